@@ -1,0 +1,50 @@
+#pragma once
+// Process-wide broadcast of named notices. An observer registers a callback for a name (or all
+// names, with an empty name) and optionally one sender (nullptr: any sender); `post` calls the
+// matching callbacks at once, in registration order, on the calling thread. Observers are
+// removed by the token `addObserver` answers; removing one during delivery is safe.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace lw {
+
+struct Notification {
+    QString name;
+    const void *sender = nullptr; // identity only, never dereferenced
+    QVariant object;              // an optional value that goes with the notice
+    QVariantMap userInfo;
+};
+
+class NotificationCenter
+{
+public:
+    using Callback = std::function<void(const Notification &)>;
+    using Token = quint64;
+
+    static NotificationCenter &shared();
+
+    Token addObserver(const QString &name, const void *sender, Callback callback);
+    void removeObserver(Token token);
+    // Removes every observation registered with this owner tag (see addObserver overload).
+    void removeObserversOwnedBy(const void *owner);
+    Token addObserver(const void *owner, const QString &name, const void *sender, Callback callback);
+
+    void post(const Notification &n);
+    void post(const QString &name, const void *sender = nullptr, const QVariant &object = {},
+              const QVariantMap &userInfo = {});
+
+private:
+    struct Private;
+    Private *d = nullptr;
+public:
+    NotificationCenter();
+    ~NotificationCenter();
+    NotificationCenter(const NotificationCenter &) = delete;
+    NotificationCenter &operator=(const NotificationCenter &) = delete;
+};
+
+} // namespace lw

@@ -1,0 +1,94 @@
+#pragma once
+// A property-list value: dictionary (keys keep the order in which they were read or inserted),
+// array, string, integer, real, boolean, date or data. Copies share one representation until
+// one of them changes. Reads and writes the XML form (Apple DOCTYPE, tab indentation) and the
+// binary "bplist00" form; the XML reader never expands DOCTYPE entities.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QSharedDataPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace lw {
+
+class PropertyListData;
+
+class PropertyList
+{
+public:
+    enum class Type { Null, Dictionary, Array, String, Integer, Real, Boolean, Date, Data };
+    enum class Format { Xml, Binary };
+
+    PropertyList(); // Null
+    PropertyList(const PropertyList &);
+    PropertyList(PropertyList &&) noexcept;
+    PropertyList &operator=(const PropertyList &);
+    PropertyList &operator=(PropertyList &&) noexcept;
+    ~PropertyList();
+
+    static PropertyList string(const QString &s);
+    static PropertyList integer(qint64 v);
+    static PropertyList real(double v);
+    static PropertyList boolean(bool v);
+    static PropertyList date(const QDateTime &v);
+    static PropertyList data(const QByteArray &v);
+    static PropertyList array(const QList<PropertyList> &items = {});
+    static PropertyList dictionary();
+
+    Type type() const;
+    bool isNull() const { return type() == Type::Null; }
+    bool isDictionary() const { return type() == Type::Dictionary; }
+    bool isArray() const { return type() == Type::Array; }
+
+    // Scalar access; a value of another type answers the empty/zero value.
+    QString toString() const;
+    qint64 toInteger() const;   // a real is truncated
+    double toReal() const;      // an integer is converted
+    bool toBool() const;        // an integer is true when non-zero
+    QDateTime toDate() const;   // UTC
+    QByteArray toData() const;
+
+    // Arrays.
+    qsizetype size() const; // items of an array, entries of a dictionary, 0 otherwise
+    PropertyList at(qsizetype i) const; // Null when out of range or not an array
+    QList<PropertyList> items() const;
+    void append(const PropertyList &v); // turns a Null value into an array
+
+    // Dictionaries.
+    bool contains(const QString &key) const;
+    PropertyList value(const QString &key) const; // Null when missing
+    // Replaces in place when the key exists, otherwise appends; turns a Null value into a dictionary.
+    void insert(const QString &key, const PropertyList &v);
+    void remove(const QString &key);
+    QStringList keys() const; // in stored order
+
+    // Same type and value; dictionaries compare their entries regardless of order.
+    bool operator==(const PropertyList &other) const;
+    bool operator!=(const PropertyList &other) const { return !(*this == other); }
+
+    // QVariant bridge: QVariantMap/QVariantHash become dictionaries (map order), QVariantList and
+    // QStringList arrays, QByteArray data, QDateTime dates, bool/int/double by their type.
+    QVariant toVariant() const;
+    static PropertyList fromVariant(const QVariant &v);
+
+    // Reading answers nothing and sets *error when the input is not a valid property list.
+    static std::optional<PropertyList> fromXml(const QByteArray &xml, QString *error = nullptr);
+    static std::optional<PropertyList> fromBinary(const QByteArray &data, QString *error = nullptr);
+    // Chooses the reader by the "bplist00" magic.
+    static std::optional<PropertyList> fromData(const QByteArray &data, QString *error = nullptr);
+    static std::optional<PropertyList> fromFile(const QString &path, QString *error = nullptr);
+
+    QByteArray toXml() const;
+    QByteArray toBinary() const;
+    QByteArray serialized(Format format) const { return format == Format::Xml ? toXml() : toBinary(); }
+
+private:
+    QSharedDataPointer<PropertyListData> d;
+};
+
+} // namespace lw

@@ -1,0 +1,54 @@
+// Shared main of every test program: an offscreen Qt application with a fixed locale, the
+// DejaVu fonts and a fresh HOME, so that no test reads or writes the developer's own files.
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+
+    char homeTemplate[] = "/tmp/lwtest-XXXXXX";
+    const char *home = mkdtemp(homeTemplate);
+    if (!home) {
+        return 2;
+    }
+    const std::string h(home);
+    setenv("HOME", h.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (h + "/.cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (h + "/runtime").c_str(), 1);
+    setenv("TMPDIR", (h + "/tmp").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("LC_ALL", "C", 1);
+    setenv("LANG", "en_US.UTF-8", 1);
+    QDir().mkpath(QString::fromStdString(h + "/runtime"));
+    QDir().mkpath(QString::fromStdString(h + "/tmp"));
+    QFile::setPermissions(QString::fromStdString(h + "/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    std::setlocale(LC_ALL, "C");
+
+    int result;
+    {
+        QApplication app(argc, argv);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        for (const char *f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf",
+                              "DejaVuSansMono.ttf"}) {
+            QFontDatabase::addApplicationFont(
+                QStringLiteral("/usr/share/fonts/truetype/dejavu/") + QLatin1String(f));
+        }
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        result = RUN_ALL_TESTS();
+    }
+    QDir(QString::fromStdString(h)).removeRecursively();
+    return result;
+}
