@@ -3,6 +3,8 @@
 // names, with an empty name) and optionally one sender (nullptr: any sender); `post` calls the
 // matching callbacks at once, in registration order, on the calling thread. Observers are
 // removed by the token `addObserver` answers; removing one during delivery is safe.
+// Main thread only (debug builds assert); a post from another thread is handed to the main
+// thread in release builds rather than run there.
 
 #include <QString>
 #include <QVariant>

@@ -2,7 +2,8 @@
 // Deferred posting to a NotificationCenter: now, as soon as possible (next pass of the event
 // loop) or when idle (after pending events). Queued notices may be coalesced with ones already
 // waiting that have the same name and/or the same sender. Driven by the Qt event loop; `flush()`
-// delivers everything queued, for headless callers and tests.
+// delivers everything queued, for headless callers and tests. Lives on the main thread, like the
+// centre; a notice enqueued while the queue delivers goes out in a later pass.
 
 #include "NotificationCenter.h"
 
@@ -32,6 +33,9 @@ public:
 
     void flush();
     int pendingCount() const;
+
+protected:
+    bool event(QEvent *e) override;
 
 private:
     struct Private;

@@ -39,6 +39,11 @@ public:
     static PropertyList data(const QByteArray &v);
     static PropertyList array(const QList<PropertyList> &items = {});
     static PropertyList dictionary();
+    // A keyed-archive object reference: a dictionary holding only "CF$UID" with a non-negative
+    // integer. The binary form stores it as a UID object (and reads UID objects back as such a
+    // dictionary); the XML form writes the dictionary, as the system's own writer does.
+    static PropertyList uid(qint64 v);
+    bool isUid() const;
 
     Type type() const;
     bool isNull() const { return type() == Type::Null; }
@@ -83,11 +88,14 @@ public:
     static std::optional<PropertyList> fromData(const QByteArray &data, QString *error = nullptr);
     static std::optional<PropertyList> fromFile(const QString &path, QString *error = nullptr);
 
+    // XML holds dates to the second, no Null values (left out of their container) and only the
+    // characters XML allows (others become U+FFFD); binary holds everything.
     QByteArray toXml() const;
     QByteArray toBinary() const;
     QByteArray serialized(Format format) const { return format == Format::Xml ? toXml() : toBinary(); }
 
 private:
+    friend class PropertyListData; // the readers and writers walk the nodes directly
     QSharedDataPointer<PropertyListData> d;
 };
 

@@ -1,0 +1,29 @@
+#include "ParagraphStyle.h"
+
+namespace lw {
+
+ParagraphStyle::ParagraphStyle() : tabStops(defaultTabStops()) {}
+
+QList<ParagraphStyle::TabStop> ParagraphStyle::defaultTabStops()
+{
+    QList<TabStop> stops;
+    stops.reserve(12);
+    for (int i = 1; i <= 12; ++i) {
+        stops.append(TabStop{28.0 * i, TabStop::LeftTab, {}});
+    }
+    return stops;
+}
+
+bool ParagraphStyle::operator==(const ParagraphStyle &o) const
+{
+    return alignment == o.alignment && lineSpacing == o.lineSpacing &&
+           paragraphSpacing == o.paragraphSpacing &&
+           paragraphSpacingBefore == o.paragraphSpacingBefore &&
+           lineHeightMultiple == o.lineHeightMultiple && minimumLineHeight == o.minimumLineHeight &&
+           maximumLineHeight == o.maximumLineHeight && headIndent == o.headIndent &&
+           firstLineHeadIndent == o.firstLineHeadIndent && tailIndent == o.tailIndent &&
+           defaultTabInterval == o.defaultTabInterval && lineBreakMode == o.lineBreakMode &&
+           tabStops == o.tabStops;
+}
+
+} // namespace lw

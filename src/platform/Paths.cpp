@@ -1,0 +1,163 @@
+#include "Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace lw {
+
+namespace {
+
+const QString kAppFolder = QStringLiteral("Labelwright");
+
+// An XDG base folder: the variable when it holds an absolute path (the XDG rules say relative
+// values are to be ignored), else the fallback under HOME.
+QString xdgBase(const char *variable, const QString &homeRelative)
+{
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value)) {
+        return QDir::cleanPath(value);
+    }
+    return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + homeRelative);
+}
+
+// Our own folders hold settings and contact data: private to the user, as XDG asks.
+QString ensureDir(const QString &path)
+{
+    if (QFileInfo(path).isDir()) {
+        return path;
+    }
+    const QString parent = QFileInfo(path).absolutePath();
+    const bool made = QDir().mkpath(parent) &&
+                      QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner);
+    if (!made && !QFileInfo(path).isDir()) {
+        qWarning("Paths: cannot create folder %s", qUtf8Printable(path));
+    }
+    return path;
+}
+
+QString appFolder(const char *variable, const QString &homeRelative)
+{
+    return ensureDir(xdgBase(variable, homeRelative) + QLatin1Char('/') + kAppFolder);
+}
+
+struct TemporaryState {
+    QMutex mutex;
+    std::unique_ptr<QTemporaryDir> dir; // removed with its contents when the program ends
+};
+
+TemporaryState &temporaryState()
+{
+    static TemporaryState state;
+    return state;
+}
+
+} // namespace
+
+QString Paths::dataDir()
+{
+    return appFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+
+QString Paths::configDir()
+{
+    return appFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+
+QString Paths::cacheDir()
+{
+    return appFolder("XDG_CACHE_HOME", QStringLiteral(".cache"));
+}
+
+QString Paths::defaultsFile()
+{
+    return configDir() + QStringLiteral("/Defaults.plist");
+}
+
+QString Paths::resourcesDir()
+{
+    const QString fromEnvironment = qEnvironmentVariable("LABELWRIGHT_RESOURCES");
+    if (!fromEnvironment.isEmpty()) {
+        return QDir::cleanPath(fromEnvironment);
+    }
+#ifdef LW_SOURCE_RESOURCES_DIR
+    const QString sourceTree = QStringLiteral(LW_SOURCE_RESOURCES_DIR);
+    if (QFileInfo(sourceTree).isDir()) {
+        return QDir::cleanPath(sourceTree);
+    }
+#endif
+    if (!QCoreApplication::instance()) {
+        return {};
+    }
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../share/labelwright"));
+}
+
+QString Paths::resourcePath(const QString &relative)
+{
+    return QDir::cleanPath(resourcesDir() + QLatin1Char('/') + relative);
+}
+
+QString Paths::temporaryDir()
+{
+    TemporaryState &state = temporaryState();
+    QMutexLocker lock(&state.mutex);
+    // A folder that vanished (a cleaner in /tmp) is replaced by a new unique one rather than
+    // made again under its old, guessable name.
+    if (!state.dir || !state.dir->isValid() || !QFileInfo(state.dir->path()).isDir()) {
+        state.dir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                    QStringLiteral("/labelwright-XXXXXX"));
+        if (!state.dir->isValid()) {
+            qWarning("Paths: cannot create a temporary folder in %s: %s",
+                     qUtf8Printable(QDir::tempPath()), qUtf8Printable(state.dir->errorString()));
+            state.dir.reset();
+            return {};
+        }
+        // QTemporaryDir already makes it 0700; say so in case that ever changes.
+        QFile::setPermissions(state.dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner);
+    }
+    return state.dir->path();
+}
+
+QString Paths::temporaryFile(const QString &pattern)
+{
+    const QString dir = temporaryDir();
+    if (dir.isEmpty()) {
+        return {};
+    }
+    const QString templatePath =
+        safeChildPath(dir, pattern.isEmpty() ? QStringLiteral("tmp-XXXXXX") : pattern);
+    if (templatePath.isEmpty()) {
+        qWarning("Paths: unusable temporary file name %s", qUtf8Printable(pattern));
+        return {};
+    }
+    QTemporaryFile file(templatePath);
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        qWarning("Paths: cannot create a temporary file in %s: %s", qUtf8Printable(dir),
+                 qUtf8Printable(file.errorString()));
+        return {};
+    }
+    return file.fileName();
+}
+
+QString Paths::safeChildPath(const QString &dir, const QString &name)
+{
+    if (dir.isEmpty() || name.isEmpty() || name == QLatin1String(".") ||
+        name == QLatin1String("..") || name.contains(QLatin1Char('/')) ||
+        name.contains(QChar(u'\0'))) {
+        return {};
+    }
+    return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
+}
+
+} // namespace lw

@@ -1,0 +1,46 @@
+#pragma once
+// Where the program keeps its files: the XDG data, config and cache folders of "Labelwright",
+// the settings file, the resources folder and one private temporary folder per run.
+//
+// Every answer is computed at call time from the environment (HOME, XDG_DATA_HOME,
+// XDG_CONFIG_HOME, XDG_CACHE_HOME, TMPDIR, LABELWRIGHT_RESOURCES), so tests can point them at
+// a temporary folder. The data, config and cache folders are created (mode 0700) when asked for.
+
+#include <QString>
+
+namespace lw {
+
+class Paths
+{
+public:
+    Paths() = delete;
+
+    // $XDG_DATA_HOME/Labelwright, else ~/.local/share/Labelwright.
+    static QString dataDir();
+    // $XDG_CONFIG_HOME/Labelwright, else ~/.config/Labelwright.
+    static QString configDir();
+    // $XDG_CACHE_HOME/Labelwright, else ~/.cache/Labelwright.
+    static QString cacheDir();
+    // The settings file: configDir()/Defaults.plist.
+    static QString defaultsFile();
+
+    // $LABELWRIGHT_RESOURCES, else the source tree's resources folder when it exists (a
+    // development build), else <application dir>/../share/labelwright (an installed one).
+    static QString resourcesDir();
+    static QString resourcePath(const QString &relative);
+
+    // The run's private temporary folder (mode 0700) under QDir::tempPath(), made on first use
+    // and removed when the program ends. Empty when it cannot be made.
+    static QString temporaryDir();
+    // A fresh unique file in temporaryDir(), reserved by creating it empty. `pattern` is a
+    // single file name; its "XXXXXX" is replaced by random characters (appended when missing).
+    // Empty when the pattern is not a plain name or the file cannot be made.
+    static QString temporaryFile(const QString &pattern = QStringLiteral("tmp-XXXXXX"));
+
+    // `name` inside `dir`, or an empty string when `name` would leave that folder or is no
+    // plain file name: empty, ".", "..", or containing "/" or a NUL character. Names read from
+    // documents and other outside input go through here before they touch the file system.
+    static QString safeChildPath(const QString &dir, const QString &name);
+};
+
+} // namespace lw

@@ -1,0 +1,646 @@
+// The XML form of PropertyList: a strict reader on QXmlStreamReader and a writer producing the
+// system's own layout (Apple DOCTYPE, tab indentation, base64 lines at the element's indent).
+//
+// The reader refuses every DOCTYPE that declares anything (entities, notations, an internal
+// subset) and every entity reference other than the five predefined ones, so nothing outside the
+// document and no entity expansion ever takes part in reading. Integers must fit in qint64;
+// larger ones are an error rather than clamped. A dictionary key that occurs twice keeps its first
+// position and its last value.
+#include "PropertyList.h"
+
+#include "PropertyListData.h"
+
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lw {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+const char XmlHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                         "<plist version=\"1.0\">\n";
+
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Characters XML 1.0 cannot carry at all (most controls, lone surrogates, U+FFFE/U+FFFF) become
+// U+FFFD: the file stays readable, by us and by every other reader.
+QString xmlSafe(const QString &s, bool *changed = nullptr)
+{
+    QString out;
+    bool replaced = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t c = s.at(i).unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s.at(i), s.at(i + 1));
+            width = 2;
+        }
+        if (!isXmlChar(c)) {
+            if (!replaced) {
+                out = s.left(i);
+                replaced = true;
+            }
+            out.append(QChar::ReplacementCharacter);
+        } else if (replaced) {
+            out.append(s.mid(i, width));
+        }
+        i += width - 1;
+    }
+    if (changed) {
+        *changed = replaced;
+    }
+    return replaced ? out : s;
+}
+
+void appendEscaped(QByteArray &out, const QString &s)
+{
+    const QByteArray utf8 = xmlSafe(s).toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\r':
+            // A raw CR would come back as LF (XML end-of-line handling); the reference keeps it.
+            out += "&#13;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+QByteArray realText(double v)
+{
+    if (std::isnan(v)) {
+        return "nan";
+    }
+    if (std::isinf(v)) {
+        return v > 0 ? "+infinity" : "-infinity";
+    }
+    if (v == 0 && std::signbit(v)) {
+        return "-0.0"; // QByteArray::number drops the sign of zero
+    }
+    return QByteArray::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+QByteArray dateText(qint64 ms)
+{
+    const QDateTime dt = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    const QDate day = dt.date();
+    const QTime time = dt.time();
+    return QStringLiteral("%1-%2-%3T%4:%5:%6Z")
+        .arg(day.year(), 4, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.day(), 2, 10, QLatin1Char('0'))
+        .arg(time.hour(), 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.second(), 2, 10, QLatin1Char('0'))
+        .toLatin1();
+}
+
+bool hasContent(const PropertyListData &container)
+{
+    return std::any_of(container.values.cbegin(), container.values.cend(),
+                       [](const PropertyList &v) { return !v.isNull(); });
+}
+
+// Null values have no XML form: they are left out of their container, and a Null top value
+// gives an empty <plist>, which reads back as Null.
+void writeXml(QByteArray &out, const PropertyListData &node, int depth)
+{
+    using Type = PropertyList::Type;
+    const QByteArray indent(depth, '\t');
+    switch (node.type) {
+    case Type::Null:
+        return;
+    case Type::String:
+        out += indent + "<string>";
+        appendEscaped(out, node.string);
+        out += "</string>\n";
+        return;
+    case Type::Integer:
+        out += indent + "<integer>" + QByteArray::number(node.integer) + "</integer>\n";
+        return;
+    case Type::Real:
+        out += indent + "<real>" + realText(node.real) + "</real>\n";
+        return;
+    case Type::Boolean:
+        out += indent + (node.boolean ? "<true/>\n" : "<false/>\n");
+        return;
+    case Type::Date:
+        out += indent + "<date>" + dateText(node.storedDateMs()) + "</date>\n";
+        return;
+    case Type::Data: {
+        out += indent + "<data>\n";
+        // Line length as the common writers choose it: 76 columns less the indentation
+        // (a tab counted as eight), at least 16.
+        const int lineChars = std::max(16, 76 - 8 * depth) / 4 * 4;
+        const qsizetype chunk = lineChars / 4 * 3;
+        for (qsizetype i = 0; i < node.bytes.size(); i += chunk) {
+            out += indent + node.bytes.mid(i, chunk).toBase64() + '\n';
+        }
+        out += indent + "</data>\n";
+        return;
+    }
+    case Type::Array: {
+        if (!hasContent(node)) {
+            out += indent + "<array/>\n";
+            return;
+        }
+        out += indent + "<array>\n";
+        for (const PropertyList &item : node.values) {
+            writeXml(out, PropertyListData::of(item), depth + 1);
+        }
+        out += indent + "</array>\n";
+        return;
+    }
+    case Type::Dictionary: {
+        if (!hasContent(node)) {
+            out += indent + "<dict/>\n";
+            return;
+        }
+        out += indent + "<dict>\n";
+        const QByteArray inner(depth + 1, '\t');
+        QSet<QString> written; // only filled once a key had to be altered
+        bool altered = false;
+        for (qsizetype i = 0; i < node.keys.size(); ++i) {
+            const PropertyListData &value = PropertyListData::of(node.values.at(i));
+            if (value.type == Type::Null) {
+                continue;
+            }
+            bool changed = false;
+            const QString key = xmlSafe(node.keys.at(i), &changed);
+            if (changed && !altered) {
+                altered = true;
+                for (qsizetype j = 0; j < i; ++j) {
+                    if (!node.values.at(j).isNull()) {
+                        written.insert(xmlSafe(node.keys.at(j)));
+                    }
+                }
+            }
+            // Two keys that differ only in characters XML cannot hold would collide; the
+            // first one stays, so the file never holds a key twice.
+            if (altered) {
+                if (written.contains(key)) {
+                    continue;
+                }
+                written.insert(key);
+            }
+            out += inner + "<key>";
+            appendEscaped(out, key);
+            out += "</key>\n";
+            writeXml(out, value, depth + 1);
+        }
+        out += indent + "</dict>\n";
+        return;
+    }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+bool isXmlSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+QStringView trimmedXml(QStringView s)
+{
+    while (!s.isEmpty() && isXmlSpace(s.front())) {
+        s = s.mid(1);
+    }
+    while (!s.isEmpty() && isXmlSpace(s.back())) {
+        s.chop(1);
+    }
+    return s;
+}
+
+std::optional<qint64> parseInteger(QStringView text)
+{
+    QStringView s = trimmedXml(text);
+    bool negative = false;
+    if (!s.isEmpty() && (s.front() == u'-' || s.front() == u'+')) {
+        negative = s.front() == u'-';
+        s = s.mid(1);
+    }
+    int base = 10;
+    if (s.size() > 2 && s.front() == u'0' && (s.at(1) == u'x' || s.at(1) == u'X')) {
+        base = 16;
+        s = s.mid(2);
+    }
+    if (s.isEmpty()) {
+        return std::nullopt;
+    }
+    quint64 magnitude = 0;
+    for (const QChar c : s) {
+        const int digit =
+            c.isDigit() && c.unicode() < 0x80                        ? c.unicode() - '0'
+            : base == 16 && c.unicode() >= 'a' && c.unicode() <= 'f' ? c.unicode() - 'a' + 10
+            : base == 16 && c.unicode() >= 'A' && c.unicode() <= 'F' ? c.unicode() - 'A' + 10
+                                                                     : -1;
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        if (magnitude > (std::numeric_limits<quint64>::max() - digit) / base) {
+            return std::nullopt;
+        }
+        magnitude = magnitude * base + digit;
+    }
+    constexpr quint64 maxPositive = std::numeric_limits<qint64>::max();
+    if (negative) {
+        if (magnitude > maxPositive + 1) {
+            return std::nullopt;
+        }
+        return magnitude == maxPositive + 1 ? std::numeric_limits<qint64>::min()
+                                            : -static_cast<qint64>(magnitude);
+    }
+    if (magnitude > maxPositive) {
+        return std::nullopt;
+    }
+    return static_cast<qint64>(magnitude);
+}
+
+std::optional<double> parseReal(QStringView text)
+{
+    const QString s = trimmedXml(text).toString().toLower();
+    if (s == u"nan") {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (s == u"inf" || s == u"+inf" || s == u"infinity" || s == u"+infinity") {
+        return std::numeric_limits<double>::infinity();
+    }
+    if (s == u"-inf" || s == u"-infinity") {
+        return -std::numeric_limits<double>::infinity();
+    }
+    // Digits, sign, point and exponent only: QString::toDouble would also take "nan"/"inf"
+    // spellings and surrounding blanks, which are handled above.
+    for (const QChar c : s) {
+        if (!(c.isDigit() && c.unicode() < 0x80) && c != u'.' && c != u'-' && c != u'+' &&
+            c != u'e') {
+            return std::nullopt;
+        }
+    }
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+// Exactly "YYYY-MM-DDTHH:MM:SSZ", the only form the system writes.
+std::optional<QDateTime> parseDate(QStringView text)
+{
+    const QStringView s = trimmedXml(text);
+    static const char pattern[] = "dddd-dd-ddTdd:dd:ddZ";
+    if (s.size() != 20) {
+        return std::nullopt;
+    }
+    for (int i = 0; i < 20; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (pattern[i] == 'd' ? !(c >= '0' && c <= '9') : c != static_cast<char16_t>(pattern[i])) {
+            return std::nullopt;
+        }
+    }
+    const auto number = [&](int from, int len) { return s.mid(from, len).toInt(); };
+    const QDate day(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!day.isValid() || !time.isValid() || day.year() < 1) {
+        return std::nullopt;
+    }
+    return QDateTime(day, time, Qt::UTC);
+}
+
+class XmlReader
+{
+public:
+    explicit XmlReader(const QByteArray &xml) : r(xml) {}
+
+    std::optional<PropertyList> read(QString *error)
+    {
+        PropertyList result;
+        if (!readDocument(result)) {
+            if (error) {
+                *error = failure;
+            }
+            return std::nullopt;
+        }
+        return result;
+    }
+
+private:
+    QXmlStreamReader r;
+    QString failure;
+
+    bool fail(const QString &message)
+    {
+        if (failure.isEmpty()) {
+            failure = QStringLiteral("XML property list, line %1, column %2: %3")
+                          .arg(r.lineNumber())
+                          .arg(r.columnNumber())
+                          .arg(message);
+        }
+        return false;
+    }
+
+    bool failParser()
+    {
+        return fail(r.errorString().isEmpty() ? QStringLiteral("malformed XML") : r.errorString());
+    }
+
+    bool checkDoctype()
+    {
+        if (r.dtdName() != u"plist") {
+            return fail(QStringLiteral("unexpected DOCTYPE %1").arg(r.dtdName()));
+        }
+        if (!r.entityDeclarations().isEmpty() || !r.notationDeclarations().isEmpty()) {
+            return fail(QStringLiteral("DOCTYPE declarations are not allowed"));
+        }
+        // An internal subset is the only place a "[" may appear outside the quoted identifiers.
+        const QStringView doctype = r.text();
+        QChar quote;
+        for (const QChar c : doctype) {
+            if (!quote.isNull()) {
+                if (c == quote) {
+                    quote = QChar();
+                }
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'[') {
+                return fail(QStringLiteral("DOCTYPE declarations are not allowed"));
+            }
+        }
+        return true;
+    }
+
+    // Moves to the next element start or end inside a container, skipping blanks, comments and
+    // processing instructions; anything else is an error.
+    bool nextElementToken()
+    {
+        for (;;) {
+            switch (r.readNext()) {
+            case QXmlStreamReader::StartElement:
+            case QXmlStreamReader::EndElement:
+                return true;
+            case QXmlStreamReader::Characters:
+                if (!r.isWhitespace()) {
+                    return fail(QStringLiteral("unexpected text \"%1\"")
+                                    .arg(trimmedXml(r.text()).left(40)));
+                }
+                break;
+            case QXmlStreamReader::Comment:
+            case QXmlStreamReader::ProcessingInstruction:
+                break;
+            case QXmlStreamReader::EntityReference:
+                return fail(QStringLiteral("entity reference &%1; is not allowed").arg(r.name()));
+            case QXmlStreamReader::Invalid:
+                return failParser();
+            default:
+                return fail(QStringLiteral("unexpected content"));
+            }
+        }
+    }
+
+    // Reads the text of the current element up to its end; child elements are an error.
+    bool readText(QString &text)
+    {
+        const QString element = r.qualifiedName().toString();
+        for (;;) {
+            switch (r.readNext()) {
+            case QXmlStreamReader::Characters:
+                text += r.text();
+                break;
+            case QXmlStreamReader::EndElement:
+                return true;
+            case QXmlStreamReader::Comment:
+            case QXmlStreamReader::ProcessingInstruction:
+                break;
+            case QXmlStreamReader::StartElement:
+                return fail(QStringLiteral("unexpected element <%1> inside <%2>")
+                                .arg(r.qualifiedName(), element));
+            case QXmlStreamReader::EntityReference:
+                return fail(QStringLiteral("entity reference &%1; is not allowed").arg(r.name()));
+            case QXmlStreamReader::Invalid:
+                return failParser();
+            default:
+                return fail(QStringLiteral("unexpected content inside <%1>").arg(element));
+            }
+        }
+    }
+
+    bool readEmpty()
+    {
+        QString text;
+        if (!readText(text)) {
+            return false;
+        }
+        return trimmedXml(text).isEmpty() ? true : fail(QStringLiteral("unexpected text"));
+    }
+
+    // The reader stands on the value's start element; on success it stands on its end element.
+    bool readValue(PropertyList &out, int depth)
+    {
+        const QString name = r.qualifiedName().toString();
+        QString text;
+        if (name == u"dict" || name == u"array") {
+            if (depth >= PropertyListData::MaxDepth) {
+                return fail(QStringLiteral("containers nested too deeply"));
+            }
+            return name == u"dict" ? readDict(out, depth) : readArray(out, depth);
+        }
+        if (name == u"true" || name == u"false") {
+            if (!readEmpty()) {
+                return false;
+            }
+            out = PropertyList::boolean(name == u"true");
+            return true;
+        }
+        if (name != u"string" && name != u"integer" && name != u"real" && name != u"date" &&
+            name != u"data") {
+            return fail(QStringLiteral("unexpected element <%1>").arg(name));
+        }
+        if (!readText(text)) {
+            return false;
+        }
+        if (name == u"string") {
+            out = PropertyList::string(text);
+        } else if (name == u"integer") {
+            const auto v = parseInteger(text);
+            if (!v) {
+                return fail(QStringLiteral("invalid or out-of-range integer \"%1\"")
+                                .arg(trimmedXml(text).left(40)));
+            }
+            out = PropertyList::integer(*v);
+        } else if (name == u"real") {
+            const auto v = parseReal(text);
+            if (!v) {
+                return fail(QStringLiteral("invalid real \"%1\"").arg(trimmedXml(text).left(40)));
+            }
+            out = PropertyList::real(*v);
+        } else if (name == u"date") {
+            const auto v = parseDate(text);
+            if (!v) {
+                return fail(QStringLiteral("invalid date \"%1\"").arg(trimmedXml(text).left(40)));
+            }
+            out = PropertyList::date(*v);
+        } else {
+            QByteArray base64;
+            base64.reserve(text.size());
+            for (const QChar c : std::as_const(text)) {
+                if (c.unicode() >= 0x80) {
+                    return fail(QStringLiteral("invalid base64 data"));
+                }
+                if (!isXmlSpace(c)) {
+                    base64 += char(c.unicode());
+                }
+            }
+            auto decoded = QByteArray::fromBase64Encoding(
+                base64, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded) {
+                return fail(QStringLiteral("invalid base64 data"));
+            }
+            out = PropertyList::data(decoded.decoded);
+        }
+        return true;
+    }
+
+    bool readArray(PropertyList &out, int depth)
+    {
+        out = PropertyList::array();
+        for (;;) {
+            if (!nextElementToken()) {
+                return false;
+            }
+            if (r.isEndElement()) {
+                return true;
+            }
+            PropertyList item;
+            if (!readValue(item, depth + 1)) {
+                return false;
+            }
+            out.append(item);
+        }
+    }
+
+    bool readDict(PropertyList &out, int depth)
+    {
+        out = PropertyList::dictionary();
+        for (;;) {
+            if (!nextElementToken()) {
+                return false;
+            }
+            if (r.isEndElement()) {
+                return true;
+            }
+            if (r.qualifiedName() != u"key") {
+                return fail(QStringLiteral("expected <key>, found <%1>").arg(r.qualifiedName()));
+            }
+            QString key;
+            if (!readText(key) || !nextElementToken()) {
+                return false;
+            }
+            if (r.isEndElement()) {
+                return fail(QStringLiteral("key \"%1\" has no value").arg(key.left(40)));
+            }
+            PropertyList value;
+            if (!readValue(value, depth + 1)) {
+                return false;
+            }
+            out.insert(key, value);
+        }
+    }
+
+    bool readDocument(PropertyList &result)
+    {
+        // Prolog: declaration, DOCTYPE, comments, processing instructions, blanks.
+        for (bool root = false; !root;) {
+            switch (r.readNext()) {
+            case QXmlStreamReader::StartDocument:
+            case QXmlStreamReader::Comment:
+            case QXmlStreamReader::ProcessingInstruction:
+                break;
+            case QXmlStreamReader::Characters:
+                if (!r.isWhitespace()) {
+                    return fail(QStringLiteral("unexpected text"));
+                }
+                break;
+            case QXmlStreamReader::DTD:
+                if (!checkDoctype()) {
+                    return false;
+                }
+                break;
+            case QXmlStreamReader::StartElement:
+                root = true;
+                break;
+            case QXmlStreamReader::Invalid:
+                return failParser();
+            default:
+                return fail(QStringLiteral("no property list found"));
+            }
+        }
+        if (r.qualifiedName() != u"plist") {
+            return fail(
+                QStringLiteral("the root element is <%1>, not <plist>").arg(r.qualifiedName()));
+        }
+        if (!nextElementToken()) {
+            return false;
+        }
+        if (r.isStartElement()) {
+            if (!readValue(result, 0) || !nextElementToken()) {
+                return false;
+            }
+            if (!r.isEndElement()) {
+                return fail(QStringLiteral("<plist> holds more than one value"));
+            }
+        }
+        // Whatever follows the root must still be well-formed.
+        for (;;) {
+            switch (r.readNext()) {
+            case QXmlStreamReader::EndDocument:
+                return true;
+            case QXmlStreamReader::Invalid:
+                return failParser();
+            default:
+                break;
+            }
+        }
+    }
+};
+
+} // namespace
+
+QByteArray PropertyList::toXml() const
+{
+    QByteArray out(XmlHeader);
+    writeXml(out, *d, 0);
+    out += "</plist>\n";
+    return out;
+}
+
+std::optional<PropertyList> PropertyList::fromXml(const QByteArray &xml, QString *error)
+{
+    return XmlReader(xml).read(error);
+}
+
+} // namespace lw
