@@ -9,6 +9,12 @@ function(lw_add_library target)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    if(NOT sources)
+        # A folder whose first code has not arrived yet: keep the target so dependents link.
+        add_library(${target} INTERFACE)
+        target_link_libraries(${target} INTERFACE ${ARG_LINKS})
+        return()
+    endif()
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE ${LW_WARNINGS})
@@ -22,6 +28,9 @@ function(lw_add_test name)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    if(NOT sources)
+        return()
+    endif()
     add_executable(${name} ${sources})
     target_compile_options(${name} PRIVATE ${LW_WARNINGS})
     target_compile_definitions(${name} PRIVATE
