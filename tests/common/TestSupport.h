@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace lwtest {
 
 struct ProcessResult {
@@ -20,6 +22,13 @@ ProcessResult run(const QString &program, const QStringList &args, const QByteAr
 
 // True when `program` is found on PATH.
 bool hasProgram(const QString &program);
+
+// Runs the event loop until `done` answers true; false when a 20 s guard ran out first (a
+// safety net against a hang, not a timing assertion).
+bool spinUntil(const std::function<bool()> &done);
+
+// Runs one pass over the events posted so far; false if it never came.
+bool runOnePass();
 
 // Path of a file under tests/data.
 QString dataPath(const QString &relative);

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,29 +23,11 @@ using Style = NotificationQueue::PostingStyle;
 
 namespace {
 
-// Runs the event loop until `done` answers true; false when the guard ran out first (a
-// safety net against a hang, not a timing assertion).
-bool spinUntil(const std::function<bool()> &done)
-{
-    QEventLoop loop;
-    bool expired = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] { expired = true; });
-    guard.start(20000);
-    while (!done() && !expired) {
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return done();
-}
+using lwtest::spinUntil;
 
-// Runs one pass over the events posted so far.
 void runOnePass()
 {
-    bool reached = false;
-    QMetaObject::invokeMethod(
-        qApp, [&] { reached = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(spinUntil([&] { return reached; }));
+    ASSERT_TRUE(lwtest::runOnePass());
 }
 
 Notification note(const QString &name, const void *sender = nullptr, const QVariant &object = {})

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -41,26 +43,11 @@ struct Cells {
 
 using V = std::vector<int>;
 
-bool spinUntil(const std::function<bool()> &done)
-{
-    QEventLoop loop;
-    bool expired = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] { expired = true; });
-    guard.start(20000);
-    while (!done() && !expired) {
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return done();
-}
+using lwtest::spinUntil;
 
 void runOnePass()
 {
-    bool reached = false;
-    QMetaObject::invokeMethod(
-        qApp, [&] { reached = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(spinUntil([&] { return reached; }));
+    ASSERT_TRUE(lwtest::runOnePass());
 }
 
 } // namespace
