@@ -432,7 +432,7 @@ private:
                 text += r.text();
                 break;
             case QXmlStreamReader::EndElement:
-                return true;
+                return checkCharacters(text);
             case QXmlStreamReader::Comment:
             case QXmlStreamReader::ProcessingInstruction:
                 break;
@@ -447,6 +447,25 @@ private:
                 return fail(QStringLiteral("unexpected content inside <%1>").arg(element));
             }
         }
+    }
+
+    // QXmlStreamReader lets some characters XML forbids through (decoded from encodings such
+    // as UTF-7, for one); a document holding them is not well-formed.
+    bool checkCharacters(const QString &text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t c = text.at(i).unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                text.at(i + 1).isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+                ++i;
+            }
+            if (!isXmlChar(c)) {
+                return fail(QStringLiteral("character U+%1 is not allowed in XML")
+                                .arg(quint32(c), 4, 16, QLatin1Char('0')));
+            }
+        }
+        return true;
     }
 
     bool readEmpty()

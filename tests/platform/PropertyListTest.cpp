@@ -234,8 +234,12 @@ QByteArray xmlDoc(const QByteArray &body)
 // Little-endian UTF-16 with a byte-order mark.
 QByteArray utf16(const QString &s)
 {
-    return QByteArray("\xff\xfe", 2) +
-           QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+    QByteArray out("\xff\xfe", 2);
+    for (const QChar c : s) {
+        out += char(c.unicode() & 0xFF);
+        out += char(c.unicode() >> 8);
+    }
+    return out;
 }
 
 QByteArray nestedXmlArrays(int depth)
@@ -813,6 +817,10 @@ TEST(PropertyListTest, XmlReaderRefusesHostileAndMalformedInput)
          xmlDoc("<string>&#1;</string>")},
         {"invalid UTF-8", "Encountered incorrectly encoded content.",
          xmlDoc("<string>\xff\xfe</string>")},
+        // Found by fuzz_plist_xml: UTF-7 text that decodes to characters XML cannot hold.
+        {"UTF-7 decoding to forbidden characters", "is not allowed in XML",
+         "<?xml version=\"1.0\" encoding=\"UTF7\"?><plist><dict><key></key><array>"
+         "<string>+infintit</string></array></dict></plist>"},
         {"nested too deeply", "containers nested too deeply", nestedXmlArrays(513)},
         {"deep dictionaries", "containers nested too deeply",
          xmlDoc(QByteArray("<dict><key>k</key>").repeated(600) + "<true/>" +

@@ -1,0 +1,235 @@
+#include "Barcode_EAN.h"
+
+#include "BarcodeText.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+
+namespace lw {
+
+namespace {
+
+// Number set A (odd parity); B is A mirrored and inverted, C is A inverted.
+constexpr std::array<const char *, 10> kSetA = {"wwwbbwb", "wwbbwwb", "wwbwwbb", "wbbbbwb",
+                                                "wbwwwbb", "wbbwwwb", "wbwbbbb", "wbbbwbb",
+                                                "wbbwbbb", "wwwbwbb"};
+
+QByteArray invert(const QByteArray &pattern)
+{
+    QByteArray out(pattern);
+    for (char &c : out) {
+        c = c == 'b' ? 'w' : 'b';
+    }
+    return out;
+}
+
+} // namespace
+
+Barcode_EAN::Barcode_EAN(BarcodeOwner *owner) : Barcode(owner) {}
+
+void Barcode_EAN::initialise(const QByteArray &initialText)
+{
+    setModuleWidth(0.936);
+    setDataValue(initialText);
+    setConstrainStandard(true);
+    update();
+    setConstrainStandard(false);
+}
+
+QByteArray Barcode_EAN::digitPattern(int digit, char set)
+{
+    if (digit < 0 || digit > 9) {
+        return {};
+    }
+    const QByteArray a(kSetA[std::size_t(digit)]);
+    switch (set) {
+    case 'A':
+        return a;
+    case 'B': {
+        QByteArray b = invert(a);
+        std::reverse(b.begin(), b.end());
+        return b;
+    }
+    case 'C':
+        return invert(a);
+    default:
+        return {};
+    }
+}
+
+double Barcode_EAN::bandHeight(int lines) const
+{
+    if (haveHumanReadableText()) {
+        return lines * BarcodeText::lineHeight(font());
+    }
+    return 5.0 * moduleWidth();
+}
+
+double Barcode_EAN::GetSizeX() const
+{
+    return imageWidth();
+}
+
+double Barcode_EAN::GetSizeY() const
+{
+    return imageHeight() + bandHeight(1);
+}
+
+void Barcode_EAN::setSizeWithBand(double width, double height, int lines)
+{
+    setImageWidth(width);
+    // Read after the width: the module width sets the font size and with it the band.
+    setImageHeight(height - bandHeight(lines));
+}
+
+void Barcode_EAN::SetSize(double width, double height)
+{
+    setSizeWithBand(width, height, 1);
+}
+
+void Barcode_EAN::setFont(const QFont &newFont) const
+{
+    const double current = font().pointSizeF();
+    if (!(newFont.pointSizeF() > 0) || !(current > 0)) {
+        return; // a pixel-sized or empty font says nothing about the module width
+    }
+    setModuleWidth(newFont.pointSizeF() * moduleWidth() / current);
+}
+
+double Barcode_EAN::minModuleWidth() const
+{
+    return 0.7488;
+}
+
+double Barcode_EAN::maxModuleWidth() const
+{
+    return 1.872;
+}
+
+double Barcode_EAN::moduleWidthNominal() const
+{
+    return 0.936;
+}
+
+void Barcode_EAN::setModuleWidth(double width) const
+{
+    Barcode::setModuleWidth(width);
+    // Six digits always span 41 modules.
+    const QFont current = font();
+    const double sixDigits = BarcodeText::width(current, QStringLiteral("000000"));
+    Barcode::setFont(BarcodeText::withPointSize(current, current.pointSizeF() * 41.0 *
+                                                             moduleWidth() / sixDigits));
+}
+
+double Barcode_EAN::minImageHeight() const
+{
+    return 70.0 * moduleWidth();
+}
+
+QByteArray Barcode_EAN::ascii2code(const QByteArray &text) const
+{
+    QByteArray code;
+    code.reserve(text.size());
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return {};
+        }
+        code.append(char(c - '0'));
+    }
+    return code;
+}
+
+QByteArray Barcode_EAN::code2ascii(const QByteArray &code) const
+{
+    QByteArray text;
+    text.reserve(code.size());
+    for (char v : code) {
+        if (uchar(v) > 9) {
+            return {};
+        }
+        text.append(char('0' + v));
+    }
+    return text;
+}
+
+bool Barcode_EAN::canChangeZerosDigits() const
+{
+    return false;
+}
+
+bool Barcode_EAN::canChangeHaveChecksum() const
+{
+    return false;
+}
+
+bool Barcode_EAN::haveChecksum() const
+{
+    return true;
+}
+
+char Barcode_EAN::checksum(const QByteArray &code) const
+{
+    int sum = 0;
+    int weight = 3;
+    for (qsizetype i = code.size() - 1; i >= 0; --i) {
+        sum += weight * uchar(code.at(i));
+        weight = weight == 3 ? 1 : 3;
+    }
+    const int rest = sum % 10;
+    return char(rest == 0 ? 0 : 10 - rest);
+}
+
+bool Barcode_EAN::completeValues(int count, QByteArray *values) const
+{
+    *values = encodedData();
+    return values->size() == count;
+}
+
+void Barcode_EAN::drawModules(QPainter &painter, const QByteArray &modules, double top,
+                              bool (*isLong)(qsizetype)) const
+{
+    const double module = moduleWidth();
+    const double height = imageHeight();
+    const double longHeight = height + 5.0 * module;
+    const QBrush brush = painter.brush();
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    double x = module * qtyModuleWidthForLeftQuietZone();
+    for (qsizetype i = 0; i < modules.size(); ++i, x += module) {
+        switch (modules.at(i)) {
+        case 'b':
+            painter.fillRect(QRectF(x, top, module, isLong && isLong(i) ? longHeight : height),
+                             brush);
+            break;
+        case 'L':
+            painter.fillRect(QRectF(x, top, module, longHeight), brush);
+            break;
+        case 'w':
+        case 'H':
+            break;
+        default:
+            logProblem(QStringLiteral("other char %1 %2")
+                           .arg(QLatin1Char(modules.at(i)))
+                           .arg(int(modules.at(i))));
+            break;
+        }
+    }
+    painter.restore();
+}
+
+void Barcode_EAN::drawGroup(QPainter &painter, const QFont &font, const QByteArray &digits,
+                            double x, double baseline)
+{
+    BarcodeText::draw(painter, font, QString::fromLatin1(digits), QPointF(x, baseline));
+}
+
+QFont Barcode_EAN::smallFont(double factor) const
+{
+    QFont f(QStringLiteral("Lucida Grande"));
+    f.setPointSizeF(9.0);
+    return BarcodeText::withPointSize(f, factor * font().pointSizeF());
+}
+
+} // namespace lw

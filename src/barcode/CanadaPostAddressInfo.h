@@ -1,0 +1,22 @@
+#pragma once
+// The feeding side of the Canada Post 4-state encoder: turns a postcode and the first line of a
+// street into the comma-separated data string CEncodeBars reads. Texts are UTF-8 byte strings;
+// the result is a std::string of any length (the encoder refuses what does not fit).
+
+#include <cstddef>
+#include <string>
+
+namespace lw {
+
+// "<dci>,<postcode>" followed, for a DCI 1 address line, by the civic field and the unit field:
+// a rural route ("RR n") or a post-office box ("PO Box n", "Box n") gives a blank civic field
+// and "R" or "B" with the number right-aligned in 4; a civic address ("24 Sussex Drive") gives
+// the last three characters of its number followed by "0", and its last word right-aligned in
+// 5 when that is a number, else five spaces. Anything else adds no fields.
+std::string recognizeAddressInfo(unsigned dci, const std::string &postcode,
+                                 const std::string &street);
+
+// The last n characters of `text`, padded on the left with spaces to n.
+std::string rightShift(const std::string &text, std::size_t n);
+
+} // namespace lw

@@ -1,0 +1,1883 @@
+#include "CFTComponent.h"
+
+#include "AttributedString.h"
+#include "CDDArchive.h"
+#include "FTComponentFactory.h"
+#include "FTComponentWrapper.h"
+#include "FTComponentsGeometry.h"
+#include "FTHelpers.h"
+#include "FTLine.h"
+#include "FTModelHooks.h"
+#include "FTModelNotifications.h"
+#include "FTModelSettings.h"
+#include "FTObjectsGeometry.h"
+#include "FTRotateCursor.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace lw {
+
+namespace {
+
+const QString kOriginX = QStringLiteral("originX");
+const QString kOriginY = QStringLiteral("originY");
+const QString kSizeX = QStringLiteral("sizeX");
+const QString kSizeY = QStringLiteral("sizeY");
+const QString kRotateAngle = QStringLiteral("rotateAngle");
+const QString kEditing = QStringLiteral("editing");
+
+constexpr int kRotationCursorBit = 256;
+
+// Brings an angle outside [-pi, pi] into [-pi, pi); an odd multiple of pi above pi lands on pi.
+double wrapAngle(double a)
+{
+    if (a >= -kFTPi && a <= kFTPi) {
+        return a;
+    }
+    double integral = 0.0;
+    double f = std::modf((a + kFTPi) / kFTTwoPi, &integral);
+    if (f < 0.0) {
+        f += 1.0;
+    }
+    if (f == 0.0) {
+        f = integral > 0.0 ? 1.0 : 0.0;
+    }
+    return f * kFTTwoPi - kFTPi;
+}
+
+CDDColor withOpacity(const CDDColor &color, float opacity)
+{
+    CDDColor copy = color;
+    copy.setOpacity(opacity);
+    return copy;
+}
+
+// Corners of the bounds turned about their centre (unturned when the angle is 0).
+std::array<FTPoint, 4> turnedCorners(double x, double y, double w, double h, double angle)
+{
+    std::array<FTPoint, 4> corners = {FTMakePoint(x, y), FTMakePoint(x + w, y),
+                                      FTMakePoint(x + w, y + h), FTMakePoint(x, y + h)};
+    if (angle != 0.0) {
+        const double cx = x + w / 2.0;
+        const double cy = y + h / 2.0;
+        for (FTPoint &p : corners) {
+            rotatePoint(&p.x, &p.y, angle, cx, cy);
+        }
+    }
+    return corners;
+}
+
+double cross(const FTPoint &o, const FTPoint &a, const FTPoint &b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Both segments strictly cross each other.
+bool segmentsCross(const FTPoint &a1, const FTPoint &a2, const FTPoint &b1, const FTPoint &b2)
+{
+    return cross(a1, a2, b1) * cross(a1, a2, b2) < 0.0 &&
+           cross(b1, b2, a1) * cross(b1, b2, a2) < 0.0;
+}
+
+bool finite(const FTRect &r)
+{
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
+}
+
+} // namespace
+
+// Construction ---------------------------------------------------------------------------------
+
+CFTComponent::CFTComponent(double x, double y, double width, double height)
+{
+    setEditing(false);
+    CFTComponent::SetOrigin(x, y);
+    CFTComponent::SetSize(width, height);
+}
+
+CFTComponent::~CFTComponent() = default;
+
+void CFTComponent::willChangeValueForKey(const QString &key) const
+{
+    FTModelHooks::willChange(FTModelHooks::componentWrapper(this), key);
+}
+
+void CFTComponent::didChangeValueForKey(const QString &key) const
+{
+    FTModelHooks::didChange(FTModelHooks::componentWrapper(this), key);
+}
+
+void CFTComponent::InvalidateLastPathValid()
+{
+    m_lastPathValid = false;
+    const FTComponentWrapper *wrapper = FTModelHooks::componentWrapper(this);
+    postFTMaybeChangeTextWrapping(wrapper ? wrapper->documentWindowController() : nullptr,
+                                  NotificationQueue::PostingStyle::ASAP);
+}
+
+// Snapping -------------------------------------------------------------------------------------
+
+int CFTComponent::getXSnapArrayFrom(float *buffer) const
+{
+    if (!buffer) {
+        return 2;
+    }
+    const bool edges = FTModelSettings::edgeComponentsSnapping();
+    const bool centre = FTModelSettings::centerComponentsSnapping();
+    const double x = GetOriginX();
+    const double w = GetSizeX();
+    double left = x;
+    double right = x + w;
+    if (GetAngle() != 0.0) {
+        const auto corners = turnedCorners(x, GetOriginY(), w, GetSizeY(), GetAngle());
+        const auto [lo, hi] =
+            std::minmax_element(corners.begin(), corners.end(),
+                                [](const FTPoint &a, const FTPoint &b) { return a.x < b.x; });
+        left = lo->x;
+        right = hi->x;
+    }
+    int n = 0;
+    if (edges) {
+        buffer[n++] = static_cast<float>(left);
+        buffer[n++] = static_cast<float>(right);
+    }
+    if (centre) {
+        buffer[n++] = static_cast<float>(x + w / 2.0);
+    }
+    return n;
+}
+
+int CFTComponent::getYSnapArrayFrom(float *buffer) const
+{
+    if (!buffer) {
+        return 2;
+    }
+    const bool edges = FTModelSettings::edgeComponentsSnapping();
+    const bool centre = FTModelSettings::centerComponentsSnapping();
+    const double y = GetOriginY();
+    const double h = GetSizeY();
+    double top = y;
+    double bottom = y + h;
+    if (GetAngle() != 0.0) {
+        const auto corners = turnedCorners(GetOriginX(), y, GetSizeX(), h, GetAngle());
+        const auto [lo, hi] =
+            std::minmax_element(corners.begin(), corners.end(),
+                                [](const FTPoint &a, const FTPoint &b) { return a.y < b.y; });
+        top = lo->y;
+        bottom = hi->y;
+    }
+    int n = 0;
+    if (edges) {
+        buffer[n++] = static_cast<float>(top);
+        buffer[n++] = static_cast<float>(bottom);
+    }
+    if (centre) {
+        buffer[n++] = static_cast<float>(y + h / 2.0);
+    }
+    return n;
+}
+
+int CFTComponent::getXSnapArrayTo(float *buffer) const
+{
+    return getXSnapArrayFrom(buffer);
+}
+
+int CFTComponent::getYSnapArrayTo(float *buffer) const
+{
+    return getYSnapArrayFrom(buffer);
+}
+
+float CFTComponent::getMinSnapXFrom() const
+{
+    return static_cast<float>(outliningRect(GetNSBoundRect(), GetAngle()).left());
+}
+
+float CFTComponent::getMaxSnapXFrom() const
+{
+    const QRectF r = outliningRect(GetNSBoundRect(), GetAngle());
+    return static_cast<float>(r.x() + r.width());
+}
+
+float CFTComponent::getMinSnapYFrom() const
+{
+    return static_cast<float>(outliningRect(GetNSBoundRect(), GetAngle()).top());
+}
+
+float CFTComponent::getMaxSnapYFrom() const
+{
+    const QRectF r = outliningRect(GetNSBoundRect(), GetAngle());
+    return static_cast<float>(r.y() + r.height());
+}
+
+float CFTComponent::getMinSnapXTo() const
+{
+    return getMinSnapXFrom();
+}
+
+float CFTComponent::getMaxSnapXTo() const
+{
+    return getMaxSnapXFrom();
+}
+
+float CFTComponent::getMinSnapYTo() const
+{
+    return getMinSnapYFrom();
+}
+
+float CFTComponent::getMaxSnapYTo() const
+{
+    return getMaxSnapYFrom();
+}
+
+// Identity, copying and archive ----------------------------------------------------------------
+
+void CFTComponent::Copy(const CFTComponent *source)
+{
+    if (!source || source == this) {
+        return;
+    }
+    SetNSBoundRect(source->GetNSBoundRect());
+    SetAngle(source->GetAngle());
+    m_hasShadow = source->HasShadow();
+    m_gradientAngle = source->GetGradientAngle();
+    m_gradientOffset = source->GetGradientOffset();
+    m_gradientRadialAngle = source->GetGradientRadialAngle();
+    m_gradientRadialOffset = source->GetGradientRadialOffset();
+    SetGradientRadius(source->GetGradientRadius());
+    m_gradientWidth = source->GetGradientWidth();
+    if (HasShadow()) {
+        if (const CDDShadow *shadow = source->GetShadow()) {
+            m_shadow.copy(shadow);
+        }
+    }
+    if (const CDDColor *stroke = source->GetStrokeColor()) {
+        m_strokeColor = *stroke;
+    }
+    m_pen.width = source->GetStrokeWidth();
+    m_pen.style = source->GetLineStyle();
+    m_stroked = source->IsStroked();
+    SetFilled(source->IsFilled());
+    m_filled = source->IsFilled();
+    m_fillingType = source->GetFillingType();
+    SetFillColor(source->GetFillColor());
+    SetFirstGradientFillColor(source->GetFirstGradientFillColor());
+    if (const CDDColor *second = source->GetSecondGradientFillColor()) {
+        m_secondGradientColor = *second;
+    }
+}
+
+bool CFTComponent::Serialize(const CDDArchive &archive, ComponentList *list)
+{
+    if (archive.isStoring()) {
+        archive.SetClassID(getClassID());
+        archive.SetRectData(key_Bounds, FTMakeRect(m_originX, m_originY, m_width, m_height));
+        archive.SetData(key_Angle, m_angle);
+        archive.SetData(key_FlipX, m_flipX);
+        archive.SetData(key_FlipY, m_flipY);
+        if (HasShadow()) {
+            archive.SetData(key_ShadowHorizontalOffset, m_shadow.getShadowOffsetX());
+            archive.SetData(key_ShadowVerticalOffset, m_shadow.getShadowOffsetY());
+            archive.SetData(key_ShadowBlurRadius, m_shadow.getShadowBlurRadius());
+            archive.SetData(key_ShadowColor, *m_shadow.getShadowColor());
+        }
+        archive.SetData(key_Stroke, m_stroked);
+        if (IsStroked()) {
+            archive.SetData(key_OutlineColor, m_strokeColor);
+            archive.SetData(key_PenWidth, m_pen);
+        }
+        archive.SetData(key_FillBackground, m_filled);
+        if (IsFilled()) {
+            archive.SetData(key_FillType, static_cast<int>(m_fillingType));
+            const fillType type = GetFillingType();
+            if (type == fillTypeColor) {
+                archive.SetData(key_Color, m_fillColor);
+            } else if (type == fillTypeLinearGradient || type == fillTypeRadialGradient) {
+                archive.SetData(key_GradientFirstColor, m_firstGradientColor);
+                archive.SetData(key_GradientSecondColor, m_secondGradientColor);
+                archive.SetData(key_GradientAngle, m_gradientAngle);
+                archive.SetData(key_GradientOffset, m_gradientOffset);
+                archive.SetData(key_GradientRadialAngle, m_gradientRadialAngle);
+                archive.SetData(key_GradientRadialOffset, m_gradientRadialOffset);
+                archive.SetData(key_GradientRadius, m_gradientRadius);
+                archive.SetData(key_GradientWidth, m_gradientWidth);
+            }
+        }
+        archive.SetData(key_Textwrapping, static_cast<int>(m_textWrapType));
+        archive.SetData(key_TextWrappingInset, m_textWrapInset);
+        return true;
+    }
+
+    // Reading writes the fields directly: no notices, no setters.
+    m_originX = m_originY = m_width = m_height = 0.0;
+    FTRect bounds;
+    if (archive.GetRectData(key_Bounds, &bounds) && finite(bounds)) {
+        // A stored negative extent is kept the way SetSize keeps one: positive, flip toggled.
+        if (bounds.size.width < 0.0) {
+            bounds.origin.x += bounds.size.width;
+            bounds.size.width = -bounds.size.width;
+            m_flipX = !m_flipX;
+        }
+        if (bounds.size.height < 0.0) {
+            bounds.origin.y += bounds.size.height;
+            bounds.size.height = -bounds.size.height;
+            m_flipY = !m_flipY;
+        }
+        m_originX = bounds.origin.x;
+        m_originY = bounds.origin.y;
+        m_width = bounds.size.width;
+        m_height = bounds.size.height;
+    }
+    m_angle = 0.0;
+    double angle = 0.0;
+    if (archive.GetData(key_Angle, &angle) && std::isfinite(angle)) {
+        m_angle = wrapAngle(angle);
+    }
+    archive.GetData(key_FlipX, &m_flipX);
+    archive.GetData(key_FlipY, &m_flipY);
+
+    m_hasShadow = archive.contains(key_ShadowHorizontalOffset);
+    if (m_hasShadow) {
+        double x = m_shadow.getShadowOffsetX();
+        double y = m_shadow.getShadowOffsetY();
+        double blur = m_shadow.getShadowBlurRadius();
+        CDDColor color = *m_shadow.getShadowColor();
+        archive.GetData(key_ShadowHorizontalOffset, &x);
+        archive.GetData(key_ShadowVerticalOffset, &y);
+        archive.GetData(key_ShadowBlurRadius, &blur);
+        archive.GetData(key_ShadowColor, color);
+        m_shadow = CDDShadow(x, y, blur, &color);
+    }
+
+    archive.GetData(key_FillBackground, &m_filled);
+    if (IsFilled()) {
+        int type = m_fillingType;
+        if (archive.GetData(key_FillType, &type)) {
+            m_fillingType = type;
+        }
+        const fillType filling = GetFillingType();
+        if (filling == fillTypeColor) {
+            archive.GetData(key_Color, m_fillColor);
+        } else if (filling == fillTypeLinearGradient || filling == fillTypeRadialGradient) {
+            archive.GetData(key_GradientFirstColor, m_firstGradientColor);
+            archive.GetData(key_GradientSecondColor, m_secondGradientColor);
+            archive.GetData(key_GradientAngle, &m_gradientAngle);
+            archive.GetData(key_GradientOffset, &m_gradientOffset);
+            archive.GetData(key_GradientRadialAngle, &m_gradientRadialAngle);
+            archive.GetData(key_GradientRadialOffset, &m_gradientRadialOffset);
+            archive.GetData(key_GradientRadius, &m_gradientRadius);
+            archive.GetData(key_GradientWidth, &m_gradientWidth);
+        }
+    }
+
+    archive.GetData(key_Stroke, &m_stroked);
+    if (IsStroked()) {
+        archive.GetData(key_OutlineColor, m_strokeColor);
+        archive.GetData(key_PenWidth, m_pen);
+    }
+
+    m_textWrapType = GetWrapType();
+    int wrapType = m_textWrapType;
+    if (archive.GetData(key_Textwrapping, &wrapType)) {
+        m_textWrapType = wrapType;
+    }
+    archive.GetData(key_TextWrappingInset, &m_textWrapInset);
+    return true;
+}
+
+int CFTComponent::getClassID() const
+{
+    return kClassIDComponent;
+}
+
+void CFTComponent::Init() {}
+
+// Geometry -------------------------------------------------------------------------------------
+
+void CFTComponent::SetOrigin(double x, double y)
+{
+    willChangeValueForKey(kOriginX);
+    willChangeValueForKey(kOriginY);
+    m_originX = x;
+    m_originY = y;
+    InvalidateLastPathValid();
+    didChangeValueForKey(kOriginX);
+    didChangeValueForKey(kOriginY);
+}
+
+double CFTComponent::GetOriginX() const
+{
+    return m_originX;
+}
+
+double CFTComponent::GetOriginY() const
+{
+    return m_originY;
+}
+
+void CFTComponent::SetSize(double width, double height)
+{
+    if (width < 0.0) {
+        setFlipX(!IsFlipX());
+        SetOrigin(GetOriginX() + width, GetOriginY());
+        width = -width;
+    }
+    if (height < 0.0) {
+        setFlipY(!IsFlipY());
+        SetOrigin(GetOriginX(), GetOriginY() + height);
+        height = -height;
+    }
+    if (width == m_width && height == m_height) {
+        return;
+    }
+    willChangeValueForKey(kSizeX);
+    willChangeValueForKey(kSizeY);
+    m_width = width;
+    m_height = height;
+    InvalidateLastPathValid();
+    invalidateShadowCache();
+    didChangeValueForKey(kSizeX);
+    didChangeValueForKey(kSizeY);
+}
+
+double CFTComponent::GetSizeX() const
+{
+    return m_width;
+}
+
+double CFTComponent::GetSizeY() const
+{
+    return m_height;
+}
+
+bool CFTComponent::sizeDependsOnContents() const
+{
+    return false;
+}
+
+bool CFTComponent::canHaveSize(double, double) const
+{
+    return true;
+}
+
+double CFTComponent::GetMinSizeX() const
+{
+    return 0.0;
+}
+
+double CFTComponent::GetMaxSizeX() const
+{
+    return std::numeric_limits<double>::infinity();
+}
+
+double CFTComponent::GetMinSizeY() const
+{
+    return 0.0;
+}
+
+double CFTComponent::GetMaxSizeY() const
+{
+    return std::numeric_limits<double>::infinity();
+}
+
+bool CFTComponent::canRotate() const
+{
+    return false;
+}
+
+double CFTComponent::GetAngle() const
+{
+    return m_angle;
+}
+
+void CFTComponent::SetAngle(double angle)
+{
+    angle = wrapAngle(angle);
+    if (angle == GetAngle()) {
+        return;
+    }
+    willChangeValueForKey(kRotateAngle);
+    m_angle = angle;
+    didChangeValueForKey(kRotateAngle);
+    InvalidateLastPathValid();
+    invalidateShadowCache();
+}
+
+bool CFTComponent::canFlipX() const
+{
+    return false;
+}
+
+bool CFTComponent::IsFlipX() const
+{
+    return m_flipX;
+}
+
+void CFTComponent::setFlipX(bool flip)
+{
+    m_flipX = flip;
+    InvalidateLastPathValid();
+    invalidateShadowCache();
+}
+
+bool CFTComponent::canFlipY() const
+{
+    return false;
+}
+
+bool CFTComponent::IsFlipY() const
+{
+    return m_flipY;
+}
+
+void CFTComponent::setFlipY(bool flip)
+{
+    m_flipY = flip;
+    InvalidateLastPathValid();
+    invalidateShadowCache();
+}
+
+void CFTComponent::Move(double dx, double dy, const CFTCoreView *)
+{
+    SetOrigin(GetOriginX() + dx, GetOriginY() + dy);
+}
+
+void CFTComponent::ResizeWithGroupSize(double oldX, double oldY, double oldWidth, double oldHeight,
+                                       double newX, double newY, double newWidth, double newHeight)
+{
+    const std::vector<CFTComponent *> self = {this};
+    const double factorX = newWidth / oldWidth;
+    const double factorY = newHeight / oldHeight;
+    // A group without width or height gives no scale to follow; the move still applies.
+    if (std::isfinite(factorX) && std::isfinite(factorY)) {
+        FTScalePointsOfComponents(self, factorX, factorY, FTMakePoint(oldX, oldY));
+    }
+    FTTranslatePointsOfComponents(self, newX - oldX, newY - oldY);
+}
+
+QRectF CFTComponent::GetNSBoundRect() const
+{
+    return nsRect(FTMakeRect(GetOriginX(), GetOriginY(), GetSizeX(), GetSizeY()));
+}
+
+void CFTComponent::SetNSBoundRect(const QRectF &rect)
+{
+    SetOrigin(rect.x(), rect.y());
+    SetSize(rect.width(), rect.height());
+}
+
+QRectF CFTComponent::GetNSLastRect() const
+{
+    return nsRect(FTMakeRect(m_operationX, m_operationY, m_operationWidth, m_operationHeight));
+}
+
+// Drawing --------------------------------------------------------------------------------------
+
+QRectF CFTComponent::GetNSDrawRect(bool withStroke, double strokeWidth) const
+{
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+    GetDrawRect(&left, &top, &right, &bottom, false, false);
+    QRectF r(left, top, right - left, bottom - top);
+    if (withStroke) {
+        const double half = strokeWidth / 2.0;
+        r.adjust(-half, -half, half, half);
+    }
+    return r;
+}
+
+void CFTComponent::Draw(const CDDDrawer *, bool, bool, bool) {}
+
+void CFTComponent::DrawWithBleeds(const CDDDrawer *drawer, bool selected, double, double, double,
+                                  double, double, bool highlighted, bool forOutput)
+{
+    Draw(drawer, selected, highlighted, forOutput);
+}
+
+void CFTComponent::DrawInPlace(double, double, double, double, CDDDrawer *, bool,
+                               const CFTCoreView *)
+{
+}
+
+void CFTComponent::DrawSelection(CDDDrawer *, const CFTCoreView *) {}
+
+void CFTComponent::MakeBleedCompatible(double bleed, double lx, double ly, double lw, double lh)
+{
+    if (GetOriginX() > lx - bleed && GetOriginX() < lx + 0.2) {
+        SetSize(GetSizeX() + GetOriginX() - (lx - bleed), GetSizeY());
+        SetOrigin(lx - bleed, GetOriginY());
+    }
+    if (GetOriginY() > ly - bleed && GetOriginY() < ly + 0.2) {
+        SetSize(GetSizeX(), GetSizeY() + GetOriginY() - (ly - bleed));
+        SetOrigin(GetOriginX(), ly - bleed);
+    }
+    const double right = GetOriginX() + GetSizeX();
+    if (right < lx + lw + bleed && right > lx + lw - 0.2) {
+        SetSize(lx + lw + bleed - GetOriginX(), GetSizeY());
+    }
+    const double bottom = GetOriginY() + GetSizeY();
+    if (bottom < ly + lh + bleed && bottom > ly + lh - 0.2) {
+        SetSize(GetSizeX(), ly + lh + bleed - GetOriginY());
+    }
+}
+
+// Hit testing, handles and mouse operations ----------------------------------------------------
+
+CFTComponent *CFTComponent::PickMe(double x, double y, bool &, double tolerance, actionType &action,
+                                   int)
+{
+    const double ox = GetOriginX();
+    const double oy = GetOriginY();
+    const double right = ox + GetSizeX();
+    const double bottom = oy + GetSizeY();
+    const bool inside =
+        x > ox - tolerance && x < right + tolerance && y > oy - tolerance && y < bottom + tolerance;
+    const bool nearEdge = std::fabs(x - ox) < tolerance || std::fabs(y - oy) < tolerance ||
+                          std::fabs(x - right) < tolerance || std::fabs(y - bottom) < tolerance;
+    if (inside && nearEdge) {
+        action = 3;
+        return this;
+    }
+    return nullptr;
+}
+
+CFTComponent *CFTComponent::TestMe(double x, double y, bool &selected, double tolerance)
+{
+    actionType scratch = 0;
+    return PickMe(x, y, selected, tolerance, scratch, 0);
+}
+
+int CFTComponent::PickDot(double x, double y, double tolerance, double rx, double ry, double rw,
+                          double rh)
+{
+    int h = 0;
+    if (std::fabs(x - rx) < tolerance) {
+        h = 4;
+    } else if (std::fabs(x - (rx + rw)) < tolerance) {
+        h = 12;
+    } else if (std::fabs(x - (rx + rw / 2.0)) < tolerance) {
+        h = 8;
+    }
+    int v = 0;
+    if (std::fabs(y - ry) < tolerance) {
+        v = 1;
+    } else if (std::fabs(y - (ry + rh)) < tolerance) {
+        v = 3;
+    } else if (h != 8 && std::fabs(y - (ry + rh / 2.0)) < tolerance) {
+        v = 2;
+    }
+    return (h != 0 && v != 0) ? h + v : 0;
+}
+
+int CFTComponent::PickMyDot(double x, double y, double tolerance) const
+{
+    return PickDot(x, y, tolerance, GetOriginX(), GetOriginY(), GetSizeX(), GetSizeY());
+}
+
+int CFTComponent::getCursorRectsByType(cursorType kind, SRect *out, double halfSize, double x,
+                                       double y, double width, double height, double angle,
+                                       pointsOfRectForCursorRects corners)
+{
+    if ((width == 0.0 && height == 0.0) || !out) {
+        return 0;
+    }
+    const double side = 2.0 * halfSize;
+    int count = 0;
+    const auto square = [&](double cx, double cy) {
+        out[count++] = SRect{cx - halfSize, cy - halfSize, side, side};
+    };
+    switch (kind) {
+    case 0:
+        square(x, y + height / 2.0);
+        square(x + width, y + height / 2.0);
+        break;
+    case 1:
+        square(x + width / 2.0, y);
+        square(x + width / 2.0, y + height);
+        break;
+    case 2:
+        square(x, y);
+        square(x + width, y + height);
+        break;
+    case 3:
+        square(x + width, y);
+        square(x, y + height);
+        break;
+    default:
+        break;
+    }
+    if (!(kind & kRotationCursorBit)) {
+        return count;
+    }
+    const FTNewObjectsGeometry turned =
+        FTNewFromOldObjectsGeometry({FTMakeRect(x, y, width, height), angle});
+    const FTPoint centre = FTMakePoint(x + width / 2.0, y + height / 2.0);
+    const QPointF qCentre(centre.x, centre.y);
+    for (int i = 0; i < 4; ++i) {
+        if ((corners == 1 && i % 2 != 0) || (corners == 2 && i % 2 == 0)) {
+            continue;
+        }
+        const FTPoint corner = turned[static_cast<std::size_t>(i)];
+        if (lookRotateCursorByAngle(FTAngleOfVector(centre, corner)) != kind) {
+            continue;
+        }
+        QList<QRectF> squares = buildNearestSquares(QPointF(corner.x, corner.y), side);
+        std::stable_sort(squares.begin(), squares.end(), [&](const QRectF &a, const QRectF &b) {
+            return sortFunctionDistanceCenterRectFromPoint(a, b, qCentre) < 0;
+        });
+        squares.remove(0, std::min<qsizetype>(5, squares.size()));
+        if (squares.isEmpty()) {
+            continue;
+        }
+        try {
+            const FTLine line(centre, corner);
+            std::stable_sort(squares.begin(), squares.end(), [&](const QRectF &a, const QRectF &b) {
+                return sortFunctionDistanceCenterRectFromLine(a, b, &line) < 0;
+            });
+        } catch (...) {
+            // A corner on the centre gives no line; the squares keep their order.
+        }
+        out[count++] = sRect(squares.first());
+    }
+    return count;
+}
+
+int CFTComponent::getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
+                                       pointsOfRectForCursorRects corners) const
+{
+    const double angle = GetAngle();
+    if (angle != 0.0 && std::fabs(kFTPi / 2.0 - std::fabs(angle)) < kFTPi / 4.0) {
+        static constexpr int swapped[] = {1, 0, 3, 2};
+        if (kind >= 0 && kind <= 3) {
+            kind = swapped[kind];
+        }
+    }
+    const double x = GetOriginX();
+    const double y = GetOriginY();
+    const double w = GetSizeX();
+    const double h = GetSizeY();
+    const int count = getCursorRectsByType(kind, out, halfSize, x, y, w, h, angle, corners);
+    if (angle != 0.0 && !(kind & kRotationCursorBit)) {
+        for (int i = 0; i < count; ++i) {
+            double cx = out[i].x + out[i].width / 2.0;
+            double cy = out[i].y + out[i].height / 2.0;
+            rotatePoint(&cx, &cy, angle, x + w / 2.0, y + h / 2.0);
+            out[i].x = cx - out[i].width / 2.0;
+            out[i].y = cy - out[i].height / 2.0;
+        }
+    }
+    return count;
+}
+
+void CFTComponent::ChangeBoundWithDot(int &handle, double dx, double dy, double &x, double &y,
+                                      double &width, double &height, bool normalise)
+{
+    if (handle >= 5 && handle <= 7) {
+        x += dx;
+        width -= dx;
+    }
+    if (handle >= 13 && handle <= 15) {
+        width += dx;
+    }
+    if (handle == 5 || handle == 9 || handle == 13) {
+        y += dy;
+        height -= dy;
+    }
+    if (handle == 7 || handle == 11 || handle == 15) {
+        height += dy;
+    }
+    if (normalise) {
+        if (width < 0.0) {
+            x += width;
+            width = -width;
+            handle ^= 8;
+        }
+        if (height < 0.0) {
+            y += height;
+            height = -height;
+            handle ^= 2;
+        }
+    }
+}
+
+void CFTComponent::MoveDot(int &handle, double dx, double dy, const CFTCoreView *)
+{
+    double x = GetOriginX();
+    double y = GetOriginY();
+    double w = GetSizeX();
+    double h = GetSizeY();
+    ChangeBoundWithDot(handle, dx, dy, x, y, w, h, true);
+    SetOrigin(x, y);
+    SetSize(w, h);
+}
+
+bool CFTComponent::isIntersectRect(double x1, double y1, double x2, double y2) const
+{
+    if (x1 > x2) {
+        std::swap(x1, x2);
+    }
+    if (y1 > y2) {
+        std::swap(y1, y2);
+    }
+    const double ox = GetOriginX();
+    const double oy = GetOriginY();
+    const double w = GetSizeX();
+    const double h = GetSizeY();
+    const auto insideSelection = [&](const FTPoint &p) {
+        return p.x > x1 && p.x < x2 && p.y > y1 && p.y < y2;
+    };
+    const std::array<FTPoint, 4> selection = {FTMakePoint(x1, y1), FTMakePoint(x2, y1),
+                                              FTMakePoint(x2, y2), FTMakePoint(x1, y2)};
+    if (GetAngle() != 0.0) {
+        const auto corners = turnedCorners(ox, oy, w, h, GetAngle());
+        if (std::any_of(corners.begin(), corners.end(), insideSelection)) {
+            return true;
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            for (std::size_t j = 0; j < 4; ++j) {
+                if (segmentsCross(corners[i], corners[(i + 1) % 4], selection[j],
+                                  selection[(j + 1) % 4])) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    const auto corners = turnedCorners(ox, oy, w, h, 0.0);
+    if (std::any_of(corners.begin(), corners.end(), insideSelection)) {
+        return true;
+    }
+    const auto insideBounds = [&](const FTPoint &p) {
+        return p.x > ox && p.x < ox + w && p.y > oy && p.y < oy + h;
+    };
+    if (std::any_of(selection.begin(), selection.end(), insideBounds)) {
+        return true;
+    }
+    if (x1 < ox && x2 > ox + w && y1 > oy && y1 < oy + h) {
+        return true;
+    }
+    return y1 < oy && y2 > oy + h && x1 > ox && x1 < ox + w;
+}
+
+void CFTComponent::ModifyVectorForConstrain(int, double *, double *, int) const {}
+
+void CFTComponent::StartOperation(operModeType mode, const CFTCoreView *, int, int handle)
+{
+    if (mode != 2 && mode != 3 && mode != 5 && mode != 8) {
+        return;
+    }
+    m_operationX = GetOriginX();
+    m_operationY = GetOriginY();
+    m_operationWidth = GetSizeX();
+    m_operationHeight = GetSizeY();
+    m_lastPathValid = false;
+    m_operationHandle = handle;
+}
+
+CFTComponent *CFTComponent::PickText(double, double, double)
+{
+    return nullptr;
+}
+
+// Fill -----------------------------------------------------------------------------------------
+
+bool CFTComponent::canFill() const
+{
+    return false;
+}
+
+bool CFTComponent::IsFilled() const
+{
+    return m_filled;
+}
+
+void CFTComponent::SetFilled(bool filled)
+{
+    m_filled = filled;
+    invalidateShadowCache();
+}
+
+fillType CFTComponent::GetFillingType() const
+{
+    return m_fillingType;
+}
+
+void CFTComponent::SetFillingType(fillType type)
+{
+    m_fillingType = type;
+    invalidateShadowCache();
+}
+
+std::set<fillType> CFTComponent::supportedFillingType() const
+{
+    return {};
+}
+
+const CDDColor *CFTComponent::GetFillColor() const
+{
+    return &m_fillColor;
+}
+
+// Fill colour and first gradient colour keep each other in step, each with its own opacity.
+// "Same or both empty" ends the mutual calls, also for empty colours (which equal nothing).
+void CFTComponent::SetFillColor(const CDDColor *color)
+{
+    if (!color || color->sameAs(m_fillColor)) {
+        return;
+    }
+    m_fillColor = *color;
+    const CDDColor *first = GetFirstGradientFillColor();
+    const CDDColor follower = withOpacity(*color, first ? first->getOpacity() : 1.0f);
+    SetFirstGradientFillColor(&follower);
+}
+
+float CFTComponent::GetOpacity() const
+{
+    return m_fillColor.getOpacity();
+}
+
+void CFTComponent::SetOpacity(float opacity)
+{
+    m_fillColor.setOpacity(opacity);
+    invalidateShadowCache();
+}
+
+QImage CFTComponent::GetFillingPicture() const
+{
+    return {};
+}
+
+void CFTComponent::SetFillingPicture(const QImage &, const CDDString &) {}
+
+void CFTComponent::SetFillingStyle(fillingMode) {}
+
+fillingMode CFTComponent::GetFillingStyle() const
+{
+    return 1;
+}
+
+void CFTComponent::SetTileScale(float) {}
+
+float CFTComponent::GetTileScale() const
+{
+    return 1.0f;
+}
+
+const CDDColor *CFTComponent::GetFirstGradientFillColor() const
+{
+    return &m_firstGradientColor;
+}
+
+const CDDColor *CFTComponent::GetSecondGradientFillColor() const
+{
+    return &m_secondGradientColor;
+}
+
+void CFTComponent::SetFirstGradientFillColor(const CDDColor *color)
+{
+    if (!color || color->sameAs(m_firstGradientColor)) {
+        return;
+    }
+    m_firstGradientColor = *color;
+    const CDDColor *fill = GetFillColor();
+    const CDDColor follower = withOpacity(*color, fill ? fill->getOpacity() : 0.5f);
+    SetFillColor(&follower);
+}
+
+void CFTComponent::SetSecondGradientFillColor(const CDDColor *color)
+{
+    if (color) {
+        m_secondGradientColor = *color;
+    }
+}
+
+double CFTComponent::GetGradientAngle() const
+{
+    return m_gradientAngle;
+}
+
+void CFTComponent::SetGradientAngle(double angle)
+{
+    m_gradientAngle = angle;
+}
+
+double CFTComponent::GetGradientRadialAngle() const
+{
+    return m_gradientRadialAngle;
+}
+
+void CFTComponent::SetGradientRadialAngle(double angle)
+{
+    m_gradientRadialAngle = angle;
+}
+
+double CFTComponent::GetGradientOffset() const
+{
+    return m_gradientOffset;
+}
+
+void CFTComponent::SetGradientOffset(double offset)
+{
+    m_gradientOffset = offset;
+}
+
+double CFTComponent::GetGradientRadialOffset() const
+{
+    return m_gradientRadialOffset;
+}
+
+void CFTComponent::SetGradientRadialOffset(double offset)
+{
+    m_gradientRadialOffset = offset;
+}
+
+double CFTComponent::GetGradientWidth() const
+{
+    return m_gradientWidth;
+}
+
+void CFTComponent::SetGradientWidth(double width)
+{
+    m_gradientWidth = width;
+}
+
+double CFTComponent::GetGradientRadius() const
+{
+    return m_gradientRadius / 100.0;
+}
+
+void CFTComponent::SetGradientRadius(double radius)
+{
+    m_gradientRadius = radius * 100.0;
+}
+
+// Stroke ---------------------------------------------------------------------------------------
+
+bool CFTComponent::canStrok() const
+{
+    return false;
+}
+
+bool CFTComponent::IsStroked() const
+{
+    return m_stroked;
+}
+
+void CFTComponent::SetStroked(bool stroked)
+{
+    m_stroked = stroked;
+    invalidateShadowCache();
+}
+
+const CDDColor *CFTComponent::GetStrokeColor() const
+{
+    return &m_strokeColor;
+}
+
+void CFTComponent::SetStrokeColor(const CDDColor *color)
+{
+    if (!color) {
+        return;
+    }
+    m_strokeColor = *color;
+    m_stroked = true;
+}
+
+float CFTComponent::GetStrokeWidth() const
+{
+    return static_cast<float>(m_pen.width);
+}
+
+void CFTComponent::SetLineWidth(double width)
+{
+    m_pen.width = width;
+    m_stroked = true;
+}
+
+lineStyle CFTComponent::GetLineStyle() const
+{
+    return m_pen.style;
+}
+
+void CFTComponent::SetLineStyle(lineStyle style)
+{
+    m_pen.style = style;
+    m_stroked = true;
+    invalidateShadowCache();
+}
+
+const CDDPen &CFTComponent::GetPen() const
+{
+    return m_pen;
+}
+
+CDDPen &CFTComponent::GetPen()
+{
+    return m_pen;
+}
+
+// Shadow ---------------------------------------------------------------------------------------
+
+bool CFTComponent::CanHaveShadow() const
+{
+    return false;
+}
+
+bool CFTComponent::HasShadow() const
+{
+    return m_hasShadow;
+}
+
+void CFTComponent::SetHasShadow(bool hasShadow)
+{
+    m_hasShadow = hasShadow;
+    invalidateShadowCache();
+}
+
+const CDDShadow *CFTComponent::GetShadow() const
+{
+    return &m_shadow;
+}
+
+double CFTComponent::GetShadowOffsetDistance() const
+{
+    return m_shadow.getDistance();
+}
+
+void CFTComponent::SetShadowOffsetDistance(double distance)
+{
+    m_shadow.setDistance(distance);
+}
+
+double CFTComponent::GetShadowOffsetAngle() const
+{
+    return m_shadow.getAngle();
+}
+
+void CFTComponent::SetShadowOffsetAngle(double angle)
+{
+    m_shadow.setAngle(angle);
+}
+
+double CFTComponent::GetShadowBlurRadius() const
+{
+    return m_shadow.getShadowBlurRadius();
+}
+
+void CFTComponent::SetShadowBlurRadius(double radius)
+{
+    m_shadow.setShadowBlurRadius(radius);
+}
+
+void CFTComponent::SetShadowColor(const CDDColor *color)
+{
+    m_shadow.setShadowColor(color);
+}
+
+const CDDColor *CFTComponent::GetShadowColor() const
+{
+    return m_shadow.getShadowColor();
+}
+
+// Text (none in the base) ------------------------------------------------------------------
+
+bool CFTComponent::canSetText() const
+{
+    return false;
+}
+
+bool CFTComponent::canChangeTextStyle() const
+{
+    return false;
+}
+
+bool CFTComponent::canAlignVertically() const
+{
+    return false;
+}
+
+std::optional<AttributedString> CFTComponent::GetAttributedString() const
+{
+    return std::nullopt;
+}
+
+void CFTComponent::SetAttributedString(const AttributedString &) {}
+
+const CDDColor *CFTComponent::GetTextColor() const
+{
+    return &m_fillColor;
+}
+
+void CFTComponent::SetTextColor(const CDDColor *) {}
+
+textAlignment CFTComponent::GetAlignment() const
+{
+    return textAlignmentLeft;
+}
+
+void CFTComponent::SetAlignment(textAlignment) {}
+
+bool CFTComponent::canSetListType() const
+{
+    return false;
+}
+
+void CFTComponent::SetListType(listType) {}
+
+listType CFTComponent::GetListType() const
+{
+    return 0;
+}
+
+float CFTComponent::GetSpacingCharacter() const
+{
+    return 0.0f;
+}
+
+void CFTComponent::SetSpacingCharacter(float) {}
+
+void CFTComponent::loosenKerning() {}
+
+void CFTComponent::tightenKerning() {}
+
+float CFTComponent::GetSpacingLine() const
+{
+    return 0.0f;
+}
+
+void CFTComponent::SetSpacingLine(float) {}
+
+float CFTComponent::GetSpacingBeforeParagraph() const
+{
+    return 0.0f;
+}
+
+void CFTComponent::SetSpacingBeforeParagraph(float) {}
+
+float CFTComponent::GetSpacingAfterParagraph() const
+{
+    return 0.0f;
+}
+
+void CFTComponent::SetSpacingAfterParagraph(float) {}
+
+bool CFTComponent::canSetInsetOffset() const
+{
+    return false;
+}
+
+double CFTComponent::GetInsetOffset() const
+{
+    return 0.0;
+}
+
+void CFTComponent::SetInsetOffset(double) {}
+
+std::optional<QFont> CFTComponent::GetFont(bool *mixed) const
+{
+    if (mixed) {
+        *mixed = false;
+    }
+    return std::nullopt;
+}
+
+void CFTComponent::SetFont(const QFont &) {}
+
+void CFTComponent::SetFontSize(double) {}
+
+void CFTComponent::ChangeFontSize(double) {}
+
+QVariantMap CFTComponent::GetFontAttr(bool *mixed) const
+{
+    if (mixed) {
+        *mixed = false;
+    }
+    return {};
+}
+
+void CFTComponent::SetFontAttr(const QVariantMap &) {}
+
+void CFTComponent::setBaseline(float) {}
+
+void CFTComponent::changeBaseline(double) {}
+
+void CFTComponent::setBold(bool) {}
+
+void CFTComponent::setItalic(bool) {}
+
+void CFTComponent::outline() {}
+
+void CFTComponent::underline() {}
+
+bool CFTComponent::IsHyphenation() const
+{
+    return false;
+}
+
+void CFTComponent::SetHyphenation(bool) {}
+
+bool CFTComponent::IsEqualFont(const QFont &) const
+{
+    return false;
+}
+
+bool CFTComponent::IsEqualFontAttr(const QVariantMap &) const
+{
+    return false;
+}
+
+bool CFTComponent::containDataFields() const
+{
+    return false;
+}
+
+void CFTComponent::setHighlightedDataField(textTagAttribute) {}
+
+textTagAttribute CFTComponent::getHighlightedDataField() const
+{
+    return 0;
+}
+
+textCategory CFTComponent::GetTextCategory() const
+{
+    return textCategoryNone;
+}
+
+void CFTComponent::SetTextCategory(textCategory) {}
+
+CFTComponent *CFTComponent::GetObjectForTextCategory(textCategory)
+{
+    return nullptr;
+}
+
+const CFTComponent *CFTComponent::GetObjectForTextCategory(textCategory) const
+{
+    return nullptr;
+}
+
+int CFTComponent::GetContainTextCategories(textCategory *, int) const
+{
+    return 0;
+}
+
+void CFTComponent::AnchorText(void *) {}
+
+int CFTComponent::numberOfDataFields() const
+{
+    return 0;
+}
+
+void CFTComponent::setContainDataFields(const textTagAttribute *, unsigned int) {}
+
+void CFTComponent::SyncLinkedHeight() {}
+
+bool CFTComponent::setFormat(const CAddressFormat *, int)
+{
+    return false;
+}
+
+const CAddressFormat *CFTComponent::getFormat() const
+{
+    return nullptr;
+}
+
+bool CFTComponent::canHighlighted() const
+{
+    return false;
+}
+
+void CFTComponent::SetString(const CDDString &) {}
+
+QString CFTComponent::GetTextData() const
+{
+    return {};
+}
+
+bool CFTComponent::isTextEqual(const void *) const
+{
+    return false;
+}
+
+CDDText *CFTComponent::GetText() const
+{
+    return nullptr;
+}
+
+void CFTComponent::SetString2(bool, textCategory, addressType, const CDDString &, textCategory,
+                              bool)
+{
+}
+
+bool CFTComponent::canSetTextCapitalization() const
+{
+    return false;
+}
+
+enTextCapitalization CFTComponent::textCapitalization() const
+{
+    return 0;
+}
+
+void CFTComponent::setTextCapitalization(enTextCapitalization) {}
+
+int CFTComponent::GetLocation() const
+{
+    return -1;
+}
+
+void CFTComponent::spellCheckingForNextSubComponent() {}
+
+bool CFTComponent::isEditing() const
+{
+    return m_editing;
+}
+
+void CFTComponent::setEditing(bool editing)
+{
+    if (editing == m_editing) {
+        return;
+    }
+    willChangeValueForKey(kEditing);
+    m_editing = editing;
+    didChangeValueForKey(kEditing);
+}
+
+bool CFTComponent::isFieldEditor() const
+{
+    return false;
+}
+
+double CFTComponent::GetEditingOriginX() const
+{
+    return GetOriginX();
+}
+
+double CFTComponent::GetEditingOriginY() const
+{
+    return GetOriginY();
+}
+
+double CFTComponent::GetEditingSizeX() const
+{
+    return GetSizeX();
+}
+
+double CFTComponent::GetEditingSizeY() const
+{
+    return GetSizeY();
+}
+
+void CFTComponent::startEditText(void *) {}
+
+void CFTComponent::startEditText2(void *argument, double, double)
+{
+    startEditText(argument);
+}
+
+CFTComponent *CFTComponent::endEditText()
+{
+    return this;
+}
+
+// Picture content (none in the base) ---------------------------------------------------------
+
+bool CFTComponent::canSetImage() const
+{
+    return false;
+}
+
+bool CFTComponent::hasImage() const
+{
+    return false;
+}
+
+bool CFTComponent::isTintedImage() const
+{
+    return false;
+}
+
+void CFTComponent::setTintedImage(bool) {}
+
+const CDDColor *CFTComponent::GetTintImageColor() const
+{
+    return nullptr;
+}
+
+void CFTComponent::SetTintImageColor(const CDDColor *) {}
+
+bool CFTComponent::IsMasked() const
+{
+    return false;
+}
+
+void CFTComponent::SetMasked(bool) {}
+
+const CDDPicture *CFTComponent::getMask() const
+{
+    return nullptr;
+}
+
+void CFTComponent::setMask(const CDDPicture &) {}
+
+float CFTComponent::GetImageOpacity() const
+{
+    return 1.0f;
+}
+
+void CFTComponent::SetImageOpacity(float) {}
+
+bool CFTComponent::hasImageOriginalSize() const
+{
+    return false;
+}
+
+bool CFTComponent::isReplaceable() const
+{
+    return false;
+}
+
+void CFTComponent::setReplaceable(bool) {}
+
+QString CFTComponent::getURL() const
+{
+    return {};
+}
+
+QString CFTComponent::getWebSiteURL() const
+{
+    return {};
+}
+
+// Shape (none in the base) ---------------------------------------------------------------------
+
+bool CFTComponent::canSetShape() const
+{
+    return false;
+}
+
+compType CFTComponent::getType() const
+{
+    return 0;
+}
+
+void CFTComponent::setType(compType) {}
+
+bool CFTComponent::canCurved() const
+{
+    return false;
+}
+
+double CFTComponent::GetCurveRadius() const
+{
+    return 0.0;
+}
+
+void CFTComponent::SetCurveRadius(double) {}
+
+bool CFTComponent::canChangeSideCount() const
+{
+    return false;
+}
+
+double CFTComponent::GetSideCount() const
+{
+    return 0.0;
+}
+
+void CFTComponent::SetSideCount(double) {}
+
+// Sub-objects ----------------------------------------------------------------------------------
+
+CFTComponent::ComponentList CFTComponent::GetRespondingComponents(ft_situation)
+{
+    return {this};
+}
+
+CFTComponent::ComponentList CFTComponent::getSelectedItems()
+{
+    return {};
+}
+
+CFTComponent::ComponentList CFTComponent::deleteSubComponents()
+{
+    return {};
+}
+
+CFTComponent::ComponentList CFTComponent::getSubComponents()
+{
+    return {};
+}
+
+CFTComponent::ComponentList CFTComponent::getSelectedSubComponents()
+{
+    return {};
+}
+
+CFTComponent::ComponentList CFTComponent::getHighlightedItems()
+{
+    return {};
+}
+
+void CFTComponent::clearSelectedSubComponents() {}
+
+bool CFTComponent::canPickSubComponents() const
+{
+    return false;
+}
+
+CFTComponent *CFTComponent::PickMyRect(double x1, double y1, double, double, bool &selected,
+                                       double tolerance, actionType &action, int modifierFlags)
+{
+    return PickMe(x1, y1, selected, tolerance, action, modifierFlags);
+}
+
+CFTComponent *CFTComponent::PickSubComponent(double, double, bool &, double, actionType &, int)
+{
+    return nullptr;
+}
+
+// Text wrap, outline and menu ------------------------------------------------------------------
+// The wrapping path is built from the stored type and inset, and every setter updates both,
+// so the stored values always answer for it.
+
+double CFTComponent::GetInset() const
+{
+    return m_textWrapInset;
+}
+
+void CFTComponent::SetInset(double inset)
+{
+    m_textWrapInset = inset;
+    InvalidateLastPathValid();
+}
+
+textWrap CFTComponent::GetWrapType() const
+{
+    return m_textWrapType;
+}
+
+void CFTComponent::SetWrapType(textWrap type)
+{
+    m_textWrapType = type;
+    InvalidateLastPathValid();
+}
+
+bool CFTComponent::IsConvex() const
+{
+    return true;
+}
+
+QPainterPath CFTComponent::GetPath() const
+{
+    QPainterPath path;
+    path.addRect(QRectF(GetOriginX(), GetOriginY(), GetSizeX(), GetSizeY()));
+    return path;
+}
+
+std::vector<CDDWrappingPath *> CFTComponent::GetPathForTextWrap()
+{
+    // The text-flow outline type arrives with the text engine; until then no object has one.
+    if (m_lastPathValid && m_wrappingPath) {
+        return {m_wrappingPath.get()};
+    }
+    return {};
+}
+
+int CFTComponent::GetMenuAllowMask() const
+{
+    return 0;
+}
+
+void CFTComponent::didSetForSubcomponents() {}
+
+void CFTComponent::onDelete() {}
+
+// Addresses, data formats and per-label values -------------------------------------------------
+
+addressType CFTComponent::GetAddressType() const
+{
+    return -1;
+}
+
+void CFTComponent::SetAddressType(addressType) {}
+
+bool CFTComponent::IsPreferredAddress() const
+{
+    return true;
+}
+
+void CFTComponent::SetPreferredAddress(bool) {}
+
+void CFTComponent::SetDataFormat(const CDDString &) {}
+
+CDDString CFTComponent::GetDataFormat() const
+{
+    return {};
+}
+
+void CFTComponent::setLabel(const CDDString &) {}
+
+const CDDText *CFTComponent::getLabel() const
+{
+    return nullptr;
+}
+
+QVariant CFTComponent::GetObjectData() const
+{
+    return {};
+}
+
+void CFTComponent::SetObjectData(const QVariant &) {}
+
+bool CFTComponent::updateFormatRules()
+{
+    return false;
+}
+
+bool CFTComponent::updatePhoneticRules(bool)
+{
+    return false;
+}
+
+void CFTComponent::SetDataPlacing(placingMode) {}
+
+placingMode CFTComponent::GetDataPlacing() const
+{
+    return 3;
+}
+
+bool CFTComponent::haveIterator() const
+{
+    return false;
+}
+
+void CFTComponent::Reset() {}
+
+void CFTComponent::Clear() {}
+
+void CFTComponent::SetValue(int) {}
+
+void CFTComponent::SetValue2(const CDDVariant &) {}
+
+CFTComponent *CFTComponent::GetFTFillingPicture() const
+{
+    return nullptr;
+}
+
+void CFTComponent::SetFTFillingPicture(CFTComponent *) {}
+
+void CFTComponent::GetDotCoord(int handle, double *x, double *y) const
+{
+    if (!x || !y) {
+        return;
+    }
+    const double ox = GetOriginX();
+    const double oy = GetOriginY();
+    const double w = GetSizeX();
+    const double h = GetSizeY();
+    if (!(handle & 8)) {
+        *x = ox;
+    } else if (handle & 4) {
+        *x = ox + w;
+    } else {
+        *x = ox + w / 2.0;
+    }
+    if (!(handle & 2)) {
+        *y = oy;
+    } else if (handle & 1) {
+        *y = oy + h;
+    } else {
+        *y = oy + h / 2.0;
+    }
+    if (GetAngle() != 0.0) {
+        rotatePoint(x, y, GetAngle(), ox + w / 2.0, oy + h / 2.0);
+    }
+}
+
+void CFTComponent::setDataRef(const CDDString &) {}
+
+CDDString CFTComponent::getDataRef() const
+{
+    return {};
+}
+
+bool CFTComponent::GetToFrom() const
+{
+    return true;
+}
+
+void CFTComponent::SetToFrom(bool) {}
+
+void CFTComponent::GetDrawRect(double *left, double *top, double *right, double *bottom, bool,
+                               bool ignoreRotation) const
+{
+    if (!left || !top || !right || !bottom) {
+        return;
+    }
+    const double x = GetOriginX();
+    const double y = GetOriginY();
+    const double w = GetSizeX();
+    const double h = GetSizeY();
+    if (GetAngle() == 0.0 || ignoreRotation) {
+        *left = x;
+        *top = y;
+        *right = x + w;
+        *bottom = y + h;
+        return;
+    }
+    const auto corners = turnedCorners(x, y, w, h, GetAngle());
+    const auto [minX, maxX] =
+        std::minmax_element(corners.begin(), corners.end(),
+                            [](const FTPoint &a, const FTPoint &b) { return a.x < b.x; });
+    const auto [minY, maxY] =
+        std::minmax_element(corners.begin(), corners.end(),
+                            [](const FTPoint &a, const FTPoint &b) { return a.y < b.y; });
+    *left = minX->x;
+    *top = minY->y;
+    *right = maxX->x;
+    *bottom = maxY->y;
+}
+
+void CFTComponent::ChangeObjectRadius(double radius, double x, double y)
+{
+    double x1 = 0.0;
+    double y1 = 0.0;
+    double x2 = 0.0;
+    double y2 = 0.0;
+    GetDotCoord(5, &x1, &y1);
+    GetDotCoord(15, &x2, &y2);
+    const double vx = x - (x1 + x2) / 2.0;
+    const double vy = y - (y1 + y2) / 2.0;
+    const double d = std::hypot(vx, vy);
+    if (d > 0.001) {
+        SetOrigin(GetOriginX() - vx * radius / d, GetOriginY() - vy * radius / d);
+    } else {
+        SetOrigin(GetOriginX() - vx + (d - radius), GetOriginY() - vy + (d - radius));
+    }
+}
+
+// Ordering and the reading factory -------------------------------------------------------------
+
+bool CFTComponent::comparePositionByX(const CFTComponent *a, const CFTComponent *b)
+{
+    return a->GetOriginX() < b->GetOriginX();
+}
+
+bool CFTComponent::comparePositionByY(const CFTComponent *a, const CFTComponent *b)
+{
+    return a->GetOriginY() < b->GetOriginY();
+}
+
+CFTComponent *CFTComponent::SerializeFromArchive(const CDDArchive &archive, ComponentList *list,
+                                                 CFTComponent *styleSource)
+{
+    return FTComponentFactory::create(archive, list, styleSource);
+}
+
+} // namespace lw

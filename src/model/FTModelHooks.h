@@ -1,0 +1,43 @@
+#pragma once
+// FTModelHooks: the few places where the document model reaches up into the user interface,
+// as hooks the user interface installs. Until it does, every hook answers none and the model's
+// notices go nowhere:
+// - the wrapper of a design object (`componentWithFTComponent:`), which receives the object's
+//   key-value notices and names its document's window controller;
+// - the controller of the main document window and that window's document, which receive the
+//   key-value notices of document-wide values ("documentType", "currentPageSizeX", …).
+// Main thread only; the hooks own nothing they hand out.
+
+#include <QString>
+
+#include <functional>
+
+namespace lw {
+
+class CFTComponent;
+class FTComponentWrapper;
+class FTKeyValueObserver;
+
+class FTModelHooks
+{
+public:
+    using WrapperProvider = std::function<FTComponentWrapper *(const CFTComponent *)>;
+
+    // The wrapper of the object, or null (no provider installed, or no wrapper for it).
+    static FTComponentWrapper *componentWrapper(const CFTComponent *component);
+    // An empty provider removes it.
+    static void setComponentWrapperProvider(WrapperProvider provider);
+
+    // The controller of the main document window; null when there is none.
+    static FTKeyValueObserver *mainWindowController();
+    static void setMainWindowController(FTKeyValueObserver *controller);
+    // The document of the main document window; null when there is none.
+    static FTKeyValueObserver *mainWindowDocument();
+    static void setMainWindowDocument(FTKeyValueObserver *document);
+
+    // Sends will-change / did-change for `key` to the observer; nothing for null.
+    static void willChange(FTKeyValueObserver *observer, const QString &key);
+    static void didChange(FTKeyValueObserver *observer, const QString &key);
+};
+
+} // namespace lw

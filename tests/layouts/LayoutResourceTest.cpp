@@ -1,0 +1,212 @@
+// Reading layout and paper resources from XML text: the value grammar, repeated elements,
+// fold lines and models, and refusal of malformed entries while the others are kept.
+#include "FTDocumentTypes.h"
+#include "LayoutResourceReader.h"
+#include "WarningCatcher.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace lw;
+
+LayoutList read(const QByteArray &layouts, documentType type = documentTypeLabel)
+{
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<Layouts>\n" + layouts + "\n</Layouts>\n";
+    QString error;
+    const std::optional<LayoutResourceReader::Node> root = LayoutResourceReader::parse(xml, &error);
+    EXPECT_TRUE(root) << error.toStdString();
+    return root ? LayoutResourceReader::readLayouts(*root, type, QStringLiteral("test"))
+                : LayoutList();
+}
+
+QByteArray layout(const QByteArray &id, const QByteArray &label, const QByteArray &extra = {})
+{
+    return "<Layout><ID>" + id + "</ID>" + extra + "<Labels><Label>" + label +
+           "</Label></Labels></Layout>";
+}
+
+const QByteArray kLabel = "<Width>2.625in</Width><Height>1in</Height>";
+
+TEST(LayoutResource, LengthsCarryTheirUnit)
+{
+    const LayoutList inches = read(layout("a", kLabel));
+    ASSERT_EQ(inches.size(), 1);
+    EXPECT_FLOAT_EQ(inches[0]->getWidth(), 189.0f);
+    EXPECT_EQ(inches[0]->Units(), 1);
+
+    const LayoutList millimetres = read(layout("b", "<Width>66.675</Width><Height>25.4mm</Height>"));
+    ASSERT_EQ(millimetres.size(), 1);
+    EXPECT_NEAR(millimetres[0]->getWidth(), 189.0f, 1e-3);
+    EXPECT_NEAR(millimetres[0]->getHeight(), 72.0f, 1e-3);
+    EXPECT_EQ(millimetres[0]->Units(), 0);
+}
+
+TEST(LayoutResource, ReadsEveryFieldOfALayout)
+{
+    const LayoutList list = read(R"(
+  <layout attr="ignored">
+    <MANUFACTURER>Avery</MANUFACTURER>
+    <ID>5160</ID>
+    <Category>Mail</Category>
+    <Description>Address labels</Description>
+    <Continuous>hEiGhT</Continuous>
+    <PageSize>Other</PageSize>
+    <PageWidth>8.5in</PageWidth>
+    <PageHeight>11in</PageHeight>
+    <PrintRotation>90</PrintRotation>
+    <Unknown>ignored</Unknown>
+    <Labels>
+      <Label>
+        <LabelType>1</LabelType>
+        <LabelDescription>first</LabelDescription>
+        <BackgroundFile>bg.png</BackgroundFile>
+        <Width>2.625in</Width><Height>1in</Height><CornerRadius>0.0625in</CornerRadius>
+        <LeftMargin>0.15625in</LeftMargin><TopMargin>0.5in</TopMargin>
+        <Columns>3</Columns><Rows>10</Rows><HSpace>0.15625in</HSpace><VSpace></VSpace>
+        <IsEllipse>2</IsEllipse><IsHorizontal>0</IsHorizontal>
+        <WinHeight>1in</WinHeight>
+        <SizeGroup>Custom</SizeGroup>
+        <FoldLines>
+          <Line><X1>1in</X1><Y1>0</Y1><X2>1in</X2><Y2>1in</Y2><Comment>x</Comment></Line>
+          <Line><X1>2in</X1><X2>2in</X2></Line>
+          <Line><Y1>5</Y1></Line>
+        </FoldLines>
+      </Label>
+      <Label><Width>1in</Width><Height>1in</Height></Label>
+    </Labels>
+    <Models><Model><Description>5260</Description><Other>x</Other></Model></Models>
+    <Models><Model><Description>8160</Description><Description>8460</Description></Model></Models>
+  </layout>)");
+    ASSERT_EQ(list.size(), 1);
+    const CATemplateFormat &l = *list[0];
+    EXPECT_EQ(l.Manufacturer(), QStringLiteral("Avery"));
+    EXPECT_EQ(l.ID(), QStringLiteral("5160"));
+    EXPECT_EQ(l.Category(), QStringLiteral("Mail"));
+    EXPECT_EQ(l.Description(), QStringLiteral("Address labels"));
+    EXPECT_EQ(l.continuous(), 2);
+    EXPECT_EQ(l.PageSize(), QStringLiteral("Other"));
+    EXPECT_FLOAT_EQ(l.PageWidth(), 612.0f);
+    EXPECT_FLOAT_EQ(l.PageHeight(), 792.0f);
+    EXPECT_FLOAT_EQ(l.PrintRotation(), 90.0f);
+    EXPECT_TRUE(l.isPredef());
+    EXPECT_EQ(l.labelCount(), 2);
+    EXPECT_EQ(l.getDocumentType(), documentTypeLabel); // the resource's type, not LabelType
+    EXPECT_EQ(l.labelAtIndex(0)->description(), QStringLiteral("first"));
+    EXPECT_EQ(l.BackgroundFile(), QStringLiteral("bg.png"));
+    EXPECT_FLOAT_EQ(l.getCornerRadius(), 4.5f);
+    EXPECT_FLOAT_EQ(l.getLeftMargin(), 11.25f);
+    EXPECT_FLOAT_EQ(l.getTopMargin(), 36.0f);
+    EXPECT_EQ(l.getColumns(), 3);
+    EXPECT_EQ(l.getRows(), 10);
+    EXPECT_FLOAT_EQ(l.getHSpace(), 11.25f);
+    EXPECT_EQ(l.getVSpace(), 0.0f);
+    EXPECT_TRUE(l.isEllipse());
+    EXPECT_FALSE(l.isHorizontal());
+    EXPECT_TRUE(l.hasWindow());
+    EXPECT_FLOAT_EQ(l.getWinHeight(), 72.0f);
+    EXPECT_FLOAT_EQ(l.getWinWidth(), 311.81103515625f);
+    EXPECT_EQ(l.sizeGroup(), QStringLiteral("Custom"));
+    // The second line takes its missing Y1 and Y2 from the first; the third has no X1.
+    EXPECT_EQ(l.getFoldLines(), (FoldLineList{{72, 0, 72, 72}, {144, 0, 144, 72}}));
+    EXPECT_EQ(*l.modelsArray(), (QStringList{QStringLiteral("5260"), QStringLiteral("8160"),
+                                             QStringLiteral("8460")}));
+}
+
+TEST(LayoutResource, LaterValuesOverwriteAndTheLastUnitWins)
+{
+    const LayoutList list = read("<Layout><ID>a</ID><ID>b</ID><PageWidth>100</PageWidth>"
+                                 "<Labels><Label><Width>1in</Width><Height>1in</Height></Label>"
+                                 "</Labels><PageHeight>200</PageHeight><Continuous>Width"
+                                 "</Continuous><Continuous>roll</Continuous></Layout>");
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0]->ID(), QStringLiteral("b"));
+    EXPECT_EQ(list[0]->Units(), 0);
+    EXPECT_EQ(list[0]->continuous(), 0);
+}
+
+TEST(LayoutResource, MalformedEntriesAreRefusedAndTheRestIsKept)
+{
+    struct Case {
+        const char *what;
+        QByteArray entry;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"no ID", layout("", kLabel), "it has no ID"},
+        {"no label", "<Layout><ID>x</ID><Labels></Labels></Layout>", "it has no label"},
+        {"width is no number", layout("x", "<Width>wide</Width><Height>1in</Height>"),
+         "Width is no length"},
+        {"zero height", layout("x", "<Width>1in</Width><Height>0</Height>"),
+         "the label size is not positive"},
+        {"negative width", layout("x", "<Width>-1in</Width><Height>1in</Height>"),
+         "the label size is not positive"},
+        {"columns without rows", layout("x", kLabel + "<Columns>3</Columns>"), "is broken"},
+        {"negative rows", layout("x", kLabel + "<Columns>3</Columns><Rows>-2</Rows>"),
+         "is broken"},
+        {"rows are no integer", layout("x", kLabel + "<Columns>3</Columns><Rows>ten</Rows>"),
+         "Rows is no integer"},
+        {"labels going backwards",
+         layout("x", kLabel + "<Columns>3</Columns><Rows>1</Rows><HSpace>-3in</HSpace>"),
+         "do not advance"},
+        {"negative radius", layout("x", kLabel + "<CornerRadius>-1</CornerRadius>"),
+         "corner radius is negative"},
+        {"huge number", layout("x", "<Width>9" + QByteArray(60, '9') + "</Width><Height>1</Height>"),
+         "out of range"},
+        {"broken fold line", layout("x", kLabel + "<FoldLines><L><X1>?</X1></L></FoldLines>"),
+         "X1 is no length"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        lwtest::WarningCatcher catcher;
+        const LayoutList list = read(layout("before", kLabel) + c.entry + layout("after", kLabel));
+        ASSERT_EQ(list.size(), 2);
+        EXPECT_EQ(list[0]->ID(), QStringLiteral("before"));
+        EXPECT_EQ(list[1]->ID(), QStringLiteral("after"));
+        ASSERT_EQ(catcher.warnings().size(), 1);
+        EXPECT_TRUE(catcher.warnings()[0].startsWith(QStringLiteral("test: layout 2 ")))
+            << catcher.warnings()[0].toStdString();
+        EXPECT_TRUE(catcher.warnings()[0].contains(QLatin1String(c.reason)))
+            << catcher.warnings()[0].toStdString();
+    }
+}
+
+TEST(LayoutResource, EmptyElementsAndCommentsAreSkipped)
+{
+    lwtest::WarningCatcher catcher;
+    const LayoutList list = read("<!-- note --><Layout/><Layout>   </Layout>" +
+                                 layout("a", kLabel, "<Description/><!-- c -->"));
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0]->Description(), QString(""));
+    EXPECT_TRUE(catcher.warnings().isEmpty());
+}
+
+TEST(LayoutResource, TextThatIsNoXmlGivesNothing)
+{
+    for (const QByteArray &text : {QByteArray("<Layouts><Layout>"), QByteArray("plain text"),
+                                   QByteArray(), QByteArray("<?xml version=\"1.0\"?>")}) {
+        QString error;
+        EXPECT_FALSE(LayoutResourceReader::parse(text, &error)) << text.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(LayoutResource, PaperSizesAreReadAndCheckedToo)
+{
+    const QByteArray xml = "<PageSizes><P><ID>Letter</ID><Width>8.5in</Width><Height>11in</Height>"
+                           "</P><P><ID>A4</ID><width>210</width><HEIGHT>297mm</HEIGHT></P>"
+                           "<P><Width>1in</Width><Height>1in</Height></P>"
+                           "<P><ID>flat</ID><Width>1in</Width></P>"
+                           "<P><ID>bad</ID><Width>x</Width><Height>1in</Height></P></PageSizes>";
+    lwtest::WarningCatcher catcher;
+    const QList<CAPageSizeFormat> papers =
+        LayoutResourceReader::readPageSizes(*LayoutResourceReader::parse(xml), QStringLiteral("p"));
+    ASSERT_EQ(papers.size(), 2);
+    EXPECT_EQ(papers[0].getId(), QStringLiteral("Letter"));
+    EXPECT_FLOAT_EQ(papers[0].getWidth(), 612.0f);
+    EXPECT_FLOAT_EQ(papers[0].getHeight(), 792.0f);
+    EXPECT_NEAR(papers[1].getWidth(), 595.2756f, 1e-3);
+    EXPECT_EQ(catcher.warnings().size(), 3);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// Helpers of the design-object tests: a wrapper that records the key-value notices it gets,
+// a scoped installation of it as every object's wrapper, and a scoped capture of log lines.
+
+#include "FTComponentWrapper.h"
+#include "FTModelHooks.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace lwtest {
+
+class RecordingWrapper : public lw::FTComponentWrapper
+{
+public:
+    void willChangeValueForKey(const QString &key) override
+    {
+        log << QStringLiteral("will ") + key;
+    }
+    void didChangeValueForKey(const QString &key) override { log << QStringLiteral("did ") + key; }
+    const void *documentWindowController() const override { return windowController; }
+
+    QStringList log;
+    const void *windowController = nullptr;
+};
+
+// Makes `wrapper` the wrapper of every design object while it lives.
+class ScopedWrapper
+{
+public:
+    explicit ScopedWrapper(RecordingWrapper &wrapper)
+    {
+        lw::FTModelHooks::setComponentWrapperProvider(
+            [&wrapper](const lw::CFTComponent *) { return &wrapper; });
+    }
+    ~ScopedWrapper() { lw::FTModelHooks::setComponentWrapperProvider({}); }
+    ScopedWrapper(const ScopedWrapper &) = delete;
+    ScopedWrapper &operator=(const ScopedWrapper &) = delete;
+};
+
+// Collects warnings logged while it lives (and keeps them out of the test output).
+class LogCapture
+{
+public:
+    LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::handler)) { lines().clear(); }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    static QStringList &lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        lines() << message;
+    }
+    QtMessageHandler m_previous;
+};
+
+} // namespace lwtest
