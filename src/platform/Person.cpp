@@ -1,0 +1,356 @@
+#include "Person.h"
+
+#include "VCardCodec.h"
+
+#include <QMap>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QTimeZone>
+#include <QUuid>
+#include <QWriteLocker>
+
+namespace lw {
+
+namespace {
+
+struct Registry {
+    QReadWriteLock lock;
+    QHash<QString, ABPropertyType> types;
+    QStringList order; // properties() answers them in registration order
+};
+
+Registry &registry()
+{
+    static Registry *r = [] {
+        auto *reg = new Registry;
+        const auto add = [reg](const QString &name, ABPropertyType type) {
+            reg->types.insert(name, type);
+            reg->order.append(name);
+        };
+        for (const QString &p :
+             {kABUIDProperty, kABFirstNameProperty, kABLastNameProperty, kABMiddleNameProperty,
+              kABFirstNamePhoneticProperty, kABLastNamePhoneticProperty,
+              kABMiddleNamePhoneticProperty, kABTitleProperty, kABSuffixProperty,
+              kABNicknameProperty, kABMaidenNameProperty, kABOrganizationProperty,
+              kABDepartmentProperty, kABJobTitleProperty, kABHomePageProperty,
+              kABNoteProperty}) {
+            add(p, kABStringProperty);
+        }
+        for (const QString &p :
+             {kABBirthdayProperty, kABCreationDateProperty, kABModificationDateProperty}) {
+            add(p, kABDateProperty);
+        }
+        add(kABPersonFlags, kABIntegerProperty);
+        add(kABAddressProperty, kABMultiDictionaryProperty);
+        add(kABOtherDatesProperty, kABMultiDateProperty);
+        for (const QString &p :
+             {kABPhoneProperty, kABEmailProperty, kABURLsProperty, kABRelatedNamesProperty,
+              kABAIMInstantProperty, kABJabberInstantProperty, kABMSNInstantProperty,
+              kABYahooInstantProperty, kABICQInstantProperty}) {
+            add(p, kABMultiStringProperty);
+        }
+        for (int i = 1; i <= 9; ++i) {
+            add(QStringLiteral("Custom%1").arg(i), kABStringProperty);
+        }
+        return reg;
+    }();
+    return *r;
+}
+
+QString newUniqueId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+           QStringLiteral(":ABPerson");
+}
+
+bool isInteger(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value as this property keeps it, or an invalid QVariant when it does not fit.
+QVariant normalizedSingle(const QString &property, int type, const QVariant &v)
+{
+    switch (type) {
+    case kABStringProperty:
+        return v.typeId() == QMetaType::QString ? v : QVariant();
+    case kABIntegerProperty:
+        return isInteger(v) ? QVariant(v.toLongLong()) : QVariant();
+    case kABRealProperty:
+        return v.typeId() == QMetaType::Double || isInteger(v) ? QVariant(v.toDouble())
+                                                               : QVariant();
+    case kABDateProperty:
+    case kABDateComponentsProperty:
+        // The birthday and other dates are calendar days; creation and modification times
+        // are moments, kept in UTC.
+        if (property == kABCreationDateProperty || property == kABModificationDateProperty) {
+            if (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid()) {
+                return v.toDateTime().toUTC();
+            }
+            if (v.typeId() == QMetaType::QDate && v.toDate().isValid()) {
+                return v.toDate().startOfDay(QTimeZone::UTC);
+            }
+            return {};
+        }
+        if (v.typeId() == QMetaType::QDate && v.toDate().isValid()) {
+            return v;
+        }
+        if (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid()) {
+            return v.toDateTime().date();
+        }
+        return {};
+    case kABArrayProperty:
+        return v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList
+                   ? QVariant(v.toList())
+                   : QVariant();
+    case kABDictionaryProperty:
+        return v.typeId() == QMetaType::QVariantMap ? v : QVariant();
+    case kABDataProperty:
+        return v.typeId() == QMetaType::QByteArray ? v : QVariant();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+class PersonData : public QSharedData
+{
+public:
+    QString uniqueId;
+    QMap<QString, QVariant> values;
+    QByteArray imageData;
+    QStringList categories;
+    QStringList extras;
+};
+
+Person::Person() : d(new PersonData)
+{
+    d->uniqueId = newUniqueId();
+}
+
+Person::Person(const Person &) = default;
+Person::Person(Person &&) noexcept = default;
+Person &Person::operator=(const Person &) = default;
+Person &Person::operator=(Person &&) noexcept = default;
+Person::~Person() = default;
+
+std::optional<Person> Person::fromVCardRepresentation(const QByteArray &vCard)
+{
+    return VCardCodec::readOne(vCard);
+}
+
+QByteArray Person::vCardRepresentation() const
+{
+    return VCardCodec::write(*this);
+}
+
+QString Person::uniqueId() const
+{
+    return d->uniqueId;
+}
+
+void Person::setUniqueId(const QString &id)
+{
+    if (!id.isEmpty() && id != d->uniqueId) {
+        d->uniqueId = id;
+    }
+}
+
+QVariant Person::valueForProperty(const QString &property) const
+{
+    if (property == kABUIDProperty) {
+        return d->uniqueId;
+    }
+    return d->values.value(property);
+}
+
+bool Person::setValue(const QVariant &value, const QString &property)
+{
+    const ABPropertyType type = typeOfProperty(property);
+    if (type == kABErrorInProperty || property == kABUIDProperty) {
+        return false;
+    }
+    if (!value.isValid()) {
+        removeValueForProperty(property);
+        return true;
+    }
+    if (type & kABMultiValueMask) {
+        if (value.metaType() != QMetaType::fromType<MultiValue>()) {
+            return false;
+        }
+        const MultiValue mv = value.value<MultiValue>();
+        const int single = type & ~kABMultiValueMask;
+        for (int i = 0; i < mv.count(); ++i) {
+            if (!normalizedSingle(property, single, mv.valueAtIndex(i)).isValid()) {
+                return false;
+            }
+        }
+        if (mv.isEmpty()) {
+            removeValueForProperty(property);
+        } else {
+            d->values.insert(property, value);
+        }
+        return true;
+    }
+    const QVariant v = normalizedSingle(property, type, value);
+    if (!v.isValid()) {
+        return false;
+    }
+    d->values.insert(property, v);
+    return true;
+}
+
+bool Person::removeValueForProperty(const QString &property)
+{
+    if (property == kABUIDProperty || !d->values.contains(property)) {
+        return false;
+    }
+    d->values.remove(property);
+    return true;
+}
+
+QString Person::stringValue(const QString &property) const
+{
+    const QVariant v = valueForProperty(property);
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+MultiValue Person::multiValue(const QString &property) const
+{
+    const QVariant v = d->values.value(property);
+    return v.metaType() == QMetaType::fromType<MultiValue>() ? v.value<MultiValue>()
+                                                              : MultiValue();
+}
+
+QDateTime Person::modificationDate() const
+{
+    return d->values.value(kABModificationDateProperty).toDateTime();
+}
+
+void Person::setModificationDate(const QDateTime &date)
+{
+    setValue(date.isValid() ? QVariant(date) : QVariant(), kABModificationDateProperty);
+}
+
+QByteArray Person::imageData() const
+{
+    return d->imageData;
+}
+
+bool Person::setImageData(const QByteArray &data)
+{
+    d->imageData = data;
+    return true;
+}
+
+bool Person::showsAsCompany() const
+{
+    return (d->values.value(kABPersonFlags).toLongLong() & kABShowAsMask) == kABShowAsCompany;
+}
+
+void Person::setShowsAsCompany(bool company)
+{
+    qint64 flags = d->values.value(kABPersonFlags).toLongLong() & ~kABShowAsMask;
+    if (company) {
+        flags |= kABShowAsCompany;
+    }
+    if (flags == 0 && !d->values.contains(kABPersonFlags)) {
+        return;
+    }
+    d->values.insert(kABPersonFlags, flags);
+}
+
+QStringList Person::categories() const
+{
+    return d->categories;
+}
+
+void Person::setCategories(const QStringList &categories)
+{
+    d->categories = categories;
+}
+
+QStringList Person::vCardExtras() const
+{
+    return d->extras;
+}
+
+void Person::setVCardExtras(const QStringList &lines)
+{
+    d->extras = lines;
+}
+
+QStringList Person::propertiesWithValues() const
+{
+    return d->values.keys();
+}
+
+bool Person::isEmpty() const
+{
+    return d->values.isEmpty() && d->imageData.isEmpty() && d->categories.isEmpty() &&
+           d->extras.isEmpty();
+}
+
+QStringList Person::properties()
+{
+    Registry &r = registry();
+    QReadLocker lock(&r.lock);
+    return r.order;
+}
+
+QStringList Person::extraPropertyNames()
+{
+    QStringList names;
+    for (int i = 1; i <= 9; ++i) {
+        names.append(QStringLiteral("Custom%1").arg(i));
+    }
+    names.append(kABDepartmentProperty);
+    return names;
+}
+
+ABPropertyType Person::typeOfProperty(const QString &property)
+{
+    Registry &r = registry();
+    QReadLocker lock(&r.lock);
+    return r.types.value(property, kABErrorInProperty);
+}
+
+int Person::addPropertiesAndTypes(const QHash<QString, ABPropertyType> &properties)
+{
+    Registry &r = registry();
+    QWriteLocker lock(&r.lock);
+    int added = 0;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (it.key().isEmpty() || it.value() == kABErrorInProperty ||
+            r.types.contains(it.key())) {
+            continue;
+        }
+        r.types.insert(it.key(), it.value());
+        r.order.append(it.key());
+        ++added;
+    }
+    return added;
+}
+
+bool Person::operator==(const Person &other) const
+{
+    return d == other.d ||
+           (d->uniqueId == other.d->uniqueId && d->values == other.d->values &&
+            d->imageData == other.d->imageData && d->categories == other.d->categories &&
+            d->extras == other.d->extras);
+}
+
+} // namespace lw
