@@ -37,9 +37,8 @@ int storeIndex(documentType type)
     }
 }
 
-const QString kResources[kStoreCount] = {QStringLiteral("CV_Labels"),
-                                         QStringLiteral("CV_Envelopes"),
-                                         QStringLiteral("CV_Postcards")};
+const QString kResources[kStoreCount] = {
+    QStringLiteral("CV_Labels"), QStringLiteral("CV_Envelopes"), QStringLiteral("CV_Postcards")};
 const QString kCustomKeys[kStoreCount] = {QStringLiteral("FTCustomLabelLayout"),
                                           QStringLiteral("FTCustomEnvelopeLayout"),
                                           QStringLiteral("FTCustomPostcardLayout")};
@@ -124,18 +123,6 @@ PropertyList dictionaries(const LayoutList *list)
     return array;
 }
 
-// Adds an arc in y-up coordinates (angles counter-clockwise from +x) to a Qt path, whose own
-// angles run the other way round in the same numbers.
-void arcYUp(QPainterPath &path, const QPointF &centre, double radius, double fromDegrees,
-            double toDegrees)
-{
-    const QRectF box(centre.x() - radius, centre.y() - radius, 2.0 * radius, 2.0 * radius);
-    if (path.elementCount() == 0) {
-        path.arcMoveTo(box, -fromDegrees);
-    }
-    path.arcTo(box, -fromDegrees, -(toDegrees - fromDegrees));
-}
-
 } // namespace
 
 // ---- Record
@@ -148,10 +135,9 @@ CATemplateFormat::CATemplateFormat()
 
 CATemplateFormat::CATemplateFormat(const CATemplateFormat &other)
     : _ID(other._ID), _Manufacturer(other._Manufacturer), _Category(other._Category),
-      _Description(other._Description), _Continuous(other._Continuous),
-      _PageSize(other._PageSize), _models(QStringList()), _PageWidth(other._PageWidth),
-      _PageHeight(other._PageHeight), _PrintRotation(other._PrintRotation), _units(other._units),
-      _predef(other._predef)
+      _Description(other._Description), _Continuous(other._Continuous), _PageSize(other._PageSize),
+      _models(QStringList()), _PageWidth(other._PageWidth), _PageHeight(other._PageHeight),
+      _PrintRotation(other._PrintRotation), _units(other._units), _predef(other._predef)
 {
     if (other._models) {
         _models->append(*other._models);
@@ -281,7 +267,7 @@ CALabelFormat *CATemplateFormat::first() const
 }
 
 // The forwarding accessors: the first label's field, or the empty answer without a label.
-#define LW_FORWARD(Type, getter, setter, labelGetter, labelSetter)                                \
+#define LW_FORWARD(Type, getter, setter, labelGetter, labelSetter)                                 \
     Type CATemplateFormat::getter() const                                                          \
     {                                                                                              \
         return first() ? first()->labelGetter() : Type{};                                          \
@@ -389,7 +375,7 @@ bool CATemplateFormat::isLabelRoll() const
 
 // ---- Surface
 
-QPainterPath CATemplateFormat::documentSurfacePathForRect(const QRectF &rect) const
+CDDBezierPath CATemplateFormat::documentSurfacePathForRect(const QRectF &rect) const
 {
     if (_predef) {
         return documentSurfacePathForRect(rect, getCornerRadius(), 0.0f, 0.0f,
@@ -398,46 +384,47 @@ QPainterPath CATemplateFormat::documentSurfacePathForRect(const QRectF &rect) co
     return documentSurfacePathForRect(rect, 0.0f, 0.0f, 0.0f, true, isEllipse());
 }
 
-QPainterPath CATemplateFormat::documentSurfacePathForRect(const QRectF &rect, float cornerRadius,
-                                                          float outerDiameter,
-                                                          float innerDiameter, bool horizontal,
-                                                          bool ellipse)
+CDDBezierPath CATemplateFormat::documentSurfacePathForRect(const QRectF &rect, float cornerRadius,
+                                                           float outerDiameter, float innerDiameter,
+                                                           bool horizontal, bool ellipse)
 {
-    QPainterPath path;
+    CDDBezierPath path;
+    if (ellipse) {
+        path.appendOval(rect);
+        return path;
+    }
     const double x = rect.x();
     const double y = rect.y();
     const double w = rect.width();
     const double h = rect.height();
     const QPointF centre(x + w / 2.0, y + h / 2.0);
-    if (ellipse) {
-        path.addEllipse(rect);
-        return path;
-    }
     const double outerRadius = outerDiameter / 2.0;
     if (cornerRadius > 0.0f) {
         // A radius beyond half the shorter side has no tangent points on the sides.
         const double r = std::min(double(cornerRadius), std::min(w, h) / 2.0);
-        path.moveTo(x, y + r);
-        arcYUp(path, QPointF(x + r, y + h - r), r, 180.0, 90.0);
-        arcYUp(path, QPointF(x + w - r, y + h - r), r, 90.0, 0.0);
-        arcYUp(path, QPointF(x + w - r, y + r), r, 0.0, -90.0);
-        arcYUp(path, QPointF(x + r, y + r), r, -90.0, -180.0);
-        path.closeSubpath();
+        path.moveTo(QPointF(x, y + r));
+        path.appendArcFromPoint(QPointF(x, y + h), QPointF(x + r, y + h), r);
+        path.appendArcFromPoint(QPointF(x + w, y + h), QPointF(x + w, y + h - r), r);
+        path.appendArcFromPoint(QPointF(x + w, y), QPointF(x + w - r, y), r);
+        path.appendArcFromPoint(QPointF(x, y), QPointF(x, y + r), r);
+        path.closePath();
     } else if (outerRadius > 0.0) {
         // A disc trimmed to the label: arcs around the two ends, joined by the flat sides.
         const double m = std::min(w, h);
         const double radius = std::max(m / 2.0, outerRadius);
         const double t = std::asin((m / 2.0) / radius) * 180.0 / M_PI;
         const double base = horizontal ? 0.0 : 90.0;
-        arcYUp(path, centre, radius, base - t, base + t);
-        arcYUp(path, centre, radius, base + 180.0 - t, base + 180.0 + t);
-        path.closeSubpath();
+        path.appendArc(centre, radius, base - t, base + t, false);
+        path.appendArc(centre, radius, base + 180.0 - t, base + 180.0 + t, false);
+        path.closePath();
     } else {
-        path.addRect(rect);
+        path.appendRect(rect);
     }
     const double holeRadius = innerDiameter / 2.0;
     if (holeRadius > 0.0) {
-        path.addEllipse(centre, holeRadius, holeRadius);
+        path.appendOval(QRectF(centre.x() - holeRadius, centre.y() - holeRadius, 2.0 * holeRadius,
+                               2.0 * holeRadius));
+        path.setWindingRule(CDDBezierPath::EvenOddWindingRule);
     }
     return path;
 }
@@ -586,8 +573,8 @@ bool CATemplateFormat::layoutsMatch(const CATemplateFormat &a, const CATemplateF
            matchKey(a.getTopMargin()) == matchKey(b.getTopMargin()) &&
            matchKey(a.getLeftMargin()) == matchKey(b.getLeftMargin()) &&
            matchKey(a.getHSpace()) == matchKey(b.getHSpace()) &&
-           matchKey(a.getVSpace()) == matchKey(b.getVSpace()) &&
-           a.getColumns() == b.getColumns() && a.getRows() == b.getRows();
+           matchKey(a.getVSpace()) == matchKey(b.getVSpace()) && a.getColumns() == b.getColumns() &&
+           a.getRows() == b.getRows();
 }
 
 std::shared_ptr<CATemplateFormat> CATemplateFormat::findPredefLayout(documentType type,
@@ -649,8 +636,7 @@ std::shared_ptr<CATemplateFormat> CATemplateFormat::findCustomLayout(documentTyp
     return nullptr;
 }
 
-void CATemplateFormat::addCustomLayout(std::shared_ptr<CATemplateFormat> layout,
-                                       documentType type)
+void CATemplateFormat::addCustomLayout(std::shared_ptr<CATemplateFormat> layout, documentType type)
 {
     LayoutList *list = customLayouts(type);
     if (list && layout) {

@@ -12,10 +12,10 @@
 // application-support folder, recent ones from the user defaults. Main thread only.
 
 #include "CALabelFormat.h"
+#include "CDDBezierPath.h"
 #include "FTModelTypes.h"
 
 #include <QList>
-#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -156,14 +156,15 @@ public:
 
     // The outline of one label of this layout in `rect`: a predefined layout's label with its
     // corner radius (or ellipse), any other layout's as a plain rectangle (or ellipse).
-    QPainterPath documentSurfacePathForRect(const QRectF &rect) const;
+    CDDBezierPath documentSurfacePathForRect(const QRectF &rect) const;
     // The outline of a label surface from explicit values (points): an ellipse; else a rounded
     // rectangle; else a disc of `outerDiameter` trimmed to the rectangle, its flat sides above
     // and below the centre with `horizontal`, left and right without; else the rectangle. An
-    // `innerDiameter` adds the hole as a second subpath, except to an ellipse.
-    static QPainterPath documentSurfacePathForRect(const QRectF &rect, float cornerRadius,
-                                                   float outerDiameter, float innerDiameter,
-                                                   bool horizontal, bool ellipse);
+    // `innerDiameter` adds the hole as a second subpath (and the even-odd rule), except to an
+    // ellipse. Coordinates as the rectangle's; the shapes are symmetric, so y up or down alike.
+    static CDDBezierPath documentSurfacePathForRect(const QRectF &rect, float cornerRadius,
+                                                    float outerDiameter, float innerDiameter,
+                                                    bool horizontal, bool ellipse);
 
     // ---- Stores. Every operation answers null and saves nothing for a type other than 0, 1
     // and 45. The lists answered are the stores themselves: edits reach every user at once.
@@ -188,12 +189,10 @@ public:
     static std::shared_ptr<CATemplateFormat> findCustomLayout(documentType type,
                                                               const CATemplateFormat &layout);
     // The first predefined layout (loading them) of that manufacturer and identifier.
-    static std::shared_ptr<CATemplateFormat> findPredefLayout(documentType type,
-                                                              const QString &manufacturer,
-                                                              const QString &ID);
+    static std::shared_ptr<CATemplateFormat>
+    findPredefLayout(documentType type, const QString &manufacturer, const QString &ID);
     // The first loaded custom layout with that identifier.
-    static std::shared_ptr<CATemplateFormat> findCustomLayout(documentType type,
-                                                              const QString &ID);
+    static std::shared_ptr<CATemplateFormat> findCustomLayout(documentType type, const QString &ID);
     static bool layoutsMatch(const CATemplateFormat &a, const CATemplateFormat &b);
 
     // Appends to the type's custom list and saves that list.

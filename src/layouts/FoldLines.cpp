@@ -67,14 +67,12 @@ FoldLineList rotateFoldLines(documentType type, const FoldLineList &lines)
     return out;
 }
 
-FoldLineList calculateNewFoldLinesHeigth(documentType type, const FoldLineList &lines,
-                                         double delta)
+FoldLineList calculateNewFoldLinesHeigth(documentType type, const FoldLineList &lines, double delta)
 {
     return followSizeChange(type, lines, delta, Axis::Y);
 }
 
-FoldLineList calculateNewFoldLinesWidth(documentType type, const FoldLineList &lines,
-                                        double delta)
+FoldLineList calculateNewFoldLinesWidth(documentType type, const FoldLineList &lines, double delta)
 {
     return followSizeChange(type, lines, delta, Axis::X);
 }
@@ -84,8 +82,8 @@ FoldLineList CalculateFoldLinesCoordinatesFromOldFoldLines(double width, double 
 {
     FoldLineList out;
     const auto append = [&](bool vertical, double at) {
-        const _foldLine line = vertical ? _foldLine{at, 0.0, at, height}
-                                        : _foldLine{0.0, at, width, at};
+        const _foldLine line =
+            vertical ? _foldLine{at, 0.0, at, height} : _foldLine{0.0, at, width, at};
         if (line.x1 != 0.0 || line.y1 != 0.0) {
             out.push_back(line);
         }

@@ -29,8 +29,7 @@ FoldLineList rotateFoldLines(documentType type, const FoldLineList &lines);
 FoldLineList calculateNewFoldLinesHeigth(documentType type, const FoldLineList &lines,
                                          double delta);
 // The same for a change of width, with the axes exchanged.
-FoldLineList calculateNewFoldLinesWidth(documentType type, const FoldLineList &lines,
-                                        double delta);
+FoldLineList calculateNewFoldLinesWidth(documentType type, const FoldLineList &lines, double delta);
 
 // The lines of the older stored form: `entries` is an array of dictionaries with "Size",
 // "Type" (1 vertical), "Size Type" (1: "Size" is a fraction of the side) and "Position"

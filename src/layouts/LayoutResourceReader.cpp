@@ -89,8 +89,8 @@ FoldLineList readFoldLines(const LayoutResourceReader::Node &node)
     return lines;
 }
 
-std::unique_ptr<CALabelFormat> readLabel(const LayoutResourceReader::Node &node,
-                                         documentType type, CATemplateFormat &layout)
+std::unique_ptr<CALabelFormat> readLabel(const LayoutResourceReader::Node &node, documentType type,
+                                         CATemplateFormat &layout)
 {
     auto label = std::make_unique<CALabelFormat>();
     label->setLabelType(type);
@@ -237,7 +237,8 @@ std::shared_ptr<CATemplateFormat> readLayout(const LayoutResourceReader::Node &n
 
 } // namespace
 
-const LayoutResourceReader::Node *LayoutResourceReader::Node::child(QLatin1StringView childName) const
+const LayoutResourceReader::Node *
+LayoutResourceReader::Node::child(QLatin1StringView childName) const
 {
     for (const Node &c : children) {
         if (c.name.compare(childName, Qt::CaseInsensitive) == 0) {
@@ -257,18 +258,29 @@ QByteArray LayoutResourceReader::resourceData(const QString &name)
 }
 
 std::optional<LayoutResourceReader::Node> LayoutResourceReader::parse(const QByteArray &xml,
-                                                                     QString *error)
+                                                                      QString *error)
 {
     QXmlStreamReader reader(xml);
     std::vector<Node> open;
     std::optional<Node> root;
+    // The resources use a few dozen element names many thousand times: share one string each.
+    std::vector<QString> names;
+    const auto internedName = [&names](QStringView name) {
+        for (const QString &known : names) {
+            if (known == name) {
+                return known;
+            }
+        }
+        names.push_back(name.toString());
+        return names.back();
+    };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             if (!open.empty()) {
                 open.back().hasContent = true;
             }
-            open.push_back(Node{reader.name().toString(), {}, {}, false});
+            open.push_back(Node{internedName(reader.name()), {}, {}, false});
             break;
         case QXmlStreamReader::EndElement: {
             Node done = std::move(open.back());
@@ -294,7 +306,8 @@ std::optional<LayoutResourceReader::Node> LayoutResourceReader::parse(const QByt
     }
     if (reader.hasError()) {
         if (error) {
-            *error = QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
+            *error =
+                QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString());
         }
         return std::nullopt;
     }

@@ -43,8 +43,7 @@ public:
 
     // Layouts of the given document type, one per child element of the root that has content.
     // `resourceName` only labels the warnings.
-    static LayoutList readLayouts(const Node &root, documentType type,
-                                  const QString &resourceName);
+    static LayoutList readLayouts(const Node &root, documentType type, const QString &resourceName);
     static QList<CAPageSizeFormat> readPageSizes(const Node &root, const QString &resourceName);
 };
 

@@ -88,7 +88,8 @@ TEST(DocumentLayout, TakesTheCoreDocumentsValues)
     app.winBottomOffset = 40.0f;
     app.winLeftOffset = 60.0f;
     app.winCornerRadius = 5.0f;
-    const std::shared_ptr<CATemplateFormat> withApp = CATemplateFormat::initFromFTDocument(&doc, app);
+    const std::shared_ptr<CATemplateFormat> withApp =
+        CATemplateFormat::initFromFTDocument(&doc, app);
     EXPECT_EQ(withApp->PrintRotation(), 90.0f);
     EXPECT_TRUE(withApp->isEllipse());
     EXPECT_TRUE(withApp->hasWindow());
@@ -112,18 +113,18 @@ TEST(DocumentLayout, PredefinedLabelsKeepTheirRoundedCorners)
     const QPointF corner(10.5, 20.5);
 
     layout.setPredef(true);
-    const QPainterPath rounded = layout.documentSurfacePathForRect(rect);
-    EXPECT_FALSE(rounded.contains(corner));
-    EXPECT_TRUE(rounded.contains(QPointF(14.0, 45.0)));
-    expectRect(rounded.boundingRect(), rect);
+    const CDDBezierPath rounded = layout.documentSurfacePathForRect(rect);
+    EXPECT_FALSE(rounded.containsPoint(corner));
+    EXPECT_TRUE(rounded.containsPoint(QPointF(14.0, 45.0)));
+    expectRect(rounded.bounds(), rect);
 
     layout.setPredef(false);
-    const QPainterPath custom = layout.documentSurfacePathForRect(rect);
-    EXPECT_TRUE(custom.contains(corner));
-    expectRect(custom.boundingRect(), rect);
+    const CDDBezierPath custom = layout.documentSurfacePathForRect(rect);
+    EXPECT_TRUE(custom.containsPoint(corner));
+    expectRect(custom.bounds(), rect);
 
     layout.setEllipse(true);
-    EXPECT_FALSE(layout.documentSurfacePathForRect(rect).contains(corner));
+    EXPECT_FALSE(layout.documentSurfacePathForRect(rect).containsPoint(corner));
 }
 
 TEST(DocumentLayout, DiscOutlineIsFlattenedByTheHorizontalFlag)
@@ -131,46 +132,47 @@ TEST(DocumentLayout, DiscOutlineIsFlattenedByTheHorizontalFlag)
     const QRectF rect(0, 0, 120, 100);
     const QPointF centre(60, 50);
 
-    const QPainterPath lying =
+    const CDDBezierPath lying =
         CATemplateFormat::documentSurfacePathForRect(rect, 0, 120, 15, true, false);
-    expectRect(lying.boundingRect(), QRectF(0, 0, 120, 100)); // flats 50 above and below
-    EXPECT_TRUE(lying.contains(QPointF(60, 98)));
-    EXPECT_TRUE(lying.contains(QPointF(118, 50)));
-    EXPECT_FALSE(lying.contains(QPointF(5, 5)));
-    EXPECT_FALSE(lying.contains(centre)); // the hole
-    EXPECT_TRUE(lying.contains(QPointF(60 + 8, 50)));
-    EXPECT_FALSE(lying.contains(QPointF(60 + 7, 50)));
+    expectRect(lying.bounds(), QRectF(0, 0, 120, 100)); // flats 50 above and below
+    EXPECT_TRUE(lying.containsPoint(QPointF(60, 98)));
+    EXPECT_TRUE(lying.containsPoint(QPointF(118, 50)));
+    EXPECT_FALSE(lying.containsPoint(QPointF(5, 5)));
+    EXPECT_FALSE(lying.containsPoint(centre)); // the hole
+    EXPECT_TRUE(lying.containsPoint(QPointF(60 + 8, 50)));
+    EXPECT_FALSE(lying.containsPoint(QPointF(60 + 7, 50)));
 
-    const QPainterPath standing =
+    const CDDBezierPath standing =
         CATemplateFormat::documentSurfacePathForRect(rect, 0, 120, 15, false, false);
-    expectRect(standing.boundingRect(), QRectF(10, -10, 100, 120)); // flats 50 left and right
+    expectRect(standing.bounds(), QRectF(10, -10, 100, 120)); // flats 50 left and right
 
     // An outer diameter no larger than the label gives a full circle.
-    const QPainterPath circle =
-        CATemplateFormat::documentSurfacePathForRect(QRectF(0, 0, 120, 120), 0, 120, 15, true,
-                                                     false);
-    expectRect(circle.boundingRect(), QRectF(0, 0, 120, 120));
-    EXPECT_FALSE(circle.contains(QPointF(60, 60)));
-    EXPECT_FALSE(circle.contains(QPointF(3, 3)));
+    const CDDBezierPath circle = CATemplateFormat::documentSurfacePathForRect(
+        QRectF(0, 0, 120, 120), 0, 120, 15, true, false);
+    expectRect(circle.bounds(), QRectF(0, 0, 120, 120));
+    EXPECT_FALSE(circle.containsPoint(QPointF(60, 60)));
+    EXPECT_FALSE(circle.containsPoint(QPointF(3, 3)));
 }
 
 TEST(DocumentLayout, EllipsesGetNoHoleAndRectanglesDo)
 {
     const QRectF rect(0, 0, 120, 100);
-    const QPainterPath oval = CATemplateFormat::documentSurfacePathForRect(rect, 5, 120, 15, true, true);
-    EXPECT_TRUE(oval.contains(QPointF(60, 50)));
-    EXPECT_FALSE(oval.contains(QPointF(2, 2)));
+    const CDDBezierPath oval =
+        CATemplateFormat::documentSurfacePathForRect(rect, 5, 120, 15, true, true);
+    EXPECT_TRUE(oval.containsPoint(QPointF(60, 50)));
+    EXPECT_FALSE(oval.containsPoint(QPointF(2, 2)));
 
-    const QPainterPath plain = CATemplateFormat::documentSurfacePathForRect(rect, 0, 0, 15, true, false);
-    EXPECT_TRUE(plain.contains(QPointF(2, 2)));
-    EXPECT_FALSE(plain.contains(QPointF(60, 50)));
+    const CDDBezierPath plain =
+        CATemplateFormat::documentSurfacePathForRect(rect, 0, 0, 15, true, false);
+    EXPECT_TRUE(plain.containsPoint(QPointF(2, 2)));
+    EXPECT_FALSE(plain.containsPoint(QPointF(60, 50)));
 
     // A radius beyond half the shorter side is kept to it: a stadium, not a tangle.
-    const QPainterPath stadium =
+    const CDDBezierPath stadium =
         CATemplateFormat::documentSurfacePathForRect(rect, 500, 0, 0, true, false);
-    expectRect(stadium.boundingRect(), rect);
-    EXPECT_TRUE(stadium.contains(QPointF(60, 50)));
-    EXPECT_FALSE(stadium.contains(QPointF(5, 5)));
+    expectRect(stadium.bounds(), rect);
+    EXPECT_TRUE(stadium.containsPoint(QPointF(60, 50)));
+    EXPECT_FALSE(stadium.containsPoint(QPointF(5, 5)));
 }
 
 } // namespace

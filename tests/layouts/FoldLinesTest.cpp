@@ -74,23 +74,27 @@ TEST(FoldLines, OlderFormBecomesEndPoints)
         {"pair centred on the height",
          oldEntry(10, 0, 0, -1),
          {{0, 150 - s / 2, 400, 150 - s / 2}, {0, 150 + s / 2, 400, 150 + s / 2}}},
-        {"pair in from both edges", oldEntry(10, 1, 0, -2), {{s, 0, s, 300}, {400 - s, 0, 400 - s, 300}}},
-        {"vertical at a position", oldEntry(0, 1, 0, 50), {{50 * 2.8346457, 0, 50 * 2.8346457, 300}}},
+        {"pair in from both edges",
+         oldEntry(10, 1, 0, -2),
+         {{s, 0, s, 300}, {400 - s, 0, 400 - s, 300}}},
+        {"vertical at a position",
+         oldEntry(0, 1, 0, 50),
+         {{50 * 2.8346457, 0, 50 * 2.8346457, 300}}},
         {"vertical at the origin is dropped", oldEntry(0, 1, 0, 0), {}},
         {"horizontal counts from the lower edge", oldEntry(0, 0, 0, 0), {{0, 300, 400, 300}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        expectLines(CalculateFoldLinesCoordinatesFromOldFoldLines(
-                        400, 300, PropertyList::array({c.entry})),
-                    c.expected, 1e-3);
+        expectLines(
+            CalculateFoldLinesCoordinatesFromOldFoldLines(400, 300, PropertyList::array({c.entry})),
+            c.expected, 1e-3);
     }
 }
 
 TEST(FoldLines, OlderFormSkipsWhatIsNoDictionary)
 {
-    const PropertyList entries =
-        PropertyList::array({PropertyList::string(QStringLiteral("junk")), oldEntry(0.25, 0, 1, 0)});
+    const PropertyList entries = PropertyList::array(
+        {PropertyList::string(QStringLiteral("junk")), oldEntry(0.25, 0, 1, 0)});
     expectLines(CalculateFoldLinesCoordinatesFromOldFoldLines(400, 300, entries),
                 {{0, 75, 400, 75}}, 1e-9);
     EXPECT_TRUE(CalculateFoldLinesCoordinatesFromOldFoldLines(400, 300, PropertyList()).empty());

@@ -60,9 +60,8 @@ TEST(LayoutRecord, WithoutLabelTheForwardersAnswerNothing)
     lwtest::WarningCatcher catcher;
     EXPECT_EQ(layout.labelAtIndex(0), nullptr);
     EXPECT_EQ(layout.labelAtIndex(-1), nullptr);
-    EXPECT_EQ(catcher.warnings(),
-              QStringList({QStringLiteral("Invalid label index =0"),
-                           QStringLiteral("Invalid label index =-1")}));
+    EXPECT_EQ(catcher.warnings(), QStringList({QStringLiteral("Invalid label index =0"),
+                                               QStringLiteral("Invalid label index =-1")}));
 }
 
 TEST(LayoutRecord, SizeTextFollowsTheUnit)

@@ -35,7 +35,8 @@ TEST(LayoutResource, LengthsCarryTheirUnit)
     EXPECT_FLOAT_EQ(inches[0]->getWidth(), 189.0f);
     EXPECT_EQ(inches[0]->Units(), 1);
 
-    const LayoutList millimetres = read(layout("b", "<Width>66.675</Width><Height>25.4mm</Height>"));
+    const LayoutList millimetres =
+        read(layout("b", "<Width>66.675</Width><Height>25.4mm</Height>"));
     ASSERT_EQ(millimetres.size(), 1);
     EXPECT_NEAR(millimetres[0]->getWidth(), 189.0f, 1e-3);
     EXPECT_NEAR(millimetres[0]->getHeight(), 72.0f, 1e-3);
@@ -142,8 +143,7 @@ TEST(LayoutResource, MalformedEntriesAreRefusedAndTheRestIsKept)
         {"negative width", layout("x", "<Width>-1in</Width><Height>1in</Height>"),
          "the label size is not positive"},
         {"columns without rows", layout("x", kLabel + "<Columns>3</Columns>"), "is broken"},
-        {"negative rows", layout("x", kLabel + "<Columns>3</Columns><Rows>-2</Rows>"),
-         "is broken"},
+        {"negative rows", layout("x", kLabel + "<Columns>3</Columns><Rows>-2</Rows>"), "is broken"},
         {"rows are no integer", layout("x", kLabel + "<Columns>3</Columns><Rows>ten</Rows>"),
          "Rows is no integer"},
         {"labels going backwards",
@@ -151,7 +151,8 @@ TEST(LayoutResource, MalformedEntriesAreRefusedAndTheRestIsKept)
          "do not advance"},
         {"negative radius", layout("x", kLabel + "<CornerRadius>-1</CornerRadius>"),
          "corner radius is negative"},
-        {"huge number", layout("x", "<Width>9" + QByteArray(60, '9') + "</Width><Height>1</Height>"),
+        {"huge number",
+         layout("x", "<Width>9" + QByteArray(60, '9') + "</Width><Height>1</Height>"),
          "out of range"},
         {"broken fold line", layout("x", kLabel + "<FoldLines><L><X1>?</X1></L></FoldLines>"),
          "X1 is no length"},

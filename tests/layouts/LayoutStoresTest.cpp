@@ -90,8 +90,8 @@ TEST_F(LayoutStores, StoredDictionaryHoldsLengthsInTheLayoutsUnit)
     EXPECT_EQ(d.value(QStringLiteral("Columns")).toInteger(), 2);
     EXPECT_TRUE(d.contains(QStringLiteral("IsEllipse")));
     // Zero lengths and what the dictionary never holds are left out.
-    for (const char *absent : {"LeftMargin", "VSpace", "CornerRadius", "PageWidth",
-                               "PrintRotation", "Manufacturer", "BackgroundFile"}) {
+    for (const char *absent : {"LeftMargin", "VSpace", "CornerRadius", "PageWidth", "PrintRotation",
+                               "Manufacturer", "BackgroundFile"}) {
         EXPECT_FALSE(d.contains(QString::fromLatin1(absent))) << absent;
     }
 
@@ -183,9 +183,11 @@ TEST_F(LayoutStores, SavingAllTypesKeepsTheTypesNotReadThisRun)
 {
     PropertyList root = PropertyList::dictionary();
     root.insert(QStringLiteral("FTCustomEnvelopeLayout"),
-                PropertyList::array({LayoutDictionary::fromLayout(*customLayout("env", 600))}));
+                PropertyList::array(
+                    {LayoutDictionary::fromLayout(*customLayout(QStringLiteral("env"), 600))}));
     writePlist(CATemplateFormat::customLayoutsFile(), root);
-    CATemplateFormat::customLayouts(documentTypeLabel)->append(customLayout("lab", 100));
+    CATemplateFormat::customLayouts(documentTypeLabel)
+        ->append(customLayout(QStringLiteral("lab"), 100));
     ASSERT_TRUE(CATemplateFormat::saveCustomLayouts());
 
     CATemplateFormat::forgetLoadedStores();
@@ -200,9 +202,11 @@ TEST_F(LayoutStores, SiblingPreferencesAreTakenOverUntilTheFirstSave)
 {
     PropertyList sibling = PropertyList::dictionary();
     sibling.insert(QStringLiteral("FTCustomEnvelopeLayout"),
-                   PropertyList::array({LayoutDictionary::fromLayout(*customLayout("old", 600))}));
+                   PropertyList::array(
+                       {LayoutDictionary::fromLayout(*customLayout(QStringLiteral("old"), 600))}));
     sibling.insert(QStringLiteral("FTCustomLabelLayout"),
-                   PropertyList::array({LayoutDictionary::fromLayout(*customLayout("ignored", 1))}));
+                   PropertyList::array({LayoutDictionary::fromLayout(
+                       *customLayout(QStringLiteral("ignored"), 1))}));
     UserDefaults::shared().setString(QStringLiteral("FTCorvelleApplicationIdentifier"), kSiblingId);
     const QString siblingFile = CATemplateFormat::siblingPreferencesFile();
     EXPECT_TRUE(siblingFile.endsWith(QStringLiteral("/Library/Preferences/") + kSiblingId +
@@ -246,7 +250,8 @@ TEST_F(LayoutStores, AnUnreadableCustomFileIsNeverOverwritten)
 
     lwtest::WarningCatcher catcher;
     EXPECT_TRUE(CATemplateFormat::customLayouts(documentTypeLabel)->isEmpty());
-    CATemplateFormat::customLayouts(documentTypeLabel)->append(customLayout("x", 10));
+    CATemplateFormat::customLayouts(documentTypeLabel)
+        ->append(customLayout(QStringLiteral("x"), 10));
     EXPECT_FALSE(CATemplateFormat::saveCustomLayouts(documentTypeLabel));
     EXPECT_FALSE(catcher.warnings().isEmpty());
     QFile again(path);
@@ -258,8 +263,8 @@ TEST_F(LayoutStores, RecentLayoutsAreTheStoredObjectsAndLoseWhatIsGone)
 {
     EXPECT_EQ(CATemplateFormat::recentLayouts(documentTypeLabel), nullptr); // nothing stored
 
-    const auto avery = CATemplateFormat::findPredefLayout(documentTypeLabel, QStringLiteral("Avery"),
-                                                          QStringLiteral("5160"));
+    const auto avery = CATemplateFormat::findPredefLayout(
+        documentTypeLabel, QStringLiteral("Avery"), QStringLiteral("5160"));
     ASSERT_TRUE(avery);
     auto mine = customLayout(QStringLiteral("mine"), 150.0f);
     CATemplateFormat::customLayouts(documentTypeLabel)->append(mine);
@@ -284,10 +289,9 @@ TEST_F(LayoutStores, RecentLayoutsAreTheStoredObjectsAndLoseWhatIsGone)
     EXPECT_EQ(saved.at(1).value(QStringLiteral("ID")).toString(), QStringLiteral("5160"));
     // A type whose recent list was never stored saves an empty list.
     ASSERT_TRUE(CATemplateFormat::saveRecentLayouts(documentTypePostcard));
-    EXPECT_EQ(UserDefaults::shared()
-                  .array(CATemplateFormat::recentPrefKey(documentTypePostcard))
-                  .size(),
-              0);
+    EXPECT_EQ(
+        UserDefaults::shared().array(CATemplateFormat::recentPrefKey(documentTypePostcard)).size(),
+        0);
 }
 
 TEST_F(LayoutStores, MatchingComparesLengthsAfterTruncatingHundredths)

@@ -73,12 +73,12 @@ TEST_F(ShippedLayouts, KnownProductsKeepTheDatabaseDimensions)
         {"Avery", "5194", "Letter", 180, 180, 0, 3, 4, 15.12f, 30.6f, 18, 1.08f, true, 1},
         {"Herma", "4464", "A4", 199, 105, 0, 3, 8, 0, 0, 0, 0, false, 0},
         {"Zweckform", "3490", "A4", 198.425f, 102.047f, 0, 3, 8, 0, 12.557f, 0, 0, false, 0},
-        {"Online Labels", "OL875", "Letter", 186.732f, 72, 9, 3, 10, 15.822f, 36, 10.08f, 0,
-         false, 1},
+        {"Online Labels", "OL875", "Letter", 186.732f, 72, 9, 3, 10, 15.822f, 36, 10.08f, 0, false,
+         1},
         {"Ascom", "A4/24/MKII", "A4", 181, 96, 10, 3, 8, 19, 36, 6, 0, false, 0},
         {"DYMO", "30252", "Label Roll", 28 * mm, 89 * mm, 1 * mm, 0, 0, 0, 0, 0, 0, false, 0},
-        {"Brother", "DK-1201", "Label Roll", 28.96f * mm, 89.83f * mm, 1.5f * mm, 0, 0, 0, 0, 0,
-         0, false, 0},
+        {"Brother", "DK-1201", "Label Roll", 28.96f * mm, 89.83f * mm, 1.5f * mm, 0, 0, 0, 0, 0, 0,
+         false, 0},
     };
     for (const Product &p : products) {
         SCOPED_TRACE(std::string(p.maker) + " " + p.id);
