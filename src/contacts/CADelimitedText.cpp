@@ -1,0 +1,415 @@
+#include "CADelimitedText.h"
+
+#include "TextEncoding.h"
+
+#include <QtDebug>
+
+#include <algorithm>
+#include <limits>
+
+namespace lw {
+
+namespace {
+
+constexpr QChar kQuote = u'"';
+constexpr QChar kLineFeed = u'\n';
+
+// Cuts `text` at every `cut` character outside quotes and hands each piece to `take`, as if
+// `terminator` had been appended to the text: the piece after the last cut always follows (the
+// rest of the text when a quote is left open). With `skipLineFeed`, a line feed right after a
+// cut is passed over, and a cut at the very end whose terminator starts with a line feed takes
+// that terminator with it.
+template <typename Take>
+void cutOutsideQuotes(QStringView text, QChar cut, QChar terminator, bool skipLineFeed, Take take)
+{
+    const qsizetype n = text.size();
+    bool inQuotes = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == kQuote) {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (inQuotes || c != cut) {
+            continue;
+        }
+        take(text.sliced(start, i - start));
+        if (skipLineFeed) {
+            if (i + 1 < n && text[i + 1] == kLineFeed) {
+                ++i;
+            } else if (i + 1 == n && terminator == kLineFeed) {
+                return;
+            }
+        }
+        start = i + 1;
+    }
+    take(text.sliced(start));
+}
+
+// The field as stored: a quoted field longer than two characters loses its wrapping quotes.
+QString unwrapped(QStringView field)
+{
+    if (field.size() > 2 && field.front() == kQuote && field.back() == kQuote) {
+        return field.sliced(1, field.size() - 2).toString();
+    }
+    return field.toString();
+}
+
+void splitFields(QStringView line, const QString &delimiter, QStringList &fields)
+{
+    if (delimiter.isEmpty()) {
+        fields.append(line.toString());
+        return;
+    }
+    const QChar d = delimiter.front();
+    cutOutsideQuotes(line, d, d, false,
+                     [&fields](QStringView field) { fields.append(unwrapped(field)); });
+}
+
+// The candidate whose first character comes first outside quotes; list order breaks ties.
+std::optional<QString> firstCandidate(QStringView text, const QStringList &candidates)
+{
+    bool inQuotes = false;
+    for (const QChar c : text) {
+        if (c == kQuote) {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (inQuotes) {
+            continue;
+        }
+        for (const QString &candidate : candidates) {
+            if (!candidate.isEmpty() && candidate.front() == c) {
+                return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool containsWord(const QString &text, const char *word)
+{
+    return text.contains(QLatin1String(word));
+}
+
+bool containsAny(const QString &text, std::initializer_list<const char *> words)
+{
+    return std::any_of(words.begin(), words.end(),
+                       [&text](const char *w) { return containsWord(text, w); });
+}
+
+bool isAddressLike(const QString &column)
+{
+    return containsAny(column, {"street", "city", "state", "zip", "postal", "code", "country",
+                                "address", "url", "mail", "web"});
+}
+
+} // namespace
+
+CADelimitedText::CADelimitedText(const QByteArray &data) : m_data(data)
+{
+    m_encoding = TextEncoding::UTF8;
+    if (!reloadData() && data.size() <= kMaxDataSize) {
+        m_encoding = TextEncoding::ISOLatin1;
+        reloadData();
+    }
+}
+
+CADelimitedText::CADelimitedText(const QList<QStringList> &records, bool hasHeader)
+    : m_delimiter(QString(kLineFeed)), m_lineField(records), m_hasHeader(hasHeader)
+{
+    for (const QStringList &record : records) {
+        for (const QString &field : record) {
+            raiseParagraphs(field);
+        }
+    }
+}
+
+void CADelimitedText::setEncoding(quint32 encoding)
+{
+    m_encoding = encoding;
+    reloadData();
+}
+
+void CADelimitedText::setDelimiter(const std::optional<QString> &delimiter)
+{
+    if (m_delimiter == delimiter) {
+        return;
+    }
+    m_delimiter = delimiter;
+    reloadData();
+    parseHeader();
+}
+
+std::optional<QString> CADelimitedText::dataForLine(qsizetype line, qsizetype field) const
+{
+    const qsizetype index = line + (m_hasHeader ? 1 : 0);
+    if (line < 0 || index >= m_lineField.size() || field < 0 ||
+        field >= m_lineField[index].size()) {
+        return std::nullopt;
+    }
+    return m_lineField[index][field];
+}
+
+std::optional<QString> CADelimitedText::headerForField(qsizetype field) const
+{
+    if (!m_hasHeader || m_lineField.isEmpty() || field < 0 || field >= m_lineField[0].size()) {
+        return std::nullopt;
+    }
+    return m_lineField[0][field];
+}
+
+QList<QStringList> CADelimitedText::personData() const
+{
+    if (m_hasHeader && !m_lineField.isEmpty()) {
+        return m_lineField.mid(1);
+    }
+    return m_lineField;
+}
+
+qsizetype CADelimitedText::fieldsCount() const
+{
+    qsizetype count = 0;
+    for (const QStringList &record : m_lineField) {
+        count = std::max(count, record.size());
+    }
+    return count;
+}
+
+qsizetype CADelimitedText::recordsCount() const
+{
+    const qsizetype count = m_lineField.size();
+    return m_hasHeader && count >= 1 ? count - 1 : count;
+}
+
+bool CADelimitedText::reloadData()
+{
+    if (!m_data || m_encoding == 0) {
+        return false;
+    }
+    m_lineField.clear();
+    m_registry.clear();
+    m_hasHeader = false;
+    if (m_data->size() > kMaxDataSize) {
+        qWarning("Delimited text of %lld bytes is above the limit of %lld bytes; not read",
+                 static_cast<long long>(m_data->size()), static_cast<long long>(kMaxDataSize));
+        return false;
+    }
+    bool ok = false;
+    const QString text = TextEncoding::decode(*m_data, m_encoding, &ok);
+    if (!ok) {
+        return false;
+    }
+
+    const QString lineEnd = determineLineEndDelimiter(text, lineEndCandidates());
+    auto takeLine = [this](QStringView line) {
+        if (line.isEmpty()) {
+            return;
+        }
+        if (!m_delimiter) {
+            determineDelimiter(line, delimiterCandidates());
+        }
+        QStringList fields;
+        splitFields(line, *m_delimiter, fields);
+        bool anyText = false;
+        for (const QString &field : std::as_const(fields)) {
+            if (!field.isEmpty()) {
+                anyText = true;
+                raiseParagraphs(field);
+            }
+        }
+        if (anyText) {
+            m_lineField.append(fields);
+        }
+    };
+    cutOutsideQuotes(text, lineEnd.front(), lineEnd.front(), true, takeLine);
+
+    parseHeader();
+    return true;
+}
+
+const QMap<QString, int> &CADelimitedText::parseHeader()
+{
+    if (m_lineField.isEmpty()) {
+        return m_registry;
+    }
+    m_registry.clear();
+
+    QStringList columns;
+    for (const QString &text : m_lineField.first()) {
+        columns.append(text.toLower());
+    }
+
+    bool anyWork = false;
+    bool anyHome = false;
+    for (const QString &column : std::as_const(columns)) {
+        if (!isAddressLike(column)) {
+            continue;
+        }
+        if (containsWord(column, "work")) {
+            anyWork = true;
+        } else if (containsWord(column, "home")) {
+            anyHome = true;
+        }
+    }
+    // Which of a contact's labelled values an unmarked column means depends on what the other
+    // columns are marked with.
+    auto kindOf = [anyWork, anyHome](const QString &column) {
+        if (containsWord(column, "work")) {
+            return QStringLiteral("work");
+        }
+        if (containsWord(column, "home")) {
+            return QStringLiteral("home");
+        }
+        if (!anyWork) {
+            return QStringLiteral("work");
+        }
+        return anyHome ? QStringLiteral("other") : QStringLiteral("home");
+    };
+
+    for (int index = 0; index < int(columns.size()); ++index) {
+        const QString &c = columns[index];
+        const QString kind = kindOf(c);
+        auto first = [this, index](const QString &key) {
+            if (!m_registry.contains(key)) {
+                m_registry.insert(key, index);
+            }
+        };
+        auto always = [this, index](const QString &key) { m_registry.insert(key, index); };
+        auto has = [&c](const char *word) { return containsWord(c, word); };
+
+        if (has("first") && has("name")) {
+            first(QStringLiteral("firstname"));
+        }
+        if (has("last") && has("name")) {
+            first(QStringLiteral("lastname"));
+        }
+        if (has("prefix")) {
+            first(QStringLiteral("prefix"));
+        }
+        if (has("suffix")) {
+            first(QStringLiteral("suffix"));
+        }
+        if (has("middle") && has("name")) {
+            first(QStringLiteral("middlename"));
+        }
+        if (has("nick") && has("name")) {
+            first(QStringLiteral("nickname"));
+        }
+        if (has("company")) {
+            first(QStringLiteral("companyname"));
+        }
+        if (has("title")) {
+            first(QStringLiteral("title"));
+        }
+        if (has("department")) {
+            always(QStringLiteral("department"));
+        } else if (has("dept")) {
+            first(QStringLiteral("department"));
+        }
+        if (has("street") || (has("address") && !containsAny(c, {"url", "mail", "web"}))) {
+            first(kind + QStringLiteral("street"));
+        }
+        if (has("city")) {
+            first(kind + QStringLiteral("city"));
+        }
+        if (has("state")) {
+            first(kind + QStringLiteral("state"));
+        }
+        if (has("zip") || (has("postal") && has("code"))) {
+            first(kind + QStringLiteral("zip"));
+        }
+        if (has("country")) {
+            first(kind + QStringLiteral("country"));
+        }
+        if (has("phone")) {
+            first(QStringLiteral("phone") + kind);
+        }
+        if (has("fax")) {
+            first(QStringLiteral("fax") + kind);
+        }
+        if (has("mobile")) {
+            first(QStringLiteral("mobile"));
+        }
+        if (has("pager")) {
+            first(QStringLiteral("pager"));
+        }
+        if (has("www") || has("url")) {
+            always(QStringLiteral("homepage"));
+        } else if (has("homepage")) {
+            first(QStringLiteral("homepage"));
+        }
+        if (has("email")) {
+            first(QStringLiteral("email") + kind);
+        }
+        if (has("custom1") || has("custom 1")) {
+            first(QStringLiteral("custom1"));
+        }
+        for (int n = 2; n <= 9; ++n) {
+            const QString key = QStringLiteral("custom%1").arg(n);
+            if (c.contains(QStringLiteral("custom %1").arg(n))) {
+                always(key);
+            } else if (c.contains(key)) {
+                first(key);
+            }
+        }
+    }
+
+    if (!m_registry.isEmpty()) {
+        m_hasHeader = true;
+    }
+    return m_registry;
+}
+
+QString CADelimitedText::determineLineEndDelimiter(QStringView text, const QStringList &candidates)
+{
+    return firstCandidate(text, candidates).value_or(QString(kLineFeed));
+}
+
+QString CADelimitedText::determineDelimiter(QStringView line, const QStringList &candidates)
+{
+    const QString found = firstCandidate(line, candidates).value_or(QStringLiteral(""));
+    m_delimiter = found;
+    return found;
+}
+
+QStringList CADelimitedText::divideStringWithLineEnd(QStringView text, const QString &lineEnd)
+{
+    if (lineEnd.isEmpty()) {
+        return {text.toString()};
+    }
+    QStringList lines;
+    cutOutsideQuotes(text, lineEnd.front(), lineEnd.front(), true,
+                     [&lines](QStringView line) { lines.append(line.toString()); });
+    return lines;
+}
+
+QStringList CADelimitedText::divideStringWithDelimiter(QStringView line, const QString &delimiter)
+{
+    QStringList fields;
+    splitFields(line, delimiter, fields);
+    return fields;
+}
+
+QStringList CADelimitedText::lineEndCandidates()
+{
+    return {QStringLiteral("\n"), QStringLiteral("\r")};
+}
+
+QStringList CADelimitedText::delimiterCandidates()
+{
+    return {QStringLiteral("\t"), QStringLiteral(","), QStringLiteral(";")};
+}
+
+void CADelimitedText::raiseParagraphs(QStringView field)
+{
+    if (field.isEmpty()) {
+        return;
+    }
+    const qsizetype pieces = std::max(field.count(kLineFeed), field.count(u'\r')) + 1;
+    m_numberOfParagraphs = int(std::min<qsizetype>(
+        std::max<qsizetype>(m_numberOfParagraphs, pieces), std::numeric_limits<int>::max()));
+}
+
+} // namespace lw
