@@ -36,6 +36,12 @@ QPointF onCircle(const QPointF &centre, double radius, double radians)
 
 } // namespace
 
+void CDDBezierPath::begun()
+{
+    m_started = true;
+    m_path.setFillRule(m_windingRule == EvenOddWindingRule ? Qt::OddEvenFill : Qt::WindingFill);
+}
+
 CDDBezierPath CDDBezierPath::rect(const QRectF &r)
 {
     CDDBezierPath path;
@@ -54,6 +60,7 @@ void CDDBezierPath::moveTo(const QPointF &p)
 {
     if (finite(p)) {
         m_path.moveTo(toFloat(p));
+        begun();
     }
 }
 
@@ -63,7 +70,7 @@ void CDDBezierPath::lineTo(const QPointF &p)
         return;
     }
     if (isEmpty()) {
-        m_path.moveTo(toFloat(p));
+        moveTo(p);
         return;
     }
     m_path.lineTo(toFloat(p));
@@ -75,7 +82,7 @@ void CDDBezierPath::curveTo(const QPointF &end, const QPointF &control1, const Q
         return;
     }
     if (isEmpty()) {
-        m_path.moveTo(toFloat(end));
+        moveTo(end);
         return;
     }
     m_path.cubicTo(toFloat(control1), toFloat(control2), toFloat(end));
@@ -137,6 +144,9 @@ void CDDBezierPath::appendArc(const QPointF &centre, double radius, double start
     } else {
         lineTo(first);
     }
+    if (sweep == 0.0) {
+        return;
+    }
     // At most a quarter turn per cubic keeps the curve within 0.03 % of the circle.
     const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / 90.0 - 1e-9)));
     const double step = sweep * kDegree / segments;
@@ -153,8 +163,7 @@ void CDDBezierPath::appendArc(const QPointF &centre, double radius, double start
     }
 }
 
-void CDDBezierPath::appendArcFromPoint(const QPointF &corner, const QPointF &towards,
-                                       double radius)
+void CDDBezierPath::appendArcFromPoint(const QPointF &corner, const QPointF &towards, double radius)
 {
     if (!hasCurrentPoint()) {
         lineTo(corner);
@@ -206,14 +215,20 @@ void CDDBezierPath::appendArcFromPoint(const QPointF &corner, const QPointF &tow
 
 void CDDBezierPath::appendPath(const CDDBezierPath &other)
 {
+    if (other.isEmpty()) {
+        return;
+    }
     m_path.addPath(other.m_path);
+    begun();
 }
 
 void CDDBezierPath::transform(const QTransform &t)
 {
-    const Qt::FillRule rule = m_path.fillRule();
+    if (isEmpty()) {
+        return;
+    }
     m_path = t.map(m_path);
-    m_path.setFillRule(rule);
+    begun();
 }
 
 bool CDDBezierPath::containsPoint(const QPointF &p) const
@@ -224,7 +239,9 @@ bool CDDBezierPath::containsPoint(const QPointF &p) const
 void CDDBezierPath::setWindingRule(WindingRule rule)
 {
     m_windingRule = rule;
-    m_path.setFillRule(rule == EvenOddWindingRule ? Qt::OddEvenFill : Qt::WindingFill);
+    if (!isEmpty()) {
+        begun();
+    }
 }
 
 void CDDBezierPath::setLineDash(const QList<qreal> &pattern, double phase)

@@ -56,7 +56,7 @@ public:
 
     // Queries ----------------------------------------------------------------------------------
 
-    bool isEmpty() const { return m_path.elementCount() == 0; }
+    bool isEmpty() const { return !m_started; }
     bool hasCurrentPoint() const { return !isEmpty(); }
     QPointF currentPoint() const { return m_path.currentPosition(); }
     QRectF bounds() const { return m_path.boundingRect(); }
@@ -85,7 +85,11 @@ public:
     QPen qpen(const QColor &color) const;
 
 private:
-    QPainterPath m_path{};
+    // Marks the path as begun and keeps the outline's fill rule in step with the winding rule.
+    void begun();
+
+    QPainterPath m_path;
+    bool m_started = false;
     WindingRule m_windingRule = NonZeroWindingRule;
     double m_lineWidth = 1.0;
     QList<qreal> m_dash;

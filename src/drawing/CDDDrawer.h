@@ -71,12 +71,12 @@ public:
 
     // State --------------------------------------------------------------------------------------
 
-    double mdScale = 1.0;          // device units per point; 1.0 = 100 %
-    bool mbScreenDrawing = false;  // the output is the screen (from the constructor)
+    double mdScale = 1.0;         // device units per point; 1.0 = 100 %
+    bool mbScreenDrawing = false; // the output is the screen (from the constructor)
     // An object is being drawn into a shadow image: objects skip their own shadow and pictures
     // render as for the screen. Only CDDShadow::draw toggles it (on a const context).
     mutable bool mbShadowImage = false;
-    bool mbMergeRendering = false; // rendering one label for one person while printing
+    bool mbMergeRendering = false;  // rendering one label for one person while printing
     bool mbPasteboardImage = false; // rendering copied objects to a bitmap: white background
     bool mbGlyphOutlines = false;   // texts are drawn as glyph outlines (export option)
     bool mbExport = false;          // exporting: bitmaps keep their size in points
@@ -108,7 +108,8 @@ public:
     // Figure paths -------------------------------------------------------------------------------
     // Outlines of the basic shapes in the rectangle (x, y, w, h); none of them draws. Counts and
     // parts outside sane ranges are clamped (documents are outside input): corner and point
-    // counts to [1, kMaxFigureCount], sector parts below 1/kMaxFigureCount or not finite to 1.
+    // counts to [1, kMaxFigureCount], sector parts that are not positive or not finite to 1; a
+    // zero height squeezes the shapes stretched from a circle onto their centre line.
 
     static constexpr int kMaxFigureCount = 1000;
 
@@ -178,20 +179,18 @@ public:
                              double angle, const CDDColor *strokeColor, const CDDPen *pen,
                              const CDDColor *fillColor, bool flipX, bool flipY) const;
     // Fills with a linear gradient (both colours needed, else no fill), then strokes.
-    void StrokeAndFillGradientLinearFigure(const CDDBezierPath &path, double x, double y,
-                                           double w, double h, double angle,
-                                           const CDDColor *strokeColor, const CDDPen *pen,
-                                           bool flipX, bool flipY, double gradientAngle,
-                                           double gradientOffset, double gradientWidth,
-                                           const CDDColor *firstColor,
+    void StrokeAndFillGradientLinearFigure(const CDDBezierPath &path, double x, double y, double w,
+                                           double h, double angle, const CDDColor *strokeColor,
+                                           const CDDPen *pen, bool flipX, bool flipY,
+                                           double gradientAngle, double gradientOffset,
+                                           double gradientWidth, const CDDColor *firstColor,
                                            const CDDColor *secondColor) const;
     // Fills with a radial gradient (both colours needed, else no fill), then strokes.
-    void StrokeAndFillGradientRadialFigure(const CDDBezierPath &path, double x, double y,
-                                           double w, double h, double angle,
-                                           const CDDColor *strokeColor, const CDDPen *pen,
-                                           bool flipX, bool flipY, double radialAngle,
-                                           double radialOffset, double gradientRadius,
-                                           const CDDColor *firstColor,
+    void StrokeAndFillGradientRadialFigure(const CDDBezierPath &path, double x, double y, double w,
+                                           double h, double angle, const CDDColor *strokeColor,
+                                           const CDDPen *pen, bool flipX, bool flipY,
+                                           double radialAngle, double radialOffset,
+                                           double gradientRadius, const CDDColor *firstColor,
                                            const CDDColor *secondColor) const;
     // Paints a gradient over what is already drawn, keeping its coverage (source-atop), in the
     // bounds of the mirrored path. With `imageFlag` only flipX mirrors (pictures mirror
@@ -220,9 +219,8 @@ public:
     void DrawFilledBox(double x, double y, double w, double h, double radius,
                        const CDDColor *color) const;
     // Strokes the figure when a pen is given, else fills it.
-    void DrawFigure(const CDDBezierPath &path, double x, double y, double w, double h,
-                    double angle, const CDDColor *color, const CDDPen *pen, bool flipX,
-                    bool flipY) const;
+    void DrawFigure(const CDDBezierPath &path, double x, double y, double w, double h, double angle,
+                    const CDDColor *color, const CDDPen *pen, bool flipX, bool flipY) const;
     // Snapped solid lines from the smaller to the larger coordinate with the pen's width.
     void StrokeVerticalLine(double x, double y1, double y2, const CDDColor *color,
                             const CDDPen &pen) const;
@@ -246,8 +244,8 @@ public:
     void DrawGuideLine(double x1, double y1, double x2, double y2) const;
     // An envelope's recipient area (dashed frame) or sender area (its far edges), with the
     // caption when asked. The last flag is not used.
-    void DrawGuidelineArea(double x, double y, double w, double h, bool recipient,
-                           bool showCaption, bool unused) const;
+    void DrawGuidelineArea(double x, double y, double w, double h, bool recipient, bool showCaption,
+                           bool unused) const;
     void DrawSelectionBox(double x, double y, double w, double h, double angle) const;
     void DrawSelectionBox2(double x, double y, double w, double h, double radius) const;
     void DrawSelectTextRect(double x, double y, double w, double h, double angle) const;

@@ -2,9 +2,11 @@
 
 #include "AttributedString.h"
 #include "CDDArchive.h"
+#include "CDDDrawer.h"
 #include "FTComponentFactory.h"
 #include "FTComponentWrapper.h"
 #include "FTComponentsGeometry.h"
+#include "FTCoreViewState.h"
 #include "FTHelpers.h"
 #include "FTLine.h"
 #include "FTModelHooks.h"
@@ -605,7 +607,86 @@ void CFTComponent::DrawInPlace(double, double, double, double, CDDDrawer *, bool
 {
 }
 
-void CFTComponent::DrawSelection(CDDDrawer *, const CFTCoreView *) {}
+void CFTComponent::DrawSelection(CDDDrawer *drawer, const CFTCoreView *view)
+{
+    if (!drawer || !view) {
+        return;
+    }
+    const FTCoreViewState state = FTCoreViewStateReader::read(view, drawer);
+    const double dotSize = 4.5 / state.zoomScale;
+    const double x = GetOriginX();
+    const double y = GetOriginY();
+    const double w = GetSizeX();
+    const double h = GetSizeY();
+    const double angle = GetAngle();
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (i == 1 && j == 1) {
+                continue;
+            }
+            double cx = x + i * w / 2.0;
+            double cy = y + j * h / 2.0;
+            if (angle != 0.0) {
+                rotatePoint(&cx, &cy, angle, x + w / 2.0, y + h / 2.0);
+            }
+            DrawSelectionDot(drawer, cx, cy, dotSize, state.cropMode);
+        }
+    }
+}
+
+void CFTComponent::DrawSelectionDot(CDDDrawer *drawer, double x, double y, double dotSize,
+                                    bool cropMode)
+{
+    const double half = dotSize / 2.0;
+    if (cropMode) {
+        drawer->DrawCropDot(x - half, y - half, dotSize, dotSize);
+    } else {
+        drawer->DrawDot(x - half, y - half, dotSize, dotSize);
+    }
+}
+
+void CFTComponent::DrawShadow(const CDDDrawer *drawer)
+{
+    if (drawer && HasShadow() && !drawer->mbShadowImage) {
+        m_shadow.draw(this, drawer);
+    }
+}
+
+CDDShadowSubject::Geometry CFTComponent::shadowGeometry() const
+{
+    Geometry g;
+    g.originX = GetOriginX();
+    g.originY = GetOriginY();
+    g.sizeX = GetSizeX();
+    g.sizeY = GetSizeY();
+    g.strokeWidth = GetStrokeWidth();
+    g.angle = GetAngle();
+    g.flipX = IsFlipX();
+    g.flipY = IsFlipY();
+    g.fillColor = GetFillColor();
+    g.strokeColor = GetStrokeColor();
+    const int classID = getClassID();
+    if (classID == kClassIDPicture ||
+        (classID == kClassIDFilledBasicShape && GetFillingType() == fillTypeImage)) {
+        g.opacity = GetImageOpacity();
+    }
+    return g;
+}
+
+void CFTComponent::drawForShadow(const CDDDrawer *drawer)
+{
+    // Fields, not setters: the turn is put back at once, so nothing may be announced or marked.
+    const double angle = m_angle;
+    const bool flipX = m_flipX;
+    const bool flipY = m_flipY;
+    m_angle = 0.0;
+    m_flipX = false;
+    m_flipY = false;
+    Draw(drawer, false, false, false);
+    m_angle = angle;
+    m_flipX = flipX;
+    m_flipY = flipY;
+}
 
 void CFTComponent::MakeBleedCompatible(double bleed, double lx, double ly, double lw, double lh)
 {
@@ -932,6 +1013,8 @@ void CFTComponent::SetFillColor(const CDDColor *color)
         return;
     }
     m_fillColor = *color;
+    // Colours are values here, so the shadow cache cannot notice a new one by its identity.
+    invalidateShadowCache();
     const CDDColor *first = GetFirstGradientFillColor();
     const CDDColor follower = withOpacity(*color, first ? first->getOpacity() : 1.0f);
     SetFirstGradientFillColor(&follower);
@@ -1084,6 +1167,9 @@ void CFTComponent::SetStrokeColor(const CDDColor *color)
 {
     if (!color) {
         return;
+    }
+    if (!color->sameAs(m_strokeColor)) {
+        invalidateShadowCache();
     }
     m_strokeColor = *color;
     m_stroked = true;

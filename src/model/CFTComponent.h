@@ -20,6 +20,7 @@
 #include "CDDColor.h"
 #include "CDDPen.h"
 #include "CDDShadow.h"
+#include "CDDShadowSubject.h"
 #include "CDDString.h"
 #include "CFTSnapObject.h"
 #include "FTGeometry.h"
@@ -88,7 +89,7 @@ enum FTClassID : int {
     kClassIDPhotosTitleField = 29,
 };
 
-class CFTComponent : public CFTSnapObject
+class CFTComponent : public CFTSnapObject, public CDDShadowSubject
 {
 public:
     using ComponentList = std::vector<CFTComponent *>;
@@ -166,6 +167,8 @@ public:
                                 bool forOutput);
     virtual void DrawInPlace(double x, double y, double width, double height, CDDDrawer *drawer,
                              bool flag, const CFTCoreView *view);
+    // The eight handles of the turned frame, sized for the view's zoom (crop handles in crop
+    // mode); nothing without a drawer or a view.
     virtual void DrawSelection(CDDDrawer *drawer, const CFTCoreView *view);
     virtual void MakeBleedCompatible(double bleed, double labelX, double labelY, double labelWidth,
                                      double labelHeight);
@@ -478,6 +481,20 @@ public:
 
     // Marks the wrapping path stale and queues "FTMaybeChangeTextWrapping".
     void InvalidateLastPathValid();
+    // Draws the object's shadow (from its cached image) when it has one and the drawing context
+    // is not itself rendering a shadow image; objects call it first in their Draw.
+    void DrawShadow(const CDDDrawer *drawer);
+    // One selection dot of `dotSize` centred on (x, y): a crop handle or a plain one.
+    static void DrawSelectionDot(CDDDrawer *drawer, double x, double y, double dotSize,
+                                 bool cropMode);
+
+    // What the shadow renderer reads of the object: frame, pen width, turn, flips, the fill and
+    // stroke colours' identities, and the image opacity of pictures and picture-filled shapes.
+    Geometry shadowGeometry() const override;
+    // Draws the object unturned and unmirrored with Draw(drawer, false, false, false); the
+    // angle and flips are put back afterwards without notices. Objects with text override it
+    // to leave their text's own shadow out.
+    void drawForShadow(const CDDDrawer *drawer) override;
     // The bounds, narrowed to float.
     QRectF GetNSBoundRect() const;
     // SetOrigin, then SetSize.

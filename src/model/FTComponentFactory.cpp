@@ -1,7 +1,9 @@
 #include "FTComponentFactory.h"
 
 #include "CDDArchive.h"
+#include "CFTBoxField.h"
 #include "CFTComponent.h"
+#include "CFTFilledBasicShape.h"
 
 #include <QtGlobal>
 
@@ -26,6 +28,20 @@ struct BuiltInClass {
 // libraries above (address blocks 7, postal barcodes 8, barcodes 26) register themselves.
 std::vector<BuiltInClass> builtInClasses()
 {
+    return {
+        {kClassIDBoxField, [](CFTComponent *style) { return new CFTBoxField(style); }},
+        {kClassIDFilledBasicShape,
+         [](CFTComponent *style) { return new CFTFilledBasicShape(style); }},
+    };
+}
+
+FTComponentFactory::Maker builtInMaker(int classID)
+{
+    for (BuiltInClass &entry : builtInClasses()) {
+        if (entry.classID == classID) {
+            return std::move(entry.maker);
+        }
+    }
     return {};
 }
 
@@ -75,7 +91,11 @@ bool FTComponentFactory::registerClass(int classID, Maker maker)
 
 void FTComponentFactory::unregisterClass(int classID)
 {
-    registry().erase(classID);
+    if (Maker maker = builtInMaker(classID)) {
+        registry()[classID] = std::move(maker);
+    } else {
+        registry().erase(classID);
+    }
 }
 
 bool FTComponentFactory::isRegistered(int classID)
@@ -90,6 +110,12 @@ std::vector<int> FTComponentFactory::registeredClassIDs()
         ids.push_back(entry.first);
     }
     return ids;
+}
+
+CFTComponent *FTComponentFactory::make(int classID, CFTComponent *styleSource)
+{
+    const auto found = registry().find(classID);
+    return found != registry().end() ? found->second(styleSource) : nullptr;
 }
 
 int FTComponentFactory::classIDForTextRecord(textCategory category)

@@ -33,10 +33,14 @@ public:
     // the address-format nodes 10 to 12, the guideline 17, the tables 20 to 22, the unused 5,
     // 16, 23, 24, and anything outside 0 to 29.
     static bool registerClass(int classID, Maker maker);
+    // Removes a registered maker; a class of the factory's own table gets its own maker back.
     static void unregisterClass(int classID);
     static bool isRegistered(int classID);
     // The IDs with a maker, in ascending order.
     static std::vector<int> registeredClassIDs();
+
+    // A new empty object of the class from its maker, owned by the caller; none without one.
+    static CFTComponent *make(int classID, CFTComponent *styleSource);
 
     // The class a class-ID 3 record becomes by its text category: 27, 9, or -1 (skipped).
     static int classIDForTextRecord(textCategory category);

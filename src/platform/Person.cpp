@@ -3,9 +3,9 @@
 #include "VCardCodec.h"
 
 #include <QMap>
+#include <QRandomGenerator>
 #include <QReadLocker>
 #include <QReadWriteLock>
-#include <QTimeZone>
 #include <QUuid>
 #include <QWriteLocker>
 
@@ -32,8 +32,7 @@ Registry &registry()
               kABFirstNamePhoneticProperty, kABLastNamePhoneticProperty,
               kABMiddleNamePhoneticProperty, kABTitleProperty, kABSuffixProperty,
               kABNicknameProperty, kABMaidenNameProperty, kABOrganizationProperty,
-              kABDepartmentProperty, kABJobTitleProperty, kABHomePageProperty,
-              kABNoteProperty}) {
+              kABDepartmentProperty, kABJobTitleProperty, kABHomePageProperty, kABNoteProperty}) {
             add(p, kABStringProperty);
         }
         for (const QString &p :
@@ -57,9 +56,16 @@ Registry &registry()
     return *r;
 }
 
+// A version-4 UUID from the seeded generator: QUuid::createUuid() asks the system's source
+// every time, which dominated reading large vCard files.
 QString newUniqueId()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    QByteArray bytes(reinterpret_cast<const char *>(words), sizeof(words));
+    bytes[6] = char((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = char((bytes[8] & 0x3F) | 0x80);
+    return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces).toUpper() +
            QStringLiteral(":ABPerson");
 }
 
@@ -100,7 +106,7 @@ QVariant normalizedSingle(const QString &property, int type, const QVariant &v)
                 return v.toDateTime().toUTC();
             }
             if (v.typeId() == QMetaType::QDate && v.toDate().isValid()) {
-                return v.toDate().startOfDay(QTimeZone::UTC);
+                return v.toDate().startOfDay(Qt::UTC);
             }
             return {};
         }
@@ -139,6 +145,11 @@ public:
 Person::Person() : d(new PersonData)
 {
     d->uniqueId = newUniqueId();
+}
+
+Person::Person(const QString &uniqueId) : d(new PersonData)
+{
+    d->uniqueId = uniqueId.isEmpty() ? newUniqueId() : uniqueId;
 }
 
 Person::Person(const Person &) = default;
@@ -231,8 +242,7 @@ QString Person::stringValue(const QString &property) const
 MultiValue Person::multiValue(const QString &property) const
 {
     const QVariant v = d->values.value(property);
-    return v.metaType() == QMetaType::fromType<MultiValue>() ? v.value<MultiValue>()
-                                                              : MultiValue();
+    return v.metaType() == QMetaType::fromType<MultiValue>() ? v.value<MultiValue>() : MultiValue();
 }
 
 QDateTime Person::modificationDate() const
@@ -334,8 +344,7 @@ int Person::addPropertiesAndTypes(const QHash<QString, ABPropertyType> &properti
     QWriteLocker lock(&r.lock);
     int added = 0;
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
-        if (it.key().isEmpty() || it.value() == kABErrorInProperty ||
-            r.types.contains(it.key())) {
+        if (it.key().isEmpty() || it.value() == kABErrorInProperty || r.types.contains(it.key())) {
             continue;
         }
         r.types.insert(it.key(), it.value());
@@ -347,10 +356,9 @@ int Person::addPropertiesAndTypes(const QHash<QString, ABPropertyType> &properti
 
 bool Person::operator==(const Person &other) const
 {
-    return d == other.d ||
-           (d->uniqueId == other.d->uniqueId && d->values == other.d->values &&
-            d->imageData == other.d->imageData && d->categories == other.d->categories &&
-            d->extras == other.d->extras);
+    return d == other.d || (d->uniqueId == other.d->uniqueId && d->values == other.d->values &&
+                            d->imageData == other.d->imageData &&
+                            d->categories == other.d->categories && d->extras == other.d->extras);
 }
 
 } // namespace lw

@@ -142,7 +142,8 @@ class PersonData;
 class Person
 {
 public:
-    Person(); // empty, with a fresh unique id
+    Person();                                 // empty, with a fresh unique id
+    explicit Person(const QString &uniqueId); // empty, with that id (a fresh one for "")
     Person(const Person &);
     Person(Person &&) noexcept;
     Person &operator=(const Person &);

@@ -2,7 +2,6 @@
 #include "VCardCodec.h"
 
 #include <QSet>
-#include <QTimeZone>
 
 namespace lw {
 
@@ -237,8 +236,7 @@ QByteArray CardWriter::card()
     m_out.clear();
     line("BEGIN:VCARD");
     line("VERSION:3.0");
-    line("N:" + structured({p.stringValue(kABLastNameProperty),
-                            p.stringValue(kABFirstNameProperty),
+    line("N:" + structured({p.stringValue(kABLastNameProperty), p.stringValue(kABFirstNameProperty),
                             p.stringValue(kABMiddleNameProperty), p.stringValue(kABTitleProperty),
                             p.stringValue(kABSuffixProperty)}));
     const QString organization = p.stringValue(kABOrganizationProperty);
@@ -265,11 +263,10 @@ QByteArray CardWriter::card()
         "ADR", p.multiValue(kABAddressProperty), {}, workHomeTypes,
         [](const QVariant &v) {
             const QVariantMap a = v.toMap();
-            return structured({QString(), QString(), a.value(kABAddressStreetKey).toString(),
-                               a.value(kABAddressCityKey).toString(),
-                               a.value(kABAddressStateKey).toString(),
-                               a.value(kABAddressZIPKey).toString(),
-                               a.value(kABAddressCountryKey).toString()});
+            return structured(
+                {QString(), QString(), a.value(kABAddressStreetKey).toString(),
+                 a.value(kABAddressCityKey).toString(), a.value(kABAddressStateKey).toString(),
+                 a.value(kABAddressZIPKey).toString(), a.value(kABAddressCountryKey).toString()});
         },
         [](const QVariant &v) {
             const QString code = v.toMap().value(kABAddressCountryCodeKey).toString();
@@ -297,10 +294,10 @@ QByteArray CardWriter::card()
         line(birthday.year() == 1604 ? "BDAY;X-APPLE-OMIT-YEAR=1604:" + dateValue(birthday)
                                      : "BDAY;value=date:" + dateValue(birthday));
     }
-    entries("X-ABDATE", p.multiValue(kABOtherDatesProperty), {}, workHomeTypes, dateValue,
+    entries("X-ABDATE", p.multiValue(kABOtherDatesProperty), {}, workHomeTypes, dateValue, noExtra,
+            true);
+    entries("X-ABRELATEDNAMES", p.multiValue(kABRelatedNamesProperty), {}, workHomeTypes, textValue,
             noExtra, true);
-    entries("X-ABRELATEDNAMES", p.multiValue(kABRelatedNamesProperty), {}, workHomeTypes,
-            textValue, noExtra, true);
     const std::pair<const char *, const QString *> messaging[] = {
         {"X-AIM", &kABAIMInstantProperty},     {"X-JABBER", &kABJabberInstantProperty},
         {"X-MSN", &kABMSNInstantProperty},     {"X-ICQ", &kABICQInstantProperty},

@@ -1,0 +1,100 @@
+#pragma once
+// The system address book: every contact in the vCard files of one folder (the setting
+// "FTAddressBookFolder", default $XDG_DATA_HOME/contacts), searched recursively for "*.vcf"
+// and "*.vcard" files (hidden files and folders skipped), one or more cards per file.
+//
+// Groups are the CATEGORIES of the cards; a group's unique id is derived from its name, so a
+// stored group choice survives restarts. A person's unique id is its card's X-ABUID or UID;
+// a card without one (or repeating one already seen) gets an id derived from its file and
+// position, stable while the file keeps its order. The "me" card is the setting
+// "FTAddressBookMe" (a unique id). The folder setting may start with "~/"; when it is missing
+// the default is used and not stored, so it follows XDG_DATA_HOME.
+//
+// Changes to the folder made by other programs are noticed through QFileSystemWatcher,
+// gathered for a moment and then re-read (only files whose size or time changed are parsed
+// again); when anything changed, `changed()` is emitted and
+// kABDatabaseChangedExternallyNotification is posted on NotificationCenter::shared() with the
+// book as sender. `save` writes one contact back into its own file atomically, keeping every
+// other card of that file byte for byte (a UTF-16 file comes back as UTF-8), and then emits
+// `changed()` and posts kABDatabaseChangedNotification.
+//
+// Lives in the thread that created it (the GUI thread for `shared()`). People are values:
+// what `people()` answers stays as it was when the book changes.
+
+#include "Person.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace lw {
+
+class UserDefaults;
+
+inline const QString kABDatabaseChangedNotification =
+    QStringLiteral("ABDatabaseChangedNotification");
+inline const QString kABDatabaseChangedExternallyNotification =
+    QStringLiteral("ABDatabaseChangedExternallyNotification");
+inline const QString kABGroupNameProperty = QStringLiteral("GroupName");
+
+class AddressBook : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString kFolderKey = QStringLiteral("FTAddressBookFolder");
+    static inline const QString kMeKey = QStringLiteral("FTAddressBookMe");
+
+    struct Group {
+        QString uniqueId;
+        QString name;
+        QStringList memberIds; // unique ids of its people, in book order
+    };
+
+    // The folder and the "me" card from UserDefaults::shared().
+    explicit AddressBook(QObject *parent = nullptr);
+    // An explicit folder; `defaults` keeps the "me" card and must outlive the book.
+    AddressBook(const QString &folder, UserDefaults &defaults, QObject *parent = nullptr);
+    ~AddressBook() override;
+
+    // The process-wide book, made on first use (main thread).
+    static AddressBook &shared();
+    // $XDG_DATA_HOME/contacts, else ~/.local/share/contacts.
+    static QString defaultFolder();
+
+    QString folder() const;
+
+    // Every person, ordered by file path and position in the file.
+    QList<Person> people() const;
+    std::optional<Person> personForUniqueId(const QString &uniqueId) const;
+    // The file a person was read from; empty for an unknown id.
+    QString filePathForUniqueId(const QString &uniqueId) const;
+
+    // Groups sorted by name, ignoring case.
+    QList<Group> groups() const;
+    QList<Person> membersOfGroup(const QString &groupUniqueId) const;
+
+    std::optional<Person> me() const;
+    void setMe(const QString &uniqueId); // empty clears
+
+    // Writes the person into the card it was read from (its modification date set to now),
+    // or into a new file of its own when the book does not hold it. False, with a message,
+    // when the file cannot be read or written; the file is then as it was.
+    bool save(const Person &person, QString *errorMessage = nullptr);
+
+    // Re-reads the folder now (what a noticed change leads to); answers whether anything
+    // changed, and announces it as described above.
+    bool reload();
+
+signals:
+    void changed();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace lw

@@ -1,0 +1,605 @@
+#include "CCLayoutManager.h"
+
+#include "TextContainer.h"
+#include "TextFormats.h"
+#include "Typesetter.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lw {
+
+namespace {
+
+using Range = CCLayoutManager::Range;
+
+std::function<void()> &canvasRedrawHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+bool meets(Range a, Range b)
+{
+    if (a.length == 0) {
+        return a.location >= b.location && a.location < b.end();
+    }
+    return a.location < b.end() && b.location < a.end();
+}
+
+// The height the paragraph style gives a line whose glyphs need `natural` points.
+double styledLineHeight(double natural, const ParagraphStyle &style)
+{
+    double h = natural;
+    if (style.lineHeightMultiple > 0.0) {
+        h *= style.lineHeightMultiple;
+    }
+    if (style.minimumLineHeight > 0.0) {
+        h = std::max(h, style.minimumLineHeight);
+    }
+    if (style.maximumLineHeight > 0.0) {
+        h = std::min(h, style.maximumLineHeight);
+    }
+    return h;
+}
+
+} // namespace
+
+struct CCLayoutManager::ParagraphLayout {
+    TextStorage::Paragraph paragraph;
+    ParagraphStyle style;
+    std::unique_ptr<QTextLayout> layout;
+};
+
+CCLayoutManager::CCLayoutManager() : m_typesetter(std::make_unique<Typesetter>()) {}
+
+CCLayoutManager::~CCLayoutManager()
+{
+    setTextStorage(nullptr);
+    for (const std::shared_ptr<TextContainer> &container : m_containers) {
+        containerLeft(container.get());
+    }
+}
+
+void CCLayoutManager::containerLeft(TextContainer *container)
+{
+    if (container && container->layoutManager() == this) {
+        container->setLayoutManager(nullptr);
+    }
+}
+
+// Storage and containers ---------------------------------------------------------------------
+
+void CCLayoutManager::setTextStorage(TextStorage *storage)
+{
+    if (storage == m_storage) {
+        return;
+    }
+    if (m_storage) {
+        m_storage->removeLayoutManager(this);
+    }
+    m_storage = storage;
+    if (m_storage) {
+        m_storage->addLayoutManager(this);
+    }
+    m_layoutValid = false;
+}
+
+void CCLayoutManager::addTextContainer(std::shared_ptr<TextContainer> container)
+{
+    insertTextContainer(std::move(container), int(m_containers.size()));
+}
+
+void CCLayoutManager::insertTextContainer(std::shared_ptr<TextContainer> container, int index)
+{
+    if (!container) {
+        return;
+    }
+    if (index < 0 || index > m_containers.size()) {
+        index = int(m_containers.size());
+    }
+    if (CCLayoutManager *previous = container->layoutManager(); previous && previous != this) {
+        const int at = previous->indexOfTextContainer(container.get());
+        if (at >= 0) {
+            previous->removeTextContainerAtIndex(at);
+        }
+    }
+    m_containers.insert(index, container);
+    container->setLayoutManager(this);
+    m_layoutValid = false;
+    renumberContainers(index);
+}
+
+std::shared_ptr<TextContainer> CCLayoutManager::removeTextContainerAtIndex(int index)
+{
+    if (index < 0 || index >= m_containers.size()) {
+        return nullptr;
+    }
+    std::shared_ptr<TextContainer> container = m_containers.takeAt(index);
+    containerLeft(container.get());
+    m_layoutValid = false;
+    renumberContainers(index);
+    return container;
+}
+
+int CCLayoutManager::indexOfTextContainer(const TextContainer *container) const
+{
+    for (int i = 0; i < m_containers.size(); ++i) {
+        if (m_containers[i].get() == container) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void CCLayoutManager::renumberContainers(int from)
+{
+    for (int i = std::max(0, from); i < m_containers.size(); ++i) {
+        m_containers[i]->setIndex(i);
+    }
+}
+
+void CCLayoutManager::setTypesetter(std::unique_ptr<Typesetter> typesetter)
+{
+    m_typesetter = typesetter ? std::move(typesetter) : std::make_unique<Typesetter>();
+    m_layoutValid = false;
+}
+
+// Notices ----------------------------------------------------------------------------------------
+
+void CCLayoutManager::textStorageDidChange()
+{
+    m_layoutValid = false;
+}
+
+void CCLayoutManager::textContainerChangedGeometry(TextContainer *)
+{
+    m_layoutValid = false;
+}
+
+void CCLayoutManager::didCompleteLayoutForTextContainer(TextContainer *container, bool atEnd)
+{
+    if (!atEnd) {
+        return;
+    }
+    const bool enough = container != nullptr;
+    if (enough == m_enoughContainers) {
+        return;
+    }
+    m_enoughContainers = enough;
+    if (!m_containers.isEmpty()) {
+        textContainerChangedGeometry(m_containers.last().get());
+    }
+    if (const std::function<void()> &hook = canvasRedrawHook()) {
+        hook();
+    }
+}
+
+void CCLayoutManager::setCanvasRedrawHook(std::function<void()> hook)
+{
+    canvasRedrawHook() = std::move(hook);
+}
+
+// Highlighting -----------------------------------------------------------------------------------
+
+void CCLayoutManager::setHighlightedDataField(int tag)
+{
+    if (tag == m_highlightedTextTag) {
+        return;
+    }
+    if (m_highlightedTextTag != 0) {
+        for (const std::shared_ptr<TextContainer> &container : m_containers) {
+            if (TextView *view = container->textView()) {
+                view->setNeedsDisplay();
+            }
+        }
+    } else {
+        // The view holding the start of the selection: the selection is shared by all views
+        // of the manager, so any view tells where it starts.
+        TextView *first = nullptr;
+        TextView *holder = nullptr;
+        for (const std::shared_ptr<TextContainer> &container : m_containers) {
+            TextView *view = container->textView();
+            if (!view) {
+                continue;
+            }
+            if (!first) {
+                first = view;
+            }
+            const Range glyphs = glyphRangeForTextContainer(container.get());
+            const qsizetype start = view->selectedRange().location;
+            if (start >= glyphs.location && start <= glyphs.end()) {
+                holder = view;
+                break;
+            }
+        }
+        if (TextView *view = holder ? holder : first) {
+            view->setSelectedRange({view->selectedRange().location, 0});
+        }
+    }
+    m_highlightedTextTag = tag;
+}
+
+// Layout -----------------------------------------------------------------------------------------
+
+void CCLayoutManager::ensureLayout()
+{
+    if (!m_layoutValid && !m_inLayout) {
+        layout();
+    }
+}
+
+qsizetype CCLayoutManager::numberOfGlyphs() const
+{
+    return m_storage ? m_storage->length() : 0;
+}
+
+void CCLayoutManager::layout()
+{
+    m_inLayout = true;
+    m_layoutValid = true;
+    m_paragraphs.clear();
+    m_fragments.clear();
+    m_extraLineRect = QRectF();
+    m_extraLineContainer = -1;
+
+    const QString text = m_storage ? m_storage->string() : QString();
+    bool allPlaced = true;
+    int containerIndex = 0;
+    double y = 0.0;
+
+    if (m_containers.isEmpty()) {
+        allPlaced = text.isEmpty();
+    } else {
+        const QList<TextStorage::Paragraph> paragraphs = TextStorage::paragraphs(text);
+        for (int pi = 0; pi < paragraphs.size() && allPlaced; ++pi) {
+            auto paragraph = std::make_unique<ParagraphLayout>();
+            paragraph->paragraph = paragraphs[pi];
+            const TextStorage::Paragraph &p = paragraph->paragraph;
+            const AttributedString::Attributes first = m_storage->attributesAt(p.start);
+            paragraph->style = TextFormats::paragraphStyleOf(first);
+            paragraph->layout = std::make_unique<QTextLayout>(
+                text.mid(p.start, p.contentLength),
+                TextFormats::layoutFont(TextFormats::fontOf(first)), TextFormats::layoutDevice());
+            paragraph->layout->setTextOption(TextFormats::textOption(paragraph->style));
+
+            QList<QTextLayout::FormatRange> formats;
+            for (qsizetype pos = p.start; pos < p.start + p.contentLength;) {
+                Range run;
+                const AttributedString::Attributes attributes = m_storage->attributesAt(pos, &run);
+                const qsizetype end = std::min(run.end(), p.start + p.contentLength);
+                if (end <= pos) {
+                    break;
+                }
+                formats.append({int(pos - p.start), int(end - pos),
+                                TextFormats::charFormat(attributes)});
+                pos = end;
+            }
+            paragraph->layout->setFormats(formats);
+
+            QTextLayout *layout = paragraph->layout.get();
+            m_paragraphs.push_back(std::move(paragraph));
+            layout->beginLayout();
+            bool firstLine = true;
+            for (QTextLine line = layout->createLine(); line.isValid();
+                 line = layout->createLine()) {
+                if (!placeLine(line, *m_paragraphs.back(), pi, firstLine, containerIndex, y)) {
+                    allPlaced = false;
+                    break;
+                }
+                firstLine = false;
+            }
+            layout->endLayout();
+        }
+        if (allPlaced && (text.isEmpty() || TextStorage::paragraphAt(text, text.size()).start ==
+                                                text.size())) {
+            placeExtraLine(containerIndex, y);
+        }
+    }
+
+    TextContainer *last = nullptr;
+    if (allPlaced && !m_containers.isEmpty()) {
+        last = m_containers[std::min<int>(containerIndex, int(m_containers.size()) - 1)].get();
+    }
+    m_inLayout = false;
+    didCompleteLayoutForTextContainer(last, true);
+}
+
+bool CCLayoutManager::placeLine(QTextLine &line, const ParagraphLayout &paragraph,
+                                int paragraphIndex, bool firstLine, int &containerIndex, double &y)
+{
+    const TextStorage::Paragraph &p = paragraph.paragraph;
+    const ParagraphStyle &style = paragraph.style;
+    const qsizetype lineStart = p.start + line.textStart();
+
+    // A first guess of the line's height from the font where it starts; corrected below once
+    // the line knows its glyphs.
+    double height = styledLineHeight(
+        TextFormats::defaultLineHeight(TextFormats::fontOf(m_storage->attributesAt(lineStart))),
+        style);
+    bool last = p.contentLength == 0;
+
+    constexpr int kMaxAttempts = 6;
+    int attempts = 0;
+    while (containerIndex < m_containers.size()) {
+        TextContainer &container = *m_containers[containerIndex];
+        const double before = firstLine ? style.paragraphSpacingBefore : 0.0;
+        const double after = last ? style.paragraphSpacing : 0.0;
+        QRectF fragment;
+        QRectF used;
+        QRectF remaining;
+        m_typesetter->getLineFragmentRect(container, &fragment, &used, &remaining, lineStart,
+                                          QRectF(0.0, y, container.size().width(), height),
+                                          style.lineSpacing, before, after);
+        if (fragment.isNull()) {
+            didCompleteLayoutForTextContainer(&container, false);
+            ++containerIndex;
+            y = 0.0;
+            continue;
+        }
+
+        const double padding = container.lineFragmentPadding();
+        const double indent = firstLine ? style.firstLineHeadIndent : style.headIndent;
+        const double left = fragment.left() + padding + indent;
+        double right = fragment.right() - padding;
+        if (style.tailIndent > 0.0) {
+            right = std::min(right, fragment.left() + padding + style.tailIndent);
+        } else {
+            right += style.tailIndent;
+        }
+        line.setLineWidth(std::max(0.0, right - left));
+
+        const double ascent = line.ascent();
+        const double natural = ascent + line.descent() + std::max(0.0, line.leading());
+        const double styled = styledLineHeight(natural, style);
+        const bool nowLast = line.textStart() + line.textLength() >= p.contentLength;
+        if ((std::abs(styled - height) > 1e-9 || nowLast != last) && ++attempts < kMaxAttempts) {
+            height = styled;
+            last = nowLast;
+            continue;
+        }
+
+        // Extra height of the style goes above the glyphs.
+        const double baseline = before + (styled - natural) + ascent;
+        line.setPosition(QPointF(left, fragment.top() + baseline - ascent));
+        const QRectF glyphs = line.naturalTextRect();
+
+        LineFragment record;
+        record.container = containerIndex;
+        record.rect = fragment;
+        record.usedRect =
+            QRectF(glyphs.left() - padding, used.top(), glyphs.width() + 2.0 * padding,
+                   used.height());
+        record.glyphRange = {lineStart, line.textLength() + (nowLast ? p.terminatorLength : 0)};
+        record.baseline = baseline;
+        record.paragraph = paragraphIndex;
+        record.line = line.lineNumber();
+        m_fragments.push_back(record);
+        y = fragment.bottom();
+        return true;
+    }
+    return false;
+}
+
+void CCLayoutManager::placeExtraLine(int containerIndex, double y)
+{
+    if (containerIndex >= m_containers.size()) {
+        return;
+    }
+    const qsizetype n = numberOfGlyphs();
+    const AttributedString::Attributes attributes =
+        m_storage && n > 0 ? m_storage->attributesAt(n - 1) : AttributedString::Attributes();
+    const ParagraphStyle style = TextFormats::paragraphStyleOf(attributes);
+    const double height =
+        styledLineHeight(TextFormats::defaultLineHeight(TextFormats::fontOf(attributes)), style);
+    const TextContainer &container = *m_containers[containerIndex];
+    QRectF fragment;
+    m_typesetter->getLineFragmentRect(container, &fragment, nullptr, nullptr, n,
+                                      QRectF(0.0, y, container.size().width(), height),
+                                      style.lineSpacing, style.paragraphSpacingBefore, 0.0);
+    if (!fragment.isNull()) {
+        m_extraLineRect = fragment;
+        m_extraLineContainer = containerIndex;
+    }
+}
+
+// Queries ----------------------------------------------------------------------------------------
+
+const std::vector<CCLayoutManager::LineFragment> &CCLayoutManager::lineFragments()
+{
+    ensureLayout();
+    return m_fragments;
+}
+
+const CCLayoutManager::LineFragment *CCLayoutManager::lineFragmentForGlyphAtIndex(qsizetype glyph)
+{
+    ensureLayout();
+    for (const LineFragment &f : m_fragments) {
+        if (glyph >= f.glyphRange.location && glyph < f.glyphRange.end()) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+QRectF CCLayoutManager::lineFragmentRectForGlyphAtIndex(qsizetype glyph, Range *effectiveRange)
+{
+    const LineFragment *f = lineFragmentForGlyphAtIndex(glyph);
+    if (effectiveRange) {
+        *effectiveRange = f ? f->glyphRange : Range{glyph, 0};
+    }
+    return f ? f->rect : QRectF();
+}
+
+QRectF CCLayoutManager::lineFragmentUsedRectForGlyphAtIndex(qsizetype glyph, Range *effectiveRange)
+{
+    const LineFragment *f = lineFragmentForGlyphAtIndex(glyph);
+    if (effectiveRange) {
+        *effectiveRange = f ? f->glyphRange : Range{glyph, 0};
+    }
+    return f ? f->usedRect : QRectF();
+}
+
+TextContainer *CCLayoutManager::textContainerForGlyphAtIndex(qsizetype glyph, Range *effectiveRange)
+{
+    const LineFragment *f = lineFragmentForGlyphAtIndex(glyph);
+    if (!f) {
+        if (effectiveRange) {
+            *effectiveRange = {glyph, 0};
+        }
+        return nullptr;
+    }
+    TextContainer *container = m_containers[f->container].get();
+    if (effectiveRange) {
+        *effectiveRange = glyphRangeForTextContainer(container);
+    }
+    return container;
+}
+
+QPointF CCLayoutManager::locationForGlyphAtIndex(qsizetype glyph)
+{
+    const LineFragment *f = lineFragmentForGlyphAtIndex(glyph);
+    if (!f) {
+        return {};
+    }
+    const ParagraphLayout &paragraph = *m_paragraphs[f->paragraph];
+    const QTextLine line = paragraph.layout->lineAt(f->line);
+    const int cursor = int(std::min(glyph - paragraph.paragraph.start,
+                                    qsizetype(line.textStart() + line.textLength())));
+    return QPointF(line.cursorToX(cursor) - f->rect.left(), f->baseline);
+}
+
+Range CCLayoutManager::glyphRangeForTextContainer(const TextContainer *container)
+{
+    ensureLayout();
+    const int index = indexOfTextContainer(container);
+    qsizetype start = -1;
+    qsizetype end = -1;
+    for (const LineFragment &f : m_fragments) {
+        if (f.container != index) {
+            continue;
+        }
+        if (start < 0) {
+            start = f.glyphRange.location;
+        }
+        end = f.glyphRange.end();
+    }
+    if (start < 0) {
+        // Nothing here: the empty range where this container's text would have started,
+        // after the text of the containers before it.
+        qsizetype at = 0;
+        for (const LineFragment &f : m_fragments) {
+            if (f.container < index || index < 0) {
+                at = f.glyphRange.end();
+            }
+        }
+        return {at, 0};
+    }
+    return {start, end - start};
+}
+
+QRectF CCLayoutManager::boundingRectForGlyphRange(Range glyphs, const TextContainer *container)
+{
+    ensureLayout();
+    const int index = indexOfTextContainer(container);
+    double top = 0.0;
+    double bottom = 0.0;
+    double left = 0.0;
+    double right = 0.0;
+    bool any = false;
+    for (const LineFragment &f : m_fragments) {
+        if (f.container != index || !meets(f.glyphRange, glyphs)) {
+            continue;
+        }
+        if (!any) {
+            top = f.rect.top();
+            bottom = f.rect.bottom();
+            left = f.usedRect.left();
+            right = f.usedRect.right();
+            any = true;
+            continue;
+        }
+        top = std::min(top, f.rect.top());
+        bottom = std::max(bottom, f.rect.bottom());
+        left = std::min(left, f.usedRect.left());
+        right = std::max(right, f.usedRect.right());
+    }
+    return any ? QRectF(left, top, right - left, bottom - top) : QRectF();
+}
+
+QRectF CCLayoutManager::usedRectForTextContainer(const TextContainer *container)
+{
+    ensureLayout();
+    const int index = indexOfTextContainer(container);
+    QRectF used;
+    for (const LineFragment &f : m_fragments) {
+        if (f.container == index) {
+            used = used.isNull() ? f.usedRect : used.united(f.usedRect);
+        }
+    }
+    if (m_extraLineContainer == index && index >= 0) {
+        const QRectF extra(m_extraLineRect.left(), m_extraLineRect.top(),
+                           2.0 * m_containers[index]->lineFragmentPadding(),
+                           m_extraLineRect.height());
+        used = used.isNull() ? extra : used.united(extra);
+    }
+    return used;
+}
+
+QRectF CCLayoutManager::extraLineFragmentRect()
+{
+    ensureLayout();
+    return m_extraLineRect;
+}
+
+TextContainer *CCLayoutManager::extraLineFragmentTextContainer()
+{
+    ensureLayout();
+    return m_extraLineContainer >= 0 ? m_containers[m_extraLineContainer].get() : nullptr;
+}
+
+qsizetype CCLayoutManager::glyphIndexForPoint(QPointF point, const TextContainer *container)
+{
+    ensureLayout();
+    const int index = indexOfTextContainer(container);
+    const LineFragment *best = nullptr;
+    for (const LineFragment &f : m_fragments) {
+        if (f.container != index) {
+            continue;
+        }
+        best = &f;
+        if (point.y() < f.rect.bottom()) {
+            break;
+        }
+    }
+    if (!best) {
+        return numberOfGlyphs();
+    }
+    const ParagraphLayout &paragraph = *m_paragraphs[best->paragraph];
+    const QTextLine line = paragraph.layout->lineAt(best->line);
+    const qsizetype cursor = line.xToCursor(point.x());
+    const qsizetype lastInLine = best->glyphRange.end() - 1;
+    return std::clamp(paragraph.paragraph.start + cursor, best->glyphRange.location,
+                      std::max(best->glyphRange.location, lastInLine));
+}
+
+// Drawing ----------------------------------------------------------------------------------------
+
+void CCLayoutManager::drawGlyphsForGlyphRange(Range glyphs, QPointF origin, QPainter *painter)
+{
+    if (!painter || glyphs.length <= 0) {
+        return;
+    }
+    ensureLayout();
+    for (const LineFragment &f : m_fragments) {
+        if (!meets(f.glyphRange, glyphs)) {
+            continue;
+        }
+        m_paragraphs[f.paragraph]->layout->lineAt(f.line).draw(painter, origin);
+    }
+}
+
+} // namespace lw

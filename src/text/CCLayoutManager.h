@@ -1,0 +1,180 @@
+#pragma once
+// CCLayoutManager: lays a text storage out into a chain of text containers and draws it, in the
+// role of the platform's layout manager, with the program's additions: the highlighted merge
+// field, the last selection of its text views, whether the last layout found room for all the
+// text, and the numbering of its containers.
+//
+// The layout is ours, on QTextLayout: each paragraph is one QTextLayout; its lines are made one
+// at a time, and for each the typesetter asks the current container where the line goes and
+// how wide it is (TextContainer::lineFragmentRect). A line that finds no room moves to the next
+// container; text left when the containers run out is not laid out. Each placed line is a line
+// fragment: its rectangle in its container (with paragraph and line spacing), the used part of
+// it (the glyphs plus the container's padding at both ends) and its range of characters. One
+// glyph stands for each UTF-16 code unit, so glyph and character indices are the same numbers.
+//
+// Layout is lazy: changes of the storage or of a container's geometry only mark it stale, and
+// the next query lays out everything again. Lengths are points in container coordinates (y
+// downwards). The manager shares the ownership of its containers, owns its typesetter, and
+// neither owns nor outlives the storage's attention: it detaches itself when destroyed. Main
+// thread only.
+
+#include "AttributedString.h"
+#include "ParagraphStyle.h"
+#include "TextStorage.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QTextLayout;
+class QTextLine;
+
+namespace lw {
+
+class TextContainer;
+class Typesetter;
+
+class CCLayoutManager
+{
+public:
+    using Range = AttributedString::Range;
+
+    struct LineFragment {
+        int container = 0; // index among the containers
+        QRectF rect;       // the line fragment, spacing included
+        QRectF usedRect;   // the part the glyphs use, the padding at both ends included
+        Range glyphRange;  // the line's characters, its paragraph's terminator included
+        double baseline = 0.0; // y of the baseline below rect.top()
+        int paragraph = 0;     // internal: which paragraph layout holds the line
+        int line = 0;          // internal: the line's number in that layout
+    };
+
+    // The platform's selection affinities.
+    enum SelectionAffinity : unsigned { AffinityUpstream = 0, AffinityDownstream = 1 };
+
+    CCLayoutManager();
+    virtual ~CCLayoutManager();
+    CCLayoutManager(const CCLayoutManager &) = delete;
+    CCLayoutManager &operator=(const CCLayoutManager &) = delete;
+
+    // Storage and containers -------------------------------------------------------------------
+
+    TextStorage *textStorage() const { return m_storage; }
+    // Leaves the old storage and joins the new one (either may be null).
+    void setTextStorage(TextStorage *storage);
+
+    const QList<std::shared_ptr<TextContainer>> &textContainers() const { return m_containers; }
+    void addTextContainer(std::shared_ptr<TextContainer> container);
+    // Inserts (an index out of range appends), then renumbers the containers from the index.
+    void insertTextContainer(std::shared_ptr<TextContainer> container, int index);
+    // Removes and answers the container (null for an index out of range), then renumbers the
+    // containers from the index.
+    std::shared_ptr<TextContainer> removeTextContainerAtIndex(int index);
+    int indexOfTextContainer(const TextContainer *container) const;
+
+    Typesetter &typesetter() const { return *m_typesetter; }
+    // A null typesetter puts back the plain one.
+    void setTypesetter(std::unique_ptr<Typesetter> typesetter);
+
+    // Kept for the text blocks' hyphenation (0 none to 1 always); the layout does not read it.
+    float hyphenationFactor() const { return m_hyphenationFactor; }
+    void setHyphenationFactor(float factor) { m_hyphenationFactor = factor; }
+
+    // Layout queries (each lays the text out first when it is stale) --------------------------
+
+    void ensureLayout();
+    qsizetype numberOfGlyphs() const;
+    const std::vector<LineFragment> &lineFragments();
+    // The fragment holding the glyph; null when the glyph was not laid out.
+    const LineFragment *lineFragmentForGlyphAtIndex(qsizetype glyph);
+    // Empty rectangles and ranges for glyphs that were not laid out.
+    QRectF lineFragmentRectForGlyphAtIndex(qsizetype glyph, Range *effectiveRange = nullptr);
+    QRectF lineFragmentUsedRectForGlyphAtIndex(qsizetype glyph, Range *effectiveRange = nullptr);
+    TextContainer *textContainerForGlyphAtIndex(qsizetype glyph, Range *effectiveRange = nullptr);
+    // Where the glyph's baseline origin lies, from the top left of its line fragment.
+    QPointF locationForGlyphAtIndex(qsizetype glyph);
+    // The glyphs laid out in the container (empty range at the end of the text for none).
+    Range glyphRangeForTextContainer(const TextContainer *container);
+    Range characterRangeForTextContainer(const TextContainer *container)
+    {
+        return glyphRangeForTextContainer(container);
+    }
+    // Vertically the union of the fragments holding the glyphs in the container, horizontally
+    // the union of their used parts.
+    QRectF boundingRectForGlyphRange(Range glyphs, const TextContainer *container);
+    // The union of the used parts of the fragments in the container.
+    QRectF usedRectForTextContainer(const TextContainer *container);
+    // The line after a final paragraph end (or of an empty text), where the caret goes; empty
+    // when the text does not end that way.
+    QRectF extraLineFragmentRect();
+    TextContainer *extraLineFragmentTextContainer();
+    // The glyph nearest the point (container coordinates); the number of glyphs past the end.
+    qsizetype glyphIndexForPoint(QPointF point, const TextContainer *container);
+
+    // Drawing ------------------------------------------------------------------------------------
+
+    // Draws the lines that hold glyphs of the range (whole lines) with their backgrounds, the
+    // container's top left at `origin` in the painter's coordinates.
+    void drawGlyphsForGlyphRange(Range glyphs, QPointF origin, QPainter *painter);
+
+    // The program's additions ------------------------------------------------------------------
+
+    int getHighlightedDataField() const { return m_highlightedTextTag; }
+    // Redraws the views of every container when a field was highlighted; when none was, turns
+    // the selection of the view holding its start into a caret there; then keeps the tag.
+    void setHighlightedDataField(int tag);
+    Range lastSelectedRange() const { return m_lastSelectedRange; }
+    void setLastSelectedRange(Range range) { m_lastSelectedRange = range; }
+    unsigned lastSelectedAffinity() const { return m_lastSelectionAffinity; }
+    void setLastSelectedAffinity(unsigned affinity) { m_lastSelectionAffinity = affinity; }
+    // False after a layout that ran out of containers.
+    bool enoughContainers() const { return m_enoughContainers; }
+
+    // Notices ----------------------------------------------------------------------------------
+
+    // From the storage after each batch of changes: the layout is stale.
+    void textStorageDidChange();
+    // From a container whose size or shape changed: the layout is stale.
+    void textContainerChangedGeometry(TextContainer *container);
+    // The manager is its own delegate: called after each container was filled (atEnd false),
+    // and once at the end of a layout pass with the last container used, or with null when
+    // text was left over (atEnd true).
+    virtual void didCompleteLayoutForTextContainer(TextContainer *container, bool atEnd);
+
+    // How the canvas of the main window is marked for redrawing; set by the user interface.
+    static void setCanvasRedrawHook(std::function<void()> hook);
+
+private:
+    struct ParagraphLayout;
+
+    void layout();
+    void renumberContainers(int from);
+    bool placeLine(QTextLine &line, const ParagraphLayout &paragraph, int paragraphIndex,
+                   bool firstLine, int &containerIndex, double &y);
+    void placeExtraLine(int containerIndex, double y);
+    void containerLeft(TextContainer *container);
+
+    TextStorage *m_storage = nullptr;
+    QList<std::shared_ptr<TextContainer>> m_containers;
+    std::unique_ptr<Typesetter> m_typesetter;
+    float m_hyphenationFactor = 0.0f;
+
+    bool m_layoutValid = false;
+    bool m_inLayout = false;
+    std::vector<std::unique_ptr<ParagraphLayout>> m_paragraphs;
+    std::vector<LineFragment> m_fragments;
+    QRectF m_extraLineRect;
+    int m_extraLineContainer = -1;
+
+    int m_highlightedTextTag = 0;
+    Range m_lastSelectedRange;
+    unsigned m_lastSelectionAffinity = AffinityDownstream;
+    bool m_enoughContainers = true;
+};
+
+} // namespace lw

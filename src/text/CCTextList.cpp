@@ -1,0 +1,10 @@
+#include "CCTextList.h"
+
+namespace lw {
+
+QString bulletMarkerForLineNumber(const CCTextList &list, int n)
+{
+    return list.marker(n);
+}
+
+} // namespace lw

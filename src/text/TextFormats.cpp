@@ -1,0 +1,209 @@
+#include "TextFormats.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPen>
+
+#include <cmath>
+
+namespace lw::TextFormats {
+
+namespace {
+
+constexpr double kPointsPerInch = 72.0;
+constexpr double kInchesPerMeter = 1.0 / 0.0254;
+
+QColor colorOf(const AttributedString::Attributes &attributes, const QString &name)
+{
+    const QVariant v = attributes.value(name);
+    return v.typeId() == QMetaType::QColor ? v.value<QColor>() : QColor();
+}
+
+double numberOf(const AttributedString::Attributes &attributes, const QString &name)
+{
+    const QVariant v = attributes.value(name);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0.0;
+}
+
+} // namespace
+
+QPaintDevice *layoutDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        const int dotsPerMeter = int(std::lround(kPointsPerInch * kInchesPerMeter));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+QFont defaultFont()
+{
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSizeF(12.0);
+    return font;
+}
+
+QFont fontOf(const AttributedString::Attributes &attributes)
+{
+    const QVariant v = attributes.value(TextAttribute::Font);
+    return v.typeId() == QMetaType::QFont ? v.value<QFont>() : defaultFont();
+}
+
+QFont layoutFont(const QFont &font)
+{
+    return QFont(font, layoutDevice());
+}
+
+double ascender(const QFont &font)
+{
+    return QFontMetricsF(layoutFont(font)).ascent();
+}
+
+double descender(const QFont &font)
+{
+    return -QFontMetricsF(layoutFont(font)).descent();
+}
+
+double defaultLineHeight(const QFont &font)
+{
+    const QFontMetricsF metrics(layoutFont(font));
+    return metrics.ascent() + metrics.descent() + std::max(0.0, metrics.leading());
+}
+
+double stringWidth(const QString &text, const QFont &font)
+{
+    return QFontMetricsF(layoutFont(font)).horizontalAdvance(text);
+}
+
+QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
+{
+    QTextCharFormat format;
+    const QFont font = fontOf(attributes);
+    format.setFont(font);
+
+    const QColor foreground = colorOf(attributes, TextAttribute::ForegroundColor);
+    const QColor ink = foreground.isValid() ? foreground : QColor(Qt::black);
+    format.setForeground(ink);
+    const QColor background = colorOf(attributes, TextAttribute::BackgroundColor);
+    if (background.isValid()) {
+        format.setBackground(background);
+    }
+
+    const double kern = numberOf(attributes, TextAttribute::Kern);
+    if (kern != 0.0) {
+        format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        format.setFontLetterSpacing(kern);
+    }
+
+    // Qt raises text by a percentage of the font's height (ascent plus descent).
+    const double baseline = numberOf(attributes, TextAttribute::BaselineOffset);
+    if (baseline != 0.0) {
+        const double height = ascender(font) - descender(font);
+        if (height > 0.0) {
+            format.setBaselineOffset(baseline / height * 100.0);
+        }
+    }
+
+    if (int(numberOf(attributes, TextAttribute::Underline)) & 0xff) {
+        format.setFontUnderline(true);
+    }
+    if (int(numberOf(attributes, TextAttribute::Strikethrough)) & 0xff) {
+        format.setFontStrikeOut(true);
+    }
+
+    const double stroke = numberOf(attributes, TextAttribute::StrokeWidth);
+    if (stroke != 0.0) {
+        const QColor strokeColor = colorOf(attributes, TextAttribute::StrokeColor);
+        QPen pen(strokeColor.isValid() ? strokeColor : ink);
+        pen.setWidthF(std::abs(stroke) * font.pointSizeF() / 100.0);
+        format.setTextOutline(pen);
+        if (stroke > 0.0) {
+            // A positive width draws the outline alone.
+            format.setForeground(Qt::NoBrush);
+        }
+    }
+
+    const int superscript = int(numberOf(attributes, TextAttribute::Superscript));
+    if (superscript > 0) {
+        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    } else if (superscript < 0) {
+        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    }
+    return format;
+}
+
+QTextOption textOption(const ParagraphStyle &style)
+{
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    switch (style.alignment) {
+    case ParagraphStyle::Left:
+        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        break;
+    case ParagraphStyle::Right:
+        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        break;
+    case ParagraphStyle::Center:
+        option.setAlignment(Qt::AlignHCenter);
+        break;
+    case ParagraphStyle::Justified:
+        option.setAlignment(Qt::AlignJustify);
+        break;
+    default:
+        option.setAlignment(Qt::AlignLeft); // leading: follows the writing direction
+        break;
+    }
+    switch (style.lineBreakMode) {
+    case ParagraphStyle::WordWrapping:
+        // A word longer than the line is broken between characters, as the platform does.
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        break;
+    case ParagraphStyle::CharWrapping:
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        break;
+    default:
+        option.setWrapMode(QTextOption::NoWrap);
+        break;
+    }
+    QList<QTextOption::Tab> tabs;
+    for (const ParagraphStyle::TabStop &stop : style.tabStops) {
+        QTextOption::Tab tab;
+        tab.position = stop.location;
+        switch (stop.type) {
+        case ParagraphStyle::TabStop::RightTab:
+            tab.type = QTextOption::RightTab;
+            break;
+        case ParagraphStyle::TabStop::CenterTab:
+            tab.type = QTextOption::CenterTab;
+            break;
+        case ParagraphStyle::TabStop::DecimalTab:
+            tab.type = QTextOption::DelimiterTab;
+            tab.delimiter = u'.';
+            break;
+        default:
+            tab.type = QTextOption::LeftTab;
+            break;
+        }
+        tabs.append(tab);
+    }
+    option.setTabs(tabs);
+    constexpr double kDefaultTabInterval = 28.0;
+    option.setTabStopDistance(style.defaultTabInterval > 0.0 ? style.defaultTabInterval
+                                                             : kDefaultTabInterval);
+    return option;
+}
+
+ParagraphStyle paragraphStyleOf(const AttributedString::Attributes &attributes)
+{
+    const QVariant v = attributes.value(TextAttribute::Paragraph);
+    return v.canConvert<ParagraphStyle>() && v.metaType() == QMetaType::fromType<ParagraphStyle>()
+               ? v.value<ParagraphStyle>()
+               : ParagraphStyle();
+}
+
+} // namespace lw::TextFormats
