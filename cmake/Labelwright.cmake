@@ -38,5 +38,6 @@ function(lw_add_test name)
     target_link_libraries(${name} PRIVATE lw_test_main ${ARG_LINKS} GTest::gtest GTest::gmock)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LABELWRIGHT_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
+        PROPERTIES TIMEOUT 120
+                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LABELWRIGHT_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
 endfunction()

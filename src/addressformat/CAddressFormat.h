@@ -56,8 +56,7 @@ public:
     virtual CAddressFormat *addSubFormat(CAddressFormat *format) { return nullptr; }
     // Puts a clone of `format` in place of the first node of category `key` and answers the
     // replaced node, which the caller deletes; null (tree unchanged) when no node matches.
-    virtual CAddressFormat *setFormat(textCategory key, const CAddressFormat *format,
-                                      bool keepForm)
+    virtual CAddressFormat *setFormat(textCategory key, const CAddressFormat *format, bool keepForm)
     {
         return nullptr;
     }
@@ -85,10 +84,7 @@ public:
     virtual void convertToLinear() {}
 
     // First node of the category in depth-first pre-order, or null.
-    virtual const CAddressFormat *getFormatWithKey(textCategory category) const
-    {
-        return nullptr;
-    }
+    virtual const CAddressFormat *getFormatWithKey(textCategory category) const { return nullptr; }
     CAddressFormat *getFormatWithKey(textCategory category)
     {
         return const_cast<CAddressFormat *>(std::as_const(*this).getFormatWithKey(category));

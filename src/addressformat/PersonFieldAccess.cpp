@@ -48,14 +48,13 @@ bool isInstantMessaging(textCategory c)
 const std::array<QString, 12> &relationLabels()
 {
     static const std::array<QString, 12> labels = {
-        kABMotherLabel,  kABFatherLabel,  kABParentLabel,  kABSisterLabel,
-        kABBrotherLabel, kABChildLabel,   kABFriendLabel,  kABSpouseLabel,
+        kABMotherLabel,  kABFatherLabel,    kABParentLabel,  kABSisterLabel,
+        kABBrotherLabel, kABChildLabel,     kABFriendLabel,  kABSpouseLabel,
         kABPartnerLabel, kABAssistantLabel, kABManagerLabel, kABOtherLabel};
     return labels;
 }
 
-struct ImLabels
-{
+struct ImLabels {
     QString property;
     QString work;
     QString home;
@@ -225,9 +224,9 @@ bool setAddressPart(Person *person, const QString &text, addressType kind, textC
         if (old.typeId() == QMetaType::QVariantMap) {
             dict = old.toMap();
         } else {
-            for (const QString &k : {kABAddressStreetKey, kABAddressCityKey, kABAddressStateKey,
-                                     kABAddressZIPKey, kABAddressCountryKey,
-                                     kABAddressCountryCodeKey}) {
+            for (const QString &k :
+                 {kABAddressStreetKey, kABAddressCityKey, kABAddressStateKey, kABAddressZIPKey,
+                  kABAddressCountryKey, kABAddressCountryCodeKey}) {
                 dict.insert(k, QString());
             }
         }
@@ -239,9 +238,9 @@ bool setAddressPart(Person *person, const QString &text, addressType kind, textC
             return true;
         }
         QVariantMap dict;
-        for (const QString &k : {kABAddressStreetKey, kABAddressCityKey, kABAddressStateKey,
-                                 kABAddressZIPKey, kABAddressCountryKey,
-                                 kABAddressCountryCodeKey}) {
+        for (const QString &k :
+             {kABAddressStreetKey, kABAddressCityKey, kABAddressStateKey, kABAddressZIPKey,
+              kABAddressCountryKey, kABAddressCountryCodeKey}) {
             dict.insert(k, QString());
         }
         dict.insert(key, text);
@@ -265,8 +264,7 @@ bool appendToMultiValue(Person *person, const QString &property, const QVariant 
                         const QString &label)
 {
     const MultiValue current = person->multiValue(property);
-    const std::optional<MultiValue> changed =
-        personPropertyByAppendingValue(current, value, label);
+    const std::optional<MultiValue> changed = personPropertyByAppendingValue(current, value, label);
     if (!changed) {
         return false;
     }
@@ -428,8 +426,8 @@ QString getABPropertyKeyForCustomIndex(unsigned int index)
 
 QString composeNameConsideringCountry(const QString &firstName, const QString &lastName)
 {
-    QStringList parts = isJapanese() ? QStringList{lastName, firstName}
-                                     : QStringList{firstName, lastName};
+    QStringList parts =
+        isJapanese() ? QStringList{lastName, firstName} : QStringList{firstName, lastName};
     parts.removeIf([](const QString &s) { return s.isEmpty(); });
     return parts.join(u' ');
 }
@@ -488,8 +486,8 @@ QString personValue(const MultiValue &values, addressType kind, textCategory cat
                          ? valueForPersonProperty(values, kind, usedKind, workLabel, homeLabel)
                          : valueForPersonProperty(values, kind, usedKind, mainLabel, mainLabel);
     if (!value.isValid() && fallback) {
-        for (addressType other : {addressTypeWork, addressTypeHome, addressTypeOther,
-                                  addressTypePrimary}) {
+        for (addressType other :
+             {addressTypeWork, addressTypeHome, addressTypeOther, addressTypePrimary}) {
             if (other == kind) {
                 continue;
             }
@@ -542,10 +540,10 @@ std::optional<MultiValue> personPropertyByAppendingValue(const MultiValue &value
         copy.replaceValueAtIndex(match, value);
         return copy;
     }
-    if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) {
-        return std::nullopt;
+    // An empty string is not added, yet the answer is a new multi-value: the write counts.
+    if (value.typeId() != QMetaType::QString || !value.toString().isEmpty()) {
+        copy.addValue(value, label);
     }
-    copy.addValue(value, label);
     return copy;
 }
 
@@ -647,7 +645,7 @@ bool setStringForPersonCategory(Person *person, const QString &text, addressType
         return false;
     }
     if (label.isNull()) {
-        return person->setValue(text.isNull() ? QString(u""_qs) : text, property);
+        return person->setValue(text.isNull() ? QStringLiteral("") : text, property);
     }
     if (category == textCategoryPhone || category == textCategoryFax ||
         category == textCategoryEmail || isInstantMessaging(category)) {
@@ -675,7 +673,7 @@ bool setStringForPersonCategory(Person *person, const QString &text, addressType
         return appendToMultiValue(person, property, date, label);
     }
     if (isAddressPart(category)) {
-        return setAddressPart(person, text.isNull() ? QString(u""_qs) : text, kind, category);
+        return setAddressPart(person, text.isNull() ? QStringLiteral("") : text, kind, category);
     }
     return false; // mobile and pager numbers are not written
 }

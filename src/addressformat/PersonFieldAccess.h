@@ -62,8 +62,8 @@ QString personValue(const MultiValue &values, addressType kind, textCategory cat
 QVariantMap extractDictFromAddressProperty(const MultiValue &addresses, addressType kind,
                                            addressType *usedKind);
 // The multi-value with the value set on the last entry with the label (or appended with it);
-// nullopt when nothing changes (the value is already there, or an empty string would be
-// appended).
+// nullopt when the value is already there. An empty string is never appended (the answer is
+// then an unchanged copy).
 std::optional<MultiValue> personPropertyByAppendingValue(const MultiValue &values,
                                                          const QVariant &value,
                                                          const QString &label);

@@ -33,9 +33,8 @@ QImage defaultLoadFullSized(const QString &name)
 {
     if (name.isEmpty())
         return {};
-    const QString registered = name.startsWith(CDDPicture::kPrefixFullSize)
-                                   ? name
-                                   : CDDPicture::kPrefixFullSize + name;
+    const QString registered =
+        name.startsWith(CDDPicture::kPrefixFullSize) ? name : CDDPicture::kPrefixFullSize + name;
     if (const QImage cached = ImageRegistry::image(registered); !cached.isNull())
         return cached;
     const CDDPictureEnvironment &env = CDDPicture::environment();

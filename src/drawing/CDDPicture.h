@@ -52,12 +52,12 @@ class CDDPicture
 {
 public:
     // Name prefixes of registered images.
-    static const QString kPrefixFile;       // "PREFIX_FILE"
-    static const QString kPrefixUrl;        // "PREFIX_URL"
+    static const QString kPrefixFile;        // "PREFIX_FILE"
+    static const QString kPrefixUrl;         // "PREFIX_URL"
     static const QString kPrefixUrlNeedLoad; // "PREFIX_URL_NEED_LOAD"
-    static const QString kPrefixUrlLoaded;  // "PREFIX_URL_LOADED"
-    static const QString kPrefixFullSize;   // "FULLSIZE_"
-    static const QString kPrefixMask;       // "PREFIX_MASK"
+    static const QString kPrefixUrlLoaded;   // "PREFIX_URL_LOADED"
+    static const QString kPrefixFullSize;    // "FULLSIZE_"
+    static const QString kPrefixMask;        // "PREFIX_MASK"
     // Posted with the source URL text when a download ends.
     static const QString kImageHasLoadedNotification; // "ImageHasLoadedFromInternet"
 
@@ -115,13 +115,13 @@ public:
     void setLinkBackItemKey(const QVariant &key) { m_linkBackKey = key; }
 
     // Draws the picture into the frame (x, y, width, height); see CDDPictureDraw.cpp.
-    void draw(double x, double y, double width, double height, bool masked,
-              const CDDPicture *mask, bool tinted, const CDDColor *tintColor, float opacity,
-              const CDDDrawer *drawer, int placingMode, double angle, bool flipX, bool flipY,
-              float tileScale, CDDBezierPath *clip, int fillingMode, int compType,
-              const CDDColor *outlineColor, const CDDPen *pen, bool filled, double gradientA,
-              double gradientB, double gradientRadius, double gradientWidth,
-              const CDDColor *firstColor, const CDDColor *secondColor, int fillType);
+    void draw(double x, double y, double width, double height, bool masked, const CDDPicture *mask,
+              bool tinted, const CDDColor *tintColor, float opacity, const CDDDrawer *drawer,
+              int placingMode, double angle, bool flipX, bool flipY, float tileScale,
+              CDDBezierPath *clip, int fillingMode, int compType, const CDDColor *outlineColor,
+              const CDDPen *pen, bool filled, double gradientA, double gradientB,
+              double gradientRadius, double gradientWidth, const CDDColor *firstColor,
+              const CDDColor *secondColor, int fillType);
 
     // The screen cache (for tests and the canvas's statistics).
     const QImage &cachedImage() const { return m_cache; }
@@ -141,8 +141,10 @@ public:
     static QRectF imageRectForImage(const QSizeF &image, const QRectF &area);
     static QRectF imageRectForImageOut(const QSizeF &image, const QRectF &area);
 
-private:
+    // The arguments of one draw call, as the two renderers take them.
     struct DrawArgs;
+
+private:
     void drawScreen(const DrawArgs &a);
     void drawPrinter(const DrawArgs &a);
     bool ensureImage();

@@ -170,8 +170,9 @@ bool CDDArchive::SetData(const char *key, CDDPicture &picture) const
             return false;
         }
         const bool pdf = image->isPdf();
+        // Read without storing a default: the setting exists only when the user made it.
         const bool plain =
-            UserDefaults::shared().boolean(QStringLiteral("FTSavePlainTIFF"), false);
+            UserDefaults::shared().object(QStringLiteral("FTSavePlainTIFF")).toBool();
         const QByteArray encoded = pdf ? image->pdfData() : image->tiffData(plain);
         const QString extension =
             encoded.isEmpty() ? QString() : (pdf ? QStringLiteral("pdf") : QStringLiteral("tif"));

@@ -98,15 +98,13 @@ void paintGradientAtop(const CDDPicture::DrawArgs &a, QPainter *painter, const Q
     CDDDrawer::FocusScope focus(a.drawer, painter);
     const CDDBezierPath path = a.drawer->PathRect(rect.x(), rect.y(), rect.width(), rect.height());
     if (a.fillType == kFillLinear)
-        a.drawer->FillGradientLinearFigureInImage(path, rect.x(), rect.y(), rect.width(),
-                                                  rect.height(), 0, false, false, a.gradientA,
-                                                  a.gradientB, a.gradientWidth, *a.first,
-                                                  *a.second, 1);
+        a.drawer->FillGradientLinearFigureInImage(
+            path, rect.x(), rect.y(), rect.width(), rect.height(), 0, false, false, a.gradientA,
+            a.gradientB, a.gradientWidth, *a.first, *a.second, 1);
     else
-        a.drawer->FillGradientRadialFigureInImage(path, rect.x(), rect.y(), rect.width(),
-                                                  rect.height(), 0, false, false, a.gradientA,
-                                                  a.gradientB, a.gradientRadius, *a.first,
-                                                  *a.second, 1);
+        a.drawer->FillGradientRadialFigureInImage(
+            path, rect.x(), rect.y(), rect.width(), rect.height(), 0, false, false, a.gradientA,
+            a.gradientB, a.gradientRadius, *a.first, *a.second, 1);
 }
 
 // The gradient as a plain fill of `rect`.
@@ -117,15 +115,13 @@ void paintGradientFill(const CDDPicture::DrawArgs &a, QPainter *painter, const Q
     CDDDrawer::FocusScope focus(a.drawer, painter);
     const CDDBezierPath path = a.drawer->PathRect(rect.x(), rect.y(), rect.width(), rect.height());
     if (a.fillType == kFillLinear)
-        a.drawer->StrokeAndFillGradientLinearFigure(path, rect.x(), rect.y(), rect.width(),
-                                                    rect.height(), 0, nullptr, nullptr, false,
-                                                    false, a.gradientA, a.gradientB,
-                                                    a.gradientWidth, a.first, a.second);
+        a.drawer->StrokeAndFillGradientLinearFigure(
+            path, rect.x(), rect.y(), rect.width(), rect.height(), 0, nullptr, nullptr, false,
+            false, a.gradientA, a.gradientB, a.gradientWidth, a.first, a.second);
     else
-        a.drawer->StrokeAndFillGradientRadialFigure(path, rect.x(), rect.y(), rect.width(),
-                                                    rect.height(), 0, nullptr, nullptr, false,
-                                                    false, a.gradientA, a.gradientB,
-                                                    a.gradientRadius, a.first, a.second);
+        a.drawer->StrokeAndFillGradientRadialFigure(
+            path, rect.x(), rect.y(), rect.width(), rect.height(), 0, nullptr, nullptr, false,
+            false, a.gradientA, a.gradientB, a.gradientRadius, a.first, a.second);
 }
 
 QImage transparentImage(int width, int height)
@@ -154,7 +150,9 @@ QRectF maskAreaFor(const CDDPicture::DrawArgs &a, const QSizeF &pictureSize, con
 }
 
 // Composites a mask (or an opaque fill without one) over the painter's image with
-// destination-in at `opacity`, in `maskArea` of the painter's user space (sx, sy px/point).
+// destination-in, faded by `opacity`, in `maskArea` of the painter's user space (sx, sy
+// px/point). Qt's raster engine blends a composition's result with the destination by the
+// painter's opacity instead of fading the source, so the fade goes into the mask itself.
 void applyMask(QPainter *painter, const CDDPictureImagePtr &maskImage, const QRectF &maskArea,
                double sx, double sy, double opacity)
 {
@@ -164,6 +162,7 @@ void applyMask(QPainter *painter, const CDDPictureImagePtr &maskImage, const QRe
     {
         QPainter mp(&maskBitmap);
         mp.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        mp.setOpacity(opacity);
         if (maskImage)
             maskImage->draw(&mp, QRectF(0, 0, mw, mh));
         else
@@ -171,7 +170,6 @@ void applyMask(QPainter *painter, const CDDPictureImagePtr &maskImage, const QRe
     }
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter->setOpacity(opacity);
     painter->drawImage(QRectF(maskArea.topLeft(), QSizeF(mw / sx, mh / sy)), maskBitmap);
     painter->restore();
 }
@@ -196,13 +194,13 @@ bool CDDPicture::ensureImage()
 }
 
 void CDDPicture::draw(double x, double y, double width, double height, bool masked,
-                      const CDDPicture *mask, bool tinted, const CDDColor *tintColor,
-                      float opacity, const CDDDrawer *drawer, int placingMode, double angle,
-                      bool flipX, bool flipY, float tileScale, CDDBezierPath *clip,
-                      int fillingMode, int compType, const CDDColor *outlineColor,
-                      const CDDPen *pen, bool filled, double gradientA, double gradientB,
-                      double gradientRadius, double gradientWidth, const CDDColor *firstColor,
-                      const CDDColor *secondColor, int fillType)
+                      const CDDPicture *mask, bool tinted, const CDDColor *tintColor, float opacity,
+                      const CDDDrawer *drawer, int placingMode, double angle, bool flipX,
+                      bool flipY, float tileScale, CDDBezierPath *clip, int fillingMode,
+                      int compType, const CDDColor *outlineColor, const CDDPen *pen, bool filled,
+                      double gradientA, double gradientB, double gradientRadius,
+                      double gradientWidth, const CDDColor *firstColor, const CDDColor *secondColor,
+                      int fillType)
 {
     if (width < 0 || height < 0) {
         qWarning("Negative size of the '%s' image. Can't draw the image.",
@@ -211,12 +209,12 @@ void CDDPicture::draw(double x, double y, double width, double height, bool mask
     }
     if (!drawer || !drawer->painter())
         return;
-    const DrawArgs args{x,        y,          width,          height,          masked,
-                        mask,     tinted,     tintColor,      opacity,         drawer,
-                        placingMode, angle,   flipX,          flipY,           tileScale,
-                        clip,     fillingMode, compType,      filled,          gradientA,
-                        gradientB, gradientRadius, gradientWidth, firstColor,  secondColor,
-                        fillType, m_hasSrcRect, m_srcRect};
+    const DrawArgs args{
+        x,           y,         width,        height,         masked,        mask,
+        tinted,      tintColor, opacity,      drawer,         placingMode,   angle,
+        flipX,       flipY,     tileScale,    clip,           fillingMode,   compType,
+        filled,      gradientA, gradientB,    gradientRadius, gradientWidth, firstColor,
+        secondColor, fillType,  m_hasSrcRect, m_srcRect};
     if (drawer->mbScreenDrawing || drawer->mbShadowImage || isScreenDevice(drawer->painter()))
         drawScreen(args);
     else
@@ -230,9 +228,8 @@ void CDDPicture::draw(double x, double y, double width, double height, bool mask
     QPainterPath frame;
     frame.addPolygon(turn.map(QPolygonF(QRectF(x, y, width, height))));
     frame.closeSubpath();
-    const QColor color = outlineColor && outlineColor->getData().isValid()
-                             ? outlineColor->getData()
-                             : QColor(Qt::black);
+    const QColor color = outlineColor && outlineColor->getData().isValid() ? outlineColor->getData()
+                                                                           : QColor(Qt::black);
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->strokePath(frame, pen->qpen(color));
     painter->restore();
@@ -442,10 +439,17 @@ void CDDPicture::drawPrinter(const DrawArgs &a)
             opaque.setAlphaF(1.0f);
             q.fillRect(area, opaque);
         }
+        // Faded first: Qt blends a composition's result by the opacity rather than fading
+        // the source.
+        QImage faded = transparentImage(iw, ih);
+        {
+            QPainter f(&faded);
+            f.setOpacity(std::clamp(double(a.opacity), 0.0, 1.0));
+            f.drawImage(0, 0, inter);
+        }
         q.resetTransform();
         q.setCompositionMode(QPainter::CompositionMode_DestinationAtop);
-        q.setOpacity(std::clamp(double(a.opacity), 0.0, 1.0));
-        q.drawImage(0, 0, inter);
+        q.drawImage(0, 0, faded);
         q.end();
         inter = under;
     }

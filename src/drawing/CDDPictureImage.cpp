@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
+#include <QPicture>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -172,6 +173,7 @@ QImage CDDPictureImage::bitmap() const
 {
     if (m_kind == Kind::Bitmap)
         return m_image;
+    QMutexLocker lock(&m_lazyMutex);
     if (m_pdfBitmap.isNull()) {
         m_pdfBitmap = QImage(pixelSize(), QImage::Format_ARGB32_Premultiplied);
         m_pdfBitmap.fill(Qt::transparent);
@@ -243,20 +245,32 @@ void CDDPictureImage::draw(QPainter *painter, const QRectF &target, const QRectF
         painter->restore();
         return;
     }
-    Poppler::Document *doc = document();
-    if (!doc)
-        return;
-    std::unique_ptr<Poppler::Page> page = doc->page(0);
-    if (!page)
-        return;
     painter->save();
     painter->setClipRect(target, Qt::IntersectClip);
     painter->translate(target.topLeft());
     painter->scale(target.width() / source.width(), target.height() / source.height());
     painter->translate(-source.topLeft());
-    // At 72 dpi one PDF point is one unit of our user space.
-    page->renderToPainter(painter, kPointsPerInch, kPointsPerInch);
+    painter->drawPicture(0, 0, pdfPicture());
     painter->restore();
+}
+
+const QPicture &CDDPictureImage::pdfPicture() const
+{
+    // PDF export draws on a background thread while the canvas may draw the same image.
+    QMutexLocker lock(&m_lazyMutex);
+    // poppler's QPainter backend replaces the painter's transform, so the page is recorded
+    // once into a QPicture (still vector commands) and played back in our coordinates.
+    if (!m_pdfRecorded) {
+        m_pdfRecorded = true;
+        Poppler::Document *doc = document();
+        std::unique_ptr<Poppler::Page> page = doc ? doc->page(0) : nullptr;
+        if (page) {
+            QPainter recorder(&m_pdfPicture);
+            // At 72 dpi one PDF point is one unit of our user space.
+            page->renderToPainter(&recorder, kPointsPerInch, kPointsPerInch);
+        }
+    }
+    return m_pdfPicture;
 }
 
 QByteArray CDDPictureImage::tiffData(bool plain) const
@@ -269,9 +283,9 @@ QByteArray CDDPictureImage::tiffData(bool plain) const
         return {};
     const bool mono = source.depth() == 1;
     const bool alpha = source.hasAlphaChannel();
-    QImage image = mono ? source.convertToFormat(QImage::Format_Mono)
-                        : source.convertToFormat(alpha ? QImage::Format_RGBA8888
-                                                       : QImage::Format_RGB888);
+    QImage image =
+        mono ? source.convertToFormat(QImage::Format_Mono)
+             : source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     bool ok = false;
     if (TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "w")) {
         const int width = image.width();

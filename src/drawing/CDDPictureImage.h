@@ -15,7 +15,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPicture>
 #include <QRectF>
+#include <QRecursiveMutex>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -95,6 +97,7 @@ public:
 private:
     CDDPictureImage() = default;
     Poppler::Document *document() const;
+    const QPicture &pdfPicture() const;
 
     Kind m_kind = Kind::Bitmap;
     QImage m_image;
@@ -103,6 +106,9 @@ private:
     QString m_name;
     mutable std::unique_ptr<Poppler::Document> m_document;
     mutable QImage m_pdfBitmap;
+    mutable QPicture m_pdfPicture;
+    mutable bool m_pdfRecorded = false;
+    mutable QRecursiveMutex m_lazyMutex; // guards the lazily made members above
 };
 
 using CDDPictureImagePtr = std::shared_ptr<CDDPictureImage>;

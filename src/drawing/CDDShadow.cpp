@@ -16,7 +16,7 @@ namespace lw {
 namespace {
 
 constexpr double kDistanceTolerance = 1e-7;
-// The blur radii of the kits from 1110 up are this much smaller than the older ones'.
+// Current designs' blur radii are this much smaller than the radius given.
 constexpr double kNewerKitBlurDivisor = 3.5;
 // A blur radius is taken as twice the Gaussian's standard deviation.
 constexpr double kBlurRadiusPerSigma = 2.0;

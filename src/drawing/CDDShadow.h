@@ -57,8 +57,9 @@ public:
     // Resolution (device units per point) the cache is rendered at for a drawing scale and blur:
     // the scale up to 2; above it between 2 (blur 20 or more) and the scale (blur 0).
     static double cacheResolution(double scale, double blur);
-    // Blur radius of the rendered shadow in cache pixels for a resolution and blur in points. The
-    // kit we follow is a newer one (1110 and up): its blur radii are 3.5 times smaller.
+    // Blur radius of the rendered shadow in cache pixels for a resolution and blur in points:
+    // resolution * blur * resolution / 3.5, the softness current designs were made with (older
+    // renderers blurred 3.5 times as much). The radius is twice the Gaussian's deviation.
     static double deviceBlurRadius(double resolution, double blur);
     // The largest cache image, in pixels (per side and in all); larger caches are rendered at a
     // lower resolution.

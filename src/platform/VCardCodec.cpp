@@ -594,9 +594,10 @@ const Messaging kMessaging[] = {
 class CardBuilder
 {
 public:
-    CardBuilder() { m_props.reserve(32); }
+    // `props` is the caller's list, emptied here and reused from card to card: a list of
+    // this size allocated per card cost more than all the parsing.
+    explicit CardBuilder(QList<Property> &props) : m_props(props) { m_props.clear(); }
     void add(Property &&p) { m_props.append(std::move(p)); }
-    bool isEmpty() const { return m_props.isEmpty(); }
     std::optional<Person> build(QString *uid);
 
 private:
@@ -637,7 +638,7 @@ private:
     bool handle(const Property &p);
     void photo(const Property &p);
 
-    QList<Property> m_props;
+    QList<Property> &m_props;
     QHash<QByteArray, QString> m_groupLabels; // lower-case group -> X-ABLabel
     QHash<QByteArray, QString> m_groupCountry;
     QSet<QByteArray> m_usedGroups;
@@ -964,6 +965,7 @@ QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
     QList<VCardCodec::Card> cards;
     LineReader reader(data);
     LineReader::Line line;
+    QList<Property> props;
     std::optional<CardBuilder> card;
     qsizetype cardBegin = 0;
     const auto finish = [&](qsizetype end) {
@@ -987,7 +989,7 @@ QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
             if (card) {
                 finish(begin); // the previous card lacked its END
             }
-            card.emplace();
+            card.emplace(props);
             cardBegin = begin;
         } else if (isCardMarker(p, "END")) {
             if (card) {

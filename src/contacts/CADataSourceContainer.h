@@ -1,0 +1,160 @@
+#pragma once
+// CADataSourceContainer: the one contact importer of the process. For each of the nine contact
+// sources (names in CAEnvironment.h) it keeps the persons (and, for Entourage, Outlook and
+// Excel, the groups) it last delivered, keeps a cache file per source under Paths::cacheDir(),
+// runs the source's import on request, and holds the refresh flags and the import error flag.
+// It also reads vCard files and maps delimited text to persons (the file-based sources).
+//
+// Windows, open panels and the text-import dialog belong to the UI layer: it installs them as
+// hooks (setOpenPanel, setTextImportDialog, setImporter). Without an open panel a file import
+// answers nothing, as a cancelled panel does; without a dialog the table is mapped as it is.
+// The `window` arguments are opaque here and handed to those hooks unchanged.
+//
+// Persons are values: the container keeps its own copies. sharedDataSourceContainer() makes
+// the instance on first use and keeps it for the run. The kept data and flags are plain fields;
+// the background runner lets only one import run at a time.
+
+#include "Person.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace lw {
+
+class CADelimitedText;
+class PropertyList;
+
+// Group name → the persons of the group.
+using PersonGroups = QMap<QString, QList<Person>>;
+
+class CADataSourceContainer
+{
+public:
+    // What the UI's open panel is asked for; the answer is the chosen files, or nothing when
+    // the panel was cancelled.
+    struct OpenPanelRequest {
+        QString title;           // empty for the default title
+        QString directory;       // where the panel starts
+        QStringList fileTypes;   // extensions without the dot; empty: any file
+        bool multipleSelection = false;
+        bool chooseApplication = false;
+    };
+    using OpenPanel =
+        std::function<std::optional<QStringList>(QObject *window, const OpenPanelRequest &)>;
+    // The text-import dialog: may change the table's registry, encoding, delimiter and header
+    // flag; answers 0 when confirmed, anything else when cancelled.
+    using TextImportDialog = std::function<int(CADelimitedText &table, bool delimiterChangeable,
+                                               bool encodingChangeable, bool autoHeader,
+                                               QObject *window)>;
+    // The import of one source; nothing when it yields nothing. `groups` is non-null for the
+    // sources that have groups; `applicationName` is only given for FileMaker.
+    using Import = std::function<std::optional<QList<Person>>(
+        QObject *window, const QString &applicationName, PersonGroups *groups)>;
+
+    static CADataSourceContainer &sharedDataSourceContainer();
+
+    // ---- Entry points. `direct` false answers the kept data, else the cache; true runs the
+    // import and, when it yields persons, caches and keeps them.
+    std::optional<QList<Person>> contactsForSource(const QString &sourceName, QObject *window,
+                                                   bool direct,
+                                                   const QString &applicationName = {});
+    std::optional<QList<Person>> eudoraContacts(QObject *window, bool direct);
+    std::optional<QList<Person>> entourageContacts(QObject *window, bool direct);
+    std::optional<QList<Person>> outlookContacts(QObject *window, bool direct);
+    std::optional<QList<Person>> nowContacts(QObject *window, bool direct);
+    std::optional<QList<Person>> excelContacts(QObject *window, bool direct);
+    std::optional<QList<Person>> numbersContacts(QObject *window, bool direct);
+    std::optional<QList<Person>> fileMakerContacts(QObject *window, bool direct,
+                                                   const QString &applicationName);
+    std::optional<QList<Person>> VCFSource(QObject *window, bool direct);
+    std::optional<QList<Person>> TextFileSource(QObject *window, bool direct);
+
+    // The kept groups; runs the import first when nothing is kept yet.
+    PersonGroups entourageGroups();
+    PersonGroups outlookGroups();
+    PersonGroups sheetsExcel();
+
+    // ---- Caches. `cacheName` is a source's cache name ("Eudora", "VCFSource", …).
+    static QString getCachePathForSource(const QString &cacheName);
+    // The root dictionary, or nothing when the file is missing, unreadable or lacks
+    // "personListEx".
+    static std::optional<PropertyList> getCachedDataForSource(const QString &cacheName);
+    // The persons of the cache (groups through `groups` when asked for and stored).
+    static std::optional<QList<Person>> getCachedPersonListForSource(const QString &cacheName,
+                                                                     PersonGroups *groups = nullptr);
+    // Writes the cache file; false when it could not be written.
+    static bool cachePersonList(const QList<Person> &persons, const PersonGroups *groups,
+                                const QString &cacheName);
+
+    // ---- Refresh flags, notices and the error flag.
+    void updateCacheForSource(const QString &sourceName);
+    void setAllowUpdateCache(bool allow, const QString &sourceName);
+    bool isAllowUpdateCacheForSource(const QString &sourceName) const;
+    bool isErrorDuringImporting() const { return m_errorDuringImporting; }
+    void setErrorDuringImporting(bool error) { m_errorDuringImporting = error; }
+
+    // The stored or found path of a source's application; nothing for a source without one.
+    std::optional<QString> fullPathForDataSourceApplication(const QString &sourceName,
+                                                            bool prompt, QObject *window = nullptr);
+
+    // ---- vCard files.
+    // The persons of every file chosen in the open panel, or nothing when it was cancelled.
+    std::optional<QList<Person>> importDataFromVCFSource(QObject *window);
+    static QList<Person> personFromVCFFile(const QString &path);
+    // The same from the file's bytes.
+    static QList<Person> personFromVCFData(const QByteArray &data);
+
+    // ---- Text files.
+    std::optional<QList<Person>> importDataFromTextFileSource(QObject *window);
+    std::optional<QList<Person>> peopleFromData(const QByteArray &data, bool showDialog,
+                                                bool delimiterChangeable, bool encodingChangeable,
+                                                bool autoHeader, QObject *window);
+    std::optional<QList<Person>> peopleFromDelimitedText(CADelimitedText &table, bool showDialog,
+                                                         bool delimiterChangeable,
+                                                         bool encodingChangeable,
+                                                         bool autoHeader, QObject *window);
+    // One record mapped through the registry (field key → column).
+    static Person parsePerson(const QStringList &record, const QMap<QString, int> &registry);
+    // Every registry key parsePerson() gives meaning, in the order a column menu offers them.
+    static QStringList textFileFieldKeys();
+
+    // ---- Hooks of the UI layer and of tests.
+    void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
+    void setTextImportDialog(TextImportDialog dialog) { m_textImportDialog = std::move(dialog); }
+    // Replaces the import of a source (the vCard and text-file sources have their own).
+    void setImporter(const QString &sourceName, Import import);
+    // Forgets every kept list, group, flag, the error flag and the hooks (tests).
+    void reset();
+
+private:
+    CADataSourceContainer();
+
+    struct Source {
+        QList<Person> data;
+        bool hasData = false;
+        PersonGroups groups;
+        bool hasGroups = false;
+        bool updating = false; // refresh forbidden
+        Import import;
+    };
+
+    Source *source(const QString &sourceName);
+    const Source *source(const QString &sourceName) const;
+    PersonGroups groupsOf(const QString &sourceName, bool needsImport);
+    std::optional<QStringList> runOpenPanel(QObject *window, const OpenPanelRequest &request);
+
+    std::array<Source, 9> m_sources;
+    bool m_errorDuringImporting = false;
+    OpenPanel m_openPanel;
+    TextImportDialog m_textImportDialog;
+};
+
+} // namespace lw
