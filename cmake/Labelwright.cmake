@@ -1,6 +1,11 @@
 # Shared helpers for the subsystem libraries and their test programs.
 
 set(LW_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# GCC 12 folds a pair of double -> float -> double roundings into nothing when it vectorizes
+# straight-line code; layouts and bounds rely on that rounding.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fno-tree-slp-vectorize)
+endif()
 
 # lw_add_library(<target> [LINKS <targets>...])
 # One static library made of every source in the calling folder (ui/ subfolders excluded:
