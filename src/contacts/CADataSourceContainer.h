@@ -41,9 +41,9 @@ public:
     // What the UI's open panel is asked for; the answer is the chosen files, or nothing when
     // the panel was cancelled.
     struct OpenPanelRequest {
-        QString title;           // empty for the default title
-        QString directory;       // where the panel starts
-        QStringList fileTypes;   // extensions without the dot; empty: any file
+        QString title;         // empty for the default title
+        QString directory;     // where the panel starts
+        QStringList fileTypes; // extensions without the dot; empty: any file
         bool multipleSelection = false;
         bool chooseApplication = false;
     };
@@ -51,9 +51,9 @@ public:
         std::function<std::optional<QStringList>(QObject *window, const OpenPanelRequest &)>;
     // The text-import dialog: may change the table's registry, encoding, delimiter and header
     // flag; answers 0 when confirmed, anything else when cancelled.
-    using TextImportDialog = std::function<int(CADelimitedText &table, bool delimiterChangeable,
-                                               bool encodingChangeable, bool autoHeader,
-                                               QObject *window)>;
+    using TextImportDialog =
+        std::function<int(CADelimitedText &table, bool delimiterChangeable, bool encodingChangeable,
+                          bool autoHeader, QObject *window)>;
     // The import of one source; nothing when it yields nothing. `groups` is non-null for the
     // sources that have groups; `applicationName` is only given for FileMaker.
     using Import = std::function<std::optional<QList<Person>>(
@@ -88,8 +88,8 @@ public:
     // "personListEx".
     static std::optional<PropertyList> getCachedDataForSource(const QString &cacheName);
     // The persons of the cache (groups through `groups` when asked for and stored).
-    static std::optional<QList<Person>> getCachedPersonListForSource(const QString &cacheName,
-                                                                     PersonGroups *groups = nullptr);
+    static std::optional<QList<Person>>
+    getCachedPersonListForSource(const QString &cacheName, PersonGroups *groups = nullptr);
     // Writes the cache file; false when it could not be written.
     static bool cachePersonList(const QList<Person> &persons, const PersonGroups *groups,
                                 const QString &cacheName);
@@ -102,8 +102,8 @@ public:
     void setErrorDuringImporting(bool error) { m_errorDuringImporting = error; }
 
     // The stored or found path of a source's application; nothing for a source without one.
-    std::optional<QString> fullPathForDataSourceApplication(const QString &sourceName,
-                                                            bool prompt, QObject *window = nullptr);
+    std::optional<QString> fullPathForDataSourceApplication(const QString &sourceName, bool prompt,
+                                                            QObject *window = nullptr);
 
     // ---- vCard files.
     // The persons of every file chosen in the open panel, or nothing when it was cancelled.
@@ -119,8 +119,8 @@ public:
                                                 bool autoHeader, QObject *window);
     std::optional<QList<Person>> peopleFromDelimitedText(CADelimitedText &table, bool showDialog,
                                                          bool delimiterChangeable,
-                                                         bool encodingChangeable,
-                                                         bool autoHeader, QObject *window);
+                                                         bool encodingChangeable, bool autoHeader,
+                                                         QObject *window);
     // One record mapped through the registry (field key → column).
     static Person parsePerson(const QStringList &record, const QMap<QString, int> &registry);
     // Every registry key parsePerson() gives meaning, in the order a column menu offers them.

@@ -24,8 +24,7 @@ QByteArray makePlaceholder()
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "tiff");
     if (!writer.write(image)) {
-        qWarning("Could not make the placeholder picture: %s",
-                 qPrintable(writer.errorString()));
+        qWarning("Could not make the placeholder picture: %s", qPrintable(writer.errorString()));
     }
     return bytes;
 }

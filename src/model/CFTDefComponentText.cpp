@@ -1,34 +1,10 @@
 #include "CFTDefComponentText.h"
 
 #include "CDDArchive.h"
-#include "FTModelSettings.h"
 
 namespace lw {
 
-namespace {
-
-// What an empty text shows; its attributes stand for the style.
-const QString kPlaceholderText = QStringLiteral("M");
-constexpr double kKerningStep = 0.1;
-
-AttributedString::Range wholeRange(const AttributedString &s)
-{
-    return {0, s.length()};
-}
-
-std::optional<QFont> fontOf(const AttributedString::Attributes &attributes)
-{
-    const QVariant font = attributes.value(TextAttribute::Font);
-    if (font.typeId() != QMetaType::QFont) {
-        return std::nullopt;
-    }
-    return font.value<QFont>();
-}
-
-} // namespace
-
-CFTDefComponentText::CFTDefComponentText()
-    : CFTComponent(0.0, 0.0, 0.0, 0.0), m_placeholder(kPlaceholderText)
+CFTDefComponentText::CFTDefComponentText() : CFTComponent(0.0, 0.0, 0.0, 0.0)
 {
     Init();
 }
@@ -43,32 +19,13 @@ void CFTDefComponentText::Init()
     SetTextColor(&black);
     m_styleShadow = false;
     m_alignment = textAlignmentLeft;
-    SetFont(FTModelSettings::defaultFont());
-    setTextColorOfText(m_textColor);
-}
-
-void CFTDefComponentText::changeEveryRun(
-    const std::function<void(AttributedString::Attributes &)> &change)
-{
-    for (AttributedString *text : {&m_contents, &m_placeholder}) {
-        QList<AttributedString::Run> runs = text->runs();
-        for (AttributedString::Run &run : runs) {
-            change(run.attributes);
-        }
-        *text = AttributedString::fromRuns(text->text(), runs);
-    }
+    m_text.SetDefaultFont();
+    m_text.setTextColor(m_textColor);
 }
 
 void CFTDefComponentText::setTextColorOfText(const CDDColor &color)
 {
-    const QColor value = color.getData();
-    changeEveryRun([&value](AttributedString::Attributes &attributes) {
-        if (value.isValid()) {
-            attributes.insert(TextAttribute::ForegroundColor, value);
-        } else {
-            attributes.remove(TextAttribute::ForegroundColor);
-        }
-    });
+    m_text.setTextColor(color);
 }
 
 // Archive ----------------------------------------------------------------------------------------
@@ -82,7 +39,7 @@ bool CFTDefComponentText::Serialize(const CDDArchive &archive, ComponentList *)
         archive.SetData(key_Shadow, m_styleShadow);
         archive.SetData(key_HorizontalAlignment, static_cast<int>(m_alignment));
         archive.SetData(key_TextColor, m_textColor);
-        archive.SetRichText(key_TextStorage, m_contents, m_placeholder);
+        archive.SetData(key_TextStorage, m_text);
         return true;
     }
 
@@ -98,7 +55,7 @@ bool CFTDefComponentText::Serialize(const CDDArchive &archive, ComponentList *)
     if (archive.contains(key_Font)) {
         QFont font;
         if (archive.GetData(key_Font, &font)) {
-            SetFont(font);
+            m_text.SetFont(font);
         }
     }
     if (!archive.contains(key_TextColor)) {
@@ -108,19 +65,7 @@ bool CFTDefComponentText::Serialize(const CDDArchive &archive, ComponentList *)
     }
     setTextColorOfText(m_textColor);
 
-    AttributedString contents;
-    AttributedString::Attributes placeholderAttributes;
-    switch (archive.GetRichText(key_TextStorage, &contents, &placeholderAttributes)) {
-    case CDDArchive::RichText::Contents:
-        m_contents = contents;
-        break;
-    case CDDArchive::RichText::Placeholder:
-        m_contents = AttributedString();
-        m_placeholder = AttributedString(kPlaceholderText, placeholderAttributes);
-        break;
-    case CDDArchive::RichText::Missing:
-        break;
-    }
+    archive.GetData(key_TextStorage, m_text);
     return true;
 }
 
@@ -212,133 +157,72 @@ void CFTDefComponentText::SetAlignment(textAlignment alignment)
 
 void CFTDefComponentText::SetSpacingCharacter(float spacing)
 {
-    changeEveryRun([spacing](AttributedString::Attributes &attributes) {
-        attributes.insert(TextAttribute::Kern, double(spacing));
-    });
+    m_text.SetSpacingCharacter(spacing);
 }
 
 void CFTDefComponentText::loosenKerning()
 {
-    changeEveryRun([](AttributedString::Attributes &attributes) {
-        attributes.insert(TextAttribute::Kern,
-                          attributes.value(TextAttribute::Kern).toDouble() + kKerningStep);
-    });
+    m_text.loosenKerning();
 }
 
 void CFTDefComponentText::tightenKerning()
 {
-    changeEveryRun([](AttributedString::Attributes &attributes) {
-        attributes.insert(TextAttribute::Kern,
-                          attributes.value(TextAttribute::Kern).toDouble() - kKerningStep);
-    });
+    m_text.tightenKerning();
 }
 
 std::optional<QFont> CFTDefComponentText::GetFont(bool *mixed) const
 {
-    if (mixed) {
-        *mixed = false;
-    }
-    if (m_contents.isEmpty()) {
-        return fontOf(m_placeholder.attributesAt(0));
-    }
-    const QList<AttributedString::Run> runs = m_contents.runs();
-    const std::optional<QFont> first = fontOf(runs.first().attributes);
-    if (mixed) {
-        for (const AttributedString::Run &run : runs) {
-            if (fontOf(run.attributes) != first) {
-                *mixed = true;
-                break;
-            }
-        }
-    }
-    return first;
+    return m_text.GetFont(mixed);
 }
 
 void CFTDefComponentText::SetFont(const QFont &font)
 {
-    changeEveryRun([&font](AttributedString::Attributes &attributes) {
-        attributes.insert(TextAttribute::Font, font);
-    });
+    m_text.SetFont(font);
 }
 
 void CFTDefComponentText::SetFontSize(double size)
 {
-    if (!(size > 0.0)) {
-        return;
-    }
-    changeEveryRun([size](AttributedString::Attributes &attributes) {
-        if (std::optional<QFont> font = fontOf(attributes)) {
-            font->setPointSizeF(size);
-            attributes.insert(TextAttribute::Font, *font);
-        }
-    });
+    m_text.SetFontSize(size);
 }
 
 void CFTDefComponentText::ChangeFontSize(double change)
 {
-    changeEveryRun([change](AttributedString::Attributes &attributes) {
-        if (std::optional<QFont> font = fontOf(attributes)) {
-            const double size = font->pointSizeF() + change;
-            if (size > 0.0) {
-                font->setPointSizeF(size);
-                attributes.insert(TextAttribute::Font, *font);
-            }
-        }
-    });
+    m_text.ChangeFontSize(change);
 }
 
 QVariantMap CFTDefComponentText::GetFontAttr(bool *mixed) const
 {
-    if (mixed) {
-        *mixed = false;
-    }
-    if (m_contents.isEmpty()) {
-        return m_placeholder.attributesAt(0);
-    }
-    if (mixed) {
-        *mixed = m_contents.runs().size() > 1;
-    }
-    return m_contents.attributesAt(0);
+    return m_text.GetFontAttr(mixed);
 }
 
 void CFTDefComponentText::SetFontAttr(const QVariantMap &attributes)
 {
-    m_contents.setAttributes(wholeRange(m_contents), attributes);
-    m_placeholder.setAttributes(wholeRange(m_placeholder), attributes);
+    m_text.SetFontAttr(attributes, false);
 }
 
 void CFTDefComponentText::setBaseline(float baseline)
 {
-    changeEveryRun([baseline](AttributedString::Attributes &attributes) {
-        attributes.insert(TextAttribute::BaselineOffset, double(baseline));
-    });
+    m_text.setBaseline(baseline);
 }
 
 void CFTDefComponentText::changeBaseline(double change)
 {
-    changeEveryRun([change](AttributedString::Attributes &attributes) {
-        attributes.insert(TextAttribute::BaselineOffset,
-                          attributes.value(TextAttribute::BaselineOffset).toDouble() + change);
-    });
+    m_text.changeBaseline(change);
 }
 
 bool CFTDefComponentText::IsEqualFont(const QFont &font) const
 {
-    bool mixed = false;
-    const std::optional<QFont> own = GetFont(&mixed);
-    return !mixed && own && *own == font;
+    return m_text.IsEqualFont(font);
 }
 
 bool CFTDefComponentText::IsEqualFontAttr(const QVariantMap &attributes) const
 {
-    const AttributedString &text = m_contents.isEmpty() ? m_placeholder : m_contents;
-    const QList<AttributedString::Run> runs = text.runs();
-    return runs.size() <= 1 && text.attributesAt(0) == attributes;
+    return m_text.IsEqualFontAttr(attributes);
 }
 
 CDDText *CFTDefComponentText::GetText() const
 {
-    return nullptr;
+    return &m_text;
 }
 
 bool CFTDefComponentText::isFieldEditor() const

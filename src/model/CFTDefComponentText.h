@@ -5,16 +5,16 @@
 // Text", no class ID); an address block owns one for its members. A CFTComponent with an
 // all-zero frame, so the same style-copying code serves it and any other object.
 //
-// The font and text attributes are kept as the attributes of the style's placeholder text
-// (what an empty text shows, "M"), plus contents that style records of other programs may
-// carry; the text colour field and the text's own colour are separate (setting the one leaves
-// the other). Defaults (Init): not filled, background and text colour opaque black, no shadow,
-// alignment 0, the default font (FTModelSettings::defaultFont) in the text colour.
+// The font and text attributes are kept by the style's own text (a CDDText, owned): as the
+// attributes of its default text "M" while it has no characters, which is the usual case, or of
+// the contents that style records of other programs may carry. The text colour field and the
+// text's own colour are separate (setting the one leaves the other). Defaults (Init): not
+// filled, background and text colour opaque black, no shadow, alignment 0, the default font
+// (CDDText::SetDefaultFont, "FTDefaultFont") in the text colour.
 
 #include "AttributedString.h"
+#include "CDDText.h"
 #include "CFTComponent.h"
-
-#include <functional>
 
 namespace lw {
 
@@ -59,7 +59,7 @@ public:
     void changeBaseline(double change) override;
     bool IsEqualFont(const QFont &font) const override;
     bool IsEqualFontAttr(const QVariantMap &attributes) const override;
-    // None until the text engine's text object replaces the style text below.
+    // The style's text.
     CDDText *GetText() const override;
     bool isFieldEditor() const override;
     addressType GetAddressType() const override;
@@ -69,21 +69,18 @@ public:
 
     // The style's text: contents (usually empty) and the placeholder whose attributes stand
     // for the style.
-    const AttributedString &styleContents() const { return m_contents; }
-    const AttributedString &stylePlaceholder() const { return m_placeholder; }
+    AttributedString styleContents() const { return m_text.getAttributedString(); }
+    AttributedString stylePlaceholder() const { return m_text.defaultText(); }
     // Gives the text a colour (the text colour field is not changed).
     void setTextColorOfText(const CDDColor &color);
 
 private:
-    // Applies `change` to the attributes of every run of the contents and of the placeholder.
-    void changeEveryRun(const std::function<void(AttributedString::Attributes &)> &change);
-
     bool m_styleFilled = false;
     CDDColor m_backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     textAlignment m_alignment = textAlignmentLeft;
     bool m_styleShadow = false;
-    AttributedString m_contents;
-    AttributedString m_placeholder;
+    // Mutable: GetText hands it out from const callers, as the interface asks.
+    mutable CDDText m_text{false};
     CDDColor m_textColor{0.0f, 0.0f, 0.0f, 1.0f};
     addressType m_addressType = 1;
 };

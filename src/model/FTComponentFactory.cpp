@@ -4,6 +4,7 @@
 #include "CFTBoxField.h"
 #include "CFTComponent.h"
 #include "CFTFilledBasicShape.h"
+#include "CFTPicture.h"
 
 #include <QtGlobal>
 
@@ -30,6 +31,7 @@ std::vector<BuiltInClass> builtInClasses()
 {
     return {
         {kClassIDBoxField, [](CFTComponent *style) { return new CFTBoxField(style); }},
+        {kClassIDPicture, [](CFTComponent *) { return new CFTPicture(); }},
         {kClassIDFilledBasicShape,
          [](CFTComponent *style) { return new CFTFilledBasicShape(style); }},
     };

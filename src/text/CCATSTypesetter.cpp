@@ -2,11 +2,10 @@
 
 namespace lw {
 
-void CCATSTypesetter::getLineFragmentRect(const TextContainer &container,
-                                          QRectF *lineFragmentRect, QRectF *usedRect,
-                                          QRectF *remainingRect, qsizetype startingGlyph,
-                                          const QRectF &proposed, double lineSpacing,
-                                          double paragraphSpacingBefore,
+void CCATSTypesetter::getLineFragmentRect(const TextContainer &container, QRectF *lineFragmentRect,
+                                          QRectF *usedRect, QRectF *remainingRect,
+                                          qsizetype startingGlyph, const QRectF &proposed,
+                                          double lineSpacing, double paragraphSpacingBefore,
                                           double paragraphSpacingAfter) const
 {
     Typesetter::getLineFragmentRect(container, lineFragmentRect, usedRect, remainingRect,

@@ -274,8 +274,14 @@ void CCLayoutManager::layout()
                 if (end <= pos) {
                     break;
                 }
-                formats.append({int(pos - p.start), int(end - pos),
-                                TextFormats::charFormat(attributes)});
+                const QTextCharFormat format = TextFormats::charFormat(attributes);
+                // Runs that differ only in what Qt does not see (a field tag, a kern of 0)
+                // stay one item, so that pair kerning runs on across them.
+                if (!formats.isEmpty() && formats.last().format == format) {
+                    formats.last().length += int(end - pos);
+                } else {
+                    formats.append({int(pos - p.start), int(end - pos), format});
+                }
                 pos = end;
             }
             paragraph->layout->setFormats(formats);
@@ -294,8 +300,8 @@ void CCLayoutManager::layout()
             }
             layout->endLayout();
         }
-        if (allPlaced && (text.isEmpty() || TextStorage::paragraphAt(text, text.size()).start ==
-                                                text.size())) {
+        if (allPlaced &&
+            (text.isEmpty() || TextStorage::paragraphAt(text, text.size()).start == text.size())) {
             placeExtraLine(containerIndex, y);
         }
     }
@@ -370,9 +376,8 @@ bool CCLayoutManager::placeLine(QTextLine &line, const ParagraphLayout &paragrap
         LineFragment record;
         record.container = containerIndex;
         record.rect = fragment;
-        record.usedRect =
-            QRectF(glyphs.left() - padding, used.top(), glyphs.width() + 2.0 * padding,
-                   used.height());
+        record.usedRect = QRectF(glyphs.left() - padding, used.top(),
+                                 glyphs.width() + 2.0 * padding, used.height());
         record.glyphRange = {lineStart, line.textLength() + (nowLast ? p.terminatorLength : 0)};
         record.baseline = baseline;
         record.paragraph = paragraphIndex;

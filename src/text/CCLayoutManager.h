@@ -45,10 +45,10 @@ public:
     using Range = AttributedString::Range;
 
     struct LineFragment {
-        int container = 0; // index among the containers
-        QRectF rect;       // the line fragment, spacing included
-        QRectF usedRect;   // the part the glyphs use, the padding at both ends included
-        Range glyphRange;  // the line's characters, its paragraph's terminator included
+        int container = 0;     // index among the containers
+        QRectF rect;           // the line fragment, spacing included
+        QRectF usedRect;       // the part the glyphs use, the padding at both ends included
+        Range glyphRange;      // the line's characters, its paragraph's terminator included
         double baseline = 0.0; // y of the baseline below rect.top()
         int paragraph = 0;     // internal: which paragraph layout holds the line
         int line = 0;          // internal: the line's number in that layout

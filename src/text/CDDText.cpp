@@ -5,7 +5,6 @@
 #include "KeyedArchiveCodec.h"
 #include "ParagraphStyle.h"
 #include "TextContainer.h"
-#include "TextFormats.h"
 #include "TextStorage.h"
 #include "UserDefaults.h"
 
@@ -281,8 +280,8 @@ std::unique_ptr<CDDText> CDDText::createTextByAppendingString(const CDDString &s
 {
     auto made = std::make_unique<CDDText>(false);
     QString characters = text.mContents->string();
-    const bool alreadyEnds = skipWhenEnding && !string.isEmpty() &&
-                             characters.trimmed().endsWith(string.getData());
+    const bool alreadyEnds =
+        skipWhenEnding && !string.isEmpty() && characters.trimmed().endsWith(string.getData());
     if (!alreadyEnds) {
         characters += string.getData();
     }
@@ -392,9 +391,9 @@ const CDDColor *CDDText::getTextColor() const
     if (editingNow() && sharedEditor()->selectedRange().length > 0) {
         return nullptr;
     }
-    const QVariant v = mContents->isEmpty()
-                           ? mDefText->attribute(TextAttribute::ForegroundColor, 0)
-                           : mContents->attribute(TextAttribute::ForegroundColor, queryIndex(false));
+    const QVariant v = mContents->isEmpty() ? mDefText->attribute(TextAttribute::ForegroundColor, 0)
+                                            : mContents->attribute(TextAttribute::ForegroundColor,
+                                                                   queryIndex(false));
     if (v.typeId() == QMetaType::QColor && v.value<QColor>().isValid()) {
         _textColorCash = CDDColor(v.value<QColor>());
     } else {
@@ -467,7 +466,7 @@ float CDDText::GetParagraphSpacing(paragraphSpacingType type) const
 // Changes ----------------------------------------------------------------------------------------
 
 void CDDText::walkRuns(TextStorage &storage, const QString &name,
-                      const std::function<QVariant(const QVariant &)> &change)
+                       const std::function<QVariant(const QVariant &)> &change)
 {
     // The runs are taken before any change: a changed run may merge with the next one.
     QList<std::pair<Range, QVariant>> runs;
@@ -688,8 +687,9 @@ void CDDText::SetSpacingCharacter(float kern)
         mContents->addAttribute(range, TextAttribute::Kern, double(kern));
         mContents->endEditing();
         mContents->fixAttributesInRange(range);
-        setWholeAttribute(*mDefText, TextAttribute::Kern, double(kern));
     }
+    // Also while the contents are empty, so that typing starts with the kern chosen last.
+    setWholeAttribute(*mDefText, TextAttribute::Kern, double(kern));
     if (TextContainer *container = sharedEditor()->textContainer()) {
         container->setSize(QSizeF(TextContainer::kHugeSide, TextContainer::kHugeSide));
     }
@@ -698,8 +698,8 @@ void CDDText::SetSpacingCharacter(float kern)
 void CDDText::SetParagraphSpacing(paragraphSpacingType type, float value)
 {
     if (!mContents->isEmpty()) {
-        const QList<Range> paragraphs =
-            editingNow() ? paragraphsRangeForSelection() : paragraphsRangeForRange(whole(*mContents));
+        const QList<Range> paragraphs = editingNow() ? paragraphsRangeForSelection()
+                                                     : paragraphsRangeForRange(whole(*mContents));
         mContents->beginEditing();
         for (const Range &range : paragraphs) {
             ParagraphStyle style =
@@ -745,7 +745,8 @@ void CDDText::SetJustifiedSpacingCharacter(float kern) const
     if (n > 0) {
         mContents->beginEditing();
         mContents->removeAttribute(whole(*mContents), TextAttribute::Kern);
-        if (n > 1) {
+        // No kern and a kern of 0 lay out alike; leaving it out keeps the runs together.
+        if (n > 1 && kern != 0.0f) {
             mContents->addAttribute({0, n - 1}, TextAttribute::Kern, double(kern));
         }
         mContents->endEditing();

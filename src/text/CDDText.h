@@ -200,24 +200,22 @@ public:
     // the text at the frame and shows the first partly visible line. The alignment, `unused`,
     // the shadow (its owner draws it) and `focusRing` do not influence drawing; `drawStored`
     // draws the contents although the text is being edited.
-    void draw(double x, double y, double width, double height, bool focusRing,
-              bool fillBackground, const CDDColor *backColor, textAlignment alignment,
-              bool unused, const CDDDrawer *drawer, double angle, CDDShadow *shadow,
-              const CDDColor *outlineColor, const CDDPen *pen, bool glyphOutline,
-              bool drawStored, bool clip) const;
+    void draw(double x, double y, double width, double height, bool focusRing, bool fillBackground,
+              const CDDColor *backColor, textAlignment alignment, bool unused,
+              const CDDDrawer *drawer, double angle, CDDShadow *shadow,
+              const CDDColor *outlineColor, const CDDPen *pen, bool glyphOutline, bool drawStored,
+              bool clip) const;
 
     // New texts ----------------------------------------------------------------------------------
 
     // The text's characters followed by `string`, in its first-run attributes; with
     // `skipWhenEnding`, a text whose trimmed characters already end with the string stays as it
     // is.
-    static std::unique_ptr<CDDText> createTextByAppendingString(const CDDString &string,
-                                                                const CDDText &text,
-                                                                bool skipWhenEnding);
+    static std::unique_ptr<CDDText>
+    createTextByAppendingString(const CDDString &string, const CDDText &text, bool skipWhenEnding);
     // The characters of both texts without attributes: first then second with `firstFirst`.
     static std::unique_ptr<CDDText> createTextWihLinkedText(const CDDText &first,
-                                                            const CDDText &second,
-                                                            bool firstFirst);
+                                                            const CDDText &second, bool firstFirst);
 
     // The shared field editor ---------------------------------------------------------------------
 

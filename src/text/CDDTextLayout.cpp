@@ -23,7 +23,7 @@ namespace {
 using Range = CDDText::Range;
 
 constexpr double kMinContentWidth = 3.0;
-constexpr double kJustifyTolerance = 0.1;
+constexpr double kJustifyTolerance = 0.1; // points
 
 QSizeF hugeSize()
 {
@@ -117,8 +117,7 @@ double CDDText::getContOffsetX() const
 
 double CDDText::getSpaceXSpacing(const QString &string) const
 {
-    return TextFormats::stringWidth(string,
-                                    GetFont(nullptr).value_or(TextFormats::defaultFont()));
+    return TextFormats::stringWidth(string, GetFont(nullptr).value_or(TextFormats::defaultFont()));
 }
 
 double CDDText::getLineOffsetX() const
@@ -143,7 +142,10 @@ double CDDText::getCharacterSpacingForJustifyAligment(double width) const
     const double w0 = getContSizeX();
     const double divisor = n == 2 ? 2.0 : double(n - 1);
     double kern = 0.0;
-    for (;;) {
+    // Each step closes the gap in proportion; the cap only guards against a layout that
+    // stops answering to the kern.
+    constexpr int kMaxSteps = 64;
+    for (int step = 0; step < kMaxSteps; ++step) {
         const double w = getContSizeX();
         if (std::abs(width - w) <= kJustifyTolerance) {
             break;
@@ -202,8 +204,8 @@ QList<AttributedString> CDDText::paragraphsForRange(Range range) const
 
 void CDDText::draw(double x, double y, double width, double height, bool, bool fillBackground,
                    const CDDColor *backColor, textAlignment, bool, const CDDDrawer *drawer,
-                   double angle, CDDShadow *, const CDDColor *outlineColor, const CDDPen *pen,
-                   bool, bool drawStored, bool clip) const
+                   double angle, CDDShadow *, const CDDColor *outlineColor, const CDDPen *pen, bool,
+                   bool drawStored, bool clip) const
 {
     QPainter *painter = drawer ? drawer->painter() : nullptr;
     if (!painter) {

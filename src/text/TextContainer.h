@@ -1,10 +1,10 @@
 #pragma once
 // TextContainer: a region that text is laid into, in the role of the platform's text container.
 // A plain container is a rectangle of `size()` (points, origin at its top left, y downwards)
-// with `lineFragmentPadding` (5 points unless set) left empty at both ends of every line. The layout manager asks the
-// container for each line's rectangle (`lineFragmentRect`); subclasses answer other shapes:
-// text around other objects, along an ellipse, in linked frames. That question is the seam
-// through which every kind of text flow plugs into the one layout engine.
+// with `lineFragmentPadding` (5 points unless set) left empty at both ends of every line. The
+// layout manager asks the container for each line's rectangle (`lineFragmentRect`); subclasses
+// answer other shapes: text around other objects, along an ellipse, in linked frames. That question
+// is the seam through which every kind of text flow plugs into the one layout engine.
 //
 // A container belongs to at most one layout manager, which shares its ownership; the manager
 // pointer here is a back pointer. A container may have a text view (the editor showing it),

@@ -1,10 +1,16 @@
 #include "TextFormats.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMutex>
 #include <QPen>
+#include <QScreen>
+#include <QTextLayout>
 
 #include <cmath>
+#include <map>
 
 namespace lw::TextFormats {
 
@@ -29,16 +35,84 @@ double numberOf(const AttributedString::Attributes &attributes, const QString &n
 
 } // namespace
 
+namespace {
+
+// Qt's own default resolution: the primary screen's logical dpi, 96 under AA_Use96Dpi, 100
+// without a screen.
+int qtDefaultDpi()
+{
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) {
+        return 96;
+    }
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        return qRound(screen->logicalDotsPerInchY());
+    }
+    return 100;
+}
+
+QImage deviceFor(int dpi)
+{
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = int(std::lround(dpi * kInchesPerMeter));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+}
+
+QFont scaledFor(const QFont &font, int dpi)
+{
+    QFont scaled = font;
+    const double points = font.pointSizeF() > 0.0 ? font.pointSizeF() : double(font.pixelSize());
+    scaled.setPointSizeF(std::max(points, 0.01) * kPointsPerInch / dpi);
+    return scaled;
+}
+
+// Whether absolute letter spacing takes effect in a layout for the device: Qt scales it by the
+// device's dpi over its default dpi in whole numbers, so only a device at exactly the default
+// dpi keeps it.
+bool letterSpacingWorks(QImage &device)
+{
+    const int dpi = device.logicalDpiY();
+    QFont font(QStringLiteral("Sans"));
+    font = QFont(scaledFor(font, dpi), &device);
+    const auto width = [&](double spacing) {
+        QTextLayout layout(QStringLiteral("AB"), font, &device);
+        QTextCharFormat format;
+        format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        format.setFontLetterSpacing(spacing);
+        layout.setFormats({{0, 2, format}});
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1.0e6);
+        layout.endLayout();
+        return line.naturalTextWidth();
+    };
+    return std::abs(width(8.0) - width(0.0) - 16.0) < 0.5;
+}
+
+// One device per default dpi met, kept for the process so that layouts made for an earlier
+// one stay valid. Text may be laid out on the export thread too, hence the lock.
+QImage *device()
+{
+    static QMutex mutex;
+    static std::map<int, QImage> devices;
+    const int dpi = qtDefaultDpi();
+    const QMutexLocker lock(&mutex);
+    auto it = devices.find(dpi);
+    if (it == devices.end()) {
+        it = devices.emplace(dpi, deviceFor(dpi)).first;
+        if (!letterSpacingWorks(it->second)) {
+            qWarning("Text layout: letter spacing is lost at %d dpi", dpi);
+        }
+    }
+    return &it->second;
+}
+
+} // namespace
+
 QPaintDevice *layoutDevice()
 {
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        const int dotsPerMeter = int(std::lround(kPointsPerInch * kInchesPerMeter));
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return &device;
+    return device();
 }
 
 QFont defaultFont()
@@ -54,9 +128,14 @@ QFont fontOf(const AttributedString::Attributes &attributes)
     return v.typeId() == QMetaType::QFont ? v.value<QFont>() : defaultFont();
 }
 
+QFont scaledFont(const QFont &font)
+{
+    return scaledFor(font, layoutDevice()->logicalDpiY());
+}
+
 QFont layoutFont(const QFont &font)
 {
-    return QFont(font, layoutDevice());
+    return QFont(scaledFont(font), layoutDevice());
 }
 
 double ascender(const QFont &font)
@@ -84,7 +163,7 @@ QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
 {
     QTextCharFormat format;
     const QFont font = fontOf(attributes);
-    format.setFont(font);
+    format.setFont(scaledFont(font));
 
     const QColor foreground = colorOf(attributes, TextAttribute::ForegroundColor);
     const QColor ink = foreground.isValid() ? foreground : QColor(Qt::black);
@@ -123,8 +202,9 @@ QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
         pen.setWidthF(std::abs(stroke) * font.pointSizeF() / 100.0);
         format.setTextOutline(pen);
         if (stroke > 0.0) {
-            // A positive width draws the outline alone.
-            format.setForeground(Qt::NoBrush);
+            // A positive width draws the outline alone. Qt's line drawing takes a foreground
+            // without a brush for "the default pen", so the fill is made transparent instead.
+            format.setForeground(QColor(Qt::transparent));
         }
     }
 

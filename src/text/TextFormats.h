@@ -16,7 +16,7 @@ class QPaintDevice;
 
 namespace lw::TextFormats {
 
-// The 72-dpi device that layouts and measurements are made for.
+// The device that layouts and measurements are made for.
 QPaintDevice *layoutDevice();
 
 // The platform's font for text without a font attribute: Helvetica 12 (the family as the font
@@ -24,7 +24,10 @@ QPaintDevice *layoutDevice();
 QFont defaultFont();
 // The font of the attributes, or defaultFont() without one.
 QFont fontOf(const AttributedString::Attributes &attributes);
-// The font resolved for the layout device.
+// The font scaled so that on the layout device its size in units is its point size (a font
+// given in pixels counts them as points).
+QFont scaledFont(const QFont &font);
+// The scaled font resolved for the layout device.
 QFont layoutFont(const QFont &font);
 
 // The font's default line height: ascender + descender + leading, in points.

@@ -1,7 +1,6 @@
 #include "TextStorage.h"
 
 #include "CCLayoutManager.h"
-#include "ParagraphStyle.h"
 
 #include <algorithm>
 
@@ -79,8 +78,8 @@ Range TextStorage::clamp(Range range) const
 {
     const qsizetype n = length();
     const qsizetype start = std::clamp<qsizetype>(range.location, 0, n);
-    const qsizetype end = std::clamp<qsizetype>(range.location + std::max<qsizetype>(0, range.length),
-                                                start, n);
+    const qsizetype end =
+        std::clamp<qsizetype>(range.location + std::max<qsizetype>(0, range.length), start, n);
     return {start, end - start};
 }
 

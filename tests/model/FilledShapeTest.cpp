@@ -471,9 +471,11 @@ TEST_F(FilledShapeTest, RecordsRoundTripWithTheirPicture)
     }
 }
 
-TEST_F(FilledShapeTest, WithoutAPictureClassTheShapeStillWorks)
+TEST_F(FilledShapeTest, WithoutAPictureTheShapeStillWorks)
 {
-    lw::FTComponentFactory::unregisterClass(lw::kClassIDPicture);
+    // A maker that fails stands for a picture that could not be made.
+    lw::FTComponentFactory::registerClass(lw::kClassIDPicture,
+                                          [](CFTComponent *) -> CFTComponent * { return nullptr; });
     TestShape shape;
     EXPECT_EQ(shape.picture(), nullptr);
     shape.SetFilled(true);

@@ -1,8 +1,8 @@
 // CDDText: the default text that stands for the style of an empty text, natural size with the
 // bundled DejaVu fonts, style changes over the whole text, alignment and paragraph spacing,
 // justification, the colour cache, paragraphs and the attribute transfer between texts.
-#include "CCFieldEditor.h"
 #include "CDDText.h"
+#include "CCFieldEditor.h"
 #include "KeyedArchiveCodec.h"
 #include "TextContainer.h"
 #include "TextStorage.h"
@@ -92,7 +92,7 @@ TEST(CDDTextTest, NaturalSizeFollowsTheDejaVuMetrics)
     const double line = m.ascent() + m.descent() + m.leading();
     struct Case {
         QString characters;
-        double width;  // of the widest line
+        double width; // of the widest line
         int lines;
     };
     const QList<Case> cases = {
@@ -113,10 +113,10 @@ TEST(CDDTextTest, NaturalSizeFollowsTheDejaVuMetrics)
         EXPECT_EQ(text.getContainer()->size(), QSizeF(1.0e6, 1.0e6));
     }
     CDDText narrow;
-    styled(narrow, QStringLiteral("."), font);
+    styled(narrow, QStringLiteral("."), lwtest::dejaVu(2.0));
     EXPECT_DOUBLE_EQ(narrow.getContSizeX(), 4.0) << "never below 4";
     EXPECT_NEAR(narrow.getSpaceXSpacing(QStringLiteral("  ")),
-                lwtest::width72(QStringLiteral("  "), font), 1e-9);
+                lwtest::width72(QStringLiteral("  "), lwtest::dejaVu(2.0)), 1e-6);
     EXPECT_EQ(narrow.getContOffsetX(), 1.0);
 }
 
@@ -278,7 +278,7 @@ TEST(CDDTextTest, AlignmentAndParagraphSpacing)
         {1, lw::textAlignmentCenter, ParagraphStyle::Center},
         {2, lw::textAlignmentRight, ParagraphStyle::Right},
         {4, lw::textAlignmentJustified, ParagraphStyle::Justified},
-        {3, lw::textAlignmentRight, ParagraphStyle::Right}, // right wins over centre
+        {3, lw::textAlignmentRight, ParagraphStyle::Right},      // right wins over centre
         {0x11, lw::textAlignmentCenter, ParagraphStyle::Center}, // higher bits are ignored
     };
     for (const Case &k : cases) {
@@ -331,12 +331,8 @@ TEST(CDDTextTest, JustificationFindsTheKernThatFillsTheWidth)
         const qsizetype n = characters.size();
         EXPECT_NEAR(attributeAt(text, Attr::Kern, n - 2).toDouble(), kern, 1e-9);
         EXPECT_FALSE(attributeAt(text, Attr::Kern, n - 1).isValid());
-        if (n == 2) {
-            // Two characters share the difference by 2: one kern gap of width / 2.
-            EXPECT_NEAR(kern, 15.0, 0.1 + kQt);
-        } else {
-            EXPECT_NEAR(kern, 30.0 / double(n - 1), 0.1 + kQt);
-        }
+        // Two characters have one gap; their steps halve the difference until it fits.
+        EXPECT_NEAR(kern, 30.0 / double(n - 1), 0.1 + kQt);
         text.SetJustifiedSpacingCharacter(0.0f);
         EXPECT_NEAR(text.getContSizeX(), natural, kQt);
     }

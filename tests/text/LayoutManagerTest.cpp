@@ -32,8 +32,7 @@ QFont mono()
 
 // A storage, a layout manager and one container of the given size.
 struct Laid {
-    explicit Laid(const AttributedString &text, QSizeF size = {1.0e6, 1.0e6},
-                   double padding = 0.0)
+    explicit Laid(const AttributedString &text, QSizeF size = {1.0e6, 1.0e6}, double padding = 0.0)
         : storage(text), container(std::make_shared<TextContainer>(size))
     {
         container->setLineFragmentPadding(padding);
@@ -80,13 +79,11 @@ TEST(LayoutManagerTest, LinesBreakAtTheContainerWidth)
         // A word longer than the line breaks between characters.
         {2.5,
          {QStringLiteral("aa"), QStringLiteral("aa "), QStringLiteral("bb"), QStringLiteral("bb "),
-          QStringLiteral("cc"), QStringLiteral("cc "), QStringLiteral("dd"),
-          QStringLiteral("dd")}},
+          QStringLiteral("cc"), QStringLiteral("cc "), QStringLiteral("dd"), QStringLiteral("dd")}},
     };
     for (const Case &k : cases) {
         // The padding of 2 at both ends is not part of the line.
-        Laid s(monoText(QStringLiteral("aaaa bbbb cccc dddd")), {k.columns * c + 4.0, 1.0e6},
-                2.0);
+        Laid s(monoText(QStringLiteral("aaaa bbbb cccc dddd")), {k.columns * c + 4.0, 1.0e6}, 2.0);
         EXPECT_EQ(s.lines(), k.lines) << k.columns;
         for (const CCLayoutManager::LineFragment &f : s.manager.lineFragments()) {
             EXPECT_NEAR(f.rect.width(), k.columns * c + 4.0, kEps);
@@ -104,7 +101,7 @@ TEST(LayoutManagerTest, AlignmentMovesTheLinesInsideTheirFragments)
     // First line "aaaa bbbb " (9 characters inked), last line "cccc dddd".
     struct Case {
         int alignment;
-        double firstLeft;  // x of the first glyph of each line
+        double firstLeft; // x of the first glyph of each line
         double secondLeft;
         double firstUsedWidth;
     };
@@ -119,20 +116,19 @@ TEST(LayoutManagerTest, AlignmentMovesTheLinesInsideTheirFragments)
     };
     for (const Case &k : cases) {
         Laid s(monoText(text, k.alignment), {width, 1.0e6}, 5.0);
-        ASSERT_EQ(s.lines(), (QStringList{QStringLiteral("aaaa bbbb "),
-                                          QStringLiteral("cccc dddd")}))
+        ASSERT_EQ(s.lines(),
+                  (QStringList{QStringLiteral("aaaa bbbb "), QStringLiteral("cccc dddd")}))
             << k.alignment;
         EXPECT_NEAR(s.manager.locationForGlyphAtIndex(0).x(), k.firstLeft, kQt) << k.alignment;
-        EXPECT_NEAR(s.manager.locationForGlyphAtIndex(10).x(), k.secondLeft, kQt)
-            << k.alignment;
+        EXPECT_NEAR(s.manager.locationForGlyphAtIndex(10).x(), k.secondLeft, kQt) << k.alignment;
         const QRectF used = s.manager.lineFragmentUsedRectForGlyphAtIndex(0);
         EXPECT_NEAR(used.width(), k.firstUsedWidth, kQt) << k.alignment;
         EXPECT_NEAR(used.left(), k.firstLeft - 5.0, kQt) << k.alignment;
         if (k.alignment == ParagraphStyle::Justified) {
             // The gap between the words took the free space.
             EXPECT_NEAR(s.manager.locationForGlyphAtIndex(5).x(), 5.0 + 5.0 * c + free, kQt);
-            EXPECT_NEAR(s.manager.lineFragmentUsedRectForGlyphAtIndex(10).width(),
-                        9.0 * c + 10.0, kQt);
+            EXPECT_NEAR(s.manager.lineFragmentUsedRectForGlyphAtIndex(10).width(), 9.0 * c + 10.0,
+                        kQt);
         }
     }
 }
@@ -150,8 +146,8 @@ TEST(LayoutManagerTest, ParagraphAndLineSpacingShapeTheFragments)
 
     // Paragraph 1 is one line; paragraph 2 breaks into three lines ("two ", "two ", "two").
     Laid s(AttributedString(QStringLiteral("one\ntwo two two"),
-                             lwtest::paragraphAttributes(style, font)),
-            {oneColumn, 1.0e6});
+                            lwtest::paragraphAttributes(style, font)),
+           {oneColumn, 1.0e6});
     const auto &f = s.manager.lineFragments();
     ASSERT_EQ(f.size(), 4u);
     EXPECT_EQ(f[0].glyphRange, (Range{0, 4})) << "the terminator belongs to the last line";
@@ -161,10 +157,10 @@ TEST(LayoutManagerTest, ParagraphAndLineSpacingShapeTheFragments)
         double baseline;
     };
     const Expected expected[] = {
-        {0.0, 10.0 + h + 3.0 + 6.0, 10.0 + ascent},              // first and last line
-        {19.0 + h, 10.0 + h + 3.0, 10.0 + ascent},                // first line only
-        {19.0 + h + 13.0 + h, h + 3.0, ascent},                   // middle line
-        {19.0 + h + 13.0 + h + h + 3.0, h + 3.0 + 6.0, ascent},   // last line
+        {0.0, 10.0 + h + 3.0 + 6.0, 10.0 + ascent},             // first and last line
+        {19.0 + h, 10.0 + h + 3.0, 10.0 + ascent},              // first line only
+        {19.0 + h + 13.0 + h, h + 3.0, ascent},                 // middle line
+        {19.0 + h + 13.0 + h + h + 3.0, h + 3.0 + 6.0, ascent}, // last line
     };
     for (size_t i = 0; i < f.size(); ++i) {
         EXPECT_NEAR(f[i].rect.top(), expected[i].top, 1e-3) << i;
@@ -175,8 +171,8 @@ TEST(LayoutManagerTest, ParagraphAndLineSpacingShapeTheFragments)
         // The used part leaves out the paragraph spacing.
         EXPECT_NEAR(f[i].usedRect.height(), h + 3.0, 1e-3) << i;
     }
-    const QRectF bounds = s.manager.boundingRectForGlyphRange({0, s.storage.length()},
-                                                              s.container.get());
+    const QRectF bounds =
+        s.manager.boundingRectForGlyphRange({0, s.storage.length()}, s.container.get());
     EXPECT_NEAR(bounds.height(), f[3].rect.bottom(), 1e-3);
 
     // Line height multiple and limits put the extra height above the glyphs.

@@ -1,0 +1,150 @@
+// Reading vCard files into persons: card markers in either case, the UTF-16 fallback, text
+// outside cards, unreadable cards and files, and the open-panel import of several files.
+#include "CADataSourceContainer.h"
+#include "TextEncoding.h"
+#include "UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace lw;
+
+QByteArray card(const char *first, const char *last)
+{
+    return QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:") + last + ';' + first +
+           ";;;\r\nFN:" + first + ' ' + last + "\r\nEND:VCARD\r\n";
+}
+
+QStringList firstNames(const QList<Person> &persons)
+{
+    QStringList names;
+    for (const Person &p : persons) {
+        names.append(p.stringValue(kABFirstNameProperty));
+    }
+    return names;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+TEST(VCardImport, SplitsFilesIntoPersonsInOrder)
+{
+    const QByteArray three =
+        card("Ada", "Lovelace") + card("Alan", "Turing") + card("Grace", "Hopper");
+    struct Case {
+        const char *name;
+        QByteArray data;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"three cards", three, {"Ada", "Alan", "Grace"}},
+        {"text before the first card", "Exported contacts\r\n" + three, {"Ada", "Alan", "Grace"}},
+        {"lower-case markers", three.toLower(), {"ada", "alan", "grace"}},
+        {"UTF-8 names", card("Jürgen", "Straße") + card("Zoë", "Ørsted"), {"Jürgen", "Zoë"}},
+        {"no marker", "N:Lovelace;Ada;;;\r\nFN:Ada Lovelace\r\n", {}},
+        {"empty file", {}, {}},
+        {"unreadable card between good ones",
+         card("Ada", "Lovelace") + "BEGIN:VCARD\r\nEND:VCARD\r\n" + card("Alan", "Turing"),
+         {"Ada", "Alan"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Person> persons = CADataSourceContainer::personFromVCFData(c.data);
+        EXPECT_EQ(firstNames(persons), c.expected);
+    }
+}
+
+TEST(VCardImport, LowerCaseMarkersKeepEveryFieldOfTheCard)
+{
+    const QByteArray data = "begin:vcard\r\nversion:3.0\r\nn:Hopper;Grace;;;\r\n"
+                            "tel;type=work:+1 555 0100\r\nend:vcard\r\n"
+                            "begin:vcard\r\nversion:3.0\r\nn:Turing;Alan;;;\r\nend:vcard\r\n";
+    const QList<Person> persons = CADataSourceContainer::personFromVCFData(data);
+    ASSERT_EQ(persons.size(), 2);
+    EXPECT_EQ(persons[0].stringValue(kABLastNameProperty), QStringLiteral("Hopper"));
+    const MultiValue phones = persons[0].multiValue(kABPhoneProperty);
+    ASSERT_EQ(phones.count(), 1);
+    EXPECT_EQ(phones.valueAtIndex(0).toString(), QStringLiteral("+1 555 0100"));
+    EXPECT_EQ(persons[1].stringValue(kABFirstNameProperty), QStringLiteral("Alan"));
+}
+
+TEST(VCardImport, ReadsUtf16FilesWithByteOrderMark)
+{
+    const QString text =
+        QString::fromUtf8(card("Ада", "Лавлейс") + card("太郎", "山田") + card("Ada", "Lovelace"));
+    for (quint32 encoding : {TextEncoding::Unicode, TextEncoding::UTF16BigEndian}) {
+        SCOPED_TRACE(encoding);
+        QByteArray data = TextEncoding::encode(text, encoding);
+        if (encoding == TextEncoding::UTF16BigEndian) {
+            data.prepend("\xFE\xFF");
+        }
+        const QList<Person> persons = CADataSourceContainer::personFromVCFData(data);
+        EXPECT_EQ(firstNames(persons),
+                  (QStringList{QString::fromUtf8("Ада"), QString::fromUtf8("太郎"),
+                               QStringLiteral("Ada")}));
+    }
+}
+
+TEST(VCardImport, FilesThatCannotBeReadGiveNoPersons)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(
+        CADataSourceContainer::personFromVCFFile(dir.filePath(QStringLiteral("missing.vcf")))
+            .isEmpty());
+    EXPECT_TRUE(CADataSourceContainer::personFromVCFFile(dir.path()).isEmpty());
+}
+
+TEST(VCardImport, OpenPanelChoosesFilesAndRemembersTheFolder)
+{
+    QTemporaryDir dir;
+    const QString first =
+        writeFile(dir, QStringLiteral("a.vcf"), card("Ada", "Lovelace") + card("Alan", "Turing"));
+    const QString second = writeFile(dir, QStringLiteral("b.vcf"), card("Grace", "Hopper"));
+
+    CADataSourceContainer &container = CADataSourceContainer::sharedDataSourceContainer();
+    container.reset();
+    EXPECT_FALSE(container.importDataFromVCFSource(nullptr)) << "no panel counts as cancelled";
+
+    CADataSourceContainer::OpenPanelRequest asked;
+    std::optional<QStringList> answer;
+    container.setOpenPanel([&](QObject *, const CADataSourceContainer::OpenPanelRequest &r) {
+        asked = r;
+        return answer;
+    });
+
+    container.setErrorDuringImporting(true);
+    EXPECT_FALSE(container.importDataFromVCFSource(nullptr));
+    EXPECT_TRUE(container.isErrorDuringImporting()) << "cancelling leaves the error flag alone";
+    EXPECT_EQ(asked.directory, QDir::homePath());
+    EXPECT_EQ(asked.fileTypes, QStringList{QStringLiteral("vcf")});
+    EXPECT_TRUE(asked.multipleSelection);
+
+    answer = QStringList{second, first};
+    const std::optional<QList<Person>> persons = container.importDataFromVCFSource(nullptr);
+    ASSERT_TRUE(persons);
+    EXPECT_EQ(firstNames(*persons), (QStringList{"Grace", "Ada", "Alan"}));
+    EXPECT_EQ(UserDefaults::shared().string(QStringLiteral("VCFFileOpenDialogDirectory")),
+              QDir(dir.path()).absolutePath());
+
+    // The source's direct entry point keeps and caches what the panel gave.
+    answer = QStringList{first};
+    ASSERT_TRUE(container.VCFSource(nullptr, true));
+    answer.reset();
+    const std::optional<QList<Person>> kept = container.VCFSource(nullptr, true);
+    ASSERT_TRUE(kept) << "a cancelled panel answers the kept data";
+    EXPECT_EQ(firstNames(*kept), (QStringList{"Ada", "Alan"}));
+    container.reset();
+}
+
+} // namespace
