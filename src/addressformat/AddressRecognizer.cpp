@@ -121,6 +121,17 @@ void setIfPresent(AddressRecord &record, const QString &key, const QStringList &
     }
 }
 
+// North American zip lines: the word before the zip at z is the state when a city precedes it.
+void setCityBeforeZip(AddressRecord &record, const QStringList &words, int z)
+{
+    if (z == 1) {
+        record[kCity] = words.at(0);
+    } else if (z >= 2) {
+        record[kState] = words.at(z - 1);
+        record[kCity] = joined(words, 0, z - 1);
+    }
+}
+
 // The UK postcode at z, with its inward code when that is the next word.
 QString ukZip(const QStringList &words, int z, int *lastWord)
 {
@@ -721,12 +732,7 @@ void AddressRecognizer::parseZipLineUSA(const QString &line, int z, AddressRecor
     }
     record[kZip] = w.at(z);
     setIfPresent(record, kCountry, w, z + 1);
-    if (z == 1) {
-        record[kCity] = w.at(0);
-    } else if (z >= 2) {
-        record[kState] = w.at(z - 1);
-        record[kCity] = joined(w, 0, z - 1);
-    }
+    setCityBeforeZip(record, w, z);
 }
 
 void AddressRecognizer::parseZipLineUK(const QString &line, int z, AddressRecord &record)
@@ -770,12 +776,7 @@ void AddressRecognizer::parseZipLineCanada(const QString &line, int z, AddressRe
     if (z + 2 < w.size()) {
         record[kCountry] = joined(w, z + 2, w.size());
     }
-    if (z == 1) {
-        record[kCity] = w.at(0);
-    } else if (z >= 2) {
-        record[kState] = w.at(z - 1);
-        record[kCity] = joined(w, 0, z - 1);
-    }
+    setCityBeforeZip(record, w, z);
 }
 
 void AddressRecognizer::parseStreetZipLineUSA(const QString &line, int z, AddressRecord &record)

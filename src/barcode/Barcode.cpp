@@ -636,6 +636,68 @@ void Barcode::serialize(const CDDArchive &archive)
     m_needsUpdate = true;
 }
 
+void Barcode::initialise(double moduleWidth, const QByteArray &initialText)
+{
+    setModuleWidth(moduleWidth);
+    applyInitialText(initialText);
+}
+
+void Barcode::applyInitialText(const QByteArray &text)
+{
+    setDataValue(text);
+    setConstrainStandard(true);
+    update();
+    setConstrainStandard(false);
+}
+
+void Barcode::setModuleWidthScalingFont(double width) const
+{
+    const double before = storedModuleWidth();
+    Barcode::setModuleWidth(width);
+    const QFont current = font();
+    const double size =
+        before == 0.0 ? current.pointSizeF() : current.pointSizeF() * storedModuleWidth() / before;
+    setFont(BarcodeText::withPointSize(current, size));
+}
+
+QByteArray Barcode::digitsToValues(const QByteArray &text)
+{
+    QByteArray code;
+    code.reserve(text.size());
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return {};
+        }
+        code.append(char(c - '0'));
+    }
+    return code;
+}
+
+QByteArray Barcode::valuesToDigits(const QByteArray &values)
+{
+    QByteArray text;
+    text.reserve(values.size());
+    for (char v : values) {
+        if (uchar(v) > 9) {
+            return {};
+        }
+        text.append(char('0' + v));
+    }
+    return text;
+}
+
+char Barcode::weightedMod10(const QByteArray &values)
+{
+    int sum = 0;
+    int weight = 3;
+    for (qsizetype i = values.size() - 1; i >= 0; --i) {
+        sum += weight * uchar(values.at(i));
+        weight = weight == 3 ? 1 : 3;
+    }
+    const int rest = sum % 10;
+    return char(rest == 0 ? 0 : 10 - rest);
+}
+
 void Barcode::logProblem(const QString &message)
 {
     qWarning().noquote() << message;

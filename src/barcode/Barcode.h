@@ -193,6 +193,22 @@ protected:
     // Logs one drawing or encoding problem (the messages the symbologies name).
     static void logProblem(const QString &message);
 
+    // The constructor sequence of the symbologies: module width, then applyInitialText().
+    void initialise(double moduleWidth, const QByteArray &initialText);
+    // Takes the initial text, then snaps the bar height to the standard with the constraint
+    // off again.
+    void applyInitialText(const QByteArray &text);
+    // Sets the module width and scales the font's point size by the same ratio (unchanged when
+    // no width was held before).
+    void setModuleWidthScalingFont(double width) const;
+
+    // Digit values 0-9 of a text of digits; empty when a character is not a digit.
+    static QByteArray digitsToValues(const QByteArray &text);
+    // The digits of values 0-9; empty when a value is out of range.
+    static QByteArray valuesToDigits(const QByteArray &values);
+    // Weights 3, 1, 3, … from the rightmost value; 10 - (sum mod 10), 0 for a multiple of 10.
+    static char weightedMod10(const QByteArray &values);
+
 private:
     QByteArray counterText() const;
 

@@ -163,11 +163,7 @@ enum CodeSet { None = -1, SetA = 0, SetB = 1, SetC = 2 };
 
 Barcode_Code128::Barcode_Code128(BarcodeOwner *owner) : Barcode(owner)
 {
-    setModuleWidth(0.7200000000000001);
-    setDataValue(QByteArrayLiteral("Code 128"));
-    setConstrainStandard(true);
-    update();
-    setConstrainStandard(false);
+    initialise(0.7200000000000001, QByteArrayLiteral("Code 128"));
 }
 
 void Barcode_Code128::setModuleWidth(double width) const

@@ -46,11 +46,7 @@ const std::array<int, 128> &asciiToCode39()
 
 Barcode_Code39::Barcode_Code39(BarcodeOwner *owner) : Barcode(owner)
 {
-    setModuleWidth(0.72);
-    setDataValue(QByteArrayLiteral("Code39"));
-    setConstrainStandard(true);
-    update();
-    setConstrainStandard(false);
+    initialise(0.72, QByteArrayLiteral("Code39"));
 }
 
 double Barcode_Code39::minModuleWidth() const
@@ -65,12 +61,7 @@ double Barcode_Code39::moduleWidthNominal() const
 
 void Barcode_Code39::setModuleWidth(double width) const
 {
-    const double before = storedModuleWidth();
-    Barcode::setModuleWidth(width);
-    const QFont current = font();
-    const double size =
-        before == 0.0 ? current.pointSizeF() : current.pointSizeF() * storedModuleWidth() / before;
-    setFont(BarcodeText::withPointSize(current, size));
+    setModuleWidthScalingFont(width);
 }
 
 double Barcode_Code39::qtyModuleWidthForLeftQuietZone() const

@@ -22,10 +22,7 @@ constexpr std::array<const char *, 128> kFullAscii = {
 Barcode_Code39_Ext::Barcode_Code39_Ext(BarcodeOwner *owner) : Barcode_Code39(owner)
 {
     // Offered again now that the extended character set answers the validation.
-    setDataValue(QByteArrayLiteral("Code39 Extended"));
-    setConstrainStandard(true);
-    update();
-    setConstrainStandard(false);
+    applyInitialText(QByteArrayLiteral("Code39 Extended"));
 }
 
 QByteArray Barcode_Code39_Ext::fullAsciiText(int character)

@@ -16,6 +16,9 @@ constexpr std::array<const char *, 10> kSetA = {"wwwbbwb", "wwbbwwb", "wwbwwbb",
                                                 "wbwwwbb", "wbbwwwb", "wbwbbbb", "wbbbwbb",
                                                 "wbbwbbb", "wwwbwbb"};
 
+constexpr char NORMAL_GUARD_PATTERN[] = "LHL";
+constexpr char CENTER_GUARD_PATTERN[] = "HLHLH";
+
 QByteArray invert(const QByteArray &pattern)
 {
     QByteArray out(pattern);
@@ -27,15 +30,29 @@ QByteArray invert(const QByteArray &pattern)
 
 } // namespace
 
-Barcode_EAN::Barcode_EAN(BarcodeOwner *owner) : Barcode(owner) {}
+Barcode_EAN::Barcode_EAN(BarcodeOwner *owner, const Geometry &geometry)
+    : Barcode(owner), m_geometry(geometry)
+{
+}
+
+double Barcode_EAN::qtyModuleWidthForLeftQuietZone() const
+{
+    return m_geometry.leftQuietZone;
+}
+
+double Barcode_EAN::qtyModuleWidthForRightQuietZone() const
+{
+    return m_geometry.rightQuietZone;
+}
+
+double Barcode_EAN::qtyModuleWidthForImageWidth() const
+{
+    return m_geometry.imageWidth;
+}
 
 void Barcode_EAN::initialise(const QByteArray &initialText)
 {
-    setModuleWidth(0.936);
-    setDataValue(initialText);
-    setConstrainStandard(true);
-    update();
-    setConstrainStandard(false);
+    Barcode::initialise(0.936, initialText);
 }
 
 QByteArray Barcode_EAN::digitPattern(int digit, char set)
@@ -130,28 +147,30 @@ double Barcode_EAN::minImageHeight() const
 
 QByteArray Barcode_EAN::ascii2code(const QByteArray &text) const
 {
-    QByteArray code;
-    code.reserve(text.size());
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return {};
-        }
-        code.append(char(c - '0'));
-    }
-    return code;
+    return digitsToValues(text);
 }
 
 QByteArray Barcode_EAN::code2ascii(const QByteArray &code) const
 {
-    QByteArray text;
-    text.reserve(code.size());
-    for (char v : code) {
-        if (uchar(v) > 9) {
-            return {};
-        }
-        text.append(char('0' + v));
+    return valuesToDigits(code);
+}
+
+bool Barcode_EAN::validStringForData(const QByteArray &text) const
+{
+    if (text.size() > m_geometry.dataDigits) {
+        return false;
     }
-    return text;
+    return text.isEmpty() || !ascii2code(text).isEmpty();
+}
+
+unsigned int Barcode_EAN::getZerosDigits() const
+{
+    return unsigned(m_geometry.dataDigits);
+}
+
+bool Barcode_EAN::dataIsReadyForDisplay(const QByteArray &text) const
+{
+    return text.size() == m_geometry.dataDigits;
 }
 
 bool Barcode_EAN::canChangeZerosDigits() const
@@ -171,20 +190,35 @@ bool Barcode_EAN::haveChecksum() const
 
 char Barcode_EAN::checksum(const QByteArray &code) const
 {
-    int sum = 0;
-    int weight = 3;
-    for (qsizetype i = code.size() - 1; i >= 0; --i) {
-        sum += weight * uchar(code.at(i));
-        weight = weight == 3 ? 1 : 3;
-    }
-    const int rest = sum % 10;
-    return char(rest == 0 ? 0 : 10 - rest);
+    return weightedMod10(code);
 }
 
 bool Barcode_EAN::completeValues(int count, QByteArray *values) const
 {
     *values = encodedData();
     return values->size() == count;
+}
+
+bool Barcode_EAN::areDigitValues(const QByteArray &values, qsizetype count)
+{
+    if (values.size() != count) {
+        return false;
+    }
+    return std::all_of(values.begin(), values.end(), [](char v) { return uchar(v) <= 9; });
+}
+
+QByteArray Barcode_EAN::guardedModules(const QByteArray &values, const char *sets)
+{
+    const qsizetype half = values.size() / 2;
+    QByteArray modules(NORMAL_GUARD_PATTERN);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i == half) {
+            modules.append(CENTER_GUARD_PATTERN);
+        }
+        modules.append(digitPattern(values.at(i), sets[i]));
+    }
+    modules.append(NORMAL_GUARD_PATTERN);
+    return modules;
 }
 
 void Barcode_EAN::drawModules(QPainter &painter, const QByteArray &modules, double top,

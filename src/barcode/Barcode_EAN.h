@@ -15,6 +15,9 @@ namespace lw {
 class Barcode_EAN : public Barcode
 {
 public:
+    double qtyModuleWidthForLeftQuietZone() const override;
+    double qtyModuleWidthForRightQuietZone() const override;
+    double qtyModuleWidthForImageWidth() const override;
     double GetSizeX() const override;
     // Image height plus the text line, or 5 modules for the guard bars when the text is off.
     double GetSizeY() const override;
@@ -29,6 +32,10 @@ public:
     // Digit values 0-9; empty when a character is not a digit.
     QByteArray ascii2code(const QByteArray &text) const override;
     QByteArray code2ascii(const QByteArray &code) const override;
+    // At most the fixed number of data digits, all digits.
+    bool validStringForData(const QByteArray &text) const override;
+    unsigned int getZerosDigits() const override;
+    bool dataIsReadyForDisplay(const QByteArray &text) const override;
     bool canChangeZerosDigits() const override;
     bool canChangeHaveChecksum() const override;
     bool haveChecksum() const override;
@@ -40,7 +47,16 @@ public:
     static QByteArray digitPattern(int digit, char set);
 
 protected:
-    explicit Barcode_EAN(BarcodeOwner *owner);
+    // What sets the members apart: the fixed number of data digits (the check digit not
+    // counted) and the quiet zones and whole image width in modules.
+    struct Geometry {
+        int dataDigits;
+        double leftQuietZone;
+        double rightQuietZone;
+        double imageWidth;
+    };
+
+    Barcode_EAN(BarcodeOwner *owner, const Geometry &geometry);
 
     // The constructor sequence of every member: nominal module width, the initial text, then
     // the standard bar height with the constraint off again.
@@ -53,6 +69,12 @@ protected:
     // The encoded values (data plus check digit) when there are exactly `count` of them.
     bool completeValues(int count, QByteArray *values) const;
 
+    // Whether `values` are exactly `count` digit values 0-9.
+    static bool areDigitValues(const QByteArray &values, qsizetype count);
+    // Normal guard, the first half of `values`, centre guard, the second half, normal guard;
+    // `sets` holds the number set of each value.
+    static QByteArray guardedModules(const QByteArray &values, const char *sets);
+
     // Fills the module string from the left quiet zone, bars from `top`; bar modules whose
     // index `isLong` accepts are drawn as long as guard bars.
     void drawModules(QPainter &painter, const QByteArray &modules, double top,
@@ -62,6 +84,11 @@ protected:
                           double baseline);
     // "Lucida Grande" at `factor` times the barcode font's size (the markers and small digits).
     QFont smallFont(double factor) const;
+
+    int dataDigits() const { return m_geometry.dataDigits; }
+
+private:
+    Geometry m_geometry;
 };
 
 } // namespace lw

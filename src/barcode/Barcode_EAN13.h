@@ -11,12 +11,6 @@ class Barcode_EAN13 : public Barcode_EAN
 public:
     explicit Barcode_EAN13(BarcodeOwner *owner);
 
-    double qtyModuleWidthForLeftQuietZone() const override;
-    double qtyModuleWidthForRightQuietZone() const override;
-    double qtyModuleWidthForImageWidth() const override;
-    bool validStringForData(const QByteArray &text) const override;
-    unsigned int getZerosDigits() const override;
-    bool dataIsReadyForDisplay(const QByteArray &text) const override;
     void draw(QPainter &painter) const override;
 
     // The 95-letter module string of 13 digit values (the last the check digit); empty when the

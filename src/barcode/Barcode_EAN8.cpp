@@ -6,70 +6,21 @@ namespace lw {
 
 namespace {
 
-constexpr char NORMAL_GUARD_PATTERN[] = "LHL";
-constexpr char CENTER_GUARD_PATTERN[] = "HLHLH";
 constexpr int kDigits = 7;
 
 } // namespace
 
-Barcode_EAN8::Barcode_EAN8(BarcodeOwner *owner) : Barcode_EAN(owner)
+Barcode_EAN8::Barcode_EAN8(BarcodeOwner *owner) : Barcode_EAN(owner, {kDigits, 7.0, 7.0, 81.0})
 {
     initialise(QByteArrayLiteral("1111111"));
 }
 
-double Barcode_EAN8::qtyModuleWidthForLeftQuietZone() const
-{
-    return 7.0;
-}
-
-double Barcode_EAN8::qtyModuleWidthForRightQuietZone() const
-{
-    return 7.0;
-}
-
-double Barcode_EAN8::qtyModuleWidthForImageWidth() const
-{
-    return 81.0;
-}
-
-bool Barcode_EAN8::validStringForData(const QByteArray &text) const
-{
-    if (text.size() > kDigits) {
-        return false;
-    }
-    return text.isEmpty() || !ascii2code(text).isEmpty();
-}
-
-unsigned int Barcode_EAN8::getZerosDigits() const
-{
-    return kDigits;
-}
-
-bool Barcode_EAN8::dataIsReadyForDisplay(const QByteArray &text) const
-{
-    return text.size() == kDigits;
-}
-
 QByteArray Barcode_EAN8::moduleString(const QByteArray &values)
 {
-    if (values.size() != kDigits + 1) {
+    if (!areDigitValues(values, kDigits + 1)) {
         return {};
     }
-    for (char v : values) {
-        if (uchar(v) > 9) {
-            return {};
-        }
-    }
-    QByteArray modules(NORMAL_GUARD_PATTERN);
-    for (int i = 0; i < 4; ++i) {
-        modules.append(digitPattern(values.at(i), 'A'));
-    }
-    modules.append(CENTER_GUARD_PATTERN);
-    for (int i = 4; i < 8; ++i) {
-        modules.append(digitPattern(values.at(i), 'C'));
-    }
-    modules.append(NORMAL_GUARD_PATTERN);
-    return modules;
+    return guardedModules(values, "AAAACCCC");
 }
 
 void Barcode_EAN8::draw(QPainter &painter) const

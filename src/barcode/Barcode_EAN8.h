@@ -11,12 +11,6 @@ class Barcode_EAN8 : public Barcode_EAN
 public:
     explicit Barcode_EAN8(BarcodeOwner *owner);
 
-    double qtyModuleWidthForLeftQuietZone() const override;
-    double qtyModuleWidthForRightQuietZone() const override;
-    double qtyModuleWidthForImageWidth() const override;
-    bool validStringForData(const QByteArray &text) const override;
-    unsigned int getZerosDigits() const override;
-    bool dataIsReadyForDisplay(const QByteArray &text) const override;
     void draw(QPainter &painter) const override;
 
     // The 67-letter module string of 8 digit values; empty when they are not 8 digits.

@@ -23,11 +23,7 @@ Barcode_Matrix::Barcode_Matrix(BarcodeOwner *owner, int mode, bool bottomRowFirs
 
 void Barcode_Matrix::finishConstruction(const QByteArray &initialText)
 {
-    setModuleWidth(kNominalModuleWidth);
-    setDataValue(initialText);
-    setConstrainStandard(true);
-    update();
-    setConstrainStandard(false);
+    initialise(kNominalModuleWidth, initialText);
 }
 
 double Barcode_Matrix::GetSizeY() const

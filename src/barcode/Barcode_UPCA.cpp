@@ -6,8 +6,6 @@ namespace lw {
 
 namespace {
 
-constexpr char NORMAL_GUARD_PATTERN[] = "LHL";
-constexpr char CENTER_GUARD_PATTERN[] = "HLHLH";
 constexpr int kDigits = 11;
 
 // The modules of the number-system digit and of the check digit are drawn long.
@@ -18,64 +16,17 @@ bool isLongDigitModule(qsizetype index)
 
 } // namespace
 
-Barcode_UPCA::Barcode_UPCA(BarcodeOwner *owner) : Barcode_EAN(owner)
+Barcode_UPCA::Barcode_UPCA(BarcodeOwner *owner) : Barcode_EAN(owner, {kDigits, 9.0, 9.0, 113.0})
 {
     initialise(QByteArrayLiteral("11111111111"));
 }
 
-double Barcode_UPCA::qtyModuleWidthForLeftQuietZone() const
-{
-    return 9.0;
-}
-
-double Barcode_UPCA::qtyModuleWidthForRightQuietZone() const
-{
-    return 9.0;
-}
-
-double Barcode_UPCA::qtyModuleWidthForImageWidth() const
-{
-    return 113.0;
-}
-
-bool Barcode_UPCA::validStringForData(const QByteArray &text) const
-{
-    if (text.size() > kDigits) {
-        return false;
-    }
-    return text.isEmpty() || !ascii2code(text).isEmpty();
-}
-
-unsigned int Barcode_UPCA::getZerosDigits() const
-{
-    return kDigits;
-}
-
-bool Barcode_UPCA::dataIsReadyForDisplay(const QByteArray &text) const
-{
-    return text.size() == kDigits;
-}
-
 QByteArray Barcode_UPCA::moduleString(const QByteArray &values)
 {
-    if (values.size() != kDigits + 1) {
+    if (!areDigitValues(values, kDigits + 1)) {
         return {};
     }
-    for (char v : values) {
-        if (uchar(v) > 9) {
-            return {};
-        }
-    }
-    QByteArray modules(NORMAL_GUARD_PATTERN);
-    for (int i = 0; i < 6; ++i) {
-        modules.append(digitPattern(values.at(i), 'A'));
-    }
-    modules.append(CENTER_GUARD_PATTERN);
-    for (int i = 6; i < 12; ++i) {
-        modules.append(digitPattern(values.at(i), 'C'));
-    }
-    modules.append(NORMAL_GUARD_PATTERN);
-    return modules;
+    return guardedModules(values, "AAAAAACCCCCC");
 }
 
 void Barcode_UPCA::draw(QPainter &painter) const

@@ -12,12 +12,6 @@ class Barcode_UPCA : public Barcode_EAN
 public:
     explicit Barcode_UPCA(BarcodeOwner *owner);
 
-    double qtyModuleWidthForLeftQuietZone() const override;
-    double qtyModuleWidthForRightQuietZone() const override;
-    double qtyModuleWidthForImageWidth() const override;
-    bool validStringForData(const QByteArray &text) const override;
-    unsigned int getZerosDigits() const override;
-    bool dataIsReadyForDisplay(const QByteArray &text) const override;
     void draw(QPainter &painter) const override;
 
     // The 95-letter module string of 12 digit values; empty when they are not 12 digits.

@@ -22,42 +22,9 @@ constexpr int kPattern[4][5] = {
 
 } // namespace
 
-Barcode_UPCE::Barcode_UPCE(BarcodeOwner *owner) : Barcode_EAN(owner)
+Barcode_UPCE::Barcode_UPCE(BarcodeOwner *owner) : Barcode_EAN(owner, {kDigits, 9.0, 7.0, 67.0})
 {
     initialise(QByteArrayLiteral("111111"));
-}
-
-double Barcode_UPCE::qtyModuleWidthForLeftQuietZone() const
-{
-    return 9.0;
-}
-
-double Barcode_UPCE::qtyModuleWidthForRightQuietZone() const
-{
-    return 7.0;
-}
-
-double Barcode_UPCE::qtyModuleWidthForImageWidth() const
-{
-    return 67.0;
-}
-
-bool Barcode_UPCE::validStringForData(const QByteArray &text) const
-{
-    if (text.size() > kDigits) {
-        return false;
-    }
-    return text.isEmpty() || !ascii2code(text).isEmpty();
-}
-
-unsigned int Barcode_UPCE::getZerosDigits() const
-{
-    return kDigits;
-}
-
-bool Barcode_UPCE::dataIsReadyForDisplay(const QByteArray &text) const
-{
-    return text.size() == kDigits;
 }
 
 QByteArray Barcode_UPCE::stripTypedCheckCharacter(const QByteArray &text) const
@@ -73,13 +40,8 @@ QByteArray Barcode_UPCE::stripTypedCheckCharacter(const QByteArray &text) const
 
 QByteArray Barcode_UPCE::expandToUPCA(const QByteArray &digits)
 {
-    if (digits.size() != kDigits) {
+    if (!areDigitValues(digits, kDigits)) {
         return {};
-    }
-    for (char v : digits) {
-        if (uchar(v) > 9) {
-            return {};
-        }
     }
     QByteArray upca(11, char(0));
     const int last = digits.at(5);

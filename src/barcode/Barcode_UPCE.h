@@ -12,12 +12,6 @@ class Barcode_UPCE : public Barcode_EAN
 public:
     explicit Barcode_UPCE(BarcodeOwner *owner);
 
-    double qtyModuleWidthForLeftQuietZone() const override;
-    double qtyModuleWidthForRightQuietZone() const override;
-    double qtyModuleWidthForImageWidth() const override;
-    bool validStringForData(const QByteArray &text) const override;
-    unsigned int getZerosDigits() const override;
-    bool dataIsReadyForDisplay(const QByteArray &text) const override;
     void draw(QPainter &painter) const override;
 
     // The eleven UPC-A values that six UPC-E digit values stand for; empty for anything but six

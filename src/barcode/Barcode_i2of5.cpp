@@ -21,11 +21,7 @@ constexpr double kWide = 2.2;
 
 Barcode_i2of5::Barcode_i2of5(BarcodeOwner *owner) : Barcode(owner)
 {
-    setModuleWidth(0.72);
-    setDataValue(QByteArrayLiteral("111111111"));
-    setConstrainStandard(true);
-    update();
-    setConstrainStandard(false);
+    initialise(0.72, QByteArrayLiteral("111111111"));
 }
 
 double Barcode_i2of5::minModuleWidth() const
@@ -40,12 +36,7 @@ double Barcode_i2of5::moduleWidthNominal() const
 
 void Barcode_i2of5::setModuleWidth(double width) const
 {
-    const double before = storedModuleWidth();
-    Barcode::setModuleWidth(width);
-    const QFont current = font();
-    const double size =
-        before == 0.0 ? current.pointSizeF() : current.pointSizeF() * storedModuleWidth() / before;
-    setFont(BarcodeText::withPointSize(current, size));
+    setModuleWidthScalingFont(width);
 }
 
 double Barcode_i2of5::qtyModuleWidthForLeftQuietZone() const
@@ -74,28 +65,12 @@ double Barcode_i2of5::minImageHeight() const
 
 QByteArray Barcode_i2of5::ascii2code(const QByteArray &text) const
 {
-    QByteArray code;
-    code.reserve(text.size());
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return {};
-        }
-        code.append(char(c - '0'));
-    }
-    return code;
+    return digitsToValues(text);
 }
 
 QByteArray Barcode_i2of5::code2ascii(const QByteArray &code) const
 {
-    QByteArray text;
-    text.reserve(code.size());
-    for (char v : code) {
-        if (uchar(v) > 9) {
-            return {};
-        }
-        text.append(char('0' + v));
-    }
-    return text;
+    return valuesToDigits(code);
 }
 
 bool Barcode_i2of5::validStringForData(const QByteArray &text) const
@@ -120,14 +95,7 @@ bool Barcode_i2of5::canChangeHaveBearerBar() const
 
 char Barcode_i2of5::checksum(const QByteArray &code) const
 {
-    int sum = 0;
-    int weight = 3;
-    for (qsizetype i = code.size() - 1; i >= 0; --i) {
-        sum += weight * uchar(code.at(i));
-        weight = weight == 3 ? 1 : 3;
-    }
-    const int rest = sum % 10;
-    return char(rest == 0 ? 0 : 10 - rest);
+    return weightedMod10(code);
 }
 
 QByteArray Barcode_i2of5::paddedValues() const

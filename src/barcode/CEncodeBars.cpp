@@ -684,20 +684,29 @@ std::uint32_t CEncodeBars::Process_DCI41(const std::vector<std::string> &f)
     return 0;
 }
 
+std::uint32_t CEncodeBars::VerifyCountryAndPostcode(const std::vector<std::string> &f,
+                                                    std::string &country, std::string &postcode)
+{
+    if (!VerifyCountryCode(f[1], country)) {
+        return CountryCodeInvalid;
+    }
+    const bool valid =
+        country == "US" ? VerifyUSPC(f[2], postcode) : VerifyForeignPC(f[2], postcode);
+    if (!valid) {
+        return ForeignPostalCodeInvalid;
+    }
+    return 0;
+}
+
 std::uint32_t CEncodeBars::Process_DCI53(const std::vector<std::string> &f)
 {
     if (f.size() != 5) {
         return Dci53FieldCount;
     }
     std::string country;
-    if (!VerifyCountryCode(f[1], country)) {
-        return CountryCodeInvalid;
-    }
     std::string postcode;
-    const bool valid =
-        country == "US" ? VerifyUSPC(f[2], postcode) : VerifyForeignPC(f[2], postcode);
-    if (!valid) {
-        return ForeignPostalCodeInvalid;
+    if (const std::uint32_t error = VerifyCountryAndPostcode(f, country, postcode)) {
+        return error;
     }
     std::string productType;
     std::string customer;
@@ -720,14 +729,9 @@ std::uint32_t CEncodeBars::Process_DCI54(const std::vector<std::string> &f)
         return Dci54FieldCount;
     }
     std::string country;
-    if (!VerifyCountryCode(f[1], country)) {
-        return CountryCodeInvalid;
-    }
     std::string postcode;
-    const bool valid =
-        country == "US" ? VerifyUSPC(f[2], postcode) : VerifyForeignPC(f[2], postcode);
-    if (!valid) {
-        return ForeignPostalCodeInvalid;
+    if (const std::uint32_t error = VerifyCountryAndPostcode(f, country, postcode)) {
+        return error;
     }
     m_symbols[0] = std::uint8_t(m_dci);
     CompressForeignOrUS(country, postcode, 1);

@@ -120,6 +120,9 @@ private:
     static bool VerifyUSPC(const std::string &text, std::string &out);
     static bool VerifyForeignPC(const std::string &text, std::string &out);
     static bool IsSpaces(const std::string &text);
+    // Country code in f[1] and a US or foreign postal code in f[2]; 0 or the error code.
+    static std::uint32_t VerifyCountryAndPostcode(const std::vector<std::string> &f,
+                                                  std::string &country, std::string &postcode);
 
     void CompressPC(const std::string &postcode, int firstSymbol);
     void CompressAL(int firstSymbol);

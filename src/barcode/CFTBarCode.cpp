@@ -517,16 +517,7 @@ void CFTBarCode::MoveDot(int &handle, double dx, double dy, const CFTCoreView *v
     const double c0x = GetOriginX() + GetSizeX() / 2.0;
     const double c0y = GetOriginY() + GetSizeY() / 2.0;
     CFTComponent::MoveDot(handle, dx, dy, view);
-    if (angle != 0.0) {
-        // Turn the new centre about the old one, so the handle opposite the dragged one stays
-        // where it was on the page.
-        const double w = GetSizeX();
-        const double h = GetSizeY();
-        double c1x = GetOriginX() + w / 2.0;
-        double c1y = GetOriginY() + h / 2.0;
-        rotatePoint(&c1x, &c1y, angle, c0x, c0y);
-        SetOrigin(c1x - w / 2.0, c1y - h / 2.0);
-    }
+    turnCentreAbout(angle, c0x, c0y);
 }
 
 void CFTBarCode::ModifyVectorForConstrain(int handle, double *dx, double *dy,

@@ -19,6 +19,18 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kFigureMiterLimit = 25.0;
+
+// A figure outline carrying the pen's width and dashes, with the figures' miter limit.
+CDDBezierPath penFigure(const CDDBezierPath &figure, const CDDPen *pen)
+{
+    CDDBezierPath path = figure;
+    if (pen) {
+        path.applyPen(*pen);
+    }
+    path.setMiterLimit(kFigureMiterLimit);
+    return path;
+}
+
 // Gradient images of the image variants stay below this many pixels per side.
 constexpr int kMaxGradientImageSide = 4096;
 
@@ -420,6 +432,15 @@ void CDDDrawer::fillPath(const CDDBezierPath &path) const
     m_painter->fillPath(path.qpath(), currentFillColor(m_painter));
 }
 
+void CDDDrawer::finishFigure(const CDDBezierPath &path, const CDDColor *strokeColor) const
+{
+    if (strokeColor && !strokeColor->isEmpty()) {
+        strokeColor->set(m_painter);
+        strokePath(path);
+    }
+    m_painter->restore();
+}
+
 void CDDDrawer::StrokeAndFillFigure(const CDDBezierPath &figure, double x, double y, double w,
                                     double h, double angle, const CDDColor *strokeColor,
                                     const CDDPen *pen, const CDDColor *fillColor, bool flipX,
@@ -428,20 +449,12 @@ void CDDDrawer::StrokeAndFillFigure(const CDDBezierPath &figure, double x, doubl
     if (!beginFigure(x, y, w, h, angle, flipX, flipY)) {
         return;
     }
-    CDDBezierPath path = figure;
-    if (pen) {
-        path.applyPen(*pen);
-    }
-    path.setMiterLimit(kFigureMiterLimit);
+    const CDDBezierPath path = penFigure(figure, pen);
     if (fillColor && !fillColor->isEmpty()) {
         fillColor->set(m_painter);
         fillPath(path);
     }
-    if (strokeColor && !strokeColor->isEmpty()) {
-        strokeColor->set(m_painter);
-        strokePath(path);
-    }
-    m_painter->restore();
+    finishFigure(path, strokeColor);
 }
 
 void CDDDrawer::StrokeAndFillGradientLinearFigure(const CDDBezierPath &figure, double x, double y,
@@ -455,21 +468,13 @@ void CDDDrawer::StrokeAndFillGradientLinearFigure(const CDDBezierPath &figure, d
     if (!beginFigure(x, y, w, h, angle, flipX, flipY)) {
         return;
     }
-    CDDBezierPath path = figure;
-    if (pen) {
-        path.applyPen(*pen);
-    }
-    path.setMiterLimit(kFigureMiterLimit);
+    const CDDBezierPath path = penFigure(figure, pen);
     if (firstColor && secondColor && !firstColor->isEmpty() && !secondColor->isEmpty()) {
         const LinearAxis axis = linearAxis(x, y, w, h, gradientAngle, gradientOffset, gradientWidth,
                                            firstColor->getData(), secondColor->getData());
         paintLinear(m_painter, path.qpath(), axis);
     }
-    if (strokeColor && !strokeColor->isEmpty()) {
-        strokeColor->set(m_painter);
-        strokePath(path);
-    }
-    m_painter->restore();
+    finishFigure(path, strokeColor);
 }
 
 void CDDDrawer::StrokeAndFillGradientRadialFigure(const CDDBezierPath &figure, double x, double y,
@@ -483,20 +488,12 @@ void CDDDrawer::StrokeAndFillGradientRadialFigure(const CDDBezierPath &figure, d
     if (!beginFigure(x, y, w, h, angle, flipX, flipY)) {
         return;
     }
-    CDDBezierPath path = figure;
-    if (pen) {
-        path.applyPen(*pen);
-    }
-    path.setMiterLimit(kFigureMiterLimit);
+    const CDDBezierPath path = penFigure(figure, pen);
     if (firstColor && secondColor && !firstColor->isEmpty() && !secondColor->isEmpty()) {
         paintRadial(m_painter, path.qpath(), x, y, w, h, radialAngle, radialOffset, gradientRadius,
                     firstColor->getData(), secondColor->getData());
     }
-    if (strokeColor && !strokeColor->isEmpty()) {
-        strokeColor->set(m_painter);
-        strokePath(path);
-    }
-    m_painter->restore();
+    finishFigure(path, strokeColor);
 }
 
 namespace {

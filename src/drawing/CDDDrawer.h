@@ -285,6 +285,8 @@ private:
                      bool flipY) const;
     void strokePath(const CDDBezierPath &path) const;
     void fillPath(const CDDBezierPath &path) const;
+    // Strokes the figure when the color is set, then restores the state beginFigure saved.
+    void finishFigure(const CDDBezierPath &path, const CDDColor *strokeColor) const;
 
     mutable QPainter *m_painter = nullptr;
 };

@@ -110,22 +110,19 @@ void CDDPicture::setEnvironment(const CDDPictureEnvironment &environment)
     const CDDPictureEnvironment defaults = defaultEnvironment();
     CDDPictureEnvironment &env = currentEnvironment();
     env = environment;
-    if (!env.tempPath)
-        env.tempPath = defaults.tempPath;
-    if (!env.clipArtPath)
-        env.clipArtPath = defaults.clipArtPath;
-    if (!env.bundleClipArtPath)
-        env.bundleClipArtPath = defaults.bundleClipArtPath;
-    if (!env.maskPath)
-        env.maskPath = defaults.maskPath;
-    if (!env.vignettaPath)
-        env.vignettaPath = defaults.vignettaPath;
-    if (!env.loadFullSizedImage)
-        env.loadFullSizedImage = defaults.loadFullSizedImage;
-    if (!env.saveAsTemplate)
-        env.saveAsTemplate = defaults.saveAsTemplate;
-    if (!env.tempFileGUID)
-        env.tempFileGUID = defaults.tempFileGUID;
+    // Hooks the caller left empty keep the default ones.
+    const auto orDefault = [](auto &hook, const auto &fallback) {
+        if (!hook)
+            hook = fallback;
+    };
+    orDefault(env.tempPath, defaults.tempPath);
+    orDefault(env.clipArtPath, defaults.clipArtPath);
+    orDefault(env.bundleClipArtPath, defaults.bundleClipArtPath);
+    orDefault(env.maskPath, defaults.maskPath);
+    orDefault(env.vignettaPath, defaults.vignettaPath);
+    orDefault(env.loadFullSizedImage, defaults.loadFullSizedImage);
+    orDefault(env.saveAsTemplate, defaults.saveAsTemplate);
+    orDefault(env.tempFileGUID, defaults.tempFileGUID);
 }
 
 // Value ----------------------------------------------------------------------------------------

@@ -110,9 +110,9 @@ template <FTGeometrySourceList L> bool FTCenterOfGravity(const L &components, FT
     return FTCenterOfGravity(std::span<const FTOldObjectsGeometry>(geometries), out);
 }
 
-// Turns every object by the angle about the centre; its own angle grows by the same amount.
-template <FTComponentList L>
-bool FTRotatePointsOfComponents(const L &components, double angle, const FTPoint &centre)
+// Moves the four corners of every object through the map and stores them back.
+template <FTComponentList L, typename Map>
+bool FTMapPointsOfComponents(const L &components, Map map)
 {
     for (auto *component : components) {
         if (!component) {
@@ -121,28 +121,26 @@ bool FTRotatePointsOfComponents(const L &components, double angle, const FTPoint
         FTNewObjectsGeometry corners =
             FTNewFromOldObjectsGeometry(FTGeometryOfComponent(component));
         for (FTPoint &p : corners.points) {
-            p = FTRotatePoint(p, angle, centre);
+            p = map(p);
         }
         FTSetGeomForComp(FTOldFromNewObjectsGeometry(corners), component);
     }
     return true;
 }
 
+// Turns every object by the angle about the centre; its own angle grows by the same amount.
+template <FTComponentList L>
+bool FTRotatePointsOfComponents(const L &components, double angle, const FTPoint &centre)
+{
+    return FTMapPointsOfComponents(
+        components, [&](const FTPoint &p) { return FTRotatePoint(p, angle, centre); });
+}
+
 template <FTComponentList L>
 bool FTTranslatePointsOfComponents(const L &components, double dx, double dy)
 {
-    for (auto *component : components) {
-        if (!component) {
-            continue;
-        }
-        FTNewObjectsGeometry corners =
-            FTNewFromOldObjectsGeometry(FTGeometryOfComponent(component));
-        for (FTPoint &p : corners.points) {
-            p = FTTranslatePoint(p, dx, dy);
-        }
-        FTSetGeomForComp(FTOldFromNewObjectsGeometry(corners), component);
-    }
-    return true;
+    return FTMapPointsOfComponents(components,
+                                   [&](const FTPoint &p) { return FTTranslatePoint(p, dx, dy); });
 }
 
 // Scales every object about the centre, all or none: false, with no object changed, when one

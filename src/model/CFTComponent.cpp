@@ -400,6 +400,19 @@ void CFTComponent::Init() {}
 
 // Geometry -------------------------------------------------------------------------------------
 
+void CFTComponent::turnCentreAbout(double angle, double oldCentreX, double oldCentreY)
+{
+    if (angle == 0.0) {
+        return;
+    }
+    const double w = GetSizeX();
+    const double h = GetSizeY();
+    double cx = GetOriginX() + w / 2.0;
+    double cy = GetOriginY() + h / 2.0;
+    rotatePoint(&cx, &cy, angle, oldCentreX, oldCentreY);
+    SetOrigin(cx - w / 2.0, cy - h / 2.0);
+}
+
 void CFTComponent::SetOrigin(double x, double y)
 {
     willChangeValueForKey(kOriginX);

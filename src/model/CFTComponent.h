@@ -516,6 +516,9 @@ protected:
     // Will-change and did-change notices to the object's wrapper (nothing without one).
     void willChangeValueForKey(const QString &key) const;
     void didChangeValueForKey(const QString &key) const;
+    // After a resize in the unturned frame of an object turned by angle: turns the new centre
+    // about the old one, so the handle opposite the dragged one stays where it was on the page.
+    void turnCentreAbout(double angle, double oldCentreX, double oldCentreY);
 
     // Fields, in the order of the data model; subclasses read and write them directly where
     // they must bypass the notices (archive reading, style copying).

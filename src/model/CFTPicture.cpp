@@ -729,12 +729,7 @@ void CFTPicture::MoveDot(int &handle, double dx, double dy, const CFTCoreView *v
         if ((handle ^ before) & 2)
             setFlipY(!IsFlipY());
     }
-    if (angle != 0.0) {
-        double cx = GetOriginX() + GetSizeX() / 2.0;
-        double cy = GetOriginY() + GetSizeY() / 2.0;
-        rotatePoint(&cx, &cy, angle, oldCX, oldCY);
-        SetOrigin(cx - GetSizeX() / 2.0, cy - GetSizeY() / 2.0);
-    }
+    turnCentreAbout(angle, oldCX, oldCY);
 }
 
 void CFTPicture::StartOperation(operModeType mode, const CFTCoreView *view, int modifierFlags,

@@ -584,15 +584,7 @@ void CFTText::MoveDot(int &handle, double dx, double dy, const CFTCoreView *)
     } else {
         TextMoveDotY(handle, uy);
     }
-    if (m_angle != 0.0) {
-        // Keep the opposite edge where it is on the page.
-        const double w = GetSizeX();
-        const double h = GetSizeY();
-        double cx = GetOriginX() + w / 2.0;
-        double cy = GetOriginY() + h / 2.0;
-        rotatePoint(&cx, &cy, m_angle, oldCentreX, oldCentreY);
-        SetOrigin(cx - w / 2.0, cy - h / 2.0);
-    }
+    turnCentreAbout(m_angle, oldCentreX, oldCentreY);
 }
 
 void CFTText::StartOperation(operModeType mode, const CFTCoreView *view, int modifierFlags,
