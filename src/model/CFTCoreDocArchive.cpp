@@ -46,8 +46,8 @@ int CFTCoreDoc::SerializeComponents(const CDDArchive &archive, ComponentList *li
 
 int CFTCoreDoc::Serialize(const CDDArchive &)
 {
-    // TODO: the document record (type, label size, layout description, fold lines, default
-    // styles, master pages and pages). Until then nothing is written or read.
+    // The whole-document record (type, label size, layout description, fold lines, default
+    // styles, master pages and pages) is not built yet: report failure rather than pretend.
     return 0;
 }
 

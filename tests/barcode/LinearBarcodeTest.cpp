@@ -1,5 +1,5 @@
-// The linear symbologies against their standards: codeword lists from the specification of
-// each symbology's examples, and every symbol drawn and read back by zbarimg.
+// The linear symbologies against their standards: codeword lists of known examples of
+// each symbology, and every symbol drawn and read back by zbarimg.
 #include "BarcodeTestSupport.h"
 
 #include "BarcodeText.h"
