@@ -2,6 +2,7 @@
 
 #include "CDDArchive.h"
 #include "CFTBoxField.h"
+#include "CFTCircleText.h"
 #include "CFTComponent.h"
 #include "CFTFilledBasicShape.h"
 #include "CFTPicture.h"
@@ -31,6 +32,7 @@ std::vector<BuiltInClass> builtInClasses()
 {
     return {
         {kClassIDBoxField, [](CFTComponent *style) { return new CFTBoxField(style); }},
+        {kClassIDCircleText, [](CFTComponent *style) { return new CFTCircleText(style); }},
         {kClassIDPicture, [](CFTComponent *) { return new CFTPicture(); }},
         {kClassIDFilledBasicShape,
          [](CFTComponent *style) { return new CFTFilledBasicShape(style); }},

@@ -2,6 +2,7 @@
 
 #include "CCFieldEditor.h"
 #include "CCLayoutManager.h"
+#include "CCircleTextContainer.h"
 #include "KeyedArchiveCodec.h"
 #include "ParagraphStyle.h"
 #include "TextContainer.h"
@@ -131,10 +132,13 @@ CDDText::~CDDText()
 
 void CDDText::InitLayoutManager()
 {
-    // Circular text gets its own container shape with the circular layout; until then both
-    // kinds lay out in a plain container.
+    // Circular text lays its lines out as long as the ellipse they are bent along.
     mLayoutManager = std::make_unique<CCLayoutManager>();
-    mMainContainer = std::make_shared<TextContainer>();
+    if (m_bIsCircleText) {
+        mMainContainer = std::make_shared<CCircleTextContainer>();
+    } else {
+        mMainContainer = std::make_shared<TextContainer>();
+    }
     mLayoutManager->addTextContainer(mMainContainer);
     mMainContainer->setLineFragmentPadding(kMainPadding);
 

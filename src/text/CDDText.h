@@ -17,6 +17,7 @@
 #include "AttributedString.h"
 #include "CDDColor.h"
 #include "CDDString.h"
+#include "FTAGlyphLocation.h"
 #include "FTTextAlignment.h"
 
 #include <QFont>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace lw {
 
@@ -205,6 +207,16 @@ public:
               const CDDDrawer *drawer, double angle, CDDShadow *shadow,
               const CDDColor *outlineColor, const CDDPen *pen, bool glyphOutline, bool drawStored,
               bool clip) const;
+
+    // Circular text: the characters along the ellipse inscribed in the frame, turned by
+    // `rotation` about its centre, starting at `startAngle` (radians); along the lower arc when
+    // `direction`. Fills `locations` with the drawn glyphs. The first two flags, the first
+    // alignment and the drawer's settings other than its painter do not influence drawing.
+    void drawCircleText(double x, double y, double width, double height, bool focusRing,
+                        bool fillBackground, const CDDColor *backColor, textAlignment unused,
+                        bool unusedFlag, const CDDDrawer *drawer, double rotation,
+                        double startAngle, bool direction, bool guideOnly, textAlignment alignment,
+                        std::vector<FTAGlyphLocation> *locations) const;
 
     // New texts ----------------------------------------------------------------------------------
 
