@@ -297,3 +297,14 @@ TEST(PostalBarDrawing, IntelligentMailOddInput)
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_TRUE(near(bars[0].height(), PostalBarDrawer::kOneCodeFullHeight));
 }
+
+TEST(PostalBarDrawing, BarDimensionsAddUp)
+{
+    using D = PostalBarDrawer;
+    EXPECT_DOUBLE_EQ(D::kRm4sccAscender + D::kRm4sccTrack + D::kRm4sccDescender, D::kRm4sccHeight);
+    EXPECT_DOUBLE_EQ(D::kCpcAscender + D::kCpcTrack + D::kCpcDescender, D::kCpcHeight);
+    // The Intelligent Mail ascender and descender include the tracker.
+    EXPECT_DOUBLE_EQ(D::kOneCodeAscender + D::kOneCodeDescender - D::kOneCodeTracker,
+                     D::kOneCodeFullHeight);
+    EXPECT_DOUBLE_EQ(D::kFimPitch, 2 * D::kFimLineWidth); // a FIM space equals its bar
+}

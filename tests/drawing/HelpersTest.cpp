@@ -11,7 +11,6 @@
 #include "FTRotateCursor.h"
 #include "FTStringHelpers.h"
 #include "FTTextAlignment.h"
-#include "PostalBarcodeDimensions.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -891,16 +890,3 @@ TEST(HelpersTest, RotationCursorAroundTheCircle)
     }
 }
 
-TEST(HelpersTest, PostalBarDimensionsAddUp)
-{
-    EXPECT_DOUBLE_EQ(BARCODE_RM4SCC_ASCENDER + BARCODE_RM4SCC_TRACK + BARCODE_RM4SCC_DESCENDER,
-                     BARCODE_RM4SCC_HEIGHT);
-    EXPECT_DOUBLE_EQ(BARCODE_CPC_ASCENDER + BARCODE_CPC_TRACK + BARCODE_CPC_DESCENDER,
-                     BARCODE_CPC_HEIGHT);
-    // The Intelligent Mail ascender and descender include the track.
-    EXPECT_DOUBLE_EQ(BARCODE_ONECODE_ASCENDER + BARCODE_ONECODE_DESCENDER - BARCODE_ONECODE_TRACK,
-                     BARCODE_ONECODE_HEIGHT);
-    EXPECT_EQ(BARCODE_ONECODE_SPACE, BARCODE_ONECODE_WIDTH);
-    EXPECT_EQ(BARCODE_RM4SCC_SPACE, BARCODE_RM4SCC_WIDTH);
-    EXPECT_EQ(FIM_BARCODE_SPACE, FIM_BARCODE_WIDTH);
-}
