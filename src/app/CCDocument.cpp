@@ -214,6 +214,8 @@ void CCDocument::beforeSaveDocumentDictionary(PropertyList &) {}
 
 void CCDocument::afterOpenDocumentDictionary(const PropertyList &) {}
 
+void CCDocument::documentDidWrite(SaveOperation) {}
+
 std::unique_ptr<CFTCoreDoc> CCDocument::makeCoreDocument() const
 {
     return std::make_unique<CFTCoreDoc>();
@@ -328,6 +330,7 @@ bool CCDocument::writeToPath(const QString &path, SaveOperation operation, QStri
         m_filePath = path;
         m_changeCount = 0;
     }
+    documentDidWrite(operation);
     return true;
 }
 

@@ -145,6 +145,8 @@ protected:
     virtual void afterOpenDocumentDictionary(const PropertyList &root);
     // A fresh core document for reading into; the application's document makes its own kind.
     virtual std::unique_ptr<CFTCoreDoc> makeCoreDocument() const;
+    // Called after a write to `writeToPath` succeeded.
+    virtual void documentDidWrite(SaveOperation operation);
 
 private:
     bool readRecord(const QByteArray &data, const QString &archivePath, QString *error);

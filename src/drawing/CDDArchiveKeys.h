@@ -134,6 +134,10 @@ inline constexpr char key_FileName[] = "File Name";
 inline constexpr char key_DigitsCount[] = "Digits Count";
 inline constexpr char key_Increment[] = "Increment";
 inline constexpr char key_StartNumber[] = "Start Number";
+// Counter and data-file fields of archives before version 359 (spellings as stored).
+inline constexpr char key_LeadingZeros[] = "Leading Zeros";
+inline constexpr char key_FiledsCount[] = "FiledsCount";
+inline constexpr char key_Delimeter[] = "Delimeter";
 inline constexpr char key_LinkedData[] = "Linked Data";
 inline constexpr char key_LinkedText[] = "Linked Text";
 inline constexpr char key_ShowShortening[] = "Show Shortening";

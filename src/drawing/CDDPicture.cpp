@@ -88,7 +88,9 @@ QStringList nameParts(const QString &name)
     return name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-QString loadedNameFor(const QString &placeholderName)
+} // namespace
+
+QString CDDPicture::loadedNameFor(const QString &placeholderName)
 {
     const QStringList parts = nameParts(placeholderName);
     if (parts.size() < 2)
@@ -97,8 +99,6 @@ QString loadedNameFor(const QString &placeholderName)
         return QStringLiteral("%1 %2 %3").arg(CDDPicture::kPrefixUrlLoaded, parts[1], parts[2]);
     return QStringLiteral("%1 %2").arg(CDDPicture::kPrefixUrlLoaded, parts[1]);
 }
-
-} // namespace
 
 const CDDPictureEnvironment &CDDPicture::environment()
 {
@@ -150,7 +150,7 @@ CDDPicture &CDDPicture::operator=(const CDDPicture &other)
 
 void CDDPicture::setData(CDDPictureImagePtr image)
 {
-    m_loading = false;
+    cancelLoading();
     m_url.clear();
     m_webSiteUrl.clear();
     m_image = std::move(image);

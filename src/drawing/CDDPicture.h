@@ -11,9 +11,10 @@
 // Units: the source rectangle is in points of the image measured from its lower-left corner,
 // y upwards; frames are model points (y down); angles radians.
 // Ownership: the image is shared (its registered name is cleared when its last owner lets it
-// go); the cache and the linked-item values are owned. Web downloads are not started here: a
-// "PREFIX_URL_NEED_LOAD" placeholder stays until a downloaded image of the loaded name is
-// registered; setLoadedImage takes a downloaded image.
+// go); the cache and the linked-item values are owned, and so is the running download. A
+// "PREFIX_URL_NEED_LOAD" placeholder is downloaded only once it is drawn on screen (opening a
+// document fetches nothing), over http or https through HttpFetch; until a downloaded image of
+// the loaded name is registered the placeholder stays (CDDPictureWeb.cpp).
 
 #include "CDDBezierPath.h"
 #include "CDDColor.h"
@@ -29,10 +30,12 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 namespace lw {
 
 class CDDDrawer;
+class HttpFetch;
 
 // Where the picture code finds the folders and services of the application layer. The
 // defaults work on Paths alone; the application installs its own (CCEnvironment).
@@ -97,11 +100,21 @@ public:
     double rescaleFactor() const;
     bool isNeedsRescale() const { return false; }
 
+    // The name a downloaded image of a "PREFIX_URL_NEED_LOAD" placeholder is registered under;
+    // empty for a name without a URL part.
+    static QString loadedNameFor(const QString &placeholderName);
+
     void UpdateNameCash();
     void updateCash() { m_cacheInvalid = true; }
     // Cache invalid and "ImageHasLoadedFromInternet" posted with the source URL.
     void updateImage();
-    void onDelete() {}
+    // Cancels a running download (the picture's object is being deleted).
+    void onDelete() { cancelLoading(); }
+    // Starts downloading a web placeholder's image unless it is loading or already downloaded
+    // (then taken at once); nothing for other images or addresses other than http and https.
+    void startWebLoading();
+    // Ends a running download: loading flag cleared and the end announced.
+    void cancelLoading();
 
     // Makes sure a copy of the referenced file is in the temporary folder; true when a valid
     // copy is there. The argument is not used.
@@ -148,8 +161,10 @@ private:
     void drawScreen(const DrawArgs &a);
     void drawPrinter(const DrawArgs &a);
     bool ensureImage();
+    void finishLoading(const QString &placeholderName, bool ok, const QByteArray &data);
 
     bool m_loading = false;
+    std::shared_ptr<HttpFetch> m_fetch;
     CDDPictureImagePtr m_image;
     QByteArray m_url;
     QByteArray m_webSiteUrl;

@@ -237,6 +237,8 @@ void CDDPicture::draw(double x, double y, double width, double height, bool mask
 
 void CDDPicture::drawScreen(const DrawArgs &a)
 {
+    // Shown on screen: the moment a web placeholder's image is fetched.
+    startWebLoading();
     if (!ensureImage())
         return;
     const CDDPictureImage &image = *m_image;

@@ -3,6 +3,7 @@
 #include "AttributedString.h"
 #include "CDDArchive.h"
 #include "CDDDrawer.h"
+#include "CDDWrappingPath.h"
 #include "FTComponentFactory.h"
 #include "FTComponentWrapper.h"
 #include "FTComponentsGeometry.h"
@@ -1781,11 +1782,18 @@ QPainterPath CFTComponent::GetPath() const
 
 std::vector<CDDWrappingPath *> CFTComponent::GetPathForTextWrap()
 {
-    // The text-flow outline type arrives with the text engine; until then no object has one.
-    if (m_lastPathValid && m_wrappingPath) {
-        return {m_wrappingPath.get()};
+    // An object that does not wrap has no outline to flow around.
+    if (GetWrapType() == wrapTextNone) {
+        return {};
     }
-    return {};
+    // Kept until the geometry, flips, kind or inset change (InvalidateLastPathValid).
+    if (!m_lastPathValid || !m_wrappingPath) {
+        m_wrappingPath = std::make_shared<CDDWrappingPath>(
+            CDDWrappingPath::bezierPath(GetPath()), GetWrapType(), GetInset(), GetAngle(),
+            IsFlipX(), IsFlipY());
+        m_lastPathValid = true;
+    }
+    return {m_wrappingPath.get()};
 }
 
 int CFTComponent::GetMenuAllowMask() const

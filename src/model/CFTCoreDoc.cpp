@@ -4,6 +4,7 @@
 #include "CFTCoreDoc.h"
 
 #include "CDDArchive.h"
+#include "CFTTextWrapSource.h"
 #include "FTModelHooks.h"
 #include "FTModelNotifications.h"
 
@@ -176,10 +177,12 @@ double CFTCoreDoc::ftSide::getMarginRight(int quarterTurns) const
 CFTCoreDoc::CFTCoreDoc()
 {
     m_pages.push_back(new ftSide(nullptr));
+    CFTTextWrapSource::documentCreated(this);
 }
 
 CFTCoreDoc::~CFTCoreDoc()
 {
+    CFTTextWrapSource::documentDestroyed(this);
     for (ftSide *side : m_pages) {
         disposeSide(side);
     }

@@ -2,12 +2,15 @@
 
 #include "CDDArchive.h"
 #include "CDDDrawer.h"
+#include "CDDPicture.h"
+#include "CFTPicture.h"
 #include "FTComponentFactory.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace lw {
 
@@ -17,28 +20,18 @@ namespace {
 // from documents, and a tiny one would ask for millions of tiles.
 constexpr double kMinTileShare = 1.0 / 200.0;
 
-// The image with the tint laid over its opaque parts (source-atop).
-QImage tinted(const QImage &image, const QColor &tint)
+// The tile scale with tiles no narrower than kMinTileShare of the frame.
+float boundedTileScale(float scale, const CDDPicture &value, double w, double h)
 {
-    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&result);
-    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-    p.fillRect(result.rect(), tint);
-    return result;
-}
-
-// Where an image of `size` goes in the frame (0, 0, w, h) by the filling style.
-QRectF placedRect(const QSizeF &size, double w, double h, fillingMode style)
-{
-    if (style != 1 && style != 2) {
-        return {0.0, 0.0, w, h};
+    const double iw = value.hasSrcRect() ? value.srcRect().width() : value.getImageSizeX();
+    const double ih = value.hasSrcRect() ? value.srcRect().height() : value.getImageSizeY();
+    if (!(iw > 0.0) || !(ih > 0.0) || !std::isfinite(scale)) {
+        return scale;
     }
-    const double sx = w / size.width();
-    const double sy = h / size.height();
-    const double s = style == 1 ? std::max(sx, sy) : std::min(sx, sy);
-    const double pw = size.width() * s;
-    const double ph = size.height() * s;
-    return {(w - pw) / 2.0, (h - ph) / 2.0, pw, ph};
+    const double aspect = iw / ih;
+    const double minWidth = std::max(w, h) * kMinTileShare;
+    const double tileWidth = std::sqrt(std::max(0.0, static_cast<double>(scale)) * aspect);
+    return tileWidth < minWidth ? static_cast<float>(minWidth * minWidth / aspect) : scale;
 }
 
 } // namespace
@@ -331,54 +324,42 @@ void CFTFilledBasicShape::Draw(const CDDDrawer *drawer, bool, bool, bool)
 
 void CFTFilledBasicShape::drawImageFill(const CDDDrawer *drawer, const CDDBezierPath &figure) const
 {
-    // The picture object's image with its placing, tile scale, tint and opacity, fitted by the
-    // filling style, turned and mirrored with the picture and clipped to the shape's figure.
+    // The picture object's image, drawn by its picture value with the picture's placing, tile
+    // scale, tint, mask and opacity, fitted by the filling style, turned with the shape and
+    // mirrored with the picture, clipped to the shape's figure.
     QPainter *painter = drawer->painter();
-    QImage image = m_picture->GetObjectData().value<QImage>();
     const double x = GetOriginX();
     const double y = GetOriginY();
     const double w = GetSizeX();
     const double h = GetSizeY();
-    if (!painter || image.isNull() || !(w > 0.0) || !(h > 0.0)) {
+    if (!painter || !(w > 0.0) || !(h > 0.0)) {
         return;
     }
-    if (m_picture->isTintedImage()) {
-        if (const CDDColor *tint = m_picture->GetTintImageColor(); tint && !tint->isEmpty()) {
-            image = tinted(image, tint->getData());
+    // A picture element lends its picture value (its cache and its PDF pages); any other
+    // picture object gives a value made from its image for this drawing.
+    auto *picture = dynamic_cast<CFTPicture *>(m_picture.get());
+    std::optional<CDDPicture> transient;
+    CDDPicture *value = picture ? picture->getData() : nullptr;
+    if (!value) {
+        const QImage image = m_picture->GetObjectData().value<QImage>();
+        if (image.isNull()) {
+            return;
         }
+        value = &transient.emplace(CDDPictureImage::fromImage(image));
     }
-    const double opacity = std::clamp(static_cast<double>(m_picture->GetImageOpacity()), 0.0, 1.0);
-
+    const double angle = GetAngle();
     painter->save();
-    const QTransform world = painter->worldTransform();
-    painter->setWorldTransform(
-        CDDDrawer::figureTransform(x, y, w, h, GetAngle(), IsFlipX(), IsFlipY()) * world);
-    painter->setClipPath(figure.qpath(), Qt::IntersectClip);
-    painter->setClipRect(QRectF(x, y, w, h), Qt::IntersectClip);
-    painter->setWorldTransform(CDDDrawer::figureTransform(x, y, w, h, GetAngle(),
-                                                          m_picture->IsFlipX(),
-                                                          m_picture->IsFlipY()) *
-                               world);
-    painter->translate(x, y);
-    painter->setOpacity(painter->opacity() * opacity);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF imageSize = image.size();
-    if (m_picture->GetDataPlacing() == 1) {
-        const double aspect = imageSize.width() / imageSize.height();
-        double tileW =
-            std::sqrt(std::max(0.0, static_cast<double>(m_picture->GetTileScale())) * aspect);
-        tileW = std::max(tileW, std::max(w, h) * kMinTileShare);
-        if (!std::isfinite(tileW)) {
-            tileW = w;
-        }
-        const double tileH = tileW / aspect;
-        QBrush brush(image);
-        brush.setTransform(
-            QTransform::fromScale(tileW / imageSize.width(), tileH / imageSize.height()));
-        painter->fillRect(QRectF(0.0, 0.0, w, h), brush);
-    } else {
-        painter->drawImage(placedRect(imageSize, w, h, m_fillingStyle), image);
-    }
+    // Clipped here rather than by the picture value, so that its screen cache holds the whole
+    // frame whatever the figure.
+    painter->setClipPath(
+        CDDDrawer::figureTransform(x, y, w, h, angle, IsFlipX(), IsFlipY()).map(figure.qpath()),
+        Qt::IntersectClip);
+    value->draw(x, y, w, h, m_picture->IsMasked(), m_picture->getMask(), m_picture->isTintedImage(),
+                m_picture->GetTintImageColor(), m_picture->GetImageOpacity(), drawer,
+                m_picture->GetDataPlacing(), angle, m_picture->IsFlipX(), m_picture->IsFlipY(),
+                boundedTileScale(m_picture->GetTileScale(), *value, w, h), nullptr, m_fillingStyle,
+                getType(), nullptr, nullptr, false, 0.0, 0.0, 0.0, 0.0, nullptr, nullptr,
+                fillTypeColor);
     painter->restore();
 }
 

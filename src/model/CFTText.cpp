@@ -916,12 +916,17 @@ void CFTText::startEditText(void *)
     m_needsRefit = true;
     if (!isEditing()) {
         setEditing(true);
+        // The argument is a text movement or nothing, never an event to hand on; the canvas
+        // passes the event that started editing to the editor itself.
+        m_text.startEditing(m_originX, m_originY, m_width, m_height, textAlignment(m_alignment),
+                            nullptr, false, m_angle, false, false, false);
     }
 }
 
 CFTComponent *CFTText::endEditText()
 {
     if (isEditing()) {
+        m_text.endEditing();
         setEditing(false);
     }
     m_needsRefit = true;

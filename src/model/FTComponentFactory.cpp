@@ -4,8 +4,16 @@
 #include "CFTBoxField.h"
 #include "CFTCircleText.h"
 #include "CFTComponent.h"
+#include "CFTCounterField.h"
+#include "CFTFileField.h"
 #include "CFTFilledBasicShape.h"
+#include "CFTGroup.h"
 #include "CFTPicture.h"
+#include "CFTTextExt.h"
+#include "CFTApertureTitleField.h"
+#include "CFTPhotosTitleField.h"
+#include "CFTSmartField.h"
+#include "CFTiPhotoTitleField.h"
 
 #include <QtGlobal>
 
@@ -34,8 +42,19 @@ std::vector<BuiltInClass> builtInClasses()
         {kClassIDBoxField, [](CFTComponent *style) { return new CFTBoxField(style); }},
         {kClassIDCircleText, [](CFTComponent *style) { return new CFTCircleText(style); }},
         {kClassIDPicture, [](CFTComponent *) { return new CFTPicture(); }},
+        {kClassIDCounterField, [](CFTComponent *style) { return new CFTCounterField(style); }},
+        {kClassIDFileField, [](CFTComponent *style) { return new CFTFileField(style); }},
+        {kClassIDSmartField, [](CFTComponent *style) { return new CFTSmartField(style); }},
+        {kClassIDiPhotoTitleField,
+         [](CFTComponent *style) { return new CFTiPhotoTitleField(style); }},
+        {kClassIDApertureTitleField,
+         [](CFTComponent *style) { return new CFTApertureTitleField(style); }},
+        {kClassIDPhotosTitleField,
+         [](CFTComponent *style) { return new CFTPhotosTitleField(style); }},
         {kClassIDFilledBasicShape,
          [](CFTComponent *style) { return new CFTFilledBasicShape(style); }},
+        {kClassIDGroup, [](CFTComponent *) { return new CFTGroup({}); }},
+        {kClassIDTextExt, [](CFTComponent *) { return new CFTTextExt(0.0, 0.0, 240.0, 180.0); }},
     };
 }
 

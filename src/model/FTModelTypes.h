@@ -4,17 +4,9 @@
 // any value); the named constants are the values the model itself gives them meaning.
 
 #include "FTTextAlignment.h"
+#include "FTTextWrap.h" // textWrap and its kinds
 
 namespace lw {
-
-// How text flows around an object.
-using textWrap = int;
-inline constexpr textWrap wrapTextLeft = 0;       // text on the left of the object
-inline constexpr textWrap wrapTextRight = 1;      // text on the right
-inline constexpr textWrap wrapTextAboveBelow = 2; // text above and below only
-inline constexpr textWrap wrapTextNone = 3;       // no wrapping
-inline constexpr textWrap wrapTextInward = 4;     // on the inward side, chosen per line
-inline constexpr textWrap wrapTextAny = 5;        // only a filter of the wrap-path query
 
 // Kind of fill.
 using fillType = int;

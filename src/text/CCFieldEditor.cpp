@@ -1,8 +1,18 @@
 #include "CCFieldEditor.h"
 
 #include "CCLayoutManager.h"
+#include "CDDText.h"
+#include "TextFormats.h"
+#include "UndoManager.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lw {
 
@@ -11,6 +21,64 @@ namespace {
 constexpr char16_t kKeypadEnter = 0x0003;
 constexpr char16_t kTab = 0x0009;
 constexpr char16_t kBacktab = 0x0019;
+
+using Range = CCFieldEditor::Range;
+
+bool isTerminator(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x0085 || u == 0x2028 || u == 0x2029;
+}
+
+// The characters at the end of a line fragment that end its line or paragraph.
+qsizetype terminatorLength(const QString &text, Range glyphs)
+{
+    const qsizetype end = std::min(glyphs.end(), text.size());
+    if (end <= glyphs.location || !isTerminator(text.at(end - 1))) {
+        return 0;
+    }
+    if (end - 2 >= glyphs.location && text.at(end - 1) == u'\n' && text.at(end - 2) == u'\r') {
+        return 2;
+    }
+    return 1;
+}
+
+// How far one step over characters goes: surrogate pairs and CR LF are one step.
+qsizetype stepBack(const QString &text, qsizetype pos)
+{
+    if (pos <= 0) {
+        return 0;
+    }
+    if (pos >= 2 && ((text.at(pos - 1).isLowSurrogate() && text.at(pos - 2).isHighSurrogate()) ||
+                     (text.at(pos - 1) == u'\n' && text.at(pos - 2) == u'\r'))) {
+        return pos - 2;
+    }
+    return pos - 1;
+}
+
+qsizetype stepForward(const QString &text, qsizetype pos)
+{
+    const qsizetype n = text.size();
+    if (pos >= n) {
+        return n;
+    }
+    if (pos + 1 < n && ((text.at(pos).isHighSurrogate() && text.at(pos + 1).isLowSurrogate()) ||
+                        (text.at(pos) == u'\r' && text.at(pos + 1) == u'\n'))) {
+        return pos + 2;
+    }
+    return pos + 1;
+}
+
+// Puts the contents back and registers the way back again (the redo, or the undo after it).
+void registerRestore(UndoManager *undo, const CDDText *text, const AttributedString &contents)
+{
+    undo->registerUndo(text, [undo, text, contents] {
+        TextStorage *storage = text->textStorage();
+        registerRestore(undo, text, storage->attributedString());
+        storage->setAttributedString(contents);
+    });
+    undo->setActionName(QStringLiteral("Typing"));
+}
 
 } // namespace
 
@@ -39,6 +107,7 @@ void CCFieldEditor::setTextContainer(TextContainer *container)
     if (m_container) {
         m_container->setTextView(this);
     }
+    m_markedText.clear();
     setSelectedRange({0, 0});
 }
 
@@ -53,6 +122,100 @@ TextStorage *CCFieldEditor::textStorage() const
     return manager ? manager->textStorage() : nullptr;
 }
 
+void CCFieldEditor::setFrame(const QRectF &frame)
+{
+    if (frame == m_frame) {
+        return;
+    }
+    m_frame = frame;
+    if (m_view) {
+        m_view->editorFrameChanged();
+    }
+}
+
+// Sessions -----------------------------------------------------------------------------------------
+
+void CCFieldEditor::beginSession(const CDDText *text)
+{
+    m_editedText = text;
+    m_sessionStart = text ? text->getAttributedString() : AttributedString();
+    m_sessionRedo.reset();
+}
+
+bool CCFieldEditor::canUndoTyping() const
+{
+    const TextStorage *storage = textStorage();
+    return m_editedText && storage && storage == m_editedText->textStorage() &&
+           storage->attributedString() != m_sessionStart;
+}
+
+bool CCFieldEditor::canRedoTyping() const
+{
+    const TextStorage *storage = textStorage();
+    return m_editedText && storage && storage == m_editedText->textStorage() && m_sessionRedo &&
+           storage->attributedString() == m_sessionStart;
+}
+
+bool CCFieldEditor::undoTyping()
+{
+    if (!canUndoTyping()) {
+        return false;
+    }
+    TextStorage *storage = textStorage();
+    m_markedText.clear();
+    m_sessionRedo = storage->attributedString();
+    storage->setAttributedString(m_sessionStart);
+    setSelectedRange({storage->length(), 0});
+    textDidChange();
+    return true;
+}
+
+bool CCFieldEditor::redoTyping()
+{
+    if (!canRedoTyping()) {
+        return false;
+    }
+    TextStorage *storage = textStorage();
+    storage->setAttributedString(*m_sessionRedo);
+    m_sessionRedo.reset();
+    setSelectedRange({storage->length(), 0});
+    textDidChange();
+    return true;
+}
+
+void CCFieldEditor::endSession()
+{
+    unmarkText();
+    const CDDText *text = m_editedText;
+    m_editedText = nullptr;
+    m_sessionRedo.reset();
+    if (!text || text->getAttributedString() == m_sessionStart) {
+        return;
+    }
+    UndoManager *undo = hooks().undoManager ? hooks().undoManager() : nullptr;
+    if (!undo) {
+        return;
+    }
+    registerRestore(undo, text, m_sessionStart);
+    if (!m_undoManagers.contains(undo)) {
+        m_undoManagers.append(undo);
+    }
+    m_sessionStart = AttributedString();
+}
+
+void CCFieldEditor::textWillBeDestroyed(const CDDText *text)
+{
+    m_undoManagers.removeAll(nullptr);
+    for (const QPointer<UndoManager> &undo : std::as_const(m_undoManagers)) {
+        undo->removeAllActionsWithTarget(text);
+    }
+    if (m_editedText == text) {
+        m_editedText = nullptr;
+    }
+}
+
+// Selection and typing -----------------------------------------------------------------------------
+
 void CCFieldEditor::setSelectedRange(Range range)
 {
     const TextStorage *storage = textStorage();
@@ -60,6 +223,20 @@ void CCFieldEditor::setSelectedRange(Range range)
     const qsizetype start = std::clamp<qsizetype>(range.location, 0, n);
     const qsizetype end = std::clamp<qsizetype>(range.location + range.length, start, n);
     m_selection = {start, end - start};
+    m_anchor = start;
+    if (storage && n > 0) {
+        // Typing goes on in the style of the text before the caret.
+        const qsizetype from = m_selection.length > 0 ? start : std::max<qsizetype>(start - 1, 0);
+        m_typingAttributes = storage->attributesAt(std::min(from, n - 1));
+    }
+    setNeedsDisplay();
+}
+
+void CCFieldEditor::setNeedsDisplay()
+{
+    if (m_view) {
+        m_view->editorNeedsDisplay();
+    }
 }
 
 void CCFieldEditor::selectAll()
@@ -95,8 +272,360 @@ void CCFieldEditor::deleteSelection()
     if (m_selection.length == 0) {
         return;
     }
+    // Keep the style of what is deleted for what is typed in its place.
+    const AttributedString::Attributes typing = m_typingAttributes;
     insertText(AttributedString());
+    m_typingAttributes = typing;
 }
+
+void CCFieldEditor::setMarkedText(const QString &text)
+{
+    m_markedText = text;
+    setNeedsDisplay();
+}
+
+void CCFieldEditor::unmarkText()
+{
+    if (m_markedText.isEmpty()) {
+        return;
+    }
+    const QString text = m_markedText;
+    m_markedText.clear();
+    insertText(text);
+}
+
+// Commands -----------------------------------------------------------------------------------------
+
+qsizetype CCFieldEditor::movingEnd() const
+{
+    if (m_selection.length > 0 && m_anchor == m_selection.location) {
+        return m_selection.end();
+    }
+    return m_selection.location;
+}
+
+void CCFieldEditor::moveTo(qsizetype index, bool extend)
+{
+    if (!extend) {
+        setSelectedRange({index, 0});
+        return;
+    }
+    const qsizetype anchor = m_anchor;
+    setSelectedRange({std::min(anchor, index), std::abs(index - anchor)});
+    m_anchor = anchor;
+}
+
+void CCFieldEditor::moveLeft(bool extend)
+{
+    const TextStorage *storage = textStorage();
+    if (!storage) {
+        return;
+    }
+    if (!extend && m_selection.length > 0) {
+        moveTo(m_selection.location, false);
+        return;
+    }
+    moveTo(stepBack(storage->string(), movingEnd()), extend);
+}
+
+void CCFieldEditor::moveRight(bool extend)
+{
+    const TextStorage *storage = textStorage();
+    if (!storage) {
+        return;
+    }
+    if (!extend && m_selection.length > 0) {
+        moveTo(m_selection.end(), false);
+        return;
+    }
+    moveTo(stepForward(storage->string(), movingEnd()), extend);
+}
+
+int CCFieldEditor::lineOfCaret(qsizetype index)
+{
+    CCLayoutManager *manager = layoutManager();
+    if (!manager) {
+        return -1;
+    }
+    ensureDisplayLayout();
+    const std::vector<CCLayoutManager::LineFragment> &lines = manager->lineFragments();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (index >= lines[i].glyphRange.location && index < lines[i].glyphRange.end()) {
+            return int(i);
+        }
+    }
+    // The end of the text: on the line after a final paragraph end, else on the last line.
+    if (lines.empty() || !manager->extraLineFragmentRect().isNull()) {
+        return -1;
+    }
+    return int(lines.size()) - 1;
+}
+
+qsizetype CCFieldEditor::lineStart(int line)
+{
+    return layoutManager()->lineFragments()[line].glyphRange.location;
+}
+
+qsizetype CCFieldEditor::lineEnd(int line)
+{
+    const Range glyphs = layoutManager()->lineFragments()[line].glyphRange;
+    return glyphs.end() - terminatorLength(textStorage()->string(), glyphs);
+}
+
+void CCFieldEditor::moveUp(bool extend)
+{
+    CCLayoutManager *manager = layoutManager();
+    if (!manager) {
+        return;
+    }
+    const qsizetype from = movingEnd();
+    const int line = lineOfCaret(from);
+    const int lines = int(manager->lineFragments().size());
+    const int target = line < 0 ? lines - 1 : line - 1;
+    if (target < 0) {
+        moveTo(0, extend);
+        return;
+    }
+    const QRectF rect = manager->lineFragments()[target].rect;
+    moveTo(characterIndexForInsertionAtPoint({caretRect(from).x(), rect.center().y()}), extend);
+}
+
+void CCFieldEditor::moveDown(bool extend)
+{
+    CCLayoutManager *manager = layoutManager();
+    if (!manager) {
+        return;
+    }
+    const qsizetype from = movingEnd();
+    const int line = lineOfCaret(from);
+    const qsizetype n = manager->numberOfGlyphs();
+    if (line < 0 || line + 1 >= int(manager->lineFragments().size())) {
+        moveTo(n, extend);
+        return;
+    }
+    const QRectF rect = manager->lineFragments()[line + 1].rect;
+    moveTo(characterIndexForInsertionAtPoint({caretRect(from).x(), rect.center().y()}), extend);
+}
+
+void CCFieldEditor::moveToBeginningOfLine(bool extend)
+{
+    if (!textStorage()) {
+        return;
+    }
+    const qsizetype from = movingEnd();
+    const int line = lineOfCaret(from);
+    moveTo(line < 0 ? from : lineStart(line), extend);
+}
+
+void CCFieldEditor::moveToEndOfLine(bool extend)
+{
+    if (!textStorage()) {
+        return;
+    }
+    const qsizetype from = movingEnd();
+    const int line = lineOfCaret(from);
+    moveTo(line < 0 ? from : lineEnd(line), extend);
+}
+
+void CCFieldEditor::moveToBeginningOfDocument(bool extend)
+{
+    moveTo(0, extend);
+}
+
+void CCFieldEditor::moveToEndOfDocument(bool extend)
+{
+    const TextStorage *storage = textStorage();
+    moveTo(storage ? storage->length() : 0, extend);
+}
+
+void CCFieldEditor::deleteBackward()
+{
+    const TextStorage *storage = textStorage();
+    if (!storage) {
+        return;
+    }
+    if (m_selection.length == 0) {
+        const qsizetype end = m_selection.location;
+        const qsizetype start = stepBack(storage->string(), end);
+        if (start == end) {
+            return;
+        }
+        setSelectedRange({start, end - start});
+    }
+    deleteSelection();
+}
+
+void CCFieldEditor::deleteForward()
+{
+    const TextStorage *storage = textStorage();
+    if (!storage) {
+        return;
+    }
+    if (m_selection.length == 0) {
+        const qsizetype start = m_selection.location;
+        const qsizetype end = stepForward(storage->string(), start);
+        if (start == end) {
+            return;
+        }
+        setSelectedRange({start, end - start});
+    }
+    deleteSelection();
+}
+
+void CCFieldEditor::insertNewline()
+{
+    insertText(QStringLiteral("\n"));
+}
+
+void CCFieldEditor::insertTab()
+{
+    insertText(QStringLiteral("\t"));
+}
+
+void CCFieldEditor::copy() const
+{
+    const TextStorage *storage = textStorage();
+    if (!storage || m_selection.length == 0) {
+        return;
+    }
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(storage->string().mid(m_selection.location, m_selection.length));
+    }
+}
+
+void CCFieldEditor::cut()
+{
+    if (m_selection.length == 0) {
+        return;
+    }
+    copy();
+    deleteSelection();
+}
+
+void CCFieldEditor::paste()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QString text = clipboard ? clipboard->text() : QString();
+    if (!text.isEmpty()) {
+        insertText(text);
+    }
+}
+
+// Geometry -----------------------------------------------------------------------------------------
+
+void CCFieldEditor::ensureDisplayLayout()
+{
+    if (!m_container) {
+        return;
+    }
+    // The frame's width; no bottom, so that lines typed beyond the frame are laid out before
+    // the object grows to them.
+    const QSizeF size(std::max(m_frame.width(), m_minSize.width()), TextContainer::kHugeSide);
+    if (size.width() > 0.0 && m_container->size() != size) {
+        m_container->setSize(size);
+    }
+}
+
+QRectF CCFieldEditor::caretRect(qsizetype index)
+{
+    CCLayoutManager *manager = layoutManager();
+    if (!manager) {
+        return {};
+    }
+    const int line = lineOfCaret(index);
+    if (line < 0) {
+        // An empty line: the caret stands where the paragraph's alignment starts a line.
+        QRectF extra = manager->extraLineFragmentRect();
+        if (extra.isNull()) {
+            extra = QRectF(0.0, 0.0, m_container->size().width(),
+                           TextFormats::defaultLineHeight(TextFormats::fontOf(m_typingAttributes)));
+        }
+        const double padding = m_container->lineFragmentPadding();
+        double x = extra.left() + padding;
+        switch (TextFormats::paragraphStyleOf(m_typingAttributes).alignment) {
+        case ParagraphStyle::Right:
+            x = extra.right() - padding;
+            break;
+        case ParagraphStyle::Center:
+            x = extra.center().x();
+            break;
+        default:
+            break;
+        }
+        return QRectF(x, extra.top(), 0.0, extra.height());
+    }
+    const CCLayoutManager::LineFragment &f = manager->lineFragments()[size_t(line)];
+    const double padding = m_container->lineFragmentPadding();
+    const double x = index < f.glyphRange.end()
+                         ? f.rect.left() + manager->locationForGlyphAtIndex(index).x()
+                         : f.usedRect.right() - padding;
+    return QRectF(x, f.rect.top(), 0.0, f.rect.height());
+}
+
+qsizetype CCFieldEditor::characterIndexForInsertionAtPoint(QPointF point)
+{
+    CCLayoutManager *manager = layoutManager();
+    if (!manager) {
+        return 0;
+    }
+    ensureDisplayLayout();
+    const std::vector<CCLayoutManager::LineFragment> &lines = manager->lineFragments();
+    const qsizetype n = manager->numberOfGlyphs();
+    const QRectF extra = manager->extraLineFragmentRect();
+    if (lines.empty() || (!extra.isNull() && point.y() >= extra.top())) {
+        return n;
+    }
+    int line = int(lines.size()) - 1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (point.y() < lines[i].rect.bottom()) {
+            line = int(i);
+            break;
+        }
+    }
+    qsizetype best = lineStart(line);
+    double bestDistance = std::abs(caretRect(best).x() - point.x());
+    const QString &text = textStorage()->string();
+    for (qsizetype i = stepForward(text, best); i <= lineEnd(line);
+         i = stepForward(text, i)) {
+        const double distance = std::abs(caretRect(i).x() - point.x());
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+        if (i >= n) {
+            break;
+        }
+    }
+    return best;
+}
+
+QList<QRectF> CCFieldEditor::selectionRects()
+{
+    QList<QRectF> rects;
+    CCLayoutManager *manager = layoutManager();
+    if (!manager || m_selection.length == 0) {
+        return rects;
+    }
+    ensureDisplayLayout();
+    const std::vector<CCLayoutManager::LineFragment> &lines = manager->lineFragments();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Range glyphs = lines[i].glyphRange;
+        const qsizetype start = std::max(glyphs.location, m_selection.location);
+        const qsizetype end = std::min(glyphs.end(), m_selection.end());
+        if (start >= end) {
+            continue;
+        }
+        const double left = caretRect(start).x();
+        // A selected line end reaches to the end of the line fragment.
+        const bool throughEnd = end > lineEnd(int(i));
+        const double right = throughEnd ? lines[i].rect.right() : caretRect(end).x();
+        rects.append(QRectF(left, lines[i].rect.top(), std::max(0.0, right - left),
+                            lines[i].rect.height()));
+    }
+    return rects;
+}
+
+// Keys and clicks ----------------------------------------------------------------------------------
 
 CCFieldEditor::KeyAction CCFieldEditor::keyAction(const QString &characters, bool shift) const
 {
@@ -128,6 +657,130 @@ bool CCFieldEditor::handleKey(const QString &characters, bool shift)
     return false;
 }
 
+QString CCFieldEditor::charactersIgnoringModifiers(const QKeyEvent &event)
+{
+    switch (event.key()) {
+    case Qt::Key_Enter:
+        return QString(QChar(kKeypadEnter));
+    case Qt::Key_Return:
+        return QStringLiteral("\r");
+    case Qt::Key_Tab:
+        return QString(QChar(kTab));
+    case Qt::Key_Backtab:
+        return QString(QChar(kBacktab));
+    default:
+        return event.text();
+    }
+}
+
+bool CCFieldEditor::keyDown(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (handleKey(charactersIgnoringModifiers(event), shift)) {
+        return true;
+    }
+    if (event.matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return true;
+    }
+    if (event.matches(QKeySequence::Copy)) {
+        copy();
+        return true;
+    }
+    if (event.matches(QKeySequence::Cut)) {
+        cut();
+        return true;
+    }
+    if (event.matches(QKeySequence::Paste)) {
+        paste();
+        return true;
+    }
+    if (event.matches(QKeySequence::Undo)) {
+        return undoTyping();
+    }
+    if (event.matches(QKeySequence::Redo)) {
+        return redoTyping();
+    }
+    const bool control = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
+    switch (event.key()) {
+    case Qt::Key_Left:
+        moveLeft(shift);
+        return true;
+    case Qt::Key_Right:
+        moveRight(shift);
+        return true;
+    case Qt::Key_Up:
+        moveUp(shift);
+        return true;
+    case Qt::Key_Down:
+        moveDown(shift);
+        return true;
+    case Qt::Key_Home:
+        control ? moveToBeginningOfDocument(shift) : moveToBeginningOfLine(shift);
+        return true;
+    case Qt::Key_End:
+        control ? moveToEndOfDocument(shift) : moveToEndOfLine(shift);
+        return true;
+    case Qt::Key_Backspace:
+        deleteBackward();
+        return true;
+    case Qt::Key_Delete:
+        deleteForward();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        insertNewline();
+        return true;
+    case Qt::Key_Tab:
+        insertTab();
+        return true;
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        break;
+    }
+    const QString text = event.text();
+    if (text.isEmpty() || control) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control) {
+            return false;
+        }
+    }
+    insertText(text);
+    return true;
+}
+
+void CCFieldEditor::mouseDown(QPointF point, bool extend)
+{
+    unmarkText();
+    moveTo(characterIndexForInsertionAtPoint(point), extend);
+}
+
+void CCFieldEditor::mouseDragged(QPointF point)
+{
+    moveTo(characterIndexForInsertionAtPoint(point), true);
+}
+
+void CCFieldEditor::passStartingEvent(const QInputEvent &event)
+{
+    if (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease) {
+        keyDown(static_cast<const QKeyEvent &>(event));
+        return;
+    }
+    QPointF point;
+    if (m_view) {
+        point = m_view->editorPointForEvent(event);
+    } else if (event.isSinglePointEvent()) {
+        point = static_cast<const QSinglePointEvent &>(event).position() - m_frame.topLeft();
+    }
+    mouseDown(point, event.modifiers() & Qt::ShiftModifier);
+}
+
+// Notices ------------------------------------------------------------------------------------------
+
 void CCFieldEditor::textDidChange()
 {
     if (const auto &hook = hooks().textDidChange) {
@@ -137,6 +790,15 @@ void CCFieldEditor::textDidChange()
 
 void CCFieldEditor::textStorageDidProcessEditing(TextStorage &storage)
 {
+    if (&storage == textStorage() && m_selection.end() > storage.length()) {
+        // Changed behind the editor's back (undo, a style change): keep the selection inside.
+        const qsizetype anchor = std::min(m_anchor, storage.length());
+        setSelectedRange(m_selection);
+        m_anchor = anchor;
+    }
+    if (&storage == textStorage()) {
+        setNeedsDisplay();
+    }
     if (const auto &hook = hooks().textStorageDidProcessEditing) {
         hook(storage);
     }

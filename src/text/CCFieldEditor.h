@@ -2,29 +2,43 @@
 // CCFieldEditor: the one editor that edits every plain attributed text (CDDText), address text
 // and table cell in place: the part of it that needs no widget. It is attached to the main
 // container of the text being edited (so it edits that text's own storage through that text's
-// layout manager), keeps the selection and the typing attributes, decides what the keys that
-// end editing do, and passes the text system's notices (text changed, storage processed,
-// editing ended) on to the document side through hooks the application sets. The widget that
-// shows it on the canvas (user-interface library) derives from it and overrides the view
-// operations (frame, redraw).
+// layout manager), keeps the selection and the typing attributes, interprets the editing keys
+// and clicks, decides what the keys that end editing do, and passes the text system's notices
+// (text changed, storage processed, editing ended) on to the document side through hooks the
+// application sets. An editing session (CDDText::startEditing to endEditing) becomes one undo
+// step of the document's undo manager when it changed the text.
 //
-// One editor exists per process (CDDText::sharedEditor); it does not own the container, the
-// layout manager or the storage it is attached to. Main thread only.
+// The widget that shows it on the canvas (user-interface library) registers itself as the
+// editor's View; the editor works without one (tests, headless runs).
+//
+// Coordinates: the frame is in document-view coordinates (points); points given to the hit
+// tests are in the editor's own coordinates, which are those of the attached container (origin
+// at the frame's top left). One editor exists per process (CDDText::sharedEditor); it does not
+// own the container, the layout manager, the storage or the view. Main thread only.
 
 #include "AttributedString.h"
 #include "TextContainer.h"
 #include "TextStorage.h"
 
 #include <QColor>
+#include <QList>
+#include <QPointer>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
+
+class QInputEvent;
+class QKeyEvent;
 
 namespace lw {
 
 class CCLayoutManager;
+class CDDText;
+class UndoManager;
 
 class CCFieldEditor : public TextView, public TextStorageDelegate
 {
@@ -49,13 +63,34 @@ public:
         std::function<void(int movement)> textDidEndEditing;
         // True while the colour panel serves an object colour of the properties panel.
         std::function<bool()> colourPanelServesObjectColour;
+        // The undo manager of the document being edited; without one editing is not undoable.
+        std::function<UndoManager *()> undoManager;
     };
     static Hooks &hooks();
+
+    // What shows the editor (the canvas widget). Not owned; it unregisters itself.
+    class View
+    {
+    public:
+        virtual ~View() = default;
+        virtual void editorFrameChanged() = 0;
+        virtual void editorNeedsDisplay() = 0;
+        // Editing started: the view lies over the document view and takes the keyboard.
+        virtual void editorDidStartEditing() = 0;
+        // Editing ended: the document view takes the keyboard back, the view leaves it and
+        // the ruler is refreshed.
+        virtual void editorDidEndEditing() = 0;
+        // Where a mouse event handed to the editor lies, in editor coordinates.
+        virtual QPointF editorPointForEvent(const QInputEvent &event) const = 0;
+    };
 
     CCFieldEditor();
     ~CCFieldEditor() override;
     CCFieldEditor(const CCFieldEditor &) = delete;
     CCFieldEditor &operator=(const CCFieldEditor &) = delete;
+
+    View *view() const { return m_view; }
+    void setView(View *view) { m_view = view; }
 
     bool isAddressFieldEditor() const { return m_isAddressFieldEditor; }
     void setAddressFieldEditor(bool on) { m_isAddressFieldEditor = on; }
@@ -71,16 +106,40 @@ public:
     CCLayoutManager *layoutManager() const;
     TextStorage *textStorage() const;
 
-    // Frame in document-view coordinates (points); the widget moves itself there.
+    // Frame in document-view coordinates (points); the view moves itself there.
     QRectF frame() const { return m_frame; }
-    virtual void setFrame(const QRectF &frame) { m_frame = frame; }
+    void setFrame(const QRectF &frame);
+    QSizeF minSize() const { return m_minSize; }
+    void setMinSize(QSizeF size) { m_minSize = size; }
+    QSizeF maxSize() const { return m_maxSize; }
+    void setMaxSize(QSizeF size) { m_maxSize = size; }
+
+    // Editing sessions ---------------------------------------------------------------------------
+
+    // The text being edited in place (set by CDDText::startEditing); null between sessions.
+    const CDDText *editedText() const { return m_editedText; }
+    // Remembers the text's contents, so that the end of the session can register its undo.
+    void beginSession(const CDDText *text);
+    // Ends the session: marked text is kept as typed, and when the contents differ from those
+    // at the start, one undo step ("Typing") that puts them back is registered.
+    void endSession();
+    // A text going away: its undo steps go with it.
+    void textWillBeDestroyed(const CDDText *text);
+    // The undo and redo keys while editing: the text goes back to what it was when the session
+    // started, and forward again to what was typed. False when there is nothing to take back
+    // (or forward) in this session, and the key is left to the document.
+    bool undoTyping();
+    bool redoTyping();
+    bool canUndoTyping() const;
+    bool canRedoTyping() const;
 
     // Selection and typing -----------------------------------------------------------------------
 
     Range selectedRange() const override { return m_selection; }
-    // Cut to the text.
+    // Cut to the text. The typing attributes become those of the character before the caret
+    // (of the first selected character; of the first character at the start).
     void setSelectedRange(Range range) override;
-    void setNeedsDisplay() override {}
+    void setNeedsDisplay() override;
     void selectAll();
 
     AttributedString::Attributes typingAttributes() const { return m_typingAttributes; }
@@ -92,7 +151,44 @@ public:
     void insertText(const AttributedString &text);
     void deleteSelection();
 
-    // Keys -------------------------------------------------------------------------------------
+    // Input-method text being composed; not yet in the text. Unmarking types it.
+    QString markedText() const { return m_markedText; }
+    void setMarkedText(const QString &text);
+    bool hasMarkedText() const { return !m_markedText.isEmpty(); }
+    void unmarkText();
+
+    // Editing commands (a set `extend` widens the selection from its anchor) -----------------------
+
+    void moveLeft(bool extend);
+    void moveRight(bool extend);
+    void moveUp(bool extend);
+    void moveDown(bool extend);
+    void moveToBeginningOfLine(bool extend);
+    void moveToEndOfLine(bool extend);
+    void moveToBeginningOfDocument(bool extend);
+    void moveToEndOfDocument(bool extend);
+    void deleteBackward();
+    void deleteForward();
+    void insertNewline();
+    void insertTab();
+    // The clipboard holds plain text; pasted text takes the typing attributes.
+    void copy() const;
+    void cut();
+    void paste();
+
+    // Geometry (editor coordinates) -----------------------------------------------------------------
+
+    // Gives the attached container the frame's width, so that the text is laid out as it is
+    // drawn in that frame.
+    void ensureDisplayLayout();
+    // The caret position nearest the point.
+    qsizetype characterIndexForInsertionAtPoint(QPointF point);
+    // The caret's line at the position (zero width).
+    QRectF caretRect(qsizetype index);
+    // One rectangle per line of the selection.
+    QList<QRectF> selectionRects();
+
+    // Keys and clicks ------------------------------------------------------------------------------
 
     // What a key press does: in an address editor the keypad Enter (U+0003) ends editing; in an
     // address or table-cell editor Tab (0x09) and back-tab (0x19) end it with a movement
@@ -101,6 +197,19 @@ public:
     // Acts on a key that ends editing (sends the end-of-editing notice); false for any other
     // key, which the widget then interprets.
     bool handleKey(const QString &charactersIgnoringModifiers, bool shift);
+    // The platform's characters of a key without modifiers (keypad Enter U+0003, Return "\r",
+    // back-tab U+0019).
+    static QString charactersIgnoringModifiers(const QKeyEvent &event);
+    // A key press: the keys that end editing, then the editing keys and typed characters.
+    // False when the editor has no use for the key.
+    bool keyDown(const QKeyEvent &event);
+    // A press at the point: the caret goes there (the selection widens to it with `extend`).
+    void mouseDown(QPointF point, bool extend);
+    // A drag to the point: the selection runs from the press to there.
+    void mouseDragged(QPointF point);
+    // The event that started editing: key presses and releases are keys, anything else is a
+    // click (at the view's point for it; at the frame's coordinates without a view).
+    void passStartingEvent(const QInputEvent &event);
 
     // Notices ------------------------------------------------------------------------------------
 
@@ -113,12 +222,31 @@ public:
     bool changeColor(const QColor &color);
 
 private:
+    // Moves the caret (with `extend` the end of the selection away from the anchor).
+    void moveTo(qsizetype index, bool extend);
+    // The end of the selection that moves.
+    qsizetype movingEnd() const;
+    // The line fragment index holding the caret position, -1 for the extra line.
+    int lineOfCaret(qsizetype index);
+    qsizetype lineStart(int line);
+    qsizetype lineEnd(int line);
+
     bool m_isAddressFieldEditor = false;
     bool m_isTableCellFieldEditor = false;
     TextContainer *m_container = nullptr;
+    View *m_view = nullptr;
     QRectF m_frame{0.0, 0.0, 100.0, 100.0};
+    QSizeF m_minSize;
+    QSizeF m_maxSize;
     Range m_selection;
+    qsizetype m_anchor = 0;
     AttributedString::Attributes m_typingAttributes;
+    QString m_markedText;
+
+    const CDDText *m_editedText = nullptr;
+    AttributedString m_sessionStart;
+    std::optional<AttributedString> m_sessionRedo;
+    QList<QPointer<UndoManager>> m_undoManagers; // those holding steps of edited texts
 };
 
 } // namespace lw

@@ -2,6 +2,7 @@
 
 #include "TextContainer.h"
 #include "TextFormats.h"
+#include "TextHyphenator.h"
 #include "Typesetter.h"
 
 #include <QPainter>
@@ -52,6 +53,32 @@ struct CCLayoutManager::ParagraphLayout {
     TextStorage::Paragraph paragraph;
     ParagraphStyle style;
     std::unique_ptr<QTextLayout> layout;
+    // Offsets in the paragraph before which the layout's text holds a soft hyphen (ascending).
+    QList<qsizetype> softHyphens;
+
+    // Layout position of a boundary between characters (before any hyphen inserted there).
+    int toLayout(qsizetype offset) const
+    {
+        const auto before = std::lower_bound(softHyphens.begin(), softHyphens.end(), offset);
+        return int(offset + (before - softHyphens.begin()));
+    }
+    // Layout position of the character at the offset (after a hyphen inserted before it).
+    int glyphToLayout(qsizetype offset) const
+    {
+        const auto upTo = std::upper_bound(softHyphens.begin(), softHyphens.end(), offset);
+        return int(offset + (upTo - softHyphens.begin()));
+    }
+    // The offset in the paragraph of a layout position.
+    qsizetype toStorage(int position) const
+    {
+        qsizetype hyphensBefore = 0;
+        for (qsizetype j = 0; j < softHyphens.size(); ++j) {
+            if (softHyphens[j] + j < position) {
+                ++hyphensBefore;
+            }
+        }
+        return position - hyphensBefore;
+    }
 };
 
 CCLayoutManager::CCLayoutManager() : m_typesetter(std::make_unique<Typesetter>()) {}
@@ -139,6 +166,22 @@ void CCLayoutManager::renumberContainers(int from)
 {
     for (int i = std::max(0, from); i < m_containers.size(); ++i) {
         m_containers[i]->setIndex(i);
+    }
+}
+
+void CCLayoutManager::setHyphenationFactor(float factor)
+{
+    if (factor != m_hyphenationFactor) {
+        m_hyphenationFactor = factor;
+        m_layoutValid = false;
+    }
+}
+
+void CCLayoutManager::setHyphenationLanguage(const QString &language)
+{
+    if (language != m_hyphenationLanguage) {
+        m_hyphenationLanguage = language;
+        m_layoutValid = false;
     }
 }
 
@@ -255,14 +298,23 @@ void CCLayoutManager::layout()
         allPlaced = text.isEmpty();
     } else {
         const QList<TextStorage::Paragraph> paragraphs = TextStorage::paragraphs(text);
+        const std::shared_ptr<const TextHyphenator> hyphenator =
+            TextHyphenator::isHyphenationOn(m_hyphenationFactor)
+                ? TextHyphenator::forLanguage(m_hyphenationLanguage)
+                : nullptr;
         for (int pi = 0; pi < paragraphs.size() && allPlaced; ++pi) {
             auto paragraph = std::make_unique<ParagraphLayout>();
             paragraph->paragraph = paragraphs[pi];
             const TextStorage::Paragraph &p = paragraph->paragraph;
             const AttributedString::Attributes first = m_storage->attributesAt(p.start);
             paragraph->style = TextFormats::paragraphStyleOf(first);
+            QString content = text.mid(p.start, p.contentLength);
+            if (hyphenator) {
+                paragraph->softHyphens = hyphenator->breakPositions(content);
+                content = TextHyphenator::withSoftHyphens(content, paragraph->softHyphens);
+            }
             paragraph->layout = std::make_unique<QTextLayout>(
-                text.mid(p.start, p.contentLength),
+                content,
                 TextFormats::layoutFont(TextFormats::fontOf(first)), TextFormats::layoutDevice());
             paragraph->layout->setTextOption(TextFormats::textOption(paragraph->style));
 
@@ -277,10 +329,12 @@ void CCLayoutManager::layout()
                 const QTextCharFormat format = TextFormats::charFormat(attributes);
                 // Runs that differ only in what Qt does not see (a field tag, a kern of 0)
                 // stay one item, so that pair kerning runs on across them.
+                const int from = paragraph->toLayout(pos - p.start);
+                const int to = paragraph->toLayout(end - p.start);
                 if (!formats.isEmpty() && formats.last().format == format) {
-                    formats.last().length += int(end - pos);
+                    formats.last().length += to - from;
                 } else {
-                    formats.append({int(pos - p.start), int(end - pos), format});
+                    formats.append({from, to - from, format});
                 }
                 pos = end;
             }
@@ -319,7 +373,8 @@ bool CCLayoutManager::placeLine(QTextLine &line, const ParagraphLayout &paragrap
 {
     const TextStorage::Paragraph &p = paragraph.paragraph;
     const ParagraphStyle &style = paragraph.style;
-    const qsizetype lineStart = p.start + line.textStart();
+    const qsizetype lineStart = p.start + paragraph.toStorage(line.textStart());
+    const qsizetype layoutLength = paragraph.layout->text().size();
 
     // A first guess of the line's height from the font where it starts; corrected below once
     // the line knows its glyphs.
@@ -361,7 +416,7 @@ bool CCLayoutManager::placeLine(QTextLine &line, const ParagraphLayout &paragrap
         const double ascent = line.ascent();
         const double natural = ascent + line.descent() + std::max(0.0, line.leading());
         const double styled = styledLineHeight(natural, style);
-        const bool nowLast = line.textStart() + line.textLength() >= p.contentLength;
+        const bool nowLast = line.textStart() + line.textLength() >= layoutLength;
         if ((std::abs(styled - height) > 1e-9 || nowLast != last) && ++attempts < kMaxAttempts) {
             height = styled;
             last = nowLast;
@@ -378,7 +433,9 @@ bool CCLayoutManager::placeLine(QTextLine &line, const ParagraphLayout &paragrap
         record.rect = fragment;
         record.usedRect = QRectF(glyphs.left() - padding, used.top(),
                                  glyphs.width() + 2.0 * padding, used.height());
-        record.glyphRange = {lineStart, line.textLength() + (nowLast ? p.terminatorLength : 0)};
+        const qsizetype lineLength =
+            p.start + paragraph.toStorage(line.textStart() + line.textLength()) - lineStart;
+        record.glyphRange = {lineStart, lineLength + (nowLast ? p.terminatorLength : 0)};
         record.baseline = baseline;
         record.paragraph = paragraphIndex;
         record.line = line.lineNumber();
@@ -472,8 +529,8 @@ QPointF CCLayoutManager::locationForGlyphAtIndex(qsizetype glyph)
     }
     const ParagraphLayout &paragraph = *m_paragraphs[f->paragraph];
     const QTextLine line = paragraph.layout->lineAt(f->line);
-    const int cursor = int(std::min(glyph - paragraph.paragraph.start,
-                                    qsizetype(line.textStart() + line.textLength())));
+    const int cursor = std::min(paragraph.glyphToLayout(glyph - paragraph.paragraph.start),
+                                line.textStart() + line.textLength());
     return QPointF(line.cursorToX(cursor) - f->rect.left(), f->baseline);
 }
 
@@ -587,7 +644,8 @@ qsizetype CCLayoutManager::glyphIndexForPoint(QPointF point, const TextContainer
     const QTextLine line = paragraph.layout->lineAt(best->line);
     const qsizetype cursor = line.xToCursor(point.x());
     const qsizetype lastInLine = best->glyphRange.end() - 1;
-    return std::clamp(paragraph.paragraph.start + cursor, best->glyphRange.location,
+    return std::clamp(paragraph.paragraph.start + paragraph.toStorage(int(cursor)),
+                      best->glyphRange.location,
                       std::max(best->glyphRange.location, lastInLine));
 }
 

@@ -81,9 +81,16 @@ public:
     // A null typesetter puts back the plain one.
     void setTypesetter(std::unique_ptr<Typesetter> typesetter);
 
-    // Kept for the text blocks' hyphenation (0 none to 1 always); the layout does not read it.
+    // The hyphenation factor (0 none to 1 always): from TextHyphenator::kMinimumFactor on, words
+    // are hyphenated at line ends with the dictionary of the hyphenation language (none without
+    // a dictionary). The layout lays such a paragraph out with soft hyphens at the break points;
+    // glyph and character indices stay those of the storage. Changes make the layout stale.
     float hyphenationFactor() const { return m_hyphenationFactor; }
-    void setHyphenationFactor(float factor) { m_hyphenationFactor = factor; }
+    void setHyphenationFactor(float factor);
+    // The language whose dictionary hyphenates ("en_US"); empty (the default) means the system
+    // locale's.
+    QString hyphenationLanguage() const { return m_hyphenationLanguage; }
+    void setHyphenationLanguage(const QString &language);
 
     // Layout queries (each lays the text out first when it is stale) --------------------------
 
@@ -163,6 +170,7 @@ private:
     QList<std::shared_ptr<TextContainer>> m_containers;
     std::unique_ptr<Typesetter> m_typesetter;
     float m_hyphenationFactor = 0.0f;
+    QString m_hyphenationLanguage;
 
     bool m_layoutValid = false;
     bool m_inLayout = false;

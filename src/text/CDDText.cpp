@@ -121,7 +121,9 @@ CDDText::CDDText(bool circular) : m_bIsCircleText(circular)
 
 CDDText::~CDDText()
 {
+    endEditing();
     CCFieldEditor *editor = sharedEditor();
+    editor->textWillBeDestroyed(this);
     if (editor->textContainer() == mMainContainer.get()) {
         editor->setTextContainer(nullptr);
     }

@@ -29,6 +29,8 @@
 #include <optional>
 #include <vector>
 
+class QInputEvent;
+
 namespace lw {
 
 class CCFieldEditor;
@@ -217,6 +219,25 @@ public:
                         bool unusedFlag, const CDDDrawer *drawer, double rotation,
                         double startAngle, bool direction, bool guideOnly, textAlignment alignment,
                         std::vector<FTAGlyphLocation> *locations) const;
+
+    // In-place editing (CDDTextEditing.cpp) ---------------------------------------------------------
+
+    // Starts editing in the shared editor over the frame (x, y, width, height: the object's
+    // frame; the editor lies inside it by the inset). A new or empty text starts empty in its
+    // default text's style. The event that started editing, when given, takes effect in the
+    // editor (a key is typed, a click places the caret). The alignment and the angle are not
+    // used (the paragraph style aligns, the editor is not turned); caret-at-end puts the caret
+    // after the last character; scrolling is not used.
+    void startEditing(double x, double y, double width, double height, textAlignment alignment,
+                      const QInputEvent *event, bool addressEditor, double angle,
+                      bool tableCellEditor, bool caretAtEnd, bool scrolling) const;
+    // Ends editing: the default text keeps the style of the first character, or the typing
+    // style when the text was emptied; the session becomes one undo step. Nothing when the
+    // text is not being edited.
+    void endEditing() const;
+    // While editing, the editor selects the whole text.
+    void selectAll() const;
+    QRectF editorFrame() const { return _editorFrame; }
 
     // New texts ----------------------------------------------------------------------------------
 

@@ -140,15 +140,16 @@ TEST_F(FactoryTest, EveryClassIDReachesItsMakerOrIsRefused)
 
 TEST_F(FactoryTest, UnregisteredAndMalformedClassIDsAreLoggedAndSkipped)
 {
-    FTComponentFactory::unregisterClass(13);
+    // The address block's maker comes from a library above this one, so removing it leaves none.
+    FTComponentFactory::unregisterClass(lw::kClassIDAddressPanel);
     struct Case {
         const char *what;
         PropertyList classID;
         QString logged;
     };
     const Case cases[] = {
-        {"not registered", PropertyList::string(QStringLiteral("Counter Field")),
-         QStringLiteral("Unknown nClassID (=13)")},
+        {"not registered", PropertyList::string(CDDArchive::className(lw::kClassIDAddressPanel)),
+         QStringLiteral("Unknown nClassID (=7)")},
         {"unknown name", PropertyList::string(QStringLiteral("Spaceship")),
          QStringLiteral("Unknown nClassID (=-1)")},
         {"other letter case", PropertyList::string(QStringLiteral("square field")),

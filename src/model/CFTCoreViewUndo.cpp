@@ -1,0 +1,233 @@
+// The core view's undo steps: one named step per finished mouse operation (a whole drag is
+// one step), registered with the document's undo manager. Every closure is registered with
+// the view as target, and the view takes its actions out of the managers when it goes, so no
+// closure outlives the view it captures.
+
+#include "CFTCoreView.h"
+
+#include "CFTCoreDoc.h"
+#include "CFTCoreViewHost.h"
+#include "FTHelpers.h"
+
+#include <algorithm>
+
+namespace lw {
+
+namespace {
+
+CFTCoreView::GeometrySnapshot snapshotOf(CFTComponent *component)
+{
+    return {component,
+            component->GetOriginX(),
+            component->GetOriginY(),
+            component->GetSizeX(),
+            component->GetSizeY(),
+            component->GetAngle(),
+            component->IsFlipX(),
+            component->IsFlipY()};
+}
+
+bool sameGeometry(const CFTCoreView::GeometrySnapshot &a, const CFTCoreView::GeometrySnapshot &b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
+           a.angle == b.angle && a.flipX == b.flipX && a.flipY == b.flipY;
+}
+
+void applySnapshot(const CFTCoreView::GeometrySnapshot &s)
+{
+    CFTComponent *c = s.component;
+    if (c->IsFlipX() != s.flipX) {
+        c->setFlipX(s.flipX);
+    }
+    if (c->IsFlipY() != s.flipY) {
+        c->setFlipY(s.flipY);
+    }
+    c->SetOrigin(s.x, s.y);
+    c->SetSize(s.width, s.height);
+    if (c->GetAngle() != s.angle) {
+        c->SetAngle(s.angle);
+    }
+}
+
+} // namespace
+
+void CFTCoreView::rememberStartGeometry()
+{
+    m_startGeometry.clear();
+    ComponentList objects = m_selection;
+    if (m_operObject && !isSelected(m_operObject)) {
+        objects.push_back(m_operObject);
+    }
+    // The objects first, then what answers for them (a group's members), so that restoring
+    // an object that moves its members is corrected by the members' own records.
+    const ComponentList responders =
+        GetRespondingComponentsFromComponents(objects, ftSituationGeometry);
+    objects.insert(objects.end(), responders.begin(), responders.end());
+    for (CFTComponent *component : objects) {
+        const bool known =
+            std::any_of(m_startGeometry.begin(), m_startGeometry.end(),
+                        [&](const GeometrySnapshot &s) { return s.component == component; });
+        if (component && !known) {
+            m_startGeometry.push_back(snapshotOf(component));
+        }
+    }
+}
+
+void CFTCoreView::useUndoManager(UndoManager &undo)
+{
+    m_undoManagers.erase(std::remove_if(m_undoManagers.begin(), m_undoManagers.end(),
+                                        [](const QPointer<UndoManager> &p) { return p.isNull(); }),
+                         m_undoManagers.end());
+    const bool known = std::any_of(m_undoManagers.begin(), m_undoManagers.end(),
+                                   [&](const QPointer<UndoManager> &p) { return p == &undo; });
+    if (!known) {
+        m_undoManagers.emplace_back(&undo);
+    }
+}
+
+void CFTCoreView::registerGeometryUndo(UndoManager &undo, std::vector<GeometrySnapshot> snapshots)
+{
+    undo.registerUndo(this, [this, &undo, snapshots]() {
+        std::vector<GeometrySnapshot> current;
+        current.reserve(snapshots.size());
+        for (const GeometrySnapshot &s : snapshots) {
+            current.push_back(snapshotOf(s.component));
+        }
+        for (const GeometrySnapshot &s : snapshots) {
+            applySnapshot(s);
+            addInvalObject(s.component);
+            if (m_host) {
+                m_host->invalidateObject(s.component);
+            }
+        }
+        registerGeometryUndo(undo, current);
+    });
+}
+
+void CFTCoreView::registerRemoval(UndoManager &undo, CFTComponent *component, int side,
+                                  bool background, bool master)
+{
+    undo.registerUndo(this, [this, &undo, component, side, background, master]() {
+        CFTCoreDoc *doc = ftDocument();
+        if (!doc) {
+            return;
+        }
+        CFTComponent *above = doc->higherCompInZOrder(component, side, background, master);
+        componentWillBeRemoved(component);
+        doc->DeleteObject(component, side, background, master);
+        if (m_host) {
+            m_host->setNeedsDisplay();
+        }
+        registerInsertion(undo, component, side, background, master, above);
+    });
+}
+
+void CFTCoreView::registerInsertion(UndoManager &undo, CFTComponent *component, int side,
+                                    bool background, bool master, CFTComponent *above)
+{
+    undo.registerUndo(this, [this, &undo, component, side, background, master, above]() {
+        CFTCoreDoc *doc = ftDocument();
+        if (!doc) {
+            return;
+        }
+        doc->AddObject(component, side, background, master, side, above);
+        if (m_host) {
+            m_host->invalidateObject(component);
+        }
+        registerRemoval(undo, component, side, background, master);
+    });
+}
+
+void CFTCoreView::registerGuidelineRemoval(UndoManager &undo, CFTLayoutGuideline *guideline,
+                                           int side, bool master)
+{
+    undo.registerUndo(this, [this, &undo, guideline, side, master]() {
+        CFTCoreDoc *doc = ftDocument();
+        if (!doc) {
+            return;
+        }
+        if (m_operGuideline == guideline) {
+            setOperLayoutGuideline(nullptr);
+        }
+        doc->DeleteLayoutGuideline(guideline, side, master, side);
+        if (m_host) {
+            m_host->setNeedsDisplay();
+        }
+        registerGuidelineInsertion(undo, guideline, side, master);
+    });
+}
+
+void CFTCoreView::registerGuidelineInsertion(UndoManager &undo, CFTLayoutGuideline *guideline,
+                                             int side, bool master)
+{
+    undo.registerUndo(this, [this, &undo, guideline, side, master]() {
+        CFTCoreDoc *doc = ftDocument();
+        if (!doc) {
+            return;
+        }
+        doc->AddLayoutGuideline(guideline, side, master, side);
+        if (m_host) {
+            m_host->setNeedsDisplay();
+        }
+        registerGuidelineRemoval(undo, guideline, side, master);
+    });
+}
+
+void CFTCoreView::registerGuidelinePosition(UndoManager &undo, CFTLayoutGuideline *guideline,
+                                            double position)
+{
+    undo.registerUndo(this, [this, &undo, guideline, position]() {
+        const double current = guideline->getPosition();
+        guideline->setPosition(position);
+        if (m_host) {
+            m_host->setNeedsDisplay();
+        }
+        registerGuidelinePosition(undo, guideline, current);
+    });
+}
+
+void CFTCoreView::registerUndoForOperation(int answer, UndoManager &undo)
+{
+    const operModeType mode = m_releasedMode;
+    QString name;
+    const auto step = [&](const QString &actionName, auto registerInverse) {
+        useUndoManager(undo);
+        undo.beginUndoGrouping();
+        registerInverse();
+        undo.setActionName(actionName);
+        undo.endUndoGrouping();
+    };
+    if ((answer & kAnswerBoundsChanged) && (mode == 7 || mode == 8)) {
+        const bool changed = std::any_of(
+            m_startGeometry.begin(), m_startGeometry.end(),
+            [](const GeometrySnapshot &s) { return !sameGeometry(s, snapshotOf(s.component)); });
+        if (changed) {
+            name = mode == 7 ? QStringLiteral("MOVE_OBJECT")
+                             : (m_cropMode ? QStringLiteral("Crop Image")
+                                           : QStringLiteral("CHANGE_BOUND"));
+            const std::vector<GeometrySnapshot> before = m_startGeometry;
+            step(name, [&]() { registerGeometryUndo(undo, before); });
+        }
+        m_startGeometry.clear();
+    }
+    if ((answer & kAnswerCreated) && mode == 5 && m_operObject) {
+        CFTComponent *made = m_operObject;
+        step(QStringLiteral("CREATE_OBJECT"), [&]() {
+            registerRemoval(undo, made, m_madeOnSide, m_madeOnBackground, m_madeOnMaster);
+        });
+        m_startGeometry.clear();
+    }
+    if ((answer & kAnswerCreated) && (mode == 9 || mode == 10) && m_operGuideline) {
+        CFTLayoutGuideline *made = m_operGuideline;
+        step(QStringLiteral("Create"),
+             [&]() { registerGuidelineRemoval(undo, made, m_madeOnSide, m_madeOnMaster); });
+    }
+    if ((answer & kAnswerGuidelineMoved) && m_operGuideline &&
+        m_operGuideline->getStartPosition() != m_operGuideline->getPosition()) {
+        CFTLayoutGuideline *moved = m_operGuideline;
+        step(QStringLiteral("Move"),
+             [&]() { registerGuidelinePosition(undo, moved, moved->getStartPosition()); });
+    }
+}
+
+} // namespace lw

@@ -1,0 +1,18 @@
+#pragma once
+// CCTextExtContainerOwner: what the container of a rich-text block needs of the object that
+// owns it (the linked text frame of the document model): its frame on the page. The container
+// holds a back pointer, never ownership.
+
+#include <QRectF>
+
+namespace lw {
+
+class CCTextExtContainerOwner
+{
+public:
+    virtual ~CCTextExtContainerOwner() = default;
+    // The owner's unturned frame on the page (points).
+    virtual QRectF textExtFrame() const = 0;
+};
+
+} // namespace lw

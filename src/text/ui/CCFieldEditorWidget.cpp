@@ -1,0 +1,332 @@
+#include "CCFieldEditorWidget.h"
+
+#include "CCEnvironment.h"
+#include "CCLayoutManager.h"
+#include "CDDText.h"
+#include "TextContainer.h"
+#include "TextFormats.h"
+#include "TextStorage.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace lw {
+
+namespace {
+
+// Room around the frame for the caret at its edges (pixels).
+constexpr int kMargin = 2;
+
+bool isEditingKey(const QKeyEvent &event, const CCFieldEditor &editor)
+{
+    // Undo and redo stay the document's once this session has nothing to take back.
+    if (event.matches(QKeySequence::Undo)) {
+        return editor.canUndoTyping();
+    }
+    if (event.matches(QKeySequence::Redo)) {
+        return editor.canRedoTyping();
+    }
+    if (event.matches(QKeySequence::SelectAll) || event.matches(QKeySequence::Copy) ||
+        event.matches(QKeySequence::Cut) || event.matches(QKeySequence::Paste)) {
+        return true;
+    }
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        break;
+    }
+    return !event.text().isEmpty() &&
+           !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
+CCFieldEditorWidget::CCFieldEditorWidget(QWidget *documentView, CCFieldEditor *editor)
+    : QWidget(documentView), m_editor(editor ? editor : CDDText::sharedEditor())
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setCursor(Qt::IBeamCursor);
+    hide();
+    m_editor->setView(this);
+    if (m_editor->textContainer()) {
+        editorDidStartEditing();
+    }
+}
+
+CCFieldEditorWidget::~CCFieldEditorWidget()
+{
+    if (m_editor->view() == this) {
+        m_editor->setView(nullptr);
+    }
+}
+
+void CCFieldEditorWidget::setDocumentTransform(const QTransform &transform)
+{
+    m_transform = transform;
+    updatePlacement();
+}
+
+double CCFieldEditorWidget::scale() const
+{
+    const double s = m_transform.m11();
+    return s > 0.0 ? s : 1.0;
+}
+
+QPointF CCFieldEditorWidget::editorPoint(QPointF widgetPoint) const
+{
+    return (widgetPoint - m_origin) / scale();
+}
+
+QPointF CCFieldEditorWidget::widgetPoint(QPointF editorPoint) const
+{
+    return editorPoint * scale() + m_origin;
+}
+
+void CCFieldEditorWidget::updatePlacement()
+{
+    const QRectF frame = m_editor->frame();
+    double height = frame.height();
+    if (CCLayoutManager *manager = m_editor->layoutManager()) {
+        // Lines typed beyond the frame stay visible until the object has grown to them.
+        m_editor->ensureDisplayLayout();
+        for (const CCLayoutManager::LineFragment &f : manager->lineFragments()) {
+            height = std::max(height, f.rect.bottom());
+        }
+        const QRectF extra = manager->extraLineFragmentRect();
+        if (!extra.isNull()) {
+            height = std::max(height, extra.bottom());
+        }
+    }
+    const QRectF mapped =
+        m_transform.mapRect(QRectF(frame.topLeft(), QSizeF(frame.width(), height)));
+    const QRect placed = mapped.adjusted(-kMargin, -kMargin, kMargin, kMargin).toAlignedRect();
+    m_origin = mapped.topLeft() - QPointF(placed.topLeft());
+    if (placed != geometry()) {
+        setGeometry(placed);
+    }
+}
+
+// The editor's view ------------------------------------------------------------------------------
+
+void CCFieldEditorWidget::editorFrameChanged()
+{
+    updatePlacement();
+    update();
+}
+
+void CCFieldEditorWidget::editorNeedsDisplay()
+{
+    if (m_editor->textContainer()) {
+        updatePlacement();
+    }
+    update();
+}
+
+void CCFieldEditorWidget::toggleContinuousSpellChecking()
+{
+    m_continuousSpellChecking = !m_continuousSpellChecking;
+    CCEnvironment::setCheckSpellingAsYouTypeOnDefault(
+        !CCEnvironment::checkSpellingAsYouTypeOnDefault());
+    update();
+}
+
+void CCFieldEditorWidget::editorDidStartEditing()
+{
+    m_continuousSpellChecking = CCEnvironment::checkSpellingAsYouTypeOnDefault();
+    updatePlacement();
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+    if (QWidget *top = window(); top && top != this && !top->isActiveWindow()) {
+        top->activateWindow();
+    }
+    emit editingStarted();
+}
+
+void CCFieldEditorWidget::editorDidEndEditing()
+{
+    if (QWidget *documentView = parentWidget()) {
+        documentView->setFocus(Qt::OtherFocusReason);
+    }
+    hide();
+    CCEnvironment::setCheckSpellingAsYouTypeOnDefault(m_continuousSpellChecking);
+    m_continuousSpellChecking = false;
+    emit editingEnded();
+}
+
+QPointF CCFieldEditorWidget::editorPointForEvent(const QInputEvent &event) const
+{
+    if (!event.isSinglePointEvent()) {
+        return {};
+    }
+    // The event came to the document view: its position is in the view's pixels.
+    const QPointF inView = static_cast<const QSinglePointEvent &>(event).position();
+    return m_transform.inverted().map(inView) - m_editor->frame().topLeft();
+}
+
+// Events -------------------------------------------------------------------------------------------
+
+bool CCFieldEditorWidget::event(QEvent *event)
+{
+    // The editing keys belong to the editor, not to the window's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride &&
+        isEditingKey(*static_cast<QKeyEvent *>(event), *m_editor)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool CCFieldEditorWidget::focusNextPrevChild(bool)
+{
+    // Tab is a key of the text (or ends editing of an address field), not a focus change.
+    return false;
+}
+
+void CCFieldEditorWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_editor->textContainer() || !m_editor->keyDown(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CCFieldEditorWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_editor->textContainer()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_editor->mouseDown(editorPoint(event->position()),
+                        event->modifiers() & Qt::ShiftModifier);
+    event->accept();
+}
+
+void CCFieldEditorWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || !m_editor->textContainer()) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    m_editor->mouseDragged(editorPoint(event->position()));
+    event->accept();
+}
+
+void CCFieldEditorWidget::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!m_editor->textContainer()) {
+        event->ignore();
+        return;
+    }
+    m_editor->setMarkedText(QString());
+    if (!event->commitString().isEmpty()) {
+        m_editor->insertText(event->commitString());
+    }
+    m_editor->setMarkedText(event->preeditString());
+    event->accept();
+}
+
+QVariant CCFieldEditorWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const TextStorage *storage = m_editor->textStorage();
+    const qsizetype caret = m_editor->selectedRange().location;
+    switch (query) {
+    case Qt::ImEnabled:
+        return storage != nullptr;
+    case Qt::ImCursorRectangle: {
+        const QRectF caretRect = m_editor->caretRect(caret);
+        return QRectF(widgetPoint(caretRect.topLeft()), widgetPoint(caretRect.bottomRight()));
+    }
+    case Qt::ImSurroundingText:
+        return storage ? storage->string() : QString();
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+        return int(caret);
+    case Qt::ImCurrentSelection: {
+        const CCFieldEditor::Range selected = m_editor->selectedRange();
+        return storage ? storage->string().mid(selected.location, selected.length) : QString();
+    }
+    case Qt::ImFont:
+        return TextFormats::fontOf(m_editor->typingAttributes());
+    default:
+        return QWidget::inputMethodQuery(query);
+    }
+}
+
+// Drawing ------------------------------------------------------------------------------------------
+
+void CCFieldEditorWidget::paintEvent(QPaintEvent *)
+{
+    CCLayoutManager *manager = m_editor->layoutManager();
+    if (!manager) {
+        return;
+    }
+    m_editor->ensureDisplayLayout();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(m_origin);
+    painter.scale(scale(), scale());
+
+    QColor highlight = palette().color(QPalette::Highlight);
+    highlight.setAlpha(96);
+    for (const QRectF &rect : m_editor->selectionRects()) {
+        painter.fillRect(rect, highlight);
+    }
+
+    const qsizetype n = manager->numberOfGlyphs();
+    if (n > 0) {
+        manager->drawGlyphsForGlyphRange({0, n}, QPointF(0.0, 0.0), &painter);
+    }
+
+    const CCFieldEditor::Range selected = m_editor->selectedRange();
+    const QRectF caret = m_editor->caretRect(selected.location);
+    double caretX = caret.x();
+    const QString marked = m_editor->markedText();
+    if (!marked.isEmpty() && selected.length == 0) {
+        // Text being composed: in the typing style, underlined, at the caret.
+        QTextLayout layout(marked,
+                           TextFormats::layoutFont(TextFormats::fontOf(m_editor->typingAttributes())),
+                           TextFormats::layoutDevice());
+        QTextCharFormat format = TextFormats::charFormat(m_editor->typingAttributes());
+        format.setFontUnderline(true);
+        layout.setFormats({{0, int(marked.size()), format}});
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(TextContainer::kHugeSide);
+        layout.endLayout();
+        const double top = caret.bottom() - line.height();
+        painter.fillRect(QRectF(caretX, top, line.naturalTextWidth(), line.height()),
+                         Qt::white);
+        layout.draw(&painter, QPointF(caretX, top));
+        caretX += line.naturalTextWidth();
+    }
+    if (selected.length == 0) {
+        QPen pen(QColor(Qt::black));
+        pen.setCosmetic(true);
+        pen.setWidth(1);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(caretX, caret.top()), QPointF(caretX, caret.bottom()));
+    }
+}
+
+} // namespace lw

@@ -1,0 +1,76 @@
+#pragma once
+// CCFieldEditorWidget: the widget that shows the shared field editor over the canvas while a
+// text is edited in place. It is a child of the document view, lies over the edited text's frame
+// (document points mapped by the view's zoom and scroll), draws the text through the text's own
+// layout manager (so it looks as it will print: fonts, colours, alignment, letter spacing,
+// baseline offsets, outlines) with the selection, the caret and text being composed by an input
+// method, and hands keys, clicks and input-method text to the editor, which changes the text's
+// storage directly.
+//
+// The editor (CDDText::sharedEditor by default) is not owned; the widget registers itself as
+// its view and unregisters when destroyed. Main thread only.
+
+#include "CCFieldEditor.h"
+
+#include <QTransform>
+#include <QWidget>
+
+namespace lw {
+
+class CCFieldEditorWidget : public QWidget, public CCFieldEditor::View
+{
+    Q_OBJECT
+public:
+    explicit CCFieldEditorWidget(QWidget *documentView, CCFieldEditor *editor = nullptr);
+    ~CCFieldEditorWidget() override;
+
+    CCFieldEditor *editor() const { return m_editor; }
+
+    // Document points to the document view's pixels: zoom and scroll, never a turn.
+    QTransform documentTransform() const { return m_transform; }
+    void setDocumentTransform(const QTransform &transform);
+    // The widget's pixels to editor coordinates.
+    QPointF editorPoint(QPointF widgetPoint) const;
+    QPointF widgetPoint(QPointF editorPoint) const;
+
+    // The editor's view.
+    void editorFrameChanged() override;
+    void editorNeedsDisplay() override;
+    void editorDidStartEditing() override;
+    void editorDidEndEditing() override;
+    QPointF editorPointForEvent(const QInputEvent &event) const override;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // Continuous spell checking: taken from the setting when editing starts, stored back and
+    // turned off when it ends.
+    bool isContinuousSpellCheckingEnabled() const { return m_continuousSpellChecking; }
+    // Flips checking here, and the setting becomes the opposite of what it holds.
+    void toggleContinuousSpellChecking();
+
+signals:
+    // The document view refreshes its ruler on these.
+    void editingStarted();
+    void editingEnded();
+
+protected:
+    bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    double scale() const;
+    // Moves and sizes the widget over the frame and the text laid out in it.
+    void updatePlacement();
+
+    CCFieldEditor *m_editor;
+    QTransform m_transform;
+    QPointF m_origin; // where the editor's origin lies in the widget
+    bool m_continuousSpellChecking = false;
+};
+
+} // namespace lw

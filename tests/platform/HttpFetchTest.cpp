@@ -1,0 +1,183 @@
+// HttpFetch against a local HTTP server: bodies, statuses, redirects (bounded, http and https
+// only), the size cap, the time-out and cancelling.
+#include "HttpFetch.h"
+#include "LocalHttpServer.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace lw;
+
+namespace {
+
+class HttpFetchTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::make_unique<QTemporaryDir>();
+        QFile file(s_folder->filePath(QStringLiteral("hello.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("hello over http\n");
+        file.close();
+        s_server = std::make_unique<lwtest::LocalHttpServer>(s_folder->path());
+    }
+    static void TearDownTestSuite()
+    {
+        s_server.reset();
+        s_folder.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(lwtest::hasProgram(QStringLiteral("python3")));
+        ASSERT_TRUE(s_server && s_server->isRunning());
+    }
+
+    // Fetches and waits for the answer.
+    static HttpFetch::Result fetch(const QUrl &url, const HttpFetch::Options &options = {})
+    {
+        HttpFetch fetcher;
+        std::optional<HttpFetch::Result> answer;
+        EXPECT_TRUE(fetcher.start(
+            url, [&answer](const HttpFetch::Result &result) { answer = result; }, options));
+        EXPECT_TRUE(lwtest::spinUntil([&answer] { return answer.has_value(); }));
+        EXPECT_FALSE(fetcher.isRunning());
+        return answer.value_or(HttpFetch::Result{});
+    }
+
+    static QUrl at(const char *path) { return s_server->url(QString::fromLatin1(path)); }
+
+    static std::unique_ptr<QTemporaryDir> s_folder;
+    static std::unique_ptr<lwtest::LocalHttpServer> s_server;
+};
+
+std::unique_ptr<QTemporaryDir> HttpFetchTest::s_folder;
+std::unique_ptr<lwtest::LocalHttpServer> HttpFetchTest::s_server;
+
+} // namespace
+
+TEST_F(HttpFetchTest, OnlyHttpAndHttpsAreFetched)
+{
+    struct Case {
+        const char *url;
+        bool fetchable;
+    };
+    const Case cases[] = {
+        {"http://example.com/a.png", true},
+        {"https://example.com/a.png", true},
+        {"HTTP://example.com/a.png", true},
+        {"file:///etc/passwd", false},
+        {"ftp://example.com/a.png", false},
+        {"/etc/passwd", false},
+        {"data:image/png;base64,AA", false},
+        {"http:///nohost", false},
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        const QUrl url(QString::fromLatin1(c.url));
+        EXPECT_EQ(HttpFetch::isFetchable(url), c.fetchable);
+        if (!c.fetchable) {
+            HttpFetch fetcher;
+            bool called = false;
+            EXPECT_FALSE(
+                fetcher.start(url, [&called](const HttpFetch::Result &) { called = true; }));
+            EXPECT_FALSE(fetcher.isRunning());
+            EXPECT_FALSE(called);
+        }
+    }
+}
+
+TEST_F(HttpFetchTest, BodyAndFailingStatuses)
+{
+    const HttpFetch::Result ok = fetch(at("/hello.txt"));
+    EXPECT_TRUE(ok.ok) << ok.error.toStdString();
+    EXPECT_EQ(ok.httpStatus, 200);
+    EXPECT_EQ(ok.data, QByteArray("hello over http\n"));
+    EXPECT_TRUE(ok.error.isEmpty());
+
+    const HttpFetch::Result missing = fetch(at("/missing"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.data.isEmpty());
+    EXPECT_FALSE(missing.error.isEmpty());
+
+    // Nothing listens on the discard port of the loopback address.
+    const HttpFetch::Result refused = fetch(QUrl(QStringLiteral("http://127.0.0.1:9/")));
+    EXPECT_FALSE(refused.ok);
+}
+
+TEST_F(HttpFetchTest, RedirectsAreFollowedUpToTheLimit)
+{
+    HttpFetch::Options options;
+    options.maxRedirects = 3;
+    const HttpFetch::Result followed = fetch(at("/redirect/3/hello.txt"), options);
+    EXPECT_TRUE(followed.ok) << followed.error.toStdString();
+    EXPECT_EQ(followed.data, QByteArray("hello over http\n"));
+    EXPECT_EQ(followed.url.path(), QStringLiteral("/hello.txt"));
+
+    EXPECT_FALSE(fetch(at("/redirect/4/hello.txt"), options).ok);
+    EXPECT_FALSE(fetch(at("/loop"), options).ok);
+    // A redirect may not leave http and https.
+    const HttpFetch::Result toFile = fetch(at("/to-file"), options);
+    EXPECT_FALSE(toFile.ok);
+    EXPECT_TRUE(toFile.data.isEmpty());
+}
+
+TEST_F(HttpFetchTest, SizeCapStopsAnnouncedAndStreamedBodies)
+{
+    HttpFetch::Options options;
+    options.maxBytes = 1024 * 1024;
+    const HttpFetch::Result announced = fetch(at("/huge"), options);
+    EXPECT_FALSE(announced.ok);
+    EXPECT_TRUE(announced.data.isEmpty());
+    const HttpFetch::Result streamed = fetch(at("/stream"), options);
+    EXPECT_FALSE(streamed.ok);
+    EXPECT_TRUE(streamed.data.isEmpty());
+    // Under the cap the same body arrives whole.
+    options.maxBytes = 32 * 1024 * 1024;
+    const HttpFetch::Result whole = fetch(at("/stream"), options);
+    EXPECT_TRUE(whole.ok) << whole.error.toStdString();
+    EXPECT_EQ(whole.data.size(), 256 * 65536);
+}
+
+TEST_F(HttpFetchTest, TimeOutAndCancelEndTheTransfer)
+{
+    HttpFetch::Options options;
+    options.timeoutMs = 200;
+    const HttpFetch::Result late = fetch(at("/slow"), options);
+    EXPECT_FALSE(late.ok);
+    EXPECT_FALSE(late.error.isEmpty());
+
+    // Cancelled or destroyed fetches never call back.
+    bool called = false;
+    {
+        HttpFetch fetcher;
+        ASSERT_TRUE(
+            fetcher.start(at("/slow"), [&called](const HttpFetch::Result &) { called = true; }));
+        EXPECT_TRUE(fetcher.isRunning());
+        EXPECT_FALSE(fetcher.start(at("/hello.txt"), [](const HttpFetch::Result &) {}));
+        fetcher.cancel();
+        EXPECT_FALSE(fetcher.isRunning());
+    }
+    auto fetcher = std::make_unique<HttpFetch>();
+    ASSERT_TRUE(
+        fetcher->start(at("/slow"), [&called](const HttpFetch::Result &) { called = true; }));
+    fetcher.reset();
+    // A fetch that ends may be destroyed in its own callback.
+    auto owned = std::make_unique<HttpFetch>();
+    bool done = false;
+    ASSERT_TRUE(owned->start(at("/hello.txt"), [&](const HttpFetch::Result &result) {
+        done = result.ok;
+        owned.reset();
+    }));
+    EXPECT_TRUE(lwtest::spinUntil([&done] { return done; }));
+    EXPECT_FALSE(owned);
+    lwtest::runOnePass();
+    EXPECT_FALSE(called);
+}
