@@ -1,4 +1,6 @@
 // Entry point: the desktop application, or, with a command, a headless run of that command.
+#include "CommandLine.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -18,9 +20,19 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Labelwright"));
     QApplication::setApplicationVersion(QStringLiteral(LW_VERSION));
 
+    const QStringList arguments = QCoreApplication::arguments();
+    if (lw::CommandLine::isCommand(arguments)) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return lw::CommandLine::run(arguments, out, err);
+    }
+
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Design and print address labels, envelopes and postcards."));
+        QStringLiteral("Design and print address labels, envelopes and postcards.\n\n"
+                       "Commands (see \"labelwright print --help\", \"labelwright export --help\"):\n"
+                       "  print DOC --contacts FILE (--pdf OUT | --printer NAME) [options]\n"
+                       "  export DOC --format pdf|eps|jpeg|tiff --out FILE [options]"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(app);

@@ -1,0 +1,197 @@
+#pragma once
+// CADocument: the application's document, one label sheet, label roll, envelope or postcard
+// without its window. On top of CCDocument it makes a new document for a type with the user's
+// default layout, country and sender; copies a layout's values into its core document as one
+// undoable step; answers the layout-derived questions of printing and the canvas; keeps the
+// current recipient and sender and pours them into the address objects (and typed text back
+// into them); adds the persons and the print-list name to the document record; renders and
+// caches page previews; and counts Intelligent Mail serial numbers over a print run.
+//
+// Contacts live in a library above this one, so the default sender and the stored form of a
+// person come through PersonServices, installed by the contacts layer at start-up (without
+// them a new document has no sender and the record holds no persons).
+//
+// Opening a document whose layout is unknown uses that layout for the document only; it joins
+// the user's custom layouts when the document is saved or the user confirms it
+// (confirmUnknownLayout), never silently while reading. Main thread only.
+
+#include "CCDocument.h"
+#include "CFTADocument.h"
+#include "Person.h"
+#include "TextCategory.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lw {
+
+class CATemplateFormat;
+
+class CADocument : public CCDocument
+{
+public:
+    // What the document asks of the contacts layer.
+    struct PersonServices {
+        // The user's default sender of new documents.
+        std::function<std::optional<Person>()> defaultSender;
+        // The stored form of a person in the document record, and back (nullopt: unreadable).
+        std::function<PropertyList(const Person &)> toStoredData;
+        std::function<std::optional<Person>(const PropertyList &)> fromStoredData;
+    };
+    static void setPersonServices(PersonServices services);
+    static const PersonServices &personServices();
+
+    // Keys of the document record.
+    static const QString kPersonToKey;       // "Person To"
+    static const QString kPersonFromKey;     // "Person From"
+    static const QString kPersonListNameKey; // "Person List Name"
+    static const QString kABPersonToKey;     // "ABPerson To" (read only)
+    static const QString kABPersonFromKey;   // "ABPerson From" (read only)
+    // The smallest width or height of a piece, in points.
+    static constexpr double kMinimumSize = 30.0;
+
+    // A document of the type the starting-document setting asks for.
+    CADocument();
+    // 0 labels, 1 envelope, 45 postcard.
+    explicit CADocument(lw::documentType type);
+    ~CADocument() override;
+
+    // The type `init` makes for a starting-document setting: 2 envelope, 3 postcard, else labels.
+    static lw::documentType documentTypeForStartingDocument(int startingDocument);
+    void initializeDocumentWithDocumentType(lw::documentType type);
+    // The core document as the application's kind; null when it is none.
+    CFTADocument *appDocument() const;
+
+    // Layout and geometry (CADocument.cpp) ---------------------------------------------------
+
+    // Copies the layout's values into the core document as one undo step "Change Layout";
+    // null does nothing.
+    void setLayout(const CATemplateFormat *layout);
+    // The document's present layout values as a layout record, roll mode included.
+    std::shared_ptr<CATemplateFormat> layoutFromDocument() const;
+    bool isPredefLayout() const;
+    std::optional<double> sizeX() const;
+    std::optional<double> sizeY() const;
+    // Every page's width (height); no undo. Nothing for an equal value or without a document.
+    void setSizeX(double value);
+    void setSizeY(double value);
+    // The value is at least kMinimumSize; otherwise false with the message in `error`.
+    static bool validateSizeX(double value, QString *error = nullptr);
+    static bool validateSizeY(double value, QString *error = nullptr);
+    // The roll mode as seen on page 0: directions 1 and 2 exchanged for a turned page.
+    int documentContinuous() const;
+    bool oneCardOnePage() const;
+    int rowCount() const;
+    int colCount() const;
+    bool hasCalHorizontal() const { return true; }
+    bool hasCalVertical() const { return true; }
+    bool hasCalScale() const { return rowCount() > 2; }
+    // Printer calibration exists for label sheets only.
+    bool canCalibratePrinter() const;
+    // The outline of one label: the document's corner radius and layout ellipse flag.
+    CDDBezierPath documentSurfacePathForRect(const QRectF &rect) const;
+    // The outline with the core document's diameters and core-level ellipse flag.
+    CDDBezierPath documentSurfacePathForRect(const QRectF &rect, double innerBleed) const override;
+    static CDDBezierPath documentSurfacePathForRect(const QRectF &rect, const CFTCoreDoc *document,
+                                                    double innerBleed);
+    // The envelope window as a clip; none without a window.
+    std::optional<CDDBezierPath> clipPath() const;
+    void updateDocView() const;
+    bool isPrintMode() const { return m_printMode; }
+    void setPrintMode(bool printMode) { m_printMode = printMode; }
+
+    // Current persons and merge (CADocumentPersons.cpp) ---------------------------------------
+
+    // The recipient (true) or sender (false); null when none.
+    const Person *currentPerson(bool toFrom) const;
+    // Keeps a copy of the person (nullopt clears the role), reformats and refills on request;
+    // answers the stored copy.
+    const Person *setCurrentPerson(const std::optional<Person> &person, bool toFrom,
+                                   bool updateStrings, bool updateFormat);
+    void updateObjectsText(const CFTComponent::ComponentList &objects, const Person *person,
+                           bool toFrom);
+    void updateObjectsTextWithPerson(const Person *person, bool toFrom);
+    void updateObjectsFormatWithPerson(const Person *person, bool toFrom);
+    // Writes what the address text shows into the current person of its role.
+    void updatePersonWithAddressText(CFTComponent *text, bool updateOtherStrings);
+    void updatePersonWithComponent(CFTComponent *object);
+    // Gives the object the merge-field kind (135 counts as 17), replacing it by a field of the
+    // kind's class when the class changes, as one undoable step. Answers the object that holds
+    // the kind afterwards (the replacement, or the object itself).
+    CFTComponent *setTextCategory(textCategory category, CFTComponent *object);
+    bool hasAddressPannels(bool toFrom) const;
+    bool hasAddressControls(bool toFrom) const;
+    QList<Person> personList() const { return m_personList; }
+    void setPersonList(const QList<Person> &persons) { m_personList = persons; }
+    QString getPrintListName() const { return m_printListName; }
+    void setPrintListName(const QString &name) { m_printListName = name; }
+    void resetObjects() const;
+    void clearObjects() const;
+    void setValueObjects(int labelNumber) const;
+
+    // Stored keys, previews and images (CADocumentStoredKeys.cpp) ------------------------------
+
+    // The record (XML property list) of the objects, or of the whole document with its persons
+    // when `objects` is null; empty when it cannot be serialised.
+    QByteArray documentDataForComponents(const CFTComponent::ComponentList *objects);
+    // A layout found unknown while opening, waiting to join the custom layouts; null when none.
+    std::shared_ptr<CATemplateFormat> unknownLayout() const { return m_unknownLayout; }
+    // Adds the waiting layout to the user's custom layouts now; a save does so while the
+    // document still uses it.
+    void confirmUnknownLayout();
+    // The folder of the preview cache.
+    static QString previewCacheFolder();
+    // The cache file of page `side` of the document at `path` (keyed by its full path).
+    static QString previewCacheFile(const QString &path, int side);
+    // The previews of the document at `path`: front, then back when it has objects; served
+    // from the cache while it is not older than the document.
+    static QList<QImage> documentPreviews(const QString &path);
+    // An image of page `side`, its larger side `fitSize` + 4 pixels at `resolution` 72.
+    static QImage createImage(CFTCoreDoc *document, int side, int resolution, double fitSize);
+
+    // Serial numbers and print presets (CADocumentSerials.cpp) ---------------------------------
+
+    bool isHaveOneCodeBarcode() const;
+    void incrementOneCodeBarcodeSerialNumber();
+    void resetOneCodeBarcodeSerialNumber();
+    int getOneCodeBarcodeSerialNumberOffset() const { return m_oneCodeSerialNumberOffset; }
+    // Our own preset store ("PrintPresets.plist" in the application-support folder).
+    static QString printPresetsFile();
+    static QString currentPresetName();
+    static int copiesCountForPreset(const QString &preset);
+    // Creates the preset when missing; false when the store could not be written.
+    static bool setCopiesCount(int copies, const QString &preset);
+    static bool restorePreset();
+
+protected:
+    void beforeSaveDocumentDictionary(PropertyList &root) override;
+    void afterOpenDocumentDictionary(const PropertyList &root) override;
+    std::unique_ptr<CFTCoreDoc> makeCoreDocument() const override;
+    void documentDidWrite(SaveOperation operation) override;
+
+private:
+    void addPersonKeys(PropertyList &root) const;
+    void restoreLayout();
+    void applyLayoutValues(const CATemplateFormat &layout);
+    // The width (or height) of every page.
+    void setPageSize(double value, bool width);
+    // Undoable halves of setTextCategory.
+    void replaceObject(CFTComponent *from, CFTComponent *to, int page, bool background);
+    void changeTextCategory(CFTComponent *object, textCategory category);
+    CFTComponent::ComponentList pageZeroObjects() const;
+
+    std::optional<Person> m_currentPersonTo;
+    std::optional<Person> m_currentPersonFrom;
+    QList<Person> m_personList;
+    QString m_printListName;
+    bool m_printMode = false;
+    int m_oneCodeSerialNumberOffset = 0;
+    std::shared_ptr<CATemplateFormat> m_unknownLayout;
+};
+
+} // namespace lw

@@ -1,0 +1,366 @@
+// The current recipient and sender of a document and their merge into its address objects.
+
+#include "CADocument.h"
+
+#include "CAEnvironment.h"
+#include "CAddressFormat.h"
+#include "CAddressFormatController.h"
+#include "CFTAAddressPanel.h"
+#include "CFTAddressText.h"
+#include "CFTApertureTitleField.h"
+#include "CFTCounterField.h"
+#include "CFTFileField.h"
+#include "CFTiPhotoTitleField.h"
+#include "FTHelpers.h"
+#include "PersonFieldAccess.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+#include <exception>
+
+namespace lw {
+
+namespace {
+
+constexpr textCategory kPostalBarcodeCategory = 106;
+constexpr textCategory kCountryPartCategory = 104;
+constexpr textCategory kApertureTitleCategory = 40;
+constexpr textCategory kFirstNameAlias = 135;
+constexpr int kMaxCategories = 32;
+
+// Switches the write-back of edited address texts off for the lifetime of the object.
+class PersonUpdatesOff
+{
+public:
+    PersonUpdatesOff() { CAEnvironment::sharedEnvironment().setCanUpdatePerson(false); }
+    ~PersonUpdatesOff() { CAEnvironment::sharedEnvironment().setCanUpdatePerson(true); }
+    PersonUpdatesOff(const PersonUpdatesOff &) = delete;
+    PersonUpdatesOff &operator=(const PersonUpdatesOff &) = delete;
+};
+
+CFTComponent::ComponentList respondingObjects(const CFTComponent::ComponentList &list)
+{
+    return GetRespondingComponentsFromComponents(list, ftSituationContent);
+}
+
+// Every page, background list before foreground list.
+template <typename Visit> void forEachLayer(const CFTCoreDoc *document, Visit visit)
+{
+    if (!document) {
+        return;
+    }
+    const int pages = int(document->getSidesCount(false));
+    for (int page = 0; page < pages; ++page) {
+        for (const bool background : {true, false}) {
+            visit(document->GetComponents(page, background, false));
+        }
+    }
+}
+
+// The field class a merge-field kind needs, when it differs from the object's.
+std::unique_ptr<CFTComponent> replacementFor(textCategory newKind, textCategory oldKind,
+                                             const CFTComponent *style)
+{
+    switch (newKind) {
+    case textCategoryFileData:
+        return std::make_unique<CFTFileField>(style);
+    case textCategoryCounter:
+        return std::make_unique<CFTCounterField>(style);
+    case textCategoryIPhotoTitle:
+        return std::make_unique<CFTiPhotoTitleField>(style);
+    case kApertureTitleCategory:
+        return std::make_unique<CFTApertureTitleField>(style);
+    default:
+        break;
+    }
+    if (oldKind == textCategoryCounter || oldKind == textCategoryFileData ||
+        oldKind == textCategoryIPhotoTitle || oldKind == kApertureTitleCategory) {
+        return std::make_unique<CFTAddressText>(style);
+    }
+    return nullptr;
+}
+
+// Where an object stands directly on a page (not inside a group or block).
+struct Place {
+    int page = -1;
+    bool background = false;
+};
+
+std::optional<Place> placeOf(const CFTCoreDoc *document, const CFTComponent *object)
+{
+    const int pages = int(document->getSidesCount(false));
+    for (int page = 0; page < pages; ++page) {
+        for (const bool background : {true, false}) {
+            const auto &list = document->GetComponents(page, background, false);
+            if (std::find(list.begin(), list.end(), object) != list.end()) {
+                return Place{page, background};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const Person *CADocument::currentPerson(bool toFrom) const
+{
+    const std::optional<Person> &person = toFrom ? m_currentPersonTo : m_currentPersonFrom;
+    return person ? &*person : nullptr;
+}
+
+const Person *CADocument::setCurrentPerson(const std::optional<Person> &person, bool toFrom,
+                                           bool updateStrings, bool updateFormat)
+{
+    // The document keeps its own copy, never the caller's record.
+    std::optional<Person> &kept = toFrom ? m_currentPersonTo : m_currentPersonFrom;
+    kept = person;
+    const Person *stored = currentPerson(toFrom);
+    if (updateFormat) {
+        updateObjectsFormatWithPerson(stored, toFrom);
+    }
+    if (updateStrings) {
+        const PersonUpdatesOff off;
+        updateObjectsTextWithPerson(stored, toFrom);
+    }
+    return stored;
+}
+
+void CADocument::updateObjectsText(const CFTComponent::ComponentList &objects, const Person *person,
+                                   bool toFrom)
+{
+    for (CFTComponent *object : respondingObjects(objects)) {
+        const addressType type = object->GetAddressType();
+        const bool preferred = object->IsPreferredAddress();
+        textCategory categories[kMaxCategories];
+        const int count = std::clamp(object->GetContainTextCategories(categories, kMaxCategories),
+                                     0, kMaxCategories);
+        for (int i = 0; i < count; ++i) {
+            const textCategory category = categories[i];
+            if (category == textCategoryPlainText) {
+                continue;
+            }
+            if (category == kPostalBarcodeCategory) {
+                for (const textCategory part :
+                     {textCategoryZIP, textCategoryCountry, textCategoryStreet}) {
+                    const QString text = stringForPersonCategory(person, type, part, preferred);
+                    object->SetString2(toFrom, part, type, CDDString(text), kPostalBarcodeCategory,
+                                       false);
+                }
+                continue;
+            }
+            const QString text = stringForPersonCategory(person, type, category, preferred);
+            object->SetString2(toFrom, category, type, CDDString(text), textCategoryNone,
+                               m_printMode);
+        }
+    }
+}
+
+void CADocument::updateObjectsTextWithPerson(const Person *person, bool toFrom)
+{
+    forEachLayer(ftDocument(), [&](const CFTComponent::ComponentList &list) {
+        if (!list.empty()) {
+            updateObjectsText(list, person, toFrom);
+        }
+    });
+}
+
+void CADocument::updateObjectsFormatWithPerson(const Person *person, bool toFrom)
+{
+    CAddressFormatController *controller = nullptr;
+    try {
+        controller = &CAddressFormatController::sharedAddressFormatController();
+    } catch (const std::exception &failure) {
+        qWarning() << "Address formats unavailable:" << failure.what();
+        return;
+    }
+    forEachLayer(ftDocument(), [&](const CFTComponent::ComponentList &list) {
+        for (CFTComponent *object : respondingObjects(list)) {
+            if (object->GetToFrom() != toFrom) {
+                continue;
+            }
+            const CFTComponent *countryText = object->GetObjectForTextCategory(textCategoryCountry);
+            const addressType type = countryText ? countryText->GetAddressType() : addressTypeWork;
+            QString country;
+            const auto *block = dynamic_cast<const CFTAAddressPanel *>(object);
+            if (block && !block->countryCode().isEmpty() &&
+                block->countryCode() != CDDString(CAddressFormatController::autoCountryKey())) {
+                country = block->countryCode().getData();
+            } else {
+                country = CAEnvironment::getCountryCodeFromString(stringForPersonCategory(
+                    person, type, textCategoryCountry, object->IsPreferredAddress()));
+            }
+            if (country.isEmpty()) {
+                country = CAEnvironment::defaultCountry();
+            }
+            const std::unique_ptr<CAddressFormat> countryFormat =
+                controller->formatWithTemplate(QString(), country, false, 1);
+            if (!countryFormat) {
+                continue;
+            }
+            if (const CAddressFormat *own = object->getFormat()) {
+                std::unique_ptr<CAddressFormat> format(own->clone());
+                if (!format) {
+                    continue;
+                }
+                delete format->setFormat(kCountryPartCategory, countryFormat.get(), false);
+                object->setFormat(format.get(), 0);
+            } else {
+                object->setFormat(countryFormat.get(), 0);
+            }
+        }
+    });
+}
+
+void CADocument::updatePersonWithAddressText(CFTComponent *text, bool updateOtherStrings)
+{
+    if (!text) {
+        return;
+    }
+    const textCategory category = text->GetTextCategory();
+    if (category == textCategoryNone || category == textCategoryPlainText) {
+        return;
+    }
+    const bool toFrom = text->GetToFrom();
+    addressType type = text->GetAddressType();
+    const std::optional<QString> shown =
+        text->GetText() ? std::optional<QString>(text->GetTextData()) : std::nullopt;
+
+    if (!currentPerson(toFrom)) {
+        setCurrentPerson(Person(), toFrom, false, false);
+    }
+    Person *person = toFrom ? &*m_currentPersonTo : &*m_currentPersonFrom;
+    if (text->IsPreferredAddress()) {
+        // Only to learn which entry the preferred address really is.
+        addressType used = type;
+        stringForPersonCategory(person, type, category, true, &used);
+        type = used;
+    }
+    if (!shown || !setStringForPersonCategory(person, *shown, type, category) ||
+        !updateOtherStrings) {
+        return;
+    }
+    if (category == textCategoryCountry) {
+        const Person updated = *person;
+        setCurrentPerson(updated, toFrom, true, true);
+    } else {
+        updateObjectsTextWithPerson(person, toFrom);
+    }
+}
+
+void CADocument::updatePersonWithComponent(CFTComponent *object)
+{
+    if (!object) {
+        return;
+    }
+    if (auto *block = dynamic_cast<CFTAAddressPanel *>(object)) {
+        for (int i = 0; i < block->memberCount(); ++i) {
+            if (auto *field = dynamic_cast<CFTAddressText *>(block->memberAt(i))) {
+                updatePersonWithAddressText(field, false);
+            }
+        }
+        block->setNeedAutoExpand(true);
+    } else if (object->getClassID() == kClassIDAddressText) {
+        updatePersonWithAddressText(object, true);
+    }
+}
+
+CFTComponent *CADocument::setTextCategory(textCategory category, CFTComponent *object)
+{
+    CFTCoreDoc *document = ftDocument();
+    if (!object || !document) {
+        return object;
+    }
+    const textCategory wanted = category == kFirstNameAlias ? textCategoryFirstName : category;
+    const textCategory current = object->GetTextCategory();
+    if (current == wanted) {
+        return object;
+    }
+    object->endEditText();
+
+    // A kind of another class replaces the object where it stands. Both changes are undo
+    // steps, so no step is ever left pointing at an object that is gone; the replaced object
+    // waits on the document's release list for an undo.
+    CFTComponent *target = object;
+    const std::optional<Place> place = placeOf(document, object);
+    std::unique_ptr<CFTComponent> replacement =
+        place ? replacementFor(wanted, current, object) : nullptr;
+    if (replacement) {
+        replacement->Copy(object);
+        target = replacement.release();
+        replaceObject(object, target, place->page, place->background);
+    }
+    changeTextCategory(target, wanted);
+    return target;
+}
+
+void CADocument::replaceObject(CFTComponent *from, CFTComponent *to, int page, bool background)
+{
+    CFTCoreDoc *document = ftDocument();
+    document->AddObject(to, page, background, false, 0, from);
+    document->DeleteObject(from, page, background, false);
+    undoManager().registerUndo(
+        this, [this, from, to, page, background] { replaceObject(to, from, page, background); });
+}
+
+void CADocument::changeTextCategory(CFTComponent *object, textCategory category)
+{
+    const textCategory previous = object->GetTextCategory();
+    undoManager().registerUndo(this,
+                               [this, object, previous] { changeTextCategory(object, previous); });
+    object->SetTextCategory(category);
+    const PersonUpdatesOff off;
+    const bool toFrom = object->GetToFrom();
+    updateObjectsText({object}, currentPerson(toFrom), toFrom);
+}
+
+bool CADocument::hasAddressPannels(bool toFrom) const
+{
+    bool found = false;
+    forEachLayer(ftDocument(), [&](const CFTComponent::ComponentList &list) {
+        for (const CFTComponent *object : respondingObjects(list)) {
+            found = found ||
+                    (object->getClassID() == kClassIDAddressPanel && object->GetToFrom() == toFrom);
+        }
+    });
+    return found;
+}
+
+bool CADocument::hasAddressControls(bool toFrom) const
+{
+    if (!ftDocument()) {
+        return false;
+    }
+    for (const CFTComponent *object : ftDocument()->GetComponents(0, false, false)) {
+        const textCategory category = object ? object->GetTextCategory() : textCategoryNone;
+        if (category != textCategoryReserved12 && category != textCategoryNone &&
+            object->GetToFrom() == toFrom) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CADocument::resetObjects() const
+{
+    if (ftDocument()) {
+        ftDocument()->resetObjects();
+    }
+}
+
+void CADocument::clearObjects() const
+{
+    if (ftDocument()) {
+        ftDocument()->clearObjects();
+    }
+}
+
+void CADocument::setValueObjects(int labelNumber) const
+{
+    if (ftDocument()) {
+        ftDocument()->setValueObjects(labelNumber);
+    }
+}
+
+} // namespace lw

@@ -1,0 +1,40 @@
+#pragma once
+// CAImageEx: the rendered image of one side of one person's label: either a recorded vector
+// drawing (what PDF output and the preview replay, so text and barcodes stay vector) or a
+// bitmap at the print resolution. Its size is the rendered page in points, bleed included.
+// A plain value; a default-made image is null (nothing rendered).
+
+#include <QImage>
+#include <QPicture>
+#include <QRectF>
+#include <QSizeF>
+
+class QPainter;
+
+namespace lw {
+
+class CAImageEx
+{
+public:
+    CAImageEx() = default;
+    // A vector image: the drawing recorded in point coordinates from (0, 0).
+    CAImageEx(const QPicture &picture, const QSizeF &size);
+    // A bitmap covering `size` points.
+    CAImageEx(const QImage &image, const QSizeF &size);
+
+    bool isNull() const;
+    bool isVector() const { return m_vector; }
+    QSizeF size() const { return m_size; }
+    const QImage &bitmap() const { return m_bitmap; }
+
+    // Draws the whole image stretched into `target` (points), source-over, opaque.
+    void drawInRect(QPainter *painter, const QRectF &target) const;
+
+private:
+    QPicture m_picture;
+    QImage m_bitmap;
+    QSizeF m_size;
+    bool m_vector = false;
+};
+
+} // namespace lw

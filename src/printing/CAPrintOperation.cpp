@@ -1,0 +1,179 @@
+#include "CAPrintOperation.h"
+
+#include "CAPrintingView.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPicture>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace lw {
+
+namespace {
+
+// The recorded label images resolve their fonts for the device they are replayed on: output
+// at the recording resolution keeps text at its size. Positions stay exact (PDF coordinates
+// are written as real numbers).
+int outputResolution()
+{
+    return QPicture().logicalDpiX();
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error) {
+        *error = text;
+    }
+}
+
+bool setupPage(QPagedPaintDevice &device, const QSizeF &paper)
+{
+    const QPageSize size(paper, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    if (!size.isValid()) {
+        return false;
+    }
+    const QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                             QPageLayout::Point);
+    return device.setPageLayout(layout);
+}
+
+// One pass over the view's pages; `offset` and `total` count pages across passes.
+bool printPass(CAPrintingView &view, QPagedPaintDevice &device, QPainter &painter, int pages,
+               int &done, int total, QString *error, const CAPrintOperation::Progress &progress)
+{
+    const double k = device.logicalDpiX() / 72.0;
+    const QRectF paper = view.printRect();
+    for (int page = 1; page <= pages; ++page) {
+        if (done > 0 && !device.newPage()) {
+            setError(error, QStringLiteral("The output refused a new page."));
+            return false;
+        }
+        const QRectF bounds = view.rectForPage(page);
+        const QPointF location = view.locationOfPrintRect(bounds);
+        painter.save();
+        painter.resetTransform();
+        painter.scale(k, k);
+        painter.translate(location);
+        if (bounds.width() > 0.0 && bounds.height() > 0.0) {
+            painter.scale(paper.width() / bounds.width(), paper.height() / bounds.height());
+        }
+        painter.setClipRect(bounds, Qt::ReplaceClip);
+        view.drawPage(&painter, page);
+        painter.restore();
+        ++done;
+        if (!view.errorString().isEmpty()) {
+            setError(error, view.errorString());
+            return false;
+        }
+        if (progress && !progress(done, total)) {
+            setError(error, QStringLiteral("Printing was cancelled."));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &device,
+                                     QString *error, const Progress &progress)
+{
+    if (!view.isReadyDocumentMap()) {
+        view.updateDocumentMapForPrinting();
+    }
+    if (!view.errorString().isEmpty()) {
+        setError(error, view.errorString());
+        return false;
+    }
+    const bool twoPasses = view.printSide() == CAPrintingView::kSideBoth;
+    view.setBackSidePrinting(false);
+    const int pages = view.pageCount();
+    if (pages <= 0) {
+        setError(error, view.errorString().isEmpty()
+                            ? QStringLiteral("There is nothing to print.")
+                            : view.errorString());
+        return false;
+    }
+    if (!setupPage(device, view.printRect().size())) {
+        setError(error, QStringLiteral("The paper size cannot be set up."));
+        return false;
+    }
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        setError(error, QStringLiteral("The output cannot be opened for printing."));
+        return false;
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const int total = twoPasses ? 2 * pages : pages;
+    int done = 0;
+    bool ok = printPass(view, device, painter, pages, done, total, error, progress);
+    if (ok && twoPasses) {
+        view.setBackSidePrinting(true);
+        ok = printPass(view, device, painter, pages, done, total, error, progress);
+        view.setBackSidePrinting(false);
+    }
+    painter.end();
+    if (ok) {
+        view.storeOneCodeSerialNumber();
+    }
+    return ok;
+}
+
+bool CAPrintOperation::printToPdf(CAPrintingView &view, const QString &path, QString *error,
+                                  const Progress &progress)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    bool ok = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(outputResolution());
+        writer.setCreator(QStringLiteral("Labelwright"));
+        writer.setTitle(QFileInfo(path).completeBaseName());
+        ok = printToDevice(view, writer, error, progress);
+    }
+    // QSaveFile::commit() can report success after a failed buffered write: flush first.
+    if (!ok || !file.flush()) {
+        if (ok) {
+            setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        }
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool CAPrintOperation::printToPrinter(CAPrintingView &view, const QString &printerName,
+                                      QString *error, const Progress &progress)
+{
+    const QPrinterInfo info =
+        printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
+    if (info.isNull()) {
+        setError(error, printerName.isEmpty()
+                            ? QStringLiteral("No printer is set up.")
+                            : QStringLiteral("Unknown printer \"%1\".").arg(printerName));
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setResolution(outputResolution());
+    printer.setFullPage(true);
+    printer.setCopyCount(1);
+    view.printInfo().printerName = info.printerName();
+    return printToDevice(view, printer, error, progress);
+}
+
+} // namespace lw

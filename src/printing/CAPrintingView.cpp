@@ -1,0 +1,443 @@
+#include "CAPrintingView.h"
+
+#include "CADocument.h"
+#include "CAEnvironment.h"
+#include "CATemplateFormat.h"
+#include "CCPageRenderingView.h"
+#include "CDDDrawer.h"
+#include "CFTABarcode.h"
+#include "UserDefaults.h"
+
+#include <QDebug>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lw {
+
+namespace {
+
+constexpr float kPreviewResolution = 100.0f;
+constexpr float kPrintResolution = 600.0f;
+constexpr double kCounterScale = 300.0 / 72.0;
+// Label rolls without a grid may draw this far beyond the label.
+constexpr double kRollBleed = 50.0;
+constexpr int kAddressBlockClassID = 7;
+constexpr int kPostalBarcodeClassID = 8;
+
+CFTComponent::ComponentList sideObjects(const CFTCoreDoc *document, int side)
+{
+    CFTComponent::ComponentList objects;
+    if (document) {
+        for (const bool background : {false, true}) {
+            const auto &list = document->GetComponents(side, background, false);
+            objects.insert(objects.end(), list.begin(), list.end());
+        }
+    }
+    return objects;
+}
+
+double finiteOrZero(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace
+
+const QString CAPrintingView::kSuppressCountryField = QStringLiteral("SuppressCountryField");
+const QString CAPrintingView::kCommaDelimited = QStringLiteral("CommaDelimited");
+const QString CAPrintingView::kFitAddressPanel = QStringLiteral("FitAddressPanel");
+const QString CAPrintingView::kDidSuppressCountryField = QStringLiteral("DidSuppressCountryField");
+const QString CAPrintingView::kDidCommaDelimited = QStringLiteral("DidCommaDelimited");
+const QString CAPrintingView::kRequestProcessOriginal = QStringLiteral("RequestProcessOriginal");
+const QString CAPrintingView::kCalibrationHorizontal = QStringLiteral("FTCalibrationHorizontal");
+const QString CAPrintingView::kCalibrationVertical = QStringLiteral("FTCalibrationVertical");
+const QString CAPrintingView::kCalibrationScale = QStringLiteral("FTCalibrationScale");
+const QString CAPrintingView::kCalibrationScaleEnabled =
+    QStringLiteral("FTCalibrationScaleEnabled");
+
+CAPrintingView::CAPrintingView(const QList<CADocument *> &documents, const QList<Person> &persons,
+                               const CAPrintInfo &printInfo, bool vectorPrinting, int printSide)
+    : m_printSide(printSide), m_vectorPrinting(vectorPrinting), m_printInfo(printInfo)
+{
+    m_printRect = QRectF(QPointF(0, 0), printInfo.paperSize);
+    m_bounds = m_printRect;
+    UserDefaults &defaults = UserDefaults::shared();
+    m_suppressCountryField = CAEnvironment::isSuppressCountryField();
+    m_commaDelimited = defaults.boolean(QStringLiteral("FTCommaDelimitedAddress"));
+    m_fitAddressPanel = defaults.boolean(QStringLiteral("FTAddressAutoResize"));
+    setPrintViewMode(kModePreview);
+
+    m_documentList = documents;
+    if (!documents.isEmpty() && documents.first() && documents.first()->ftDocument()) {
+        CADocument *source = documents.first();
+        auto copy = std::make_unique<CADocument>(source->ftDocument()->getDocumentType());
+        copy->setPrintMode(true);
+        QString error;
+        if (copy->readFromData(source->dataOfDocument(), &error)) {
+            copy->undoManager().setGroupsByEvent(false);
+            copy->undoManager().disableUndoRegistration();
+            copy->setCurrentPerson(source->currentPerson(false)
+                                       ? std::optional<Person>(*source->currentPerson(false))
+                                       : std::nullopt,
+                                   false, true, true);
+            if (const Person *recipient = source->currentPerson(true)) {
+                m_documentPerson = *recipient;
+            }
+            copy->setCurrentPerson(m_documentPerson, true, true, true);
+            copy->undoManager().enableUndoRegistration();
+            copy->resetObjects();
+            copy->clearObjects();
+            m_copy = std::move(copy);
+        } else {
+            // A copy that cannot be read would print empty labels as if all went well.
+            m_copyError = QStringLiteral("The document could not be prepared for printing: %1")
+                              .arg(error);
+            m_error = m_copyError;
+        }
+    }
+    if (!persons.isEmpty()) {
+        m_personList = persons;
+        m_usePrintList = true;
+    }
+}
+
+CAPrintingView::CAPrintingView(std::shared_ptr<const CATemplateFormat> layout,
+                               const CAPrintInfo &printInfo)
+    : CAPrintingView(QList<CADocument *>(), QList<Person>(), printInfo, true, kSideFront)
+{
+    m_layout = std::move(layout);
+}
+
+CAPrintingView::~CAPrintingView() = default;
+
+float CAPrintingView::resolutionForViewMode(int mode)
+{
+    return mode == kModePreview ? kPreviewResolution : kPrintResolution;
+}
+
+float CAPrintingView::setPrintViewMode(int mode)
+{
+    m_viewMode = mode;
+    m_resolution = resolutionForViewMode(mode);
+    if (mode != kModePreview) {
+        m_bounds = m_printRect;
+    }
+    return m_resolution;
+}
+
+int CAPrintingView::peopleCount() const
+{
+    return m_personList.isEmpty() ? 1 : int(m_personList.size());
+}
+
+void CAPrintingView::setPersonList(const QList<Person> &persons)
+{
+    m_personList = persons;
+}
+
+void CAPrintingView::clearDocumentMap()
+{
+    m_documentMap.clear();
+    m_mapOrder.clear();
+    m_mapReady = false;
+}
+
+void CAPrintingView::updateDocumentMap()
+{
+    clearDocMapPreviewCache();
+    clearDocumentMap();
+    m_error = m_copyError;
+    m_serialHighWater = 0;
+    m_renderedImages = 0;
+    m_oneCodeSidesPerPerson = 0;
+    m_frontHasOneCode = false;
+    if (m_personList.isEmpty()) {
+        m_usePrintList = false;
+    }
+    if (m_copy) {
+        m_copy->resetOneCodeBarcodeSerialNumber();
+        const CFTCoreDoc *core = m_copy->ftDocument();
+        // Serials run person by person, front before back, over the sides that carry one.
+        for (const int side : {0, 1}) {
+            if (!core->isEmpty(side) && hasOneCodeBarcode(sideObjects(core, side))) {
+                ++m_oneCodeSidesPerPerson;
+                m_frontHasOneCode = m_frontHasOneCode || side == 0;
+            }
+        }
+    }
+    m_mapReady = true;
+    getDocumentDictionary(0, 0);
+}
+
+void CAPrintingView::updateDocumentMapForPrinting()
+{
+    updateDocumentMap();
+}
+
+void CAPrintingView::storeOneCodeSerialNumber() const
+{
+    if (!m_copy || !CAEnvironment::isOneCodeRememberLastSerialNumber()) {
+        return;
+    }
+    const int width = CAEnvironment::oneCodeMailerIdentifier().size() < 7 ? 9 : 6;
+    const qlonglong next = CAEnvironment::oneCodeSerialNumber().toLongLong() + m_serialHighWater;
+    CAEnvironment::setOneCodeSerialNumber(
+        QStringLiteral("%1").arg(next, width, 10, QLatin1Char('0')));
+}
+
+void CAPrintingView::applyPersonFor(int personIndex, CADocument &copy)
+{
+    std::optional<Person> person;
+    if (m_usePrintList && personIndex >= 0 && personIndex < m_personList.size()) {
+        copy.setCurrentPerson(std::nullopt, true, true, true);
+        person = m_personList.at(personIndex);
+    } else {
+        person = m_documentPerson;
+    }
+    // A document without a recipient of its own still takes every person of the list; undoing
+    // then clears the recipient again.
+    if (person) {
+        const std::optional<Person> saved = m_documentPerson;
+        copy.undoManager().registerUndo(&copy, [&copy, saved] {
+            copy.setCurrentPerson(saved, true, true, true);
+        });
+        copy.setCurrentPerson(person, true, true, true);
+    }
+}
+
+void CAPrintingView::positionSerialNumber(CADocument &copy, int personIndex, int side)
+{
+    if (m_oneCodeSidesPerPerson == 0) {
+        return;
+    }
+    const CFTComponent::ComponentList objects = sideObjects(copy.ftDocument(), side);
+    if (!hasOneCodeBarcode(objects)) {
+        return;
+    }
+    const int index =
+        personIndex * m_oneCodeSidesPerPerson + ((side != 0 && m_frontHasOneCode) ? 1 : 0);
+    resetOneCodeBarcodeSerialNumber(objects);
+    if (index > 0) {
+        for (CFTComponent *object : objects) {
+            const int classID = object->getClassID();
+            if (classID == kAddressBlockClassID || classID == kPostalBarcodeClassID) {
+                object->SetValue(index);
+            }
+        }
+    }
+    m_serialHighWater = std::max(m_serialHighWater, index + 1);
+}
+
+void CAPrintingView::evictMapEntries(int keep)
+{
+    while (m_mapOrder.size() > kMaxMapEntries) {
+        const int oldest = m_mapOrder.first();
+        if (oldest == keep) {
+            m_mapOrder.move(0, m_mapOrder.size() - 1);
+            continue;
+        }
+        m_mapOrder.removeFirst();
+        m_documentMap.erase(oldest);
+    }
+}
+
+const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(int personIndex,
+                                                                              int side)
+{
+    auto found = m_documentMap.find(personIndex);
+    if (found != m_documentMap.end() && found->second.image(side)) {
+        return &found->second;
+    }
+    if (m_personList.isEmpty()) {
+        m_usePrintList = false;
+    }
+    if (!m_copy) {
+        return found != m_documentMap.end() ? &found->second : nullptr;
+    }
+    CADocument &copy = *m_copy;
+    UndoManager &undo = copy.undoManager();
+    undo.closeOpenGroups();
+    undo.beginUndoGrouping();
+    applyPersonFor(personIndex, copy);
+    processFilter(currentDocumentFilter(), copy, false, side);
+    undo.endUndoGrouping();
+    positionSerialNumber(copy, personIndex, side);
+    CAImageEx image = imageForDocument(copy, previewMode() || m_vectorPrinting, m_resolution, side);
+    ++m_renderedImages;
+    if (undo.canUndo()) {
+        undo.undo();
+    }
+    undo.removeAllActions();
+    if (image.isNull()) {
+        return nullptr;
+    }
+    DocumentMapEntry &entry = m_documentMap[personIndex];
+    (side != 0 ? entry.previewBack : entry.previewFront) = std::move(image);
+    m_mapOrder.removeAll(personIndex);
+    m_mapOrder.append(personIndex);
+    evictMapEntries(personIndex);
+    return &m_documentMap[personIndex];
+}
+
+double CAPrintingView::bleedForDocument(const CADocument &document) const
+{
+    const CFTCoreDoc *core = document.ftDocument();
+    if (!core) {
+        return 0.0;
+    }
+    const CFTADocument *app = document.appDocument();
+    if (app && app->isLabelRoll() && (core->mColumns <= 0 || core->mRows <= 0)) {
+        return kRollBleed;
+    }
+    const double h = std::max(0.0, finiteOrZero(core->mHSpace));
+    const double v = std::max(0.0, finiteOrZero(core->mVSpace));
+    if (core->mColumns == 1 || core->mRows == 1) {
+        return std::max(h, v) / 2.0;
+    }
+    return std::min(h, v) / 2.0;
+}
+
+CAImageEx CAPrintingView::imageForDocument(CADocument &document, bool vectorPrinting,
+                                           float resolution, int side) const
+{
+    const CFTCoreDoc *core = document.ftDocument();
+    if (!core || side < 0 || side >= int(core->getSidesCount(false))) {
+        return {};
+    }
+    const double width = core->getDocumentSizeX(side, false);
+    const double height = core->getDocumentSizeY(side, false);
+    const double bleed = bleedForDocument(document);
+    if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height)) {
+        return {};
+    }
+    const QSizeF size(width + 2.0 * bleed, height + 2.0 * bleed);
+    const CDDBezierPath clip = document.documentSurfacePathForRect(
+        QRectF(-bleed, -bleed, width + 2.0 * bleed, height + 2.0 * bleed));
+    const CFTADocument *app = document.appDocument();
+    CDDDrawer drawer(false);
+    drawer.mdScale = resolution / 72.0;
+    drawer.mbMergeRendering = true;
+    CCPageRenderingView renderer(QRectF(QPointF(0, 0), size), core, bleed, false, 0, &clip,
+                                 app && app->isFIMBarcodeAllow(), &drawer);
+    renderer.rectForPage(side + 1);
+    if (vectorPrinting) {
+        QPicture picture;
+        QPainter painter;
+        if (!painter.begin(&picture)) {
+            return {};
+        }
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        renderer.drawRect(&painter);
+        painter.end();
+        return CAImageEx(picture, size);
+    }
+    const double k = resolution / 72.0;
+    const QSize pixels(int(std::ceil(size.width() * k)), int(std::ceil(size.height() * k)));
+    QImage bitmap(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (bitmap.isNull()) {
+        return {};
+    }
+    bitmap.setDotsPerMeterX(int(std::lround(resolution / 0.0254)));
+    bitmap.setDotsPerMeterY(int(std::lround(resolution / 0.0254)));
+    bitmap.fill(Qt::white);
+    QPainter painter(&bitmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(k, k);
+    renderer.drawRect(&painter);
+    painter.end();
+    return CAImageEx(bitmap, size);
+}
+
+CAImageEx CAPrintingView::cachedImageForDocument(CADocument &document, int personIndex,
+                                                 int documentIndex, bool vectorImage, bool cache,
+                                                 int side)
+{
+    if (personIndex == -1 && documentIndex == -1) {
+        return imageForDocument(document, m_vectorPrinting, m_resolution, side);
+    }
+    const DocMapPreviewType key{&document, unsigned(personIndex), unsigned(documentIndex),
+                                vectorImage, side};
+    const auto found = m_docMapPreview.find(key);
+    if (found != m_docMapPreview.end() &&
+        !hasOneCodeBarcode(sideObjects(document.ftDocument(), side))) {
+        return found->second;
+    }
+    CAImageEx image = imageForDocument(document, vectorImage, m_resolution, side);
+    if (cache && !image.isNull()) {
+        m_docMapPreview.insert_or_assign(key, image);
+    }
+    return image;
+}
+
+QVariantMap CAPrintingView::sharedDocumentFilter()
+{
+    return {{kSuppressCountryField, CAEnvironment::isSuppressCountryField()},
+            {kCommaDelimited,
+             UserDefaults::shared().boolean(QStringLiteral("FTCommaDelimitedAddress"))}};
+}
+
+QVariantMap CAPrintingView::currentDocumentFilter() const
+{
+    return {{kSuppressCountryField, m_suppressCountryField},
+            {kCommaDelimited, m_commaDelimited},
+            {kFitAddressPanel, m_fitAddressPanel}};
+}
+
+QRectF CAPrintingView::rectForPage(int)
+{
+    return m_bounds;
+}
+
+QPointF CAPrintingView::locationOfPrintRect(const QRectF &) const
+{
+    return {0.0, 0.0};
+}
+
+PropertyList CAPrintingView::calibrationSettings() const
+{
+    if (calibrationMode()) {
+        return {};
+    }
+    const PropertyList entry =
+        CAEnvironment::getCalibrationSettingsForPrinter(m_printInfo.printerName);
+    return entry.isDictionary() ? entry : PropertyList();
+}
+
+double CAPrintingView::calibrationNumber(const PropertyList &entry, const QString &key)
+{
+    const PropertyList value = entry.value(key);
+    if (value.type() == PropertyList::Type::String) {
+        bool ok = false;
+        const double number = value.toString().trimmed().toDouble(&ok);
+        return ok ? finiteOrZero(number) : 0.0;
+    }
+    return finiteOrZero(value.toReal());
+}
+
+void CAPrintingView::drawLabelImage(QPainter *painter, const CAImageEx &image, const QRectF &rect,
+                                    bool quarterTurn)
+{
+    painter->save();
+    if (quarterTurn) {
+        painter->translate(rect.x() + rect.height(), rect.y());
+        painter->rotate(90.0);
+        const QRectF turned(0.0, 0.0, rect.width(), rect.height());
+        painter->setClipRect(turned, Qt::IntersectClip);
+        image.drawInRect(painter, turned);
+    } else {
+        painter->setClipRect(rect, Qt::IntersectClip);
+        image.drawInRect(painter, rect);
+    }
+    painter->restore();
+}
+
+std::unique_ptr<CDDDrawer> CAPrintingView::makeCounterDrawer(QPainter *painter)
+{
+    auto drawer = std::make_unique<CDDDrawer>(painter, false);
+    drawer->mdScale = kCounterScale;
+    return drawer;
+}
+
+} // namespace lw

@@ -1,0 +1,284 @@
+#pragma once
+// CAPrintingView: the base of the print views (label sheets, label rolls, envelopes). It holds
+// the documents to print, the persons to merge (a print list, or the document's own recipient),
+// the label layout and a private print-mode copy of the first document. For a person it makes
+// that person the copy's recipient inside an undo group, runs the per-record address filters
+// on the side being rendered, renders the side through the page renderer into an image,
+// positions the Intelligent Mail serial number for that piece, and undoes the group. The
+// subclasses count pages, map printed pages to sides and place the images on the page.
+//
+// Memory stays flat in the number of persons: the document map renders on demand and keeps
+// only the last few persons' images (kMaxMapEntries); a person rendered again gets the same
+// images, serial number included, because a piece's serial is derived from its person index.
+//
+// Units: points, y growing downward (origin top left of the paper). A "view" here is a plain
+// class that paints on a QPainter: the print operation (CAPrintOperation) asks pageCount(),
+// then for every page rectForPage(), locationOfPrintRect() and drawPage().
+//
+// Ownership: the documents of the list belong to the caller and must outlive the view (only
+// the first is read, once, at construction); the view owns its copy, the persons' copies and
+// the map. Main thread only.
+
+#include "CAImageEx.h"
+#include "CAPrintInfo.h"
+#include "DocMapPreviewType.h"
+#include "Person.h"
+#include "PropertyList.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class QPainter;
+
+namespace lw {
+
+class CADocument;
+class CATemplateFormat;
+class CDDDrawer;
+
+class CAPrintingView
+{
+public:
+    // The tag by which the preview finds its print view.
+    static constexpr int kTag = 27;
+    // Persons whose images the map keeps at one time.
+    static constexpr int kMaxMapEntries = 4;
+    // View modes.
+    static constexpr int kModePrinting = 0;
+    static constexpr int kModePreview = 1;
+    static constexpr int kModeCalibration = 2;
+    // Print sides: front, back, both in two passes, duplex.
+    static constexpr int kSideFront = 0;
+    static constexpr int kSideBack = 1;
+    static constexpr int kSideBoth = -1;
+    static constexpr int kSideDuplex = 2;
+
+    // Filter keys (input and result).
+    static const QString kSuppressCountryField;    // "SuppressCountryField"
+    static const QString kCommaDelimited;          // "CommaDelimited"
+    static const QString kFitAddressPanel;         // "FitAddressPanel"
+    static const QString kDidSuppressCountryField; // "DidSuppressCountryField"
+    static const QString kDidCommaDelimited;       // "DidCommaDelimited"
+    static const QString kRequestProcessOriginal;  // "RequestProcessOriginal"
+
+    // One person's rendered sides.
+    struct DocumentMapEntry {
+        std::optional<CAImageEx> previewFront;
+        std::optional<CAImageEx> previewBack;
+        const std::optional<CAImageEx> &image(int side) const
+        {
+            return side != 0 ? previewBack : previewFront;
+        }
+    };
+
+    // The print sheet's form: documents (only the first is copied; an empty list gives a view
+    // that draws no labels), persons to merge (empty: the document's own recipient), paper and
+    // settings, vector output (else bitmaps at the mode's resolution) and print side. The
+    // filters start from the settings "FTSuppressCountryField", "FTCommaDelimitedAddress" and
+    // "FTAddressAutoResize"; the view starts in preview mode.
+    CAPrintingView(const QList<CADocument *> &documents, const QList<Person> &persons,
+                   const CAPrintInfo &printInfo, bool vectorPrinting, int printSide);
+    // The calibration form: no documents, no persons, vector, front side, and the layout.
+    CAPrintingView(std::shared_ptr<const CATemplateFormat> layout, const CAPrintInfo &printInfo);
+    virtual ~CAPrintingView();
+    CAPrintingView(const CAPrintingView &) = delete;
+    CAPrintingView &operator=(const CAPrintingView &) = delete;
+
+    int tag() const { return kTag; }
+
+    // Modes --------------------------------------------------------------------------------------
+
+    // Stores the mode and its resolution and, outside preview, resets the bounds to the paper;
+    // answers the resolution.
+    float setPrintViewMode(int mode);
+    // 100 for preview (1), 600 for every other value.
+    static float resolutionForViewMode(int mode);
+    int viewMode() const { return m_viewMode; }
+    bool previewMode() const { return m_viewMode == kModePreview; }
+    bool calibrationMode() const { return m_viewMode == kModeCalibration; }
+    float resolution() const { return m_resolution; }
+
+    // Document map ------------------------------------------------------------------------------
+
+    // Starts a new map: forgets every image, resets the serial count and renders person 0's
+    // front (the preview's first image).
+    void updateDocumentMap();
+    // The same before a print run; the Intelligent Mail serial is stored by
+    // storeOneCodeSerialNumber() once the run has printed.
+    void updateDocumentMapForPrinting();
+    bool isReadyDocumentMap() const { return m_mapReady; }
+    void clearDocumentMap();
+    // The per-record step: the entry of person `personIndex` holding the image of `side`
+    // (rendered now when missing); null without a document copy or when rendering failed.
+    const DocumentMapEntry *getDocumentDictionary(int personIndex, int side);
+    // Persons in the map now (at most kMaxMapEntries).
+    int documentMapSize() const { return int(m_documentMap.size()); }
+    // Sides rendered since the map was started (for tests and progress).
+    int renderedImageCount() const { return m_renderedImages; }
+    // The persons' count, 1 without a print list.
+    int peopleCount() const;
+
+    // Renders one side of the document: vector (a recorded drawing) or a bitmap at the
+    // resolution. A null image when the side does not exist.
+    CAImageEx imageForDocument(CADocument &document, bool vectorPrinting, float resolution,
+                               int side) const;
+    // A side's image through the preview cache: person and document index -1 render directly
+    // with the view's own settings; otherwise a cached image is answered unless the side
+    // carries an Intelligent Mail barcode (its serial changes with every rendering), and a new
+    // image is kept only when `cache` is set. The document must not be null.
+    CAImageEx cachedImageForDocument(CADocument &document, int personIndex, int documentIndex,
+                                     bool vectorImage, bool cache, int side);
+    void clearDocMapPreviewCache() { m_docMapPreview.clear(); }
+    int docMapPreviewCacheSize() const { return int(m_docMapPreview.size()); }
+    // The margin objects may extend beyond the label (see the source).
+    double bleedForDocument(const CADocument &document) const;
+
+    // Intelligent Mail ----------------------------------------------------------------------------
+
+    // Serial numbers used by the pieces rendered since the map was started.
+    int oneCodeSerialNumberOffset() const { return m_serialHighWater; }
+    // When the settings ask to remember the last serial, stores the first serial the next job
+    // uses (9 digits for a Mailer ID of fewer than 7 characters, else 6).
+    void storeOneCodeSerialNumber() const;
+
+    // Filters -------------------------------------------------------------------------------------
+
+    // {"SuppressCountryField", "CommaDelimited"} from the settings.
+    static QVariantMap sharedDocumentFilter();
+    // The view's three filter flags.
+    QVariantMap currentDocumentFilter() const;
+    // Adjusts the document's address blocks on `side` for its current persons (see the
+    // source); answers the results. Changes register undo on the document's undo manager.
+    QVariantMap processFilter(const QVariantMap &filter, CADocument &document,
+                              bool checkFilterOnly, int side = 0) const;
+
+    // Settings ------------------------------------------------------------------------------------
+
+    int printSide() const { return m_printSide; }
+    void setPrintSide(int side) { m_printSide = side; }
+    bool isPrintSideBoth() const { return m_printSide == kSideBoth; }
+    void setAllowViewBothSides(bool allow) { m_allowViewBothSides = allow; }
+    bool isBackSidePrinting() const { return m_backSidePrinting; }
+    void setBackSidePrinting(bool back) { m_backSidePrinting = back; }
+    int copies() const { return m_nCopies; }
+    void setCopies(int copies) { m_nCopies = copies < 0 ? 0 : copies; }
+    int curPage() const { return m_nCurPage; }
+    void setCurPage(int page) { m_nCurPage = page; }
+    int startFrom() const { return m_nStartFrom; }
+    void setStartFrom(int start) { m_nStartFrom = start; }
+    void setDrawCutMarkers(bool on) { m_drawCutMarkers = on; }
+    void setDrawDotMarkers(bool on) { m_drawDotMarkers = on; }
+    bool isVectorPrinting() const { return m_vectorPrinting; }
+    void setVectorPrinting(bool on) { m_vectorPrinting = on; }
+    void setSuppressCountryField(bool on) { m_suppressCountryField = on; }
+    void setCommaDelimited(bool on) { m_commaDelimited = on; }
+    void setFitAddressPanel(bool on) { m_fitAddressPanel = on; }
+    void usePrintList(bool use) { m_usePrintList = use; }
+    bool isUsePrintList() const { return m_usePrintList; }
+    void setPersonList(const QList<Person> &persons);
+    const QList<Person> &personList() const { return m_personList; }
+    CAPrintInfo &printInfo() { return m_printInfo; }
+    const CAPrintInfo &printInfo() const { return m_printInfo; }
+    QRectF printRect() const { return m_printRect; }
+    // The private print-mode copy; null without documents.
+    CADocument *documentCopy() const { return m_copy.get(); }
+    const CATemplateFormat *layout() const { return m_layout.get(); }
+
+    // The last error of the job (a layout without labels, a label that could not be rendered);
+    // empty when none. updateDocumentMap() clears it, unless the copy could not be made.
+    QString errorString() const { return m_error; }
+
+    // Print operation hooks -----------------------------------------------------------------
+
+    // Pages of the job; 0 with errorString() set when the job cannot be laid out.
+    virtual int pageCount() = 0;
+    // The bounds of the printed page (the paper, possibly stretched by calibration).
+    virtual QRectF rectForPage(int page);
+    // Where the page's origin goes on the paper.
+    virtual QPointF locationOfPrintRect(const QRectF &rect) const;
+    // Draws printed page `page` (1-based) in the painter's user space (points, the bounds).
+    virtual void drawPage(QPainter *painter, int page) = 0;
+    // Alignment and turn of envelopes; nothing here.
+    virtual void setAlignment(int alignment) {}
+    virtual void setRotation(int rotation) {}
+
+    // Per-printer calibration -----------------------------------------------------------------
+
+    // Keys of an entry of the setting "FTCalibration" (printer name -> entry): offsets and
+    // scale in millimetres, stored as text, and whether the scale applies.
+    static const QString kCalibrationHorizontal;   // "FTCalibrationHorizontal"
+    static const QString kCalibrationVertical;     // "FTCalibrationVertical"
+    static const QString kCalibrationScale;        // "FTCalibrationScale"
+    static const QString kCalibrationScaleEnabled; // "FTCalibrationScaleEnabled"
+    static constexpr double kPointsPerMillimetre = 72.0 / 25.4;
+    // The entry of the print info's printer; a null list on a calibration page (mode 2) or
+    // without an entry.
+    PropertyList calibrationSettings() const;
+    // A stored calibration number (text or number), in the unit it was stored in; 0 when it is
+    // missing, unreadable or not finite.
+    static double calibrationNumber(const PropertyList &entry, const QString &key);
+
+protected:
+    void setError(const QString &error) { m_error = error; }
+    // Draws a label image into `rect` (label coordinates), clipped to it; with `quarterTurn`
+    // turned a quarter clockwise, covering the transposed area from the same top-left corner.
+    static void drawLabelImage(QPainter *painter, const CAImageEx &image, const QRectF &rect,
+                               bool quarterTurn);
+    // The quarter-turn-free drawing context for per-label fields (scale 300 / 72).
+    static std::unique_ptr<CDDDrawer> makeCounterDrawer(QPainter *painter);
+
+    // Fields the subclasses read and write.
+    std::shared_ptr<const CATemplateFormat> m_layout;
+    QSizeF m_cardSize;
+    bool m_drawCutMarkers = false;
+    bool m_drawDotMarkers = false;
+    int m_nCopies = 0;
+    int m_nCurPage = 1;
+    int m_nStartFrom = 1;
+    QRectF m_printRect;
+    QRectF m_bounds;
+    int m_printSide = kSideFront;
+
+private:
+    void applyPersonFor(int personIndex, CADocument &copy);
+    // Sets the serial number of the side's Intelligent Mail objects for the piece.
+    void positionSerialNumber(CADocument &copy, int personIndex, int side);
+    void evictMapEntries(int keep);
+
+    QList<CADocument *> m_documentList;
+    std::unique_ptr<CADocument> m_copy;
+    std::optional<Person> m_documentPerson;
+    std::map<int, DocumentMapEntry> m_documentMap;
+    QList<int> m_mapOrder; // least recently rendered first
+    std::unordered_map<DocMapPreviewType, CAImageEx, DocMapPreviewType::Hasher> m_docMapPreview;
+    bool m_mapReady = false;
+    QList<Person> m_personList;
+    bool m_vectorPrinting = true;
+    bool m_suppressCountryField = false;
+    bool m_commaDelimited = false;
+    bool m_fitAddressPanel = false;
+    int m_viewMode = kModePreview;
+    float m_resolution = 100.0f;
+    bool m_usePrintList = false;
+    bool m_allowViewBothSides = false;
+    bool m_backSidePrinting = false;
+    CAPrintInfo m_printInfo;
+    // Intelligent Mail: sides per person that carry a barcode, and whether the front does.
+    int m_oneCodeSidesPerPerson = 0;
+    bool m_frontHasOneCode = false;
+    int m_serialHighWater = 0;
+    int m_renderedImages = 0;
+    QString m_copyError; // the copy could not be made: every job fails with it
+    QString m_error;
+};
+
+} // namespace lw

@@ -1,0 +1,228 @@
+// The per-record address filters of the print views: the country line, the comma delimiters and
+// fitting the recipient's address block into the label.
+
+#include "CAPrintingView.h"
+
+#include "CADocument.h"
+#include "CAEnvironment.h"
+#include "CFTAAddressPanel.h"
+#include "FTHelpers.h"
+#include "PersonFieldAccess.h"
+#include "TextCategory.h"
+
+#include <QRectF>
+
+#include <array>
+
+namespace lw {
+
+namespace {
+
+constexpr int kAddressBlockClassID = 7;
+constexpr double kSmallestFontSize = 4.0;
+constexpr fieldMode kHiddenFieldMode = 0;
+
+CFTAAddressPanel *addressBlock(CFTComponent *object)
+{
+    if (!object || object->getClassID() != kAddressBlockClassID) {
+        return nullptr;
+    }
+    return dynamic_cast<CFTAAddressPanel *>(object);
+}
+
+// The country code of the person's country for the address type, or the default.
+QString countryOf(const Person *person, std::optional<addressType> type, const QString &fallback)
+{
+    if (!person || !type) {
+        return fallback;
+    }
+    const QString text = stringForPersonCategory(person, *type, textCategoryCountry, true);
+    const QString code = text.isEmpty() ? QString() : CAEnvironment::getCountryCodeFromString(text);
+    return code.isEmpty() ? fallback : code;
+}
+
+double fontSizeOf(const CFTComponent &object)
+{
+    bool mixed = false;
+    const std::optional<QFont> font = object.GetFont(&mixed);
+    return font ? font->pointSizeF() : 0.0;
+}
+
+// The block's extents with its anchored edges replaced: left, right, top, bottom.
+struct Extents {
+    std::array<float, 2> x{};
+    std::array<float, 2> y{};
+};
+
+bool readExtents(CFTAAddressPanel &block, Extents &out)
+{
+    block.ExpandByText();
+    block.updateFormat();
+    return block.getXSnapArrayFrom(out.x.data()) == 2 && block.getYSnapArrayFrom(out.y.data()) == 2;
+}
+
+struct Anchors {
+    bool left = false;
+    bool right = false;
+    bool top = false;
+    bool bottom = false;
+};
+
+void replaceAnchored(Extents &e, const Anchors &a, double width, double height)
+{
+    if (a.left) {
+        e.x[0] = 0.0f;
+    }
+    if (a.right) {
+        e.x[1] = float(width - 1.0);
+    }
+    if (a.top) {
+        e.y[0] = 0.0f;
+    }
+    if (a.bottom) {
+        e.y[1] = float(height - 1.0);
+    }
+}
+
+bool fits(const Extents &e, const QRectF &label)
+{
+    // Points on the right and bottom borders lie outside.
+    const auto inside = [&label](double x, double y) {
+        return x >= label.left() && x < label.right() && y >= label.top() && y < label.bottom();
+    };
+    return inside(e.x[0], e.y[0]) && inside(e.x[0], e.y[1]) && inside(e.x[1], e.y[0]) &&
+           inside(e.x[1], e.y[1]);
+}
+
+// Shrinks the block by whole points until it fits, grows it back by 0.2 while it fits and
+// shrinks it by 0.1 until it fits again; never below 4 points.
+void fitBlock(CFTAAddressPanel &block, const QRectF &label, UndoManager &undo)
+{
+    Extents extents;
+    if (!readExtents(block, extents)) {
+        return;
+    }
+    const double originalSize = fontSizeOf(block);
+    block.ChangeFontSize(1.0);
+    Extents grown;
+    const bool grownRead = readExtents(block, grown);
+    block.ChangeFontSize(-1.0);
+    block.ExpandByText();
+    block.updateFormat();
+    Anchors anchors;
+    if (grownRead) {
+        anchors.left = doublesEqual(grown.x[0], extents.x[0]);
+        anchors.right = doublesEqual(grown.x[1], extents.x[1]);
+        anchors.top = doublesEqual(grown.y[0], extents.y[0]);
+        anchors.bottom = doublesEqual(grown.y[1], extents.y[1]);
+    }
+    replaceAnchored(extents, anchors, label.width(), label.height());
+    if (fits(extents, label)) {
+        return;
+    }
+    undo.registerUndo(&block, [&block, originalSize] {
+        block.SetFontSize(originalSize);
+        block.ExpandByText();
+        block.updateFormat();
+    });
+    for (const double step : {-1.0, 0.2, -0.1}) {
+        for (;;) {
+            const bool fitting = fits(extents, label);
+            const bool apply = (!fitting && step < 0.0) || (fitting && step >= 0.0);
+            if (!apply) {
+                break;
+            }
+            block.ChangeFontSize(step);
+            if (!readExtents(block, extents)) {
+                return;
+            }
+            replaceAnchored(extents, anchors, label.width(), label.height());
+            if (fontSizeOf(block) <= kSmallestFontSize) {
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
+
+QVariantMap CAPrintingView::processFilter(const QVariantMap &filter, CADocument &document,
+                                          bool checkFilterOnly, int side) const
+{
+    QVariantMap result;
+    const CFTCoreDoc *core = document.ftDocument();
+    if (!core) {
+        return result;
+    }
+    const bool suppress = filter.value(kSuppressCountryField).toBool();
+    const bool commaPresent = filter.contains(kCommaDelimited);
+    const bool comma = filter.value(kCommaDelimited).toBool();
+    const bool fit = filter.value(kFitAddressPanel).toBool();
+
+    // The side being rendered: its foreground objects, then its background objects.
+    CFTComponent::ComponentList objects = core->GetComponents(side, false, false);
+    const auto &background = core->GetComponents(side, true, false);
+    objects.insert(objects.end(), background.begin(), background.end());
+
+    std::optional<addressType> senderType;
+    std::optional<addressType> recipientType;
+    for (CFTComponent *object : objects) {
+        if (senderType && recipientType) {
+            break;
+        }
+        if (!object || object->getClassID() != kAddressBlockClassID) {
+            continue;
+        }
+        std::optional<addressType> &type = object->GetToFrom() ? recipientType : senderType;
+        if (!type) {
+            type = object->GetAddressType();
+        }
+    }
+    const QString defaultCountry = CAEnvironment::defaultCountry();
+    const QString recipientCountry =
+        countryOf(document.currentPerson(true), recipientType, defaultCountry);
+    const QString senderCountry =
+        countryOf(document.currentPerson(false), senderType, defaultCountry);
+
+    if (!suppress && !commaPresent && !fit) {
+        return result;
+    }
+    const bool alreadyDelimited = filter.value(kDidCommaDelimited).toBool();
+    bool delimited = false;
+    UndoManager &undo = document.undoManager();
+    const QRectF label(0.0, 0.0, core->getDocumentSizeX(side, false),
+                       core->getDocumentSizeY(side, false));
+    for (CFTComponent *object : objects) {
+        if (!object) {
+            continue;
+        }
+        CFTAAddressPanel *block = addressBlock(object);
+        if (suppress && senderCountry == recipientCountry && block) {
+            if (!checkFilterOnly) {
+                const fieldMode previous = block->getMode(textCategoryCountry);
+                if (previous != kHiddenFieldMode) {
+                    undo.registerUndo(block, [block, previous] {
+                        block->setMode(textCategoryCountry, previous);
+                    });
+                    block->setMode(textCategoryCountry, kHiddenFieldMode);
+                }
+            }
+            result.insert(kDidSuppressCountryField, true);
+        }
+        if (commaPresent) {
+            if (alreadyDelimited) {
+                result.insert(kRequestProcessOriginal, true);
+                return result;
+            }
+            const bool rules = object->updateFormatRules();
+            delimited = rules || delimited || object->updatePhoneticRules(comma);
+            result.insert(kDidCommaDelimited, delimited);
+        }
+        if (fit && block && block->GetToFrom()) {
+            fitBlock(*block, label, undo);
+        }
+    }
+    return result;
+}
+
+} // namespace lw

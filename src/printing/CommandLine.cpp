@@ -1,0 +1,96 @@
+#include "CommandLine.h"
+
+#include "FTModelTypes.h" // before CADocument.h
+#include "ApplicationServices.h"
+#include "CADocument.h"
+#include "ExportCommand.h"
+#include "PrintCommand.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace lw {
+
+bool CommandLine::isCommand(const QStringList &arguments)
+{
+    if (arguments.size() < 2) {
+        return false;
+    }
+    const QString command = arguments.at(1);
+    return command == QStringLiteral("print") || command == QStringLiteral("export");
+}
+
+int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    if (!isCommand(arguments)) {
+        printError(err, QStringLiteral("unknown command; use \"print\" or \"export\""));
+        return UsageError;
+    }
+    ApplicationServices::install();
+    // The command's own parser sees "labelwright print" as its program name.
+    QStringList rest = arguments.mid(2);
+    rest.prepend(arguments.value(0) + QLatin1Char(' ') + arguments.at(1));
+    if (arguments.at(1) == QStringLiteral("print")) {
+        return PrintCommand::run(rest, out, err);
+    }
+    return ExportCommand::run(rest, out, err);
+}
+
+std::unique_ptr<CADocument> CommandLine::loadDocument(const QString &path, QTextStream &err)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
+        printError(err, QStringLiteral("document \"%1\" does not exist").arg(path));
+        return nullptr;
+    }
+    auto document = std::make_unique<CADocument>(documentType(0));
+    QString error;
+    if (!document->readFromPath(info.absoluteFilePath(), &error) || !document->ftDocument()) {
+        printError(err, QStringLiteral("cannot read document \"%1\": %2")
+                            .arg(path, error.isEmpty() ? QStringLiteral("not a document") : error));
+        return nullptr;
+    }
+    return document;
+}
+
+std::optional<int> CommandLine::parseArguments(QCommandLineParser &parser,
+                                               const QStringList &arguments,
+                                               const QCommandLineOption &help,
+                                               const QString &command, QTextStream &out,
+                                               QTextStream &err, QString *documentPath)
+{
+    if (!parser.parse(arguments)) {
+        printError(err, parser.errorText());
+        return UsageError;
+    }
+    if (parser.isSet(help)) {
+        // The parser names the program only; the usage line names the command too.
+        QString text = parser.helpText();
+        const qsizetype options = text.indexOf(QStringLiteral(" [options]"));
+        if (text.startsWith(QStringLiteral("Usage: ")) && options > 0) {
+            text.replace(7, options - 7, QStringLiteral("labelwright ") + command);
+        }
+        out << text;
+        out.flush();
+        return Success;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        printError(err, positional.isEmpty()
+                            ? QStringLiteral("%1: no document given").arg(command)
+                            : QStringLiteral("%1: one document at a time").arg(command));
+        return UsageError;
+    }
+    *documentPath = positional.first();
+    return std::nullopt;
+}
+
+void CommandLine::printError(QTextStream &err, const QString &message)
+{
+    err << "labelwright: " << message << '\n';
+    err.flush();
+}
+
+} // namespace lw

@@ -1,0 +1,280 @@
+#include "PrintCommand.h"
+
+#include "FTModelTypes.h" // before CADocument.h
+#include "CADYMOPrintingView.h"
+#include "CADocument.h"
+#include "CADocumentScripting.h"
+#include "CAEnvelopePrintingView.h"
+#include "CALabelPrintingView.h"
+#include "CAPrintListArray.h"
+#include "CAPrintOperation.h"
+#include "CATemplateFormat.h"
+#include "CFTADocument.h"
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QTextStream>
+
+namespace lw {
+
+namespace {
+
+// Progress lines at most this often (pages) on long jobs.
+constexpr int kProgressEvery = 10;
+
+bool sideFromName(const QString &name, int *side)
+{
+    static const QList<QPair<QString, int>> sides = {
+        {QStringLiteral("front"), CAPrintingView::kSideFront},
+        {QStringLiteral("back"), CAPrintingView::kSideBack},
+        {QStringLiteral("both"), CAPrintingView::kSideBoth},
+        {QStringLiteral("duplex"), CAPrintingView::kSideDuplex},
+    };
+    for (const auto &entry : sides) {
+        if (entry.first == name.toLower()) {
+            *side = entry.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The view the print sheet makes for the document's type; null for a type that cannot print.
+std::unique_ptr<CAPrintingView> makeView(CADocument &document, const CAPrintInfo &printInfo,
+                                         std::shared_ptr<const CATemplateFormat> layout,
+                                         const QList<Person> &persons, int side,
+                                         bool calibration)
+{
+    const CFTADocument *core = document.appDocument();
+    const int type = core ? core->getDocumentType() : -1;
+    const bool grid = core && core->mColumns != 0 && core->mRows != 0;
+    const bool roll = type == 0 && core->isLabelRoll();
+    const bool envelope = type == 1 || (type == 45 && !grid);
+    if (type != 0 && type != 1 && type != 45) {
+        return nullptr;
+    }
+    if (calibration) {
+        if (roll) {
+            return std::make_unique<CADYMOPrintingView>(std::move(layout), printInfo);
+        }
+        if (envelope) {
+            return nullptr;
+        }
+        return std::make_unique<CALabelPrintingView>(std::move(layout), printInfo);
+    }
+    const QList<CADocument *> documents{&document};
+    if (envelope) {
+        return std::make_unique<CAEnvelopePrintingView>(documents, printInfo, std::move(layout),
+                                                        persons, true, false, side);
+    }
+    if (roll) {
+        return std::make_unique<CADYMOPrintingView>(documents, printInfo, std::move(layout),
+                                                    persons, true, false, side);
+    }
+    return std::make_unique<CALabelPrintingView>(documents, printInfo, std::move(layout), persons,
+                                                 true, side);
+}
+
+} // namespace
+
+int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Merge-prints a document for a list of contacts into a PDF file or a printer."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("The document."));
+    const QCommandLineOption contactsOption(
+        QStringLiteral("contacts"), QStringLiteral("Contacts: a .vcf file or delimited text."),
+        QStringLiteral("file"));
+    const QCommandLineOption listOption(
+        QStringLiteral("list"), QStringLiteral("A saved print list, when no contacts are given."),
+        QStringLiteral("name"));
+    const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("The PDF file to write."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption printerOption(
+        QStringLiteral("printer"), QStringLiteral("The printer to print on."), QStringLiteral("name"));
+    const QCommandLineOption startOption(
+        QStringLiteral("start"), QStringLiteral("First label position on the first sheet (from 1)."),
+        QStringLiteral("n"));
+    const QCommandLineOption copiesOption(
+        QStringLiteral("copies"),
+        QStringLiteral("Pieces to print (default: one per contact, else a full sheet)."),
+        QStringLiteral("n"));
+    const QCommandLineOption sideOption(
+        QStringLiteral("side"), QStringLiteral("front, back, both or duplex."), QStringLiteral("side"));
+    const QCommandLineOption cutOption(QStringLiteral("cut-lines"), QStringLiteral("Cut marks."));
+    const QCommandLineOption dotOption(QStringLiteral("dotted-marks"), QStringLiteral("Dotted marks."));
+    const QCommandLineOption countryOption(
+        QStringLiteral("no-suppress-country"),
+        QStringLiteral("Keep the country line of addresses in the sender's country."));
+    const QCommandLineOption fitOption(QStringLiteral("no-fit"),
+                                       QStringLiteral("Do not shrink addresses to fit their box."));
+    const QCommandLineOption calibrationOption(
+        QStringLiteral("calibration"), QStringLiteral("Print the layout's calibration page."));
+    parser.addOptions({contactsOption, listOption, pdfOption, printerOption, startOption,
+                       copiesOption, sideOption, cutOption, dotOption, countryOption, fitOption,
+                       calibrationOption});
+
+    QString documentPath;
+    if (const std::optional<int> code = CommandLine::parseArguments(
+            parser, arguments, help, QStringLiteral("print"), out, err, &documentPath)) {
+        return *code;
+    }
+    if (parser.isSet(pdfOption) == parser.isSet(printerOption)) {
+        CommandLine::printError(err, QStringLiteral("print: give either --pdf FILE or --printer NAME"));
+        return CommandLine::UsageError;
+    }
+    const auto positiveValue = [&parser, &err](const QCommandLineOption &option, int *value) {
+        if (!parser.isSet(option)) {
+            return true;
+        }
+        bool ok = false;
+        const int number = parser.value(option).toInt(&ok);
+        if (!ok || number < 1) {
+            CommandLine::printError(err, QStringLiteral("print: --%1 needs a whole number from 1")
+                                             .arg(option.names().first()));
+            return false;
+        }
+        *value = number;
+        return true;
+    };
+    int start = 1;
+    int copies = 0;
+    if (!positiveValue(startOption, &start) || !positiveValue(copiesOption, &copies)) {
+        return CommandLine::UsageError;
+    }
+    int side = CAPrintingView::kSideFront;
+    if (parser.isSet(sideOption) && !sideFromName(parser.value(sideOption), &side)) {
+        CommandLine::printError(err, QStringLiteral("print: unknown side \"%1\" (front, back, both or duplex)")
+                                         .arg(parser.value(sideOption)));
+        return CommandLine::UsageError;
+    }
+    const QString pdfPath = parser.value(pdfOption);
+    if (parser.isSet(pdfOption)) {
+        const QFileInfo info(pdfPath);
+        if (pdfPath.isEmpty() || info.isDir() || !info.absoluteDir().exists()) {
+            CommandLine::printError(err, QStringLiteral("cannot write \"%1\": no such folder or not a file")
+                                             .arg(pdfPath));
+            return CommandLine::OutputError;
+        }
+    } else if (QPrinterInfo::printerInfo(parser.value(printerOption)).isNull()) {
+        CommandLine::printError(err, QStringLiteral("unknown printer \"%1\"").arg(parser.value(printerOption)));
+        return CommandLine::PrinterError;
+    }
+
+    std::unique_ptr<CADocument> document = CommandLine::loadDocument(documentPath, err);
+    if (!document) {
+        return CommandLine::DocumentError;
+    }
+    const bool calibration = parser.isSet(calibrationOption);
+
+    // The persons to merge.
+    bool sharedList = false;
+    if (parser.isSet(contactsOption)) {
+        const QString contacts = parser.value(contactsOption);
+        switch (CADocumentScripting::importContactsFromFile(*document, contacts)) {
+        case CADocumentScripting::Outcome::Imported:
+            break;
+        case CADocumentScripting::Outcome::Unreadable:
+            CommandLine::printError(err, QStringLiteral("cannot read contacts \"%1\"").arg(contacts));
+            return CommandLine::ContactsError;
+        case CADocumentScripting::Outcome::NoPersons:
+            CommandLine::printError(err, QStringLiteral("no contacts found in \"%1\"").arg(contacts));
+            return CommandLine::ContactsError;
+        }
+    } else if (parser.isSet(listOption)) {
+        const std::optional<QList<Person>> list =
+            CAPrintListArray::getShared().getPrintListByName(parser.value(listOption));
+        if (!list) {
+            CommandLine::printError(err, QStringLiteral("no print list named \"%1\"")
+                                             .arg(parser.value(listOption)));
+            return CommandLine::ContactsError;
+        }
+        document->setPersonList(*list);
+        sharedList = true;
+    }
+    const QList<Person> persons = document->personList();
+
+    std::shared_ptr<CATemplateFormat> layout = document->layoutFromDocument();
+    if (!layout) {
+        CommandLine::printError(err, QStringLiteral("the document has no layout to print"));
+        return CommandLine::Failure;
+    }
+    CAPrintInfo printInfo;
+    if (layout->PageWidth() > 0.0f && layout->PageHeight() > 0.0f) {
+        printInfo.paperSize = QSizeF(layout->PageWidth(), layout->PageHeight());
+    }
+    // One piece per person, else a full sheet of the document's recipient.
+    const int cards = copies > 0 ? copies
+                      : !persons.isEmpty() ? int(persons.size())
+                                           : std::max(1, document->rowCount() * document->colCount());
+    printInfo.dictionary.insert(QStringLiteral("StartFrom"), start);
+    printInfo.dictionary.insert(QStringLiteral("CardsCount"), cards);
+    printInfo.dictionary.insert(QStringLiteral("CutLines"), parser.isSet(cutOption));
+    printInfo.dictionary.insert(QStringLiteral("DottedMark"), parser.isSet(dotOption));
+    printInfo.dictionary.insert(QStringLiteral("PersonList"),
+                                sharedList ? QStringLiteral("YES") : QStringLiteral("NO"));
+    printInfo.dictionary.insert(QStringLiteral("CustomPersonList"), parser.isSet(contactsOption));
+
+    std::unique_ptr<CAPrintingView> view =
+        makeView(*document, printInfo, layout, persons, side, calibration);
+    if (!view) {
+        CommandLine::printError(err, calibration
+                                         ? QStringLiteral("this kind of document has no calibration page")
+                                         : QStringLiteral("this kind of document cannot be printed"));
+        return CommandLine::Failure;
+    }
+    if (!calibration) {
+        if (parser.isSet(countryOption)) {
+            view->setSuppressCountryField(false);
+        }
+        if (parser.isSet(fitOption)) {
+            view->setFitAddressPanel(false);
+        }
+        view->setCopies(cards);
+        view->setStartFrom(start);
+        view->setDrawCutMarkers(parser.isSet(cutOption));
+        view->setDrawDotMarkers(parser.isSet(dotOption));
+        view->setPrintViewMode(CAPrintingView::kModePrinting);
+        view->updateDocumentMapForPrinting();
+    } else {
+        view->setPrintViewMode(CAPrintingView::kModeCalibration);
+    }
+
+    int lastReported = 0;
+    const auto progress = [&err, &lastReported](int done, int total) {
+        if (total >= kProgressEvery && (done - lastReported >= kProgressEvery || done == total)) {
+            err << "labelwright: page " << done << " of " << total << '\n';
+            err.flush();
+            lastReported = done;
+        }
+        return true;
+    };
+    QString error;
+    const bool ok = parser.isSet(pdfOption)
+                        ? CAPrintOperation::printToPdf(*view, pdfPath, &error, progress)
+                        : CAPrintOperation::printToPrinter(*view, parser.value(printerOption),
+                                                           &error, progress);
+    if (!ok) {
+        CommandLine::printError(err, error.isEmpty() ? QStringLiteral("printing failed") : error);
+        if (error.startsWith(QStringLiteral("Unknown printer"))) {
+            return CommandLine::PrinterError;
+        }
+        return error.startsWith(QStringLiteral("Cannot write")) ? CommandLine::OutputError
+                                                                 : CommandLine::Failure;
+    }
+    if (parser.isSet(pdfOption)) {
+        out << "Wrote " << QFileInfo(pdfPath).absoluteFilePath() << '\n';
+    } else {
+        out << "Sent to printer " << parser.value(printerOption) << '\n';
+    }
+    out.flush();
+    return CommandLine::Success;
+}
+
+} // namespace lw

@@ -1,0 +1,25 @@
+#pragma once
+// PrintCommand: "labelwright print DOC [--contacts FILE] [--list NAME] (--pdf OUT | --printer
+// NAME) [--start N] [--copies N] [--side front|back|both|duplex] [--cut-lines]
+// [--dotted-marks] [--no-suppress-country] [--no-fit] [--calibration]".
+//
+// The contacts go into the document's own person list (".vcf" as vCard, anything else as
+// delimited text); without them the shared print list NAME, else the document's own list,
+// else the document's recipient is merged. The print view is the one the print sheet makes for
+// the document's type (label sheet, label roll, envelope), printed in printing mode into a PDF
+// file or a CUPS printer, with progress on the error stream.
+
+#include <QStringList>
+
+class QTextStream;
+
+namespace lw {
+
+class PrintCommand
+{
+public:
+    // Arguments start with the program name; answers a CommandLine::ExitCode.
+    static int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+};
+
+} // namespace lw

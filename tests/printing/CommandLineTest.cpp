@@ -1,0 +1,293 @@
+// The command line's print and export commands: exit codes and messages of every error, and
+// real runs judged by poppler.
+
+#include "CADocumentScripting.h"
+#include "CommandLine.h"
+#include "PrintingTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using lw::CommandLine;
+
+namespace {
+
+struct CommandRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+CommandRun runCommand(const QStringList &arguments)
+{
+    CommandRun result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    QStringList all = arguments;
+    all.prepend(QStringLiteral("labelwright"));
+    result.code = CommandLine::run(all, out, err);
+    out.flush();
+    err.flush();
+    return result;
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QByteArray vcard(const QString &lastName)
+{
+    return QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:%1;Ann;;;\r\nFN:Ann %1\r\nEND:VCARD\r\n")
+        .arg(lastName)
+        .toUtf8();
+}
+
+class CommandLineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        documentPath = dir.filePath(QStringLiteral("labels.lwdoc"));
+        const auto document = printingtest::makeDocument(printingtest::SheetGeometry{});
+        QString error;
+        ASSERT_TRUE(document->writeToPath(documentPath, lw::CCDocument::SaveOperation::SaveTo,
+                                          &error))
+            << error.toStdString();
+        contactsPath = dir.filePath(QStringLiteral("people.vcf"));
+        writeFile(contactsPath, vcard(QStringLiteral("Amsel")) + vcard(QStringLiteral("Birke")) +
+                                    vcard(QStringLiteral("Cedar")));
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    QString documentPath;
+    QString contactsPath;
+};
+
+} // namespace
+
+TEST_F(CommandLineTest, ErrorsHaveTheirOwnExitCodesAndNameTheCulprit)
+{
+    writeFile(path(QStringLiteral("empty.csv")), QByteArray());
+    const struct {
+        QStringList arguments;
+        int code;
+        const char *message; // part of the message
+    } cases[] = {
+        {{QStringLiteral("frobnicate")}, CommandLine::UsageError, "unknown command"},
+        {{QStringLiteral("print"), documentPath, QStringLiteral("--bogus")},
+         CommandLine::UsageError, "bogus"},
+        {{QStringLiteral("print"), documentPath}, CommandLine::UsageError, "--pdf"},
+        {{QStringLiteral("print"), documentPath, QStringLiteral("--pdf"), path("a.pdf"),
+          QStringLiteral("--printer"), QStringLiteral("x")},
+         CommandLine::UsageError, "either"},
+        {{QStringLiteral("print"), documentPath, QStringLiteral("--pdf"), path("a.pdf"),
+          QStringLiteral("--copies"), QStringLiteral("0")},
+         CommandLine::UsageError, "--copies"},
+        {{QStringLiteral("print"), documentPath, QStringLiteral("--pdf"), path("a.pdf"),
+          QStringLiteral("--side"), QStringLiteral("sideways")},
+         CommandLine::UsageError, "sideways"},
+        {{QStringLiteral("print"), path("missing.lwdoc"), QStringLiteral("--pdf"), path("a.pdf")},
+         CommandLine::DocumentError, "missing.lwdoc"},
+        {{QStringLiteral("print"), contactsPath, QStringLiteral("--pdf"), path("a.pdf")},
+         CommandLine::DocumentError, "people.vcf"},
+        {{QStringLiteral("print"), documentPath, QStringLiteral("--contacts"),
+          path("nobody.vcf"), QStringLiteral("--pdf"), path("a.pdf")},
+         CommandLine::ContactsError, "nobody.vcf"},
+        {{QStringLiteral("print"), documentPath, QStringLiteral("--contacts"),
+          path("empty.csv"), QStringLiteral("--pdf"), path("a.pdf")},
+         CommandLine::ContactsError, "empty.csv"},
+        {{QStringLiteral("print"), documentPath, QStringLiteral("--list"),
+          QStringLiteral("No Such List"), QStringLiteral("--pdf"), path("a.pdf")},
+         CommandLine::ContactsError, "No Such List"},
+        {{QStringLiteral("print"), documentPath, QStringLiteral("--printer"),
+          QStringLiteral("no-such-printer-here")},
+         CommandLine::PrinterError, "no-such-printer-here"},
+        {{QStringLiteral("print"), documentPath, QStringLiteral("--pdf"),
+          path("no/folder/a.pdf")},
+         CommandLine::OutputError, "a.pdf"},
+        {{QStringLiteral("export"), documentPath, QStringLiteral("--out"), path("a.gif"),
+          QStringLiteral("--format"), QStringLiteral("gif")},
+         CommandLine::UsageError, "gif"},
+        {{QStringLiteral("export"), documentPath, QStringLiteral("--format"),
+          QStringLiteral("pdf")},
+         CommandLine::UsageError, "--out"},
+        {{QStringLiteral("export"), documentPath, QStringLiteral("--format"),
+          QStringLiteral("tiff"), QStringLiteral("--out"), path("a.tif"),
+          QStringLiteral("--all-pages")},
+         CommandLine::UsageError, "--all-pages"},
+        {{QStringLiteral("export"), documentPath, QStringLiteral("--format"),
+          QStringLiteral("jpeg"), QStringLiteral("--out"), path("a.jpg"),
+          QStringLiteral("--quality"), QStringLiteral("11")},
+         CommandLine::UsageError, "--quality"},
+        {{QStringLiteral("export"), documentPath, QStringLiteral("--format"),
+          QStringLiteral("pdf"), QStringLiteral("--out"), path("a.pdf"), QStringLiteral("--page"),
+          QStringLiteral("9")},
+         CommandLine::UsageError, "9"},
+        {{QStringLiteral("export"), path("missing.lwdoc"), QStringLiteral("--format"),
+          QStringLiteral("pdf"), QStringLiteral("--out"), path("a.pdf")},
+         CommandLine::DocumentError, "missing.lwdoc"},
+        {{QStringLiteral("export"), documentPath, QStringLiteral("--format"),
+          QStringLiteral("pdf"), QStringLiteral("--out"), path("no/folder/a.pdf")},
+         CommandLine::OutputError, "a.pdf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CommandRun run = runCommand(c.arguments);
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("labelwright: "))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.pdf"))));
+    }
+}
+
+TEST_F(CommandLineTest, PrintMergesTheContactsIntoAPdf)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdftotext"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    const QString pdf = path(QStringLiteral("merged.pdf"));
+    const CommandRun run = runCommand({QStringLiteral("print"), documentPath, QStringLiteral("--contacts"),
+                                contactsPath, QStringLiteral("--pdf"), pdf, QStringLiteral("--start"),
+                                QStringLiteral("2")});
+    ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(pdf)) << run.out.toStdString();
+    EXPECT_EQ(printingtest::pdfPageCount(pdf), 1);
+    const printingtest::SheetGeometry geometry;
+    QStringList cells;
+    for (const printingtest::Word &word : printingtest::pdfWords(pdf)) {
+        if (word.text == QStringLiteral("Amsel") || word.text == QStringLiteral("Birke") ||
+            word.text == QStringLiteral("Cedar")) {
+            cells.append(word.text + QLatin1Char('@') +
+                         QString::number(printingtest::cellAt(geometry, word.box.center())));
+        }
+    }
+    // Start position 2: the three persons in cells 1, 2 and 3 (pdftotext's order is its own).
+    cells.sort();
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("Amsel@1"), QStringLiteral("Birke@2"),
+                                  QStringLiteral("Cedar@3")}));
+}
+
+TEST_F(CommandLineTest, ExportWritesTheFirstPageOrAll)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdfinfo"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    const QString pdf = path(QStringLiteral("label.pdf"));
+    CommandRun run = runCommand({QStringLiteral("export"), documentPath, QStringLiteral("--format"),
+                          QStringLiteral("PDF"), QStringLiteral("--out"), pdf,
+                          QStringLiteral("--bleed"), QStringLiteral("9")});
+    ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
+    EXPECT_EQ(printingtest::pdfPageCount(pdf), 1);
+    EXPECT_TRUE(printingtest::pdfPageSize(pdf).startsWith(QStringLiteral("198 x 90 pts")))
+        << printingtest::pdfPageSize(pdf).toStdString();
+
+    const QString tiff = path(QStringLiteral("label.tif"));
+    run = runCommand({QStringLiteral("export"), documentPath, QStringLiteral("--format"),
+                      QStringLiteral("tiff"), QStringLiteral("--out"), tiff,
+                      QStringLiteral("--dpi"), QStringLiteral("144"), QStringLiteral("--cmyk"),
+                      QStringLiteral("--lzw")});
+    ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
+    if (lwtest::hasProgram(QStringLiteral("tiffinfo"))) {
+        const QString info =
+            QString::fromUtf8(lwtest::run(QStringLiteral("tiffinfo"), {tiff}).out);
+        EXPECT_TRUE(info.contains(QStringLiteral("Image Width: 360 Image Length: 144")))
+            << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("separated"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("LZW"))) << info.toStdString();
+    }
+}
+
+TEST_F(CommandLineTest, ContactImportsAddOrReplaceThePersonList)
+{
+    lw::CADocument document(lw::documentType(0));
+    using Outcome = lw::CADocumentScripting::Outcome;
+    const QString second = path(QStringLiteral("more.vcf"));
+    writeFile(second, vcard(QStringLiteral("Dahl")));
+    // Two script commands: both files' persons, in file order.
+    EXPECT_EQ(lw::CADocumentScripting::importContactsFromVCFFileScriptCommand(document, contactsPath),
+              Outcome::Imported);
+    EXPECT_EQ(lw::CADocumentScripting::importContactsFromVCFFileScriptCommand(document, second),
+              Outcome::Imported);
+    QStringList names;
+    for (const lw::Person &person : document.personList()) {
+        names.append(person.stringValue(lw::kABLastNameProperty));
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Amsel"), QStringLiteral("Birke"),
+                                  QStringLiteral("Cedar"), QStringLiteral("Dahl")}));
+
+    // A missing file leaves the list as it is.
+    EXPECT_EQ(lw::CADocumentScripting::importContactsFromTextFileScriptCommand(
+                  document, path(QStringLiteral("none.txt"))),
+              Outcome::Unreadable);
+    EXPECT_EQ(document.personList().size(), 4);
+
+    // The extension test is exact: "people.VCF" is delimited text, and replaces the list.
+    const QString upper = path(QStringLiteral("people.VCF"));
+    writeFile(upper, "First Name\tLast Name\nEve\tEsche\nFinn\tFichte\n");
+    EXPECT_EQ(lw::CADocumentScripting::importContactsFromFile(document, upper), Outcome::Imported);
+    names.clear();
+    for (const lw::Person &person : document.personList()) {
+        names.append(person.stringValue(lw::kABLastNameProperty));
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Esche"), QStringLiteral("Fichte")}));
+}
+
+TEST_F(CommandLineTest, CopiesShareTheLabelsOutAndCalibrationPrintsOnePage)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdftotext"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    const QString pdf = path(QStringLiteral("copies.pdf"));
+    CommandRun run = runCommand({QStringLiteral("print"), documentPath, QStringLiteral("--contacts"),
+                                 contactsPath, QStringLiteral("--pdf"), pdf,
+                                 QStringLiteral("--copies"), QStringLiteral("7")});
+    ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
+    const printingtest::SheetGeometry geometry;
+    QMap<int, QString> byCell;
+    for (const printingtest::Word &word : printingtest::pdfWords(pdf)) {
+        const int cell = printingtest::cellAt(geometry, word.box.center());
+        if (cell >= 0 && word.text.size() > 2 && word.text.at(0).isUpper()) {
+            byCell.insert(cell, word.text);
+        }
+    }
+    // Seven labels in label order: the first person three times, the others twice.
+    EXPECT_EQ(byCell.values(),
+              (QStringList{QStringLiteral("Amsel"), QStringLiteral("Amsel"),
+                           QStringLiteral("Amsel"), QStringLiteral("Birke"),
+                           QStringLiteral("Birke"), QStringLiteral("Cedar"),
+                           QStringLiteral("Cedar")}));
+
+    const QString calibration = path(QStringLiteral("calibration.pdf"));
+    run = runCommand({QStringLiteral("print"), documentPath, QStringLiteral("--calibration"),
+                      QStringLiteral("--pdf"), calibration});
+    ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
+    EXPECT_EQ(printingtest::pdfPageCount(calibration), 1);
+    EXPECT_TRUE(printingtest::pdfPageSize(calibration).startsWith(QStringLiteral("612 x 792")));
+}
+
+TEST_F(CommandLineTest, EnvelopesPrintOnePiecePerContact)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdfinfo"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    lw::CADocument envelope(lw::documentType(1));
+    const QString envelopePath = path(QStringLiteral("envelope.lwdoc"));
+    QString error;
+    ASSERT_TRUE(envelope.writeToPath(envelopePath, lw::CCDocument::SaveOperation::SaveTo, &error))
+        << error.toStdString();
+    const QString pdf = path(QStringLiteral("envelopes.pdf"));
+    const CommandRun run = runCommand({QStringLiteral("print"), envelopePath,
+                                       QStringLiteral("--contacts"), contactsPath,
+                                       QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
+    EXPECT_EQ(printingtest::pdfPageCount(pdf), 3);
+}
