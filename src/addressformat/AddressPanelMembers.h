@@ -6,7 +6,17 @@
 #include "CFTABarcode.h"
 #include "CFTAddressText.h"
 
+#include <QString>
+
 namespace lw::addresspanel {
+
+inline const QString kComma = QStringLiteral(",");
+
+// The horizontal part of a text alignment (its low bits).
+inline int horizontalAlignment(int alignment)
+{
+    return alignment & 0x0F;
+}
 
 inline CFTABarcode *barcodeOf(const CFTComponent *member)
 {

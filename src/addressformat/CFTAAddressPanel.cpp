@@ -23,10 +23,7 @@ constexpr int kMenuAllowAddressBlock = 32;
 constexpr float kInitialFillOpacity = 0.5f;
 constexpr int kOldDocumentVersion = 72;
 constexpr int kLocalizedFormatNameVersion = 436;
-constexpr int kHorizontalMask = 0x0F;
 constexpr char kISOCountryCode[] = "ISO Country Code";
-
-const QString kComma = QStringLiteral(",");
 
 QString localizedFormatName(const QString &id)
 {
@@ -36,11 +33,6 @@ QString localizedFormatName(const QString &id)
         // Without the resources the block simply shows no format name.
         return id;
     }
-}
-
-int horizontalAlignment(int alignment)
-{
-    return alignment & kHorizontalMask;
 }
 
 } // namespace

@@ -27,9 +27,6 @@ constexpr cursorType kTextCursor = 6;
 constexpr int kMaxCursorRects = 64;
 constexpr double kLabelSizeFactor = 0.6;
 constexpr double kMinLabelSize = 3.0;
-constexpr int kHorizontalMask = 0x0F;
-
-const QString kComma = QStringLiteral(",");
 
 // Turns the painter by `angle` about the centre for the scope.
 class TurnedState
@@ -418,7 +415,7 @@ void CFTAAddressPanel::getSnapPoints(double &left, double &right, double &top,
         bottom = y + m_height;
         return;
     }
-    switch (GetAlignment() & kHorizontalMask) {
+    switch (horizontalAlignment(GetAlignment())) {
     case textAlignmentCenter:
         left = x + (w + m_xMargin - m_contentWidth) / 2.0;
         right = left + m_contentWidth - m_xMargin;

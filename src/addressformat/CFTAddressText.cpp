@@ -228,6 +228,7 @@ void CFTAddressText::spellCheckingForNextSubComponent()
     }
     startEditText(nullptr);
     CDDText::sharedEditor()->setSelectedRange(AttributedString::Range{0, 0});
+    CDDText::sharedEditor()->checkSpelling();
 }
 
 bool CFTAddressText::isFieldEditor() const

@@ -325,16 +325,7 @@ double CFTBarCode::GetOriginY() const
 
 void CFTBarCode::SetSize(double width, double height)
 {
-    if (width < 0.0) {
-        setFlipX(!IsFlipX());
-        SetOrigin(GetOriginX() + width, GetOriginY());
-        width = -width;
-    }
-    if (height < 0.0) {
-        setFlipY(!IsFlipY());
-        SetOrigin(GetOriginX(), GetOriginY() + height);
-        height = -height;
-    }
+    flipForNegativeSize(width, height);
     m_barcode->SetSize(width, height);
 }
 

@@ -414,6 +414,35 @@ void CFTComponent::turnCentreAbout(double angle, double oldCentreX, double oldCe
     SetOrigin(cx - w / 2.0, cy - h / 2.0);
 }
 
+void CFTComponent::flipForNegativeSize(double &width, double &height)
+{
+    if (width < 0.0) {
+        setFlipX(!IsFlipX());
+        SetOrigin(GetOriginX() + width, GetOriginY());
+        width = -width;
+    }
+    if (height < 0.0) {
+        setFlipY(!IsFlipY());
+        SetOrigin(GetOriginX(), GetOriginY() + height);
+        height = -height;
+    }
+}
+
+FTPoint CFTComponent::unturnedPoint(double x, double y) const
+{
+    rotatePoint(&x, &y, -m_angle, GetOriginX() + GetSizeX() / 2.0,
+                GetOriginY() + GetSizeY() / 2.0);
+    return FTMakePoint(x, y);
+}
+
+bool CFTComponent::unturnedFrameContains(double x, double y) const
+{
+    const double ox = GetOriginX();
+    const double oy = GetOriginY();
+    const FTPoint p = unturnedPoint(x, y);
+    return p.x > ox && p.x < ox + GetSizeX() && p.y > oy && p.y < oy + GetSizeY();
+}
+
 void CFTComponent::SetOrigin(double x, double y)
 {
     willChangeValueForKey(kOriginX);
@@ -437,16 +466,7 @@ double CFTComponent::GetOriginY() const
 
 void CFTComponent::SetSize(double width, double height)
 {
-    if (width < 0.0) {
-        setFlipX(!IsFlipX());
-        SetOrigin(GetOriginX() + width, GetOriginY());
-        width = -width;
-    }
-    if (height < 0.0) {
-        setFlipY(!IsFlipY());
-        SetOrigin(GetOriginX(), GetOriginY() + height);
-        height = -height;
-    }
+    flipForNegativeSize(width, height);
     if (width == m_width && height == m_height) {
         return;
     }

@@ -519,6 +519,13 @@ protected:
     // After a resize in the unturned frame of an object turned by angle: turns the new centre
     // about the old one, so the handle opposite the dragged one stays where it was on the page.
     void turnCentreAbout(double angle, double oldCentreX, double oldCentreY);
+    // A negative width or height mirrors the object: flips it, moves the origin across and
+    // leaves the size positive.
+    void flipForNegativeSize(double &width, double &height);
+    // (x, y) turned back by the object's angle about its centre: the point in its unturned frame.
+    FTPoint unturnedPoint(double x, double y) const;
+    // Whether (x, y) lies strictly inside the object's unturned frame.
+    bool unturnedFrameContains(double x, double y) const;
 
     // Fields, in the order of the data model; subclasses read and write them directly where
     // they must bypass the notices (archive reading, style copying).

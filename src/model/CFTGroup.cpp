@@ -27,6 +27,17 @@ FTOldObjectsGeometry geometryOf(const CFTComponent *c)
     return {rectOf(c), c->GetAngle()};
 }
 
+// The member's geometry scaled by the factors about `anchor`; false when no geometry follows.
+bool scaledGeometry(const CFTComponent *member, double factorX, double factorY,
+                    const FTPoint &anchor, FTOldObjectsGeometry &scaled)
+{
+    try {
+        return FTGetNewObjectGeometry(geometryOf(member), factorX, factorY, anchor, scaled);
+    } catch (...) {
+        return false;
+    }
+}
+
 // The member's geometry after turning its corners by `angle` about `centre`. A member without
 // width or height gives corners from which no rectangle follows; it is then moved with its
 // centre and turned by the same angle.
@@ -128,11 +139,7 @@ bool CFTGroup::scaleComponents(double factorX, double factorY, const FTPoint &an
     results.reserve(m_components.size());
     for (const CFTComponent *member : m_components) {
         FTOldObjectsGeometry scaled;
-        try {
-            if (!FTGetNewObjectGeometry(geometryOf(member), factorX, factorY, anchor, scaled)) {
-                return false;
-            }
-        } catch (...) {
+        if (!scaledGeometry(member, factorX, factorY, anchor, scaled)) {
             return false;
         }
         results.push_back(scaled);
@@ -235,16 +242,7 @@ void CFTGroup::SetSize(double width, double height)
     if (doublesEqual(width, GetSizeX()) && doublesEqual(height, GetSizeY())) {
         return;
     }
-    if (width < 0.0) {
-        setFlipX(!IsFlipX());
-        SetOrigin(GetOriginX() + width, GetOriginY());
-        width = -width;
-    }
-    if (height < 0.0) {
-        setFlipY(!IsFlipY());
-        SetOrigin(GetOriginX(), GetOriginY() + height);
-        height = -height;
-    }
+    flipForNegativeSize(width, height);
     const double factorX = width / GetSizeX();
     const double factorY = height / GetSizeY();
     const FTPoint anchor = FTMakePoint(GetOriginX(), GetOriginY());
@@ -271,11 +269,7 @@ bool CFTGroup::canHaveSize(double width, double height) const
     const FTPoint anchor = FTMakePoint(GetOriginX(), GetOriginY());
     for (const CFTComponent *member : m_components) {
         FTOldObjectsGeometry scaled;
-        try {
-            if (!FTGetNewObjectGeometry(geometryOf(member), factorX, factorY, anchor, scaled)) {
-                return false;
-            }
-        } catch (...) {
+        if (!scaledGeometry(member, factorX, factorY, anchor, scaled)) {
             return false;
         }
         if (!member->canHaveSize(scaled.rect.size.width, scaled.rect.size.height)) {

@@ -64,13 +64,6 @@ QString capitalised(const QString &text, enTextCapitalization capitalization)
     }
 }
 
-// The point turned by -angle about the centre of the frame.
-FTPoint intoFrame(double x, double y, double angle, double cx, double cy)
-{
-    rotatePoint(&x, &y, -angle, cx, cy);
-    return FTMakePoint(x, y);
-}
-
 } // namespace
 
 CDDColor CFTText::labelColor()
@@ -513,16 +506,11 @@ void CFTText::DrawSelection(CDDDrawer *drawer, const CFTCoreView *)
 
 CFTComponent *CFTText::PickMe(double x, double y, bool &, double, actionType &action, int)
 {
-    const double ox = GetOriginX();
-    const double oy = GetOriginY();
-    const double w = GetSizeX();
-    const double h = GetSizeY();
-    const FTPoint p = intoFrame(x, y, m_angle, ox + w / 2.0, oy + h / 2.0);
-    if (p.x > ox && p.x < ox + w && p.y > oy && p.y < oy + h) {
-        action = kActionBody;
-        return this;
+    if (!unturnedFrameContains(x, y)) {
+        return nullptr;
     }
-    return nullptr;
+    action = kActionBody;
+    return this;
 }
 
 int CFTText::PickMyDot(double x, double y, double tolerance) const
@@ -531,7 +519,7 @@ int CFTText::PickMyDot(double x, double y, double tolerance) const
     const double oy = GetOriginY();
     const double w = GetSizeX();
     const double h = GetSizeY();
-    const FTPoint p = intoFrame(x, y, m_angle, ox + w / 2.0, oy + h / 2.0);
+    const FTPoint p = unturnedPoint(x, y);
     if (!(p.y > oy && p.y < oy + h)) {
         return 0;
     }

@@ -39,12 +39,6 @@ CFTTextExt::EditorProvider &editorProvider()
     return provider;
 }
 
-FTPoint intoFrame(double x, double y, double angle, double cx, double cy)
-{
-    rotatePoint(&x, &y, -angle, cx, cy);
-    return FTMakePoint(x, y);
-}
-
 // Registers the inverse of a text change: the text before it comes back, and that change is
 // undoable in turn (redo).
 void registerTextRestore(UndoManager *undo, const std::shared_ptr<CDDTextBlockStorage> &chain,
@@ -498,16 +492,11 @@ void CFTTextExt::DrawSelection(CDDDrawer *drawer, const CFTCoreView *view)
 
 CFTComponent *CFTTextExt::PickMe(double x, double y, bool &, double, actionType &action, int)
 {
-    const double ox = GetOriginX();
-    const double oy = GetOriginY();
-    const double w = GetSizeX();
-    const double h = GetSizeY();
-    const FTPoint p = intoFrame(x, y, m_angle, ox + w / 2.0, oy + h / 2.0);
-    if (p.x > ox && p.x < ox + w && p.y > oy && p.y < oy + h) {
-        action = kActionBody;
-        return this;
+    if (!unturnedFrameContains(x, y)) {
+        return nullptr;
     }
-    return nullptr;
+    action = kActionBody;
+    return this;
 }
 
 int CFTTextExt::PickMyDot(double x, double y, double tolerance) const
@@ -516,7 +505,7 @@ int CFTTextExt::PickMyDot(double x, double y, double tolerance) const
     const double oy = GetOriginY();
     const double w = GetSizeX();
     const double h = GetSizeY();
-    const FTPoint p = intoFrame(x, y, m_angle, ox + w / 2.0, oy + h / 2.0);
+    const FTPoint p = unturnedPoint(x, y);
     const double r = 0.75 * tolerance;
     const auto near = [&p, r](double px, double py) {
         return std::abs(p.x - px) <= r && std::abs(p.y - py) <= r;

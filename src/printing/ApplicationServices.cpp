@@ -10,6 +10,7 @@
 #include "CASenderList.h"
 #include "CDDPicture.h"
 #include "CFTABarcode.h"
+#include "SpellingSetup.h"
 #include "StoredPerson.h"
 
 namespace lw {
@@ -67,6 +68,8 @@ void ApplicationServices::install()
     pictures.vignettaPath = [] { return CCEnvironment::vignettaPath(); };
     pictures.tempFileGUID = [] { return CCEnvironment::tempFileGUID(); };
     CDDPicture::setEnvironment(pictures);
+
+    installDefaultSpellChecking();
 }
 
 } // namespace lw

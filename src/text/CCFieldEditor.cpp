@@ -601,17 +601,22 @@ qsizetype CCFieldEditor::characterIndexForInsertionAtPoint(QPointF point)
 
 QList<QRectF> CCFieldEditor::selectionRects()
 {
+    return rangeRects(m_selection);
+}
+
+QList<QRectF> CCFieldEditor::rangeRects(Range range)
+{
     QList<QRectF> rects;
     CCLayoutManager *manager = layoutManager();
-    if (!manager || m_selection.length == 0) {
+    if (!manager || range.length == 0) {
         return rects;
     }
     ensureDisplayLayout();
     const std::vector<CCLayoutManager::LineFragment> &lines = manager->lineFragments();
     for (size_t i = 0; i < lines.size(); ++i) {
         const Range glyphs = lines[i].glyphRange;
-        const qsizetype start = std::max(glyphs.location, m_selection.location);
-        const qsizetype end = std::min(glyphs.end(), m_selection.end());
+        const qsizetype start = std::max(glyphs.location, range.location);
+        const qsizetype end = std::min(glyphs.end(), range.end());
         if (start >= end) {
             continue;
         }
@@ -623,6 +628,46 @@ QList<QRectF> CCFieldEditor::selectionRects()
                             lines[i].rect.height()));
     }
     return rects;
+}
+
+// Spelling -----------------------------------------------------------------------------------------
+
+bool CCFieldEditor::checkSpelling()
+{
+    const TextStorage *storage = textStorage();
+    const auto &find = hooks().misspelling;
+    const qsizetype end = m_selection.end();
+    if (storage && find) {
+        if (const std::optional<Range> word = find(storage->string(), end);
+            word && word->end() > end && word->end() <= storage->length()) {
+            setSelectedRange(*word);
+            return true;
+        }
+    }
+    if (const auto &moveOn = hooks().continueSpellCheck) {
+        moveOn();
+    }
+    return false;
+}
+
+QList<CCFieldEditor::Range> CCFieldEditor::misspelledRanges() const
+{
+    QList<Range> ranges;
+    const TextStorage *storage = textStorage();
+    const auto &find = hooks().misspelling;
+    if (!storage || !find) {
+        return ranges;
+    }
+    const QString text = storage->string();
+    for (qsizetype from = 0; from < text.size();) {
+        const std::optional<Range> word = find(text, from);
+        if (!word || word->location < from || word->length <= 0 || word->end() > text.size()) {
+            break;
+        }
+        ranges.append(*word);
+        from = word->end();
+    }
+    return ranges;
 }
 
 // Keys and clicks ----------------------------------------------------------------------------------

@@ -65,6 +65,10 @@ public:
         std::function<bool()> colourPanelServesObjectColour;
         // The undo manager of the document being edited; without one editing is not undoable.
         std::function<UndoManager *()> undoManager;
+        // The first misspelled word of a text at or after a position; unset, nothing is.
+        std::function<std::optional<Range>(const QString &text, qsizetype from)> misspelling;
+        // No misspelling is left in the edited text: the check moves on to the next object.
+        std::function<void()> continueSpellCheck;
     };
     static Hooks &hooks();
 
@@ -187,6 +191,16 @@ public:
     QRectF caretRect(qsizetype index);
     // One rectangle per line of the selection.
     QList<QRectF> selectionRects();
+    // One rectangle per line of a range of the text.
+    QList<QRectF> rangeRects(Range range);
+
+    // Spelling -----------------------------------------------------------------------------------
+
+    // Continues a spell check from the end of the selection: selects the next misspelled word
+    // and answers true, or lets the check move on to the next object and answers false.
+    bool checkSpelling();
+    // The misspelled words of the edited text (continuous checking marks them).
+    QList<Range> misspelledRanges() const;
 
     // Keys and clicks ------------------------------------------------------------------------------
 

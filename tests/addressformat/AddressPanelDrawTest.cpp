@@ -7,18 +7,15 @@
 #include "CAddressFormatController.h"
 #include "CDDDrawer.h"
 #include "CFTAAddressPanel.h"
+#include "GoldenImage.h"
 #include "TestSupport.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 
@@ -115,47 +112,6 @@ const CFTText *field(const CFTAAddressPanel &block, textCategory category)
     return block.getAddressComponentWithTextCategory(category);
 }
 
-::testing::AssertionResult matchesGolden(const QImage &image, const QString &relative,
-                                         int channelTolerance, double maxFraction)
-{
-    const QString path = lwtest::dataPath(relative);
-    const QImage actual = image.convertToFormat(QImage::Format_ARGB32);
-    const char *regenerate = std::getenv("LW_REGENERATE_GOLDEN");
-    if (regenerate && std::strcmp(regenerate, "1") == 0) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!actual.save(path, "PNG"))
-            return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
-        return ::testing::AssertionSuccess();
-    }
-    const QImage golden = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    if (golden.isNull())
-        return ::testing::AssertionFailure() << "no golden image at " << path.toStdString();
-    const QString actualPath =
-        QDir::current().absoluteFilePath(QFileInfo(path).completeBaseName() + ".actual.png");
-    if (golden.size() != actual.size()) {
-        actual.save(actualPath, "PNG");
-        return ::testing::AssertionFailure() << "image size differs from the golden image";
-    }
-    qint64 differing = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y);
-            const QRgb g = golden.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(g)) > channelTolerance ||
-                std::abs(qGreen(a) - qGreen(g)) > channelTolerance ||
-                std::abs(qBlue(a) - qBlue(g)) > channelTolerance)
-                ++differing;
-        }
-    }
-    const double fraction = double(differing) / (double(actual.width()) * actual.height());
-    if (fraction > maxFraction) {
-        actual.save(actualPath, "PNG");
-        return ::testing::AssertionFailure()
-               << differing << " pixels differ; image written to " << actualPath.toStdString();
-    }
-    return ::testing::AssertionSuccess();
-}
-
 } // namespace
 
 TEST(AddressPanelDrawTest, FourCountriesAreLaidOutByTheirFormats)
@@ -207,7 +163,7 @@ TEST(AddressPanelDrawTest, FourCountriesAreLaidOutByTheirFormats)
     EXPECT_LT(field(jp, textCategoryCity)->GetOriginY(), field(jp, textCategoryStreet)->GetOriginY());
     EXPECT_GT(field(jp, textCategoryZIP)->GetOriginY(), field(jp, textCategoryCompany)->GetOriginY());
 
-    EXPECT_TRUE(matchesGolden(image, QStringLiteral("addressformat/address_blocks.png"), 24, 0.002));
+    EXPECT_TRUE(lwtest::matchesGolden(image, QStringLiteral("addressformat/address_blocks.png"), 24, 0.002));
 }
 
 TEST(AddressPanelDrawTest, AnEmptyBlockLeavesNothingOnPaperButShowsItsLabelsOnScreen)

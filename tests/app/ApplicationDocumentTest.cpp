@@ -1,6 +1,7 @@
 // The application document: construction, label rolls, the roll-mode notices, its own keys in
 // the document record (window, roll mode, ellipse, print rotation under the layout record that
 // matches the predefined-layout flag), and the size exchange of older label-printer documents.
+#include "../model/CoreDocTestSupport.h"
 #include "AddressClasses.h"
 #include "CAddressFormat.h"
 #include "CDDArchive.h"
@@ -25,19 +26,9 @@ using lw::CDDArchive;
 using lw::CDDString;
 using lw::CFTADocument;
 using lw::PropertyList;
+using lwtest::RecordingObserver;
 
 namespace {
-
-class RecordingObserver : public lw::FTKeyValueObserver
-{
-public:
-    void willChangeValueForKey(const QString &key) override
-    {
-        log << QStringLiteral("will ") + key;
-    }
-    void didChangeValueForKey(const QString &key) override { log << QStringLiteral("did ") + key; }
-    QStringList log;
-};
 
 PropertyList writeRecord(CFTADocument &doc)
 {

@@ -19,30 +19,26 @@ using namespace lw;
 
 namespace {
 
-class PictureWebTest : public ::testing::Test
+class PictureWebTest : public lwtest::LocalHttpServerTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = std::make_unique<QTemporaryDir>();
-        QImage photo(200, 200, QImage::Format_RGB32);
-        photo.fill(Qt::red);
-        ASSERT_TRUE(photo.save(s_folder->filePath(QStringLiteral("photo.png"))));
-        QFile page(s_folder->filePath(QStringLiteral("page.html")));
-        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        page.write("<html><body>not an image</body></html>");
-        page.close();
-        s_server = std::make_unique<lwtest::LocalHttpServer>(s_folder->path());
-    }
-    static void TearDownTestSuite()
-    {
-        s_server.reset();
-        s_folder.reset();
+        serveFolder([](const QTemporaryDir &folder) {
+            QImage photo(200, 200, QImage::Format_RGB32);
+            photo.fill(Qt::red);
+            ASSERT_TRUE(photo.save(folder.filePath(QStringLiteral("photo.png"))));
+            QFile page(folder.filePath(QStringLiteral("page.html")));
+            ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+            page.write("<html><body>not an image</body></html>");
+        });
     }
     void SetUp() override
     {
-        ASSERT_TRUE(lwtest::hasProgram(QStringLiteral("python3")));
-        ASSERT_TRUE(s_server && s_server->isRunning());
+        LocalHttpServerTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         m_token = NotificationCenter::shared().addObserver(
             CDDPicture::kImageHasLoadedNotification, nullptr,
             [this](const Notification &n) { m_announced.append(n.object.toString()); });
@@ -72,14 +68,9 @@ protected:
         });
     }
 
-    static std::unique_ptr<QTemporaryDir> s_folder;
-    static std::unique_ptr<lwtest::LocalHttpServer> s_server;
     NotificationCenter::Token m_token = 0;
     QStringList m_announced;
 };
-
-std::unique_ptr<QTemporaryDir> PictureWebTest::s_folder;
-std::unique_ptr<lwtest::LocalHttpServer> PictureWebTest::s_server;
 
 } // namespace
 

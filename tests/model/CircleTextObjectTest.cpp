@@ -5,6 +5,7 @@
 #include "CDDDrawer.h"
 #include "CFTCircleText.h"
 #include "CFTDefComponentText.h"
+#include "ComponentTestSupport.h"
 #include "FTComponentFactory.h"
 
 #include <QImage>
@@ -20,15 +21,7 @@ using lw::CFTCircleText;
 
 namespace {
 
-struct Style {
-    Style()
-    {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(12.0);
-        style.SetFont(font);
-    }
-    lw::CFTDefComponentText style;
-};
+using Style = lwtest::TextStyle;
 
 void drawOnce(CFTCircleText &text)
 {

@@ -1,15 +1,29 @@
 #pragma once
 // Helpers of the design-object tests: a wrapper that records the key-value notices it gets,
-// a scoped installation of it as every object's wrapper, and a scoped capture of log lines.
+// a scoped installation of it as every object's wrapper, a scoped capture of log lines, and a
+// default text style.
 
+#include "CFTDefComponentText.h"
 #include "FTComponentWrapper.h"
 #include "FTModelHooks.h"
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 namespace lwtest {
+
+// A default text style in DejaVu Sans of the size.
+struct TextStyle {
+    explicit TextStyle(double size = 12.0)
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(size);
+        style.SetFont(font);
+    }
+    lw::CFTDefComponentText style;
+};
 
 class RecordingWrapper : public lw::FTComponentWrapper
 {

@@ -3,6 +3,7 @@
 // paint path (a CDDDrawer over a QPainter), pixel probes in points, and the golden-image check.
 
 #include "CDDDrawer.h"
+#include "GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,5 @@ private:
 
 // Whether two colours differ by at most `tolerance` in each 0-255 channel.
 bool nearColor(const QColor &a, const QColor &b, int tolerance = 8);
-
-// Compares `image` with the PNG at tests/data/<relative>: pixels whose channels differ by more
-// than `channelTolerance` count as different, and at most `maxFraction` of them may. With the
-// environment variable LW_REGENERATE_GOLDEN=1 the golden image is written instead (and the
-// check passes). A failed comparison writes the image next to the temporary folder's copy.
-::testing::AssertionResult matchesGolden(const QImage &image, const QString &relative,
-                                         int channelTolerance, double maxFraction);
 
 } // namespace lwtest

@@ -5,6 +5,7 @@
 #include "CFTApertureTitleField.h"
 #include "CFTCounterField.h"
 #include "CFTDefComponentText.h"
+#include "ComponentTestSupport.h"
 #include "CFTFileField.h"
 #include "CFTPhotosTitleField.h"
 #include "CFTiPhotoTitleField.h"
@@ -37,15 +38,7 @@ namespace {
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
 constexpr qint64 kMin = std::numeric_limits<qint64>::min();
 
-struct Style {
-    Style()
-    {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(12.0);
-        style.SetFont(font);
-    }
-    lw::CFTDefComponentText style;
-};
+using Style = lwtest::TextStyle;
 
 CDDArchive written(CFTComponent &object)
 {

@@ -44,11 +44,7 @@ double lineHeight(double size)
     return m.ascent() + m.descent() + m.leading();
 }
 
-// A default style in DejaVu Sans of the size.
-struct Style {
-    explicit Style(double size = 12.0) { style.SetFont(dejaVu(size)); }
-    CFTDefComponentText style;
-};
+using Style = lwtest::TextStyle;
 
 QPointF centreOf(const CFTText &t)
 {

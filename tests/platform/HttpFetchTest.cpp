@@ -16,27 +16,16 @@ using namespace lw;
 
 namespace {
 
-class HttpFetchTest : public ::testing::Test
+class HttpFetchTest : public lwtest::LocalHttpServerTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = std::make_unique<QTemporaryDir>();
-        QFile file(s_folder->filePath(QStringLiteral("hello.txt")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("hello over http\n");
-        file.close();
-        s_server = std::make_unique<lwtest::LocalHttpServer>(s_folder->path());
-    }
-    static void TearDownTestSuite()
-    {
-        s_server.reset();
-        s_folder.reset();
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(lwtest::hasProgram(QStringLiteral("python3")));
-        ASSERT_TRUE(s_server && s_server->isRunning());
+        serveFolder([](const QTemporaryDir &folder) {
+            QFile file(folder.filePath(QStringLiteral("hello.txt")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("hello over http\n");
+        });
     }
 
     // Fetches and waits for the answer.
@@ -52,13 +41,7 @@ protected:
     }
 
     static QUrl at(const char *path) { return s_server->url(QString::fromLatin1(path)); }
-
-    static std::unique_ptr<QTemporaryDir> s_folder;
-    static std::unique_ptr<lwtest::LocalHttpServer> s_server;
 };
-
-std::unique_ptr<QTemporaryDir> HttpFetchTest::s_folder;
-std::unique_ptr<lwtest::LocalHttpServer> HttpFetchTest::s_server;
 
 } // namespace
 

@@ -8,11 +8,20 @@
 //   /stream               sends 64 KiB blocks without announcing a length
 //   /slow                 answers after 30 seconds
 //   /missing              404
-// The server runs as long as the object lives.
+// The server runs as long as the object lives. LocalHttpServerTest is a fixture whose suite
+// shares one server.
+
+#include "TestSupport.h"
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace lwtest {
 
@@ -104,6 +113,36 @@ server.serve_forever()
 private:
     QProcess m_process;
     int m_port = 0;
+};
+
+// One server for all the cases of a suite: the suite's SetUpTestSuite calls serveFolder(); each
+// case first checks that python3 is there and the server answers.
+class LocalHttpServerTest : public ::testing::Test
+{
+protected:
+    // Writes the suite's files into a fresh folder through `fill`, then serves that folder.
+    static void serveFolder(const std::function<void(const QTemporaryDir &)> &fill)
+    {
+        s_folder = std::make_unique<QTemporaryDir>();
+        fill(*s_folder);
+        if (HasFatalFailure()) {
+            return;
+        }
+        s_server = std::make_unique<LocalHttpServer>(s_folder->path());
+    }
+    static void TearDownTestSuite()
+    {
+        s_server.reset();
+        s_folder.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(hasProgram(QStringLiteral("python3")));
+        ASSERT_TRUE(s_server && s_server->isRunning());
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> s_folder;
+    static inline std::unique_ptr<LocalHttpServer> s_server;
 };
 
 } // namespace lwtest

@@ -16,16 +16,9 @@ using lw::ParagraphStyle;
 using lw::TextListValue;
 namespace A = lw::TextAttribute;
 using Range = AttributedString::Range;
+using lwtest::FakeEditor;
 
 namespace {
-
-// An editor that is nothing but a selection.
-struct FakeEditor : lw::TextView {
-    Range selection;
-    Range selectedRange() const override { return selection; }
-    void setSelectedRange(Range range) override { selection = range; }
-    void setNeedsDisplay() override {}
-};
 
 struct RecordingDelegate : lw::TextStorageDelegate {
     int calls = 0;

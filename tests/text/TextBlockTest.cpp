@@ -20,15 +20,9 @@ using lw::AttributedString;
 using lw::CDDTextBlock;
 namespace A = lw::TextAttribute;
 using Range = AttributedString::Range;
+using lwtest::FakeEditor;
 
 namespace {
-
-struct FakeEditor : lw::TextView {
-    Range selection;
-    Range selectedRange() const override { return selection; }
-    void setSelectedRange(Range range) override { selection = range; }
-    void setNeedsDisplay() override {}
-};
 
 AttributedString::Attributes tagged(int tag, const QColor &color)
 {

@@ -5,6 +5,7 @@
 
 #include "AttributedString.h"
 #include "ParagraphStyle.h"
+#include "TextContainer.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -92,5 +93,13 @@ inline double lineHeight72(const QFont &font = dejaVu())
     const QFontMetricsF m = metrics72(font);
     return m.ascent() + m.descent() + m.leading();
 }
+
+// An editor that is nothing but a selection.
+struct FakeEditor : lw::TextView {
+    lw::AttributedString::Range selection;
+    lw::AttributedString::Range selectedRange() const override { return selection; }
+    void setSelectedRange(lw::AttributedString::Range range) override { selection = range; }
+    void setNeedsDisplay() override {}
+};
 
 } // namespace lwtest

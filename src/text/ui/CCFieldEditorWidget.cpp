@@ -298,6 +298,21 @@ void CCFieldEditorWidget::paintEvent(QPaintEvent *)
         manager->drawGlyphsForGlyphRange({0, n}, QPointF(0.0, 0.0), &painter);
     }
 
+    if (m_continuousSpellChecking) {
+        // Misspelled words: a red dotted line along the bottom of their line.
+        QPen pen(QColor(Qt::red));
+        pen.setCosmetic(true);
+        pen.setWidth(2);
+        pen.setStyle(Qt::DotLine);
+        painter.setPen(pen);
+        for (const CCFieldEditor::Range &word : m_editor->misspelledRanges()) {
+            for (const QRectF &rect : m_editor->rangeRects(word)) {
+                const double y = rect.bottom() - 1.0 / scale();
+                painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
+            }
+        }
+    }
+
     const CCFieldEditor::Range selected = m_editor->selectedRange();
     const QRectF caret = m_editor->caretRect(selected.location);
     double caretX = caret.x();

@@ -1,0 +1,297 @@
+#include "SpellChecker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTextBoundaryFinder>
+
+#include <hunspell.hxx>
+#include <unicode/ucnv.h>
+
+#include <functional>
+#include <string>
+
+namespace lw {
+
+namespace {
+
+constexpr qsizetype kMaxLanguageLength = 64;
+
+QString dictionaryPath(const QString &folder, const QString &language, const char *suffix)
+{
+    return QDir(folder).filePath(language + QLatin1Char('.') + QLatin1String(suffix));
+}
+
+bool isReadableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
+bool hasDictionaryFiles(const QString &folder, const QString &language)
+{
+    return SpellChecker::isValidLanguage(language) &&
+           isReadableFile(dictionaryPath(folder, language, "aff")) &&
+           isReadableFile(dictionaryPath(folder, language, "dic"));
+}
+
+// A word worth checking: at least one letter and no digit.
+bool isCheckableWord(QStringView word)
+{
+    bool hasLetter = false;
+    for (const QChar c : word) {
+        if (c.isDigit()) {
+            return false;
+        }
+        hasLetter = hasLetter || c.isLetter();
+    }
+    return hasLetter;
+}
+
+// Calls `visit` with every checkable word that starts at or after `from`, until it answers true.
+void forEachWord(const QString &text, qsizetype from,
+                 const std::function<bool(qsizetype start, qsizetype length)> &visit)
+{
+    if (from < 0) {
+        from = 0;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end >= 0; end = finder.toNextBoundary()) {
+        if (start >= from && isCheckableWord(QStringView(text).mid(start, end - start)) &&
+            visit(start, end - start)) {
+            return;
+        }
+        start = end;
+    }
+}
+
+} // namespace
+
+struct SpellChecker::Impl {
+    QString language;
+    std::unique_ptr<Hunspell> hunspell;
+    UConverter *converter = nullptr; // null for UTF-8 dictionaries
+    mutable QMutex mutex;
+
+    ~Impl()
+    {
+        if (converter) {
+            ucnv_close(converter);
+        }
+    }
+
+    // The word in the dictionary's encoding; nothing when a character has no place in it.
+    std::optional<std::string> encode(const QString &word) const
+    {
+        if (!converter) {
+            return word.toStdString();
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_resetFromUnicode(converter);
+        const auto *source = reinterpret_cast<const UChar *>(word.utf16());
+        const int32_t needed =
+            ucnv_fromUChars(converter, nullptr, 0, source, int32_t(word.size()), &status);
+        if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) {
+            return std::nullopt;
+        }
+        std::string bytes(size_t(needed), '\0');
+        status = U_ZERO_ERROR;
+        ucnv_resetFromUnicode(converter);
+        ucnv_fromUChars(converter, bytes.data(), needed, source, int32_t(word.size()), &status);
+        if (U_FAILURE(status)) {
+            return std::nullopt;
+        }
+        return bytes;
+    }
+
+    QString decode(const std::string &bytes) const
+    {
+        if (!converter) {
+            return QString::fromStdString(bytes);
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_resetToUnicode(converter);
+        QString text(qsizetype(bytes.size()) * 2 + 1, Qt::Uninitialized);
+        const int32_t length =
+            ucnv_toUChars(converter, reinterpret_cast<UChar *>(text.data()), int32_t(text.size()),
+                          bytes.data(), int32_t(bytes.size()), &status);
+        if (U_FAILURE(status)) {
+            return {};
+        }
+        text.truncate(length);
+        return text;
+    }
+
+    // Caller holds the mutex.
+    bool spells(const QString &word) const
+    {
+        const std::optional<std::string> bytes = encode(word);
+        return bytes && hunspell->spell(*bytes);
+    }
+};
+
+SpellChecker::SpellChecker(const QString &language, const QString &dictionaryFolder)
+    : d(std::make_unique<Impl>())
+{
+    d->language = language;
+    if (!hasDictionaryFiles(dictionaryFolder, language)) {
+        return;
+    }
+    const QByteArray aff = QFile::encodeName(dictionaryPath(dictionaryFolder, language, "aff"));
+    const QByteArray dic = QFile::encodeName(dictionaryPath(dictionaryFolder, language, "dic"));
+    d->hunspell = std::make_unique<Hunspell>(aff.constData(), dic.constData());
+
+    const QString encoding = QString::fromStdString(d->hunspell->get_dict_encoding());
+    if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 ||
+        encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0) {
+        return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    d->converter = ucnv_open(encoding.toLatin1().constData(), &status);
+    if (U_FAILURE(status) || !d->converter) {
+        // An encoding we cannot speak: better no checking than every word reported.
+        d->converter = nullptr;
+        d->hunspell.reset();
+        return;
+    }
+    // A character the dictionary's encoding lacks fails the conversion instead of becoming "?".
+    status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(d->converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                          &status);
+}
+
+SpellChecker::~SpellChecker() = default;
+
+QString SpellChecker::defaultDictionaryFolder()
+{
+    return QStringLiteral("/usr/share/hunspell");
+}
+
+bool SpellChecker::isValidLanguage(const QString &language)
+{
+    if (language.isEmpty() || language.size() > kMaxLanguageLength) {
+        return false;
+    }
+    for (const QChar c : language) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
+                        (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList SpellChecker::availableLanguages(const QString &dictionaryFolder)
+{
+    QStringList languages;
+    const QStringList files =
+        QDir(dictionaryFolder).entryList({QStringLiteral("*.dic")}, QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        const QString language = file.chopped(4);
+        if (hasDictionaryFiles(dictionaryFolder, language)) {
+            languages.append(language);
+        }
+    }
+    return languages;
+}
+
+QString SpellChecker::preferredLanguage()
+{
+    const QString locale = QLocale().name();
+    if (hasDictionaryFiles(defaultDictionaryFolder(), locale)) {
+        return locale;
+    }
+    return QStringLiteral("en_US");
+}
+
+SpellChecker &SpellChecker::shared()
+{
+    static SpellChecker checker(preferredLanguage());
+    return checker;
+}
+
+QString SpellChecker::language() const
+{
+    return d->language;
+}
+
+bool SpellChecker::hasDictionary() const
+{
+    return d->hunspell != nullptr;
+}
+
+bool SpellChecker::isCorrect(const QString &word) const
+{
+    if (!d->hunspell || word.isEmpty()) {
+        return true;
+    }
+    QMutexLocker lock(&d->mutex);
+    return d->spells(word);
+}
+
+bool SpellChecker::hasMisspelling(const QString &text) const
+{
+    return firstMisspelledWord(text).has_value();
+}
+
+std::optional<SpellChecker::Range> SpellChecker::firstMisspelledWord(const QString &text,
+                                                                     qsizetype from) const
+{
+    if (!d->hunspell) {
+        return std::nullopt;
+    }
+    std::optional<Range> found;
+    QMutexLocker lock(&d->mutex);
+    forEachWord(text, from, [&](qsizetype start, qsizetype length) {
+        if (d->spells(text.mid(start, length))) {
+            return false;
+        }
+        found = Range{start, length};
+        return true;
+    });
+    return found;
+}
+
+QList<SpellChecker::Range> SpellChecker::misspelledWords(const QString &text) const
+{
+    QList<Range> words;
+    if (!d->hunspell) {
+        return words;
+    }
+    QMutexLocker lock(&d->mutex);
+    forEachWord(text, 0, [&](qsizetype start, qsizetype length) {
+        if (!d->spells(text.mid(start, length))) {
+            words.append(Range{start, length});
+        }
+        return false;
+    });
+    return words;
+}
+
+QStringList SpellChecker::suggestions(const QString &word) const
+{
+    QStringList answers;
+    if (!d->hunspell || word.isEmpty()) {
+        return answers;
+    }
+    QMutexLocker lock(&d->mutex);
+    const std::optional<std::string> bytes = d->encode(word);
+    if (!bytes) {
+        return answers;
+    }
+    for (const std::string &suggestion : d->hunspell->suggest(*bytes)) {
+        const QString decoded = d->decode(suggestion);
+        if (!decoded.isEmpty()) {
+            answers.append(decoded);
+        }
+    }
+    return answers;
+}
+
+} // namespace lw

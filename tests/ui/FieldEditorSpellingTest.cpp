@@ -1,0 +1,89 @@
+// Continuous spell checking in the canvas editor: the misspelled words the checker reports are
+// marked under their glyphs while checking is on, and nothing is marked while it is off.
+#include "CCFieldEditor.h"
+#include "CDDText.h"
+#include "ui/CCFieldEditorWidget.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using lw::CCFieldEditor;
+using lw::CCFieldEditorWidget;
+using lw::CDDText;
+using Range = CCFieldEditor::Range;
+
+namespace {
+
+struct HookScope {
+    ~HookScope()
+    {
+        CCFieldEditor::hooks() = {};
+        CDDText::sharedEditor()->setFrame(QRectF(0.0, 0.0, 100.0, 100.0));
+    }
+};
+
+// The horizontal extent of the red marks in the widget; empty without any.
+QRectF redMarks(CCFieldEditorWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QRectF marks;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90) {
+                marks |= QRectF(x, y, 1, 1);
+            }
+        }
+    }
+    return marks;
+}
+
+} // namespace
+
+TEST(FieldEditorSpellingTest, MisspelledWordsAreMarkedWhileCheckingIsOn)
+{
+    HookScope scope;
+    QWidget view;
+    view.resize(800, 600);
+    CCFieldEditorWidget widget(&view);
+    widget.setDocumentTransform(QTransform(2.0, 0.0, 0.0, 2.0, 10.0, 20.0));
+    view.show();
+    CCFieldEditor::hooks().misspelling = [](const QString &text,
+                                            qsizetype from) -> std::optional<Range> {
+        const qsizetype at = text.indexOf(QStringLiteral("wrld"), from);
+        return at < 0 ? std::nullopt : std::optional<Range>(Range{at, 4});
+    };
+
+    CDDText text;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(20.0);
+    const lw::AttributedString::Attributes attributes{{lw::TextAttribute::Font, font}};
+    text.setString(lw::CDDString(QStringLiteral("Hello wrld")), &attributes);
+    text.startEditing(100.0, 50.0, 300.0, 40.0, lw::textAlignmentLeft, nullptr, false, 0.0, false,
+                      false, false);
+    ASSERT_TRUE(widget.isContinuousSpellCheckingEnabled()); // the setting is on when unset
+
+    CCFieldEditor *editor = widget.editor();
+    const QList<QRectF> word = editor->rangeRects({6, 4});
+    ASSERT_EQ(word.size(), 1);
+    const QPointF left = widget.widgetPoint(word.first().bottomLeft());
+    const QPointF right = widget.widgetPoint(word.first().bottomRight());
+
+    const QRectF marks = redMarks(widget);
+    ASSERT_FALSE(marks.isEmpty());
+    // Under the misspelled word only, along the bottom of its line.
+    EXPECT_GE(marks.left(), left.x() - 2.0);
+    EXPECT_LE(marks.right(), right.x() + 2.0);
+    EXPECT_GT(marks.width(), (right.x() - left.x()) * 0.8);
+    EXPECT_GE(marks.top(), left.y() - 6.0);
+    EXPECT_LE(marks.bottom(), left.y() + 2.0);
+
+    widget.toggleContinuousSpellChecking();
+    EXPECT_TRUE(redMarks(widget).isEmpty());
+    widget.toggleContinuousSpellChecking();
+    text.endEditing();
+}

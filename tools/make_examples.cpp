@@ -1,0 +1,463 @@
+// make_examples: writes the example documents and contact files of the source tree's examples
+// folder with the program's own document code, so that they always read back in the current
+// format. Usage: make_examples [--previews DIR] OUTPUT_DIR
+//
+// The output depends on nothing but the code, the resources and the DejaVu fonts: the program
+// runs with a private HOME (no user settings are read or written), a fixed locale and fixed
+// fonts, and writes the same bytes every time.
+
+#include "AddressClasses.h"
+#include "Barcode.h"
+#include "BarcodeClasses.h"
+#include "CADocument.h"
+#include "CAEnvironment.h"
+#include "CATemplateFormat.h"
+#include "CAddressFormat.h"
+#include "CAddressFormatController.h"
+#include "CDDPictureImage.h"
+#include "CFTAAddressPanel.h"
+#include "CFTABarcode.h"
+#include "CFTADocument.h"
+#include "CFTAddressText.h"
+#include "CFTBarCode.h"
+#include "CFTCounterField.h"
+#include "CFTPicture.h"
+#include "PersonFieldAccess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+using namespace lw;
+
+namespace {
+
+const QString kFontFamily = QStringLiteral("DejaVu Sans");
+
+// The example persons: fictitious people at real United States places. Domestic mail names no
+// country, which also keeps the address short enough for a 1 in label with its barcode.
+struct Contact {
+    const char *first;
+    const char *last;
+    const char *company;
+    const char *street;
+    const char *city;
+    const char *state;
+    const char *zip;
+};
+
+constexpr Contact kContacts[] = {
+    {"Emily", "Carter", "Carter & Sons Hardware", "1200 Maple Avenue", "Springfield", "IL",
+     "62704-1832"},
+    {"Daniel", "Brooks", "", "45 Harbor Street", "Portland", "ME", "04101"},
+    {"Sofia", "Martinez", "Sunset Studios", "780 Sunset Boulevard Apt 4", "Los Angeles", "CA",
+     "90028-7204"},
+    {"James", "O'Neil", "", "19 Elm Street", "Burlington", "VT", "05401"},
+    {"Aisha", "Khan", "Lakeshore Clinic", "2500 Lakeshore Drive", "Chicago", "IL", "60614"},
+    {"Michael", "Chen", "Pine Street Books", "88 Pine Street Suite 300", "Seattle", "WA",
+     "98101-1514"},
+    {"Laura", "Svensson", "", "5 Prairie Road", "Fargo", "ND", "58102"},
+    {"Robert", "Johnson Jr.", "", "310 Peachtree Street NE", "Atlanta", "GA", "30308"},
+    {"Hannah", "Weiss", "Weiss Bakery", "742 Evergreen Terrace", "Madison", "WI", "53703"},
+    {"Carlos", "Rivera", "", "1600 Ocean Drive", "Miami Beach", "FL", "33139"},
+};
+
+constexpr Contact kSender = {
+    "Pat", "Morgan", "Labelwright Examples", "100 Main Street", "Springfield", "IL", "62701-1201"};
+
+QString str(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+Person personOf(const Contact &contact)
+{
+    Person person;
+    const std::pair<textCategory, const char *> fields[] = {
+        {textCategoryFirstName, contact.first}, {textCategoryLastName, contact.last},
+        {textCategoryCompany, contact.company}, {textCategoryStreet, contact.street},
+        {textCategoryCity, contact.city},       {textCategoryState, contact.state},
+        {textCategoryZIP, contact.zip},
+    };
+    for (const auto &[category, text] : fields) {
+        if (*text) {
+            setStringForPersonCategory(&person, str(text), addressTypeWork, category);
+        }
+    }
+    return person;
+}
+
+// Runs in a private HOME so that neither the user's settings nor earlier runs shape the output.
+bool isolateEnvironment(QTemporaryDir &home)
+{
+    if (!home.isValid() || !QDir(home.path()).mkdir(QStringLiteral("runtime")) ||
+        !QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        return false;
+    }
+    const QByteArray root = QFile::encodeName(home.path());
+    qputenv("HOME", root);
+    qputenv("XDG_CONFIG_HOME", root + "/.config");
+    qputenv("XDG_DATA_HOME", root + "/.local/share");
+    qputenv("XDG_CACHE_HOME", root + "/.cache");
+    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
+    qputenv("TMPDIR", root);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C");
+    std::setlocale(LC_ALL, "C");
+    return true;
+}
+
+void registerFonts()
+{
+    for (const char *file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/") +
+                                          QLatin1String(file));
+    }
+}
+
+// The installation the application makes at start-up.
+void installEnvironment()
+{
+    registerBarcodeClasses();
+    registerAddressClasses();
+    CAEnvironment::sharedEnvironment();
+    CAEnvironment::setDefaultCountry(QStringLiteral("us"));
+    CAddressFormatController::setSharedVocabulary(
+        {&CAEnvironment::getTextCategoryFromKey, [](textCategory category) {
+             return CAEnvironment::sharedEnvironment().getLabelFromTextCategory(category);
+         }});
+    CFTABarcode::setEnvironment(
+        {&CAEnvironment::defaultCountry, [] {
+             OneCodeSettings settings;
+             settings.barcodeIdentifier = CAEnvironment::oneCodeBarcodeIdentifier();
+             settings.serviceTypeIdentifier = CAEnvironment::oneCodeServiceTypeIdentifier();
+             settings.mailerIdentifier = CAEnvironment::oneCodeMailerIdentifier();
+             settings.serialNumber = CAEnvironment::oneCodeSerialNumber();
+             return settings;
+         }});
+}
+
+// Ends the run through main, so that the private home folder is removed.
+[[noreturn]] void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// A new document of the type with the predefined layout of that manufacturer and identifier,
+// its text style set to the examples' font.
+std::unique_ptr<CADocument> newDocument(documentType type, const QString &manufacturer,
+                                        const QString &layoutID, double fontSize)
+{
+    auto document = std::make_unique<CADocument>(type);
+    const std::shared_ptr<CATemplateFormat> layout =
+        CATemplateFormat::findPredefLayout(type, manufacturer, layoutID);
+    if (!layout) {
+        fail(QStringLiteral("no layout \"%1\" of %2").arg(layoutID, manufacturer));
+    }
+    document->setLayout(layout.get());
+    document->undoManager().removeAllActions();
+    QFont font(kFontFamily);
+    font.setPointSizeF(fontSize);
+    document->ftDocument()->mDefComponentText.SetFont(font);
+    return document;
+}
+
+const CFTComponent *textStyle(CADocument &document)
+{
+    return &document.ftDocument()->mDefComponentText;
+}
+
+// An address block of the role in the United States format of the template, with the postal
+// barcode below the address when asked; the postal barcode is Intelligent Mail.
+CFTAAddressPanel *addressBlock(CADocument &document, bool toFrom, const QString &templateID,
+                               bool postalBarcode, double x, double y, int page)
+{
+    const std::unique_ptr<CAddressFormat> format =
+        CAddressFormatController::sharedAddressFormatController().formatWithTemplate(
+            templateID, QStringLiteral("us"), postalBarcode, BarcodeLocationBelow);
+    if (!format) {
+        fail(QStringLiteral("no address format \"%1\"").arg(templateID));
+    }
+    auto *block = new CFTAAddressPanel(toFrom, format.get(), textStyle(document));
+    block->SetOrigin(x, y);
+    if (postalBarcode) {
+        auto *member = dynamic_cast<CFTABarcode *>(
+            block->getAddressComponentWithTextCategory(textCategoryBarcode));
+        if (!member) {
+            fail(QStringLiteral("the address block has no postal barcode"));
+        }
+        member->setUSAOneCodeBarcodeType(true);
+    }
+    document.ftDocument()->AddObject(block, page, false, false);
+    return block;
+}
+
+// A free text: a plain-text field, the object a text record is read back as.
+CFTAddressText *freeText(CADocument &document, const QString &text, double x, double y, int page)
+{
+    auto *object = new CFTAddressText(textStyle(document));
+    object->SetOrigin(x, y);
+    object->SetString(CDDString(text));
+    document.ftDocument()->AddObject(object, page, false, false);
+    return object;
+}
+
+// Avery 5160: thirty 2-5/8 × 1 in address labels, each an address block with its Intelligent
+// Mail barcode, showing the first contact until a print run merges the others.
+std::unique_ptr<CADocument> addressLabels()
+{
+    auto document =
+        newDocument(documentTypeLabel, QStringLiteral("Avery"), QStringLiteral("5160"), 8);
+    addressBlock(*document, true, QStringLiteral("name_company"), true, 6, 3, 0);
+    document->setCurrentPerson(personOf(kContacts[0]), true, true, true);
+    return document;
+}
+
+// A #10 envelope (9-1/2 × 4-1/8 in) with the sender at the top left, the recipient with an
+// Intelligent Mail barcode, and the FIM mark of business reply mail.
+std::unique_ptr<CADocument> envelope()
+{
+    auto document = newDocument(documentTypeEnvelope, QStringLiteral("Standard Papers"),
+                                QStringLiteral("#10 (Commercial) (4-1/8*9-1/2in)"), 10);
+    addressBlock(*document, false, QStringLiteral("name_company"), false, 18, 18, 0);
+    addressBlock(*document, true, QStringLiteral("name_company"), true, 300, 140, 0);
+    document->appDocument()->mFIMBarcodeVisible = true;
+    document->setCurrentPerson(personOf(kSender), false, true, true);
+    document->setCurrentPerson(personOf(kContacts[0]), true, true, true);
+    return document;
+}
+
+// A small landscape computed pixel by pixel: sky, sun and two hills.
+QImage landscape()
+{
+    constexpr int width = 120;
+    constexpr int height = 80;
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double farHill = 50 - 12 * std::sin(x / 19.0);
+            const double nearHill = 62 - 8 * std::cos(x / 13.0 + 1.0);
+            const bool sun = (x - 88) * (x - 88) + (y - 20) * (y - 20) <= 100;
+            QRgb colour;
+            if (y >= nearHill) {
+                colour = qRgb(46, 125, 50);
+            } else if (y >= farHill) {
+                colour = qRgb(102, 187, 106);
+            } else if (sun) {
+                colour = qRgb(255, 202, 40);
+            } else {
+                colour = qRgb(100 + y, 160 + y, 235);
+            }
+            image.setPixel(x, y, colour);
+        }
+    }
+    return image;
+}
+
+// A 6 × 4 in postcard: the picture on the front; on the back a message, the card's number
+// from a counter and the recipient.
+std::unique_ptr<CADocument> postcard()
+{
+    auto document = newDocument(documentTypePostcard, QStringLiteral("Standard Papers"),
+                                QStringLiteral("US Standard Postcard (6*4in)"), 11);
+    CFTCoreDoc *core = document->ftDocument();
+    auto *picture = new CFTPicture();
+    picture->setPictureImage(CDDPictureImage::fromImage(landscape()));
+    picture->SetNSBoundRect(QRectF(0, 0, core->GetLabelSizeX(), core->GetLabelSizeY()));
+    core->AddObject(picture, 0, false, false);
+
+    freeText(*document, QStringLiteral("Greetings from the hills!"), 18, 18, 1);
+    auto *counter = new CFTCounterField(textStyle(*document));
+    counter->setCounterStart(1);
+    counter->setCounterIncrement(1);
+    counter->setCounterQtyDigits(4);
+    counter->SetOrigin(18, 250);
+    core->AddObject(counter, 1, false, false);
+    addressBlock(*document, true, QStringLiteral("name"), false, 230, 150, 1);
+    document->setCurrentPerson(personOf(kContacts[0]), true, true, true);
+    return document;
+}
+
+// Avery 5126: two 8-1/2 × 5-1/2 in labels, each holding one barcode of every type the
+// program offers; the Code 128 one counts up from label to label.
+std::unique_ptr<CADocument> barcodeSheet()
+{
+    auto document =
+        newDocument(documentTypeLabel, QStringLiteral("Avery"), QStringLiteral("5126"), 9);
+    struct Sample {
+        barcodeTypes type;
+        QByteArray value;
+    };
+    const Sample samples[] = {
+        {CFTBarCode::kCode128, {}},
+        {CFTBarCode::kCode39, "LW-2026"},
+        {CFTBarCode::kCode39Extended, "Labels"},
+        {CFTBarCode::kInterleaved2of5, "12345678"},
+        {CFTBarCode::kISBN13, "978030640615"},
+        {CFTBarCode::kEAN13, "400638133393"},
+        {CFTBarCode::kEAN8, "9638507"},
+        {CFTBarCode::kUPCA, "03600029145"},
+        {CFTBarCode::kUPCE, "123456"},
+        {CFTBarCode::kDataMatrix, "Labelwright example"},
+        {CFTBarCode::kQRCodeKanji, "https://example.org/labelwright"},
+    };
+    constexpr int columns = 4;
+    constexpr double cellWidth = 150;
+    constexpr double cellHeight = 125;
+    CFTCoreDoc *core = document->ftDocument();
+    int index = 0;
+    for (const Sample &sample : samples) {
+        const double x = 12 + (index % columns) * cellWidth;
+        const double y = 12 + (index / columns) * cellHeight;
+        auto *object = new CFTBarCode(sample.type, x, y);
+        Barcode *barcode = object->getBarcode();
+        if (sample.value.isEmpty()) {
+            barcode->setInputType(Barcode::InputCounter);
+            barcode->setStartNumber(100001);
+            barcode->setIncrement(1);
+        } else {
+            barcode->setDataValue(sample.value);
+            if (barcode->dataValue() != sample.value) {
+                fail(QStringLiteral("barcode type %1 refused \"%2\"")
+                         .arg(sample.type)
+                         .arg(QString::fromLatin1(sample.value)));
+            }
+        }
+        core->AddObject(object, 0, false, false);
+        ++index;
+    }
+    return document;
+}
+
+bool writeText(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+           file.commit();
+}
+
+// vCard 3.0, CRLF line ends, the address typed as the work address with its country code.
+QByteArray contactsVCard()
+{
+    QByteArray out;
+    const auto line = [&out](const QString &text) { out += text.toUtf8() + "\r\n"; };
+    for (const Contact &c : kContacts) {
+        line(QStringLiteral("BEGIN:VCARD"));
+        line(QStringLiteral("VERSION:3.0"));
+        line(QStringLiteral("N:%1;%2;;;").arg(str(c.last), str(c.first)));
+        line(QStringLiteral("FN:%1 %2").arg(str(c.first), str(c.last)));
+        if (*c.company) {
+            line(QStringLiteral("ORG:%1;").arg(str(c.company)));
+        }
+        line(QStringLiteral("item1.ADR;type=WORK;type=pref:;;%1;%2;%3;%4;")
+                 .arg(str(c.street), str(c.city), str(c.state), str(c.zip)));
+        line(QStringLiteral("item1.X-ABADR:us"));
+        line(QStringLiteral("END:VCARD"));
+    }
+    return out;
+}
+
+// Comma-separated with a header row the text import recognises; no field holds a comma.
+QByteArray contactsCsv()
+{
+    QByteArray out = "First Name,Last Name,Company,Street,City,State,ZIP\n";
+    for (const Contact &c : kContacts) {
+        out += QStringList{str(c.first), str(c.last),  str(c.company), str(c.street),
+                           str(c.city),  str(c.state), str(c.zip)}
+                   .join(QLatin1Char(','))
+                   .toUtf8() +
+               "\n";
+    }
+    return out;
+}
+
+void writePreviews(CADocument &document, const QString &folder, const QString &name)
+{
+    CFTCoreDoc *core = document.ftDocument();
+    for (int side = 0; side < int(core->getSidesCount(false)); ++side) {
+        if (core->isEmpty(side)) {
+            continue;
+        }
+        const QImage image = CADocument::createImage(core, side, 144, 600);
+        image.save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(side)));
+    }
+}
+
+int run(int argc, char **argv)
+{
+    QTemporaryDir home(QDir::temp().filePath(QStringLiteral("make_examples-XXXXXX")));
+    if (!isolateEnvironment(home)) {
+        fail(QStringLiteral("cannot make a private home folder"));
+    }
+    QGuiApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    registerFonts();
+    QGuiApplication::setFont(QFont(kFontFamily, 10));
+
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QString previews;
+    if (arguments.size() >= 2 && arguments.first() == QStringLiteral("--previews")) {
+        previews = arguments.at(1);
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: make_examples [--previews DIR] OUTPUT_DIR\n");
+        return EXIT_FAILURE;
+    }
+    const QDir output(arguments.first());
+    if (!QDir().mkpath(output.path()) || (!previews.isEmpty() && !QDir().mkpath(previews))) {
+        fail(QStringLiteral("cannot make the folder \"%1\"").arg(output.path()));
+    }
+    installEnvironment();
+
+    const std::pair<const char *, std::unique_ptr<CADocument> (*)()> documents[] = {
+        {"address-labels-5160", &addressLabels},
+        {"envelope-10", &envelope},
+        {"postcard", &postcard},
+        {"barcode-sheet", &barcodeSheet},
+    };
+    for (const auto &[name, make] : documents) {
+        const std::unique_ptr<CADocument> document = make();
+        const QString fileName =
+            QStringLiteral("%1.%2").arg(str(name), CCDocument::kPackageExtension);
+        QString error;
+        if (!document->writeToPath(output.filePath(fileName), CCDocument::SaveOperation::SaveTo,
+                                   &error)) {
+            fail(QStringLiteral("cannot write \"%1\": %2").arg(fileName, error));
+        }
+        if (!previews.isEmpty()) {
+            writePreviews(*document, previews, str(name));
+        }
+    }
+    if (!writeText(output.filePath(QStringLiteral("contacts.vcf")), contactsVCard()) ||
+        !writeText(output.filePath(QStringLiteral("contacts.csv")), contactsCsv())) {
+        fail(QStringLiteral("cannot write the contact files"));
+    }
+    return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "make_examples: %s\n", failure.what());
+        return EXIT_FAILURE;
+    }
+}
