@@ -5,7 +5,8 @@
 // undoable step; answers the layout-derived questions of printing and the canvas; keeps the
 // current recipient and sender and pours them into the address objects (and typed text back
 // into them); adds the persons and the print-list name to the document record; renders and
-// caches page previews; and counts Intelligent Mail serial numbers over a print run.
+// caches page previews; counts Intelligent Mail serial numbers over a print run; and copies
+// objects to and from document data and moves or resizes several objects as one undoable step.
 //
 // Contacts live in a library above this one, so the default sender and the stored form of a
 // person come through PersonServices, installed by the contacts layer at start-up (without
@@ -20,8 +21,10 @@
 #include "Person.h"
 #include "TextCategory.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -168,6 +171,46 @@ public:
     static bool setCopiesCount(int copies, const QString &preset);
     static bool restorePreset();
 
+    // Copying objects and document-wide edits (CADocumentEditing.cpp) --------------------------
+
+    // The pasteboard type of copied objects' document data.
+    static const QString kProductDocumentType; // "ProductDocumentType"
+    // Reads the objects of document data (from documentDataForComponents) into `list`,
+    // appending; the new objects belong to the caller. False for data that is not a readable
+    // record or when an object could not be read (the readable ones are still appended).
+    static bool listObjectsWithData(const QByteArray &data, CFTComponent::ComponentList *list);
+    // The document data of the objects last copied; empty when none.
+    QByteArray cacheOfCompsForPasteBoard() const { return m_cacheOfCompsForPasteBoard; }
+    void setCacheOfCompsForPasteBoard(const QByteArray &data)
+    {
+        m_cacheOfCompsForPasteBoard = data;
+    }
+    // Another owner took the pasteboard: the copied data is dropped.
+    void pasteboardChangedOwner() { m_cacheOfCompsForPasteBoard.clear(); }
+    // What the pasteboard asks for: kProductDocumentType answers the cached data,
+    // "application/pdf" a PDF page of the copied objects' joint bounds; empty for other types
+    // or without copied objects.
+    QByteArray pasteboardDataForType(const QString &type) const;
+    // The copied objects at 150 dots per inch, transparent or over white; null without any.
+    QImage pasteboardImage(bool whiteBackground) const;
+    // An image of objects read from document data: `dpi` dots per inch over their joint bounds.
+    static QImage imageForComponents(const CFTComponent::ComponentList &objects, double dpi,
+                                     bool whiteBackground);
+
+    // Gives the objects' joint bounds (rotation included) the given position and size; a
+    // missing value keeps the current one. With `fixAspectRatio` the size keeps its
+    // proportions. With `withUndo` one undo step named "Move" (or "Change Size" when only the
+    // size changes).
+    void setX(std::optional<double> x, std::optional<double> y, std::optional<double> w,
+              std::optional<double> h, bool fixAspectRatio,
+              const CFTComponent::ComponentList &objects, bool withUndo);
+    // Adds the offset to the origin of every object of every page and master page; no undo.
+    void setOffsetForAllObjects(const QSizeF &offset);
+    // Where the object lies: pages before master pages, on each the foreground before the
+    // background, topmost first. Outputs may be null and are left alone when not found.
+    bool componentLaysOnSide(const CFTComponent *object, int *side, bool *backLayer,
+                             bool *master) const;
+
 protected:
     void beforeSaveDocumentDictionary(PropertyList &root) override;
     void afterOpenDocumentDictionary(const PropertyList &root) override;
@@ -192,6 +235,7 @@ private:
     bool m_printMode = false;
     int m_oneCodeSerialNumberOffset = 0;
     std::shared_ptr<CATemplateFormat> m_unknownLayout;
+    QByteArray m_cacheOfCompsForPasteBoard;
 };
 
 } // namespace lw
