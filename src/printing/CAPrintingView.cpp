@@ -190,18 +190,21 @@ void CAPrintingView::storeOneCodeSerialNumber() const
 void CAPrintingView::applyPersonFor(int personIndex, CADocument &copy)
 {
     std::optional<Person> person;
+    // Every merge field and address format is set from the person applied below, so no
+    // clearing pass is needed first (it would cost a whole merge per record).
     if (m_usePrintList && personIndex >= 0 && personIndex < m_personList.size()) {
-        copy.setCurrentPerson(std::nullopt, true, true, true);
         person = m_personList.at(personIndex);
     } else {
         person = m_documentPerson;
     }
     // A document without a recipient of its own still takes every person of the list; undoing
-    // then clears the recipient again.
+    // then clears the recipient again. The undo restores the texts only: every record sets the
+    // address formats again from its own person before rendering, so re-deriving the formats
+    // for the document's recipient in between would be a wasted pass per record.
     if (person) {
         const std::optional<Person> saved = m_documentPerson;
         copy.undoManager().registerUndo(&copy, [&copy, saved] {
-            copy.setCurrentPerson(saved, true, true, true);
+            copy.setCurrentPerson(saved, true, true, false);
         });
         copy.setCurrentPerson(person, true, true, true);
     }
