@@ -131,29 +131,8 @@ TEST(EnvelopePrintView, PreviewDrawsTheTurnedEnvelopeInPlace)
     EXPECT_GT(inside, 20); // the counter and the name
 }
 
-class EnvelopePrinting : public ::testing::Test
+class EnvelopePrinting : public printingtest::PrintToPdfTest
 {
-protected:
-    void SetUp() override
-    {
-        lw::registerAddressClasses();
-        ASSERT_TRUE(m_dir.isValid());
-        if (!lwtest::hasProgram(QStringLiteral("pdftotext"))) {
-            GTEST_SKIP() << "poppler-utils missing";
-        }
-    }
-
-    QString print(CAPrintingView &view)
-    {
-        const QString path = m_dir.filePath(QStringLiteral("envelope.pdf"));
-        view.setPrintViewMode(CAPrintingView::kModePrinting);
-        view.updateDocumentMapForPrinting();
-        m_error.clear();
-        return CAPrintOperation::printToPdf(view, path, &m_error) ? path : QString();
-    }
-
-    QTemporaryDir m_dir;
-    QString m_error;
 };
 
 TEST_F(EnvelopePrinting, OneEnvelopePerPersonAtTheFarEdge)

@@ -31,28 +31,9 @@ using lw::CAPrintOperation;
 
 namespace {
 
-class LabelSheetPrinting : public ::testing::Test
+class LabelSheetPrinting : public printingtest::PrintToPdfTest
 {
 protected:
-    void SetUp() override
-    {
-        lw::registerAddressClasses();
-        ASSERT_TRUE(m_dir.isValid());
-        if (!lwtest::hasProgram(QStringLiteral("pdftotext"))) {
-            GTEST_SKIP() << "poppler-utils missing";
-        }
-    }
-
-    // Prints and answers the PDF path (empty on failure, with the error in m_error).
-    QString print(CAPrintingView &view, const QString &name = QStringLiteral("out.pdf"))
-    {
-        const QString path = m_dir.filePath(name);
-        view.setPrintViewMode(CAPrintingView::kModePrinting);
-        view.updateDocumentMapForPrinting();
-        m_error.clear();
-        return CAPrintOperation::printToPdf(view, path, &m_error) ? path : QString();
-    }
-
     static CAPrintInfo printInfo(int start, bool cutLines = false, bool dotted = false)
     {
         CAPrintInfo info;
@@ -76,9 +57,6 @@ protected:
         }
         return pages;
     }
-
-    QTemporaryDir m_dir;
-    QString m_error;
 };
 
 TEST_F(LabelSheetPrinting, StartPositionAndCopiesFillThreeSheets)

@@ -2,14 +2,22 @@
 // Shared pieces of the printing tests: a label document with a per-label counter and the
 // recipient's last name, a sheet layout, and poppler as the judge of the PDF written.
 
+#include "AddressClasses.h"
 #include "CADocument.h"
+#include "CAPrintOperation.h"
+#include "CAPrintingView.h"
 #include "CATemplateFormat.h"
 #include "Person.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -50,5 +58,32 @@ QImage pdfPage(const QString &pdf, int page, int dpi);
 
 // The label cell (0-based position) a point lies in, or -1.
 int cellAt(const SheetGeometry &geometry, const QPointF &point);
+
+// A test that prints views into PDF files of its own temporary folder; skipped without poppler.
+class PrintToPdfTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        lw::registerAddressClasses();
+        ASSERT_TRUE(m_dir.isValid());
+        if (!lwtest::hasProgram(QStringLiteral("pdftotext"))) {
+            GTEST_SKIP() << "poppler-utils missing";
+        }
+    }
+
+    // Prints and answers the PDF path (empty on failure, with the error in m_error).
+    QString print(lw::CAPrintingView &view, const QString &name = QStringLiteral("out.pdf"))
+    {
+        const QString path = m_dir.filePath(name);
+        view.setPrintViewMode(lw::CAPrintingView::kModePrinting);
+        view.updateDocumentMapForPrinting();
+        m_error.clear();
+        return lw::CAPrintOperation::printToPdf(view, path, &m_error) ? path : QString();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_error;
+};
 
 } // namespace printingtest

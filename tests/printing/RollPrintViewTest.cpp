@@ -217,29 +217,8 @@ TEST(RollPrintView, QuarterTurnsKeepTheRectInPlace)
               QPointF(75.0, 0.0));
 }
 
-class RollPrinting : public ::testing::Test
+class RollPrinting : public printingtest::PrintToPdfTest
 {
-protected:
-    void SetUp() override
-    {
-        lw::registerAddressClasses();
-        ASSERT_TRUE(m_dir.isValid());
-        if (!lwtest::hasProgram(QStringLiteral("pdftotext"))) {
-            GTEST_SKIP() << "poppler-utils missing";
-        }
-    }
-
-    QString print(CAPrintingView &view)
-    {
-        const QString path = m_dir.filePath(QStringLiteral("roll.pdf"));
-        view.setPrintViewMode(CAPrintingView::kModePrinting);
-        view.updateDocumentMapForPrinting();
-        m_error.clear();
-        return CAPrintOperation::printToPdf(view, path, &m_error) ? path : QString();
-    }
-
-    QTemporaryDir m_dir;
-    QString m_error;
 };
 
 TEST_F(RollPrinting, DuplexInterleavesFrontsAndBacksPerPerson)
