@@ -6,7 +6,6 @@
 // Without those options it runs the Google Benchmark cases.
 
 #include "ApplicationServices.h"
-#include "FTModelTypes.h" // before CADocument.h
 #include "CADocument.h"
 #include "CALabelFormat.h"
 #include "CALabelPrintingView.h"

@@ -1,6 +1,5 @@
 #include "CADYMOPrintingView.h"
 
-#include "FTModelTypes.h" // before CADocument.h, which uses documentType
 #include "CADocument.h"
 #include "CAEnvironment.h"
 #include "CATemplateFormat.h"

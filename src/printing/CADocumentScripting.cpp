@@ -1,6 +1,5 @@
 #include "CADocumentScripting.h"
 
-#include "FTModelTypes.h" // before CADocument.h
 #include "CADataSourceContainer.h"
 #include "CADocument.h"
 

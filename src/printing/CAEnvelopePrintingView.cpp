@@ -1,6 +1,5 @@
 #include "CAEnvelopePrintingView.h"
 
-#include "FTModelTypes.h" // before CADocument.h, which uses documentType
 #include "CADocument.h"
 
 #include <QPainter>

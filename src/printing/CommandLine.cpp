@@ -1,6 +1,5 @@
 #include "CommandLine.h"
 
-#include "FTModelTypes.h" // before CADocument.h
 #include "ApplicationServices.h"
 #include "CADocument.h"
 #include "ExportCommand.h"

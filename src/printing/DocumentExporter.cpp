@@ -1,6 +1,5 @@
 #include "DocumentExporter.h"
 
-#include "FTModelTypes.h" // before CADocument.h
 #include "CADocument.h"
 #include "CCPageRenderingView.h"
 #include "CDDDrawer.h"

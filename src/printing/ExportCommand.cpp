@@ -1,6 +1,5 @@
 #include "ExportCommand.h"
 
-#include "FTModelTypes.h" // before CADocument.h
 #include "CADocument.h"
 #include "CFTCoreDoc.h"
 #include "CommandLine.h"

@@ -1,6 +1,5 @@
 #include "PrintCommand.h"
 
-#include "FTModelTypes.h" // before CADocument.h
 #include "CADYMOPrintingView.h"
 #include "CADocument.h"
 #include "CADocumentScripting.h"
