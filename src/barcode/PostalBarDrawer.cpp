@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace lw {
 
@@ -280,6 +281,9 @@ int PostalBarDrawer::Draw_OneCode_Barcode(QPainter &painter, double x, double y,
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(Qt::black));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // One drawing call for all bars: a PDF gets one run of rectangles and one fill.
+    std::vector<QRectF> bars;
+    bars.reserve(letters.size());
     double left = x;
     for (char letter : letters) {
         if (letter == '\0') {
@@ -306,9 +310,10 @@ int PostalBarDrawer::Draw_OneCode_Barcode(QPainter &painter, double x, double y,
             qWarning("other char %c %i", letter, int(letter));
             break;
         }
-        painter.drawRect(QRectF(left, y + top, kOneCodeBarWidth, height));
+        bars.emplace_back(left, y + top, kOneCodeBarWidth, height);
         left += kOneCodePitch - kOneCodeBarWidth;
     }
+    painter.drawRects(bars.data(), int(bars.size()));
     painter.restore();
     return 65;
 }

@@ -5,8 +5,10 @@
 #include "Strings.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -39,9 +41,15 @@ bool endsWithSeparator(const QString &s, const QString &sep)
     return !sep.isEmpty() && s.endsWith(sep);
 }
 
-using CountryTable = std::vector<std::pair<QString, QStringList>>;
+// Country codes in the resource's order, and every lower-cased name with the first code (in
+// that order) that has it: a text's code is the first country naming the whole text or one of
+// its words, so the lookup is the smallest index over those few names.
+struct CountryTable {
+    QStringList codes;
+    QHash<QString, qsizetype> firstCodeForName;
+};
 
-// Code → names, lower-cased, in the resource's order. Read once per process.
+// Read once per process.
 const CountryTable &countryTable()
 {
     static const CountryTable table = [] {
@@ -54,11 +62,13 @@ const CountryTable &countryTable()
             return t;
         }
         for (const QString &code : plist->keys()) {
-            QStringList names;
             for (const PropertyList &name : plist->value(code).items()) {
-                names.append(name.toString().toLower());
+                const QString lower = name.toString().toLower();
+                if (!t.firstCodeForName.contains(lower)) {
+                    t.firstCodeForName.insert(lower, t.codes.size());
+                }
             }
-            t.emplace_back(code, names);
+            t.codes.append(code);
         }
         return t;
     }();
@@ -125,21 +135,19 @@ CDDString CDDString::createDefTextLabel()
 
 CDDString CDDString::getCountryCodeFromString(const CDDString &text)
 {
-    const QString whole = text.m_string.trimmed().toLower();
-    const QStringList words = text.m_string.split(u' ');
-    for (const auto &[code, names] : countryTable()) {
-        for (const QString &name : names) {
-            if (name == whole) {
-                return CDDString(code);
-            }
-            for (auto word = words.crbegin(); word != words.crend(); ++word) {
-                if (name == word->trimmed().toLower()) {
-                    return CDDString(code);
-                }
-            }
+    const CountryTable &table = countryTable();
+    qsizetype best = table.codes.size();
+    const auto consider = [&](const QString &name) {
+        const auto found = table.firstCodeForName.constFind(name);
+        if (found != table.firstCodeForName.constEnd()) {
+            best = std::min(best, found.value());
         }
+    };
+    consider(text.m_string.trimmed().toLower());
+    for (const QStringView word : QStringView(text.m_string).split(u' ')) {
+        consider(word.trimmed().toString().toLower());
     }
-    return CDDString();
+    return best < table.codes.size() ? CDDString(table.codes.at(best)) : CDDString();
 }
 
 CDDString CDDString::getAlphasFromInt(int n, bool upper)

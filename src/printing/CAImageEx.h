@@ -3,11 +3,17 @@
 // drawing (what PDF output and the preview replay, so text and barcodes stay vector) or a
 // bitmap at the print resolution. Its size is the rendered page in points, bleed included.
 // A plain value; a default-made image is null (nothing rendered).
+//
+// A live image draws through a function at every use instead of replaying a recording: the
+// print run uses it so a label goes straight to the page (no record and replay per label). It
+// shows what its function draws at the time of drawing, so its owner keeps that state stable.
 
 #include <QImage>
 #include <QPicture>
 #include <QRectF>
 #include <QSizeF>
+
+#include <functional>
 
 class QPainter;
 
@@ -21,6 +27,9 @@ public:
     CAImageEx(const QPicture &picture, const QSizeF &size);
     // A bitmap covering `size` points.
     CAImageEx(const QImage &image, const QSizeF &size);
+    // A live vector image: `drawing` paints it in point coordinates from (0, 0).
+    using Drawing = std::function<void(QPainter *)>;
+    CAImageEx(Drawing drawing, const QSizeF &size);
 
     bool isNull() const;
     bool isVector() const { return m_vector; }
@@ -33,6 +42,7 @@ public:
 private:
     QPicture m_picture;
     QImage m_bitmap;
+    Drawing m_drawing;
     QSizeF m_size;
     bool m_vector = false;
 };

@@ -120,6 +120,7 @@ bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &de
         view.setBackSidePrinting(false);
     }
     painter.end();
+    view.releaseAppliedPerson();
     if (ok) {
         view.storeOneCodeSerialNumber();
     }

@@ -110,7 +110,10 @@ CAPrintingView::CAPrintingView(std::shared_ptr<const CATemplateFormat> layout,
     m_layout = std::move(layout);
 }
 
-CAPrintingView::~CAPrintingView() = default;
+CAPrintingView::~CAPrintingView()
+{
+    releaseAppliedPerson();
+}
 
 float CAPrintingView::resolutionForViewMode(int mode)
 {
@@ -119,6 +122,7 @@ float CAPrintingView::resolutionForViewMode(int mode)
 
 float CAPrintingView::setPrintViewMode(int mode)
 {
+    releaseAppliedPerson();
     m_viewMode = mode;
     m_resolution = resolutionForViewMode(mode);
     if (mode != kModePreview) {
@@ -139,6 +143,7 @@ void CAPrintingView::setPersonList(const QList<Person> &persons)
 
 void CAPrintingView::clearDocumentMap()
 {
+    releaseAppliedPerson();
     m_documentMap.clear();
     m_mapOrder.clear();
     m_mapReady = false;
@@ -246,9 +251,31 @@ void CAPrintingView::evictMapEntries(int keep)
     }
 }
 
+void CAPrintingView::releaseAppliedPerson()
+{
+    if (m_livePerson < 0) {
+        return;
+    }
+    m_livePerson = -1;
+    m_liveSide = -1;
+    m_liveEntry = {};
+    if (m_copy) {
+        UndoManager &undo = m_copy->undoManager();
+        undo.closeOpenGroups();
+        if (undo.canUndo()) {
+            undo.undo();
+        }
+        undo.removeAllActions();
+    }
+}
+
 const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(int personIndex,
                                                                               int side)
 {
+    if (drawsLive() && m_livePerson == personIndex && m_liveSide == side &&
+        m_liveEntry.image(side)) {
+        return &m_liveEntry;
+    }
     auto found = m_documentMap.find(personIndex);
     if (found != m_documentMap.end() && found->second.image(side)) {
         return &found->second;
@@ -259,6 +286,7 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(in
     if (!m_copy) {
         return found != m_documentMap.end() ? &found->second : nullptr;
     }
+    releaseAppliedPerson();
     CADocument &copy = *m_copy;
     UndoManager &undo = copy.undoManager();
     undo.closeOpenGroups();
@@ -267,8 +295,27 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(in
     processFilter(currentDocumentFilter(), copy, false, side);
     undo.endUndoGrouping();
     positionSerialNumber(copy, personIndex, side);
-    CAImageEx image = imageForDocument(copy, previewMode() || m_vectorPrinting, m_resolution, side);
     ++m_renderedImages;
+    if (drawsLive()) {
+        // The person stays applied while its labels are drawn; the next person, another side
+        // or the end of the run undoes it.
+        const QSizeF size = renderedSideSize(copy, side);
+        m_livePerson = personIndex;
+        m_liveSide = side;
+        if (size.isEmpty()) {
+            releaseAppliedPerson();
+            return nullptr;
+        }
+        const float resolution = m_resolution;
+        CAImageEx image([this, side, resolution](QPainter *painter) {
+            if (m_copy) {
+                drawSide(painter, *m_copy, resolution, side);
+            }
+        }, size);
+        (side != 0 ? m_liveEntry.previewBack : m_liveEntry.previewFront) = std::move(image);
+        return &m_liveEntry;
+    }
+    CAImageEx image = imageForDocument(copy, previewMode() || m_vectorPrinting, m_resolution, side);
     if (undo.canUndo()) {
         undo.undo();
     }
@@ -302,8 +349,7 @@ double CAPrintingView::bleedForDocument(const CADocument &document) const
     return std::min(h, v) / 2.0;
 }
 
-CAImageEx CAPrintingView::imageForDocument(CADocument &document, bool vectorPrinting,
-                                           float resolution, int side) const
+QSizeF CAPrintingView::renderedSideSize(const CADocument &document, int side) const
 {
     const CFTCoreDoc *core = document.ftDocument();
     if (!core || side < 0 || side >= int(core->getSidesCount(false))) {
@@ -311,13 +357,24 @@ CAImageEx CAPrintingView::imageForDocument(CADocument &document, bool vectorPrin
     }
     const double width = core->getDocumentSizeX(side, false);
     const double height = core->getDocumentSizeY(side, false);
-    const double bleed = bleedForDocument(document);
     if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height)) {
         return {};
     }
-    const QSizeF size(width + 2.0 * bleed, height + 2.0 * bleed);
+    const double bleed = bleedForDocument(document);
+    return QSizeF(width + 2.0 * bleed, height + 2.0 * bleed);
+}
+
+void CAPrintingView::drawSide(QPainter *painter, const CADocument &document, float resolution,
+                              int side) const
+{
+    const CFTCoreDoc *core = document.ftDocument();
+    const QSizeF size = renderedSideSize(document, side);
+    if (!core || size.isEmpty()) {
+        return;
+    }
+    const double bleed = bleedForDocument(document);
     const CDDBezierPath clip = document.documentSurfacePathForRect(
-        QRectF(-bleed, -bleed, width + 2.0 * bleed, height + 2.0 * bleed));
+        QRectF(QPointF(-bleed, -bleed), size));
     const CFTADocument *app = document.appDocument();
     CDDDrawer drawer(false);
     drawer.mdScale = resolution / 72.0;
@@ -325,14 +382,31 @@ CAImageEx CAPrintingView::imageForDocument(CADocument &document, bool vectorPrin
     CCPageRenderingView renderer(QRectF(QPointF(0, 0), size), core, bleed, false, 0, &clip,
                                  app && app->isFIMBarcodeAllow(), &drawer);
     renderer.rectForPage(side + 1);
+    // Start from a fresh painter's state, as a recording would.
+    painter->save();
+    painter->setPen(QPen());
+    painter->setBrush(Qt::NoBrush);
+    painter->setFont(QFont());
+    painter->setBackgroundMode(Qt::TransparentMode);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    renderer.drawRect(painter);
+    painter->restore();
+}
+
+CAImageEx CAPrintingView::imageForDocument(CADocument &document, bool vectorPrinting,
+                                           float resolution, int side) const
+{
+    const QSizeF size = renderedSideSize(document, side);
+    if (size.isEmpty()) {
+        return {};
+    }
     if (vectorPrinting) {
         QPicture picture;
         QPainter painter;
         if (!painter.begin(&picture)) {
             return {};
         }
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        renderer.drawRect(&painter);
+        drawSide(&painter, document, resolution, side);
         painter.end();
         return CAImageEx(picture, size);
     }
@@ -346,9 +420,8 @@ CAImageEx CAPrintingView::imageForDocument(CADocument &document, bool vectorPrin
     bitmap.setDotsPerMeterY(int(std::lround(resolution / 0.0254)));
     bitmap.fill(Qt::white);
     QPainter painter(&bitmap);
-    painter.setRenderHint(QPainter::Antialiasing, true);
     painter.scale(k, k);
-    renderer.drawRect(&painter);
+    drawSide(&painter, document, resolution, side);
     painter.end();
     return CAImageEx(bitmap, size);
 }

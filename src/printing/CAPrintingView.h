@@ -10,6 +10,9 @@
 // Memory stays flat in the number of persons: the document map renders on demand and keeps
 // only the last few persons' images (kMaxMapEntries); a person rendered again gets the same
 // images, serial number included, because a piece's serial is derived from its person index.
+// A vector print run keeps no images at all: the person stays applied to the copy while its
+// labels are drawn straight onto the page (a live image), and is undone when the next person
+// or side is asked for, or when the run ends (releaseAppliedPerson).
 //
 // Units: points, y growing downward (origin top left of the paper). A "view" here is a plain
 // class that paints on a QPainter: the print operation (CAPrintOperation) asks pageCount(),
@@ -122,8 +125,11 @@ public:
     const DocumentMapEntry *getDocumentDictionary(int personIndex, int side);
     // Persons in the map now (at most kMaxMapEntries).
     int documentMapSize() const { return int(m_documentMap.size()); }
-    // Sides rendered since the map was started (for tests and progress).
+    // Sides rendered (merged) since the map was started (for tests and progress).
     int renderedImageCount() const { return m_renderedImages; }
+    // Undoes the merge of a vector print run's current person, so the copy is the document
+    // again; the print operation calls it when the run ends. Nothing when none is applied.
+    void releaseAppliedPerson();
     // The persons' count, 1 without a print list.
     int peopleCount() const;
 
@@ -250,6 +256,13 @@ protected:
 
 private:
     void applyPersonFor(int personIndex, CADocument &copy);
+    // A vector print run draws its labels live (see above); preview and bitmaps keep images.
+    bool drawsLive() const { return m_viewMode == kModePrinting && m_vectorPrinting; }
+    // The rendered size of a side, bleed included; empty when the side cannot be rendered.
+    QSizeF renderedSideSize(const CADocument &document, int side) const;
+    // Draws a side of the document through the page renderer, in points from (0, 0).
+    void drawSide(QPainter *painter, const CADocument &document, float resolution,
+                  int side) const;
     // Sets the serial number of the side's Intelligent Mail objects for the piece.
     void positionSerialNumber(CADocument &copy, int personIndex, int side);
     void evictMapEntries(int keep);
@@ -258,6 +271,10 @@ private:
     std::unique_ptr<CADocument> m_copy;
     std::optional<Person> m_documentPerson;
     std::map<int, DocumentMapEntry> m_documentMap;
+    // The live entry of a vector print run and the person and side applied for it.
+    DocumentMapEntry m_liveEntry;
+    int m_livePerson = -1;
+    int m_liveSide = -1;
     QList<int> m_mapOrder; // least recently rendered first
     std::unordered_map<DocMapPreviewType, CAImageEx, DocMapPreviewType::Hasher> m_docMapPreview;
     bool m_mapReady = false;

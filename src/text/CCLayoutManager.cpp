@@ -112,7 +112,7 @@ void CCLayoutManager::setTextStorage(TextStorage *storage)
     if (m_storage) {
         m_storage->addLayoutManager(this);
     }
-    m_layoutValid = false;
+    invalidateContent();
 }
 
 void CCLayoutManager::addTextContainer(std::shared_ptr<TextContainer> container)
@@ -173,7 +173,7 @@ void CCLayoutManager::setHyphenationFactor(float factor)
 {
     if (factor != m_hyphenationFactor) {
         m_hyphenationFactor = factor;
-        m_layoutValid = false;
+        invalidateContent();
     }
 }
 
@@ -181,7 +181,7 @@ void CCLayoutManager::setHyphenationLanguage(const QString &language)
 {
     if (language != m_hyphenationLanguage) {
         m_hyphenationLanguage = language;
-        m_layoutValid = false;
+        invalidateContent();
     }
 }
 
@@ -195,6 +195,12 @@ void CCLayoutManager::setTypesetter(std::unique_ptr<Typesetter> typesetter)
 
 void CCLayoutManager::textStorageDidChange()
 {
+    invalidateContent();
+}
+
+void CCLayoutManager::invalidateContent()
+{
+    m_contentValid = false;
     m_layoutValid = false;
 }
 
@@ -284,7 +290,12 @@ void CCLayoutManager::layout()
 {
     m_inLayout = true;
     m_layoutValid = true;
-    m_paragraphs.clear();
+    // Shaped paragraphs stay valid while only the containers change: breaking their lines
+    // again is far cheaper than shaping their text again.
+    if (!m_contentValid) {
+        m_paragraphs.clear();
+        m_contentValid = true;
+    }
     m_fragments.clear();
     m_extraLineRect = QRectF();
     m_extraLineContainer = -1;
@@ -303,50 +314,15 @@ void CCLayoutManager::layout()
                 ? TextHyphenator::forLanguage(m_hyphenationLanguage)
                 : nullptr;
         for (int pi = 0; pi < paragraphs.size() && allPlaced; ++pi) {
-            auto paragraph = std::make_unique<ParagraphLayout>();
-            paragraph->paragraph = paragraphs[pi];
-            const TextStorage::Paragraph &p = paragraph->paragraph;
-            const AttributedString::Attributes first = m_storage->attributesAt(p.start);
-            paragraph->style = TextFormats::paragraphStyleOf(first);
-            QString content = text.mid(p.start, p.contentLength);
-            if (hyphenator) {
-                paragraph->softHyphens = hyphenator->breakPositions(content);
-                content = TextHyphenator::withSoftHyphens(content, paragraph->softHyphens);
+            if (pi >= int(m_paragraphs.size())) {
+                m_paragraphs.push_back(makeParagraph(text, paragraphs[pi], hyphenator.get()));
             }
-            paragraph->layout = std::make_unique<QTextLayout>(
-                content,
-                TextFormats::layoutFont(TextFormats::fontOf(first)), TextFormats::layoutDevice());
-            paragraph->layout->setTextOption(TextFormats::textOption(paragraph->style));
-
-            QList<QTextLayout::FormatRange> formats;
-            for (qsizetype pos = p.start; pos < p.start + p.contentLength;) {
-                Range run;
-                const AttributedString::Attributes attributes = m_storage->attributesAt(pos, &run);
-                const qsizetype end = std::min(run.end(), p.start + p.contentLength);
-                if (end <= pos) {
-                    break;
-                }
-                const QTextCharFormat format = TextFormats::charFormat(attributes);
-                // Runs that differ only in what Qt does not see (a field tag, a kern of 0)
-                // stay one item, so that pair kerning runs on across them.
-                const int from = paragraph->toLayout(pos - p.start);
-                const int to = paragraph->toLayout(end - p.start);
-                if (!formats.isEmpty() && formats.last().format == format) {
-                    formats.last().length += to - from;
-                } else {
-                    formats.append({from, to - from, format});
-                }
-                pos = end;
-            }
-            paragraph->layout->setFormats(formats);
-
-            QTextLayout *layout = paragraph->layout.get();
-            m_paragraphs.push_back(std::move(paragraph));
+            QTextLayout *layout = m_paragraphs[pi]->layout.get();
             layout->beginLayout();
             bool firstLine = true;
             for (QTextLine line = layout->createLine(); line.isValid();
                  line = layout->createLine()) {
-                if (!placeLine(line, *m_paragraphs.back(), pi, firstLine, containerIndex, y)) {
+                if (!placeLine(line, *m_paragraphs[pi], pi, firstLine, containerIndex, y)) {
                     allPlaced = false;
                     break;
                 }
@@ -368,6 +344,49 @@ void CCLayoutManager::layout()
     didCompleteLayoutForTextContainer(last, true);
 }
 
+std::unique_ptr<CCLayoutManager::ParagraphLayout>
+CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph &source,
+                               const TextHyphenator *hyphenator) const
+{
+    auto paragraph = std::make_unique<ParagraphLayout>();
+    paragraph->paragraph = source;
+    const TextStorage::Paragraph &p = paragraph->paragraph;
+    const AttributedString::Attributes first = m_storage->attributesAt(p.start);
+    paragraph->style = TextFormats::paragraphStyleOf(first);
+    QString content = text.mid(p.start, p.contentLength);
+    if (hyphenator) {
+        paragraph->softHyphens = hyphenator->breakPositions(content);
+        content = TextHyphenator::withSoftHyphens(content, paragraph->softHyphens);
+    }
+    paragraph->layout = std::make_unique<QTextLayout>(
+        content,
+        TextFormats::layoutFont(TextFormats::fontOf(first)), TextFormats::layoutDevice());
+    paragraph->layout->setTextOption(TextFormats::textOption(paragraph->style));
+
+    QList<QTextLayout::FormatRange> formats;
+    for (qsizetype pos = p.start; pos < p.start + p.contentLength;) {
+        Range run;
+        const AttributedString::Attributes attributes = m_storage->attributesAt(pos, &run);
+        const qsizetype end = std::min(run.end(), p.start + p.contentLength);
+        if (end <= pos) {
+            break;
+        }
+        const QTextCharFormat format = TextFormats::charFormat(attributes);
+        // Runs that differ only in what Qt does not see (a field tag, a kern of 0)
+        // stay one item, so that pair kerning runs on across them.
+        const int from = paragraph->toLayout(pos - p.start);
+        const int to = paragraph->toLayout(end - p.start);
+        if (!formats.isEmpty() && formats.last().format == format) {
+            formats.last().length += to - from;
+        } else {
+            formats.append({from, to - from, format});
+        }
+        pos = end;
+    }
+    paragraph->layout->setFormats(formats);
+    return paragraph;
+}
+
 bool CCLayoutManager::placeLine(QTextLine &line, const ParagraphLayout &paragraph,
                                 int paragraphIndex, bool firstLine, int &containerIndex, double &y)
 {
@@ -385,6 +404,7 @@ bool CCLayoutManager::placeLine(QTextLine &line, const ParagraphLayout &paragrap
 
     constexpr int kMaxAttempts = 6;
     int attempts = 0;
+    double laidOutWidth = -1.0; // breaking the line again is the costly part: only on a change
     while (containerIndex < m_containers.size()) {
         TextContainer &container = *m_containers[containerIndex];
         const double before = firstLine ? style.paragraphSpacingBefore : 0.0;
@@ -411,7 +431,11 @@ bool CCLayoutManager::placeLine(QTextLine &line, const ParagraphLayout &paragrap
         } else {
             right += style.tailIndent;
         }
-        line.setLineWidth(std::max(0.0, right - left));
+        const double width = std::max(0.0, right - left);
+        if (width != laidOutWidth) {
+            line.setLineWidth(width);
+            laidOutWidth = width;
+        }
 
         const double ascent = line.ascent();
         const double natural = ascent + line.descent() + std::max(0.0, line.leading());

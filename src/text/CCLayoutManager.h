@@ -37,6 +37,7 @@ class QTextLine;
 namespace lw {
 
 class TextContainer;
+class TextHyphenator;
 class Typesetter;
 
 class CCLayoutManager
@@ -160,6 +161,11 @@ private:
     struct ParagraphLayout;
 
     void layout();
+    // The text, its formats or the hyphenation changed: paragraphs are shaped again.
+    void invalidateContent();
+    std::unique_ptr<ParagraphLayout> makeParagraph(const QString &text,
+                                                   const TextStorage::Paragraph &source,
+                                                   const TextHyphenator *hyphenator) const;
     void renumberContainers(int from);
     bool placeLine(QTextLine &line, const ParagraphLayout &paragraph, int paragraphIndex,
                    bool firstLine, int &containerIndex, double &y);
@@ -173,6 +179,7 @@ private:
     QString m_hyphenationLanguage;
 
     bool m_layoutValid = false;
+    bool m_contentValid = false;
     bool m_inLayout = false;
     std::vector<std::unique_ptr<ParagraphLayout>> m_paragraphs;
     std::vector<LineFragment> m_fragments;
