@@ -43,6 +43,7 @@ inline constexpr char key_TextHyphenation[] = "Text Hyphenation";
 inline constexpr char key_TextWrappingInset[] = "Text Wrapping Inset";
 inline constexpr char key_Textwrapping[] = "Text wrapping";
 inline constexpr char key_Block[] = "Block";
+inline constexpr char key_Blocks[] = "Blocks";
 inline constexpr char key_TextBlock[] = "Text Block";
 inline constexpr char key_DocumentContents[] = "Document Contents";
 inline constexpr char key_Page[] = "Page";

@@ -1,12 +1,16 @@
 #include "CFTTextExt.h"
 
+#include "CCFieldEditor.h"
 #include "CCLayoutManager.h"
 #include "CCTextExtContainer.h"
 #include "CDDArchive.h"
 #include "CDDDrawer.h"
 #include "CDDTextBlockStorage.h"
 #include "CFTTextWrapSource.h"
+#include "FTComponentWrapper.h"
 #include "FTHelpers.h"
+#include "FTModelHooks.h"
+#include "FTModelNotifications.h"
 #include "Strings.h"
 #include "TextStorage.h"
 #include "UndoManager.h"
@@ -26,6 +30,32 @@ constexpr int kDotFree = 0;
 constexpr int kDotOverflow = 1;
 constexpr int kDotLinked = 2;
 constexpr int kDotVertical = 3;
+// Size of the frames that records of the older form make for their further blocks.
+constexpr double kOlderFrameWidth = 240.0;
+constexpr double kOlderFrameHeight = 180.0;
+
+// Switches undo registration off while it lives (nothing without an undo manager).
+class UndoRegistrationPause
+{
+public:
+    explicit UndoRegistrationPause(UndoManager *undo) : m_undo(undo)
+    {
+        if (m_undo) {
+            m_undo->disableUndoRegistration();
+        }
+    }
+    ~UndoRegistrationPause()
+    {
+        if (m_undo) {
+            m_undo->enableUndoRegistration();
+        }
+    }
+    UndoRegistrationPause(const UndoRegistrationPause &) = delete;
+    UndoRegistrationPause &operator=(const UndoRegistrationPause &) = delete;
+
+private:
+    UndoManager *m_undo;
+};
 
 CFTTextExt::UndoManagerProvider &undoProvider()
 {
@@ -344,50 +374,109 @@ bool CFTTextExt::Serialize(const CDDArchive &archive, ComponentList *list)
         layoutManager()->setHyphenationFactor(std::clamp(hyphenation, 0.0f, 1.0f));
     }
 
+    // Reading builds the document, it is no edit of it.
+    const UndoRegistrationPause pause(undoManager());
     QString version;
     archive.GetData(key_Version, &version);
-    CDDArchive::TextExtTable *table = archive.forSerializeTextExt();
-    if (version == QStringLiteral("2") && table) {
-        long long id = 0;
-        if (archive.GetData(key_ExtendedTextID, &id) && id != 0) {
-            table->insert(id, this);
+    if (version != QStringLiteral("2")) {
+        return readOlderBlocks(archive, list);
+    }
+    if (CDDArchive::TextExtTable *table = archive.forSerializeTextExt()) {
+        readLinks(archive, table);
+    }
+    readFrameLook(archive);
+    return result;
+}
+
+void CFTTextExt::readLinks(const CDDArchive &archive, CDDArchive::TextExtTable *table)
+{
+    long long id = 0;
+    if (archive.GetData(key_ExtendedTextID, &id) && id != 0) {
+        table->insert(id, this);
+    }
+    long long prevID = 0;
+    if (archive.GetData(key_PreviousExtendedTextID, &prevID) && prevID != 0) {
+        auto *prev = dynamic_cast<CFTTextExt *>(table->value(prevID));
+        const std::shared_ptr<CDDTextBlockStorage> chain = prev ? prev->m_block.chain() : nullptr;
+        // A damaged document may link a frame to a chain it is already in.
+        if (chain && prev != this && chain.get() != layoutManager()) {
+            insertTextContainer(m_block.sharedTextContainer(), chain, prev->textExtIndex() + 1,
+                                nullptr);
         }
-        long long prevID = 0;
-        if (archive.GetData(key_PreviousExtendedTextID, &prevID) && prevID != 0) {
-            auto *prev = dynamic_cast<CFTTextExt *>(table->value(prevID));
-            const std::shared_ptr<CDDTextBlockStorage> chain = prev ? prev->m_block.chain() : nullptr;
-            // A damaged document may link a frame to a chain it is already in.
-            if (chain && prev != this && chain.get() != layoutManager()) {
-                insertTextContainer(m_block.sharedTextContainer(), chain, prev->textExtIndex() + 1,
-                                    nullptr);
-            }
-        }
-        long long nextID = 0;
-        if (archive.GetData(key_NextExtendedTextID, &nextID) && nextID != 0) {
-            auto *next = dynamic_cast<CFTTextExt *>(table->value(nextID));
-            const std::shared_ptr<CDDTextBlockStorage> own = m_block.chain();
-            if (next && next != this && own && next->layoutManager() &&
-                next->layoutManager() != own.get()) {
-                const QList<std::shared_ptr<TextContainer>> moving =
-                    next->layoutManager()->textContainers();
-                for (const std::shared_ptr<TextContainer> &c : moving) {
-                    if (auto container = std::dynamic_pointer_cast<CCTextExtContainer>(c)) {
-                        insertTextContainer(container, own, -1, nullptr);
-                    }
+    }
+    long long nextID = 0;
+    if (archive.GetData(key_NextExtendedTextID, &nextID) && nextID != 0) {
+        auto *next = dynamic_cast<CFTTextExt *>(table->value(nextID));
+        const std::shared_ptr<CDDTextBlockStorage> own = m_block.chain();
+        if (next && next != this && own && next->layoutManager() &&
+            next->layoutManager() != own.get()) {
+            const QList<std::shared_ptr<TextContainer>> moving =
+                next->layoutManager()->textContainers();
+            for (const std::shared_ptr<TextContainer> &c : moving) {
+                if (auto container = std::dynamic_pointer_cast<CCTextExtContainer>(c)) {
+                    insertTextContainer(container, own, -1, nullptr);
                 }
             }
         }
     }
-    archive.GetData(key_FillBackground, &m_textFilled);
-    archive.GetData(key_BackgroundColor, m_backgroundColor);
-    archive.GetData(key_HorizontalAlignment, &m_alignment);
+}
+
+void CFTTextExt::readFrameLook(const CDDArchive &record)
+{
+    bool filled = false;
+    if (record.GetData(key_FillBackground, &filled)) {
+        SetFilled(filled);
+    }
+    CDDColor background;
+    if (record.GetData(key_BackgroundColor, background)) {
+        SetFillColor(&background);
+    }
+    record.GetData(key_HorizontalAlignment, &m_alignment);
     double inset = 0.0;
-    if (archive.GetData(key_InsetOffset, &inset)) {
-        m_block.SetInsetOffset(std::max(0.0, inset));
+    if (record.GetData(key_InsetOffset, &inset)) {
+        SetInsetOffset(inset);
     }
     m_block.textContainer()->setAngle(m_angle);
     m_block.recalculateTextContainerBounds();
-    return result;
+}
+
+bool CFTTextExt::readOlderBlocks(const CDDArchive &archive, ComponentList *list)
+{
+    CDDArchive blocks(&archive, nullptr);
+    if (!archive.GetData(key_Blocks, blocks)) {
+        return false;
+    }
+    // Frames made here are owned by the list of read objects; without one there is nobody to
+    // own them, so only this frame's own record is read then.
+    std::vector<CFTTextExt *> frames;
+    const int count = blocks.countObjectsInArray();
+    for (int i = 0; i < count; ++i) {
+        if (!blocks.array().at(i).isDictionary()) {
+            continue; // a damaged entry
+        }
+        const CDDArchive record(&blocks, i);
+        CFTTextExt *frame = this;
+        if (!frames.empty()) {
+            if (!list) {
+                break;
+            }
+            auto made = std::make_unique<CFTTextExt>(0.0, 0.0, kOlderFrameWidth, kOlderFrameHeight);
+            made->m_delimiterString = m_delimiterString;
+            made->m_formatString = m_formatString;
+            made->m_adjustTabStops = m_adjustTabStops;
+            CFTTextExt *before = frames.back();
+            insertTextContainer(made->m_block.sharedTextContainer(), before->m_block.chain(),
+                                before->textExtIndex() + 1, nullptr);
+            list->push_back(made.get());
+            frame = made.release();
+        } else if (list && std::find(list->begin(), list->end(), this) == list->end()) {
+            list->push_back(this);
+        }
+        frames.push_back(frame);
+        frame->CFTComponent::Serialize(record, list);
+        frame->readFrameLook(record);
+    }
+    return !frames.empty();
 }
 
 // Geometry ---------------------------------------------------------------------------------------
@@ -745,6 +834,35 @@ CFTComponent *CFTTextExt::endEditText()
     }
     invalidateShadowCache();
     return this;
+}
+
+void CFTTextExt::spellCheckingForNextSubComponent()
+{
+    std::optional<AttributedString::Range> word;
+    CCLayoutManager *manager = layoutManager();
+    const TextStorage *storage = textStorage();
+    const auto &find = CCFieldEditor::hooks().misspelling;
+    if (manager && storage && find) {
+        const AttributedString::Range part =
+            manager->characterRangeForTextContainer(m_block.textContainer());
+        word = find(storage->string(), part.location);
+        // Only a word that starts in this frame's part is this frame's to show; one split
+        // across frames belongs to the frame holding its start.
+        if (word && (word->length <= 0 || word->location < part.location ||
+                     word->location >= part.end() || word->end() > storage->length())) {
+            word.reset();
+        }
+    }
+    if (!word) {
+        const FTComponentWrapper *wrapper = FTModelHooks::componentWrapper(this);
+        postFTNextStepForCheckSpelling(this, wrapper ? wrapper->documentWindowController()
+                                                     : nullptr);
+        return;
+    }
+    startEditText(nullptr);
+    if (TextView *editor = m_block.getEditor()) {
+        editor->setSelectedRange(*word);
+    }
 }
 
 } // namespace lw

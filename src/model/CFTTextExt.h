@@ -16,6 +16,8 @@
 #include "CDDTextBlock.h"
 #include "CFTComponent.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 
@@ -170,11 +172,19 @@ public:
     bool isTextEqual(const void *textStorage) const override;
     void startEditText(void *argument) override;
     CFTComponent *endEditText() override;
+    // Checks the frame's part of the chain's text: edits the frame with the first misspelled
+    // word of its part selected, or tells the window to go on with the next object.
+    void spellCheckingForNextSubComponent() override;
 
 private:
     // Runs an edit of the chain's text as one undoable step that restores the text before it.
     void editText(const std::function<void()> &edit);
     UndoManager *undoManager() const;
+    // Reading: the chain links of a current record, the look every record form carries, and
+    // the older form whose "Blocks" list describes this frame and the frames linked after it.
+    void readLinks(const CDDArchive &archive, QHash<qint64, CFTComponent *> *table);
+    void readFrameLook(const CDDArchive &record);
+    bool readOlderBlocks(const CDDArchive &archive, ComponentList *list);
     // Identifier of a frame in a written document; never 0.
     static qint64 frameID(const CFTTextExt *frame);
 
