@@ -122,8 +122,9 @@ void CFTABarcode::ExpandByText()
     double height = extent.size.height();
     if (extent.useLabel) {
         m_text.setString(CDDString());
-        width = m_label.getContSizeX();
-        height = m_label.getContSizeY();
+        const QSizeF size = m_label.getContSize();
+        width = size.width();
+        height = size.height();
     }
     const double originX =
         PostalBarcodeData::alignedOriginX(m_originX, oldWidth, width, m_alignment & 3);

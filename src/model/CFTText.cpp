@@ -189,8 +189,9 @@ void CFTText::ExpandByText() const
         updateJustifyAligment();
     }
     const CDDText *measured = measuredText();
-    double w = measured->getContSizeX();
-    const double h = measured->getContSizeY();
+    const QSizeF size = measured->getContSize();
+    double w = size.width();
+    const double h = size.height();
     if (w > m_width) {
         m_keepWidth = false;
     }
@@ -255,8 +256,9 @@ void CFTText::SetMinMax(int handle)
         m_needsRefit = true;
         return;
     }
-    const double contentWidth = measured->getContSizeX();
-    const double contentHeight = measured->getContSizeY();
+    const QSizeF contentSize = measured->getContSize();
+    const double contentWidth = contentSize.width();
+    const double contentHeight = contentSize.height();
     const double x = GetOriginX();
     const double y = GetOriginY();
     const double w = GetSizeX();

@@ -177,6 +177,8 @@ public:
     double getContSizeX() const;
     // The height of the laid-out text (of the default text when empty).
     double getContSizeY() const;
+    // Both of the above, from one layout.
+    QSizeF getContSize() const;
     // From the top of the text area to the first baseline.
     double GetBaseLineOffset() const;
     // One default line of the first-run font.
@@ -261,6 +263,9 @@ public:
     static QFont environmentDefaultFont();
 
 private:
+    // The measurements of getContSize with the main container already enlarged.
+    double measuredWidth() const;
+    double measuredHeight() const;
     void InitLayoutManager();
     // The index the queries read while editing (see the source), cut to the contents.
     qsizetype queryIndex(bool fromSelectedRange) const;

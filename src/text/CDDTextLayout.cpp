@@ -57,6 +57,27 @@ private:
 double CDDText::getContSizeX() const
 {
     HugeContainer huge(*mMainContainer);
+    return measuredWidth();
+}
+
+double CDDText::getContSizeY() const
+{
+    if (!mContents->isEmpty()) {
+        HugeContainer huge(*mMainContainer);
+        return measuredHeight();
+    }
+    return measuredHeight();
+}
+
+QSizeF CDDText::getContSize() const
+{
+    // One enlargement for both: every change of the container's size means a new layout.
+    HugeContainer huge(*mMainContainer);
+    return QSizeF(measuredWidth(), measuredHeight());
+}
+
+double CDDText::measuredWidth() const
+{
     double width = kMinContentWidth;
     const qsizetype n = mContents->length();
     for (qsizetype glyph = 0; glyph < n;) {
@@ -71,10 +92,9 @@ double CDDText::getContSizeX() const
     return width + 1.0;
 }
 
-double CDDText::getContSizeY() const
+double CDDText::measuredHeight() const
 {
     if (!mContents->isEmpty()) {
-        HugeContainer huge(*mMainContainer);
         return mLayoutManager
             ->boundingRectForGlyphRange({0, mContents->length()}, mMainContainer.get())
             .height();
