@@ -1,5 +1,6 @@
 #include "MergeFieldVocabulary.h"
 
+#include "CountryNameIndex.h"
 #include "Paths.h"
 #include "PropertyList.h"
 #include "Strings.h"
@@ -176,18 +177,13 @@ bool hasNoLabel(textCategory category)
     }
 }
 
-struct CountryEntry {
-    QString code;
-    QStringList lowerNames;
-};
-
 // What is built on first use and kept until reload().
 struct Cache {
     QMutex mutex;
     std::optional<QList<MergeFieldItem>> list;
     std::optional<QString> to;
     std::optional<QString> from;
-    std::optional<QList<CountryEntry>> countries;
+    std::optional<CountryNameIndex> countries;
     QString countriesPath;
 };
 
@@ -214,26 +210,10 @@ QList<MergeFieldItem> buildList()
 
 // The country-name resource in its own order, names lower-cased; empty when it is missing or
 // not a dictionary of name arrays.
-QList<CountryEntry> loadCountries(const QString &path)
+CountryNameIndex loadCountries(const QString &path)
 {
-    QList<CountryEntry> entries;
     const std::optional<PropertyList> plist = PropertyList::fromFile(path);
-    if (!plist || !plist->isDictionary()) {
-        return entries;
-    }
-    const QStringList codes = plist->keys();
-    entries.reserve(codes.size());
-    for (const QString &code : codes) {
-        CountryEntry entry{code, {}};
-        for (const PropertyList &name : plist->value(code).items()) {
-            const QString lower = name.toString().toLower();
-            if (!lower.isEmpty()) {
-                entry.lowerNames.append(lower);
-            }
-        }
-        entries.append(entry);
-    }
-    return entries;
+    return plist ? CountryNameIndex(*plist) : CountryNameIndex();
 }
 
 } // namespace
@@ -310,16 +290,6 @@ QString MergeFieldVocabulary::getCountryCodeFromString(const QString &text)
     if (text.isNull()) {
         return QString();
     }
-    const QString whole = text.trimmed().toLower();
-    QStringList words;
-    const QStringList parts = text.split(QLatin1Char(' '));
-    for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
-        const QString word = it->trimmed().toLower();
-        if (!word.isEmpty()) {
-            words.append(word);
-        }
-    }
-
     Cache &c = cache();
     QMutexLocker lock(&c.mutex);
     const QString path = Paths::resourcePath(QStringLiteral("Countries.xml"));
@@ -327,14 +297,7 @@ QString MergeFieldVocabulary::getCountryCodeFromString(const QString &text)
         c.countries = loadCountries(path);
         c.countriesPath = path;
     }
-    for (const CountryEntry &entry : *c.countries) {
-        for (const QString &name : entry.lowerNames) {
-            if (name == whole || words.contains(name)) {
-                return entry.code;
-            }
-        }
-    }
-    return QString();
+    return c.countries->codeForText(text);
 }
 
 QString MergeFieldVocabulary::stackedWord(const QString &word)

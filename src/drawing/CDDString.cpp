@@ -1,14 +1,13 @@
 #include "CDDString.h"
 
+#include "CountryNameIndex.h"
 #include "Paths.h"
 #include "PropertyList.h"
 #include "Strings.h"
 
 #include <QDebug>
-#include <QHash>
 #include <QStringList>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -41,38 +40,20 @@ bool endsWithSeparator(const QString &s, const QString &sep)
     return !sep.isEmpty() && s.endsWith(sep);
 }
 
-// Country codes in the resource's order, and every lower-cased name with the first code (in
-// that order) that has it: a text's code is the first country naming the whole text or one of
-// its words, so the lookup is the smallest index over those few names.
-struct CountryTable {
-    QStringList codes;
-    QHash<QString, qsizetype> firstCodeForName;
-};
-
 // Read once per process.
-const CountryTable &countryTable()
+const CountryNameIndex &countryIndex()
 {
-    static const CountryTable table = [] {
-        CountryTable t;
+    static const CountryNameIndex index = [] {
         const QString path = Paths::resourcePath(QStringLiteral("Countries.xml"));
         QString error;
         const std::optional<PropertyList> plist = PropertyList::fromFile(path, &error);
         if (!plist || !plist->isDictionary()) {
             qWarning() << "Country names not available:" << path << error;
-            return t;
+            return CountryNameIndex();
         }
-        for (const QString &code : plist->keys()) {
-            for (const PropertyList &name : plist->value(code).items()) {
-                const QString lower = name.toString().toLower();
-                if (!t.firstCodeForName.contains(lower)) {
-                    t.firstCodeForName.insert(lower, t.codes.size());
-                }
-            }
-            t.codes.append(code);
-        }
-        return t;
+        return CountryNameIndex(*plist);
     }();
-    return table;
+    return index;
 }
 
 } // namespace
@@ -135,19 +116,7 @@ CDDString CDDString::createDefTextLabel()
 
 CDDString CDDString::getCountryCodeFromString(const CDDString &text)
 {
-    const CountryTable &table = countryTable();
-    qsizetype best = table.codes.size();
-    const auto consider = [&](const QString &name) {
-        const auto found = table.firstCodeForName.constFind(name);
-        if (found != table.firstCodeForName.constEnd()) {
-            best = std::min(best, found.value());
-        }
-    };
-    consider(text.m_string.trimmed().toLower());
-    for (const QStringView word : QStringView(text.m_string).split(u' ')) {
-        consider(word.trimmed().toString().toLower());
-    }
-    return best < table.codes.size() ? CDDString(table.codes.at(best)) : CDDString();
+    return CDDString(countryIndex().codeForText(text.m_string));
 }
 
 CDDString CDDString::getAlphasFromInt(int n, bool upper)
