@@ -17,6 +17,7 @@
 #include "CDDArchiveKeys.h"
 #include "CDDDrawer.h"
 #include "FTHelpers.h"
+#include "GlyphOutlinePainter.h"
 #include "TextEncoding.h"
 
 #include <QPainter>
@@ -431,7 +432,9 @@ void CFTBarCode::Draw(const CDDDrawer *drawer, bool, bool, bool forOutput)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     if (symbolIsDrawable()) {
-        m_barcode->draw(painter);
+        // The human-readable text follows the export's glyph-outline option.
+        const GlyphOutlinePainter outlines(&painter, drawer->mbGlyphOutlines);
+        m_barcode->draw(*outlines.painter());
     } else if (!forOutput) {
         // On screen a value that cannot be drawn is marked; printing leaves the place empty.
         QPainterPath cross;

@@ -205,7 +205,8 @@ public:
     // when an outline colour is given, then the glyphs inset by the text's inset. `clip` cuts
     // the text at the frame and shows the first partly visible line. The alignment, `unused`,
     // the shadow (its owner draws it) and `focusRing` do not influence drawing; `drawStored`
-    // draws the contents although the text is being edited.
+    // draws the contents although the text is being edited. With `glyphOutline` (or the
+    // drawer's glyph-outline flag) the glyphs are drawn as filled outlines, never as text.
     void draw(double x, double y, double width, double height, bool focusRing, bool fillBackground,
               const CDDColor *backColor, textAlignment alignment, bool unused,
               const CDDDrawer *drawer, double angle, CDDShadow *shadow,
@@ -215,7 +216,8 @@ public:
     // Circular text: the characters along the ellipse inscribed in the frame, turned by
     // `rotation` about its centre, starting at `startAngle` (radians); along the lower arc when
     // `direction`. Fills `locations` with the drawn glyphs. The first two flags, the first
-    // alignment and the drawer's settings other than its painter do not influence drawing.
+    // alignment and the drawer's settings other than its painter and its glyph-outline flag do
+    // not influence drawing.
     void drawCircleText(double x, double y, double width, double height, bool focusRing,
                         bool fillBackground, const CDDColor *backColor, textAlignment unused,
                         bool unusedFlag, const CDDDrawer *drawer, double rotation,

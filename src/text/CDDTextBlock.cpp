@@ -8,6 +8,7 @@
 #include "CDDDrawer.h"
 #include "CDDPen.h"
 #include "CDDTextBlockStorage.h"
+#include "GlyphOutlinePainter.h"
 #include "TextFormats.h"
 #include "TextStorage.h"
 
@@ -876,13 +877,16 @@ void CDDTextBlock::draw(double x, double y, double width, double height, bool sh
             }
             painter->save();
             turn();
-            m_verticalLayout->draw(painter, QRectF(x, top, width, height - 2.0 * (top - y)));
+            const GlyphOutlinePainter outlines(painter, drawer->mbGlyphOutlines);
+            m_verticalLayout->draw(outlines.painter(),
+                                   QRectF(x, top, width, height - 2.0 * (top - y)));
             m_needDrawSpecialDot = m_verticalLayout->isNeedDrawSpecialDot();
             painter->restore();
         } else if (glyphs.length > 0) {
             painter->save();
             turn();
-            manager->drawGlyphsForGlyphRange(glyphs, QPointF(x, top), painter);
+            const GlyphOutlinePainter outlines(painter, drawer->mbGlyphOutlines);
+            manager->drawGlyphsForGlyphRange(glyphs, QPointF(x, top), outlines.painter());
             painter->restore();
         }
     }

@@ -148,7 +148,8 @@ public:
     // Drawing --------------------------------------------------------------------------------------
 
     // The block's part of the text in the frame, turned by `angle` about its centre, with the
-    // background, the stroke and (for the screen) the editing frame.
+    // background, the stroke and (for the screen) the editing frame. The drawer's glyph-outline
+    // flag draws the glyphs as filled outlines.
     void draw(double x, double y, double width, double height, bool showFrame,
               bool fillBackground, const CDDColor &backColor, const CDDDrawer *drawer,
               double angle, const CDDColor *strokeColor, const CDDPen *pen,

@@ -5,6 +5,7 @@
 #include "CDDDrawer.h"
 #include "CDDText.h"
 #include "CircleText.h"
+#include "GlyphOutlinePainter.h"
 #include "TextStorage.h"
 
 #include <QPainter>
@@ -42,9 +43,10 @@ void CDDText::drawCircleText(double x, double y, double width, double height, bo
     }
     const double rx = width / 2.0;
     const double ry = height / 2.0;
-    CircleText::doDrawCircleText(painter, m_bIsEditing, mLayoutManager.get(), container, rx, ry,
-                                 rotation, centre, 0.0, startAngle, direction, guideOnly, alignment,
-                                 locations);
+    const GlyphOutlinePainter outlines(painter, drawer && drawer->mbGlyphOutlines);
+    CircleText::doDrawCircleText(outlines.painter(), m_bIsEditing, mLayoutManager.get(), container,
+                                 rx, ry, rotation, centre, 0.0, startAngle, direction, guideOnly,
+                                 alignment, locations);
     if (m_bIsEditing && painter) {
         mLayoutManager->ensureLayout();
         const double inset = direction ? 1.0 : -1.0;

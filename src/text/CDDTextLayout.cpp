@@ -6,6 +6,7 @@
 #include "CDDBezierPath.h"
 #include "CDDDrawer.h"
 #include "CDDPen.h"
+#include "GlyphOutlinePainter.h"
 #include "TextContainer.h"
 #include "TextFormats.h"
 #include "TextStorage.h"
@@ -224,8 +225,8 @@ QList<AttributedString> CDDText::paragraphsForRange(Range range) const
 
 void CDDText::draw(double x, double y, double width, double height, bool, bool fillBackground,
                    const CDDColor *backColor, textAlignment, bool, const CDDDrawer *drawer,
-                   double angle, CDDShadow *, const CDDColor *outlineColor, const CDDPen *pen, bool,
-                   bool drawStored, bool clip) const
+                   double angle, CDDShadow *, const CDDColor *outlineColor, const CDDPen *pen,
+                   bool glyphOutline, bool drawStored, bool clip) const
 {
     QPainter *painter = drawer ? drawer->painter() : nullptr;
     if (!painter) {
@@ -309,7 +310,8 @@ void CDDText::draw(double x, double y, double width, double height, bool, bool f
     }
     const Range glyphs = mLayoutManager->glyphRangeForTextContainer(mMainContainer.get());
     if (glyphs.length > 0) {
-        mLayoutManager->drawGlyphsForGlyphRange(glyphs, origin, painter);
+        const GlyphOutlinePainter outlines(painter, glyphOutline || drawer->mbGlyphOutlines);
+        mLayoutManager->drawGlyphsForGlyphRange(glyphs, origin, outlines.painter());
     }
     painter->restore();
 }

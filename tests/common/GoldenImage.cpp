@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,36 @@ namespace lwtest {
                << actualPath.toStdString();
     }
     return ::testing::AssertionSuccess();
+}
+
+int differingBlocks(const QImage &a, const QImage &b, int block, int tolerance)
+{
+    if (a.size() != b.size() || a.isNull() || block <= 0) {
+        return INT_MAX;
+    }
+    const QImage first = a.convertToFormat(QImage::Format_RGB32);
+    const QImage second = b.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int by = 0; by + block <= first.height(); by += block) {
+        for (int bx = 0; bx + block <= first.width(); bx += block) {
+            int sums[3] = {};
+            for (int y = by; y < by + block; ++y) {
+                const QRgb *p = reinterpret_cast<const QRgb *>(first.constScanLine(y));
+                const QRgb *q = reinterpret_cast<const QRgb *>(second.constScanLine(y));
+                for (int x = bx; x < bx + block; ++x) {
+                    sums[0] += qRed(p[x]) - qRed(q[x]);
+                    sums[1] += qGreen(p[x]) - qGreen(q[x]);
+                    sums[2] += qBlue(p[x]) - qBlue(q[x]);
+                }
+            }
+            const int limit = tolerance * block * block;
+            if (std::abs(sums[0]) > limit || std::abs(sums[1]) > limit ||
+                std::abs(sums[2]) > limit) {
+                ++differing;
+            }
+        }
+    }
+    return differing;
 }
 
 } // namespace lwtest

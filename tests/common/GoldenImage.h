@@ -15,4 +15,10 @@ namespace lwtest {
 ::testing::AssertionResult matchesGolden(const QImage &image, const QString &relative,
                                          int channelTolerance, double maxFraction);
 
+// Compares two drawings of the same thing made in different ways, in square blocks of `block`
+// pixels, so that glyph edges moved by a pixel (hinted against exact outlines) do not count but a
+// missing stroke or a moved word does: the number of blocks whose mean differs by more than
+// `tolerance` in a colour channel; INT_MAX for images of different sizes.
+int differingBlocks(const QImage &a, const QImage &b, int block, int tolerance = 40);
+
 } // namespace lwtest
