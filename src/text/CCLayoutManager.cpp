@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace lw {
 
@@ -204,9 +205,71 @@ void CCLayoutManager::invalidateContent()
     m_layoutValid = false;
 }
 
-void CCLayoutManager::textContainerChangedGeometry(TextContainer *)
+void CCLayoutManager::textContainerChangedGeometry(TextContainer *container)
 {
-    m_layoutValid = false;
+    if (!m_layoutValid || m_inLayout || !refitToContainerSize(container)) {
+        m_layoutValid = false;
+    }
+}
+
+bool CCLayoutManager::refitToContainerSize(const TextContainer *container)
+{
+    // Measuring grows a text's container and shrinks it back, twice per text: when every
+    // paragraph is one left-aligned line that still fits, only the fragments' widths change and
+    // the lines need not be broken again.
+    if (!m_lastLayoutComplete || m_containers.size() != 1 ||
+        m_containers.first().get() != container || !container->isSimpleRectangularTextContainer() ||
+        typeid(*m_typesetter) != typeid(Typesetter) ||
+        container->lineFragmentPadding() != m_lastLayoutPadding) {
+        return false;
+    }
+    const double width = container->size().width();
+    const double height = container->size().height();
+    const double padding = container->lineFragmentPadding();
+    if (!(width > 0.0) || !std::isfinite(width)) {
+        return false;
+    }
+    std::vector<bool> seen(m_paragraphs.size(), false);
+    double bottom = m_extraLineRect.isNull() ? 0.0 : m_extraLineRect.bottom();
+    for (const LineFragment &f : m_fragments) {
+        if (f.container != 0 || f.paragraph < 0 || size_t(f.paragraph) >= seen.size() ||
+            seen[size_t(f.paragraph)] || f.rect.left() != 0.0) {
+            return false;
+        }
+        seen[size_t(f.paragraph)] = true;
+        const ParagraphLayout &paragraph = *m_paragraphs[size_t(f.paragraph)];
+        const ParagraphStyle &style = paragraph.style;
+        const QTextLayout &layout = *paragraph.layout;
+        const bool leftAligned =
+            style.alignment == ParagraphStyle::Left ||
+            (style.alignment == ParagraphStyle::Natural && !layout.text().isRightToLeft());
+        if (!leftAligned) {
+            return false;
+        }
+        if (layout.textOption().wrapMode() != QTextOption::NoWrap) {
+            const double left = padding + style.firstLineHeadIndent;
+            double right = width - padding;
+            if (style.tailIndent > 0.0) {
+                right = std::min(right, padding + style.tailIndent);
+            } else {
+                right += style.tailIndent;
+            }
+            if (layout.lineAt(f.line).naturalTextWidth() > std::max(0.0, right - left)) {
+                return false;
+            }
+        }
+        bottom = std::max(bottom, f.rect.bottom());
+    }
+    if (bottom > height + TextContainer::kFitTolerance) {
+        return false;
+    }
+    for (LineFragment &f : m_fragments) {
+        f.rect.setWidth(width);
+    }
+    if (!m_extraLineRect.isNull()) {
+        m_extraLineRect.setWidth(width);
+    }
+    return true;
 }
 
 void CCLayoutManager::didCompleteLayoutForTextContainer(TextContainer *container, bool atEnd)
@@ -336,6 +399,8 @@ void CCLayoutManager::layout()
         }
     }
 
+    m_lastLayoutComplete = allPlaced;
+    m_lastLayoutPadding = m_containers.isEmpty() ? 0.0 : m_containers.first()->lineFragmentPadding();
     TextContainer *last = nullptr;
     if (allPlaced && !m_containers.isEmpty()) {
         last = m_containers[std::min<int>(containerIndex, int(m_containers.size()) - 1)].get();

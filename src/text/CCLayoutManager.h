@@ -163,6 +163,8 @@ private:
     void layout();
     // The text, its formats or the hyphenation changed: paragraphs are shaped again.
     void invalidateContent();
+    // Keeps the layout valid for the container's new size when no line would break elsewhere.
+    bool refitToContainerSize(const TextContainer *container);
     std::unique_ptr<ParagraphLayout> makeParagraph(const QString &text,
                                                    const TextStorage::Paragraph &source,
                                                    const TextHyphenator *hyphenator) const;
@@ -180,6 +182,8 @@ private:
 
     bool m_layoutValid = false;
     bool m_contentValid = false;
+    bool m_lastLayoutComplete = false; // every paragraph found room
+    double m_lastLayoutPadding = 0.0;
     bool m_inLayout = false;
     std::vector<std::unique_ptr<ParagraphLayout>> m_paragraphs;
     std::vector<LineFragment> m_fragments;
