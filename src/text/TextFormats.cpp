@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QPen>
@@ -10,6 +11,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <utility>
 #include <map>
 
 namespace lw::TextFormats {
@@ -138,25 +140,65 @@ QFont layoutFont(const QFont &font)
     return QFont(scaledFont(font), layoutDevice());
 }
 
+namespace {
+
+struct Metrics {
+    double ascent = 0.0;
+    double descent = 0.0;
+    double leading = 0.0;
+};
+
+// A merge asks for the same few fonts at every line of every label; their metrics and the
+// widths of the few strings measured (spaces between address fields) are kept per thread.
+// The caches are never destroyed: fonts must not outlive the application object.
+constexpr qsizetype kMaxCachedEntries = 512;
+
+const Metrics &metricsOf(const QFont &font)
+{
+    thread_local auto &cache = *new QHash<QFont, Metrics>;
+    const auto found = cache.constFind(font);
+    if (found != cache.constEnd()) {
+        return found.value();
+    }
+    if (cache.size() >= kMaxCachedEntries) {
+        cache.clear();
+    }
+    const QFontMetricsF metrics(layoutFont(font));
+    return cache.insert(font, {metrics.ascent(), metrics.descent(), metrics.leading()}).value();
+}
+
+} // namespace
+
 double ascender(const QFont &font)
 {
-    return QFontMetricsF(layoutFont(font)).ascent();
+    return metricsOf(font).ascent;
 }
 
 double descender(const QFont &font)
 {
-    return -QFontMetricsF(layoutFont(font)).descent();
+    return -metricsOf(font).descent;
 }
 
 double defaultLineHeight(const QFont &font)
 {
-    const QFontMetricsF metrics(layoutFont(font));
-    return metrics.ascent() + metrics.descent() + std::max(0.0, metrics.leading());
+    const Metrics &metrics = metricsOf(font);
+    return metrics.ascent + metrics.descent + std::max(0.0, metrics.leading);
 }
 
 double stringWidth(const QString &text, const QFont &font)
 {
-    return QFontMetricsF(layoutFont(font)).horizontalAdvance(text);
+    thread_local auto &cache = *new QHash<std::pair<QFont, QString>, double>;
+    const std::pair<QFont, QString> key(font, text);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd()) {
+        return found.value();
+    }
+    if (cache.size() >= kMaxCachedEntries) {
+        cache.clear();
+    }
+    const double width = QFontMetricsF(layoutFont(font)).horizontalAdvance(text);
+    cache.insert(key, width);
+    return width;
 }
 
 QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
