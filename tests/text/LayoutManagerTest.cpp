@@ -1,7 +1,7 @@
 // The layout engine: lines broken at the container's width, alignment and spacing read from the
 // laid-out line fragments, text flowing through a chain of containers, the container numbering,
-// the typesetter that ignores the space after a paragraph for the width, and the highlighted
-// merge field.
+// the typesetter that ignores the space after a paragraph for the width, the highlighted
+// merge field, and resized containers (kept lines or a new layout, as a fresh layout gives).
 #include "CCATSTypesetter.h"
 #include "CCLayoutManager.h"
 #include "TextContainer.h"
@@ -442,4 +442,74 @@ TEST(LayoutManagerTest, HighlightingAFieldRedrawsOrCollapsesTheSelection)
     EXPECT_TRUE(manager.enoughContainers());
     EXPECT_EQ(manager.lastSelectedRange(), (Range{0, 0}));
     EXPECT_EQ(manager.lastSelectedAffinity(), CCLayoutManager::AffinityDownstream);
+}
+
+TEST(LayoutManagerTest, AResizedContainerGivesTheLayoutOfItsNewSize)
+{
+    // Measuring grows a container and shrinks it back; whether the lines are kept or broken
+    // again, the layout must be the one a fresh layout at the new size gives.
+    const double c = lwtest::width72(QStringLiteral("a"), mono());
+    struct Case {
+        const char *name;
+        QString text;
+        int alignment;
+        QSizeF before;
+        QSizeF after;
+        double padding = 0.0;
+        double newPadding = -1.0; // a padding change instead of (or with) the new size
+    };
+    const QSizeF huge(1.0e6, 1.0e6);
+    const QList<Case> cases = {
+        {"fits, left", QStringLiteral("aaaa bbbb"), ParagraphStyle::Left, huge, {12.0 * c, 50.0}},
+        {"fits, natural, two paragraphs", QStringLiteral("aaaa\nbbbb cccc"),
+         ParagraphStyle::Natural, huge, {11.0 * c + 4.0, 60.0}, 2.0},
+        {"grows", QStringLiteral("aaaa bbbb"), ParagraphStyle::Left, {10.0 * c, 50.0}, huge},
+        {"too narrow: breaks", QStringLiteral("aaaa bbbb cccc"), ParagraphStyle::Left, huge,
+         {6.0 * c, 200.0}},
+        {"right aligned", QStringLiteral("aaaa bbbb"), ParagraphStyle::Right, huge,
+         {12.0 * c, 50.0}},
+        {"centred", QStringLiteral("aaaa"), ParagraphStyle::Center, huge, {12.0 * c, 50.0}},
+        {"too low for the second paragraph", QStringLiteral("aaaa\nbbbb"), ParagraphStyle::Left,
+         huge, {12.0 * c, 15.0}},
+        {"empty last line", QStringLiteral("aaaa\n"), ParagraphStyle::Left, huge,
+         {12.0 * c, 50.0}},
+        {"padding changes", QStringLiteral("aaaa bbbb"), ParagraphStyle::Left, {20.0 * c, 50.0},
+         {20.0 * c, 50.0}, 0.0, 3.0},
+    };
+    for (const Case &k : cases) {
+        const double padding = k.newPadding >= 0.0 ? k.newPadding : k.padding;
+        Laid resized(monoText(k.text, k.alignment), k.before, k.padding);
+        resized.manager.lineFragments(); // lays out at the old size
+        resized.container->setSize(k.after);
+        resized.container->setLineFragmentPadding(padding);
+        Laid fresh(monoText(k.text, k.alignment), k.after, padding);
+
+        EXPECT_EQ(resized.lines(), fresh.lines()) << k.name;
+        const auto a = resized.manager.lineFragments();
+        const auto b = fresh.manager.lineFragments();
+        ASSERT_EQ(a.size(), b.size()) << k.name;
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].rect, b[i].rect) << k.name << " line " << i;
+            EXPECT_EQ(a[i].usedRect, b[i].usedRect) << k.name << " line " << i;
+            EXPECT_EQ(a[i].baseline, b[i].baseline) << k.name << " line " << i;
+            EXPECT_EQ(a[i].glyphRange.location, b[i].glyphRange.location) << k.name;
+            EXPECT_EQ(a[i].glyphRange.length, b[i].glyphRange.length) << k.name;
+        }
+        for (qsizetype g = 0; g < k.text.size(); ++g) {
+            EXPECT_EQ(resized.manager.locationForGlyphAtIndex(g),
+                      fresh.manager.locationForGlyphAtIndex(g))
+                << k.name << " glyph " << g;
+        }
+        const Range ra = resized.manager.glyphRangeForTextContainer(resized.container.get());
+        const Range rb = fresh.manager.glyphRangeForTextContainer(fresh.container.get());
+        EXPECT_EQ(ra.location, rb.location) << k.name;
+        EXPECT_EQ(ra.length, rb.length) << k.name;
+        EXPECT_EQ(resized.manager.extraLineFragmentRect(), fresh.manager.extraLineFragmentRect())
+            << k.name;
+
+        // An edit after the resize is laid out anew, not kept.
+        resized.storage.replaceCharacters({0, 1}, QStringLiteral("x"));
+        fresh.storage.replaceCharacters({0, 1}, QStringLiteral("x"));
+        EXPECT_EQ(resized.lines(), fresh.lines()) << k.name;
+    }
 }
