@@ -1,8 +1,9 @@
 #pragma once
 // Helpers of the design-object tests: a wrapper that records the key-value notices it gets,
-// a scoped installation of it as every object's wrapper, a scoped capture of log lines, and a
-// default text style.
+// a scoped installation of it as every object's wrapper, a scoped capture of log lines, a
+// default text style and a long text of numbered words.
 
+#include "AttributedString.h"
 #include "CFTDefComponentText.h"
 #include "FTComponentWrapper.h"
 #include "FTModelHooks.h"
@@ -24,6 +25,18 @@ struct TextStyle {
     }
     lw::CFTDefComponentText style;
 };
+
+// "word0 word1 …" in DejaVu Sans 12: enough words to flow through a few frames.
+inline lw::AttributedString numberedWords(int words)
+{
+    QStringList list;
+    for (int i = 0; i < words; ++i) {
+        list << QStringLiteral("word%1").arg(i);
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(12.0);
+    return lw::AttributedString(list.join(QLatin1Char(' ')), {{lw::TextAttribute::Font, font}});
+}
 
 class RecordingWrapper : public lw::FTComponentWrapper
 {

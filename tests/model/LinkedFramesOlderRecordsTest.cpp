@@ -7,6 +7,7 @@
 #include "CDDArchive.h"
 #include "CFTCoreDoc.h"
 #include "CFTTextExt.h"
+#include "ComponentTestSupport.h"
 #include "FTComponentFactory.h"
 #include "TextStorage.h"
 #include "UndoManager.h"
@@ -32,13 +33,7 @@ namespace {
 
 AttributedString longText(int words = 120)
 {
-    QStringList list;
-    for (int i = 0; i < words; ++i) {
-        list << QStringLiteral("word%1").arg(i);
-    }
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(12.0);
-    return AttributedString(list.join(QLatin1Char(' ')), {{lw::TextAttribute::Font, font}});
+    return lwtest::numberedWords(words);
 }
 
 struct Block {

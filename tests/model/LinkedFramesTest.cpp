@@ -6,6 +6,7 @@
 #include "CDDArchive.h"
 #include "CDDTextBlockStorage.h"
 #include "CFTTextExt.h"
+#include "ComponentTestSupport.h"
 #include "FTComponentFactory.h"
 #include "TextContainer.h"
 #include "TextStorage.h"
@@ -29,13 +30,7 @@ namespace {
 
 AttributedString longText(int words = 150)
 {
-    QStringList list;
-    for (int i = 0; i < words; ++i) {
-        list << QStringLiteral("word%1").arg(i);
-    }
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(12.0);
-    return AttributedString(list.join(QLatin1Char(' ')), {{lw::TextAttribute::Font, font}});
+    return lwtest::numberedWords(words);
 }
 
 Range partOf(const CFTTextExt &frame)
