@@ -439,6 +439,9 @@ void CFTAAddressPanel::getSnapPoints(double &left, double &right, double &top,
 
 int CFTAAddressPanel::getXSnapArrayFrom(float *buffer) const
 {
+    if (!buffer) {
+        return 2; // the count query of the core view
+    }
     double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
     getSnapPoints(left, right, top, bottom);
     if (m_angle != 0.0 && !m_editMode) {
@@ -456,6 +459,9 @@ int CFTAAddressPanel::getXSnapArrayFrom(float *buffer) const
 
 int CFTAAddressPanel::getYSnapArrayFrom(float *buffer) const
 {
+    if (!buffer) {
+        return 2; // the count query of the core view
+    }
     double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
     getSnapPoints(left, right, top, bottom);
     if (m_angle != 0.0 && !m_editMode) {

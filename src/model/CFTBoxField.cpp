@@ -838,11 +838,11 @@ namespace {
 // The snapping values of a line from its two turned end coordinates.
 int lineSnapArray(float *buffer, double a, double b)
 {
-    if (!buffer) {
-        return 2;
-    }
     const bool edges = FTModelSettings::edgeComponentsSnapping();
     const bool centre = FTModelSettings::centerComponentsSnapping();
+    if (!buffer) {
+        return (edges ? 2 : 0) + (centre ? 1 : 0);
+    }
     int n = 0;
     if (edges) {
         buffer[n++] = static_cast<float>(std::min(a, b));

@@ -127,11 +127,12 @@ void CFTComponent::InvalidateLastPathValid()
 
 int CFTComponent::getXSnapArrayFrom(float *buffer) const
 {
-    if (!buffer) {
-        return 2;
-    }
     const bool edges = FTModelSettings::edgeComponentsSnapping();
     const bool centre = FTModelSettings::centerComponentsSnapping();
+    if (!buffer) {
+        // As many as a buffer gets: a fixed 2 made the core view drop the centre.
+        return (edges ? 2 : 0) + (centre ? 1 : 0);
+    }
     const double x = GetOriginX();
     const double w = GetSizeX();
     double left = x;
@@ -157,11 +158,12 @@ int CFTComponent::getXSnapArrayFrom(float *buffer) const
 
 int CFTComponent::getYSnapArrayFrom(float *buffer) const
 {
-    if (!buffer) {
-        return 2;
-    }
     const bool edges = FTModelSettings::edgeComponentsSnapping();
     const bool centre = FTModelSettings::centerComponentsSnapping();
+    if (!buffer) {
+        // As many as a buffer gets: a fixed 2 made the core view drop the centre.
+        return (edges ? 2 : 0) + (centre ? 1 : 0);
+    }
     const double y = GetOriginY();
     const double h = GetSizeY();
     double top = y;

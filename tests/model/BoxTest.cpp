@@ -527,7 +527,7 @@ TEST(BoxTest, LinesSnapAndShowCursorsByTheirEnds)
     ASSERT_EQ(line.getYSnapArrayTo(ys), 3);
     EXPECT_EQ(std::vector<float>(xs, xs + 3), (std::vector<float>{10, 110, 60}));
     EXPECT_EQ(std::vector<float>(ys, ys + 3), (std::vector<float>{35, 35, 35}));
-    EXPECT_EQ(line.getXSnapArrayFrom(nullptr), 2);
+    EXPECT_EQ(line.getXSnapArrayFrom(nullptr), 3);
     EXPECT_EQ(line.getMinSnapYFrom(), 35.0f);
     EXPECT_EQ(line.getMaxSnapYTo(), 35.0f);
     EXPECT_EQ(line.getMinSnapXFrom(), 10.0f);

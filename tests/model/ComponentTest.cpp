@@ -660,7 +660,9 @@ TEST(ComponentTest, SnappingFollowsTheSettings)
         float buffer[3] = {};
         const int n = c.getXSnapArrayTo(buffer);
         EXPECT_EQ(std::vector<float>(buffer, buffer + n), k.xs);
-        EXPECT_EQ(c.getXSnapArrayFrom(nullptr), 2);
+        // Without a buffer: how many a buffer would get.
+        EXPECT_EQ(c.getXSnapArrayFrom(nullptr), int(k.xs.size()));
+        EXPECT_EQ(c.getYSnapArrayFrom(nullptr), int(k.xs.size()));
     }
     EXPECT_EQ(c.getMinSnapYFrom(), 20.0f);
     EXPECT_EQ(c.getMaxSnapXTo(), 110.0f);

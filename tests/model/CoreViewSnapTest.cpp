@@ -8,6 +8,7 @@
 #include "CFTGroup.h"
 #include "CFTLayoutGuideline.h"
 #include "UndoManager.h"
+#include "UserDefaults.h"
 
 #include <QImage>
 #include <QPainter>
@@ -473,3 +474,21 @@ TEST_F(CoreViewSnapTest, AGroupMovesAndResizesAsOneUndoStep)
 }
 
 } // namespace
+
+TEST_F(CoreViewSnapTest, CentresSnapToCentresAlongWithTheEdges)
+{
+    auto &defaults = lw::UserDefaults::shared();
+    defaults.setBoolean(QStringLiteral("FTEdgeComponentsSnapping"), true);
+    defaults.setBoolean(QStringLiteral("FTCenterComponentsSnapping"), true);
+    addBox(host.doc, 50, 300, 100, 50); // centre at x 100, edges at 50 and 150
+    auto *moving = addBox(host.doc, 300, 100, 40, 40);
+    view.select(moving);
+    view.setScale(1.0);
+    double outX = 0.0;
+    double outY = 0.0;
+    // The moving centre would land at 103; its edges (83, 123) are far from every target.
+    EXPECT_EQ(view.MoveSelected(103.0 - 320.0, 0.0, 0, &outX, &outY), 0x40);
+    EXPECT_DOUBLE_EQ(outX, -3.0);
+    EXPECT_DOUBLE_EQ(moving->GetOriginX(), 80.0);
+    defaults.setBoolean(QStringLiteral("FTCenterComponentsSnapping"), false);
+}
