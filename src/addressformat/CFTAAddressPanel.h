@@ -166,6 +166,8 @@ public:
                              pointsOfRectForCursorRects corners) const override;
     // Left, right, top and bottom snap coordinates.
     void getSnapPoints(double &left, double &right, double &top, double &bottom) const;
+    // The snap points' extent, turned with the block (unturned while editing).
+    void getTurnedSnapPoints(double &left, double &right, double &top, double &bottom) const;
     int getXSnapArrayFrom(float *buffer) const override;
     int getYSnapArrayFrom(float *buffer) const override;
     float getMinSnapXFrom() const override;

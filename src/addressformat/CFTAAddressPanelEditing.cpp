@@ -437,12 +437,9 @@ void CFTAAddressPanel::getSnapPoints(double &left, double &right, double &top,
     bottom = y + m_contentHeight;
 }
 
-int CFTAAddressPanel::getXSnapArrayFrom(float *buffer) const
+void CFTAAddressPanel::getTurnedSnapPoints(double &left, double &right, double &top,
+                                           double &bottom) const
 {
-    if (!buffer) {
-        return 2; // the count query of the core view
-    }
-    double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
     getSnapPoints(left, right, top, bottom);
     if (m_angle != 0.0 && !m_editMode) {
         double xs[4] = {left, right, right, left};
@@ -451,29 +448,31 @@ int CFTAAddressPanel::getXSnapArrayFrom(float *buffer) const
             rotateAboutCentre(xs[i], ys[i], m_angle);
         left = *std::min_element(xs, xs + 4);
         right = *std::max_element(xs, xs + 4);
+        top = *std::min_element(ys, ys + 4);
+        bottom = *std::max_element(ys, ys + 4);
     }
-    buffer[0] = float(left);
-    buffer[1] = float(right);
+}
+
+// Without a buffer: the count query of the core view.
+int CFTAAddressPanel::getXSnapArrayFrom(float *buffer) const
+{
+    if (buffer) {
+        double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+        getTurnedSnapPoints(left, right, top, bottom);
+        buffer[0] = float(left);
+        buffer[1] = float(right);
+    }
     return 2;
 }
 
 int CFTAAddressPanel::getYSnapArrayFrom(float *buffer) const
 {
-    if (!buffer) {
-        return 2; // the count query of the core view
+    if (buffer) {
+        double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+        getTurnedSnapPoints(left, right, top, bottom);
+        buffer[0] = float(top);
+        buffer[1] = float(bottom);
     }
-    double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
-    getSnapPoints(left, right, top, bottom);
-    if (m_angle != 0.0 && !m_editMode) {
-        double xs[4] = {left, right, right, left};
-        double ys[4] = {top, top, bottom, bottom};
-        for (int i = 0; i < 4; ++i)
-            rotateAboutCentre(xs[i], ys[i], m_angle);
-        top = *std::min_element(ys, ys + 4);
-        bottom = *std::max_element(ys, ys + 4);
-    }
-    buffer[0] = float(top);
-    buffer[1] = float(bottom);
     return 2;
 }
 
