@@ -33,6 +33,7 @@ public:
 
     bool isNull() const;
     bool isVector() const { return m_vector; }
+    bool isLive() const { return bool(m_drawing); }
     QSizeF size() const { return m_size; }
     const QImage &bitmap() const { return m_bitmap; }
 

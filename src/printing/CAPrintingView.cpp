@@ -495,15 +495,22 @@ double CAPrintingView::calibrationNumber(const PropertyList &entry, const QStrin
 void CAPrintingView::drawLabelImage(QPainter *painter, const CAImageEx &image, const QRectF &rect,
                                     bool quarterTurn)
 {
+    // A live image clips itself to the label's shape, which lies inside the rectangle; another
+    // clip would only be written into the output again.
+    const bool clip = !image.isLive();
     painter->save();
     if (quarterTurn) {
         painter->translate(rect.x() + rect.height(), rect.y());
         painter->rotate(90.0);
         const QRectF turned(0.0, 0.0, rect.width(), rect.height());
-        painter->setClipRect(turned, Qt::IntersectClip);
+        if (clip) {
+            painter->setClipRect(turned, Qt::IntersectClip);
+        }
         image.drawInRect(painter, turned);
     } else {
-        painter->setClipRect(rect, Qt::IntersectClip);
+        if (clip) {
+            painter->setClipRect(rect, Qt::IntersectClip);
+        }
         image.drawInRect(painter, rect);
     }
     painter->restore();
