@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace lw {
@@ -276,43 +277,58 @@ int PostalBarDrawer::Draw_OneCode_Barcode(QPainter &painter, double x, double y,
     if (count == 0 || letters.empty()) {
         return 0;
     }
-    const double trackerTop = kOneCodeFullHeight - kOneCodeDescender;
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(Qt::black));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    // One drawing call for all bars: a PDF gets one run of rectangles and one fill.
+    // Drawn in units of a bar's width across and of a 55th of the full height down, in which
+    // every edge is a whole number: a PDF then gets one run of short rectangles and one fill
+    // instead of long decimals.
+    constexpr double kUnitX = kOneCodeBarWidth;
+    constexpr double kUnitY = kOneCodeFullHeight / 55.0;
+    const auto units = [](double length, double unit) {
+        const double n = length / unit;
+        const double whole = std::round(n);
+        return std::abs(n - whole) < 1e-9 ? whole : n;
+    };
+    const double full = units(kOneCodeFullHeight, kUnitY);
+    const double ascender = units(kOneCodeAscender, kUnitY);
+    const double descender = units(kOneCodeDescender, kUnitY);
+    const double tracker = units(kOneCodeTracker, kUnitY);
+    const double trackerTop = units(kOneCodeFullHeight - kOneCodeDescender, kUnitY);
+    const double pitch = units(kOneCodePitch, kUnitX);
     std::vector<QRectF> bars;
     bars.reserve(letters.size());
-    double left = x;
+    double left = 1.0; // the first bar stands one bar width in
     for (char letter : letters) {
         if (letter == '\0') {
             break;
         }
-        left += kOneCodeBarWidth;
         double top = 0;
-        double height = kOneCodeFullHeight;
+        double height = full;
         switch (letter) {
         case 'F':
             break;
         case 'A':
-            height = kOneCodeAscender;
+            height = ascender;
             break;
         case 'D':
             top = trackerTop;
-            height = kOneCodeDescender;
+            height = descender;
             break;
         case 'T':
             top = trackerTop;
-            height = kOneCodeTracker;
+            height = tracker;
             break;
         default:
             qWarning("other char %c %i", letter, int(letter));
             break;
         }
-        bars.emplace_back(left, y + top, kOneCodeBarWidth, height);
-        left += kOneCodePitch - kOneCodeBarWidth;
+        bars.emplace_back(left, top, 1.0, height);
+        left += pitch;
     }
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(Qt::black));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.translate(x, y);
+    painter.scale(kUnitX, kUnitY);
     painter.drawRects(bars.data(), int(bars.size()));
     painter.restore();
     return 65;
