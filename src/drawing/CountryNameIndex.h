@@ -19,7 +19,6 @@ public:
     // From a dictionary of code -> array of names; anything else gives an empty index.
     explicit CountryNameIndex(const PropertyList &countries);
 
-    bool isEmpty() const { return m_codes.isEmpty(); }
     // The code the text names; a null string when it names none.
     QString codeForText(const QString &text) const;
 

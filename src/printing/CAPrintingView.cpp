@@ -260,13 +260,18 @@ void CAPrintingView::releaseAppliedPerson()
     m_liveSide = -1;
     m_liveEntry = {};
     if (m_copy) {
-        UndoManager &undo = m_copy->undoManager();
-        undo.closeOpenGroups();
-        if (undo.canUndo()) {
-            undo.undo();
-        }
-        undo.removeAllActions();
+        undoMerge(*m_copy);
     }
+}
+
+void CAPrintingView::undoMerge(CADocument &copy)
+{
+    UndoManager &undo = copy.undoManager();
+    undo.closeOpenGroups();
+    if (undo.canUndo()) {
+        undo.undo();
+    }
+    undo.removeAllActions();
 }
 
 const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(int personIndex,
@@ -300,12 +305,12 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(in
         // The person stays applied while its labels are drawn; the next person, another side
         // or the end of the run undoes it.
         const QSizeF size = renderedSideSize(copy, side);
-        m_livePerson = personIndex;
-        m_liveSide = side;
         if (size.isEmpty()) {
-            releaseAppliedPerson();
+            undoMerge(copy);
             return nullptr;
         }
+        m_livePerson = personIndex;
+        m_liveSide = side;
         const float resolution = m_resolution;
         CAImageEx image([this, side, resolution](QPainter *painter) {
             if (m_copy) {
@@ -316,10 +321,7 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(in
         return &m_liveEntry;
     }
     CAImageEx image = imageForDocument(copy, previewMode() || m_vectorPrinting, m_resolution, side);
-    if (undo.canUndo()) {
-        undo.undo();
-    }
-    undo.removeAllActions();
+    undoMerge(copy);
     if (image.isNull()) {
         return nullptr;
     }

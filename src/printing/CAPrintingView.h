@@ -256,6 +256,8 @@ protected:
 
 private:
     void applyPersonFor(int personIndex, CADocument &copy);
+    // Undoes the copy's merge group and forgets the steps.
+    static void undoMerge(CADocument &copy);
     // A vector print run draws its labels live (see above); preview and bitmaps keep images.
     bool drawsLive() const { return m_viewMode == kModePrinting && m_vectorPrinting; }
     // The rendered size of a side, bleed included; empty when the side cannot be rendered.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 namespace lw {
 
@@ -46,6 +47,23 @@ double styledLineHeight(double natural, const ParagraphStyle &style)
         h = std::min(h, style.maximumLineHeight);
     }
     return h;
+}
+
+// Where a line's text starts in its fragment and how wide it may run: padding at both ends,
+// the head indent of a first or a following line, the tail indent from the head (above 0) or
+// from the end (0 or below).
+std::pair<double, double> lineSpan(const QRectF &fragment, double padding,
+                                   const ParagraphStyle &style, bool firstLine)
+{
+    const double indent = firstLine ? style.firstLineHeadIndent : style.headIndent;
+    const double left = fragment.left() + padding + indent;
+    double right = fragment.right() - padding;
+    if (style.tailIndent > 0.0) {
+        right = std::min(right, fragment.left() + padding + style.tailIndent);
+    } else {
+        right += style.tailIndent;
+    }
+    return {left, std::max(0.0, right - left)};
 }
 
 } // namespace
@@ -247,14 +265,9 @@ bool CCLayoutManager::refitToContainerSize(const TextContainer *container)
             return false;
         }
         if (layout.textOption().wrapMode() != QTextOption::NoWrap) {
-            const double left = padding + style.firstLineHeadIndent;
-            double right = width - padding;
-            if (style.tailIndent > 0.0) {
-                right = std::min(right, padding + style.tailIndent);
-            } else {
-                right += style.tailIndent;
-            }
-            if (layout.lineAt(f.line).naturalTextWidth() > std::max(0.0, right - left)) {
+            const QRectF fragment(0.0, f.rect.top(), width, f.rect.height());
+            const double lineWidth = lineSpan(fragment, padding, style, true).second;
+            if (layout.lineAt(f.line).naturalTextWidth() > lineWidth) {
                 return false;
             }
         }
@@ -488,15 +501,7 @@ bool CCLayoutManager::placeLine(QTextLine &line, const ParagraphLayout &paragrap
         }
 
         const double padding = container.lineFragmentPadding();
-        const double indent = firstLine ? style.firstLineHeadIndent : style.headIndent;
-        const double left = fragment.left() + padding + indent;
-        double right = fragment.right() - padding;
-        if (style.tailIndent > 0.0) {
-            right = std::min(right, fragment.left() + padding + style.tailIndent);
-        } else {
-            right += style.tailIndent;
-        }
-        const double width = std::max(0.0, right - left);
+        const auto [left, width] = lineSpan(fragment, padding, style, firstLine);
         if (width != laidOutWidth) {
             line.setLineWidth(width);
             laidOutWidth = width;
