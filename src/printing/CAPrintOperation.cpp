@@ -1,6 +1,7 @@
 #include "CAPrintOperation.h"
 
 #include "CAPrintingView.h"
+#include "CoalescingPaintDevice.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -105,8 +106,11 @@ bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &de
         setError(error, QStringLiteral("The paper size cannot be set up."));
         return false;
     }
+    // The views save, restore and clip per object; the device in front passes on to the output
+    // only the state changes that something is drawn with.
+    CoalescingPaintDevice front(&device);
     QPainter painter;
-    if (!painter.begin(&device)) {
+    if (!painter.begin(&front)) {
         setError(error, QStringLiteral("The output cannot be opened for printing."));
         return false;
     }

@@ -1,0 +1,108 @@
+#pragma once
+// CoalescingPaintEngine: the engine of CoalescingPaintDevice. It keeps the state the painter
+// hands it and forwards every drawing call to a painter on the target device, after setting on
+// that painter only what differs from what it already has. Clips are kept as the target's
+// engine keeps them (each path with the transform it was set under, intersected in turn), so a
+// restore that replays the same clips changes nothing on the target; a rectangle clip that
+// contains another clip of the list is left out, as it cuts nothing away.
+//
+// It offers the target engine's features, so the painter emulates exactly what it would emulate
+// for the target. Text items reach the target's painter without their decorations, and the
+// target's background mode stays transparent: the painter in front draws decorations and opaque
+// text backgrounds itself, through this engine. Its type is User, never Pdf: code that takes a
+// Pdf engine for a QPdfEngine must not reach this one.
+
+#include <QBrush>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QTransform>
+
+#include <vector>
+
+namespace lw {
+
+class CoalescingPaintEngine final : public QPaintEngine
+{
+public:
+    explicit CoalescingPaintEngine(QPaintDevice *target);
+    ~CoalescingPaintEngine() override;
+
+    bool begin(QPaintDevice *device) override;
+    bool end() override;
+    Type type() const override { return User; }
+
+    void updateState(const QPaintEngineState &state) override;
+
+    using QPaintEngine::drawEllipse;
+    using QPaintEngine::drawLines;
+    using QPaintEngine::drawPoints;
+    using QPaintEngine::drawPolygon;
+    using QPaintEngine::drawRects;
+
+    void drawRects(const QRectF *rects, int count) override;
+    void drawLines(const QLineF *lines, int count) override;
+    void drawEllipse(const QRectF &rect) override;
+    void drawPath(const QPainterPath &path) override;
+    void drawPoints(const QPointF *points, int count) override;
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override;
+    void drawPixmap(const QRectF &rect, const QPixmap &pixmap, const QRectF &source) override;
+    void drawTiledPixmap(const QRectF &rect, const QPixmap &pixmap, const QPointF &offset) override;
+    void drawImage(const QRectF &rect, const QImage &image, const QRectF &source,
+                   Qt::ImageConversionFlags flags) override;
+    void drawTextItem(const QPointF &at, const QTextItem &item) override;
+
+private:
+    struct Clip {
+        QPainterPath path;
+        QTransform transform;
+        QRectF deviceBounds; // conservative bounds on the device
+        bool deviceRect = false; // the path is exactly deviceBounds
+    };
+    using ClipList = std::vector<Clip>;
+
+    static Clip makeClip(const QPainterPath &path, const QTransform &transform);
+    static bool sameClip(const Clip &a, const Clip &b);
+    static bool sameClips(const ClipList &a, const ClipList &b, size_t count);
+    void clipWith(const QPainterPath &path, Qt::ClipOperation operation);
+    // Fills m_effective with the clips that cut something away; false when nothing can be
+    // drawn at all.
+    bool effectiveClips();
+    void applyClips();
+    void setTargetTransform(const QTransform &transform);
+    // Brings the target painter to this engine's state; false when everything is clipped away.
+    bool sync();
+
+    // The painter state that reaches the target's engine through updateState.
+    struct State {
+        QPen pen;
+        QBrush brush;
+        QPointF brushOrigin;
+        QBrush background;
+        QTransform transform;
+        QPainter::RenderHints hints;
+        QPainter::CompositionMode compositionMode = QPainter::CompositionMode_SourceOver;
+        qreal opacity = 1.0;
+    };
+
+    QPaintDevice *m_target;
+    QPainter m_painter;
+    DirtyFlags m_dirty;
+    bool m_drawable = true;
+
+    // What the painter in front has set.
+    State m_state;
+    bool m_clipEnabled = false;
+    ClipList m_clips;
+
+    // What the target's painter has.
+    State m_targetState;
+    bool m_targetClipEnabled = false;
+    ClipList m_targetClips;
+
+    ClipList m_effective; // scratch
+    std::vector<char> m_kept; // scratch
+};
+
+} // namespace lw
