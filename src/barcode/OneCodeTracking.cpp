@@ -76,11 +76,20 @@ std::int64_t OneCodeTracking::integerValue(const QString &text)
 
 void OneCodeTracking::update(const OneCodeSettings &settings)
 {
-    m_barcodeIdentifier = zeroPadded(settings.barcodeIdentifier, 2);
-    m_serviceTypeIdentifier = zeroPadded(settings.serviceTypeIdentifier, 3);
-    const int mailerWidth = settings.mailerIdentifier.size() <= 6 ? 6 : 9;
-    m_mailerIdentifier = zeroPadded(integerValue(settings.mailerIdentifier), mailerWidth);
-    m_serialStart = int(integerValue(settings.serialNumber));
+    const bool same = m_built && settings.barcodeIdentifier == m_builtFrom.barcodeIdentifier &&
+                      settings.serviceTypeIdentifier == m_builtFrom.serviceTypeIdentifier &&
+                      settings.mailerIdentifier == m_builtFrom.mailerIdentifier &&
+                      settings.serialNumber == m_builtFrom.serialNumber;
+    if (!same) {
+        m_barcodeIdentifier = zeroPadded(settings.barcodeIdentifier, 2);
+        m_serviceTypeIdentifier = zeroPadded(settings.serviceTypeIdentifier, 3);
+        const int mailerWidth = settings.mailerIdentifier.size() <= 6 ? 6 : 9;
+        m_mailerIdentifier = zeroPadded(integerValue(settings.mailerIdentifier), mailerWidth);
+        m_builtSerialStart = int(integerValue(settings.serialNumber));
+        m_builtFrom = settings;
+        m_built = true;
+    }
+    m_serialStart = m_builtSerialStart;
     updateSerialNumber();
 }
 

@@ -61,6 +61,10 @@ private:
     QString m_serialNumber = QStringLiteral("000000000");
     int m_serialStart = 0;
     int m_serialOffset = 0;
+    // The settings the identifiers were last built from: every merge rebuilds with the same.
+    bool m_built = false;
+    OneCodeSettings m_builtFrom;
+    int m_builtSerialStart = 0;
 };
 
 } // namespace lw

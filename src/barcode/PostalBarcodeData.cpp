@@ -268,7 +268,8 @@ PostalBarcodeData::Extent PostalBarcodeData::extent()
     switch (m_type) {
     case BarcodeTypeUSA:
         if (intelligentMail) {
-            CacheCodeBars();
+            // The box does not depend on the bars: they are made when they are drawn, once
+            // per value rather than at every merged field.
             return {false, QSizeF(kOneCodeBoxWidth, kOneCodeBoxHeight)};
         }
         return {false, QSizeF((calcBarcodeWidth(m_zipText) + 1) * PostalBarDrawer::kPostnetPitch,

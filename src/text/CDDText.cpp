@@ -94,6 +94,17 @@ std::optional<ParagraphStyle> paragraphStyleAt(const TextStorage &storage, qsize
     return v.value<ParagraphStyle>();
 }
 
+// Whether the attribute has the value over the whole (non-empty) storage.
+bool hasWholeAttribute(const TextStorage &storage, const QString &name, const QVariant &value)
+{
+    if (storage.isEmpty()) {
+        return false;
+    }
+    Range run;
+    return storage.attribute(name, 0, &run) == value && run.location == 0 &&
+           run.end() >= storage.length();
+}
+
 void setWholeAttribute(TextStorage &storage, const QString &name, const QVariant &value)
 {
     if (storage.isEmpty()) {
@@ -228,6 +239,12 @@ void CDDText::takeDefaultAttributesFromContents()
         return;
     }
     const Attributes first = mContents->attributesAt(0);
+    // An unchanged style leaves the default text's layout (the field spacing) valid.
+    Range run;
+    if (!mDefText->isEmpty() && mDefText->attributesAt(0, &run) == first && run.location == 0 &&
+        run.end() >= mDefText->length()) {
+        return;
+    }
     mDefText->beginEditing();
     mDefText->setAttributes(whole(*mDefText), first);
     mDefText->endEditing();
@@ -733,9 +750,14 @@ void CDDText::SetParagraphSpacing(paragraphSpacingType type, float value)
 bool CDDText::SetAlignment(int alignment)
 {
     const int platform = platformAlignment(alignment);
-    ParagraphStyle style;
+    // A merge sets the alignment with every value: the plain style is built once.
+    static const ParagraphStyle plain;
+    ParagraphStyle style = plain;
     style.alignment = platform;
-    setWholeAttribute(*mDefText, TextAttribute::Paragraph, QVariant::fromValue(style));
+    const QVariant value = QVariant::fromValue(style);
+    if (!hasWholeAttribute(*mDefText, TextAttribute::Paragraph, value)) {
+        setWholeAttribute(*mDefText, TextAttribute::Paragraph, value);
+    }
     if (!mContents->isEmpty()) {
         const std::optional<ParagraphStyle> current = paragraphStyleAt(*mContents, 0);
         if (!current || current->alignment != platform) {

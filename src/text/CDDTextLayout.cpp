@@ -113,8 +113,9 @@ double CDDText::GetBaseLineOffset() const
             mLayoutManager->glyphRangeForTextContainer(mMainContainer.get()).end() >=
             mContents->length();
         HugeContainer huge(*mMainContainer, !allHere);
-        return mLayoutManager->lineFragmentRectForGlyphAtIndex(0).y() +
-               mLayoutManager->locationForGlyphAtIndex(0).y();
+        // The first fragment's top and baseline; the glyph's x is not needed.
+        const CCLayoutManager::LineFragment *first = mLayoutManager->lineFragmentForGlyphAtIndex(0);
+        return first ? first->rect.y() + first->baseline : 0.0;
     }
     const QFont font = GetFont(nullptr).value_or(TextFormats::defaultFont());
     return TextFormats::defaultLineHeight(font) + TextFormats::descender(font);

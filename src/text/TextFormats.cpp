@@ -201,7 +201,9 @@ double stringWidth(const QString &text, const QFont &font)
     return width;
 }
 
-QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
+namespace {
+
+QTextCharFormat makeCharFormat(const AttributedString::Attributes &attributes)
 {
     QTextCharFormat format;
     const QFont font = fontOf(attributes);
@@ -256,6 +258,28 @@ QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
     } else if (superscript < 0) {
         format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     }
+    return format;
+}
+
+} // namespace
+
+QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
+{
+    // Texts laid out one after another (the fields of a label) mostly share one style: the
+    // last format is kept with what it was made from, the device's resolution included.
+    struct Last {
+        bool valid = false;
+        int dpi = 0;
+        AttributedString::Attributes attributes;
+        QTextCharFormat format;
+    };
+    thread_local auto &last = *new Last;
+    const int dpi = layoutDevice()->logicalDpiY();
+    if (last.valid && last.dpi == dpi && last.attributes == attributes) {
+        return last.format;
+    }
+    QTextCharFormat format = makeCharFormat(attributes);
+    last = {true, dpi, attributes, format};
     return format;
 }
 

@@ -267,6 +267,59 @@ TEST_F(PostalZintTest, ThreeLabelJobAdvancesTheSerialAndStoresTheNextOne)
 
 // ---- POSTNET, RM4SCC, FIM --------------------------------------------------------------------
 
+TEST_F(PostalZintTest, IntelligentMailBarsFollowEveryChangeOfTheirInputs)
+{
+    // Merges rebuild the tracking fields again and again from the same settings; the bars must
+    // still follow each new ZIP, serial and setting, also when the box was measured in between.
+    OneCodeSettings settings;
+    settings.mailerIdentifier = QStringLiteral("123456789");
+    settings.serialNumber = QStringLiteral("000041");
+    PostalBarcodeData member;
+    member.setSettingsSource([&settings] { return settings; });
+    member.setUSAOneCodeBarcodeType(true);
+    member.setMergedValue(PostalBarcodeData::kCategoryCountry, QStringLiteral("USA"));
+    const auto barsFor = [&member](const char *zip) {
+        member.setMergedValue(PostalBarcodeData::kCategoryZip, QString::fromLatin1(zip));
+        const PostalBarcodeData::Extent extent = member.extent();
+        EXPECT_FALSE(extent.useLabel);
+        EXPECT_EQ(extent.size, QSizeF(PostalBarcodeData::kOneCodeBoxWidth,
+                                      PostalBarcodeData::kOneCodeBoxHeight));
+        EXPECT_EQ(member.appearance(true), PostalBarcodeData::Appearance::Bars);
+        return member.codeBars().toStdString();
+    };
+    const QString tracking = QStringLiteral("00702123456789");
+    EXPECT_EQ(barsFor("12345"), imbFromZint(tracking + QStringLiteral("000041"),
+                                            QStringLiteral("12345")));
+    EXPECT_EQ(barsFor("98765-4321"), imbFromZint(tracking + QStringLiteral("000041"),
+                                                 QStringLiteral("987654321")));
+    member.SetValue(1);
+    EXPECT_EQ(barsFor("98765-4321"), imbFromZint(tracking + QStringLiteral("000042"),
+                                                 QStringLiteral("987654321")));
+
+    // A changed setting reaches the fields at the next merge; the same one again changes
+    // nothing, and the serial start always comes back from the settings.
+    settings.barcodeIdentifier = 10;
+    settings.serviceTypeIdentifier = 300;
+    settings.mailerIdentifier = QStringLiteral("654321");
+    EXPECT_EQ(barsFor("12345"), imbFromZint(QStringLiteral("10300654321000000042"),
+                                            QStringLiteral("12345")));
+    EXPECT_EQ(member.tracking().mailerIdentifier(), QStringLiteral("654321"));
+    OneCodeTracking tracking2 = member.tracking();
+    tracking2.setSerialStart(7);
+    tracking2.update(settings);
+    EXPECT_EQ(tracking2.serialStart(), 41);
+    EXPECT_EQ(tracking2.serialNumber(), QStringLiteral("000000042"));
+    settings.serialNumber = QStringLiteral("100");
+    tracking2.update(settings);
+    EXPECT_EQ(tracking2.serialNumber(), QStringLiteral("000000101"));
+
+    // An invalid ZIP after valid bars leaves none.
+    member.setMergedValue(PostalBarcodeData::kCategoryZip, QStringLiteral("1234"));
+    member.extent();
+    EXPECT_EQ(member.appearance(true), PostalBarcodeData::Appearance::Nothing);
+    EXPECT_EQ(member.codeBarCount(), 0);
+}
+
 TEST_F(PostalZintTest, PostnetMatchesZint)
 {
     const char *const zips[] = {"12345", "12345-6789", "123456789", "12345-6789-01",
@@ -416,6 +469,7 @@ TEST(PostalBarcodeMember, BoxSizesOfEachKind)
     const PostalBarcodeData::Extent extent = imb.extent();
     EXPECT_FALSE(extent.useLabel);
     EXPECT_NEAR(extent.size.width(), 214.4, 1e-9);
+    EXPECT_EQ(imb.appearance(true), PostalBarcodeData::Appearance::Bars);
     EXPECT_EQ(imb.codeBarCount(), 65); // no ZIP: the tracking code alone
 }
 

@@ -315,6 +315,71 @@ TEST(CDDTextTest, AlignmentAndParagraphSpacing)
     EXPECT_NEAR(text.getContSizeY(), 2 * (line + 4.0 + 6.0 + 2.0), kQt);
 }
 
+TEST(CDDTextTest, MeasurementsFollowEveryChangeOfCharactersStyleAndFrame)
+{
+    // A merge sets the same style again and again; what is kept between measurements (the
+    // default text's layout, the last character format, the shaped paragraphs) must still
+    // follow each real change: a text that went through all of them measures like a new one.
+    struct Measures {
+        QSizeF size;
+        double spacing = 0.0;
+        double baseline = 0.0;
+        bool operator==(const Measures &) const = default;
+    };
+    const auto measure = [](const CDDText &text) {
+        return Measures{text.getContSize(), text.getDefXSpacing(), text.GetBaseLineOffset()};
+    };
+    struct Step {
+        QString characters;
+        double size;
+        float kern;
+        float spaceBefore;
+    };
+    const QList<Step> steps = {
+        {QStringLiteral("Springfield"), 12.0, 0.0f, 0.0f},
+        {QStringLiteral("IL"), 12.0, 0.0f, 0.0f},
+        {QStringLiteral("IL"), 20.0, 0.0f, 0.0f},
+        {QStringLiteral("62701"), 20.0, 0.0f, 0.0f},
+        {QStringLiteral("62701"), 20.0, 2.0f, 0.0f},
+        {QStringLiteral("62701"), 20.0, 2.0f, 4.0f},
+        {QStringLiteral("Springfield"), 12.0, 0.0f, 0.0f},
+    };
+    const auto apply = [](CDDText &text, const Step &step) {
+        const AttributedString::Attributes style =
+            lwtest::fontAttributes(lwtest::dejaVu(step.size));
+        if (text.getString().getData() == step.characters) {
+            text.SetFontAttr(style, false);
+        } else {
+            text.setString(CDDString(step.characters), &style);
+        }
+        text.SetAlignment(lw::textAlignmentLeft);
+        text.SetSpacingCharacter(step.kern);
+        text.SetSpacingBeforeParagraph(step.spaceBefore);
+    };
+    CDDText reused;
+    Measures previous;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.characters.toStdString() + " " + std::to_string(step.size));
+        apply(reused, step);
+        const Measures got = measure(reused);
+        CDDText fresh;
+        apply(fresh, step);
+        EXPECT_EQ(got, measure(fresh));
+        EXPECT_NE(got, previous);
+        previous = got;
+    }
+    const QFont font = lwtest::dejaVu(12.0);
+    EXPECT_NEAR(previous.size.width(), lwtest::width72(QStringLiteral("Springfield"), font) + 3.0,
+                kQt);
+    EXPECT_NEAR(previous.spacing, lwtest::width72(QStringLiteral("M"), font) - 2.0, kQt);
+
+    // The baseline is the first line's, also when the frame cuts the text, and measuring
+    // leaves the frame as it was.
+    reused.getContainer()->setSize(QSizeF(20.0, 5.0));
+    EXPECT_DOUBLE_EQ(reused.GetBaseLineOffset(), previous.baseline);
+    EXPECT_EQ(reused.getContainer()->size(), QSizeF(20.0, 5.0));
+}
+
 TEST(CDDTextTest, JustificationFindsTheKernThatFillsTheWidth)
 {
     const QFont font = lwtest::dejaVu(12.0);
