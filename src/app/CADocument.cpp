@@ -19,6 +19,12 @@ CADocument::PersonServices &services()
     return instance;
 }
 
+std::unique_ptr<CFTADocument> newCoreDocument(documentType type)
+{
+    const QString country = CAEnvironment::defaultCountry();
+    return std::make_unique<CFTADocument>(type, CDDString(country), CDDString());
+}
+
 bool validateMinimum(double value, QString *error)
 {
     if (std::isfinite(value) && value >= CADocument::kMinimumSize) {
@@ -59,6 +65,14 @@ CADocument::CADocument(lw::documentType type)
     initializeDocumentWithDocumentType(type);
 }
 
+CADocument::CADocument(lw::documentType type, ForReading)
+{
+    setftDocument(newCoreDocument(type));
+    if (services().defaultSender) {
+        m_currentPersonFrom = services().defaultSender();
+    }
+}
+
 CADocument::~CADocument() = default;
 
 documentType CADocument::documentTypeForStartingDocument(int startingDocument)
@@ -75,8 +89,7 @@ documentType CADocument::documentTypeForStartingDocument(int startingDocument)
 
 void CADocument::initializeDocumentWithDocumentType(lw::documentType type)
 {
-    const QString country = CAEnvironment::defaultCountry();
-    setftDocument(std::make_unique<CFTADocument>(type, CDDString(country), CDDString()));
+    setftDocument(newCoreDocument(type));
 
     if (const std::shared_ptr<CATemplateFormat> layout = CAEnvironment::defaultLayout(type)) {
         CATemplateFormat copy(*layout);

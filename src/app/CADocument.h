@@ -62,6 +62,11 @@ public:
     CADocument();
     // 0 labels, 1 envelope, 45 postcard.
     explicit CADocument(lw::documentType type);
+    // A document about to be read from a file: the type's empty core document and the default
+    // sender, without looking up the default layout, which reading replaces.
+    struct ForReading {
+    };
+    CADocument(lw::documentType type, ForReading);
     ~CADocument() override;
 
     // The type `init` makes for a starting-document setting: 2 envelope, 3 postcard, else labels.

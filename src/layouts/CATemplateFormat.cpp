@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lw {
 
@@ -48,6 +49,9 @@ const QString kRecentKeys[kStoreCount] = {QStringLiteral("FTRecentLabelLayout"),
 
 struct Stores {
     std::optional<LayoutList> predef[kStoreCount];
+    // Predefined layouts looked up one by one before their list was read; the list takes
+    // these very objects when it is read.
+    LayoutList predefFound[kStoreCount];
     std::optional<LayoutList> custom[kStoreCount];
     std::optional<LayoutList> recent[kStoreCount];
 };
@@ -498,6 +502,15 @@ LayoutList *CATemplateFormat::predefLayouts(documentType type)
         return nullptr;
     }
     list = LayoutResourceReader::readLayouts(*root, type, kResources[i]);
+    for (const std::shared_ptr<CATemplateFormat> &known :
+         std::exchange(stores().predefFound[i], {})) {
+        for (std::shared_ptr<CATemplateFormat> &entry : *list) {
+            if (entry->Manufacturer() == known->Manufacturer() && entry->ID() == known->ID()) {
+                entry = known;
+                break;
+            }
+        }
+    }
     return &*list;
 }
 
@@ -609,6 +622,26 @@ std::shared_ptr<CATemplateFormat> CATemplateFormat::findPredefLayout(documentTyp
 {
     if (manufacturer.isNull() || ID.isNull()) {
         return nullptr;
+    }
+    const int i = storeIndex(type);
+    if (i >= 0 && !stores().predef[i]) {
+        // Opening a document asks for its one layout: reading that entry alone spares reading
+        // the thousands of others.
+        for (const std::shared_ptr<CATemplateFormat> &known : stores().predefFound[i]) {
+            if (known->Manufacturer() == manufacturer && known->ID() == ID) {
+                return known;
+            }
+        }
+        const QByteArray data = LayoutResourceReader::resourceData(kResources[i]);
+        if (!data.isEmpty()) {
+            if (const std::optional<std::shared_ptr<CATemplateFormat>> found =
+                    LayoutResourceReader::findLayout(data, type, manufacturer, ID)) {
+                if (*found) {
+                    stores().predefFound[i].append(*found);
+                }
+                return *found;
+            }
+        }
     }
     if (const LayoutList *list = predefLayouts(type)) {
         for (const std::shared_ptr<CATemplateFormat> &candidate : *list) {

@@ -188,7 +188,8 @@ public:
                                                               const CATemplateFormat &layout);
     static std::shared_ptr<CATemplateFormat> findCustomLayout(documentType type,
                                                               const CATemplateFormat &layout);
-    // The first predefined layout (loading them) of that manufacturer and identifier.
+    // The first predefined layout of that manufacturer and identifier. Before the list is
+    // loaded only that entry is read; the list holds the same object once it is loaded.
     static std::shared_ptr<CATemplateFormat>
     findPredefLayout(documentType type, const QString &manufacturer, const QString &ID);
     // The first loaded custom layout with that identifier.

@@ -5,10 +5,13 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 namespace lw {
 
@@ -21,15 +24,57 @@ struct Refused {
 
 bool is(const LayoutResourceReader::Node &node, QLatin1StringView name)
 {
-    return node.name.compare(name, Qt::CaseInsensitive) == 0;
+    // The length first: most names asked about are not the node's.
+    return node.name.size() == name.size() && node.name.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The blanks a regular expression's \s stands for in ASCII.
+bool isSpace(QChar c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// Whether the text starts with a number: blanks, an optional sign, with `point` an optional
+// ".", then a digit.
+bool startsWithNumber(const QString &text, bool point)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isSpace(text.at(i))) {
+        ++i;
+    }
+    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
+        ++i;
+    }
+    if (point && i < text.size() && text.at(i) == u'.') {
+        ++i;
+    }
+    return i < text.size() && isDigit(text.at(i));
+}
+
+// Whether the text's leading run of digits, "." and "-" holds a digit.
+bool startsWithLength(const QString &text)
+{
+    for (const QChar c : text) {
+        if (isDigit(c)) {
+            return true;
+        }
+        if (c != u'.' && c != u'-') {
+            return false;
+        }
+    }
+    return false;
 }
 
 // A length: a leading run of digits, "." and "-" holding a digit; inches when the text holds
 // an "i", millimetres otherwise.
 float lengthValue(const LayoutResourceReader::Node &node, cardUnits *units = nullptr)
 {
-    static const QRegularExpression leading(QStringLiteral("^[-.0-9]*[0-9]"));
-    if (!leading.match(node.text).hasMatch()) {
+    if (!startsWithLength(node.text)) {
         throw Refused{QStringLiteral("%1 is no length: \"%2\"").arg(node.name, node.text)};
     }
     const float v = GetFloatFromCFStringWithUnits(node.text, units);
@@ -41,8 +86,7 @@ float lengthValue(const LayoutResourceReader::Node &node, cardUnits *units = nul
 
 int integerValue(const LayoutResourceReader::Node &node)
 {
-    static const QRegularExpression leading(QStringLiteral("^\\s*[-+]?[0-9]"));
-    if (!leading.match(node.text).hasMatch()) {
+    if (!startsWithNumber(node.text, false)) {
         throw Refused{QStringLiteral("%1 is no integer: \"%2\"").arg(node.name, node.text)};
     }
     return GetIntFromCFString(node.text);
@@ -50,9 +94,8 @@ int integerValue(const LayoutResourceReader::Node &node)
 
 float numberValue(const LayoutResourceReader::Node &node)
 {
-    static const QRegularExpression leading(QStringLiteral("^\\s*[-+]?\\.?[0-9]"));
     const float v = GetFloatFromCFString(node.text);
-    if (!leading.match(node.text).hasMatch() || !std::isfinite(v)) {
+    if (!startsWithNumber(node.text, true) || !std::isfinite(v)) {
         throw Refused{QStringLiteral("%1 is no number: \"%2\"").arg(node.name, node.text)};
     }
     return v;
@@ -235,6 +278,269 @@ std::shared_ptr<CATemplateFormat> readLayout(const LayoutResourceReader::Node &n
     return layout;
 }
 
+// A reader for the plain XML our generated resources use: ASCII text, elements without
+// attributes, comments, an optional declaration. It answers exactly the tree the general
+// reader builds, or nothing as soon as it meets anything else (the general reader then
+// decides, errors included), so it never has to be a complete XML parser.
+class PlainXmlScanner
+{
+public:
+    // With `entries`, no tree is built: the scan only checks the text and lists where the root's
+    // child elements lie, and refuses comments inside them.
+    explicit PlainXmlScanner(QByteArrayView xml, std::vector<QByteArrayView> *entries = nullptr)
+        : m_p(xml.data()), m_end(xml.data() + xml.size()), m_entries(entries)
+    {
+    }
+
+    std::optional<LayoutResourceReader::Node> scan()
+    {
+        if (!skipDeclaration()) {
+            return std::nullopt;
+        }
+        // The open elements: their raw names (for matching the end tags) and, building the
+        // tree, their nodes.
+        std::vector<std::pair<const char *, qsizetype>> tags;
+        std::vector<LayoutResourceReader::Node> open;
+        std::optional<LayoutResourceReader::Node> root;
+        while (m_p < m_end) {
+            if (*m_p != '<') {
+                const char *start = m_p;
+                while (m_p < m_end && (kClass[byte(*m_p)] & kText)) {
+                    ++m_p;
+                }
+                // "&", "\r", controls and non-ASCII are the general reader's.
+                if (m_p < m_end && *m_p != '<') {
+                    return std::nullopt;
+                }
+                const QByteArrayView run(start, m_p - start);
+                if (run.contains(']') && run.contains("]]>")) {
+                    return std::nullopt; // not allowed in text
+                }
+                if (tags.empty()) {
+                    if (!isBlank(run)) {
+                        return std::nullopt; // text outside the root element
+                    }
+                    continue;
+                }
+                if (m_entries) {
+                    continue;
+                }
+                // The general reader's rule: the text before any child element, white space
+                // alone being no value.
+                LayoutResourceReader::Node &node = open.back();
+                if (node.children.empty() && (!node.text.isEmpty() || !isBlank(run))) {
+                    node.text += QLatin1StringView(run);
+                    node.hasContent = true;
+                }
+                continue;
+            }
+            const char next = m_end - m_p > 1 ? m_p[1] : '\0';
+            if (next == '!') {
+                if (!startsWith("<!--") || !skipComment() || (m_entries && tags.size() > 1)) {
+                    return std::nullopt;
+                }
+                continue;
+            }
+            if (next == '/') {
+                m_p += 2;
+                const char *name = m_p;
+                if (!skipName() || tags.empty()) {
+                    return std::nullopt;
+                }
+                const qsizetype size = m_p - name;
+                if (size != tags.back().second ||
+                    std::memcmp(name, tags.back().first, size_t(size)) != 0) {
+                    return std::nullopt;
+                }
+                skipBlanks();
+                if (m_p >= m_end || *m_p != '>') {
+                    return std::nullopt;
+                }
+                ++m_p;
+                if (m_entries && tags.size() == 2) {
+                    m_entries->emplace_back(tags.back().first - 1, m_p);
+                }
+                tags.pop_back();
+                if (m_entries) {
+                    if (tags.empty()) {
+                        root.emplace();
+                    }
+                    continue;
+                }
+                LayoutResourceReader::Node done = std::move(open.back());
+                open.pop_back();
+                closeElement(open, root, std::move(done));
+                continue;
+            }
+            // A start tag: a name, blanks, then ">" or "/>"; attributes are left to the
+            // general reader.
+            ++m_p;
+            const char *name = m_p;
+            if (!skipName()) {
+                return std::nullopt;
+            }
+            const qsizetype size = m_p - name;
+            skipBlanks();
+            bool empty = false;
+            if (m_p < m_end && *m_p == '/') {
+                empty = true;
+                ++m_p;
+            }
+            if (m_p >= m_end || *m_p != '>') {
+                return std::nullopt;
+            }
+            ++m_p;
+            if (tags.empty() && root) {
+                return std::nullopt; // a second root element
+            }
+            if (!empty) {
+                tags.emplace_back(name, size);
+            }
+            if (m_entries) {
+                if (empty && tags.size() == 1) {
+                    m_entries->emplace_back(name - 1, m_p);
+                } else if (empty && tags.empty()) {
+                    root.emplace();
+                }
+                continue;
+            }
+            if (!open.empty()) {
+                open.back().hasContent = true;
+            }
+            LayoutResourceReader::Node node{internedName(name, size), {}, {}, false};
+            if (empty) {
+                closeElement(open, root, std::move(node));
+            } else {
+                open.push_back(std::move(node));
+            }
+        }
+        if (!tags.empty() || !root) {
+            return std::nullopt;
+        }
+        return root;
+    }
+
+private:
+    const char *m_p;
+    const char *m_end;
+    std::vector<QByteArrayView> *m_entries;
+    // The resources use a few dozen element names many thousand times: one string each.
+    std::vector<std::pair<QByteArray, QString>> m_names;
+
+    static constexpr unsigned char kBlank = 1;     // blanks of XML except "\r"
+    static constexpr unsigned char kText = 2;      // text taken as it is
+    static constexpr unsigned char kNameStart = 4; // the names we read are ASCII
+    static constexpr unsigned char kName = 8;
+    static constexpr std::array<unsigned char, 256> kClass = [] {
+        std::array<unsigned char, 256> table{};
+        for (int c = 0x20; c <= 0x7e; ++c) {
+            table[c] = kText;
+        }
+        table['<'] = table['&'] = 0;
+        table[' '] = table['\t'] = table['\n'] = kBlank | kText;
+        for (int c = 'A'; c <= 'Z'; ++c) {
+            table[c] |= kNameStart | kName;
+            table[c + 'a' - 'A'] |= kNameStart | kName;
+        }
+        table['_'] |= kNameStart | kName;
+        for (int c = '0'; c <= '9'; ++c) {
+            table[c] |= kName;
+        }
+        table['-'] |= kName;
+        table['.'] |= kName;
+        return table;
+    }();
+
+    static unsigned char byte(char c) { return static_cast<unsigned char>(c); }
+    static bool isBlank(char c) { return kClass[byte(c)] & kBlank; }
+    static bool isBlank(QByteArrayView run)
+    {
+        return std::all_of(run.begin(), run.end(), [](char c) { return isBlank(c); });
+    }
+    // What a comment may hold here.
+    static bool isPlainChar(char c) { return c == '<' || c == '&' || (kClass[byte(c)] & kText); }
+    static bool isNameStart(char c) { return kClass[byte(c)] & kNameStart; }
+    static bool isNameChar(char c) { return kClass[byte(c)] & kName; }
+
+    bool startsWith(std::string_view s) const
+    {
+        return size_t(m_end - m_p) >= s.size() && std::memcmp(m_p, s.data(), s.size()) == 0;
+    }
+
+    void skipBlanks()
+    {
+        while (m_p < m_end && isBlank(*m_p)) {
+            ++m_p;
+        }
+    }
+
+    bool skipName()
+    {
+        if (m_p >= m_end || !isNameStart(*m_p)) {
+            return false;
+        }
+        while (m_p < m_end && isNameChar(*m_p)) {
+            ++m_p;
+        }
+        return m_p < m_end && *m_p != ':';
+    }
+
+    // Only the two declarations our resources are written with.
+    bool skipDeclaration()
+    {
+        for (const std::string_view declaration :
+             {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\"?>"}) {
+            if (startsWith(declaration)) {
+                m_p += declaration.size();
+                return true;
+            }
+        }
+        return !startsWith("<?");
+    }
+
+    bool skipComment()
+    {
+        m_p += 4;
+        for (; m_p < m_end; ++m_p) {
+            if (*m_p == '-' && m_p + 1 < m_end && m_p[1] == '-') {
+                // "--" may only end the comment.
+                if (m_p + 2 >= m_end || m_p[2] != '>') {
+                    return false;
+                }
+                m_p += 3;
+                return true;
+            }
+            if (!isPlainChar(*m_p)) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    QString internedName(const char *name, qsizetype size)
+    {
+        const QByteArrayView raw(name, size);
+        for (const auto &known : m_names) {
+            if (known.first == raw) {
+                return known.second;
+            }
+        }
+        m_names.emplace_back(raw.toByteArray(), QString::fromLatin1(raw));
+        return m_names.back().second;
+    }
+
+    static void closeElement(std::vector<LayoutResourceReader::Node> &open,
+                             std::optional<LayoutResourceReader::Node> &root,
+                             LayoutResourceReader::Node &&done)
+    {
+        if (open.empty()) {
+            root = std::move(done);
+        } else {
+            open.back().children.push_back(std::move(done));
+        }
+    }
+};
+
 } // namespace
 
 const LayoutResourceReader::Node *
@@ -259,6 +565,15 @@ QByteArray LayoutResourceReader::resourceData(const QString &name)
 
 std::optional<LayoutResourceReader::Node> LayoutResourceReader::parse(const QByteArray &xml,
                                                                       QString *error)
+{
+    if (std::optional<Node> root = PlainXmlScanner(xml).scan()) {
+        return root;
+    }
+    return parseGeneral(xml, error);
+}
+
+std::optional<LayoutResourceReader::Node> LayoutResourceReader::parseGeneral(const QByteArray &xml,
+                                                                             QString *error)
 {
     QXmlStreamReader reader(xml);
     std::vector<Node> open;
@@ -318,6 +633,42 @@ std::optional<LayoutResourceReader::Node> LayoutResourceReader::parse(const QByt
         return std::nullopt;
     }
     return root;
+}
+
+std::optional<std::shared_ptr<CATemplateFormat>>
+LayoutResourceReader::findLayout(const QByteArray &xml, documentType type,
+                                 const QString &manufacturer, const QString &ID)
+{
+    std::vector<QByteArrayView> entries;
+    if (!PlainXmlScanner(xml, &entries).scan()) {
+        return std::nullopt;
+    }
+    // A value is the whole text of its element here, so an entry holding it holds it between
+    // ">" and "<"; only such entries are read, and their values are then compared.
+    const QByteArray wantedID = '>' + ID.toUtf8() + '<';
+    const QByteArray wantedMaker = '>' + manufacturer.toUtf8() + '<';
+    for (const QByteArrayView entry : entries) {
+        if ((!ID.isEmpty() && !entry.contains(wantedID)) ||
+            (!manufacturer.isEmpty() && !entry.contains(wantedMaker))) {
+            continue;
+        }
+        const std::optional<Node> node = PlainXmlScanner(entry).scan();
+        if (!node) {
+            return std::nullopt;
+        }
+        if (!node->hasContent) {
+            continue;
+        }
+        try {
+            std::shared_ptr<CATemplateFormat> layout = readLayout(*node, type);
+            if (layout->Manufacturer() == manufacturer && layout->ID() == ID) {
+                return layout;
+            }
+        } catch (const Refused &) {
+            // Reported when the whole list is read.
+        }
+    }
+    return std::shared_ptr<CATemplateFormat>();
 }
 
 LayoutList LayoutResourceReader::readLayouts(const Node &root, documentType type,

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,12 +39,23 @@ public:
     static QByteArray resourceData(const QString &name);
 
     // The root element (the document's first element); nothing, with *error set, when the
-    // text is no well-formed XML or holds no element.
+    // text is no well-formed XML or holds no element. Plain text as the resources are written
+    // (ASCII, no attributes, entities, sections or instructions) takes a quick scanner; the
+    // rest goes to parseGeneral, with the same answer.
     static std::optional<Node> parse(const QByteArray &xml, QString *error = nullptr);
+    // The same for any XML text, through QXmlStreamReader.
+    static std::optional<Node> parseGeneral(const QByteArray &xml, QString *error = nullptr);
 
     // Layouts of the given document type, one per child element of the root that has content.
     // `resourceName` only labels the warnings.
     static LayoutList readLayouts(const Node &root, documentType type, const QString &resourceName);
+    // The layout readLayouts would list first with that manufacturer and identifier, read
+    // without reading the others (and without warnings); null when there is none. Nothing when
+    // only reading the whole text can tell: text that is not plain, or comments inside entries.
+    static std::optional<std::shared_ptr<CATemplateFormat>> findLayout(const QByteArray &xml,
+                                                                       documentType type,
+                                                                       const QString &manufacturer,
+                                                                       const QString &ID);
     static QList<CAPageSizeFormat> readPageSizes(const Node &root, const QString &resourceName);
 };
 

@@ -1,4 +1,5 @@
-// The XML form of PropertyList: a strict reader on QXmlStreamReader and a writer producing the
+// The XML form of PropertyList: a strict reader on QXmlStreamReader (with a quick scanner in front
+// for the plain lists we write, which hands everything else to it) and a writer producing the
 // system's own layout (Apple DOCTYPE, tab indentation, base64 lines at the element's indent).
 //
 // The reader refuses every DOCTYPE that declares anything (entities, notations, an internal
@@ -9,13 +10,16 @@
 #include "PropertyList.h"
 
 #include "PropertyListData.h"
+#include "PropertyListXml.h"
 
 #include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace lw {
 
@@ -332,6 +336,390 @@ std::optional<QDateTime> parseDate(QStringView text)
     return QDateTime(day, time, Qt::UTC);
 }
 
+// The bytes of a <data> element's text; nothing when it is no base64.
+std::optional<QByteArray> decodeBase64(const QString &text)
+{
+    QByteArray base64;
+    base64.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            return std::nullopt;
+        }
+        if (!isXmlSpace(c)) {
+            base64 += char(c.unicode());
+        }
+    }
+    auto decoded = QByteArray::fromBase64Encoding(
+        base64, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    return decoded.decoded;
+}
+
+// The plain XML property lists the program and its resources are written as: the usual
+// declaration, DOCTYPE and <plist version="1.0">, elements without attributes or blanks in their
+// tags, UTF-8 text with the predefined entities and character references, comments. It answers
+// exactly the general reader's value, or nothing as soon as it meets anything else or anything
+// wrong; the general reader then decides, errors included. QXmlStreamReader builds its text
+// one character at a time, which makes it the larger part of reading a document.
+class PlainPlistScanner
+{
+public:
+    explicit PlainPlistScanner(const QByteArray &xml)
+        : m_p(xml.constData()), m_end(xml.constData() + xml.size())
+    {
+    }
+
+    std::optional<PropertyList> scan()
+    {
+        if (!skip("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) {
+            return std::nullopt;
+        }
+        skipBlanks();
+        if (!skip("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                  "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">")) {
+            return std::nullopt;
+        }
+        skipBlanks();
+        if (!skip("<plist version=\"1.0\">") || !skipSpacing()) {
+            return std::nullopt;
+        }
+        PropertyList result;
+        if (!startsWith("</")) {
+            if (!readValue(result, 0) || !skipSpacing()) {
+                return std::nullopt;
+            }
+        }
+        if (!skip("</plist>") || !skipSpacing() || m_p != m_end) {
+            return std::nullopt;
+        }
+        return result;
+    }
+
+private:
+    const char *m_p;
+    const char *m_end;
+
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+    // Text bytes taken as they are: printable ASCII and the blanks but "<" and "&".
+    static bool isPlain(char c)
+    {
+        return (c >= 0x20 && c <= 0x7e && c != '<' && c != '&') || c == '\t' || c == '\n';
+    }
+
+    bool startsWith(std::string_view s) const
+    {
+        return size_t(m_end - m_p) >= s.size() && std::memcmp(m_p, s.data(), s.size()) == 0;
+    }
+
+    bool skip(std::string_view s)
+    {
+        if (!startsWith(s)) {
+            return false;
+        }
+        m_p += s.size();
+        return true;
+    }
+
+    void skipBlanks()
+    {
+        while (m_p < m_end && isBlank(*m_p)) {
+            ++m_p;
+        }
+    }
+
+    // Blanks and comments.
+    bool skipSpacing()
+    {
+        for (;;) {
+            skipBlanks();
+            if (!startsWith("<!--")) {
+                return true;
+            }
+            if (!skipComment()) {
+                return false;
+            }
+        }
+    }
+
+    bool skipComment()
+    {
+        for (m_p += 4; m_p < m_end; ++m_p) {
+            if (*m_p == '-' && m_end - m_p >= 2 && m_p[1] == '-') {
+                // "--" may only end the comment.
+                if (m_end - m_p < 3 || m_p[2] != '>') {
+                    return false;
+                }
+                m_p += 3;
+                return true;
+            }
+            if (!isPlain(*m_p) && *m_p != '<' && *m_p != '&') {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // A start tag "<name>" or "<name/>" of a known element.
+    bool readStartTag(std::string_view *name, bool *empty)
+    {
+        static constexpr std::string_view names[] = {"dict", "array", "key",   "string", "integer",
+                                                     "real", "true",  "false", "date",   "data"};
+        if (m_p >= m_end || *m_p != '<') {
+            return false;
+        }
+        for (const std::string_view n : names) {
+            if (size_t(m_end - m_p) > n.size() + 1 &&
+                std::memcmp(m_p + 1, n.data(), n.size()) == 0) {
+                const char *after = m_p + 1 + n.size();
+                if (*after == '>') {
+                    *empty = false;
+                    m_p = after + 1;
+                } else if (*after == '/' && after + 1 < m_end && after[1] == '>') {
+                    *empty = true;
+                    m_p = after + 2;
+                } else {
+                    continue;
+                }
+                *name = n;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static void appendCodePoint(QString &text, char32_t c)
+    {
+        if (c >= 0x10000) {
+            text += QChar(QChar::highSurrogate(c));
+            text += QChar(QChar::lowSurrogate(c));
+        } else {
+            text += QChar(char16_t(c));
+        }
+    }
+
+    // One UTF-8 sequence, shortest form only; C1 controls and what XML cannot carry are left
+    // to the general reader.
+    bool readUtf8(QString &text)
+    {
+        const auto byte = [this](qsizetype i) { return static_cast<unsigned char>(m_p[i]); };
+        const unsigned char first = byte(0);
+        int count = 0;
+        char32_t c = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xbf;
+        if (first >= 0xc2 && first <= 0xdf) {
+            count = 1;
+            c = first & 0x1f;
+        } else if (first >= 0xe0 && first <= 0xef) {
+            count = 2;
+            c = first & 0x0f;
+            low = first == 0xe0 ? 0xa0 : 0x80;
+            high = first == 0xed ? 0x9f : 0xbf;
+        } else if (first >= 0xf0 && first <= 0xf4) {
+            count = 3;
+            c = first & 0x07;
+            low = first == 0xf0 ? 0x90 : 0x80;
+            high = first == 0xf4 ? 0x8f : 0xbf;
+        } else {
+            return false;
+        }
+        if (m_end - m_p <= count) {
+            return false;
+        }
+        for (int i = 1; i <= count; ++i) {
+            const unsigned char b = byte(i);
+            if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xbf)) {
+                return false;
+            }
+            c = (c << 6) | (b & 0x3f);
+        }
+        if (c < 0xa0 || !isXmlChar(c)) {
+            return false;
+        }
+        appendCodePoint(text, c);
+        m_p += count + 1;
+        return true;
+    }
+
+    bool readEntity(QString &text)
+    {
+        static constexpr std::pair<std::string_view, char> named[] = {
+            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        for (const auto &[entity, c] : named) {
+            if (skip(entity)) {
+                text += QLatin1Char(c);
+                return true;
+            }
+        }
+        if (!skip("&#")) {
+            return false;
+        }
+        const bool hex = skip("x");
+        char32_t c = 0;
+        int digits = 0;
+        for (; m_p < m_end && *m_p != ';'; ++m_p, ++digits) {
+            const char d = *m_p;
+            int value = -1;
+            if (d >= '0' && d <= '9') {
+                value = d - '0';
+            } else if (hex && d >= 'a' && d <= 'f') {
+                value = d - 'a' + 10;
+            } else if (hex && d >= 'A' && d <= 'F') {
+                value = d - 'A' + 10;
+            }
+            if (value < 0 || digits >= 6) {
+                return false;
+            }
+            c = c * (hex ? 16 : 10) + char32_t(value);
+        }
+        if (digits == 0 || m_p >= m_end || !isXmlChar(c) || (c >= 0x7f && c < 0xa0)) {
+            return false;
+        }
+        ++m_p;
+        appendCodePoint(text, c);
+        return true;
+    }
+
+    // The text of the element `name` up to its end tag; comments are skipped.
+    bool readText(std::string_view name, QString &text)
+    {
+        for (;;) {
+            const char *run = m_p;
+            while (m_p < m_end && isPlain(*m_p)) {
+                if (*m_p == '>' && m_p - run >= 2 && m_p[-1] == ']' && m_p[-2] == ']') {
+                    return false; // "]]>" is not allowed in text
+                }
+                ++m_p;
+            }
+            if (m_p > run) {
+                text += QLatin1StringView(run, m_p - run);
+            }
+            if (m_p >= m_end) {
+                return false;
+            }
+            if (*m_p == '&') {
+                if (!readEntity(text)) {
+                    return false;
+                }
+            } else if (static_cast<unsigned char>(*m_p) >= 0x80) {
+                if (!readUtf8(text)) {
+                    return false;
+                }
+            } else if (startsWith("<!--")) {
+                if (!skipComment()) {
+                    return false;
+                }
+            } else if (startsWith("</") && size_t(m_end - m_p) >= name.size() + 3 &&
+                       std::memcmp(m_p + 2, name.data(), name.size()) == 0 &&
+                       m_p[2 + name.size()] == '>') {
+                m_p += name.size() + 3;
+                return true;
+            } else {
+                return false; // "\r", controls, child elements, instructions
+            }
+        }
+    }
+
+    // The end tag "</name>" after blanks and comments.
+    bool readEndTag(std::string_view name)
+    {
+        if (!skipSpacing() || !skip("</") || !skip(name) || !skip(">")) {
+            return false;
+        }
+        return true;
+    }
+
+    bool readValue(PropertyList &out, int depth)
+    {
+        std::string_view name;
+        bool empty = false;
+        if (!readStartTag(&name, &empty)) {
+            return false;
+        }
+        if (name == "dict" || name == "array") {
+            if (depth >= PropertyListData::MaxDepth) {
+                return false;
+            }
+            const bool dict = name == "dict";
+            out = dict ? PropertyList::dictionary() : PropertyList::array();
+            if (empty) {
+                return true;
+            }
+            for (;;) {
+                if (!skipSpacing()) {
+                    return false;
+                }
+                if (startsWith("</")) {
+                    return readEndTag(name);
+                }
+                QString key;
+                if (dict) {
+                    std::string_view keyName;
+                    bool emptyKey = false;
+                    if (!readStartTag(&keyName, &emptyKey) || keyName != "key" ||
+                        (!emptyKey && !readText(keyName, key)) || !skipSpacing() ||
+                        startsWith("</")) {
+                        return false;
+                    }
+                }
+                PropertyList value;
+                if (!readValue(value, depth + 1)) {
+                    return false;
+                }
+                if (dict) {
+                    out.insert(key, value);
+                } else {
+                    out.append(value);
+                }
+            }
+        }
+        if (name == "true" || name == "false") {
+            if (!empty) {
+                return false;
+            }
+            out = PropertyList::boolean(name == "true");
+            return true;
+        }
+        if (name == "key") {
+            return false;
+        }
+        QString text;
+        if (!empty && !readText(name, text)) {
+            return false;
+        }
+        if (name == "string") {
+            out = PropertyList::string(text);
+        } else if (name == "integer") {
+            const std::optional<qint64> v = parseInteger(text);
+            if (!v) {
+                return false;
+            }
+            out = PropertyList::integer(*v);
+        } else if (name == "real") {
+            const std::optional<double> v = parseReal(text);
+            if (!v) {
+                return false;
+            }
+            out = PropertyList::real(*v);
+        } else if (name == "date") {
+            const std::optional<QDateTime> v = parseDate(text);
+            if (!v) {
+                return false;
+            }
+            out = PropertyList::date(*v);
+        } else {
+            const std::optional<QByteArray> v = decodeBase64(text);
+            if (!v) {
+                return false;
+            }
+            out = PropertyList::data(*v);
+        }
+        return true;
+    }
+};
+
 class XmlReader
 {
 public:
@@ -524,22 +912,11 @@ private:
             }
             out = PropertyList::date(*v);
         } else {
-            QByteArray base64;
-            base64.reserve(text.size());
-            for (const QChar c : std::as_const(text)) {
-                if (c.unicode() >= 0x80) {
-                    return fail(QStringLiteral("invalid base64 data"));
-                }
-                if (!isXmlSpace(c)) {
-                    base64 += char(c.unicode());
-                }
-            }
-            auto decoded = QByteArray::fromBase64Encoding(
-                base64, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+            const std::optional<QByteArray> decoded = decodeBase64(text);
             if (!decoded) {
                 return fail(QStringLiteral("invalid base64 data"));
             }
-            out = PropertyList::data(decoded.decoded);
+            out = PropertyList::data(*decoded);
         }
         return true;
     }
@@ -658,6 +1035,14 @@ QByteArray PropertyList::toXml() const
 }
 
 std::optional<PropertyList> PropertyList::fromXml(const QByteArray &xml, QString *error)
+{
+    if (std::optional<PropertyList> plain = PlainPlistScanner(xml).scan()) {
+        return plain;
+    }
+    return XmlReader(xml).read(error);
+}
+
+std::optional<PropertyList> PropertyListXml::readGeneral(const QByteArray &xml, QString *error)
 {
     return XmlReader(xml).read(error);
 }

@@ -72,7 +72,8 @@ CAPrintingView::CAPrintingView(const QList<CADocument *> &documents, const QList
     m_documentList = documents;
     if (!documents.isEmpty() && documents.first() && documents.first()->ftDocument()) {
         CADocument *source = documents.first();
-        auto copy = std::make_unique<CADocument>(source->ftDocument()->getDocumentType());
+        auto copy = std::make_unique<CADocument>(source->ftDocument()->getDocumentType(),
+                                                 CADocument::ForReading{});
         copy->setPrintMode(true);
         QString error;
         if (copy->readFromData(source->dataOfDocument(), &error)) {

@@ -44,7 +44,7 @@ std::unique_ptr<CADocument> CommandLine::loadDocument(const QString &path, QText
         printError(err, QStringLiteral("document \"%1\" does not exist").arg(path));
         return nullptr;
     }
-    auto document = std::make_unique<CADocument>(documentType(0));
+    auto document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
     QString error;
     if (!document->readFromPath(info.absoluteFilePath(), &error) || !document->ftDocument()) {
         printError(err, QStringLiteral("cannot read document \"%1\": %2")

@@ -172,6 +172,47 @@ TEST(LayoutResource, MalformedEntriesAreRefusedAndTheRestIsKept)
     }
 }
 
+// Whether a value counts as a number is decided by how its text starts.
+TEST(LayoutResource, ValuesAreNumbersByTheirLeadingCharacters)
+{
+    struct Case {
+        QByteArray element;
+        QByteArray text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Width", ".5in", true},
+        {"Width", "5-", true},
+        {"Width", "2", true},
+        {"Width", " 1in", false},
+        {"Width", ".", false},
+        {"Width", "in", false},
+        {"Rows", " +3", true},
+        {"Rows", "\t\n+2", true},
+        {"Rows", "", true},
+        {"Rows", "+ 3", false},
+        {"Rows", ".5", false},
+        {"Rows", "x1", false},
+        {"PrintRotation", ".5", true},
+        {"PrintRotation", " -.5", true},
+        {"PrintRotation", "+.", false},
+        {"PrintRotation", "..5", false},
+        {"PrintRotation", "- 5", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.element.toStdString() + " \"" + c.text.toStdString() + "\"");
+        const QByteArray value = "<" + c.element + ">" + c.text + "</" + c.element + ">";
+        const bool onLayout = c.element == "PrintRotation";
+        // Later values overwrite earlier ones.
+        const QByteArray label = "<Width>1in</Width><Height>1in</Height><Columns>1</Columns>"
+                                 "<Rows>1</Rows>" +
+                                 (onLayout ? QByteArray() : value);
+        lwtest::WarningCatcher catcher;
+        const LayoutList list = read(layout("x", label, onLayout ? value : QByteArray()));
+        EXPECT_EQ(list.size(), c.accepted ? 1 : 0);
+    }
+}
+
 TEST(LayoutResource, EmptyElementsAndCommentsAreSkipped)
 {
     lwtest::WarningCatcher catcher;
@@ -189,6 +230,142 @@ TEST(LayoutResource, TextThatIsNoXmlGivesNothing)
         QString error;
         EXPECT_FALSE(LayoutResourceReader::parse(text, &error)) << text.toStdString();
         EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+void expectSameTree(const LayoutResourceReader::Node &a, const LayoutResourceReader::Node &b,
+                    const std::string &where)
+{
+    EXPECT_EQ(a.name, b.name) << where;
+    EXPECT_EQ(a.text, b.text) << where << " " << a.name.toStdString();
+    EXPECT_EQ(a.hasContent, b.hasContent) << where << " " << a.name.toStdString();
+    ASSERT_EQ(a.children.size(), b.children.size()) << where << " " << a.name.toStdString();
+    for (size_t i = 0; i < a.children.size(); ++i) {
+        expectSameTree(a.children[i], b.children[i], where);
+    }
+}
+
+void expectSameAsGeneralReader(const QByteArray &xml, const std::string &where)
+{
+    QString quickError;
+    QString generalError;
+    const std::optional<LayoutResourceReader::Node> quick =
+        LayoutResourceReader::parse(xml, &quickError);
+    const std::optional<LayoutResourceReader::Node> general =
+        LayoutResourceReader::parseGeneral(xml, &generalError);
+    ASSERT_EQ(bool(quick), bool(general)) << where;
+    EXPECT_EQ(quickError, generalError) << where;
+    if (quick) {
+        expectSameTree(*quick, *general, where);
+    }
+}
+
+// Whatever path reads a text, the tree (or the refusal) is the one of the general reader.
+TEST(LayoutResource, EveryTextReadsAsTheGeneralReaderReadsIt)
+{
+    const QByteArray texts[] = {
+        "<a>  x  <b/>  y</a>",
+        "<a>\n  <b>\n </b>  <c>t<!-- c -->u</c>\t</a>\n",
+        "<a>  <!--c-->x</a>",
+        "<a>x<!--c-->  </a>",
+        "<a><!---->  <b\n>v</b ><c /></a>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<A><b>1in</b><B>2</B></A><!-- end -->\n",
+        "<?xml version=\"1.0\"?><a>&gt; x</a>",
+        "<a>p > q ] ]></a>",
+        "<a attr=\"1\"><b>t</b></a>",
+        "<a>\r\n x</a>",
+        "<a>caf\xc3\xa9</a>",
+        "<a><![CDATA[  x]]></a>",
+        "<!DOCTYPE a><a>t</a>",
+        "<a><?pi x?>t</a>",
+        // Not well-formed: refused both ways.
+        "<a>",
+        "<a></b>",
+        "<a/><b/>",
+        "text<a/>",
+        "<a>x</a>y",
+        "",
+        "  \n",
+        "<a>]]></a>",
+        "<a><!-- x -- y --></a>",
+        "<a><!-- x ---></a>",
+        "<a>\x01</a>",
+        "<a/ >",
+        "<1a/>",
+        "<x:a/>",
+        "<a>caf\xc3</a>",
+        "  <?xml version=\"1.0\"?><a/>",
+        "<?xml version=\"2.0\"?><a/>",
+    };
+    for (const QByteArray &text : texts) {
+        expectSameAsGeneralReader(text, text.toStdString());
+    }
+    for (const char *name : {"CV_Labels", "CV_Envelopes", "CV_Postcards", "CV_PageSizes"}) {
+        const QByteArray data = LayoutResourceReader::resourceData(QString::fromLatin1(name));
+        ASSERT_FALSE(data.isEmpty()) << name;
+        expectSameAsGeneralReader(data, name);
+    }
+}
+
+// Looking one layout up answers what the whole list answers first, or tells that only the whole
+// list can answer.
+TEST(LayoutResource, FindingOneLayoutAgreesWithReadingThemAll)
+{
+    const QByteArray entries =
+        "<!-- between entries -->" +
+        layout("x", "", "<Manufacturer>M</Manufacturer><Description>refused</Description>") +
+        layout("x", kLabel,
+               "<Manufacturer>N</Manufacturer><Description>other maker</Description>") +
+        layout("x", kLabel, "<Manufacturer>M</Manufacturer><Description>first</Description>") +
+        layout("x", kLabel, "<Manufacturer>M</Manufacturer><Description>second</Description>") +
+        layout("a</ID><ID>b", kLabel, "<Manufacturer>M</Manufacturer>") +
+        layout(" y ", kLabel, "<Manufacturer>M</Manufacturer><Description>blank</Description>") +
+        "<Layout/>";
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<Layouts>\n" + entries + "\n</Layouts>\n";
+    lwtest::WarningCatcher catcher;
+    const LayoutList all = read(entries);
+    struct Case {
+        const char *manufacturer;
+        const char *id;
+        const char *description; // null: none
+    };
+    const Case cases[] = {
+        {"M", "x", "first"},  {"N", "x", "other maker"}, {"M", " y ", "blank"}, {"M", "y", nullptr},
+        {"M", "b", ""},       {"M", "a", nullptr},       {"", "x", nullptr},    {"M", "", nullptr},
+        {"M", "x<", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.manufacturer) + "/" + c.id);
+        const QString maker = QString::fromLatin1(c.manufacturer);
+        const QString id = QString::fromLatin1(c.id);
+        std::shared_ptr<CATemplateFormat> expected;
+        for (const auto &candidate : all) {
+            if (!expected && candidate->Manufacturer() == maker && candidate->ID() == id) {
+                expected = candidate;
+            }
+        }
+        const std::optional<std::shared_ptr<CATemplateFormat>> found =
+            LayoutResourceReader::findLayout(xml, documentTypeLabel, maker, id);
+        ASSERT_TRUE(found.has_value());
+        ASSERT_EQ(bool(*found), bool(expected));
+        ASSERT_EQ(bool(*found), c.description != nullptr);
+        if (expected) {
+            EXPECT_EQ((*found)->Description(), expected->Description());
+            EXPECT_EQ((*found)->Description(), QString::fromLatin1(c.description));
+            EXPECT_TRUE(CATemplateFormat::layoutsMatch(**found, *expected));
+            EXPECT_EQ((*found)->getDocumentType(), documentTypeLabel);
+            EXPECT_TRUE((*found)->isPredef());
+        }
+    }
+    // Only reading everything can tell.
+    for (const QByteArray &text :
+         {QByteArray("<Layouts>" + layout("x", kLabel, "<!-- c --><Manufacturer>M</Manufacturer>") +
+                     "</Layouts>"),
+          QByteArray("<Layouts attr=\"1\">" + layout("x", kLabel) + "</Layouts>"),
+          QByteArray("<Layouts>" + layout("x", kLabel)), QByteArray()}) {
+        EXPECT_FALSE(LayoutResourceReader::findLayout(text, documentTypeLabel, QString(""),
+                                                      QStringLiteral("x")))
+            << text.toStdString();
     }
 }
 

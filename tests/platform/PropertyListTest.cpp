@@ -2,8 +2,11 @@
 // exact XML layout, and hostile input for both readers.
 #include "PropertyList.h"
 
+#include "Paths.h"
+#include "PropertyListXml.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1004,4 +1007,130 @@ TEST(PropertyListTest, FilesAndFormatDetection)
     EXPECT_FALSE(PropertyList::fromFile(dir.filePath(QStringLiteral("missing")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("missing")));
     EXPECT_FALSE(PropertyList::fromFile(dir.path(), &error)) << "a folder is not a file";
+}
+
+// Plain lists take a quicker path than the rest; whichever path reads a text, the value (or the
+// refusal and its message) is the complete reader's.
+namespace {
+
+void expectSameAsGeneralReader(const QByteArray &xml, const std::string &where)
+{
+    QString quickError;
+    QString generalError;
+    const std::optional<PropertyList> quick = PropertyList::fromXml(xml, &quickError);
+    const std::optional<PropertyList> general =
+        lw::PropertyListXml::readGeneral(xml, &generalError);
+    ASSERT_EQ(quick.has_value(), general.has_value()) << where << "\n"
+                                                      << generalError.toStdString();
+    EXPECT_EQ(quickError, generalError) << where;
+    if (quick) {
+        EXPECT_EQ(*quick, *general) << where;
+        EXPECT_EQ(quick->toXml(), general->toXml()) << where;
+    }
+}
+
+QByteArray plist(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n" +
+           body + "\n</plist>\n";
+}
+
+} // namespace
+
+TEST(PropertyListXml, EveryTextReadsAsTheCompleteReaderReadsIt)
+{
+    PropertyList rich = dict({
+        {"text", PropertyList::string(QString::fromUtf8("a&b<c>d\r\ne\t\"'\xc3\xa9\xe2\x82\xac"
+                                                        "\xf0\x9f\x98\x80\xef\xbb\xbf"))},
+        {"empty", PropertyList::string(QString())},
+        {"integer", PropertyList::integer(-9223372036854775807LL - 1)},
+        {"real", PropertyList::real(0.1)},
+        {"date", PropertyList::date(utc(2024, 2, 29, 23, 59, 58))},
+        {"data", PropertyList::data(QByteArray(100, '\xfe'))},
+        {"flags", PropertyList::array({PropertyList::boolean(true), PropertyList::boolean(false),
+                                       PropertyList::array(), PropertyList::dictionary()})},
+    });
+    expectSameAsGeneralReader(rich.toXml(), "written");
+
+    const QByteArray bodies[] = {
+        "<string>&amp;&lt;&gt;&quot;&apos;&#13;&#x1F600;&#233;</string>",
+        "<dict><key>a</key><string>1</string><key>a</key><string>2</string><key/><true/></dict>",
+        "<array><!-- c --><string>x<!-- y -->z</string>\n\t<integer> 0x1F </integer></array>",
+        "<array><real>1e300</real><real>-0.0</real><real>nan</real><date>2001-01-01T00:00:00Z</"
+        "date></array>",
+        "<string/>",
+        "<dict/>",
+        "",
+        "<string>a]]b</string>",
+        "<string>\xc2\xa0\xed\x9f\xbf\xee\x80\x80\xf4\x8f\xbf\xbd</string>",
+        // Left to the complete reader, or refused by both.
+        "<string>a]]>b</string>",
+        "<string>&#0;</string>",
+        "<string>&#xD800;</string>",
+        "<string>&#1114112;</string>",
+        "<string>&nbsp;</string>",
+        "<string>&amp</string>",
+        "<string>\xc0\x80</string>",
+        "<string>\xed\xa0\x80</string>",
+        "<string>\xf5\x80\x80\x80</string>",
+        "<string>\xef\xbf\xbe</string>",
+        "<string>\xc2\x85</string>",
+        "<string>\xe2\x82</string>",
+        "<string>\x01</string>",
+        "<string>a\r\nb\rc</string>",
+        "<string>a<b/></string>",
+        "<string>a<?pi x?>b</string>",
+        "<string><![CDATA[<x>]]></string>",
+        "<string attr=\"1\">x</string>",
+        "<string >x</string >",
+        "<true></true>",
+        "<true> </true>",
+        "<integer/>",
+        "<integer>12x</integer>",
+        "<data>@@@@</data>",
+        "<data>AAEC\n AwQ=</data>",
+        "<dict><key>k</key></dict>",
+        "<dict><string>v</string></dict>",
+        "<dict><key>k</key><key>v</key></dict>",
+        "<array>text<true/></array>",
+        "<array><true/></dict>",
+        "<string>x</string><string>y</string>",
+        "<unknown/>",
+        "<!-- x -- y --><true/>",
+        "<!-- \xc3\xa9 --><true/>",
+        QByteArray(600, '\0').replace('\0', "<array>") +
+            QByteArray(600, '\0').replace('\0', "</array>"),
+    };
+    for (const QByteArray &body : bodies) {
+        expectSameAsGeneralReader(plist(body), body.left(60).toStdString());
+    }
+    const QByteArray documents[] = {
+        plist("<true/>") + "<!-- after -->\n",
+        plist("<true/>") + "x",
+        plist("<true/>") + "<plist/>",
+        plist("<true/>").replace("<plist version=\"1.0\">", "<plist>"),
+        plist("<true/>").replace("<!DOCTYPE", "<!-- c --><!DOCTYPE"),
+        plist("<true/>").replace("\"1.0\" encoding", "\"1.0\"  encoding"),
+        plist("<true/>").replace("\n</plist>", ""),
+        "\xef\xbb\xbf" + plist("<true/>"),
+        "",
+    };
+    for (const QByteArray &document : documents) {
+        expectSameAsGeneralReader(document, document.toStdString());
+    }
+    for (const QString &path :
+         {lw::Paths::resourcePath(QStringLiteral("AddressFormat.xml")),
+          lw::Paths::resourcePath(QStringLiteral("TemplateFormat.xml")),
+          lw::Paths::resourcePath(QStringLiteral("Countries.xml")),
+          lw::Paths::resourcePath(QStringLiteral("BundleSettings.plist")),
+          lwtest::dataPath(QStringLiteral("../../examples/postcard.lwdoc/doc.thread")),
+          lwtest::dataPath(
+              QStringLiteral("../../examples/address-labels-5160.lwdoc/doc.thread"))}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        expectSameAsGeneralReader(file.readAll(), path.toStdString());
+    }
 }
