@@ -26,6 +26,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -125,6 +126,13 @@ public:
                            bool toFrom);
     void updateObjectsTextWithPerson(const Person *person, bool toFrom);
     void updateObjectsFormatWithPerson(const Person *person, bool toFrom);
+    // The country each address object of the role takes its format from for the person, in
+    // document order: while these stay the same, merging the person again leaves every format
+    // as it is.
+    QStringList formatCountriesForPerson(const Person *person, bool toFrom) const;
+    // Refills only the objects whose merge reads their present text (address blocks in print
+    // mode); the others' texts are what a following merge overwrites regardless.
+    void updateTextDependentObjectsWithPerson(const Person *person, bool toFrom);
     // Writes what the address text shows into the current person of its role.
     void updatePersonWithAddressText(CFTComponent *text, bool updateOtherStrings);
     void updatePersonWithComponent(CFTComponent *object);

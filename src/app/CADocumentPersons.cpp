@@ -17,8 +17,8 @@
 #include <QDebug>
 
 #include <algorithm>
-
 #include <exception>
+#include <map>
 
 namespace lw {
 
@@ -102,6 +102,41 @@ std::optional<Place> placeOf(const CFTCoreDoc *document, const CFTComponent *obj
     return std::nullopt;
 }
 
+// The country whose address format the object takes for the person: the block's own fixed
+// country, else the person's country for the object's address type, else the default country.
+QString formatCountryOf(const CFTComponent *object, const Person *person)
+{
+    const auto *block = dynamic_cast<const CFTAAddressPanel *>(object);
+    if (block && !block->countryCode().isEmpty() &&
+        block->countryCode() != CDDString(CAddressFormatController::autoCountryKey())) {
+        return block->countryCode().getData();
+    }
+    const CFTComponent *countryText = object->GetObjectForTextCategory(textCategoryCountry);
+    const addressType type = countryText ? countryText->GetAddressType() : addressTypeWork;
+    const QString text =
+        stringForPersonCategory(person, type, textCategoryCountry, object->IsPreferredAddress());
+    // Most persons name no country; the lookup of a null text answers null anyway.
+    QString country = text.isEmpty() ? QString() : CAEnvironment::getCountryCodeFromString(text);
+    if (country.isEmpty()) {
+        country = CAEnvironment::defaultCountry();
+    }
+    return country;
+}
+
+// Whether a field of the block ends with the comma a merge in print mode keeps.
+bool endsWithComma(const CFTAAddressPanel &block)
+{
+    const QString comma = QStringLiteral(",");
+    for (int i = 0; i < block.memberCount(); ++i) {
+        const CFTText *member = block.memberAt(i);
+        const CDDString text(member ? member->GetTextData() : QString());
+        if (CDDString::createStringByRemovingString(comma, text) != text) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 const Person *CADocument::currentPerson(bool toFrom) const
@@ -175,27 +210,22 @@ void CADocument::updateObjectsFormatWithPerson(const Person *person, bool toFrom
         qWarning() << "Address formats unavailable:" << failure.what();
         return;
     }
+    // The objects of one role mostly share a country: each country's format is built once.
+    std::map<QString, std::unique_ptr<CAddressFormat>> countryFormats;
     forEachLayer(ftDocument(), [&](const CFTComponent::ComponentList &list) {
         for (CFTComponent *object : respondingObjects(list)) {
             if (object->GetToFrom() != toFrom) {
                 continue;
             }
-            const CFTComponent *countryText = object->GetObjectForTextCategory(textCategoryCountry);
-            const addressType type = countryText ? countryText->GetAddressType() : addressTypeWork;
-            QString country;
-            const auto *block = dynamic_cast<const CFTAAddressPanel *>(object);
-            if (block && !block->countryCode().isEmpty() &&
-                block->countryCode() != CDDString(CAddressFormatController::autoCountryKey())) {
-                country = block->countryCode().getData();
-            } else {
-                country = CAEnvironment::getCountryCodeFromString(stringForPersonCategory(
-                    person, type, textCategoryCountry, object->IsPreferredAddress()));
+            const QString country = formatCountryOf(object, person);
+            auto found = countryFormats.find(country);
+            if (found == countryFormats.end()) {
+                found = countryFormats
+                            .emplace(country,
+                                     controller->formatWithTemplate(QString(), country, false, 1))
+                            .first;
             }
-            if (country.isEmpty()) {
-                country = CAEnvironment::defaultCountry();
-            }
-            const std::unique_ptr<CAddressFormat> countryFormat =
-                controller->formatWithTemplate(QString(), country, false, 1);
+            const CAddressFormat *countryFormat = found->second.get();
             if (!countryFormat) {
                 continue;
             }
@@ -204,11 +234,50 @@ void CADocument::updateObjectsFormatWithPerson(const Person *person, bool toFrom
                 if (!format) {
                     continue;
                 }
-                delete format->setFormat(kCountryPartCategory, countryFormat.get(), false);
+                delete format->setFormat(kCountryPartCategory, countryFormat, false);
                 object->setFormat(format.get(), 0);
             } else {
-                object->setFormat(countryFormat.get(), 0);
+                object->setFormat(countryFormat, 0);
             }
+        }
+    });
+}
+
+QStringList CADocument::formatCountriesForPerson(const Person *person, bool toFrom) const
+{
+    QStringList countries;
+    forEachLayer(ftDocument(), [&](const CFTComponent::ComponentList &list) {
+        for (const CFTComponent *object : respondingObjects(list)) {
+            if (object->GetToFrom() == toFrom) {
+                countries.append(formatCountryOf(object, person));
+            }
+        }
+    });
+    return countries;
+}
+
+void CADocument::updateTextDependentObjectsWithPerson(const Person *person, bool toFrom)
+{
+    // In print mode an address block keeps the comma its present text ends with, so its texts
+    // carry over into the next merge; every other object's merge ignores what it held.
+    if (!m_printMode) {
+        return;
+    }
+    const PersonUpdatesOff off;
+    forEachLayer(ftDocument(), [&](const CFTComponent::ComponentList &list) {
+        CFTComponent::ComponentList blocks;
+        for (CFTComponent *object : respondingObjects(list)) {
+            const auto *block = object->getClassID() == kClassIDAddressPanel
+                                    ? dynamic_cast<const CFTAAddressPanel *>(object)
+                                    : nullptr;
+            // Without a person every field would be emptied, which a following merge reads
+            // only as "no comma to keep": nothing to do while none ends with one.
+            if (block && (person || endsWithComma(*block))) {
+                blocks.push_back(object);
+            }
+        }
+        if (!blocks.empty()) {
+            updateObjectsText(blocks, person, toFrom);
         }
     });
 }

@@ -184,7 +184,6 @@ struct Cache {
     std::optional<QString> to;
     std::optional<QString> from;
     std::optional<CountryNameIndex> countries;
-    QString countriesPath;
 };
 
 Cache &cache()
@@ -292,10 +291,9 @@ QString MergeFieldVocabulary::getCountryCodeFromString(const QString &text)
     }
     Cache &c = cache();
     QMutexLocker lock(&c.mutex);
-    const QString path = Paths::resourcePath(QStringLiteral("Countries.xml"));
-    if (!c.countries || c.countriesPath != path) {
-        c.countries = loadCountries(path);
-        c.countriesPath = path;
+    // Merging asks for every record: the resource is looked up once, until reload().
+    if (!c.countries) {
+        c.countries = loadCountries(Paths::resourcePath(QStringLiteral("Countries.xml")));
     }
     return c.countries->codeForText(text);
 }
@@ -368,7 +366,6 @@ void MergeFieldVocabulary::reload()
     c.to.reset();
     c.from.reset();
     c.countries.reset();
-    c.countriesPath.clear();
 }
 
 } // namespace lw

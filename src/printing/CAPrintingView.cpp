@@ -155,6 +155,7 @@ void CAPrintingView::updateDocumentMap()
     clearDocMapPreviewCache();
     clearDocumentMap();
     m_error = m_copyError;
+    m_mergedCountries.reset();
     m_serialHighWater = 0;
     m_renderedImages = 0;
     m_oneCodeSidesPerPerson = 0;
@@ -193,26 +194,42 @@ void CAPrintingView::storeOneCodeSerialNumber() const
         QStringLiteral("%1").arg(next, width, 10, QLatin1Char('0')));
 }
 
-void CAPrintingView::applyPersonFor(int personIndex, CADocument &copy)
+std::optional<Person> CAPrintingView::personFor(int personIndex) const
 {
-    std::optional<Person> person;
-    // Every merge field and address format is set from the person applied below, so no
-    // clearing pass is needed first (it would cost a whole merge per record).
     if (m_usePrintList && personIndex >= 0 && personIndex < m_personList.size()) {
-        person = m_personList.at(personIndex);
-    } else {
-        person = m_documentPerson;
+        return m_personList.at(personIndex);
     }
-    // A document without a recipient of its own still takes every person of the list; undoing
-    // then clears the recipient again. The undo restores the texts only: every record sets the
-    // address formats again from its own person before rendering, so re-deriving the formats
-    // for the document's recipient in between would be a wasted pass per record.
-    if (person) {
-        const std::optional<Person> saved = m_documentPerson;
-        copy.undoManager().registerUndo(&copy, [&copy, saved] {
-            copy.setCurrentPerson(saved, true, true, false);
-        });
-        copy.setCurrentPerson(person, true, true, true);
+    return m_documentPerson;
+}
+
+void CAPrintingView::applyPerson(const std::optional<Person> &person, CADocument &copy)
+{
+    // A document without a recipient of its own still takes every person of the list; putting
+    // it back then clears the recipient again. Every merge field is set from the person, so no
+    // clearing pass is needed first. The address formats depend on the person's countries only
+    // and are not put back: while the countries stay, the copy already holds their formats.
+    if (!person) {
+        return;
+    }
+    const QStringList countries = copy.formatCountriesForPerson(&*person, true);
+    const bool formats = !m_mergedCountries || *m_mergedCountries != countries;
+    copy.setCurrentPerson(person, true, true, formats);
+    m_mergedCountries = countries;
+    m_personMerged = true;
+}
+
+void CAPrintingView::unmerge(CADocument &copy, bool anotherFollows)
+{
+    undoMerge(copy);
+    if (!m_personMerged) {
+        return;
+    }
+    m_personMerged = false;
+    if (anotherFollows) {
+        copy.updateTextDependentObjectsWithPerson(m_documentPerson ? &*m_documentPerson : nullptr,
+                                                  true);
+    } else {
+        copy.setCurrentPerson(m_documentPerson, true, true, false);
     }
 }
 
@@ -254,6 +271,11 @@ void CAPrintingView::evictMapEntries(int keep)
 
 void CAPrintingView::releaseAppliedPerson()
 {
+    releaseLivePerson(false);
+}
+
+void CAPrintingView::releaseLivePerson(bool anotherFollows)
+{
     if (m_livePerson < 0) {
         return;
     }
@@ -261,7 +283,7 @@ void CAPrintingView::releaseAppliedPerson()
     m_liveSide = -1;
     m_liveEntry = {};
     if (m_copy) {
-        undoMerge(*m_copy);
+        unmerge(*m_copy, anotherFollows);
     }
 }
 
@@ -292,12 +314,13 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(in
     if (!m_copy) {
         return found != m_documentMap.end() ? &found->second : nullptr;
     }
-    releaseAppliedPerson();
+    const std::optional<Person> person = personFor(personIndex);
+    releaseLivePerson(person.has_value());
     CADocument &copy = *m_copy;
     UndoManager &undo = copy.undoManager();
     undo.closeOpenGroups();
     undo.beginUndoGrouping();
-    applyPersonFor(personIndex, copy);
+    applyPerson(person, copy);
     processFilter(currentDocumentFilter(), copy, false, side);
     undo.endUndoGrouping();
     positionSerialNumber(copy, personIndex, side);
@@ -307,7 +330,7 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(in
         // or the end of the run undoes it.
         const QSizeF size = renderedSideSize(copy, side);
         if (size.isEmpty()) {
-            undoMerge(copy);
+            unmerge(copy, false);
             return nullptr;
         }
         m_livePerson = personIndex;
@@ -322,7 +345,7 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(in
         return &m_liveEntry;
     }
     CAImageEx image = imageForDocument(copy, previewMode() || m_vectorPrinting, m_resolution, side);
-    undoMerge(copy);
+    unmerge(copy, false);
     if (image.isNull()) {
         return nullptr;
     }

@@ -33,6 +33,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <map>
@@ -255,7 +256,16 @@ protected:
     int m_printSide = kSideFront;
 
 private:
-    void applyPersonFor(int personIndex, CADocument &copy);
+    // The person merged for a person index: the list's entry, or the document's own recipient.
+    std::optional<Person> personFor(int personIndex) const;
+    // Makes the person the copy's recipient; nothing for none.
+    void applyPerson(const std::optional<Person> &person, CADocument &copy);
+    // Undoes the copy's merge group (the filters), then gives the copy the document's recipient
+    // back. When another person is merged right after, only the texts that merge reads are put
+    // back: it overwrites all the others.
+    void unmerge(CADocument &copy, bool anotherFollows);
+    // releaseAppliedPerson(), telling whether another person is merged right after.
+    void releaseLivePerson(bool anotherFollows);
     // Undoes the copy's merge group and forgets the steps.
     static void undoMerge(CADocument &copy);
     // A vector print run draws its labels live (see above); preview and bitmaps keep images.
@@ -277,6 +287,11 @@ private:
     DocumentMapEntry m_liveEntry;
     int m_livePerson = -1;
     int m_liveSide = -1;
+    // The copy holds a merged person whose texts still have to be put back.
+    bool m_personMerged = false;
+    // The countries of the address formats the copy holds from its last merge; unknown at
+    // first and after a new map. Only the view's merges change the private copy's formats.
+    std::optional<QStringList> m_mergedCountries;
     QList<int> m_mapOrder; // least recently rendered first
     std::unordered_map<DocMapPreviewType, CAImageEx, DocMapPreviewType::Hasher> m_docMapPreview;
     bool m_mapReady = false;

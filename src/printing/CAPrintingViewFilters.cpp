@@ -178,14 +178,15 @@ QVariantMap CAPrintingView::processFilter(const QVariantMap &filter, CADocument 
             type = object->GetAddressType();
         }
     }
-    const QString defaultCountry = CAEnvironment::defaultCountry();
-    const QString recipientCountry =
-        countryOf(document.currentPerson(true), recipientType, defaultCountry);
-    const QString senderCountry =
-        countryOf(document.currentPerson(false), senderType, defaultCountry);
-
     if (!suppress && !commaPresent && !fit) {
         return result;
+    }
+    // The countries matter only to the country line.
+    bool sameCountry = false;
+    if (suppress) {
+        const QString defaultCountry = CAEnvironment::defaultCountry();
+        sameCountry = countryOf(document.currentPerson(false), senderType, defaultCountry) ==
+                      countryOf(document.currentPerson(true), recipientType, defaultCountry);
     }
     const bool alreadyDelimited = filter.value(kDidCommaDelimited).toBool();
     bool delimited = false;
@@ -197,7 +198,7 @@ QVariantMap CAPrintingView::processFilter(const QVariantMap &filter, CADocument 
             continue;
         }
         CFTAAddressPanel *block = addressBlock(object);
-        if (suppress && senderCountry == recipientCountry && block) {
+        if (suppress && sameCountry && block) {
             if (!checkFilterOnly) {
                 const fieldMode previous = block->getMode(textCategoryCountry);
                 if (previous != kHiddenFieldMode) {

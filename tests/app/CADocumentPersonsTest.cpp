@@ -200,17 +200,61 @@ TEST_F(CADocumentPersonsTest, ReformatFollowsTheRecipientsCountry)
     Person uk = recipient();
     setStringForPersonCategory(&uk, QStringLiteral("United Kingdom"), addressTypeWork,
                                textCategoryCountry);
+    // The countries named before the merge are the ones it applies: the block, then the field.
+    EXPECT_EQ(m_document.formatCountriesForPerson(&uk, true),
+              QStringList({QStringLiteral("uk"), QStringLiteral("uk")}));
     m_document.setCurrentPerson(uk, true, true, true);
     EXPECT_EQ(countryPart(m_to), QStringLiteral("uk"));
     // The sender block keeps its format.
     EXPECT_EQ(countryPart(m_from), QStringLiteral("us"));
+    EXPECT_EQ(m_document.formatCountriesForPerson(nullptr, false),
+              QStringList({CAEnvironment::defaultCountry()}));
 
     // No country: the default country.
     CAEnvironment::setDefaultCountry(QStringLiteral("de"));
     Person nowhere;
     setStringForPersonCategory(&nowhere, QStringLiteral("Ada"), addressTypeWork,
                                textCategoryFirstName);
+    EXPECT_EQ(m_document.formatCountriesForPerson(&nowhere, true),
+              QStringList({QStringLiteral("de"), QStringLiteral("de")}));
     m_document.setCurrentPerson(nowhere, true, true, true);
     EXPECT_EQ(countryPart(m_to), QStringLiteral("de"));
+    // A block's own country wins over the person's.
+    m_to->setCountryCode(CDDString(QStringLiteral("fr")));
+    EXPECT_EQ(m_document.formatCountriesForPerson(&uk, true),
+              QStringList({QStringLiteral("fr"), QStringLiteral("uk")}));
     CAEnvironment::setDefaultCountry(QStringLiteral("us"));
+}
+
+TEST_F(CADocumentPersonsTest, TextDependentRefillTouchesBlocksOfPrintCopiesOnly)
+{
+    const Person ada = recipient();
+    m_document.setCurrentPerson(ada, true, true, false);
+    Person grace;
+    setStringForPersonCategory(&grace, QStringLiteral("Grace"), addressTypeWork,
+                               textCategoryFirstName);
+
+    // Outside print mode no merge reads what a text held: nothing to refill.
+    m_document.updateTextDependentObjectsWithPerson(&grace, true);
+    EXPECT_EQ(fieldText(m_to, textCategoryFirstName), QStringLiteral("Ada"));
+
+    m_document.setPrintMode(true);
+    m_document.updateTextDependentObjectsWithPerson(&grace, true);
+    EXPECT_EQ(fieldText(m_to, textCategoryFirstName), QStringLiteral("Grace"));
+    EXPECT_TRUE(fieldText(m_to, textCategoryCity).isEmpty());
+    // The free field and the sender block are left as they were.
+    EXPECT_EQ(m_city->GetTextData(), QStringLiteral("Springfield"));
+    EXPECT_TRUE(fieldText(m_from, textCategoryFirstName).isEmpty());
+    EXPECT_TRUE(CAEnvironment::sharedEnvironment().canUpdatePerson());
+
+    // Without a person a block is emptied when a field ends with a comma, which the next
+    // merge would otherwise keep.
+    Person comma = ada;
+    setStringForPersonCategory(&comma, QStringLiteral("Springfield,"), addressTypeWork,
+                               textCategoryCity);
+    m_document.setCurrentPerson(comma, true, true, false);
+    ASSERT_EQ(fieldText(m_to, textCategoryCity), QStringLiteral("Springfield,"));
+    m_document.updateTextDependentObjectsWithPerson(nullptr, true);
+    EXPECT_TRUE(fieldText(m_to, textCategoryCity).isEmpty());
+    EXPECT_TRUE(fieldText(m_to, textCategoryFirstName).isEmpty());
 }

@@ -1,0 +1,213 @@
+// A vector print run merges person after person into the same private copy and draws each
+// label live: a label must not depend on the persons merged before it, and once the run ends
+// the copy shows the document's own recipient again.
+
+#include "PrintingTestSupport.h"
+
+#include "AddressClasses.h"
+#include "CALabelPrintingView.h"
+#include "CAddressFormat.h"
+#include "CAddressFormatController.h"
+#include "CFTAAddressPanel.h"
+#include "CFTABarcode.h"
+#include "CFTADocument.h"
+#include "PersonFieldAccess.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+using namespace printingtest;
+
+namespace {
+
+lw::Person personAt(const QString &lastName, const QVariantMap &address)
+{
+    lw::Person person = personNamed(lastName);
+    lw::MultiValue addresses;
+    addresses.addValue(address, lw::kABAddressHomeLabel);
+    person.setValue(QVariant::fromValue(addresses), lw::kABAddressProperty);
+    return person;
+}
+
+QVariantMap usAddress(const QString &street, const QString &city, const QString &zip)
+{
+    return {{lw::kABAddressStreetKey, street},
+            {lw::kABAddressCityKey, city},
+            {lw::kABAddressStateKey, QStringLiteral("IL")},
+            {lw::kABAddressZIPKey, zip},
+            {lw::kABAddressCountryKey, QStringLiteral("USA")}};
+}
+
+// Persons whose addresses differ in country, format and presence; one city ends in a comma.
+QList<lw::Person> mixedPersons()
+{
+    return {
+        personAt(QStringLiteral("Abroad"),
+                 {{lw::kABAddressStreetKey, QStringLiteral("Hauptstrasse 5")},
+                  {lw::kABAddressCityKey, QStringLiteral("Berlin")},
+                  {lw::kABAddressZIPKey, QStringLiteral("10115")},
+                  {lw::kABAddressCountryKey, QStringLiteral("Germany")}}),
+        personAt(QStringLiteral("Nearby"),
+                 usAddress(QStringLiteral("100 Main Street"), QStringLiteral("Springfield,"),
+                           QStringLiteral("62701"))),
+        personNamed(QStringLiteral("NoAddress")),
+        personAt(QStringLiteral("Other"),
+                 usAddress(QStringLiteral("7 Elm Road"), QStringLiteral("Peoria"),
+                           QStringLiteral("61602"))),
+        personAt(QStringLiteral("Canada"),
+                 {{lw::kABAddressStreetKey, QStringLiteral("1 Rue Principale")},
+                  {lw::kABAddressCityKey, QStringLiteral("Montreal")},
+                  {lw::kABAddressZIPKey, QStringLiteral("H2X 1Y4")},
+                  {lw::kABAddressCountryKey, QStringLiteral("Canada")}}),
+    };
+}
+
+// A label document with a recipient block and an Intelligent Mail barcode.
+std::unique_ptr<lw::CADocument> blockDocument(const SheetGeometry &g)
+{
+    auto document = makeDocument(g, false, false, false);
+    // A template with a country part, so that the block's lines follow the person's country.
+    const std::unique_ptr<lw::CAddressFormat> format =
+        lw::CAddressFormatController::sharedAddressFormatController().formatWithTemplate(
+            QStringLiteral("name_company"), QStringLiteral("us"), false, 1);
+    if (!format) {
+        return nullptr;
+    }
+    auto *block = new lw::CFTAAddressPanel(true, format.get(), nullptr);
+    block->SetOrigin(9.0, 4.0);
+    block->SetSize(160.0, 44.0);
+    document->appDocument()->AddObject(block, 0, false, false);
+    auto *postal = new lw::CFTABarcode(160.0, 14.0);
+    postal->setUSAOneCodeBarcodeType(true);
+    postal->SetOrigin(9.0, 52.0);
+    document->appDocument()->AddObject(postal, 0, false, false);
+    return document;
+}
+
+// Person `index`'s front: a bitmap run's image, or a live image drawn at 150 dpi.
+QImage labelImage(lw::CAPrintingView &view, int index)
+{
+    const auto *entry = view.getDocumentDictionary(index, 0);
+    if (!entry || !entry->image(0)) {
+        return {};
+    }
+    const lw::CAImageEx &image = *entry->image(0);
+    if (!image.isLive()) {
+        return image.bitmap();
+    }
+    const double k = 150.0 / 72.0;
+    QImage raster(QSize(int(image.size().width() * k), int(image.size().height() * k)),
+                  QImage::Format_RGB32);
+    raster.fill(Qt::white);
+    QPainter painter(&raster);
+    painter.scale(k, k);
+    image.drawInRect(&painter, QRectF(QPointF(0, 0), image.size()));
+    painter.end();
+    return raster;
+}
+
+class LiveMergeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { lw::registerAddressClasses(); }
+
+    std::unique_ptr<lw::CALabelPrintingView> printView(lw::CADocument &document,
+                                                       const QList<lw::Person> &persons,
+                                                       bool commaDelimited, bool vector = true)
+    {
+        auto view = std::make_unique<lw::CALabelPrintingView>(
+            QList<lw::CADocument *>{&document}, lw::CAPrintInfo(), makeLayout(m_geometry),
+            persons, vector, 0);
+        view->setCommaDelimited(commaDelimited);
+        view->setPrintViewMode(lw::CAPrintingView::kModePrinting);
+        view->updateDocumentMapForPrinting();
+        return view;
+    }
+
+    SheetGeometry m_geometry;
+};
+
+} // namespace
+
+TEST_F(LiveMergeTest, LabelDoesNotDependOnThePersonsMergedBefore)
+{
+    const QList<lw::Person> persons = mixedPersons();
+    auto document = blockDocument(m_geometry);
+    ASSERT_NE(document, nullptr);
+    // Live vector runs with and without comma delimiters, and a bitmap run.
+    for (const auto &[vector, comma] : {std::pair{true, false}, {true, true}, {false, false}}) {
+        SCOPED_TRACE(vector ? "vector" : "bitmap");
+        SCOPED_TRACE(comma ? "comma delimited" : "plain");
+        // Every person after every other, in one run; the serial number follows the index.
+        QList<lw::Person> sequence;
+        for (int round = 0; round < persons.size(); ++round) {
+            for (int i = 0; i < persons.size(); ++i) {
+                sequence.append(persons.at((i + round) % persons.size()));
+            }
+        }
+        auto mixed = printView(*document, sequence, comma, vector);
+        ASSERT_NE(mixed->documentCopy(), nullptr);
+        for (int index = 0; index < sequence.size(); ++index) {
+            SCOPED_TRACE(index);
+            const QImage label = labelImage(*mixed, index);
+            ASSERT_FALSE(label.isNull());
+            // The same index in a run of that person alone: its only history is itself.
+            auto alone = printView(*document,
+                                   QList<lw::Person>(sequence.size(), sequence.at(index)), comma,
+                                   vector);
+            const QImage reference = labelImage(*alone, index);
+            ASSERT_FALSE(reference.isNull());
+            EXPECT_EQ(label, reference);
+        }
+        // The labels do show their persons.
+        EXPECT_NE(labelImage(*mixed, 1), labelImage(*mixed, 3));
+    }
+}
+
+TEST_F(LiveMergeTest, RunEndsWithTheDocumentsOwnRecipient)
+{
+    auto document = blockDocument(m_geometry);
+    ASSERT_NE(document, nullptr);
+    const lw::Person own =
+        personAt(QStringLiteral("Owner"), usAddress(QStringLiteral("5 Oak Lane"),
+                                                    QStringLiteral("Urbana"),
+                                                    QStringLiteral("61801")));
+    document->setCurrentPerson(own, true, true, true);
+    const QByteArray before = document->dataOfDocument();
+
+    auto view = printView(*document, mixedPersons(), true);
+    for (int index = 0; index < mixedPersons().size(); ++index) {
+        ASSERT_FALSE(labelImage(*view, index).isNull());
+    }
+    view->releaseAppliedPerson();
+
+    const lw::CADocument *copy = view->documentCopy();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->currentPerson(true), nullptr);
+    EXPECT_EQ(lw::stringForPersonCategory(copy->currentPerson(true), lw::addressTypeWork,
+                                          lw::textCategoryLastName, true),
+              QStringLiteral("Owner"));
+    const lw::CFTAAddressPanel *block = nullptr;
+    const lw::CFTABarcode *postal = nullptr;
+    for (const lw::CFTComponent *object : copy->ftDocument()->GetComponents(0, false, false)) {
+        block = block ? block : dynamic_cast<const lw::CFTAAddressPanel *>(object);
+        postal = postal ? postal : dynamic_cast<const lw::CFTABarcode *>(object);
+    }
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(postal, nullptr);
+    const auto text = [block](lw::textCategory category) {
+        const lw::CFTText *field = block->getAddressComponentWithTextCategory(category);
+        return field ? field->GetTextData() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(text(lw::textCategoryStreet), QStringLiteral("5 Oak Lane"));
+    // A print copy's block keeps the delimiter the address rules gave the line.
+    EXPECT_TRUE(text(lw::textCategoryCity).startsWith(QStringLiteral("Urbana"))) << text(lw::textCategoryCity).toStdString();
+    EXPECT_EQ(text(lw::textCategoryZIP), QStringLiteral("61801"));
+    EXPECT_EQ(postal->zipText().getData(), QStringLiteral("61801"));
+    EXPECT_EQ(postal->streetText().getData(), QStringLiteral("5 Oak Lane"));
+    // The user's document was never touched.
+    EXPECT_EQ(document->dataOfDocument(), before);
+}
