@@ -23,15 +23,6 @@ using namespace printingtest;
 
 namespace {
 
-lw::Person personAt(const QString &lastName, const QVariantMap &address)
-{
-    lw::Person person = personNamed(lastName);
-    lw::MultiValue addresses;
-    addresses.addValue(address, lw::kABAddressHomeLabel);
-    person.setValue(QVariant::fromValue(addresses), lw::kABAddressProperty);
-    return person;
-}
-
 QVariantMap usAddress(const QString &street, const QString &city, const QString &zip)
 {
     return {{lw::kABAddressStreetKey, street},

@@ -15,15 +15,6 @@ using namespace printingtest;
 
 namespace {
 
-lw::Person personAt(const QString &lastName, const QVariantMap &address)
-{
-    lw::Person person = personNamed(lastName);
-    lw::MultiValue addresses;
-    addresses.addValue(address, lw::kABAddressHomeLabel);
-    person.setValue(QVariant::fromValue(addresses), lw::kABAddressProperty);
-    return person;
-}
-
 const QVariantMap kUnitedStates{{lw::kABAddressStreetKey, QStringLiteral("100 Main Street")},
                                 {lw::kABAddressCityKey, QStringLiteral("Springfield")},
                                 {lw::kABAddressStateKey, QStringLiteral("IL")},

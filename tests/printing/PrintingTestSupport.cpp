@@ -67,6 +67,15 @@ lw::Person personNamed(const QString &lastName)
     return person;
 }
 
+lw::Person personAt(const QString &lastName, const QVariantMap &address)
+{
+    lw::Person person = personNamed(lastName);
+    lw::MultiValue addresses;
+    addresses.addValue(address, lw::kABAddressHomeLabel);
+    person.setValue(QVariant::fromValue(addresses), lw::kABAddressProperty);
+    return person;
+}
+
 QList<Word> pdfWords(const QString &pdf)
 {
     QList<Word> words;

@@ -43,6 +43,8 @@ std::unique_ptr<lw::CADocument> makeDocument(const SheetGeometry &geometry, bool
                                              bool name = true, bool counter = true);
 
 lw::Person personNamed(const QString &lastName);
+// A person with that last name and one home address (keys of the address dictionary).
+lw::Person personAt(const QString &lastName, const QVariantMap &address);
 
 // One word of `pdftotext -bbox`, in points from the page's top left.
 struct Word {
