@@ -255,10 +255,20 @@ QString CAddressFormatController::labelFor(textCategory category) const
 
 std::unique_ptr<CAddressFormat> CAddressFormatController::countryPart(const QString &code) const
 {
-    if (code.isEmpty() || !m_countries.contains(code))
+    if (code.isEmpty())
         return nullptr;
-    return std::unique_ptr<CAddressFormat>(AddressFormatResources::countryPart(
-        code, m_countries.value(code), [this](textCategory c) { return labelFor(c); }));
+    // Every merged label asks again; building the part costs a dozen lookups, a clone little.
+    auto cached = m_countryParts.find(code);
+    if (cached == m_countryParts.end()) {
+        if (!m_countries.contains(code))
+            return nullptr;
+        std::unique_ptr<const CAddressFormat> built(AddressFormatResources::countryPart(
+            code, m_countries.value(code), [this](textCategory c) { return labelFor(c); }));
+        if (!built)
+            return nullptr;
+        cached = m_countryParts.emplace(code, std::move(built)).first;
+    }
+    return std::unique_ptr<CAddressFormat>(cached->second->clone());
 }
 
 std::unique_ptr<CAddressFormat>

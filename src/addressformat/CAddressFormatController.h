@@ -21,6 +21,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,9 @@ private:
     PropertyList m_countries;
     QList<PropertyList> m_customTemplates;
     std::function<void()> m_customFormatsChanged;
+    // Country parts built so far, by code; answered as clones. The descriptions never change
+    // after loading and the labels are the vocabulary's fixed localized names.
+    mutable std::map<QString, std::unique_ptr<const CAddressFormat>> m_countryParts;
 };
 
 } // namespace lw

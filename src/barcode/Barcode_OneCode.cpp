@@ -1,6 +1,7 @@
 #include "Barcode_OneCode.h"
 
 #include <bit>
+#include <limits>
 
 namespace lw {
 
@@ -258,29 +259,30 @@ std::string Barcode_OneCode::OneCodeBars(std::string_view input)
         return {};
     }
 
-    // The binary value, 13 bytes, built alongside the decimal one for the check sequence.
-    long bytes[kBigNumberBytes] = {};
-    for (int i = 0; i < 5; ++i) {
-        bytes[kBigNumberBytes - 1 - i] = long((value >> (8 * i)) & 0xFF);
-    }
-    OneCodeMathMultiply(bytes, kBigNumberBytes, 10);
-    OneCodeMathAdd(bytes, kBigNumberBytes, digits[0] - '0');
-    OneCodeMathMultiply(bytes, kBigNumberBytes, 5);
-    OneCodeMathAdd(bytes, kBigNumberBytes, digits[1] - '0');
+    // The 102-bit value fits in 128 bits: one exact integer gives both the bytes of the check
+    // sequence and the codewords, without long division of its decimal form.
+    __extension__ using Value = unsigned __int128;
+    Value big = value;
+    big = big * 10 + Value(digits[0] - '0');
+    big = big * 5 + Value(digits[1] - '0');
     for (int i = 2; i < kTrackingDigits; ++i) {
-        OneCodeMathMultiply(bytes, kBigNumberBytes, 10);
-        OneCodeMathAdd(bytes, kBigNumberBytes, digits[std::size_t(i)] - '0');
+        big = big * 10 + Value(digits[std::size_t(i)] - '0');
+    }
+    long bytes[kBigNumberBytes] = {};
+    for (int i = 0; i < kBigNumberBytes; ++i) {
+        bytes[kBigNumberBytes - 1 - i] = long(std::uint64_t(big >> (8 * i)) & 0xFF);
     }
     const int fcs = OneCodeMathFcs(bytes);
 
-    value = value * 10 + std::uint64_t(digits[0] - '0');
-    value = value * 5 + std::uint64_t(digits[1] - '0');
-    const std::string decimal = std::to_string(value) + digits.substr(2, kTrackingDigits - 2);
-
     CodewordRecords records = OneCodeInfo();
-    if (!OneCodeMathDivide(decimal, records)) {
+    for (int i = 9; i >= 1; --i) {
+        records[std::size_t(i)].value = std::uint64_t(big % records[std::size_t(i)].divisor);
+        big /= records[std::size_t(i)].divisor;
+    }
+    if (big > Value(std::numeric_limits<std::uint64_t>::max())) {
         return {};
     }
+    records[0].value = std::uint64_t(big);
     records[9].value *= 2;
     if (fcs & (1 << 10)) {
         records[0].value += kDivisorA;

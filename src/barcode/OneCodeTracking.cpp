@@ -98,7 +98,14 @@ void OneCodeTracking::updateSerialNumber()
     const bool shortMailer = m_mailerIdentifier.size() == 6;
     const std::int64_t modulus = shortMailer ? kNineDigits : kSixDigits;
     const std::int64_t value = wrapped(std::int64_t(m_serialStart) + m_serialOffset, modulus);
-    m_serialNumber = zeroPadded(value, shortMailer ? 9 : 6);
+    const int width = shortMailer ? 9 : 6;
+    // Every merged field of a label asks again for the same serial.
+    if (value == m_serialBuiltValue && width == m_serialBuiltWidth) {
+        return;
+    }
+    m_serialNumber = zeroPadded(value, width);
+    m_serialBuiltValue = value;
+    m_serialBuiltWidth = width;
 }
 
 bool OneCodeTracking::check(const QString &zipText) const

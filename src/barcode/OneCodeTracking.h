@@ -61,6 +61,9 @@ private:
     QString m_serialNumber = QStringLiteral("000000000");
     int m_serialStart = 0;
     int m_serialOffset = 0;
+    // What `m_serialNumber` was last made from (none yet: -1).
+    std::int64_t m_serialBuiltValue = -1;
+    int m_serialBuiltWidth = 0;
     // The settings the identifiers were last built from: every merge rebuilds with the same.
     bool m_built = false;
     OneCodeSettings m_builtFrom;

@@ -311,9 +311,13 @@ public:
     void clearObjects() const;
     // Gives every such object the value of label `labelNumber` (counted from 1).
     void setValueObjects(int labelNumber) const;
+    // Whether any page holds such an object (the calls above then do nothing).
+    bool hasIteratedObjects() const;
     // Gives every smart field its document value: dates, page numbers (side index + 1 and the
     // page count), author and name; `placeholders` asks for placeholder names.
     void validateObjectsValue(bool placeholders) const;
+    // Whether any page holds a smart field (without one the call above changes nothing).
+    bool hasDocumentValueObjects() const;
     // The same for both lists of page `page`'s master page with that page's number.
     void validateMasterPageObjectsValueForPage(int page) const;
 

@@ -252,6 +252,22 @@ template <typename Apply> void CFTCoreDoc::forEachIteratedObject(Apply apply) co
     }
 }
 
+bool CFTCoreDoc::hasIteratedObjects() const
+{
+    for (const SideList *sides : {&m_masterPages, &m_pages}) {
+        for (const ftSide *side : *sides) {
+            for (bool background : {true, false}) {
+                for (CFTComponent *object : respondingObjects(side->list(background))) {
+                    if (object && object->haveIterator()) {
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
 void CFTCoreDoc::resetObjects() const
 {
     forEachIteratedObject([](CFTComponent *object) { object->Reset(); });
@@ -308,6 +324,25 @@ void CFTCoreDoc::validateObjectsValue(bool placeholders) const
                                placeholders);
         }
     }
+}
+
+bool CFTCoreDoc::hasDocumentValueObjects() const
+{
+    for (const SideList *sides : {&m_masterPages, &m_pages}) {
+        for (const ftSide *side : *sides) {
+            for (bool background : {true, false}) {
+                for (CFTComponent *object : respondingObjects(side->list(background))) {
+                    const textCategory category = object ? object->GetTextCategory() : textCategoryNone;
+                    if (category == kCategoryDateTime ||
+                        (category >= kCategoryFirstPageField &&
+                         category <= kCategoryLastPageField)) {
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
 }
 
 void CFTCoreDoc::validateMasterPageObjectsValueForPage(int page) const

@@ -12,8 +12,81 @@
 #include "CFTABarcode.h"
 #include "SpellingSetup.h"
 #include "StoredPerson.h"
+#include "UserDefaults.h"
+
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 
 namespace lw {
+
+namespace {
+
+OneCodeSettings readOneCodeSettings()
+{
+    OneCodeSettings settings;
+    settings.barcodeIdentifier = CAEnvironment::oneCodeBarcodeIdentifier();
+    settings.serviceTypeIdentifier = CAEnvironment::oneCodeServiceTypeIdentifier();
+    settings.mailerIdentifier = CAEnvironment::oneCodeMailerIdentifier();
+    settings.serialNumber = CAEnvironment::oneCodeSerialNumber();
+    settings.rememberLastSerialNumber = CAEnvironment::isOneCodeRememberLastSerialNumber();
+    return settings;
+}
+
+// A merge print asks for the Intelligent Mail settings several times per label; they only
+// change through the user defaults, so they are read again after any change there (the stored
+// serial number at the end of a run included) or when the shared settings object is replaced.
+class OneCodeSettingsCache
+{
+public:
+    OneCodeSettingsCache() = default;
+    OneCodeSettingsCache(const OneCodeSettingsCache &) = delete;
+    OneCodeSettingsCache &operator=(const OneCodeSettingsCache &) = delete;
+    ~OneCodeSettingsCache()
+    {
+        // The shared settings may outlive this cache at exit.
+        QObject::disconnect(m_changed);
+        QObject::disconnect(m_destroyed);
+    }
+
+    OneCodeSettings settings()
+    {
+        UserDefaults &defaults = UserDefaults::shared();
+        QMutexLocker lock(&m_mutex);
+        if (m_watched != &defaults) {
+            QObject::disconnect(m_changed);
+            QObject::disconnect(m_destroyed);
+            m_changed = QObject::connect(&defaults, &UserDefaults::changed, [this] { clear(); });
+            m_destroyed = QObject::connect(&defaults, &QObject::destroyed, [this] {
+                QMutexLocker lock(&m_mutex);
+                m_watched = nullptr;
+                m_valid = false;
+            });
+            m_watched = &defaults;
+            m_valid = false;
+        }
+        if (!m_valid) {
+            m_settings = readOneCodeSettings();
+            m_valid = true;
+        }
+        return m_settings;
+    }
+
+private:
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_valid = false;
+    }
+
+    QRecursiveMutex m_mutex; // reading may store a missing setting's default
+    const UserDefaults *m_watched = nullptr;
+    QMetaObject::Connection m_changed;
+    QMetaObject::Connection m_destroyed;
+    OneCodeSettings m_settings;
+    bool m_valid = false;
+};
+
+} // namespace
 
 void ApplicationServices::install()
 {
@@ -39,17 +112,8 @@ void ApplicationServices::install()
 
     CFTABarcode::setEnvironment({[] { return CAEnvironment::defaultCountry(); },
                                  [] {
-                                     OneCodeSettings settings;
-                                     settings.barcodeIdentifier =
-                                         CAEnvironment::oneCodeBarcodeIdentifier();
-                                     settings.serviceTypeIdentifier =
-                                         CAEnvironment::oneCodeServiceTypeIdentifier();
-                                     settings.mailerIdentifier =
-                                         CAEnvironment::oneCodeMailerIdentifier();
-                                     settings.serialNumber = CAEnvironment::oneCodeSerialNumber();
-                                     settings.rememberLastSerialNumber =
-                                         CAEnvironment::isOneCodeRememberLastSerialNumber();
-                                     return settings;
+                                     static OneCodeSettingsCache cache;
+                                     return cache.settings();
                                  }});
 
     CADocument::setPersonServices({[] { return CASenderList::getDefaultPerson(); },

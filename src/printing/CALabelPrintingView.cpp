@@ -353,6 +353,9 @@ void CALabelPrintingView::placeLabel(QPainter *painter, const PageSlot &slot, in
     drawLabelImage(painter, image, rect, quarterTurn);
 
     // Counters and data-file values of this label, drawn live over the cached image.
+    if (!core->hasIteratedObjects()) {
+        return;
+    }
     painter->save();
     if (quarterTurn) {
         painter->setClipRect(QRectF(rect.x(), rect.y(), rect.height(), rect.width()),

@@ -152,7 +152,9 @@ void CCPageRenderingView::drawRect(QPainter *painter) const
         if (m_clipPath) {
             painter->setClipPath(m_clipPath->qpath(), Qt::IntersectClip);
         }
-        m_document->validateObjectsValue(false);
+        if (m_document->hasDocumentValueObjects()) {
+            m_document->validateObjectsValue(false);
+        }
         if (masterBack || masterFore) {
             m_document->validateMasterPageObjectsValueForPage(pageIndex);
         }

@@ -286,7 +286,14 @@ void CDDText::draw(double x, double y, double width, double height, bool, bool f
     }
 
     const QRectF inner(x + _inset, y + _inset, width - 2.0 * _inset, height - 2.0 * _inset);
-    painter->save();
+    const bool outlined = glyphOutline || drawer->mbGlyphOutlines;
+    // An upright, unclipped text changes no painter state but the pen the text lines set and
+    // put back; a print run draws thousands of them, so it saves no state then.
+    const bool keepsState = angle == 0.0 && !clip && !outlined;
+    const QPen givenPen = keepsState ? painter->pen() : QPen();
+    if (!keepsState) {
+        painter->save();
+    }
     // The frame turns first, so that the clip turns with the text it cuts.
     if (angle != 0.0) {
         rotate(angle);
@@ -311,10 +318,14 @@ void CDDText::draw(double x, double y, double width, double height, bool, bool f
     }
     const Range glyphs = mLayoutManager->glyphRangeForTextContainer(mMainContainer.get());
     if (glyphs.length > 0) {
-        const GlyphOutlinePainter outlines(painter, glyphOutline || drawer->mbGlyphOutlines);
+        const GlyphOutlinePainter outlines(painter, outlined);
         mLayoutManager->drawGlyphsForGlyphRange(glyphs, origin, outlines.painter());
     }
-    painter->restore();
+    if (!keepsState) {
+        painter->restore();
+    } else if (painter->pen() != givenPen) {
+        painter->setPen(givenPen);
+    }
 }
 
 } // namespace lw

@@ -283,7 +283,9 @@ QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
     return format;
 }
 
-QTextOption textOption(const ParagraphStyle &style)
+namespace {
+
+QTextOption makeTextOption(const ParagraphStyle &style)
 {
     QTextOption option;
     option.setUseDesignMetrics(true);
@@ -341,6 +343,25 @@ QTextOption textOption(const ParagraphStyle &style)
     constexpr double kDefaultTabInterval = 28.0;
     option.setTabStopDistance(style.defaultTabInterval > 0.0 ? style.defaultTabInterval
                                                              : kDefaultTabInterval);
+    return option;
+}
+
+} // namespace
+
+QTextOption textOption(const ParagraphStyle &style)
+{
+    // Paragraphs laid out one after another mostly share one style (and its list of tabs).
+    struct Last {
+        bool valid = false;
+        ParagraphStyle style;
+        QTextOption option;
+    };
+    thread_local auto &last = *new Last;
+    if (last.valid && last.style == style) {
+        return last.option;
+    }
+    QTextOption option = makeTextOption(style);
+    last = {true, style, option};
     return option;
 }
 

@@ -191,6 +191,32 @@ TEST(IntelligentMailSerial, SerialWrapsWithinItsField)
     }
 }
 
+TEST(IntelligentMailSerial, OneTrackingFollowsEveryChange)
+{
+    OneCodeSettings settings;
+    settings.mailerIdentifier = QStringLiteral("123456789");
+    settings.serialNumber = QStringLiteral("41");
+    OneCodeTracking tracking;
+    tracking.update(settings);
+    EXPECT_EQ(tracking.serialNumber(), QStringLiteral("000041"));
+    tracking.advance(2);
+    EXPECT_EQ(tracking.serialNumber(), QStringLiteral("000043"));
+    tracking.update(settings); // the same settings again keep the run's offset
+    EXPECT_EQ(tracking.serialNumber(), QStringLiteral("000043"));
+    settings.mailerIdentifier = QStringLiteral("123456"); // same value, 9 digits now
+    tracking.update(settings);
+    EXPECT_EQ(tracking.serialNumber(), QStringLiteral("000000043"));
+    tracking.setSerialStart(7);
+    tracking.updateSerialNumber();
+    EXPECT_EQ(tracking.serialNumber(), QStringLiteral("000000009"));
+    tracking.reset();
+    EXPECT_EQ(tracking.serialNumber(), QStringLiteral("000000007"));
+    settings.mailerIdentifier = QStringLiteral("123456789");
+    settings.serialNumber = QStringLiteral("7");
+    tracking.update(settings); // back to 6 digits with the value unchanged
+    EXPECT_EQ(tracking.serialNumber(), QStringLiteral("000007"));
+}
+
 TEST(IntelligentMailSerial, CheckRefusesFieldsThatCannotBeEncoded)
 {
     struct Case {

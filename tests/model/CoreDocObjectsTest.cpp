@@ -248,6 +248,53 @@ TEST_F(CoreDocObjectsTest, PerLabelValuesReachEveryIteratedObject)
     EXPECT_EQ(callLog(), expected);
 }
 
+TEST_F(CoreDocObjectsTest, QueriesFindPerLabelObjectsAndSmartFieldsWherever)
+{
+    // Where the object lies: page 1's foreground, page 0's background, a master page, a group.
+    enum class Place { Page, Background, Master, Group };
+    struct Case {
+        bool iterated;
+        lw::textCategory category;
+        Place place;
+        bool hasIterated;
+        bool hasDocumentValue;
+    };
+    const Case cases[] = {
+        {false, 128, Place::Page, false, false},      {false, 130, Place::Page, false, false},
+        {true, 128, Place::Page, true, false},        {true, 128, Place::Background, true, false},
+        {true, 128, Place::Master, true, false},      {true, 128, Place::Group, true, false},
+        {false, 129, Place::Page, false, true},       {false, 131, Place::Background, false, true},
+        {false, 132, Place::Master, false, true},     {false, 133, Place::Group, false, true},
+        {false, 134, Place::Page, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.iterated << ' ' << c.category << ' ' << int(c.place));
+        CFTCoreDoc doc;
+        doc.addPage(2, 0, -1);
+        doc.addMasterPageAt(-1);
+        EXPECT_FALSE(doc.hasIteratedObjects());
+        EXPECT_FALSE(doc.hasDocumentValueObjects());
+        doc.AddObject(new TestObject(1, false, 128), 0, false, false);
+        auto *object = new TestObject(2, c.iterated, c.category);
+        switch (c.place) {
+        case Place::Page:
+            doc.AddObject(object, 1, false, false);
+            break;
+        case Place::Background:
+            doc.AddObject(object, 0, true, false);
+            break;
+        case Place::Master:
+            doc.AddObject(object, 0, false, true);
+            break;
+        case Place::Group:
+            doc.AddObject(new lwtest::TestGroup(3, {object}), 1, false, false);
+            break;
+        }
+        EXPECT_EQ(doc.hasIteratedObjects(), c.hasIterated);
+        EXPECT_EQ(doc.hasDocumentValueObjects(), c.hasDocumentValue);
+    }
+}
+
 TEST_F(CoreDocObjectsTest, DocumentValues)
 {
     CFTCoreDoc doc;

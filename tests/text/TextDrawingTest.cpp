@@ -216,3 +216,51 @@ TEST(TextDrawingTest, BackgroundAndFrameOutline)
     text.draw(f.x, f.y, f.w, f.h, false, true, &yellow, lw::textAlignmentLeft, false, &none, 0.0,
               nullptr, nullptr, nullptr, false, false, false);
 }
+
+TEST(TextDrawingTest, DrawingLeavesThePainterAsItFound)
+{
+    // Coloured, underlined and struck-out runs make the text lines change the pen.
+    const QFont font = lwtest::dejaVu(20);
+    CDDText text;
+    text.SetFont(font);
+    lw::AttributedString string(QStringLiteral("Red under\nBlue struck"),
+                                lwtest::fontAttributes(font));
+    string.addAttribute({0, 3}, lw::TextAttribute::ForegroundColor, QColor(Qt::red));
+    string.addAttribute({4, 5}, lw::TextAttribute::Underline, 1);
+    string.addAttribute({10, 4}, lw::TextAttribute::ForegroundColor, QColor(Qt::blue));
+    string.addAttribute({15, 6}, lw::TextAttribute::Strikethrough, 1);
+    string.addAttribute({15, 6}, lw::TextAttribute::BackgroundColor, QColor(Qt::yellow));
+    text.setAttributedString(string);
+    const Frame f{20, 20, text.getContSizeX(), text.getContSizeY()};
+
+    struct Case {
+        double angle;
+        bool clip;
+    };
+    for (const Case c : {Case{0.0, false}, Case{0.0, true}, Case{0.3, false}}) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle << " clip " << c.clip);
+        QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QPen pen(QColor(10, 200, 30), 3.0, Qt::DashLine);
+        painter.setPen(pen);
+        painter.setBrush(QColor(200, 0, 200));
+        painter.setFont(lwtest::dejaVu(7));
+        painter.translate(5, 7);
+        painter.setClipRect(QRectF(0, 0, 400, 250));
+        painter.setOpacity(0.75);
+        const QTransform transform = painter.transform();
+        const QRegion clip = painter.clipRegion();
+        lw::CDDDrawer drawer(&painter, false);
+        text.draw(f.x, f.y, f.w, f.h, false, false, nullptr, lw::textAlignmentLeft, false,
+                  &drawer, c.angle, nullptr, nullptr, nullptr, false, false, c.clip);
+        EXPECT_EQ(painter.pen(), pen);
+        EXPECT_EQ(painter.brush(), QBrush(QColor(200, 0, 200)));
+        EXPECT_EQ(painter.font(), lwtest::dejaVu(7));
+        EXPECT_EQ(painter.transform(), transform);
+        EXPECT_EQ(painter.clipRegion(), clip);
+        EXPECT_EQ(painter.opacity(), 0.75);
+        painter.end();
+        EXPECT_FALSE(inkBox(image).isNull()) << "the text was drawn";
+    }
+}

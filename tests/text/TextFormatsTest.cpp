@@ -47,3 +47,39 @@ TEST(TextFormatsTest, CharacterFormatsFollowEveryChangeOfTheAttributes)
         EXPECT_EQ(format.fontUnderline(), step.underline);
     }
 }
+
+TEST(TextFormatsTest, TextOptionsFollowEveryChangeOfTheParagraphStyle)
+{
+    lw::ParagraphStyle style;
+    style.alignment = lw::ParagraphStyle::Right;
+    const QTextOption right = lw::TextFormats::textOption(style);
+    EXPECT_EQ(right.alignment(), Qt::AlignRight | Qt::AlignAbsolute);
+
+    style.alignment = lw::ParagraphStyle::Center;
+    EXPECT_EQ(lw::TextFormats::textOption(style).alignment(), Qt::AlignHCenter);
+
+    style.lineBreakMode = lw::ParagraphStyle::CharWrapping;
+    EXPECT_EQ(lw::TextFormats::textOption(style).wrapMode(), QTextOption::WrapAnywhere);
+
+    style.tabStops = {{72.0, lw::ParagraphStyle::TabStop::DecimalTab, {}}};
+    QList<QTextOption::Tab> tabs = lw::TextFormats::textOption(style).tabs();
+    ASSERT_EQ(tabs.size(), 1);
+    EXPECT_EQ(tabs.first().position, 72.0);
+    EXPECT_EQ(tabs.first().type, QTextOption::DelimiterTab);
+
+    style.tabStops.first().location = 90.0;
+    tabs = lw::TextFormats::textOption(style).tabs();
+    ASSERT_EQ(tabs.size(), 1);
+    EXPECT_EQ(tabs.first().position, 90.0);
+
+    style.defaultTabInterval = 40.0;
+    EXPECT_EQ(lw::TextFormats::textOption(style).tabStopDistance(), 40.0);
+
+    lw::ParagraphStyle first;
+    first.alignment = lw::ParagraphStyle::Right;
+    const QTextOption again = lw::TextFormats::textOption(first);
+    EXPECT_EQ(again.alignment(), right.alignment());
+    EXPECT_EQ(again.wrapMode(), right.wrapMode());
+    EXPECT_EQ(again.tabs(), right.tabs());
+    EXPECT_EQ(again.tabStopDistance(), right.tabStopDistance());
+}
