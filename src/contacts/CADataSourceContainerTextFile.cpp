@@ -112,13 +112,19 @@ const FieldMapping *mappingFor(const QString &key)
     return byKey.value(key, nullptr);
 }
 
-QVariantMap emptyAddress()
+// Made once and shared: most records fill one address at most, and a copy of the map costs
+// nothing until it changes.
+const QVariantMap &emptyAddress()
 {
-    QVariantMap address;
-    for (const QString &key : {kABAddressStreetKey, kABAddressCityKey, kABAddressStateKey,
-                               kABAddressZIPKey, kABAddressCountryKey, kABAddressCountryCodeKey}) {
-        address.insert(key, QString());
-    }
+    static const QVariantMap address = [] {
+        QVariantMap a;
+        for (const QString &key : {kABAddressStreetKey, kABAddressCityKey, kABAddressStateKey,
+                                   kABAddressZIPKey, kABAddressCountryKey,
+                                   kABAddressCountryCodeKey}) {
+            a.insert(key, QString());
+        }
+        return a;
+    }();
     return address;
 }
 

@@ -29,6 +29,27 @@ QStringList splitAtMarkers(const QString &text)
     return pieces;
 }
 
+// The cards of `data` cut at every upper-case marker (at every lower-case one when there is
+// no upper-case one), each starting with its marker; text before the first is dropped. Each
+// card owns its bytes: a person may keep lines of it.
+QList<QByteArray> splitBytesAtMarkers(const QByteArray &data)
+{
+    QByteArrayView marker = "BEGIN:VCARD";
+    qsizetype at = data.indexOf(marker);
+    if (at < 0) {
+        marker = "begin:vcard";
+        at = data.indexOf(marker);
+    }
+    QList<QByteArray> cards;
+    while (at >= 0) {
+        const qsizetype next = data.indexOf(marker, at + marker.size());
+        const qsizetype end = next < 0 ? data.size() : next;
+        cards.append(data.sliced(at, end - at));
+        at = next;
+    }
+    return cards;
+}
+
 } // namespace
 
 QList<Person> CADataSourceContainer::personFromVCFFile(const QString &path)
@@ -42,23 +63,24 @@ QList<Person> CADataSourceContainer::personFromVCFFile(const QString &path)
 
 QList<Person> CADataSourceContainer::personFromVCFData(const QByteArray &data)
 {
-    // Mac Roman maps every byte, so the cards go back to the reader byte for byte and it
-    // decides their charset; UTF-16 files hold no marker in that reading.
-    quint32 encoding = TextEncoding::MacOSRoman;
-    bool ok = true;
-    QString text = TextEncoding::decode(data, encoding, &ok);
-    if (!ok) {
-        encoding = TextEncoding::UTF8;
-        text = TextEncoding::decode(data, encoding, &ok);
-    }
-    QStringList pieces = splitAtMarkers(text);
-    if (pieces.size() == 1) {
-        encoding = TextEncoding::Unicode;
-        text = TextEncoding::decode(data, encoding, &ok);
-        pieces = splitAtMarkers(text);
+    QList<Person> persons;
+    // Mac Roman maps every byte to one character and ASCII to itself, so the cards go back to
+    // the reader byte for byte and it decides their charset. Cutting the bytes at the marker
+    // is the same as decoding, splitting and encoding again, without the copies.
+    if (const QList<QByteArray> cards = splitBytesAtMarkers(data); !cards.isEmpty()) {
+        persons.reserve(cards.size());
+        for (const QByteArray &card : cards) {
+            if (std::optional<Person> person = Person::fromVCardRepresentation(card)) {
+                persons.append(std::move(*person));
+            }
+        }
+        return persons;
     }
 
-    QList<Person> persons;
+    // No marker in the bytes: perhaps UTF-16 text.
+    constexpr quint32 encoding = TextEncoding::Unicode;
+    bool ok = true;
+    const QStringList pieces = splitAtMarkers(TextEncoding::decode(data, encoding, &ok));
     for (qsizetype i = 1; i < pieces.size(); ++i) {
         bool encoded = true;
         const QByteArray card = TextEncoding::encode(kUpperMarker + pieces[i], encoding, &encoded);

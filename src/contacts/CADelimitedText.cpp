@@ -211,6 +211,8 @@ bool CADelimitedText::reloadData()
             determineDelimiter(line, delimiterCandidates());
         }
         QStringList fields;
+        // Lines of a table have the same number of fields, mostly.
+        fields.reserve(m_lineField.isEmpty() ? 8 : m_lineField.last().size());
         splitFields(line, *m_delimiter, fields);
         bool anyText = false;
         for (const QString &field : std::as_const(fields)) {

@@ -6,8 +6,11 @@
 #include <QRandomGenerator>
 #include <QReadLocker>
 #include <QReadWriteLock>
-#include <QUuid>
 #include <QWriteLocker>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace lw {
 
@@ -56,17 +59,30 @@ Registry &registry()
     return *r;
 }
 
-// A version-4 UUID from the seeded generator: QUuid::createUuid() asks the system's source
-// every time, which dominated reading large vCard files.
+// A version-4 UUID from the seeded generator, upper-case hex as the system writes it:
+// QUuid::createUuid() asks the system's source every time, and QUuid::toString() with
+// toUpper() cost more than the rest of reading a small vCard.
 QString newUniqueId()
 {
     quint32 words[4];
     QRandomGenerator::global()->fillRange(words);
-    QByteArray bytes(reinterpret_cast<const char *>(words), sizeof(words));
-    bytes[6] = char((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = char((bytes[8] & 0x3F) | 0x80);
-    return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces).toUpper() +
-           QStringLiteral(":ABPerson");
+    uchar bytes[16];
+    std::memcpy(bytes, words, sizeof(bytes));
+    bytes[6] = uchar((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = uchar((bytes[8] & 0x3F) | 0x80);
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    static constexpr std::u16string_view kSuffix = u":ABPerson";
+    QString id(36 + qsizetype(kSuffix.size()), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(id.data());
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            *out++ = u'-';
+        }
+        *out++ = kHex[bytes[i] >> 4];
+        *out++ = kHex[bytes[i] & 0x0F];
+    }
+    std::copy(kSuffix.begin(), kSuffix.end(), out);
+    return id;
 }
 
 bool isInteger(const QVariant &v)

@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QTimeZone>
 
+#include <cstring>
 #include <limits>
 
 namespace lw {
@@ -103,7 +104,7 @@ public:
                 } else {
                     break;
                 }
-                take(next);
+                m_pos = next.end; // taken: peek() already found its end
                 out.end = next.end;
                 if (!tooLong) {
                     out.text.append(piece);
@@ -197,13 +198,24 @@ struct Property {
     }
 };
 
-QByteArray unquoted(QByteArrayView v)
+QByteArrayView unquoted(QByteArrayView v)
 {
     v = v.trimmed();
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
         v = v.sliced(1, v.size() - 2);
     }
-    return v.toByteArray();
+    return v;
+}
+
+QByteArray upper(QByteArrayView v)
+{
+    return v.toByteArray().toUpper();
+}
+
+// Compares with an upper-case ASCII name, as upper(v) == name would, without a copy.
+bool isName(QByteArrayView v, QByteArrayView name)
+{
+    return v.size() == name.size() && qstrnicmp(v.data(), v.size(), name.data(), name.size()) == 0;
 }
 
 void addParameter(Property &p, QByteArrayView text)
@@ -215,7 +227,7 @@ void addParameter(Property &p, QByteArrayView text)
     const qsizetype eq = text.indexOf('=');
     if (eq < 0) {
         // vCard 2.1 writes parameter values alone: "TEL;WORK;FAX:", "NOTE;QUOTED-PRINTABLE:".
-        const QByteArray bare = unquoted(text).toUpper();
+        const QByteArray bare = upper(unquoted(text));
         if (bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "B" || bare == "8BIT" ||
             bare == "7BIT") {
             p.encoding = bare;
@@ -227,28 +239,35 @@ void addParameter(Property &p, QByteArrayView text)
         }
         return;
     }
-    const QByteArray key = text.first(eq).trimmed().toByteArray().toUpper();
-    const QByteArray value = unquoted(text.sliced(eq + 1));
-    if (key == "TYPE") {
-        for (const QByteArray &t : value.split(',')) {
-            const QByteArray u = unquoted(t).toUpper();
-            if (u == "PREF") {
+    const QByteArrayView key = text.first(eq).trimmed();
+    const QByteArrayView value = unquoted(text.sliced(eq + 1));
+    if (isName(key, "TYPE")) {
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype comma = value.indexOf(',', start);
+            const qsizetype end = comma < 0 ? value.size() : comma;
+            const QByteArrayView t = unquoted(value.sliced(start, end - start));
+            if (isName(t, "PREF")) {
                 p.pref = true;
             }
-            if (!u.isEmpty()) {
-                p.types.append(u);
+            if (!t.isEmpty()) {
+                p.types.append(upper(t));
             }
+            if (comma < 0) {
+                break;
+            }
+            start = comma + 1;
         }
-    } else if (key == "ENCODING") {
-        p.encoding = value.toUpper();
-    } else if (key == "CHARSET") {
-        p.charset = value.toUpper();
-    } else if (key == "VALUE") {
-        p.valueType = value.toUpper();
-    } else if (key == "PREF") {
+    } else if (isName(key, "ENCODING")) {
+        p.encoding = upper(value);
+    } else if (isName(key, "CHARSET")) {
+        p.charset = upper(value);
+    } else if (isName(key, "VALUE")) {
+        p.valueType = upper(value);
+    } else if (isName(key, "PREF")) {
         p.pref = true;
     } else {
-        p.other.append({key, value});
+        p.other.append({upper(key), value.toByteArray()});
     }
 }
 
@@ -424,6 +443,9 @@ QString rawText(const Property &p)
 
 QString unescaped(QStringView s)
 {
+    if (s.isEmpty()) {
+        return {};
+    }
     if (!s.contains(QLatin1Char('\\'))) {
         return s.toString();
     }
@@ -460,6 +482,8 @@ QString unescaped(QStringView s)
 QStringList splitEscaped(const QString &s, QChar separator)
 {
     QStringList parts;
+    // Sized once: growing the list part by part cost more than splitting.
+    parts.reserve(s.count(separator) + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == QLatin1Char('\\')) {
@@ -475,7 +499,8 @@ QStringList splitEscaped(const QString &s, QChar separator)
 
 QString text(const Property &p)
 {
-    return unescaped(rawText(p));
+    QString s = rawText(p);
+    return s.contains(QLatin1Char('\\')) ? unescaped(s) : s;
 }
 
 std::optional<QDate> parseDate(QString s)
@@ -590,6 +615,44 @@ const Messaging kMessaging[] = {
     {"X-YAHOO", "YAHOO", "ymsgr", &kABYahooInstantProperty},
 };
 
+// A card's few values by property name, in a plain list: a hash per card cost more to set up,
+// walk and free than the lookups it saves.
+template <typename T>
+class SmallMap
+{
+public:
+    bool contains(const QString &key) const { return indexOf(key) >= 0; }
+    T value(const QString &key) const
+    {
+        const qsizetype i = indexOf(key);
+        return i >= 0 ? m_items.at(i).second : T();
+    }
+    T &operator[](const QString &key)
+    {
+        qsizetype i = indexOf(key);
+        if (i < 0) {
+            i = m_items.size();
+            m_items.append({key, T()});
+        }
+        return m_items[i].second;
+    }
+    void insert(const QString &key, const T &value) { (*this)[key] = value; }
+    const QList<std::pair<QString, T>> &items() const { return m_items; }
+
+private:
+    qsizetype indexOf(const QString &key) const
+    {
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            if (m_items.at(i).first == key) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    QList<std::pair<QString, T>> m_items;
+};
+
 // Collects one card's values and makes the person of them.
 class CardBuilder
 {
@@ -642,8 +705,8 @@ private:
     QHash<QByteArray, QString> m_groupLabels; // lower-case group -> X-ABLabel
     QHash<QByteArray, QString> m_groupCountry;
     QSet<QByteArray> m_usedGroups;
-    QHash<QString, QVariant> m_single;
-    QHash<QString, Multi> m_multi;
+    SmallMap<QVariant> m_single;
+    SmallMap<Multi> m_multi;
     QStringList m_categories;
     QString m_fn;
     QString m_uid;
@@ -926,11 +989,11 @@ std::optional<Person> CardBuilder::build(QString *uid)
             m_single.insert(kABFirstNameProperty, words.join(QLatin1Char(' ')));
         }
     }
-    for (auto it = m_single.cbegin(); it != m_single.cend(); ++it) {
-        person.setValue(it.value(), it.key());
+    for (const auto &[property, value] : m_single.items()) {
+        person.setValue(value, property);
     }
-    for (auto it = m_multi.cbegin(); it != m_multi.cend(); ++it) {
-        person.setValue(QVariant::fromValue(it->values), it.key());
+    for (const auto &[property, multi] : m_multi.items()) {
+        person.setValue(QVariant::fromValue(multi.values), property);
     }
     if (m_company) {
         person.setShowsAsCompany(true);
@@ -966,15 +1029,14 @@ QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
     LineReader reader(data);
     LineReader::Line line;
     QList<Property> props;
+    props.reserve(16); // a typical card's lines, without regrowing
     std::optional<CardBuilder> card;
     qsizetype cardBegin = 0;
     const auto finish = [&](qsizetype end) {
-        VCardCodec::Card c;
-        if (auto person = card->build(&c.uid)) {
-            c.person = std::move(*person);
-            c.begin = cardBegin;
-            c.end = end;
-            cards.append(std::move(c));
+        // Made in one piece: a default Card would first make a person with a fresh id.
+        QString uid;
+        if (auto person = card->build(&uid)) {
+            cards.append(VCardCodec::Card{std::move(*person), cardBegin, end, std::move(uid)});
         }
         card.reset();
     };
@@ -1014,11 +1076,11 @@ QByteArray VCardCodec::normalized(const QByteArray &data)
     if (encoding == TextEncoding::UTF8) {
         return data.mid(bomLength);
     }
-    if (encoding == 0 && data.size() >= 4) {
+    const qsizetype n = qMin<qsizetype>(data.size() & ~qsizetype(1), 512);
+    if (encoding == 0 && data.size() >= 4 && std::memchr(data.constData(), 0, size_t(n))) {
         // UTF-16 without a mark: the zero bytes of ASCII characters give it away.
         qsizetype evenZeros = 0;
         qsizetype oddZeros = 0;
-        const qsizetype n = qMin<qsizetype>(data.size() & ~qsizetype(1), 512);
         for (qsizetype i = 0; i < n; i += 2) {
             evenZeros += data.at(i) == 0;
             oddZeros += data.at(i + 1) == 0;

@@ -2,6 +2,7 @@
 // primary entry of a multi-value, the show-as-company bit and the registry of properties.
 #include "Person.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
 
@@ -119,7 +120,13 @@ TEST(PersonTest, CopiesAreIndependentAndCompareByEverything)
     d.setUniqueId(QStringLiteral("other:ABPerson"));
     EXPECT_NE(a, d);
     EXPECT_NE(Person().uniqueId(), Person().uniqueId());
-    EXPECT_TRUE(Person().uniqueId().endsWith(QStringLiteral(":ABPerson")));
+    // A random (version 4, RFC 4122 variant) UUID in upper case, then ":ABPerson".
+    static const QRegularExpression freshId(QStringLiteral(
+        "^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}:ABPerson$"));
+    for (int i = 0; i < 64; ++i) {
+        const QString id = Person().uniqueId();
+        EXPECT_TRUE(freshId.match(id).hasMatch()) << id.toStdString();
+    }
 }
 
 TEST(PersonTest, MultiValuePrimaryAndIdentifiers)
