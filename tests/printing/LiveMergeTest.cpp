@@ -67,14 +67,7 @@ std::unique_ptr<lw::CADocument> blockDocument(const SheetGeometry &g)
     if (!format) {
         return nullptr;
     }
-    auto *block = new lw::CFTAAddressPanel(true, format.get(), nullptr);
-    block->SetOrigin(9.0, 4.0);
-    block->SetSize(160.0, 44.0);
-    document->appDocument()->AddObject(block, 0, false, false);
-    auto *postal = new lw::CFTABarcode(160.0, 14.0);
-    postal->setUSAOneCodeBarcodeType(true);
-    postal->SetOrigin(9.0, 52.0);
-    document->appDocument()->AddObject(postal, 0, false, false);
+    addBlockAndOneCode(*document, new lw::CFTAAddressPanel(true, format.get(), nullptr));
     return document;
 }
 

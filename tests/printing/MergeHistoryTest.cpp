@@ -26,14 +26,7 @@ QImage secondLabel(const lw::Person &first, const lw::Person &second)
 {
     const SheetGeometry g;
     auto document = makeDocument(g, false, false, false);
-    auto *block = new lw::CFTAAddressPanel();
-    block->SetOrigin(9.0, 4.0);
-    block->SetSize(160.0, 44.0);
-    document->appDocument()->AddObject(block, 0, false, false);
-    auto *postal = new lw::CFTABarcode(160.0, 14.0);
-    postal->setUSAOneCodeBarcodeType(true);
-    postal->SetOrigin(9.0, 52.0);
-    document->appDocument()->AddObject(postal, 0, false, false);
+    addBlockAndOneCode(*document, new lw::CFTAAddressPanel());
 
     lw::CALabelPrintingView view({document.get()}, lw::CAPrintInfo(), makeLayout(g),
                                  {first, second}, false, 0);

@@ -1,6 +1,8 @@
 #include "PrintingTestSupport.h"
 
 #include "CALabelFormat.h"
+#include "CFTAAddressPanel.h"
+#include "CFTABarcode.h"
 #include "CFTADocument.h"
 #include "CFTAddressText.h"
 #include "CFTCounterField.h"
@@ -58,6 +60,17 @@ std::unique_ptr<lw::CADocument> makeDocument(const SheetGeometry &g, bool back, 
         core->AddObject(text, 0, false, false);
     }
     return document;
+}
+
+void addBlockAndOneCode(lw::CADocument &document, lw::CFTAAddressPanel *block)
+{
+    block->SetOrigin(9.0, 4.0);
+    block->SetSize(160.0, 44.0);
+    document.appDocument()->AddObject(block, 0, false, false);
+    auto *postal = new lw::CFTABarcode(160.0, 14.0);
+    postal->setUSAOneCodeBarcodeType(true);
+    postal->SetOrigin(9.0, 52.0);
+    document.appDocument()->AddObject(postal, 0, false, false);
 }
 
 lw::Person personNamed(const QString &lastName)

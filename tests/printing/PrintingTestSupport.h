@@ -21,6 +21,10 @@
 
 #include <memory>
 
+namespace lw {
+class CFTAAddressPanel;
+}
+
 namespace printingtest {
 
 // A sheet layout of columns x rows labels.
@@ -42,6 +46,9 @@ std::shared_ptr<lw::CATemplateFormat> makeLayout(const SheetGeometry &geometry);
 std::unique_ptr<lw::CADocument> makeDocument(const SheetGeometry &geometry, bool back = false,
                                              bool name = true, bool counter = true);
 
+// Puts `block` (taken over) at (9, 4), 160 x 44, and an Intelligent Mail barcode at (9, 52),
+// 160 x 14, on the document's first page.
+void addBlockAndOneCode(lw::CADocument &document, lw::CFTAAddressPanel *block);
 lw::Person personNamed(const QString &lastName);
 // A person with that last name and one home address (keys of the address dictionary).
 lw::Person personAt(const QString &lastName, const QVariantMap &address);
