@@ -10,6 +10,7 @@
 #include "CATemplateFormat.h"
 #include "CFTADocument.h"
 #include "CommandLine.h"
+#include "PrintInfoSetup.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -205,9 +206,11 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         return CommandLine::Failure;
     }
     CAPrintInfo printInfo;
-    if (layout->PageWidth() > 0.0f && layout->PageHeight() > 0.0f) {
-        printInfo.paperSize = QSizeF(layout->PageWidth(), layout->PageHeight());
-    }
+    // Without a print dialog there is no tray setting: an envelope is fed as a sheet of its
+    // own size, every other piece prints on its layout's paper.
+    const CFTADocument *core = document->appDocument();
+    PrintInfoSetup::setupPrintInfo(*document, printInfo,
+                                   core && core->getDocumentType() == documentTypeEnvelope);
     // One piece per person, else a full sheet of the document's recipient.
     const int cards = copies > 0 ? copies
                       : !persons.isEmpty() ? int(persons.size())
