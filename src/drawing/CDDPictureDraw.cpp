@@ -429,18 +429,20 @@ void CDDPicture::drawPrinter(const DrawArgs &a)
         if (a.masked && maskImage)
             applyMask(&p, maskImage, maskAreaFor(a, source.size(), area), sx, sy, 1.0);
     }
-    if (a.tinted || a.opacity < 1.0f) {
+    // The tint as on screen, with its own alpha: a translucent tint darkens or colours the
+    // picture, an opaque one makes a silhouette.
+    if (a.tinted && a.tint && a.tint->getData().isValid()) {
+        QPainter t(&inter);
+        t.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        t.fillRect(inter.rect(), a.tint->getData());
+    }
+    if (a.opacity < 1.0f) {
         QImage under = transparentImage(iw, ih);
         QPainter q(&under);
         q.setRenderHint(QPainter::Antialiasing, true);
         q.scale(sx, sy);
         if (!tiled)
             paintGradientFill(a, &q, area);
-        if (a.tinted && a.tint && a.tint->getData().isValid()) {
-            QColor opaque = a.tint->getData();
-            opaque.setAlphaF(1.0f);
-            q.fillRect(area, opaque);
-        }
         // Faded first: Qt blends a composition's result by the opacity rather than fading
         // the source.
         QImage faded = transparentImage(iw, ih);

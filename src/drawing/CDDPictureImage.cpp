@@ -250,7 +250,15 @@ void CDDPictureImage::draw(QPainter *painter, const QRectF &target, const QRectF
     painter->translate(target.topLeft());
     painter->scale(target.width() / source.width(), target.height() / source.height());
     painter->translate(-source.topLeft());
-    painter->drawPicture(0, 0, pdfPicture());
+    // QPicture::play scales by the device's resolution over the recording resolution; our
+    // user space is already in points whatever the device, so that factor is taken back.
+    const QPicture &picture = pdfPicture();
+    if (const QPaintDevice *device = painter->device();
+        device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0) {
+        painter->scale(double(picture.logicalDpiX()) / device->logicalDpiX(),
+                       double(picture.logicalDpiY()) / device->logicalDpiY());
+    }
+    painter->drawPicture(0, 0, picture);
     painter->restore();
 }
 
