@@ -230,15 +230,27 @@ void Barcode_EAN::drawModules(QPainter &painter, const QByteArray &modules, doub
     const QBrush brush = painter.brush();
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    double x = module * qtyModuleWidthForLeftQuietZone();
-    for (qsizetype i = 0; i < modules.size(); ++i, x += module) {
+    // Adjacent bar modules of one height are filled as one rectangle: module by module,
+    // antialiasing leaves light seams inside wide bars that scanners read as spaces.
+    const double left = module * qtyModuleWidthForLeftQuietZone();
+    qsizetype runStart = -1;
+    double runHeight = 0.0;
+    const auto endRun = [&](qsizetype end) {
+        if (runStart >= 0) {
+            painter.fillRect(QRectF(left + double(runStart) * module, top,
+                                    double(end - runStart) * module, runHeight),
+                             brush);
+            runStart = -1;
+        }
+    };
+    for (qsizetype i = 0; i < modules.size(); ++i) {
+        double barHeight = 0.0;
         switch (modules.at(i)) {
         case 'b':
-            painter.fillRect(QRectF(x, top, module, isLong && isLong(i) ? longHeight : height),
-                             brush);
+            barHeight = isLong && isLong(i) ? longHeight : height;
             break;
         case 'L':
-            painter.fillRect(QRectF(x, top, module, longHeight), brush);
+            barHeight = longHeight;
             break;
         case 'w':
         case 'H':
@@ -249,7 +261,15 @@ void Barcode_EAN::drawModules(QPainter &painter, const QByteArray &modules, doub
                            .arg(int(modules.at(i))));
             break;
         }
+        if (barHeight != runHeight || barHeight == 0.0) {
+            endRun(i);
+        }
+        if (barHeight > 0.0 && runStart < 0) {
+            runStart = i;
+            runHeight = barHeight;
+        }
     }
+    endRun(modules.size());
     painter.restore();
 }
 

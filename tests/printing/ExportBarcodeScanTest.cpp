@@ -1,0 +1,138 @@
+// Barcodes of every general kind scan from 300 dpi TIFF and JPEG exports: zbarimg and
+// dmtxread read the exported files themselves.
+
+#include "Barcode.h"
+#include "CFTBarCode.h"
+#include "CFTCoreDoc.h"
+#include "CDDColor.h"
+#include "CFTFilledBasicShape.h"
+#include "DocumentExporter.h"
+#include "TestSupport.h"
+#include "TextEncoding.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <optional>
+
+using lw::CFTBarCode;
+using lw::DocumentExporter;
+
+namespace {
+
+struct ScanCase {
+    const char *name;
+    lw::barcodeTypes type;
+    QString text;
+    QStringList zbarArgs;
+    QByteArray decoded;
+    bool dataMatrix = false;
+};
+
+const ScanCase kCases[] = {
+    {"Code128", CFTBarCode::kCode128, QStringLiteral("Label 42"), {}, "Label 42"},
+    {"Code39", CFTBarCode::kCode39, QStringLiteral("ABC-42"), {}, "ABC-42"},
+    {"Code39Extended", CFTBarCode::kCode39Extended, QStringLiteral("Ab1"), {}, "A+B1"},
+    {"Interleaved2of5", CFTBarCode::kInterleaved2of5, QStringLiteral("12345678"),
+     {QStringLiteral("-Si25.enable"), QStringLiteral("-Si25.min-length=4")}, "12345678"},
+    {"EAN13", CFTBarCode::kEAN13, QStringLiteral("400638133393"), {}, "4006381333931"},
+    {"EAN8", CFTBarCode::kEAN8, QStringLiteral("9638507"), {}, "96385074"},
+    {"UPCA", CFTBarCode::kUPCA, QStringLiteral("03600029145"), {QStringLiteral("-Supca.enable")},
+     "036000291452"},
+    {"UPCE", CFTBarCode::kUPCE, QStringLiteral("123456"), {QStringLiteral("-Supce.enable")},
+     "01234565"},
+    {"ISBN13", CFTBarCode::kISBN13, QStringLiteral("978316148410"),
+     {QStringLiteral("-Sisbn13.enable")}, "9783161484100"},
+    {"DataMatrix", CFTBarCode::kDataMatrix, QStringLiteral("DataMatrix 42"), {}, "DataMatrix 42",
+     true},
+    {"QRCodeEightBit", CFTBarCode::kQRCodeEightBit, QStringLiteral("Grüße ☃"), {},
+     QStringLiteral("Grüße ☃").toUtf8()},
+};
+
+void PrintTo(const ScanCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// A label of 300 x 200 points, white, with the symbol at (20, 20).
+std::unique_ptr<lw::CFTCoreDoc> documentWith(const ScanCase &c)
+{
+    auto document = std::make_unique<lw::CFTCoreDoc>();
+    document->SetLabelSizeX(300.0);
+    document->SetLabelSizeY(200.0);
+    document->setDocumentSizeX(300.0, 0, false);
+    document->setDocumentSizeY(200.0, 0, false);
+    const lw::CDDColor white(1.0f, 1.0f, 1.0f, 1.0f);
+    auto *paper = new lw::CFTFilledBasicShape(0.0, 0.0, 300.0, 200.0, nullptr);
+    paper->setType(1);
+    paper->SetFilled(true);
+    paper->SetFillColor(&white);
+    paper->SetStroked(false);
+    document->AddObject(paper, 0, false, false);
+    auto *object = new CFTBarCode(c.type, 20.0, 20.0);
+    bool ok = false;
+    const QByteArray bytes =
+        lw::TextEncoding::encode(c.text, CFTBarCode::dataTextEncoding(c.type), &ok);
+    EXPECT_TRUE(ok);
+    object->getBarcode()->setDataValue(bytes);
+    document->AddObject(object, 0, false, false);
+    return document;
+}
+
+std::optional<QByteArray> decodeFile(const ScanCase &c, const QString &path)
+{
+    const lwtest::ProcessResult r =
+        c.dataMatrix
+            ? lwtest::run(QStringLiteral("dmtxread"), {QStringLiteral("-N1"), path})
+            : lwtest::run(QStringLiteral("zbarimg"),
+                          QStringList{QStringLiteral("--raw"), QStringLiteral("-q")}
+                              << c.zbarArgs << path);
+    if (r.exitCode != 0 || r.out.isEmpty()) {
+        return std::nullopt;
+    }
+    QByteArray out = r.out;
+    if (out.endsWith('\n')) {
+        out.chop(1);
+    }
+    return out;
+}
+
+class ExportBarcodeScan : public ::testing::TestWithParam<ScanCase>
+{
+};
+
+} // namespace
+
+TEST_P(ExportBarcodeScan, ReadsFromTiffAndJpegAt300Dpi)
+{
+    if (!lwtest::hasProgram(QStringLiteral("zbarimg")) ||
+        !lwtest::hasProgram(QStringLiteral("dmtxread"))) {
+        GTEST_SKIP() << "zbarimg or dmtxread missing";
+    }
+    const ScanCase &c = GetParam();
+    const auto document = documentWith(c);
+    QTemporaryDir dir;
+    const struct {
+        DocumentExporter::Format format;
+        const char *file;
+    } outputs[] = {{DocumentExporter::Format::TIFF, "symbol.tif"},
+                   {DocumentExporter::Format::JPEG, "symbol.jpg"}};
+    for (const auto &output : outputs) {
+        SCOPED_TRACE(output.file);
+        DocumentExporter::Options options;
+        options.resolution = 300;
+        options.compressionFactor = 9.0;
+        const QString path = dir.filePath(QString::fromLatin1(output.file));
+        QString error;
+        ASSERT_TRUE(DocumentExporter::exportToFile(*document, output.format, options, 0, false, {},
+                                                   path, &error))
+            << error.toStdString();
+        EXPECT_EQ(decodeFile(c, path), std::optional<QByteArray>(c.decoded));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExportBarcodeScan, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ScanCase> &info) {
+                             return std::string(info.param.name);
+                         });
