@@ -73,8 +73,8 @@ bool PrintInfoSetup::setupPrintInfo(const CADocument &document, CAPrintInfo &pri
     if (!core) {
         return false;
     }
-    const QSizeF label = singlePrecision(finiteOrZero(core->GetLabelSizeX()),
-                                         finiteOrZero(core->GetLabelSizeY()));
+    const QSizeF label =
+        singlePrecision(finiteOrZero(core->GetLabelSizeX()), finiteOrZero(core->GetLabelSizeY()));
     switch (core->getDocumentType()) {
     case documentTypeLabel:
         printInfo.paperSize = labelPaper(document, *core);

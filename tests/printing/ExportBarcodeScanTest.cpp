@@ -2,9 +2,9 @@
 // dmtxread read the exported files themselves.
 
 #include "Barcode.h"
+#include "CDDColor.h"
 #include "CFTBarCode.h"
 #include "CFTCoreDoc.h"
-#include "CDDColor.h"
 #include "CFTFilledBasicShape.h"
 #include "DocumentExporter.h"
 #include "TestSupport.h"
@@ -34,19 +34,38 @@ const ScanCase kCases[] = {
     {"Code128", CFTBarCode::kCode128, QStringLiteral("Label 42"), {}, "Label 42"},
     {"Code39", CFTBarCode::kCode39, QStringLiteral("ABC-42"), {}, "ABC-42"},
     {"Code39Extended", CFTBarCode::kCode39Extended, QStringLiteral("Ab1"), {}, "A+B1"},
-    {"Interleaved2of5", CFTBarCode::kInterleaved2of5, QStringLiteral("12345678"),
-     {QStringLiteral("-Si25.enable"), QStringLiteral("-Si25.min-length=4")}, "12345678"},
+    {"Interleaved2of5",
+     CFTBarCode::kInterleaved2of5,
+     QStringLiteral("12345678"),
+     {QStringLiteral("-Si25.enable"), QStringLiteral("-Si25.min-length=4")},
+     "12345678"},
     {"EAN13", CFTBarCode::kEAN13, QStringLiteral("400638133393"), {}, "4006381333931"},
     {"EAN8", CFTBarCode::kEAN8, QStringLiteral("9638507"), {}, "96385074"},
-    {"UPCA", CFTBarCode::kUPCA, QStringLiteral("03600029145"), {QStringLiteral("-Supca.enable")},
+    {"UPCA",
+     CFTBarCode::kUPCA,
+     QStringLiteral("03600029145"),
+     {QStringLiteral("-Supca.enable")},
      "036000291452"},
-    {"UPCE", CFTBarCode::kUPCE, QStringLiteral("123456"), {QStringLiteral("-Supce.enable")},
+    {"UPCE",
+     CFTBarCode::kUPCE,
+     QStringLiteral("123456"),
+     {QStringLiteral("-Supce.enable")},
      "01234565"},
-    {"ISBN13", CFTBarCode::kISBN13, QStringLiteral("978316148410"),
-     {QStringLiteral("-Sisbn13.enable")}, "9783161484100"},
-    {"DataMatrix", CFTBarCode::kDataMatrix, QStringLiteral("DataMatrix 42"), {}, "DataMatrix 42",
+    {"ISBN13",
+     CFTBarCode::kISBN13,
+     QStringLiteral("978316148410"),
+     {QStringLiteral("-Sisbn13.enable")},
+     "9783161484100"},
+    {"DataMatrix",
+     CFTBarCode::kDataMatrix,
+     QStringLiteral("DataMatrix 42"),
+     {},
+     "DataMatrix 42",
      true},
-    {"QRCodeEightBit", CFTBarCode::kQRCodeEightBit, QStringLiteral("Grüße ☃"), {},
+    {"QRCodeEightBit",
+     CFTBarCode::kQRCodeEightBit,
+     QStringLiteral("Grüße ☃"),
+     {},
      QStringLiteral("Grüße ☃").toUtf8()},
 };
 
@@ -83,11 +102,10 @@ std::unique_ptr<lw::CFTCoreDoc> documentWith(const ScanCase &c)
 std::optional<QByteArray> decodeFile(const ScanCase &c, const QString &path)
 {
     const lwtest::ProcessResult r =
-        c.dataMatrix
-            ? lwtest::run(QStringLiteral("dmtxread"), {QStringLiteral("-N1"), path})
-            : lwtest::run(QStringLiteral("zbarimg"),
-                          QStringList{QStringLiteral("--raw"), QStringLiteral("-q")}
-                              << c.zbarArgs << path);
+        c.dataMatrix ? lwtest::run(QStringLiteral("dmtxread"), {QStringLiteral("-N1"), path})
+                     : lwtest::run(QStringLiteral("zbarimg"),
+                                   QStringList{QStringLiteral("--raw"), QStringLiteral("-q")}
+                                       << c.zbarArgs << path);
     if (r.exitCode != 0 || r.out.isEmpty()) {
         return std::nullopt;
     }

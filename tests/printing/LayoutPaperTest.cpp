@@ -2,7 +2,9 @@
 // and manufacturer, and label products printed through the command line, judged by poppler.
 
 #include "CADocument.h"
+#include "CALabelPrintingView.h"
 #include "CAPrintInfo.h"
+#include "CAPrintOperation.h"
 #include "CATemplateFormat.h"
 #include "CFTADocument.h"
 #include "CFTCounterField.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -73,22 +76,22 @@ TEST(LayoutPaper, ComesFromThePaperNameThePageSizeOrTheLabel)
         {"A4 sheet", 0, QStringLiteral("Avery"), QStringLiteral("A4"), 0, 0, 3, 7, 0, false, a4},
         {"A5 sheet", 0, QStringLiteral("Herma"), QStringLiteral("A5"), 0, 0, 1, 2, 0, false, a5},
         // A stored page size counts only on "Other" paper.
-        {"A4 with a page size", 0, QStringLiteral("Avery"), QStringLiteral("A4"), 300, 400, 3, 7,
-         0, false, a4},
+        {"A4 with a page size", 0, QStringLiteral("Avery"), QStringLiteral("A4"), 300, 400, 3, 7, 0,
+         false, a4},
         {"Other paper", 0, QStringLiteral("Avery"), other, 300, 400, 1, 7, 0, false,
          QSizeF(300, 400)},
         {"Other paper without a size", 0, QStringLiteral("Avery"), other, 0, 0, 1, 7, 0, false,
          letter},
         {"unknown paper", 0, QStringLiteral("Avery"), QStringLiteral("Quarto?"), 0, 0, 3, 7, 0,
          false, letter},
-        {"roll", 0, QStringLiteral("Avery"), QStringLiteral("Label Roll"), 300, 400, 1, 1, 1,
-         false, label},
-        {"DYMO without a page size", 0, QStringLiteral("DYMO"), QStringLiteral("Label Roll"), 0,
-         0, 0, 0, 0, false, label},
-        {"DYMO with a page size", 0, QStringLiteral("DYMO"), QStringLiteral("Label Roll"), 300,
-         400, 0, 0, 0, false, QSizeF(300, 400)},
-        {"Brother without a grid", 0, QStringLiteral("Brother"), QStringLiteral("Label Roll"),
-         300, 400, 0, 0, 0, false, label},
+        {"roll", 0, QStringLiteral("Avery"), QStringLiteral("Label Roll"), 300, 400, 1, 1, 1, false,
+         label},
+        {"DYMO without a page size", 0, QStringLiteral("DYMO"), QStringLiteral("Label Roll"), 0, 0,
+         0, 0, 0, false, label},
+        {"DYMO with a page size", 0, QStringLiteral("DYMO"), QStringLiteral("Label Roll"), 300, 400,
+         0, 0, 0, false, QSizeF(300, 400)},
+        {"Brother without a grid", 0, QStringLiteral("Brother"), QStringLiteral("Label Roll"), 300,
+         400, 0, 0, 0, false, label},
         {"Brother sheet", 0, QStringLiteral("Brother"), QStringLiteral("Label Roll"), 300, 400, 2,
          2, 0, false, QSizeF(300, 400)},
         {"Zebra", 0, QStringLiteral("Zebra"), QStringLiteral("Label Roll"), 0, 0, 0, 0, 0, false,
@@ -135,7 +138,7 @@ TEST(LayoutPaper, ProductsPrintOnTheirPaperWithEveryRowInside)
         const char *id;
         QSizeF paper; // points
     } products[] = {
-        {"Avery", "L7160", QSizeF(210 * kMillimetre, 297 * kMillimetre)},    // 3 x 7 on A4
+        {"Avery", "L7160", QSizeF(210 * kMillimetre, 297 * kMillimetre)},       // 3 x 7 on A4
         {"Endisch", "B104147A5", QSizeF(148 * kMillimetre, 210 * kMillimetre)}, // 1 x 2 on A5
     };
     QTemporaryDir dir;
@@ -185,11 +188,44 @@ TEST(LayoutPaper, ProductsPrintOnTheirPaperWithEveryRowInside)
             const int row = (number - 1) / layout->getColumns();
             const double x = layout->getLeftMargin() +
                              column * (layout->getWidth() + layout->getHSpace()) + 10.0;
-            const double y = layout->getTopMargin() +
-                             row * (layout->getHeight() + layout->getVSpace()) + 10.0;
+            const double y =
+                layout->getTopMargin() + row * (layout->getHeight() + layout->getVSpace()) + 10.0;
             EXPECT_NEAR(box.left(), x, 3.0);
             EXPECT_NEAR(box.top(), y, 4.0);
             EXPECT_LE(box.bottom(), page.height());
         }
     }
+}
+
+TEST(LayoutPaper, APrinterIsGivenTheLayoutsPaper)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdfinfo"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    const std::shared_ptr<CATemplateFormat> layout = CATemplateFormat::findPredefLayout(
+        lw::documentType(0), QStringLiteral("Avery"), QStringLiteral("L7160"));
+    ASSERT_TRUE(layout);
+    const auto document = documentWithLayout(*layout);
+    CAPrintInfo info;
+    info.dictionary.insert(QStringLiteral("StartFrom"), 1);
+    ASSERT_TRUE(PrintInfoSetup::setupPrintInfo(*document, info, false));
+    lw::CALabelPrintingView view({document.get()}, info, document->layoutFromDocument(), {}, true,
+                                 lw::CAPrintingView::kSideFront);
+    view.setCopies(21);
+    view.setPrintViewMode(lw::CAPrintingView::kModePrinting);
+    view.updateDocumentMapForPrinting();
+
+    // The printer's own paper (Letter here) gives way to the layout's.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printer.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setFullPage(true);
+    QString error;
+    ASSERT_TRUE(lw::CAPrintOperation::printToDevice(view, printer, &error)) << error.toStdString();
+    const QSizeF page = pdfPagePoints(pdf);
+    EXPECT_NEAR(page.width(), 210 * kMillimetre, 0.5);
+    EXPECT_NEAR(page.height(), 297 * kMillimetre, 0.5);
 }

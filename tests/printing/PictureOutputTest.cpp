@@ -123,8 +123,9 @@ protected:
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    // A one-label sheet whose label holds the picture.
-    std::unique_ptr<lw::CADocument> documentWith(const QByteArray &data, bool tinted)
+    // A one-label sheet whose label holds the picture, tinted black at `tint` (0: untinted;
+    // half strength is the default tint).
+    std::unique_ptr<lw::CADocument> documentWith(const QByteArray &data, double tint)
     {
         SheetGeometry g;
         g.columns = 1;
@@ -135,8 +136,11 @@ protected:
         auto *picture = new lw::CFTPicture(lw::CDDPicture(lw::CDDPictureImage::fromData(data)));
         picture->SetOrigin(kFrame.x(), kFrame.y());
         picture->SetSize(kFrame.width(), kFrame.height());
-        // The default tint: black at half strength.
-        picture->setTintedImage(tinted);
+        picture->setTintedImage(tint > 0.0);
+        if (tint > 0.0 && tint != 0.5) {
+            const lw::CDDColor black(0.0f, 0.0f, 0.0f, float(tint));
+            picture->SetTintImageColor(&black);
+        }
         document->appDocument()->AddObject(picture, 0, false, false);
         m_picture = picture;
         return document;
@@ -164,8 +168,8 @@ protected:
         options.compressionFactor = 10.0;
         QString error;
         const QString file = path(name);
-        EXPECT_TRUE(DocumentExporter::exportToFile(core, format, options, 0, false, {}, file,
-                                                   &error))
+        EXPECT_TRUE(
+            DocumentExporter::exportToFile(core, format, options, 0, false, {}, file, &error))
             << error.toStdString();
         Raster r;
         switch (format) {
@@ -245,28 +249,40 @@ TEST_F(PictureOutput, EveryOutputShowsThePictureAsTheScreenDoes)
     const struct {
         const char *name;
         std::function<QByteArray()> data;
-        bool tinted;
+        double tint;
     } pictures[] = {
-        {"PDF", quartersPdf, false},       {"EPS", quartersEps, false},
-        {"bitmap", quartersBitmap, false}, {"tinted PDF", quartersPdf, true},
-        {"tinted bitmap", quartersBitmap, true},
+        {"PDF", quartersPdf, 0.0},
+        {"EPS", quartersEps, 0.0},
+        {"bitmap", quartersBitmap, 0.0},
+        {"PDF with the default tint", quartersPdf, 0.5},
+        {"bitmap with the default tint", quartersBitmap, 0.5},
+        // An opaque tint leaves a silhouette.
+        {"bitmap with an opaque tint", quartersBitmap, 1.0},
     };
     for (const auto &picture : pictures) {
         SCOPED_TRACE(picture.name);
         const QByteArray data = picture.data();
         ASSERT_TRUE(lw::CDDPictureImage::fromData(data));
-        auto document = documentWith(data, picture.tinted);
+        auto document = documentWith(data, picture.tint);
         const lw::CFTCoreDoc &core = *document->ftDocument();
         const std::pair<const char *, std::function<Raster()>> outputs[] = {
             {"screen", [&] { return screen(); }},
             {"PDF export",
-             [&] { return exported(core, DocumentExporter::Format::PDF, QStringLiteral("a.pdf")); }},
+             [&] {
+                 return exported(core, DocumentExporter::Format::PDF, QStringLiteral("a.pdf"));
+             }},
             {"EPS export",
-             [&] { return exported(core, DocumentExporter::Format::EPS, QStringLiteral("a.eps")); }},
+             [&] {
+                 return exported(core, DocumentExporter::Format::EPS, QStringLiteral("a.eps"));
+             }},
             {"JPEG export",
-             [&] { return exported(core, DocumentExporter::Format::JPEG, QStringLiteral("a.jpg")); }},
+             [&] {
+                 return exported(core, DocumentExporter::Format::JPEG, QStringLiteral("a.jpg"));
+             }},
             {"TIFF export",
-             [&] { return exported(core, DocumentExporter::Format::TIFF, QStringLiteral("a.tif")); }},
+             [&] {
+                 return exported(core, DocumentExporter::Format::TIFF, QStringLiteral("a.tif"));
+             }},
             {"copied as PDF", [&] { return copiedAsPdf(*document); }},
             {"printed", [&] { return printed(*document); }},
         };
@@ -279,11 +295,10 @@ TEST_F(PictureOutput, EveryOutputShowsThePictureAsTheScreenDoes)
                                     kFrame.y() + kFrame.height() * (quarter / 2 ? 0.75 : 0.25));
                 const QPointF pixel = r.origin + point * r.scale;
                 ASSERT_TRUE(r.image.valid(pixel.toPoint()));
-                const QColor expected = picture.tinted
-                                            ? QColor(kQuarters[quarter].red() / 2,
-                                                     kQuarters[quarter].green() / 2,
-                                                     kQuarters[quarter].blue() / 2)
-                                            : kQuarters[quarter];
+                const double keep = 1.0 - picture.tint;
+                const QColor expected(int(kQuarters[quarter].red() * keep),
+                                      int(kQuarters[quarter].green() * keep),
+                                      int(kQuarters[quarter].blue() * keep));
                 const QColor seen = r.image.pixelColor(pixel.toPoint());
                 EXPECT_TRUE(near(seen, expected, 24))
                     << "quarter " << quarter << ": " << describe(seen).toStdString()
