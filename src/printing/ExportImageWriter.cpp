@@ -247,6 +247,12 @@ QByteArray ExportImageWriter::tiffData(const QImage &image, const QSizeF &sizeIn
             }
         } else {
             std::memcpy(row.data(), source.constScanLine(y), row.size());
+            // Fully clear pixels carry white: readers that drop the alpha see paper, not ink.
+            for (size_t at = 0; at < row.size(); at += 4) {
+                if (row[at + 3] == 0) {
+                    row[at] = row[at + 1] = row[at + 2] = 255;
+                }
+            }
         }
         ok = TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) >= 0;
     }

@@ -74,21 +74,23 @@ void PrintTo(const ScanCase &c, std::ostream *os)
     *os << c.name;
 }
 
-// A label of 300 x 200 points, white, with the symbol at (20, 20).
-std::unique_ptr<lw::CFTCoreDoc> documentWith(const ScanCase &c)
+// A label of 300 x 200 points with the symbol at (20, 20), on white or on nothing.
+std::unique_ptr<lw::CFTCoreDoc> documentWith(const ScanCase &c, bool white)
 {
     auto document = std::make_unique<lw::CFTCoreDoc>();
     document->SetLabelSizeX(300.0);
     document->SetLabelSizeY(200.0);
     document->setDocumentSizeX(300.0, 0, false);
     document->setDocumentSizeY(200.0, 0, false);
-    const lw::CDDColor white(1.0f, 1.0f, 1.0f, 1.0f);
-    auto *paper = new lw::CFTFilledBasicShape(0.0, 0.0, 300.0, 200.0, nullptr);
-    paper->setType(1);
-    paper->SetFilled(true);
-    paper->SetFillColor(&white);
-    paper->SetStroked(false);
-    document->AddObject(paper, 0, false, false);
+    if (white) {
+        const lw::CDDColor paperColor(1.0f, 1.0f, 1.0f, 1.0f);
+        auto *paper = new lw::CFTFilledBasicShape(0.0, 0.0, 300.0, 200.0, nullptr);
+        paper->setType(1);
+        paper->SetFilled(true);
+        paper->SetFillColor(&paperColor);
+        paper->SetStroked(false);
+        document->AddObject(paper, 0, false, false);
+    }
     auto *object = new CFTBarCode(c.type, 20.0, 20.0);
     bool ok = false;
     const QByteArray bytes =
@@ -129,24 +131,28 @@ TEST_P(ExportBarcodeScan, ReadsFromTiffAndJpegAt300Dpi)
         GTEST_SKIP() << "zbarimg or dmtxread missing";
     }
     const ScanCase &c = GetParam();
-    const auto document = documentWith(c);
-    QTemporaryDir dir;
-    const struct {
-        DocumentExporter::Format format;
-        const char *file;
-    } outputs[] = {{DocumentExporter::Format::TIFF, "symbol.tif"},
-                   {DocumentExporter::Format::JPEG, "symbol.jpg"}};
-    for (const auto &output : outputs) {
-        SCOPED_TRACE(output.file);
-        DocumentExporter::Options options;
-        options.resolution = 300;
-        options.compressionFactor = 9.0;
-        const QString path = dir.filePath(QString::fromLatin1(output.file));
-        QString error;
-        ASSERT_TRUE(DocumentExporter::exportToFile(*document, output.format, options, 0, false, {},
-                                                   path, &error))
-            << error.toStdString();
-        EXPECT_EQ(decodeFile(c, path), std::optional<QByteArray>(c.decoded));
+    // A label without a background leaves the TIFF's empty pixels clear.
+    for (const bool white : {true, false}) {
+        SCOPED_TRACE(white ? "on white" : "on nothing");
+        const auto document = documentWith(c, white);
+        QTemporaryDir dir;
+        const struct {
+            DocumentExporter::Format format;
+            const char *file;
+        } outputs[] = {{DocumentExporter::Format::TIFF, "symbol.tif"},
+                       {DocumentExporter::Format::JPEG, "symbol.jpg"}};
+        for (const auto &output : outputs) {
+            SCOPED_TRACE(output.file);
+            DocumentExporter::Options options;
+            options.resolution = 300;
+            options.compressionFactor = 9.0;
+            const QString path = dir.filePath(QString::fromLatin1(output.file));
+            QString error;
+            ASSERT_TRUE(DocumentExporter::exportToFile(*document, output.format, options, 0, false,
+                                                       {}, path, &error))
+                << error.toStdString();
+            EXPECT_EQ(decodeFile(c, path), std::optional<QByteArray>(c.decoded));
+        }
     }
 }
 
