@@ -77,6 +77,29 @@ std::unique_ptr<CAPrintingView> makeView(CADocument &document, const CAPrintInfo
                                                  true, side);
 }
 
+// At most this many reasons are listed; the count covers the rest.
+constexpr int kSkippedListed = 20;
+
+void reportSkipped(QTextStream &err, const ContactFileReader::Result &read)
+{
+    for (qsizetype i = 0; i < read.skipped.size() && i < kSkippedListed; ++i) {
+        CommandLine::printError(err, QStringLiteral("skipped %1").arg(read.skipped.at(i)));
+    }
+    if (read.skipped.size() > kSkippedListed) {
+        CommandLine::printError(err, QStringLiteral("skipped %1 more")
+                                         .arg(read.skipped.size() - kSkippedListed));
+    }
+}
+
+void reportContacts(QTextStream &out, QTextStream &err, const QString &path,
+                    const ContactFileReader::Result &read)
+{
+    reportSkipped(err, read);
+    out << "Read " << read.persons.size() << (read.persons.size() == 1 ? " contact" : " contacts")
+        << " from " << QFileInfo(path).fileName() << " (" << ContactFileReader::kindName(read.kind)
+        << "), skipped " << read.skipped.size() << '\n';
+}
+
 } // namespace
 
 int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -88,7 +111,7 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     const QCommandLineOption help = parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("The document."));
     const QCommandLineOption contactsOption(
-        QStringLiteral("contacts"), QStringLiteral("Contacts: a .vcf file or delimited text."),
+        QStringLiteral("contacts"), QStringLiteral("Contacts: a vCard file, a SpreadsheetML 2003 file or delimited text with a header row."),
         QStringLiteral("file"));
     const QCommandLineOption listOption(
         QStringLiteral("list"), QStringLiteral("A saved print list, when no contacts are given."),
@@ -174,16 +197,22 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
 
     // The persons to merge.
     bool sharedList = false;
+    ContactFileReader::Result contactsRead;
     if (parser.isSet(contactsOption)) {
         const QString contacts = parser.value(contactsOption);
-        switch (CADocumentScripting::importContactsFromFile(*document, contacts)) {
+        switch (CADocumentScripting::importContactsFromFile(*document, contacts, &contactsRead)) {
         case CADocumentScripting::Outcome::Imported:
             break;
         case CADocumentScripting::Outcome::Unreadable:
-            CommandLine::printError(err, QStringLiteral("cannot read contacts \"%1\"").arg(contacts));
+            CommandLine::printError(err, QStringLiteral("cannot read contacts \"%1\": %2")
+                                             .arg(contacts, contactsRead.error));
             return CommandLine::ContactsError;
         case CADocumentScripting::Outcome::NoPersons:
-            CommandLine::printError(err, QStringLiteral("no contacts found in \"%1\"").arg(contacts));
+            reportSkipped(err, contactsRead);
+            CommandLine::printError(err, QStringLiteral("no contacts found in \"%1\" (%2): %3")
+                                             .arg(contacts,
+                                                  ContactFileReader::kindName(contactsRead.kind),
+                                                  contactsRead.error));
             return CommandLine::ContactsError;
         }
     } else if (parser.isSet(listOption)) {
@@ -266,6 +295,9 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         }
         return error.startsWith(QStringLiteral("Cannot write")) ? CommandLine::OutputError
                                                                  : CommandLine::Failure;
+    }
+    if (parser.isSet(contactsOption)) {
+        reportContacts(out, err, parser.value(contactsOption), contactsRead);
     }
     if (parser.isSet(pdfOption)) {
         out << "Wrote " << QFileInfo(pdfPath).absoluteFilePath() << '\n';
