@@ -1,5 +1,6 @@
 #include "PrintCommand.h"
 
+#include "BarcodeEdgeCheck.h"
 #include "CADYMOPrintingView.h"
 #include "CADocument.h"
 #include "CADocumentScripting.h"
@@ -98,6 +99,22 @@ void reportContacts(QTextStream &out, QTextStream &err, const QString &path,
     out << "Read " << read.persons.size() << (read.persons.size() == 1 ? " contact" : " contacts")
         << " from " << QFileInfo(path).fileName() << " (" << ContactFileReader::kindName(read.kind)
         << "), skipped " << read.skipped.size() << '\n';
+}
+
+// Measured with the first person merged, as the first piece prints; the view works on its own
+// copy by now, so the loaded document may change.
+void warnOfCutBarcodes(QTextStream &err, CADocument &document, int side,
+                       const QList<Person> &persons)
+{
+    if (!persons.isEmpty()) {
+        document.setCurrentPerson(persons.first(), true, true, true);
+    }
+    const QList<int> sides = side == CAPrintingView::kSideFront ? QList<int>{0}
+                             : side == CAPrintingView::kSideBack ? QList<int>{1}
+                                                                 : QList<int>{0, 1};
+    for (const QString &cut : BarcodeEdgeCheck::cutBarcodes(document, sides)) {
+        CommandLine::printError(err, QStringLiteral("warning: ") + cut);
+    }
 }
 
 } // namespace
@@ -270,6 +287,7 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         view->setDrawDotMarkers(parser.isSet(dotOption));
         view->setPrintViewMode(CAPrintingView::kModePrinting);
         view->updateDocumentMapForPrinting();
+        warnOfCutBarcodes(err, *document, side, persons);
     } else {
         view->setPrintViewMode(CAPrintingView::kModeCalibration);
     }
