@@ -2,6 +2,7 @@
 // real runs judged by poppler.
 
 #include "CADocumentScripting.h"
+#include "CFTAAddressPanel.h"
 #include "CommandLine.h"
 #include "PrintingTestSupport.h"
 #include "TestSupport.h"
@@ -388,3 +389,35 @@ TEST_F(CommandLineTest, EnvelopesPrintOnePiecePerContact)
     ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
     EXPECT_EQ(printingtest::pdfPageCount(pdf), 3);
 }
+
+// An Intelligent Mail barcode needs about 2.9 in: on a 2.5 in label it is cut and the run says
+// so; on a 4 in label it is not.
+TEST_F(CommandLineTest, PrintWarnsOfBarcodesCutByTheLabelsEdge)
+{
+    const QString contacts = path(QStringLiteral("zip.vcf"));
+    writeFile(contacts, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Amsel;Ann;;;\r\n"
+                        "ADR;TYPE=WORK,PREF:;;1200 Maple Avenue;Springfield;IL;62704-1832;\r\n"
+                        "END:VCARD\r\n");
+    for (const float width : {180.0f, 288.0f}) {
+        SCOPED_TRACE(width);
+        printingtest::SheetGeometry geometry;
+        geometry.columns = 2;
+        geometry.width = width;
+        const auto document = printingtest::makeDocument(geometry, false, true, false);
+        printingtest::addBlockAndOneCode(*document, new lw::CFTAAddressPanel());
+        const QString documentFile = path(QStringLiteral("imb.lwdoc"));
+        QString error;
+        ASSERT_TRUE(document->writeToPath(documentFile, lw::CCDocument::SaveOperation::SaveTo,
+                                          &error))
+            << error.toStdString();
+        const CommandRun run = runCommand({QStringLiteral("print"), documentFile,
+                                           QStringLiteral("--contacts"), contacts,
+                                           QStringLiteral("--pdf"), path(QStringLiteral("imb.pdf"))});
+        ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
+        EXPECT_EQ(run.err.contains(QStringLiteral("warning: An Intelligent Mail barcode on the "
+                                                  "front runs past the label's edge")),
+                  width < 200)
+            << run.err.toStdString();
+    }
+}
+
