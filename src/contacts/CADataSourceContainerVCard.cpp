@@ -85,7 +85,8 @@ CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const 
 {
     // UTF-16 and UTF-32 files become UTF-8 first; any other bytes go to the reader as they are
     // and it decides their charset, card by card.
-    QByteArray bytes = data;
+    // A UTF-8 byte-order mark would keep the first marker from starting its line.
+    QByteArray bytes = data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
     QList<qsizetype> starts = cardStarts(bytes);
     if (starts.isEmpty()) {
         bytes = VCardCodec::normalized(data);

@@ -104,6 +104,7 @@ TEST(VCardImport, MixedCaseFilesLoseNoCard)
         {"upper, lower and mixed", upper21 + lower30 + mixed40, {"Ada", "Alan", "Grace"}, {}},
         {"lower first", lower30 + upper21 + lower30, {"Alan", "Ada", "Alan"}, {}},
         {"mixed first", mixed40 + upper21, {"Grace", "Ada"}, {}},
+        {"after a UTF-8 byte-order mark", "\xEF\xBB\xBF" + lower30 + upper21, {"Alan", "Ada"}, {}},
         {"group and empty cards reported", upper21 + group + lower30 + empty,
          {"Ada", "Alan"},
          {"card 2 (line 6): a group, not a person",
