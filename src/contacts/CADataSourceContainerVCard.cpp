@@ -118,10 +118,8 @@ CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const 
             contents.persons.append(std::move(*person));
             contents.cardOfPerson.append(int(i) + 1);
         } else {
-            contents.skipped.append(QStringLiteral("card %1 (line %2): %3")
-                                        .arg(i + 1)
-                                        .arg(line)
-                                        .arg(skipReason(card)));
+            contents.skipped.append(
+                QStringLiteral("card %1 (line %2): %3").arg(i + 1).arg(line).arg(skipReason(card)));
         }
     }
     return contents;

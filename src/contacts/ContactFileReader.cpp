@@ -24,8 +24,8 @@ const QString kKnownHeaders = QStringLiteral(
 
 bool isSpreadsheetML(const QByteArray &normalized)
 {
-    const QByteArrayView head = QByteArrayView(normalized).first(
-        std::min(normalized.size(), kSniffBytes));
+    const QByteArrayView head =
+        QByteArrayView(normalized).first(std::min(normalized.size(), kSniffBytes));
     const QByteArrayView start = head.trimmed();
     if (!start.startsWith('<')) {
         return false;
@@ -49,7 +49,8 @@ bool hasText(const QVariant &value)
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             // A country code alone (from a card's "X-ABADR") is no address.
-            if (it.key() != kABAddressCountryCodeKey && !it.value().toString().trimmed().isEmpty()) {
+            if (it.key() != kABAddressCountryCodeKey &&
+                !it.value().toString().trimmed().isEmpty()) {
                 return true;
             }
         }
@@ -70,8 +71,8 @@ bool isBlankRecord(const QStringList &record)
 
 QString firstLineOf(const CADelimitedText &table)
 {
-    QString line = table.lineField().isEmpty() ? QString()
-                                               : table.lineField().first().join(QLatin1Char(','));
+    QString line =
+        table.lineField().isEmpty() ? QString() : table.lineField().first().join(QLatin1Char(','));
     if (line.size() > 60) {
         line = line.left(57) + QStringLiteral("...");
     }
@@ -207,10 +208,11 @@ ContactFileReader::Result ContactFileReader::readData(const QByteArray &data)
     switch (result.kind) {
     case Kind::SpreadsheetML: {
         QString error;
-        const std::optional<QByteArray> text = SpreadsheetMLReader::loadDataFromXmlData(data, &error);
+        const std::optional<QByteArray> text =
+            SpreadsheetMLReader::loadDataFromXmlData(data, &error);
         if (!text) {
-            result.error = error.isEmpty() ? QStringLiteral("the spreadsheet cannot be read")
-                                           : error;
+            result.error =
+                error.isEmpty() ? QStringLiteral("the spreadsheet cannot be read") : error;
             return result;
         }
         readTable(*text, result);
@@ -234,9 +236,9 @@ ContactFileReader::Result ContactFileReader::readData(const QByteArray &data)
 bool ContactFileReader::hasContactField(const Person &person)
 {
     static const QStringList single = [] {
-        QStringList names{kABFirstNameProperty,   kABLastNameProperty,  kABMiddleNameProperty,
-                          kABTitleProperty,       kABSuffixProperty,    kABNicknameProperty,
-                          kABMaidenNameProperty,  kABOrganizationProperty, kABJobTitleProperty};
+        QStringList names{kABFirstNameProperty,  kABLastNameProperty,     kABMiddleNameProperty,
+                          kABTitleProperty,      kABSuffixProperty,       kABNicknameProperty,
+                          kABMaidenNameProperty, kABOrganizationProperty, kABJobTitleProperty};
         names.append(Person::extraPropertyNames()); // department and the custom fields
         return names;
     }();

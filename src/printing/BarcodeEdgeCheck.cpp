@@ -58,10 +58,10 @@ QStringList BarcodeEdgeCheck::cutBarcodes(CADocument &document, const QList<int>
                 }
                 if (object->getClassID() == kClassIDAddressPanel) {
                     auto *block = dynamic_cast<CFTAAddressPanel *>(object);
-                    auto *postal = block ? dynamic_cast<CFTABarcode *>(
-                                               block->getAddressComponentWithTextCategory(
-                                                   textCategoryBarcode))
-                                         : nullptr;
+                    auto *postal =
+                        block ? dynamic_cast<CFTABarcode *>(
+                                    block->getAddressComponentWithTextCategory(textCategoryBarcode))
+                              : nullptr;
                     if (!postal || !postal->isEnabled()) {
                         continue;
                     }

@@ -45,10 +45,9 @@ CADocumentScripting::importContactsFromFile(CADocument &document, const QString 
     // Told apart by content: "people.VCF", a SpreadsheetML file or a README named ".csv" must
     // not turn into pages of blank labels.
     ContactFileReader::Result result = ContactFileReader::readFile(path);
-    const Outcome outcome = !result.opened ? Outcome::Unreadable
-                            : result.persons.isEmpty()
-                                ? Outcome::NoPersons
-                                : store(document, result.persons, false);
+    const Outcome outcome = !result.opened             ? Outcome::Unreadable
+                            : result.persons.isEmpty() ? Outcome::NoPersons
+                                                       : store(document, result.persons, false);
     if (report) {
         *report = std::move(result);
     }

@@ -128,7 +128,9 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     const QCommandLineOption help = parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("The document."));
     const QCommandLineOption contactsOption(
-        QStringLiteral("contacts"), QStringLiteral("Contacts: a vCard file, a SpreadsheetML 2003 file or delimited text with a header row."),
+        QStringLiteral("contacts"),
+        QStringLiteral("Contacts: a vCard file, a SpreadsheetML 2003 file or delimited text with "
+                       "a header row."),
         QStringLiteral("file"));
     const QCommandLineOption listOption(
         QStringLiteral("list"), QStringLiteral("A saved print list, when no contacts are given."),

@@ -72,7 +72,15 @@ struct Expected {
 };
 
 const Expected kExamples[] = {
-    {"address-labels-5163", documentTypeLabel, "5163", 288, 144, 2, 5, {kClassIDAddressPanel}, {},
+    {"address-labels-5163",
+     documentTypeLabel,
+     "5163",
+     288,
+     144,
+     2,
+     5,
+     {kClassIDAddressPanel},
+     {},
      "Carter"},
     {"envelope-10",
      documentTypeEnvelope,

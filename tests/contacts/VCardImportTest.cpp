@@ -105,32 +105,35 @@ TEST(VCardImport, MixedCaseFilesLoseNoCard)
         {"lower first", lower30 + upper21 + lower30, {"Alan", "Ada", "Alan"}, {}},
         {"mixed first", mixed40 + upper21, {"Grace", "Ada"}, {}},
         {"after a UTF-8 byte-order mark", "\xEF\xBB\xBF" + lower30 + upper21, {"Alan", "Ada"}, {}},
-        {"group and empty cards reported", upper21 + group + lower30 + empty,
+        {"group and empty cards reported",
+         upper21 + group + lower30 + empty,
          {"Ada", "Alan"},
          {"card 2 (line 6): a group, not a person",
           "card 4 (line 16): no readable name, address or other field"}},
         {"a marker inside a line starts no card",
-         "BEGIN:VCARD\r\nN:Lovelace;Ada\r\nNOTE:pasted begin:vcard here\r\nEND:VCARD\r\n" +
-             lower30,
+         "BEGIN:VCARD\r\nN:Lovelace;Ada\r\nNOTE:pasted begin:vcard here\r\nEND:VCARD\r\n" + lower30,
          {"Ada", "Alan"},
          {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const CADataSourceContainer::VCardContents read = CADataSourceContainer::readVCardData(c.data);
+        const CADataSourceContainer::VCardContents read =
+            CADataSourceContainer::readVCardData(c.data);
         EXPECT_EQ(firstNames(read.persons), c.expected);
         EXPECT_EQ(read.skipped, c.skipped);
         EXPECT_EQ(read.cards, c.expected.size() + c.skipped.size());
         EXPECT_EQ(firstNames(CADataSourceContainer::personFromVCFData(c.data)), c.expected);
     }
     // Fields of the lower- and mixed-case cards arrive too.
-    const QList<Person> persons = CADataSourceContainer::personFromVCFData(upper21 + lower30 + mixed40);
+    const QList<Person> persons =
+        CADataSourceContainer::personFromVCFData(upper21 + lower30 + mixed40);
     ASSERT_EQ(persons.size(), 3);
     for (const Person &person : persons) {
         SCOPED_TRACE(person.stringValue(kABFirstNameProperty).toStdString());
         const MultiValue addresses = person.multiValue(kABAddressProperty);
         ASSERT_EQ(addresses.count(), 1);
-        EXPECT_FALSE(addresses.valueAtIndex(0).toMap().value(kABAddressCityKey).toString().isEmpty());
+        EXPECT_FALSE(
+            addresses.valueAtIndex(0).toMap().value(kABAddressCityKey).toString().isEmpty());
     }
 }
 

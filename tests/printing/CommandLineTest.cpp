@@ -244,7 +244,8 @@ TEST_F(CommandLineTest, ContactImportsAddOrReplaceThePersonList)
     // A file without any person leaves the list as it is.
     const QString readme = path(QStringLiteral("README.csv"));
     writeFile(readme, "Labelwright prints address labels.\n");
-    EXPECT_EQ(lw::CADocumentScripting::importContactsFromFile(document, readme), Outcome::NoPersons);
+    EXPECT_EQ(lw::CADocumentScripting::importContactsFromFile(document, readme),
+              Outcome::NoPersons);
     EXPECT_EQ(document.personList().size(), 2);
 }
 
@@ -293,7 +294,8 @@ TEST_F(CommandLineTest, PrintReadsContactsByContentAndReportsWhatItSkipped)
         "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
         "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"
         " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n<Worksheet>"
-        "<Table ss:ExpandedColumnCount=\"3\"><Row><Cell><Data>First Name</Data></Cell><Cell><Data>Last Name</Data></Cell>"
+        "<Table ss:ExpandedColumnCount=\"3\"><Row><Cell><Data>First Name</Data></Cell>"
+        "<Cell><Data>Last Name</Data></Cell>"
         "<Cell><Data>Notes</Data></Cell></Row>"
         "<Row><Cell><Data>Eve</Data></Cell><Cell><Data>Esche</Data></Cell></Row>"
         "<Row><Cell ss:Index=\"3\">"
@@ -311,7 +313,8 @@ TEST_F(CommandLineTest, PrintReadsContactsByContentAndReportsWhatItSkipped)
         const char *summary;
         const char *skipped;
     } cases[] = {
-        {"people.xml", sheet, {"Esche", "Fichte"}, "Read 2 contacts from people.xml (SpreadsheetML), skipped 1",
+        {"people.xml", sheet, {"Esche", "Fichte"},
+         "Read 2 contacts from people.xml (SpreadsheetML), skipped 1",
          "skipped row 3: no value in a column the program knows"},
         {"PEOPLE.VCF", mixedCards, {"Amsel", "Cedar", "birke"},
          "Read 3 contacts from PEOPLE.VCF (vCard), skipped 1",
@@ -410,9 +413,9 @@ TEST_F(CommandLineTest, PrintWarnsOfBarcodesCutByTheLabelsEdge)
         ASSERT_TRUE(document->writeToPath(documentFile, lw::CCDocument::SaveOperation::SaveTo,
                                           &error))
             << error.toStdString();
-        const CommandRun run = runCommand({QStringLiteral("print"), documentFile,
-                                           QStringLiteral("--contacts"), contacts,
-                                           QStringLiteral("--pdf"), path(QStringLiteral("imb.pdf"))});
+        const CommandRun run =
+            runCommand({QStringLiteral("print"), documentFile, QStringLiteral("--contacts"),
+                        contacts, QStringLiteral("--pdf"), path(QStringLiteral("imb.pdf"))});
         ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
         EXPECT_EQ(run.err.contains(QStringLiteral("warning: An Intelligent Mail barcode on the "
                                                   "front runs past the label's edge")),

@@ -50,9 +50,8 @@ PrintRun print(const QStringList &arguments)
     QTextStream err(&run.err);
     logLines().clear();
     const QtMessageHandler previous = qInstallMessageHandler(&logHandler);
-    run.code = CommandLine::run(QStringList{QStringLiteral("labelwright"), QStringLiteral("print")} +
-                                    arguments,
-                                out, err);
+    run.code = CommandLine::run(
+        QStringList{QStringLiteral("labelwright"), QStringLiteral("print")} + arguments, out, err);
     qInstallMessageHandler(previous);
     run.logged = logLines();
     return run;
@@ -158,9 +157,9 @@ TEST_F(ExampleJobsTest, MainJobPrintsIntelligentMailBarcodesThatReadBack)
     const lw::OneCodeSettings settings = currentSettings();
 
     const QString pdf = m_dir.filePath(QStringLiteral("labels.pdf"));
-    const PrintRun run = print({examplePath(QStringLiteral("address-labels-5163.lwdoc")),
-                           QStringLiteral("--contacts"), examplePath(QStringLiteral("contacts.vcf")),
-                           QStringLiteral("--pdf"), pdf});
+    const PrintRun run = print(
+        {examplePath(QStringLiteral("address-labels-5163.lwdoc")), QStringLiteral("--contacts"),
+         examplePath(QStringLiteral("contacts.vcf")), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("warning"))) << run.err.toStdString();
     ASSERT_EQ(printingtest::pdfPageCount(pdf), 1);
@@ -199,8 +198,7 @@ TEST_F(ExampleJobsTest, MainJobPrintsIntelligentMailBarcodesThatReadBack)
         tracking.advance(cell);
         const QString zip = lw::stringForPersonCategory(&persons.at(cell), lw::addressTypeWork,
                                                         lw::textCategoryZIP, true);
-        const std::string expected =
-            lw::Barcode_OneCode::OneCodeBars(tracking.encoderInput(zip));
+        const std::string expected = lw::Barcode_OneCode::OneCodeBars(tracking.encoderInput(zip));
         ASSERT_EQ(expected.size(), 65u) << zip.toStdString();
         EXPECT_EQ(lettersOf(bars), expected) << zip.toStdString();
     }
@@ -211,9 +209,10 @@ TEST_F(ExampleJobsTest, MainJobPrintsIntelligentMailBarcodesThatReadBack)
 TEST_F(ExampleJobsTest, PostcardAddressSidePrintsWithoutFalseWarnings)
 {
     const QString pdf = m_dir.filePath(QStringLiteral("cards.pdf"));
-    const PrintRun run = print({examplePath(QStringLiteral("postcard.lwdoc")), QStringLiteral("--contacts"),
-                           examplePath(QStringLiteral("contacts.vcf")), QStringLiteral("--side"),
-                           QStringLiteral("duplex"), QStringLiteral("--pdf"), pdf});
+    const PrintRun run =
+        print({examplePath(QStringLiteral("postcard.lwdoc")), QStringLiteral("--contacts"),
+               examplePath(QStringLiteral("contacts.vcf")), QStringLiteral("--side"),
+               QStringLiteral("duplex"), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
     for (const QString &line : run.logged) {
         EXPECT_FALSE(line.contains(QStringLiteral("package"))) << line.toStdString();
