@@ -7,6 +7,7 @@
 // fonts, and writes the same bytes every time.
 
 #include "AddressClasses.h"
+#include "ApplicationServices.h"
 #include "Barcode.h"
 #include "BarcodeClasses.h"
 #include "CADocument.h"
@@ -14,6 +15,7 @@
 #include "CATemplateFormat.h"
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
+#include "CDDPicture.h"
 #include "CDDPictureImage.h"
 #include "CFTAAddressPanel.h"
 #include "CFTABarcode.h"
@@ -83,9 +85,11 @@ QString str(const char *text)
     return QString::fromUtf8(text);
 }
 
+// A fixed id keeps the stored recipient and sender the same from run to run.
 Person personOf(const Contact &contact)
 {
-    Person person;
+    Person person(QStringLiteral("labelwright-example-%1-%2")
+                      .arg(str(contact.first).toLower(), str(contact.last).toLower()));
     const std::pair<textCategory, const char *> fields[] = {
         {textCategoryFirstName, contact.first}, {textCategoryLastName, contact.last},
         {textCategoryCompany, contact.company}, {textCategoryStreet, contact.street},
@@ -129,26 +133,16 @@ void registerFonts()
     }
 }
 
-// The installation the application makes at start-up.
+// The installation the application makes at start-up; without its person services a document
+// would store no recipient or sender.
 void installEnvironment()
 {
-    registerBarcodeClasses();
-    registerAddressClasses();
-    CAEnvironment::sharedEnvironment();
+    // The pictures keep the library's own file naming: the application's names a package's
+    // picture files after a random id, and two runs must write the same bytes.
+    const CDDPictureEnvironment pictures = CDDPicture::environment();
+    ApplicationServices::install();
+    CDDPicture::setEnvironment(pictures);
     CAEnvironment::setDefaultCountry(QStringLiteral("us"));
-    CAddressFormatController::setSharedVocabulary(
-        {&CAEnvironment::getTextCategoryFromKey, [](textCategory category) {
-             return CAEnvironment::sharedEnvironment().getLabelFromTextCategory(category);
-         }});
-    CFTABarcode::setEnvironment(
-        {&CAEnvironment::defaultCountry, [] {
-             OneCodeSettings settings;
-             settings.barcodeIdentifier = CAEnvironment::oneCodeBarcodeIdentifier();
-             settings.serviceTypeIdentifier = CAEnvironment::oneCodeServiceTypeIdentifier();
-             settings.mailerIdentifier = CAEnvironment::oneCodeMailerIdentifier();
-             settings.serialNumber = CAEnvironment::oneCodeSerialNumber();
-             return settings;
-         }});
 }
 
 // Ends the run through main, so that the private home folder is removed.
@@ -216,13 +210,14 @@ CFTAddressText *freeText(CADocument &document, const QString &text, double x, do
     return object;
 }
 
-// Avery 5160: thirty 2-5/8 × 1 in address labels, each an address block with its Intelligent
-// Mail barcode, showing the first contact until a print run merges the others.
+// Avery 5163: ten 4 × 2 in shipping labels on Letter, each an address block with its
+// Intelligent Mail barcode (about 2.9 in wide, more than a 2-5/8 in address label holds),
+// showing the first contact until a print run merges the others.
 std::unique_ptr<CADocument> addressLabels()
 {
     auto document =
-        newDocument(documentTypeLabel, QStringLiteral("Avery"), QStringLiteral("5160"), 8);
-    addressBlock(*document, true, QStringLiteral("name_company"), true, 6, 3, 0);
+        newDocument(documentTypeLabel, QStringLiteral("Avery"), QStringLiteral("5163"), 10);
+    addressBlock(*document, true, QStringLiteral("name_company"), true, 18, 18, 0);
     document->setCurrentPerson(personOf(kContacts[0]), true, true, true);
     return document;
 }
@@ -425,7 +420,7 @@ int run(int argc, char **argv)
     installEnvironment();
 
     const std::pair<const char *, std::unique_ptr<CADocument> (*)()> documents[] = {
-        {"address-labels-5160", &addressLabels},
+        {"address-labels-5163", &addressLabels},
         {"envelope-10", &envelope},
         {"postcard", &postcard},
         {"barcode-sheet", &barcodeSheet},

@@ -111,6 +111,16 @@ public:
     static QList<Person> personFromVCFFile(const QString &path);
     // The same from the file's bytes.
     static QList<Person> personFromVCFData(const QByteArray &data);
+    // A vCard file read card by card: a card starts at every line that begins with
+    // "BEGIN:VCARD" in any case, and every card gives a person or a reason in `skipped`.
+    struct VCardContents {
+        QList<Person> persons;
+        QList<int> cardOfPerson; // the card (from 1) each person was read from
+        QStringList skipped;     // "card 3 (line 17): a group, not a person"
+        int cards = 0;
+    };
+    static VCardContents readVCardFile(const QString &path);
+    static VCardContents readVCardData(const QByteArray &data);
 
     // ---- Text files.
     std::optional<QList<Person>> importDataFromTextFileSource(QObject *window);

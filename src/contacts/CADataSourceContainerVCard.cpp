@@ -4,94 +4,125 @@
 
 #include "TextEncoding.h"
 #include "UserDefaults.h"
+#include "VCardCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace lw {
 
 namespace {
 
 const QString kVCFDirectoryKey = QStringLiteral("VCFFileOpenDialogDirectory");
-const QString kUpperMarker = QStringLiteral("BEGIN:VCARD");
-const QString kLowerMarker = QStringLiteral("begin:vcard");
+const QString kMarker = QStringLiteral("BEGIN:VCARD");
 
 // Larger files are refused rather than read into memory several times over.
 constexpr qint64 kMaxVCardFileSize = 512 * 1024 * 1024;
 
-QStringList splitAtMarkers(const QString &text)
+// Where each card starts: every line that begins with the marker, in any case. vCard names are
+// case-insensitive and address books mix the cases within one file; a marker inside a line
+// (a note quoting a card) starts nothing.
+QList<qsizetype> cardStarts(QByteArrayView data)
 {
-    QStringList pieces = text.split(kUpperMarker);
-    if (pieces.size() == 1) {
-        pieces = text.split(kLowerMarker);
+    constexpr QByteArrayView marker("begin:vcard");
+    QList<qsizetype> starts;
+    qsizetype at = 0;
+    while (at < data.size()) {
+        if (data.size() - at >= marker.size() &&
+            qstrnicmp(data.data() + at, marker.size(), marker.data(), marker.size()) == 0) {
+            starts.append(at);
+        }
+        while (at < data.size() && data[at] != '\n' && data[at] != '\r') {
+            ++at;
+        }
+        while (at < data.size() && (data[at] == '\n' || data[at] == '\r')) {
+            ++at;
+        }
     }
-    return pieces;
+    return starts;
 }
 
-// The cards of `data` cut at every upper-case marker (at every lower-case one when there is
-// no upper-case one), each starting with its marker; text before the first is dropped. Each
-// card owns its bytes: a person may keep lines of it.
-QList<QByteArray> splitBytesAtMarkers(const QByteArray &data)
+qsizetype lineNumberAt(QByteArrayView data, qsizetype offset, qsizetype from, qsizetype line)
 {
-    QByteArrayView marker = "BEGIN:VCARD";
-    qsizetype at = data.indexOf(marker);
-    if (at < 0) {
-        marker = "begin:vcard";
-        at = data.indexOf(marker);
-    }
-    QList<QByteArray> cards;
-    while (at >= 0) {
-        const qsizetype next = data.indexOf(marker, at + marker.size());
-        const qsizetype end = next < 0 ? data.size() : next;
-        cards.append(data.sliced(at, end - at));
-        at = next;
-    }
-    return cards;
+    return line + data.sliced(from, offset - from).count('\n');
+}
+
+// A card the reader gives no person for: a group, or nothing it could read.
+QString skipReason(QByteArrayView card)
+{
+    static const QRegularExpression group(
+        QStringLiteral("^(X-ADDRESSBOOKSERVER-)?KIND:\\s*group\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    return group.match(QString::fromUtf8(card)).hasMatch()
+               ? QStringLiteral("a group, not a person")
+               : QStringLiteral("no readable name, address or other field");
 }
 
 } // namespace
 
 QList<Person> CADataSourceContainer::personFromVCFFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxVCardFileSize) {
-        return {};
-    }
-    return personFromVCFData(file.readAll());
+    return readVCardFile(path).persons;
 }
 
 QList<Person> CADataSourceContainer::personFromVCFData(const QByteArray &data)
 {
-    QList<Person> persons;
-    // Mac Roman maps every byte to one character and ASCII to itself, so the cards go back to
-    // the reader byte for byte and it decides their charset. Cutting the bytes at the marker
-    // is the same as decoding, splitting and encoding again, without the copies.
-    if (const QList<QByteArray> cards = splitBytesAtMarkers(data); !cards.isEmpty()) {
-        persons.reserve(cards.size());
-        for (const QByteArray &card : cards) {
-            if (std::optional<Person> person = Person::fromVCardRepresentation(card)) {
-                persons.append(std::move(*person));
-            }
+    return readVCardData(data).persons;
+}
+
+CADataSourceContainer::VCardContents CADataSourceContainer::readVCardFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxVCardFileSize) {
+        return {};
+    }
+    return readVCardData(file.readAll());
+}
+
+CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const QByteArray &data)
+{
+    // UTF-16 and UTF-32 files become UTF-8 first; any other bytes go to the reader as they are
+    // and it decides their charset, card by card.
+    // A UTF-8 byte-order mark would keep the first marker from starting its line.
+    QByteArray bytes = data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
+    QList<qsizetype> starts = cardStarts(bytes);
+    if (starts.isEmpty()) {
+        bytes = VCardCodec::normalized(data);
+        starts = cardStarts(bytes);
+    }
+    if (starts.isEmpty()) {
+        // UTF-16 without a byte-order mark or the zero bytes the codec looks for.
+        bool ok = true;
+        const QString text = TextEncoding::decode(data, TextEncoding::Unicode, &ok);
+        if (ok && text.contains(kMarker, Qt::CaseInsensitive)) {
+            bytes = text.toUtf8();
+            starts = cardStarts(bytes);
         }
-        return persons;
     }
 
-    // No marker in the bytes: perhaps UTF-16 text.
-    constexpr quint32 encoding = TextEncoding::Unicode;
-    bool ok = true;
-    const QStringList pieces = splitAtMarkers(TextEncoding::decode(data, encoding, &ok));
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        bool encoded = true;
-        const QByteArray card = TextEncoding::encode(kUpperMarker + pieces[i], encoding, &encoded);
-        if (!encoded) {
-            continue;
-        }
+    VCardContents contents;
+    contents.cards = int(starts.size());
+    contents.persons.reserve(starts.size());
+    qsizetype line = 1;
+    qsizetype counted = 0;
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const qsizetype begin = starts[i];
+        const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+        line = lineNumberAt(bytes, begin, counted, line);
+        counted = begin;
+        // Each card owns its bytes: a person may keep lines of it.
+        const QByteArray card = bytes.sliced(begin, end - begin);
         if (std::optional<Person> person = Person::fromVCardRepresentation(card)) {
-            persons.append(std::move(*person));
+            contents.persons.append(std::move(*person));
+            contents.cardOfPerson.append(int(i) + 1);
+        } else {
+            contents.skipped.append(
+                QStringLiteral("card %1 (line %2): %3").arg(i + 1).arg(line).arg(skipReason(card)));
         }
     }
-    return persons;
+    return contents;
 }
 
 std::optional<QList<Person>> CADataSourceContainer::importDataFromVCFSource(QObject *window)

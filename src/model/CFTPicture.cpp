@@ -882,12 +882,13 @@ void CFTPicture::readPictureRecord(const CDDArchive &archive)
     QString packagePath;
     if (hasRef) {
         packagePath = archive.packageFilePath(stored);
-        if (packagePath.isEmpty())
-            qWarning("Picture reference '%s' is not a package file; ignored",
-                     qUtf8Printable(stored));
         m_picture.setDataRef(packagePath);
     }
     archive.GetData(key_Picture, m_picture);
+    // A private copy (printing, undo) carries the picture inline beside its old reference;
+    // only a picture that is lost is worth a warning.
+    if (hasRef && packagePath.isEmpty() && !m_picture.getData())
+        qWarning("Picture reference '%s' is not a package file; ignored", qUtf8Printable(stored));
     if (!hasRef) {
         if (const CDDPictureImagePtr &image = m_picture.getData();
             image && !image->name().isEmpty())
@@ -904,11 +905,11 @@ void CFTPicture::readMaskRecord(const CDDArchive &archive)
     QString packagePath;
     if (hasRef) {
         packagePath = archive.packageFilePath(stored);
-        if (packagePath.isEmpty())
-            qWarning("Mask reference '%s' is not a package file; ignored", qUtf8Printable(stored));
         m_mask.setDataRef(packagePath);
     }
     const bool read = archive.GetData(key_PictureMask, m_mask) && m_mask.getData();
+    if (hasRef && packagePath.isEmpty() && !read)
+        qWarning("Mask reference '%s' is not a package file; ignored", qUtf8Printable(stored));
     if (!read && !m_mask.getDataRef().isEmpty()) {
         CDDPictureImagePtr image = CDDPictureImage::named(stored);
         if (!image) {

@@ -38,14 +38,20 @@ CADocumentScripting::importContactsFromTextFileScriptCommand(CADocument &documen
     return importTextFileContactsFromFile(document, filename, true);
 }
 
-CADocumentScripting::Outcome CADocumentScripting::importContactsFromFile(CADocument &document,
-                                                                          const QString &path)
+CADocumentScripting::Outcome
+CADocumentScripting::importContactsFromFile(CADocument &document, const QString &path,
+                                            ContactFileReader::Result *report)
 {
-    // The extension test is exact: "people.VCF" is read as text.
-    if (QFileInfo(path).suffix() == QStringLiteral("vcf")) {
-        return importVCFContactsFromFile(document, path, false);
+    // Told apart by content: "people.VCF", a SpreadsheetML file or a README named ".csv" must
+    // not turn into pages of blank labels.
+    ContactFileReader::Result result = ContactFileReader::readFile(path);
+    const Outcome outcome = !result.opened             ? Outcome::Unreadable
+                            : result.persons.isEmpty() ? Outcome::NoPersons
+                                                       : store(document, result.persons, false);
+    if (report) {
+        *report = std::move(result);
     }
-    return importTextFileContactsFromFile(document, path, false);
+    return outcome;
 }
 
 CADocumentScripting::Outcome CADocumentScripting::importVCFContactsFromFile(CADocument &document,

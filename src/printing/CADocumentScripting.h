@@ -7,6 +7,8 @@
 // Each import answers what happened, so a caller can report an unreadable file; the list is
 // left unchanged whenever nothing was read.
 
+#include "ContactFileReader.h"
+
 #include <QString>
 
 namespace lw {
@@ -27,9 +29,11 @@ public:
                                                           const QString &filename);
     static Outcome importContactsFromTextFileScriptCommand(CADocument &document,
                                                            const QString &filename);
-    // A path whose extension is exactly "vcf" is read as vCard, any other as delimited text;
-    // the persons replace the list.
-    static Outcome importContactsFromFile(CADocument &document, const QString &path);
+    // The file is read by its content (vCard, SpreadsheetML, delimited text with a header row);
+    // persons without any contact field are left out, and the rest replace the list. `report`
+    // (when given) receives what was read, skipped and why nothing was.
+    static Outcome importContactsFromFile(CADocument &document, const QString &path,
+                                          ContactFileReader::Result *report = nullptr);
     static Outcome importVCFContactsFromFile(CADocument &document, const QString &path, bool add);
     // Logs "AppleScript: invalid filename '<path>'" when the file cannot be read.
     static Outcome importTextFileContactsFromFile(CADocument &document, const QString &path,

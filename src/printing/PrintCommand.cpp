@@ -1,5 +1,6 @@
 #include "PrintCommand.h"
 
+#include "BarcodeEdgeCheck.h"
 #include "CADYMOPrintingView.h"
 #include "CADocument.h"
 #include "CADocumentScripting.h"
@@ -78,6 +79,45 @@ std::unique_ptr<CAPrintingView> makeView(CADocument &document, const CAPrintInfo
                                                  true, side);
 }
 
+// At most this many reasons are listed; the count covers the rest.
+constexpr int kSkippedListed = 20;
+
+void reportSkipped(QTextStream &err, const ContactFileReader::Result &read)
+{
+    for (qsizetype i = 0; i < read.skipped.size() && i < kSkippedListed; ++i) {
+        CommandLine::printError(err, QStringLiteral("skipped %1").arg(read.skipped.at(i)));
+    }
+    if (read.skipped.size() > kSkippedListed) {
+        CommandLine::printError(err, QStringLiteral("skipped %1 more")
+                                         .arg(read.skipped.size() - kSkippedListed));
+    }
+}
+
+void reportContacts(QTextStream &out, QTextStream &err, const QString &path,
+                    const ContactFileReader::Result &read)
+{
+    reportSkipped(err, read);
+    out << "Read " << read.persons.size() << (read.persons.size() == 1 ? " contact" : " contacts")
+        << " from " << QFileInfo(path).fileName() << " (" << ContactFileReader::kindName(read.kind)
+        << "), skipped " << read.skipped.size() << '\n';
+}
+
+// Measured with the first person merged, as the first piece prints; the view works on its own
+// copy by now, so the loaded document may change.
+void warnOfCutBarcodes(QTextStream &err, CADocument &document, int side,
+                       const QList<Person> &persons)
+{
+    if (!persons.isEmpty()) {
+        document.setCurrentPerson(persons.first(), true, true, true);
+    }
+    const QList<int> sides = side == CAPrintingView::kSideFront ? QList<int>{0}
+                             : side == CAPrintingView::kSideBack ? QList<int>{1}
+                                                                 : QList<int>{0, 1};
+    for (const QString &cut : BarcodeEdgeCheck::cutBarcodes(document, sides)) {
+        CommandLine::printError(err, QStringLiteral("warning: ") + cut);
+    }
+}
+
 } // namespace
 
 int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -89,7 +129,9 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     const QCommandLineOption help = parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("The document."));
     const QCommandLineOption contactsOption(
-        QStringLiteral("contacts"), QStringLiteral("Contacts: a .vcf file or delimited text."),
+        QStringLiteral("contacts"),
+        QStringLiteral("Contacts: a vCard file, a SpreadsheetML 2003 file or delimited text with "
+                       "a header row."),
         QStringLiteral("file"));
     const QCommandLineOption listOption(
         QStringLiteral("list"), QStringLiteral("A saved print list, when no contacts are given."),
@@ -175,16 +217,22 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
 
     // The persons to merge.
     bool sharedList = false;
+    ContactFileReader::Result contactsRead;
     if (parser.isSet(contactsOption)) {
         const QString contacts = parser.value(contactsOption);
-        switch (CADocumentScripting::importContactsFromFile(*document, contacts)) {
+        switch (CADocumentScripting::importContactsFromFile(*document, contacts, &contactsRead)) {
         case CADocumentScripting::Outcome::Imported:
             break;
         case CADocumentScripting::Outcome::Unreadable:
-            CommandLine::printError(err, QStringLiteral("cannot read contacts \"%1\"").arg(contacts));
+            CommandLine::printError(err, QStringLiteral("cannot read contacts \"%1\": %2")
+                                             .arg(contacts, contactsRead.error));
             return CommandLine::ContactsError;
         case CADocumentScripting::Outcome::NoPersons:
-            CommandLine::printError(err, QStringLiteral("no contacts found in \"%1\"").arg(contacts));
+            reportSkipped(err, contactsRead);
+            CommandLine::printError(err, QStringLiteral("no contacts found in \"%1\" (%2): %3")
+                                             .arg(contacts,
+                                                  ContactFileReader::kindName(contactsRead.kind),
+                                                  contactsRead.error));
             return CommandLine::ContactsError;
         }
     } else if (parser.isSet(listOption)) {
@@ -244,6 +292,7 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         view->setDrawDotMarkers(parser.isSet(dotOption));
         view->setPrintViewMode(CAPrintingView::kModePrinting);
         view->updateDocumentMapForPrinting();
+        warnOfCutBarcodes(err, *document, side, persons);
     } else {
         view->setPrintViewMode(CAPrintingView::kModeCalibration);
     }
@@ -269,6 +318,9 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         }
         return error.startsWith(QStringLiteral("Cannot write")) ? CommandLine::OutputError
                                                                  : CommandLine::Failure;
+    }
+    if (parser.isSet(contactsOption)) {
+        reportContacts(out, err, parser.value(contactsOption), contactsRead);
     }
     if (parser.isSet(pdfOption)) {
         out << "Wrote " << QFileInfo(pdfPath).absoluteFilePath() << '\n';

@@ -3,9 +3,11 @@
 // NAME) [--start N] [--copies N] [--side front|back|both|duplex] [--cut-lines]
 // [--dotted-marks] [--no-suppress-country] [--no-fit] [--calibration]".
 //
-// The contacts go into the document's own person list (".vcf" as vCard, anything else as
-// delimited text); without them the shared print list NAME, else the document's own list,
-// else the document's recipient is merged. The print view is the one the print sheet makes for
+// The contacts go into the document's own person list (told apart by content: vCard,
+// SpreadsheetML 2003 or delimited text with a header row; a file that gives no person with a
+// contact field is an error, and a run ends by saying how many were read and skipped); without
+// them the shared print list NAME, else the document's own list, else the document's recipient
+// is merged. The print view is the one the print sheet makes for
 // the document's type (label sheet, label roll, envelope), printed in printing mode into a PDF
 // file or a CUPS printer, with progress on the error stream.
 

@@ -2,9 +2,11 @@
 // each document reads back as the application's core document with the objects, layout and
 // type it was made with, a re-save writes the same "doc.thread", and the contact files hold the
 // same ten United States addresses.
+#include "AddressBlockHooks.h"
 #include "AddressClasses.h"
 #include "Barcode.h"
 #include "BarcodeClasses.h"
+#include "CAEnvironment.h"
 #include "CCDocument.h"
 #include "CDDPicture.h"
 #include "CDDPictureImage.h"
@@ -15,6 +17,7 @@
 #include "CFTCounterField.h"
 #include "CFTPicture.h"
 #include "PersonFieldAccess.h"
+#include "PropertyList.h"
 #include "VCardCodec.h"
 
 #include <gtest/gtest.h>
@@ -64,10 +67,21 @@ struct Expected {
     int rows;
     std::vector<int> frontClasses;
     std::vector<int> backClasses;
+    const char *recipient = ""; // last names of the stored persons; empty for none
+    const char *sender = "";
 };
 
 const Expected kExamples[] = {
-    {"address-labels-5160", documentTypeLabel, "5160", 189, 72, 3, 10, {kClassIDAddressPanel}, {}},
+    {"address-labels-5163",
+     documentTypeLabel,
+     "5163",
+     288,
+     144,
+     2,
+     5,
+     {kClassIDAddressPanel},
+     {},
+     "Carter"},
     {"envelope-10",
      documentTypeEnvelope,
      "#10 (Commercial) (4-1/8*9-1/2in)",
@@ -76,7 +90,9 @@ const Expected kExamples[] = {
      0,
      0,
      {kClassIDAddressPanel, kClassIDAddressPanel},
-     {}},
+     {},
+     "Carter",
+     "Morgan"},
     {"postcard",
      documentTypePostcard,
      "US Standard Postcard (6*4in)",
@@ -85,7 +101,8 @@ const Expected kExamples[] = {
      0,
      0,
      {kClassIDPicture},
-     {kClassIDAddressText, kClassIDCounterField, kClassIDAddressPanel}},
+     {kClassIDAddressText, kClassIDCounterField, kClassIDAddressPanel},
+     "Carter"},
     {"barcode-sheet",
      documentTypeLabel,
      "5126",
@@ -154,7 +171,12 @@ protected:
     {
         registerBarcodeClasses();
         registerAddressClasses();
+        // The fields' labels the application gives them, which the examples were written with.
+        AddressBlockHooks::setLabelProvider([](textCategory category) {
+            return CAEnvironment::sharedEnvironment().getLabelFromTextCategory(category);
+        });
     }
+    static void TearDownTestSuite() { AddressBlockHooks::setLabelProvider({}); }
 
     void SetUp() override
     {
@@ -199,9 +221,37 @@ TEST_P(ExampleDocumentsTest, ResavingWritesTheSameRecordAndFiles)
     EXPECT_EQ(QDir(copy).entryList(QDir::Files, QDir::Name), files);
     ASSERT_TRUE(files.contains(CCDocument::kRecordFileName));
     for (const QString &file : files) {
-        EXPECT_EQ(readAll(QDir(copy).filePath(file)), readAll(QDir(m_path).filePath(file)))
-            << file.toStdString();
+        if (file != CCDocument::kRecordFileName) {
+            EXPECT_EQ(readAll(QDir(copy).filePath(file)), readAll(QDir(m_path).filePath(file)))
+                << file.toStdString();
+        }
     }
+    // The record is the same but for the persons, which the application's document stores on
+    // top of the core document read here.
+    std::optional<PropertyList> original =
+        PropertyList::fromXml(readAll(QDir(m_path).filePath(CCDocument::kRecordFileName)));
+    const QByteArray resaved = readAll(QDir(copy).filePath(CCDocument::kRecordFileName));
+    ASSERT_TRUE(original);
+    original->remove(QStringLiteral("Person To"));
+    original->remove(QStringLiteral("Person From"));
+    EXPECT_EQ(original->toXml(), resaved);
+}
+
+// Opening an example shows an address: each document stores its recipient (the envelope also
+// its sender) as a vCard.
+TEST_P(ExampleDocumentsTest, StoresItsPersons)
+{
+    const Expected &expected = GetParam();
+    const std::optional<PropertyList> record =
+        PropertyList::fromXml(readAll(QDir(m_path).filePath(CCDocument::kRecordFileName)));
+    ASSERT_TRUE(record);
+    const auto lastName = [&record](const char *key) {
+        const std::optional<Person> person = VCardCodec::readOne(
+            record->value(QString::fromLatin1(key)).value(QStringLiteral("personData")).toData());
+        return person ? person->stringValue(kABLastNameProperty) : QString();
+    };
+    EXPECT_EQ(lastName("Person To"), QString::fromLatin1(expected.recipient));
+    EXPECT_EQ(lastName("Person From"), QString::fromLatin1(expected.sender));
 }
 
 namespace {
@@ -229,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleDocumentsTest, ::testing::ValuesIn(kEx
 // shows the FIM mark, which needs that barcode.
 TEST_F(ExampleDocumentsContentTest, AddressBlocksCarryIntelligentMailBarcodes)
 {
-    for (const char *name : {"address-labels-5160", "envelope-10"}) {
+    for (const char *name : {"address-labels-5163", "envelope-10"}) {
         SCOPED_TRACE(name);
         ExampleDocument document;
         ASSERT_TRUE(document.readFromPath(examplesPath(QString::fromUtf8(name) + ".lwdoc")));

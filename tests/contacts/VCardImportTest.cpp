@@ -79,6 +79,64 @@ TEST(VCardImport, LowerCaseMarkersKeepEveryFieldOfTheCard)
     EXPECT_EQ(persons[1].stringValue(kABFirstNameProperty), QStringLiteral("Alan"));
 }
 
+// Names are case-insensitive in every version, and address books mix the cases within one
+// file: every card must become a person or be reported, never vanish into its neighbour.
+TEST(VCardImport, MixedCaseFilesLoseNoCard)
+{
+    const QByteArray upper21 = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lovelace;Ada\r\n"
+                               "ADR;WORK:;;12 St James's Square;London;;SW1Y 4JH;UK\r\n"
+                               "END:VCARD\r\n";
+    const QByteArray lower30 = "begin:vcard\r\nversion:3.0\r\nn:Turing;Alan;;;\r\n"
+                               "adr;type=home:;;78 High Street;Hampton;;TW12 2SW;UK\r\n"
+                               "end:vcard\r\n";
+    const QByteArray mixed40 = "Begin:VCard\nVersion:4.0\nN:Hopper;Grace;;;\n"
+                               "Adr;Type=work:;;1 Navy Way;Arlington;VA;22202;\nEnd:VCard\n";
+    const QByteArray group = "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:Friends\r\n"
+                             "END:VCARD\r\n";
+    const QByteArray empty = "begin:VCARD\r\nend:VCARD\r\n";
+    struct Case {
+        const char *name;
+        QByteArray data;
+        QStringList expected;
+        QStringList skipped;
+    };
+    const QList<Case> cases{
+        {"upper, lower and mixed", upper21 + lower30 + mixed40, {"Ada", "Alan", "Grace"}, {}},
+        {"lower first", lower30 + upper21 + lower30, {"Alan", "Ada", "Alan"}, {}},
+        {"mixed first", mixed40 + upper21, {"Grace", "Ada"}, {}},
+        {"after a UTF-8 byte-order mark", "\xEF\xBB\xBF" + lower30 + upper21, {"Alan", "Ada"}, {}},
+        {"group and empty cards reported",
+         upper21 + group + lower30 + empty,
+         {"Ada", "Alan"},
+         {"card 2 (line 6): a group, not a person",
+          "card 4 (line 16): no readable name, address or other field"}},
+        {"a marker inside a line starts no card",
+         "BEGIN:VCARD\r\nN:Lovelace;Ada\r\nNOTE:pasted begin:vcard here\r\nEND:VCARD\r\n" + lower30,
+         {"Ada", "Alan"},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CADataSourceContainer::VCardContents read =
+            CADataSourceContainer::readVCardData(c.data);
+        EXPECT_EQ(firstNames(read.persons), c.expected);
+        EXPECT_EQ(read.skipped, c.skipped);
+        EXPECT_EQ(read.cards, c.expected.size() + c.skipped.size());
+        EXPECT_EQ(firstNames(CADataSourceContainer::personFromVCFData(c.data)), c.expected);
+    }
+    // Fields of the lower- and mixed-case cards arrive too.
+    const QList<Person> persons =
+        CADataSourceContainer::personFromVCFData(upper21 + lower30 + mixed40);
+    ASSERT_EQ(persons.size(), 3);
+    for (const Person &person : persons) {
+        SCOPED_TRACE(person.stringValue(kABFirstNameProperty).toStdString());
+        const MultiValue addresses = person.multiValue(kABAddressProperty);
+        ASSERT_EQ(addresses.count(), 1);
+        EXPECT_FALSE(
+            addresses.valueAtIndex(0).toMap().value(kABAddressCityKey).toString().isEmpty());
+    }
+}
+
 TEST(VCardImport, ReadsUtf16FilesWithByteOrderMark)
 {
     const QString text =

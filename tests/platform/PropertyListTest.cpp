@@ -1128,7 +1128,7 @@ TEST(PropertyListXml, EveryTextReadsAsTheCompleteReaderReadsIt)
           lw::Paths::resourcePath(QStringLiteral("BundleSettings.plist")),
           lwtest::dataPath(QStringLiteral("../../examples/postcard.lwdoc/doc.thread")),
           lwtest::dataPath(
-              QStringLiteral("../../examples/address-labels-5160.lwdoc/doc.thread"))}) {
+              QStringLiteral("../../examples/address-labels-5163.lwdoc/doc.thread"))}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         expectSameAsGeneralReader(file.readAll(), path.toStdString());

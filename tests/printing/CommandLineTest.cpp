@@ -2,6 +2,7 @@
 // real runs judged by poppler.
 
 #include "CADocumentScripting.h"
+#include "CFTAAddressPanel.h"
 #include "CommandLine.h"
 #include "PrintingTestSupport.h"
 #include "TestSupport.h"
@@ -230,15 +231,115 @@ TEST_F(CommandLineTest, ContactImportsAddOrReplaceThePersonList)
               Outcome::Unreadable);
     EXPECT_EQ(document.personList().size(), 4);
 
-    // The extension test is exact: "people.VCF" is delimited text, and replaces the list.
+    // The file's content decides, not its name; the persons replace the list.
     const QString upper = path(QStringLiteral("people.VCF"));
-    writeFile(upper, "First Name\tLast Name\nEve\tEsche\nFinn\tFichte\n");
+    writeFile(upper, vcard(QStringLiteral("Esche")) + vcard(QStringLiteral("Fichte")).toLower());
     EXPECT_EQ(lw::CADocumentScripting::importContactsFromFile(document, upper), Outcome::Imported);
     names.clear();
     for (const lw::Person &person : document.personList()) {
         names.append(person.stringValue(lw::kABLastNameProperty));
     }
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Esche"), QStringLiteral("Fichte")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Esche"), QStringLiteral("fichte")}));
+
+    // A file without any person leaves the list as it is.
+    const QString readme = path(QStringLiteral("README.csv"));
+    writeFile(readme, "Labelwright prints address labels.\n");
+    EXPECT_EQ(lw::CADocumentScripting::importContactsFromFile(document, readme),
+              Outcome::NoPersons);
+    EXPECT_EQ(document.personList().size(), 2);
+}
+
+// Files that give no person with a contact field stop the run before anything is printed, and
+// say why; the run that prints says how many contacts it read and skipped.
+TEST_F(CommandLineTest, ContactFilesThatCannotBeReadAreRefused)
+{
+    const struct {
+        const char *file;
+        QByteArray data;
+        const char *message;
+    } cases[] = {
+        {"headerless.csv", "Ann,Amsel,1 Main St,Springfield\nBob,Birke,2 Main St,Springfield\n",
+         "names no column"},
+        {"german.csv", "Vorname;Nachname;Strasse;PLZ;Ort\nAnn;Amsel;Weg 1;10115;Berlin\n",
+         "names no column"},
+        {"README", "# Labelwright\n\nPrints address labels.\n", "names no column"},
+        {"notes.VCF", "BEGIN:VCARD\r\nNOTE:no name\r\nEND:VCARD\r\n", "none of its 1 cards"},
+        {"sheet.xml",
+         "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:"
+         "spreadsheet\"><Worksheet><Table><Row><Cell><Data>Ann</Data></Cell></Row></Table>"
+         "</Worksheet></Workbook>",
+         "names no column"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString contacts = path(QString::fromLatin1(c.file));
+        writeFile(contacts, c.data);
+        const QString pdf = path(QStringLiteral("refused.pdf"));
+        const CommandRun run = runCommand({QStringLiteral("print"), documentPath,
+                                           QStringLiteral("--contacts"), contacts,
+                                           QStringLiteral("--pdf"), pdf});
+        EXPECT_EQ(run.code, CommandLine::ContactsError) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.file))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
+TEST_F(CommandLineTest, PrintReadsContactsByContentAndReportsWhatItSkipped)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdftotext"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    const QByteArray sheet =
+        "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
+        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"
+        " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n<Worksheet>"
+        "<Table ss:ExpandedColumnCount=\"3\"><Row><Cell><Data>First Name</Data></Cell>"
+        "<Cell><Data>Last Name</Data></Cell>"
+        "<Cell><Data>Notes</Data></Cell></Row>"
+        "<Row><Cell><Data>Eve</Data></Cell><Cell><Data>Esche</Data></Cell></Row>"
+        "<Row><Cell ss:Index=\"3\">"
+        "<Data>a note only</Data></Cell></Row>"
+        "<Row><Cell><Data>Finn</Data></Cell><Cell><Data>Fichte</Data></Cell></Row>"
+        "</Table></Worksheet></Workbook>\n";
+    const QByteArray mixedCards = vcard(QStringLiteral("Amsel")) +
+                                  vcard(QStringLiteral("Birke")).toLower() +
+                                  "BEGIN:VCARD\r\nKIND:group\r\nFN:Club\r\nEND:VCARD\r\n" +
+                                  vcard(QStringLiteral("Cedar")).replace("BEGIN", "Begin");
+    const struct {
+        const char *file;
+        QByteArray data;
+        QStringList names;
+        const char *summary;
+        const char *skipped;
+    } cases[] = {
+        {"people.xml", sheet, {"Esche", "Fichte"},
+         "Read 2 contacts from people.xml (SpreadsheetML), skipped 1",
+         "skipped row 3: no value in a column the program knows"},
+        {"PEOPLE.VCF", mixedCards, {"Amsel", "Cedar", "birke"},
+         "Read 3 contacts from PEOPLE.VCF (vCard), skipped 1",
+         "skipped card 3 (line 11): a group, not a person"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString contacts = path(QString::fromLatin1(c.file));
+        writeFile(contacts, c.data);
+        const QString pdf = path(QStringLiteral("read.pdf"));
+        const CommandRun run = runCommand({QStringLiteral("print"), documentPath,
+                                           QStringLiteral("--contacts"), contacts,
+                                           QStringLiteral("--pdf"), pdf});
+        ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QLatin1String(c.summary))) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.skipped))) << run.err.toStdString();
+        QStringList printed;
+        for (const printingtest::Word &word : printingtest::pdfWords(pdf)) {
+            if (c.names.contains(word.text)) {
+                printed.append(word.text);
+            }
+        }
+        printed.sort();
+        EXPECT_EQ(printed, c.names);
+    }
 }
 
 TEST_F(CommandLineTest, CopiesShareTheLabelsOutAndCalibrationPrintsOnePage)
@@ -291,3 +392,35 @@ TEST_F(CommandLineTest, EnvelopesPrintOnePiecePerContact)
     ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
     EXPECT_EQ(printingtest::pdfPageCount(pdf), 3);
 }
+
+// An Intelligent Mail barcode needs about 2.9 in: on a 2.5 in label it is cut and the run says
+// so; on a 4 in label it is not.
+TEST_F(CommandLineTest, PrintWarnsOfBarcodesCutByTheLabelsEdge)
+{
+    const QString contacts = path(QStringLiteral("zip.vcf"));
+    writeFile(contacts, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Amsel;Ann;;;\r\n"
+                        "ADR;TYPE=WORK,PREF:;;1200 Maple Avenue;Springfield;IL;62704-1832;\r\n"
+                        "END:VCARD\r\n");
+    for (const float width : {180.0f, 288.0f}) {
+        SCOPED_TRACE(width);
+        printingtest::SheetGeometry geometry;
+        geometry.columns = 2;
+        geometry.width = width;
+        const auto document = printingtest::makeDocument(geometry, false, true, false);
+        printingtest::addBlockAndOneCode(*document, new lw::CFTAAddressPanel());
+        const QString documentFile = path(QStringLiteral("imb.lwdoc"));
+        QString error;
+        ASSERT_TRUE(document->writeToPath(documentFile, lw::CCDocument::SaveOperation::SaveTo,
+                                          &error))
+            << error.toStdString();
+        const CommandRun run =
+            runCommand({QStringLiteral("print"), documentFile, QStringLiteral("--contacts"),
+                        contacts, QStringLiteral("--pdf"), path(QStringLiteral("imb.pdf"))});
+        ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
+        EXPECT_EQ(run.err.contains(QStringLiteral("warning: An Intelligent Mail barcode on the "
+                                                  "front runs past the label's edge")),
+                  width < 200)
+            << run.err.toStdString();
+    }
+}
+

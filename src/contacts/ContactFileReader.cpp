@@ -1,0 +1,262 @@
+#include "ContactFileReader.h"
+
+#include "CADataSourceContainer.h"
+#include "CADelimitedText.h"
+#include "MultiValue.h"
+#include "SpreadsheetMLReader.h"
+#include "VCardCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QVariantMap>
+
+namespace lw {
+
+namespace {
+
+// The start of a file is enough to tell an XML spreadsheet by its namespace or processing
+// instruction.
+constexpr qsizetype kSniffBytes = 64 * 1024;
+
+// The headers the recognition knows, as the message shows them.
+const QString kKnownHeaders = QStringLiteral(
+    "First Name, Last Name, Company, Street, City, State, ZIP, Country, Phone, Email");
+
+bool isSpreadsheetML(const QByteArray &normalized)
+{
+    const QByteArrayView head =
+        QByteArrayView(normalized).first(std::min(normalized.size(), kSniffBytes));
+    const QByteArrayView start = head.trimmed();
+    if (!start.startsWith('<')) {
+        return false;
+    }
+    const auto contains = [&head](QByteArrayView needle) {
+        const qsizetype n = needle.size();
+        for (qsizetype i = 0; i + n <= head.size(); ++i) {
+            if (qstrnicmp(head.data() + i, n, needle.data(), n) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    return contains("urn:schemas-microsoft-com:office:spreadsheet") ||
+           contains("progid=\"Excel.Sheet\"");
+}
+
+bool hasText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            // A country code alone (from a card's "X-ABADR") is no address.
+            if (it.key() != kABAddressCountryCodeKey &&
+                !it.value().toString().trimmed().isEmpty()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return !value.toString().trimmed().isEmpty();
+}
+
+bool isBlankRecord(const QStringList &record)
+{
+    for (const QString &field : record) {
+        if (!field.trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString firstLineOf(const CADelimitedText &table)
+{
+    QString line =
+        table.lineField().isEmpty() ? QString() : table.lineField().first().join(QLatin1Char(','));
+    if (line.size() > 60) {
+        line = line.left(57) + QStringLiteral("...");
+    }
+    return line;
+}
+
+void readTable(const QByteArray &text, ContactFileReader::Result &result)
+{
+    CADelimitedText table(text);
+    if (table.lineField().isEmpty()) {
+        result.error = text.trimmed().isEmpty() ? QStringLiteral("the file is empty")
+                                                : QStringLiteral("the file holds no readable text");
+        return;
+    }
+    if (table.registry().isEmpty()) {
+        result.error =
+            QStringLiteral("its first line (\"%1\") names no column the program knows; the first "
+                           "line must name the columns in English, such as %2")
+                .arg(firstLineOf(table), kKnownHeaders);
+        return;
+    }
+    const QList<QStringList> records = table.personData();
+    const std::optional<QList<Person>> persons =
+        CADataSourceContainer::sharedDataSourceContainer().peopleFromDelimitedText(
+            table, false, false, false, false, nullptr);
+    if (!persons) {
+        result.error = QStringLiteral("the table could not be mapped to contacts");
+        return;
+    }
+    for (qsizetype i = 0; i < records.size() && i < persons->size(); ++i) {
+        if (isBlankRecord(records.at(i))) {
+            continue;
+        }
+        const Person &person = persons->at(i);
+        if (ContactFileReader::hasContactField(person)) {
+            result.persons.append(person);
+        } else {
+            // Row 1 is the header.
+            result.skipped.append(
+                QStringLiteral("row %1: no value in a column the program knows").arg(i + 2));
+        }
+    }
+    if (result.persons.isEmpty()) {
+        result.error = QStringLiteral("no row below the header holds a value in a column the "
+                                      "program knows");
+    }
+}
+
+void readCards(const CADataSourceContainer::VCardContents &contents,
+               ContactFileReader::Result &result)
+{
+    result.skipped = contents.skipped;
+    for (qsizetype i = 0; i < contents.persons.size(); ++i) {
+        const Person &person = contents.persons.at(i);
+        if (ContactFileReader::hasContactField(person)) {
+            result.persons.append(person);
+        } else {
+            result.skipped.append(QStringLiteral("card %1: no name, company, address or other "
+                                                 "contact field")
+                                      .arg(contents.cardOfPerson.value(i)));
+        }
+    }
+    if (result.persons.isEmpty()) {
+        result.error = QStringLiteral("none of its %1 cards holds a name, company, address or "
+                                      "other contact field")
+                           .arg(contents.cards);
+    }
+}
+
+} // namespace
+
+ContactFileReader::Kind ContactFileReader::kindOfData(const QByteArray &data)
+{
+    const QByteArray normalized = VCardCodec::normalized(data);
+    if (isSpreadsheetML(normalized)) {
+        return Kind::SpreadsheetML;
+    }
+    if (CADataSourceContainer::readVCardData(data).cards > 0) {
+        return Kind::VCard;
+    }
+    return Kind::DelimitedText;
+}
+
+QString ContactFileReader::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::VCard:
+        return QStringLiteral("vCard");
+    case Kind::SpreadsheetML:
+        return QStringLiteral("SpreadsheetML");
+    case Kind::DelimitedText:
+        break;
+    }
+    return QStringLiteral("delimited text");
+}
+
+ContactFileReader::Result ContactFileReader::readFile(const QString &path)
+{
+    Result result;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.error = QStringLiteral("no such file");
+        return result;
+    }
+    // Pipes and devices would block or never end.
+    if (!info.isFile()) {
+        result.error = QStringLiteral("not a regular file");
+        return result;
+    }
+    if (info.size() > kMaxFileSize) {
+        result.error = QStringLiteral("the file is larger than %1 MiB").arg(kMaxFileSize >> 20);
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    return readData(file.readAll());
+}
+
+ContactFileReader::Result ContactFileReader::readData(const QByteArray &data)
+{
+    Result result;
+    result.opened = true;
+    // Told apart as kindOfData() does, reading the cards only once.
+    CADataSourceContainer::VCardContents cards;
+    if (isSpreadsheetML(VCardCodec::normalized(data))) {
+        result.kind = Kind::SpreadsheetML;
+    } else if (cards = CADataSourceContainer::readVCardData(data); cards.cards > 0) {
+        result.kind = Kind::VCard;
+    }
+    switch (result.kind) {
+    case Kind::SpreadsheetML: {
+        QString error;
+        const std::optional<QByteArray> text =
+            SpreadsheetMLReader::loadDataFromXmlData(data, &error);
+        if (!text) {
+            result.error =
+                error.isEmpty() ? QStringLiteral("the spreadsheet cannot be read") : error;
+            return result;
+        }
+        readTable(*text, result);
+        break;
+    }
+    case Kind::VCard:
+        readCards(cards, result);
+        break;
+    case Kind::DelimitedText:
+        if (data.size() > CADelimitedText::kMaxDataSize) {
+            result.error = QStringLiteral("the table is larger than %1 MiB")
+                               .arg(CADelimitedText::kMaxDataSize >> 20);
+            return result;
+        }
+        readTable(data, result);
+        break;
+    }
+    return result;
+}
+
+bool ContactFileReader::hasContactField(const Person &person)
+{
+    static const QStringList single = [] {
+        QStringList names{kABFirstNameProperty,  kABLastNameProperty,     kABMiddleNameProperty,
+                          kABTitleProperty,      kABSuffixProperty,       kABNicknameProperty,
+                          kABMaidenNameProperty, kABOrganizationProperty, kABJobTitleProperty};
+        names.append(Person::extraPropertyNames()); // department and the custom fields
+        return names;
+    }();
+    for (const QString &property : single) {
+        if (!person.stringValue(property).trimmed().isEmpty()) {
+            return true;
+        }
+    }
+    for (const QString &property :
+         {kABAddressProperty, kABPhoneProperty, kABEmailProperty, kABURLsProperty}) {
+        const MultiValue values = person.multiValue(property);
+        for (int i = 0; i < values.count(); ++i) {
+            if (hasText(values.valueAtIndex(i))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace lw

@@ -1,0 +1,55 @@
+#pragma once
+// ContactFileReader: reads one contact file of any kind the program takes, told apart by its
+// content, never by its name: vCard (2.1, 3.0, 4.0, markers and names in any case),
+// SpreadsheetML 2003 (the XML spreadsheet of Excel 2002/2003) or delimited text whose first
+// line names the columns.
+//
+// Every record gives either a person holding at least one contact field or a reason why it was
+// skipped; blank rows of a table are no records. A file that gives no person at all is an
+// error, with a sentence saying why (a headerless table, a header in words the header
+// recognition does not know, cards without names or addresses, …), so that a caller never
+// prints blank labels for it.
+//
+// Stateless; main thread (the delimited-text mapping runs through the shared importer).
+
+#include "Person.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace lw {
+
+class ContactFileReader
+{
+public:
+    ContactFileReader() = delete;
+
+    enum class Kind { VCard, SpreadsheetML, DelimitedText };
+
+    struct Result {
+        bool opened = false; // the file could be read at all
+        Kind kind = Kind::DelimitedText;
+        QList<Person> persons;
+        QStringList skipped; // one reason per record left out, "row 4: …", "card 2 (line 9): …"
+        QString error;       // why no person came out; empty when some did
+    };
+
+    // Files above this size are refused.
+    static constexpr qint64 kMaxFileSize = 512 * 1024 * 1024;
+
+    static Result readFile(const QString &path);
+    static Result readData(const QByteArray &data);
+
+    static Kind kindOfData(const QByteArray &data);
+    // "vCard", "SpreadsheetML", "delimited text".
+    static QString kindName(Kind kind);
+
+    // Whether the person holds anything a label can show: a part of the name, the company,
+    // department or job title, a custom field, a postal address, a phone number, an e-mail
+    // address or a URL.
+    static bool hasContactField(const Person &person);
+};
+
+} // namespace lw

@@ -1,0 +1,180 @@
+// Contact files told apart by content: vCard under any name and in any case, SpreadsheetML 2003,
+// delimited text with a header row; files that give no person with a contact field are
+// errors that say why, and every record left out is reported.
+#include "ContactFileReader.h"
+#include "TextEncoding.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace lw;
+using Kind = ContactFileReader::Kind;
+
+QByteArray spreadsheet(const QList<QList<QByteArray>> &rows)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
+                     "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"
+                     " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+                     " <Worksheet ss:Name=\"Contacts\">\n  <Table>\n";
+    for (const QList<QByteArray> &cells : rows) {
+        xml += "   <Row>";
+        for (const QByteArray &cell : cells) {
+            xml += "<Cell><Data ss:Type=\"String\">" + cell + "</Data></Cell>";
+        }
+        xml += "</Row>\n";
+    }
+    return xml + "  </Table>\n </Worksheet>\n</Workbook>\n";
+}
+
+QStringList lastNames(const QList<Person> &persons)
+{
+    QStringList names;
+    for (const Person &person : persons) {
+        names.append(person.stringValue(kABLastNameProperty));
+    }
+    return names;
+}
+
+TEST(ContactFileReader, TellsKindsApartAndReadsOrRefusesThem)
+{
+    const QByteArray cards = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lovelace;Ada;;;\r\nEND:VCARD\r\n"
+                             "begin:vcard\r\nversion:3.0\r\nn:Turing;Alan;;;\r\nend:vcard\r\n";
+    struct Case {
+        const char *name;
+        QByteArray data;
+        Kind kind;
+        QStringList persons;
+        QStringList skipped;
+        const char *error; // part of the error; null when persons come out
+    };
+    const QList<Case> cases{
+        {"vCard", cards, Kind::VCard, {"Lovelace", "Turing"}, {}, nullptr},
+        {"vCard in UTF-16",
+         TextEncoding::encode(QString::fromLatin1(cards), TextEncoding::Unicode),
+         Kind::VCard,
+         {"Lovelace", "Turing"},
+         {},
+         nullptr},
+        {"vCard after a preamble",
+         "Exported by Mail\n\n" + cards,
+         Kind::VCard,
+         {"Lovelace", "Turing"},
+         {},
+         nullptr},
+        {"cards without contact fields",
+         "BEGIN:VCARD\r\nNOTE:call back\r\nEND:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n",
+         Kind::VCard,
+         {},
+         {"card 2 (line 4): no readable name, address or other field",
+          "card 1: no name, company, address or other contact field"},
+         "none of its 2 cards"},
+        {"SpreadsheetML",
+         spreadsheet({{"First Name", "Last Name", "Street", "City", "ZIP"},
+                      {"Ada", "Lovelace", "12 St James's Square", "London", "SW1Y 4JH"},
+                      {"", "", "", "", ""},
+                      {"Alan", "Turing", "78 High Street", "Hampton", "TW12 2SW"}}),
+         Kind::SpreadsheetML,
+         {"Lovelace", "Turing"},
+         {},
+         nullptr},
+        {"SpreadsheetML without a header row",
+         spreadsheet({{"Ada", "Lovelace", "London"}}),
+         Kind::SpreadsheetML,
+         {},
+         {},
+         "names no column"},
+        {"damaged SpreadsheetML",
+         "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:"
+         "spreadsheet\"><Worksheet>",
+         Kind::SpreadsheetML,
+         {},
+         {},
+         "XML"},
+        {"comma-separated with a header",
+         "First Name,Last Name,City\nAda,Lovelace,London\n\n",
+         Kind::DelimitedText,
+         {"Lovelace"},
+         {},
+         nullptr},
+        {"a row with values in unknown columns only",
+         "Last Name,Notes\nLovelace,first programmer\n,met at a party\nTuring,\n",
+         Kind::DelimitedText,
+         {"Lovelace", "Turing"},
+         {"row 3: no value in a column the program knows"},
+         nullptr},
+        {"headerless",
+         "Ada,Lovelace,12 St James's Square,London\nAlan,Turing,78 High Street,Hampton\n",
+         Kind::DelimitedText,
+         {},
+         {},
+         "names no column"},
+        {"headers in German",
+         "Vorname;Nachname;Straße;PLZ;Ort\nAda;Lovelace;Weg 1;10115;Berlin\n",
+         Kind::DelimitedText,
+         {},
+         {},
+         "names no column"},
+        {"a README",
+         "# Labelwright\n\nA program to print address labels.\n",
+         Kind::DelimitedText,
+         {},
+         {},
+         "names no column"},
+        {"only a header",
+         "First Name,Last Name\n",
+         Kind::DelimitedText,
+         {},
+         {},
+         "no row below the header"},
+        {"empty", "", Kind::DelimitedText, {}, {}, "empty"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ContactFileReader::kindOfData(c.data), c.kind);
+        const ContactFileReader::Result read = ContactFileReader::readData(c.data);
+        EXPECT_TRUE(read.opened);
+        EXPECT_EQ(read.kind, c.kind);
+        EXPECT_EQ(lastNames(read.persons), c.persons);
+        EXPECT_EQ(read.skipped, c.skipped);
+        if (c.error) {
+            EXPECT_TRUE(read.error.contains(QLatin1String(c.error))) << read.error.toStdString();
+        } else {
+            EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        }
+    }
+}
+
+TEST(ContactFileReader, FilesAreReadByContentNotByName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&dir](const QString &name, const QByteArray &data) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return file.fileName();
+    };
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lovelace;Ada;;;\r\nEND:VCARD\r\n";
+    for (const QString &name :
+         {QStringLiteral("people.VCF"), QStringLiteral("people.csv"), QStringLiteral("people")}) {
+        SCOPED_TRACE(name.toStdString());
+        const ContactFileReader::Result read = ContactFileReader::readFile(write(name, card));
+        EXPECT_EQ(read.kind, Kind::VCard);
+        EXPECT_EQ(lastNames(read.persons), QStringList{QStringLiteral("Lovelace")});
+    }
+
+    const ContactFileReader::Result missing =
+        ContactFileReader::readFile(dir.filePath(QStringLiteral("missing.vcf")));
+    EXPECT_FALSE(missing.opened);
+    EXPECT_EQ(missing.error, QStringLiteral("no such file"));
+    const ContactFileReader::Result folder = ContactFileReader::readFile(dir.path());
+    EXPECT_FALSE(folder.opened);
+    EXPECT_EQ(folder.error, QStringLiteral("not a regular file"));
+}
+
+} // namespace
