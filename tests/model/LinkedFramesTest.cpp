@@ -218,8 +218,8 @@ TEST(LinkedFrames, ASavedFrameHyphenatesAlikeUnderEveryLocale)
 
     for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
         QLocale::setDefault(locale);
-        const auto read = ::read(records, {0});
-        auto *copy = dynamic_cast<CFTTextExt *>(read[0].get());
+        const auto frames = read(records, {0});
+        auto *copy = dynamic_cast<CFTTextExt *>(frames[0].get());
         ASSERT_TRUE(copy);
         EXPECT_EQ(copy->textStorage()->attribute(lw::TextAttribute::Language, 0).toString(),
                   QStringLiteral("de_DE"));

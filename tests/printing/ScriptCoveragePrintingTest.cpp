@@ -18,6 +18,7 @@
 
 using namespace printingtest;
 using lw::CALabelPrintingView;
+using lw::CAPrintInfo;
 using lw::CAPrintingView;
 
 namespace {
@@ -117,15 +118,18 @@ TEST_F(ScriptCoveragePrinting, EveryScriptPrintsAsGlyphsAndOnlyTheUncoveredTextI
     for (const Word &w : pdfWords(pdf)) {
         words += w.text + QLatin1Char(' ');
     }
+    const QString letters =
+        words.normalized(QString::NormalizationForm_KC).remove(QLatin1Char(' '));
     for (const Script &s : scripts()) {
         if (s.font) {
             EXPECT_TRUE(fontList.contains(QLatin1String(s.font))) << s.name << "\n"
                                                                    << fonts.out.toStdString();
         }
-        // Right-to-left words may come back in either order of their letters.
+        // Right-to-left words come back letter by letter in visual order, Arabic in its
+        // contextual forms: compared without spaces, forms folded, in either order.
         QString reversed = s.text;
         std::reverse(reversed.begin(), reversed.end());
-        EXPECT_TRUE(words.contains(s.text) || words.contains(reversed))
+        EXPECT_TRUE(letters.contains(s.text) || letters.contains(reversed))
             << s.name << ": " << words.toStdString();
     }
 }
