@@ -3,6 +3,7 @@
 #include "Strings.h"
 
 #include <QByteArray>
+#include <QColor>
 
 #include <cstdlib>
 #include <limits>
@@ -212,6 +213,18 @@ QStringList prefixListByCategory(int textCategory)
     }
     const QString value = Strings::cc(key);
     return value.isEmpty() ? QStringList() : value.split(u',');
+}
+
+AttributedString hyperlinkFromString(const QString &text, const QUrl &url)
+{
+    AttributedString::Attributes attributes{
+        {TextAttribute::ForegroundColor, QColor(0, 0, 255)},
+        {TextAttribute::Underline, 1},
+    };
+    if (url.isValid() && !url.isEmpty()) {
+        attributes.insert(TextAttribute::Link, url.toString(QUrl::FullyEncoded));
+    }
+    return AttributedString(text, attributes);
 }
 
 } // namespace lw

@@ -1,14 +1,21 @@
 #pragma once
 // Free functions over strings: reading numbers (and a length with its unit) from the start of
 // a text, small conversions, counting paragraphs, and the label prefixes that introduce contact
-// fields in free text. All are pure and thread-safe.
+// fields in free text, and a link text. All are pure and thread-safe.
 
+#include "AttributedString.h"
 #include "MeasurementUnits.h"
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace lw {
+
+namespace TextAttribute {
+// A link: the URL's text (QString).
+inline const QString Link = QStringLiteral("NSLink");
+} // namespace TextAttribute
 
 // The number readers look at the first 255 characters only. Any character outside ASCII (or
 // of a text that does not convert to Mac OS Roman) simply ends a number.
@@ -36,5 +43,10 @@ int NumberOfParagraphsInString(const QString &s);
 // The label prefixes ("Tel:", "Phone:", …) that may introduce a contact field of `textCategory`
 // 5, 7, 8, 9, 10 or 11 in free text, localized from the "cc" table; empty for other categories.
 QStringList prefixListByCategory(int textCategory);
+
+// The text as a link: blue, single underline and, over the whole text, the link attribute
+// holding the URL's full text. A URL that is empty or not valid gives no link attribute (the
+// text still looks like one, so the user sees what was meant).
+AttributedString hyperlinkFromString(const QString &text, const QUrl &url);
 
 } // namespace lw

@@ -7,7 +7,8 @@
 // Attribute names are the platform's where it has one (see TextAttribute below) with these value
 // types: "NSFont" QFont, "NSColor"/"NSBackgroundColor"/"NSStrokeColor" QColor,
 // "NSParagraphStyle" lw::ParagraphStyle, "NSKern"/"NSBaselineOffset"/"NSStrokeWidth" double,
-// "NSUnderline"/"NSStrikethrough"/"NSSuperScript"/"NSLigature" int; and the program's own
+// "NSUnderline"/"NSStrikethrough"/"NSSuperScript"/"NSLigature" int, "NSLanguage" QString (the
+// text's language, "de_DE", which hyphenates it); and the program's own
 // "FTTextTag" lw::TextTagValue, "FTTextList" lw::TextListValue, "FTAnchorText" bool.
 
 #include "ParagraphStyle.h"
@@ -36,6 +37,7 @@ inline const QString StrokeWidth = QStringLiteral("NSStrokeWidth");
 inline const QString StrokeColor = QStringLiteral("NSStrokeColor");
 inline const QString Superscript = QStringLiteral("NSSuperScript");
 inline const QString Ligature = QStringLiteral("NSLigature");
+inline const QString Language = QStringLiteral("NSLanguage");
 inline const QString TextTag = QStringLiteral("FTTextTag");
 inline const QString TextList = QStringLiteral("FTTextList");
 inline const QString AnchorText = QStringLiteral("FTAnchorText");

@@ -2,6 +2,7 @@
 
 #include "CAPrintingView.h"
 #include "CoalescingPaintDevice.h"
+#include "MissingGlyphReport.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -86,6 +87,8 @@ bool printPass(CAPrintingView &view, QPagedPaintDevice &device, QPainter &painte
 bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &device,
                                      QString *error, const Progress &progress)
 {
+    // Characters no installed font has are told once per run, not once per label.
+    const MissingGlyphReport glyphs(true);
     if (!view.isReadyDocumentMap()) {
         view.updateDocumentMapForPrinting();
     }

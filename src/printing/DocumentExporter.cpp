@@ -4,6 +4,7 @@
 #include "CCPageRenderingView.h"
 #include "CDDDrawer.h"
 #include "CFTCoreDoc.h"
+#include "MissingGlyphReport.h"
 
 #include <poppler-qt6.h>
 
@@ -330,6 +331,8 @@ bool DocumentExporter::exportToFile(const CFTCoreDoc &document, Format format,
         setError(error, QStringLiteral("The document has no page %1.").arg(side + 1));
         return false;
     }
+    // Characters no installed font has are told once per export.
+    const MissingGlyphReport glyphs(true);
     const std::unique_ptr<CDDDrawer> drawer = makeDrawer(format, options);
     const double bleed = options.bleed();
     QByteArray data;

@@ -2,6 +2,7 @@
 
 #include "TextContainer.h"
 #include "TextFormats.h"
+#include "MissingGlyphReport.h"
 #include "TextHyphenator.h"
 #include "Typesetter.h"
 
@@ -385,13 +386,10 @@ void CCLayoutManager::layout()
         allPlaced = text.isEmpty();
     } else {
         const QList<TextStorage::Paragraph> paragraphs = TextStorage::paragraphs(text);
-        const std::shared_ptr<const TextHyphenator> hyphenator =
-            TextHyphenator::isHyphenationOn(m_hyphenationFactor)
-                ? TextHyphenator::forLanguage(m_hyphenationLanguage)
-                : nullptr;
+        const bool hyphenate = TextHyphenator::isHyphenationOn(m_hyphenationFactor);
         for (int pi = 0; pi < paragraphs.size() && allPlaced; ++pi) {
             if (pi >= int(m_paragraphs.size())) {
-                m_paragraphs.push_back(makeParagraph(text, paragraphs[pi], hyphenator.get()));
+                m_paragraphs.push_back(makeParagraph(text, paragraphs[pi], hyphenate));
             }
             QTextLayout *layout = m_paragraphs[pi]->layout.get();
             layout->beginLayout();
@@ -424,7 +422,7 @@ void CCLayoutManager::layout()
 
 std::unique_ptr<CCLayoutManager::ParagraphLayout>
 CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph &source,
-                               const TextHyphenator *hyphenator) const
+                               bool hyphenate) const
 {
     auto paragraph = std::make_unique<ParagraphLayout>();
     paragraph->paragraph = source;
@@ -432,8 +430,8 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
     const AttributedString::Attributes first = m_storage->attributesAt(p.start);
     paragraph->style = TextFormats::paragraphStyleOf(first);
     QString content = text.mid(p.start, p.contentLength);
-    if (hyphenator) {
-        paragraph->softHyphens = hyphenator->breakPositions(content);
+    if (hyphenate) {
+        paragraph->softHyphens = hyphenationBreaks(content, p.start);
         content = TextHyphenator::withSoftHyphens(content, paragraph->softHyphens);
     }
     paragraph->layout = std::make_unique<QTextLayout>(
@@ -463,6 +461,42 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
     }
     paragraph->layout->setFormats(formats);
     return paragraph;
+}
+
+QList<qsizetype> CCLayoutManager::hyphenationBreaks(const QString &content, qsizetype start) const
+{
+    QList<qsizetype> positions;
+    Range run;
+    bool haveRun = false;
+    std::shared_ptr<const TextHyphenator> hyphenator;
+    for (qsizetype i = 0; i < content.size();) {
+        if (!content[i].isLetter()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < content.size() && content[end].isLetter()) {
+            ++end;
+        }
+        // A word takes the language of its first letter; runs are looked up once each.
+        const qsizetype at = start + i;
+        if (!haveRun || at < run.location || at >= run.end()) {
+            QString language = TextHyphenator::languageOf(
+                m_storage->attribute(TextAttribute::Language, at, &run));
+            if (language.isEmpty()) {
+                language = m_hyphenationLanguage;
+            }
+            hyphenator = TextHyphenator::forLanguage(language);
+            haveRun = run.length > 0;
+        }
+        if (hyphenator) {
+            for (qsizetype point : hyphenator->hyphenationPoints(content.mid(i, end - i))) {
+                positions.append(i + point);
+            }
+        }
+        i = end;
+    }
+    return positions;
 }
 
 bool CCLayoutManager::placeLine(QTextLine &line, const ParagraphLayout &paragraph,
@@ -751,6 +785,9 @@ void CCLayoutManager::drawGlyphsForGlyphRange(Range glyphs, QPointF origin, QPai
         return;
     }
     ensureLayout();
+    if (m_storage) {
+        MissingGlyphReport::noteDrawnText(m_storage->string());
+    }
     for (const LineFragment &f : m_fragments) {
         if (!meets(f.glyphRange, glyphs)) {
             continue;

@@ -83,13 +83,13 @@ public:
     void setTypesetter(std::unique_ptr<Typesetter> typesetter);
 
     // The hyphenation factor (0 none to 1 always): from TextHyphenator::kMinimumFactor on, words
-    // are hyphenated at line ends with the dictionary of the hyphenation language (none without
-    // a dictionary). The layout lays such a paragraph out with soft hyphens at the break points;
+    // are hyphenated at line ends with the dictionary of each word's language: the text's own
+    // (TextAttribute::Language), else the hyphenation language (none without a dictionary). The layout lays such a paragraph out with soft hyphens at the break points;
     // glyph and character indices stay those of the storage. Changes make the layout stale.
     float hyphenationFactor() const { return m_hyphenationFactor; }
     void setHyphenationFactor(float factor);
-    // The language whose dictionary hyphenates ("en_US"); empty (the default) means the system
-    // locale's.
+    // The language of text that stores none ("en_US"); empty (the default) means
+    // TextHyphenator::defaultLanguage(), never the machine's locale.
     QString hyphenationLanguage() const { return m_hyphenationLanguage; }
     void setHyphenationLanguage(const QString &language);
 
@@ -167,7 +167,9 @@ private:
     bool refitToContainerSize(const TextContainer *container);
     std::unique_ptr<ParagraphLayout> makeParagraph(const QString &text,
                                                    const TextStorage::Paragraph &source,
-                                                   const TextHyphenator *hyphenator) const;
+                                                   bool hyphenate) const;
+    // Where the words of a paragraph's content may break, each word by its own language.
+    QList<qsizetype> hyphenationBreaks(const QString &content, qsizetype start) const;
     void renumberContainers(int from);
     bool placeLine(QTextLine &line, const ParagraphLayout &paragraph, int paragraphIndex,
                    bool firstLine, int &containerIndex, double &y);

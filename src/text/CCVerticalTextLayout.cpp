@@ -1,5 +1,6 @@
 #include "CCVerticalTextLayout.h"
 
+#include "MissingGlyphReport.h"
 #include "TextFormats.h"
 
 #include <QPainter>
@@ -42,6 +43,7 @@ void CCVerticalTextLayout::layout(QSizeF size)
     m_visibleLength = 0;
 
     const QString string = m_text.text();
+    MissingGlyphReport::noteDrawnText(string);
     const double height = size.height();
     double right = size.width();
 

@@ -7,6 +7,7 @@
 #include "CCTextTagAttribute.h"
 #include "CCVerticalTextLayout.h"
 #include "TextFormats.h"
+#include "TextHyphenator.h"
 #include "TextStorage.h"
 
 #include <QHash>
@@ -401,6 +402,31 @@ void CDDTextBlock::copyAttributesToString(AttributedString *target) const
 
 void CDDTextBlock::SetHyphenation(bool on)
 {
+    // Text without a language takes the user's now, so that the saved document hyphenates
+    // the same way on every machine.
+    TextStorage *storage = textStorage();
+    if (on && storage && storage->length() > 0) {
+        const QString language = TextHyphenator::userLanguage();
+        QList<Range> unmarked;
+        for (qsizetype pos = 0; pos < storage->length();) {
+            Range run;
+            const QVariant value = storage->attribute(TextAttribute::Language, pos, &run);
+            if (run.end() <= pos) {
+                break;
+            }
+            if (TextHyphenator::languageOf(value).isEmpty()) {
+                unmarked.append({pos, run.end() - pos});
+            }
+            pos = run.end();
+        }
+        if (!unmarked.isEmpty()) {
+            storage->beginEditing();
+            for (const Range &range : unmarked) {
+                storage->addAttribute(range, TextAttribute::Language, language);
+            }
+            storage->endEditing();
+        }
+    }
     if (CCLayoutManager *manager = layoutManager()) {
         manager->setHyphenationFactor(on ? 1.0f : 0.0f);
         manager->textContainerChangedGeometry(m_container.get());

@@ -2,6 +2,7 @@
 
 #include "CCLayoutManager.h"
 #include "CCircleTextContainer.h"
+#include "MissingGlyphReport.h"
 #include "FTHelpers.h"
 #include "TextFormats.h"
 #include "TextStorage.h"
@@ -172,6 +173,9 @@ void doDrawCircleText(QPainter *painter, bool, CCLayoutManager *manager,
     }
     const QSizeF savedSize = container->size();
     const QString text = manager->textStorage()->string();
+    if (painter && !guideOnly) {
+        MissingGlyphReport::noteDrawnText(text);
+    }
     if (locations) {
         locations->clear();
         locations->reserve(size_t(text.size()) + 10);

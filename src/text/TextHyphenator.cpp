@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QStringEncoder>
@@ -26,6 +27,12 @@ QString &directoryOverride()
 }
 
 QHash<QString, std::shared_ptr<const TextHyphenator>> &loaded()
+{
+    static QHash<QString, std::shared_ptr<const TextHyphenator>> cache;
+    return cache;
+}
+
+QHash<QString, std::shared_ptr<const TextHyphenator>> &loadedFiles()
 {
     static QHash<QString, std::shared_ptr<const TextHyphenator>> cache;
     return cache;
@@ -74,6 +81,7 @@ void TextHyphenator::setDictionaryDirectory(const QString &directory)
 {
     directoryOverride() = directory;
     loaded().clear();
+    loadedFiles().clear();
 }
 
 std::shared_ptr<const TextHyphenator> TextHyphenator::fromFile(const QString &path)
@@ -91,7 +99,7 @@ std::shared_ptr<const TextHyphenator> TextHyphenator::fromFile(const QString &pa
 
 std::shared_ptr<const TextHyphenator> TextHyphenator::forLanguage(const QString &language)
 {
-    QString name = language.isEmpty() ? QLocale().name() : language;
+    QString name = language.isEmpty() ? defaultLanguage() : language;
     name.replace(QLatin1Char('-'), QLatin1Char('_'));
     if (!isPlainLanguage(name)) {
         return nullptr;
@@ -101,17 +109,54 @@ std::shared_ptr<const TextHyphenator> TextHyphenator::forLanguage(const QString 
         return it.value();
     }
     const QDir directory(dictionaryDirectory());
+    // Languages whose names lead to one file (the system links de_AT, de_CH and de to de_DE)
+    // share one load: a large pattern file takes seconds to read.
+    auto &files = loadedFiles();
+    const auto load = [&files](const QString &path) -> std::shared_ptr<const TextHyphenator> {
+        const QString real = QFileInfo(path).canonicalFilePath();
+        if (real.isEmpty()) {
+            return nullptr;
+        }
+        if (const auto it = files.constFind(real); it != files.constEnd()) {
+            return it.value();
+        }
+        std::shared_ptr<const TextHyphenator> read = fromFile(real);
+        if (read) {
+            files.insert(real, read);
+        }
+        return read;
+    };
     std::shared_ptr<const TextHyphenator> found =
-        fromFile(directory.filePath(QStringLiteral("hyph_%1.dic").arg(name)));
+        load(directory.filePath(QStringLiteral("hyph_%1.dic").arg(name)));
     if (!found) {
         const QString alone = name.section(QLatin1Char('_'), 0, 0);
         if (alone != name) {
-            found = fromFile(directory.filePath(QStringLiteral("hyph_%1.dic").arg(alone)));
+            found = load(directory.filePath(QStringLiteral("hyph_%1.dic").arg(alone)));
         }
     }
     // A missing dictionary is remembered too: no hyphenation, and no search on every layout.
     cache.insert(name, found);
     return found;
+}
+
+QString TextHyphenator::userLanguage()
+{
+    const QLocale locale;
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage) {
+        return defaultLanguage();
+    }
+    return locale.name();
+}
+
+QString TextHyphenator::languageOf(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString) {
+        return QString();
+    }
+    QString name = value.toString();
+    name.replace(QLatin1Char('-'), QLatin1Char('_'));
+    // Short plain tags only: the name becomes part of a file name.
+    return name.size() <= 16 && isPlainLanguage(name) ? name : QString();
 }
 
 QList<qsizetype> TextHyphenator::hyphenationPoints(const QString &word) const

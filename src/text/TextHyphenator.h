@@ -3,11 +3,13 @@
 // system's dictionaries, "hyph_<language>.dic" under /usr/share/hyphen). The layout manager
 // uses it when its hyphenation factor is at least kMinimumFactor (CCLayoutManager::
 // setHyphenationFactor): it lays each paragraph out with soft hyphens at the break points, so
-// that a line may end inside a word, showing a hyphen there. A language without a dictionary
-// simply gets no hyphenation. Dictionaries are loaded once per language and shared; a loaded
+// that a line may end inside a word, showing a hyphen there. The language is the text's own
+// (TextAttribute::Language), never the machine's locale, so a document breaks its lines alike
+// everywhere. A language without a dictionary simply gets no hyphenation. Dictionaries are loaded once per language and shared; a loaded
 // hyphenator is immutable (use from the main thread).
 
 #include <QList>
+#include <QVariant>
 #include <QString>
 
 #include <memory>
@@ -23,8 +25,16 @@ public:
 
     // The system dictionary's hyphenator for the language ("en_US", "en-US" or "en"; tried as
     // given, then the language alone); null when there is no such dictionary or it cannot be
-    // read. An empty language means the system locale's.
+    // read. An empty language means defaultLanguage().
     static std::shared_ptr<const TextHyphenator> forLanguage(const QString &language);
+    // The language of text that stores none: English, whatever the machine's locale.
+    static QString defaultLanguage() { return QStringLiteral("en_US"); }
+    // The language the user works in ("de_DE"), stamped on text when hyphenation is turned on;
+    // defaultLanguage() under the C locale.
+    static QString userLanguage();
+    // The text's language as stored in a Language attribute value ("de-DE", "de_DE" or "de");
+    // empty for anything else.
+    static QString languageOf(const QVariant &value);
     // A hyphenator of one dictionary file; null when it cannot be read.
     static std::shared_ptr<const TextHyphenator> fromFile(const QString &path);
     // Where forLanguage looks ("/usr/share/hyphen" unless set; an empty path restores that).

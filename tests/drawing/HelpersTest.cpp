@@ -890,3 +890,31 @@ TEST(HelpersTest, RotationCursorAroundTheCircle)
     }
 }
 
+
+TEST(HelpersTest, HyperlinkFromStringLooksLikeALinkAndCarriesTheUrl)
+{
+    struct Case {
+        const char *what;
+        QUrl url;
+        QVariant link;
+    };
+    const Case cases[] = {
+        {"web address", QUrl(QStringLiteral("https://example.org/a b?q=1")),
+         QStringLiteral("https://example.org/a%20b?q=1")},
+        {"mail address", QUrl(QStringLiteral("mailto:ann@example.org")),
+         QStringLiteral("mailto:ann@example.org")},
+        {"empty URL", QUrl(), QVariant()},
+        {"invalid URL", QUrl(QStringLiteral("http://[::1")), QVariant()},
+    };
+    for (const Case &c : cases) {
+        const AttributedString link = hyperlinkFromString(QStringLiteral("Our site"), c.url);
+        EXPECT_EQ(link.text(), QStringLiteral("Our site")) << c.what;
+        ASSERT_EQ(link.runs().size(), 1) << c.what << ": one run over the whole text";
+        const AttributedString::Attributes a = link.attributesAt(0);
+        EXPECT_EQ(a.value(TextAttribute::ForegroundColor).value<QColor>(), QColor(0, 0, 255))
+            << c.what;
+        EXPECT_EQ(a.value(TextAttribute::Underline).toInt(), 1) << c.what;
+        EXPECT_EQ(a.value(TextAttribute::Link), c.link) << c.what;
+    }
+    EXPECT_TRUE(hyperlinkFromString(QString(), QUrl(QStringLiteral("https://x.org"))).isEmpty());
+}

@@ -454,5 +454,6 @@ TEST(StringTest, LocalizedDefaults)
 
     EXPECT_EQ(text, QStringLiteral("Your text"));
     EXPECT_EQ(master, QStringLiteral("Vorlage B"));
-    EXPECT_FALSE(CDDString::createDefTextLabel().isEmpty());
+    // The shipped table has the placeholder, so the key itself never shows.
+    EXPECT_EQ(CDDString::createDefTextLabel().getData(), QStringLiteral("Text"));
 }

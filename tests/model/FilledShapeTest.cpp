@@ -471,6 +471,35 @@ TEST_F(FilledShapeTest, RecordsRoundTripWithTheirPicture)
     }
 }
 
+TEST_F(FilledShapeTest, FillingModeKeepsItsValueOverSavesAndOpens)
+{
+    // Exchanging 0 and 1 on reading only would turn each style into the other at every save
+    // and open; the value is read as it was written.
+    for (const int style : {0, 1, 2, 3}) {
+        TestShape shape;
+        shape.SetFillingStyle(style);
+        QByteArray written = recordText(shape);
+        EXPECT_TRUE(written.contains(
+            QStringLiteral("<key>Filling Mode</key>").toUtf8()));
+        for (int cycle = 1; cycle <= 3; ++cycle) {
+            TestShape read;
+            ASSERT_TRUE(read.Serialize(readerOf(written), nullptr));
+            EXPECT_EQ(read.GetFillingStyle(), style) << "save and open " << cycle;
+            written = recordText(read);
+        }
+    }
+    // A record as it is stored: the number under the key is the style.
+    for (const int stored : {0, 1}) {
+        CDDArchive archive(true, lw::kPackageTypeInline, CDDString());
+        TestShape plain;
+        plain.CFTBoxField::Serialize(archive, nullptr);
+        archive.SetData(lw::key_FillingMode, stored);
+        TestShape target;
+        ASSERT_TRUE(target.Serialize(readerOf(archive.Dettach().toXml()), nullptr));
+        EXPECT_EQ(target.GetFillingStyle(), stored);
+    }
+}
+
 TEST_F(FilledShapeTest, WithoutAPictureTheShapeStillWorks)
 {
     // A maker that fails stands for a picture that could not be made.

@@ -13,6 +13,7 @@
 #include "UndoManager.h"
 
 #include <QFont>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,41 @@ std::vector<std::unique_ptr<CFTComponent>> read(const std::vector<lw::PropertyLi
         out[i].reset(CFTComponent::SerializeFromArchive(record, nullptr, nullptr));
     }
     return out;
+}
+
+TEST(LinkedFrames, ASavedFrameHyphenatesAlikeUnderEveryLocale)
+{
+    // Made by a German user: long German words in a narrow frame.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(10.0);
+    QString words;
+    for (int i = 0; i < 6; ++i) {
+        words += QStringLiteral("Silbentrennungsregeln Donaudampfschifffahrt ");
+    }
+    CFTTextExt frame(10, 10, 90, 400);
+    frame.SetAttributedString(AttributedString(words, {{lw::TextAttribute::Font, font}}));
+    frame.SetHyphenation(true);
+    std::vector<Range> made;
+    for (const auto &f : frame.layoutManager()->lineFragments()) {
+        made.push_back(f.glyphRange);
+    }
+    const std::vector<lw::PropertyList> records = write({&frame}, nullptr);
+
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(locale);
+        const auto frames = read(records, {0});
+        auto *copy = dynamic_cast<CFTTextExt *>(frames[0].get());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->textStorage()->attribute(lw::TextAttribute::Language, 0).toString(),
+                  QStringLiteral("de_DE"));
+        std::vector<Range> lines;
+        for (const auto &f : copy->layoutManager()->lineFragments()) {
+            lines.push_back(f.glyphRange);
+        }
+        EXPECT_EQ(lines, made) << locale.name().toStdString();
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST(LinkedFrames, ArchiveRebuildsTheChainWhateverTheOrderOfReading)

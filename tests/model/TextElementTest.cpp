@@ -393,7 +393,7 @@ TEST(TextElementTest, TheRecordRoundTrips)
     ASSERT_TRUE(olderIn.fromXml(older.toXml()));
     CFTText placeholder(nullptr, false);
     placeholder.Serialize(olderIn, nullptr);
-    EXPECT_EQ(placeholder.getLabel()->getString().getData(), QStringLiteral("TextData"));
+    EXPECT_EQ(placeholder.getLabel()->getString().getData(), QStringLiteral("Text"));
     EXPECT_TRUE(placeholder.getLabel()->getTextColor()->sameAs(CFTText::labelColor()));
     EXPECT_EQ(placeholder.getLabel()->GetFont(nullptr)->pointSizeF(), 14.0);
 }

@@ -1,6 +1,7 @@
 // Hyphenation: the break points of the system's English dictionary, the layout breaking a long
-// word at one of them with a visible hyphen once the factor reaches 0.05, and languages without
-// a dictionary laying out unhyphenated.
+// word at one of them with a visible hyphen once the factor reaches 0.05, languages without
+// a dictionary laying out unhyphenated, and the text's own language (not the machine's locale)
+// choosing the dictionary.
 #include "CCLayoutManager.h"
 #include "TextContainer.h"
 #include "TextHyphenator.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -23,9 +25,25 @@ namespace {
 
 const QString kWord = QStringLiteral("internationalization");
 
+lw::AttributedString::Attributes withLanguage(const QVariant &language)
+{
+    lw::AttributedString::Attributes attributes = lwtest::fontAttributes(lwtest::dejaVu(12.0));
+    if (language.isValid()) {
+        attributes.insert(lw::TextAttribute::Language, language);
+    }
+    return attributes;
+}
+
+// The default locale for the scope; the test main's en_US comes back after.
+struct LocaleScope {
+    explicit LocaleScope(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+};
+
 struct Column {
-    explicit Column(const QString &text, double width, float factor)
-        : storage(lw::AttributedString(text, lwtest::fontAttributes(lwtest::dejaVu(12.0)))),
+    explicit Column(const QString &text, double width, float factor,
+                    const QVariant &language = QVariant())
+        : storage(lw::AttributedString(text, withLanguage(language))),
           container(std::make_shared<lw::TextContainer>(QSizeF(width, 1000.0)))
     {
         container->setLineFragmentPadding(0.0);
@@ -161,4 +179,88 @@ TEST(Hyphenation, MissingDictionaryMeansNoHyphenation)
     EXPECT_EQ(none.lines().front(), QStringLiteral("The "));
     TextHyphenator::setDictionaryDirectory(QString());
     EXPECT_TRUE(TextHyphenator::forLanguage(QStringLiteral("en_US")));
+}
+
+TEST(Hyphenation, TheTextsLanguageChoosesTheDictionaryOnEveryMachine)
+{
+    const auto german = TextHyphenator::forLanguage(QStringLiteral("de_DE"));
+    ASSERT_TRUE(german) << "hyph_de_DE.dic missing (hyphen-de)";
+    const auto english = TextHyphenator::forLanguage(QStringLiteral("en_US"));
+    ASSERT_TRUE(english);
+
+    const QString word = QStringLiteral("Silbentrennungsregeln");
+    const QString text = QStringLiteral("Die ") + word + QStringLiteral(" gelten");
+    const double width =
+        lwtest::width72(QStringLiteral("Die Silbentrennungs-"), lwtest::dejaVu(12.0)) + 1.0;
+
+    struct Case {
+        const char *what;
+        QVariant language;
+        const TextHyphenator *dictionary;
+    };
+    const Case cases[] = {
+        {"German text", QStringLiteral("de_DE"), german.get()},
+        {"German text, tag with a dash", QStringLiteral("de-DE"), german.get()},
+        {"German text, language alone", QStringLiteral("de"), german.get()},
+        {"English text", QStringLiteral("en_US"), english.get()},
+        {"text without a language", QVariant(), english.get()},
+        {"unusable language value", QStringLiteral("../../etc/x"), english.get()},
+    };
+    const QLocale locales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::French, QLocale::France)};
+    QStringList germanLines;
+    QStringList plainLines;
+    for (const Case &c : cases) {
+        const QList<qsizetype> points = c.dictionary->hyphenationPoints(word);
+        ASSERT_FALSE(points.isEmpty()) << c.what;
+        QStringList first;
+        for (const QLocale &locale : locales) {
+            const LocaleScope scope(locale);
+            Column column(text, width, 1.0f, c.language);
+            const QStringList lines = column.lines();
+            ASSERT_GE(lines.size(), 2) << c.what;
+            if (first.isEmpty()) {
+                first = lines;
+            }
+            EXPECT_EQ(lines, first) << c.what << " under " << locale.name().toStdString();
+        }
+        // The first line ends inside the word, at a break point of the text's dictionary.
+        ASSERT_TRUE(first[0].startsWith(QStringLiteral("Die "))) << c.what;
+        const qsizetype at = first[0].size() - 4;
+        EXPECT_TRUE(at > 0 && at < word.size() && points.contains(at))
+            << c.what << ": " << first[0].toStdString();
+        if (c.dictionary == german.get() && germanLines.isEmpty()) {
+            germanLines = first;
+        }
+        if (!c.language.isValid()) {
+            plainLines = first;
+        }
+    }
+    // The two dictionaries break this word differently, so the cases above tell them apart.
+    EXPECT_NE(germanLines, plainLines);
+}
+
+TEST(Hyphenation, EachWordTakesItsOwnLanguage)
+{
+    ASSERT_TRUE(TextHyphenator::forLanguage(QStringLiteral("de_DE")));
+    const QFont font = lwtest::dejaVu(12.0);
+    const QString german = QStringLiteral("Silbentrennungsregeln");
+    const QString other = QStringLiteral("internationalization");
+    // Wide enough for the second word alone, too narrow for the first.
+    const double width = lwtest::width72(other + QLatin1Char(' '), font) + 2.0;
+    ASSERT_GT(lwtest::width72(german, font), width);
+
+    // The German word breaks by its dictionary; the word in a language without one does not,
+    // although the layout manager's own language (English) could break it.
+    lw::AttributedString text(german + QLatin1Char(' '), withLanguage(QStringLiteral("de_DE")));
+    text.append(QStringLiteral("Die ") + other, withLanguage(QStringLiteral("xx_XX")));
+    Column column(QString(), width, 1.0f);
+    column.manager.setHyphenationLanguage(QStringLiteral("en_US"));
+    column.storage.setAttributedString(text);
+    const QStringList lines = column.lines();
+    ASSERT_GE(lines.size(), 3) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(german.startsWith(lines[0]) && lines[0].size() < german.size())
+        << lines[0].toStdString();
+    EXPECT_EQ(lines.last(), other);
 }

@@ -12,6 +12,7 @@
 #include "TextTestSupport.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,43 @@ TEST(TextBlock, HyphenationIsOnFromAFactorOfFiveHundredths)
     EXPECT_EQ(block.layoutManager()->hyphenationFactor(), 1.0f);
     block.SetHyphenation(false);
     EXPECT_EQ(block.layoutManager()->hyphenationFactor(), 0.0f);
+}
+
+TEST(TextBlock, TurningHyphenationOnStoresTheUsersLanguageWithTheText)
+{
+    struct Case {
+        const char *what;
+        QLocale locale;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"German user", QLocale(QLocale::German, QLocale::Switzerland), QStringLiteral("de_CH")},
+        {"English user", QLocale(QLocale::English, QLocale::UnitedKingdom), QStringLiteral("en_GB")},
+        {"C locale", QLocale::c(), QStringLiteral("en_US")},
+    };
+    for (const Case &c : cases) {
+        QLocale::setDefault(c.locale);
+        CDDTextBlock block(100, 100);
+        AttributedString text(QStringLiteral("Ein Satz "), lwtest::fontAttributes());
+        AttributedString::Attributes french = lwtest::fontAttributes();
+        french.insert(A::Language, QStringLiteral("fr_FR"));
+        text.append(QStringLiteral("une phrase"), french);
+        block.textStorage()->setAttributedString(text);
+        block.SetHyphenation(true);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+        const lw::TextStorage &storage = *block.textStorage();
+        EXPECT_EQ(storage.attribute(A::Language, 0).toString(), c.expected) << c.what;
+        // Text that already has a language keeps it; nothing else changes.
+        EXPECT_EQ(storage.attribute(A::Language, 9).toString(), QStringLiteral("fr_FR")) << c.what;
+        EXPECT_EQ(storage.string(), text.text());
+        EXPECT_EQ(storage.attributesAt(0).value(A::Font), lwtest::fontAttributes().value(A::Font));
+    }
+    // Turning it off stores nothing.
+    CDDTextBlock block(100, 100);
+    block.textStorage()->setAttributedString(AttributedString(QStringLiteral("x")));
+    block.SetHyphenation(false);
+    EXPECT_FALSE(block.textStorage()->attribute(A::Language, 0).isValid());
 }
 
 TEST(TextBlock, KernCoversTheWholeTextTheSelectionOrTheWordAroundTheCaret)
