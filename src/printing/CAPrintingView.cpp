@@ -65,8 +65,9 @@ CAPrintingView::CAPrintingView(const QList<CADocument *> &documents, const QList
     m_bounds = m_printRect;
     UserDefaults &defaults = UserDefaults::shared();
     m_suppressCountryField = CAEnvironment::isSuppressCountryField();
-    m_commaDelimited = defaults.boolean(QStringLiteral("FTCommaDelimitedAddress"));
-    m_fitAddressPanel = defaults.boolean(QStringLiteral("FTAddressAutoResize"));
+    // A fresh install keeps the separating commas and does not fit, as the preferences store.
+    m_commaDelimited = defaults.boolean(QStringLiteral("FTCommaDelimitedAddress"), true);
+    m_fitAddressPanel = defaults.boolean(QStringLiteral("FTAddressAutoResize"), false);
     setPrintViewMode(kModePreview);
 
     m_documentList = documents;
@@ -213,6 +214,10 @@ void CAPrintingView::applyPerson(const std::optional<Person> &person, CADocument
     }
     const QStringList countries = copy.formatCountriesForPerson(&*person, true);
     const bool formats = !m_mergedCountries || *m_mergedCountries != countries;
+    if (formats) {
+        // The commas kept from the last merge belong to the formats being replaced.
+        copy.dropKeptCommas(true);
+    }
     copy.setCurrentPerson(person, true, true, formats);
     m_mergedCountries = countries;
     m_personMerged = true;
@@ -477,7 +482,7 @@ QVariantMap CAPrintingView::sharedDocumentFilter()
 {
     return {{kSuppressCountryField, CAEnvironment::isSuppressCountryField()},
             {kCommaDelimited,
-             UserDefaults::shared().boolean(QStringLiteral("FTCommaDelimitedAddress"))}};
+             UserDefaults::shared().boolean(QStringLiteral("FTCommaDelimitedAddress"), true)}};
 }
 
 QVariantMap CAPrintingView::currentDocumentFilter() const

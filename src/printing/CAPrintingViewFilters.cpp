@@ -215,8 +215,10 @@ QVariantMap CAPrintingView::processFilter(const QVariantMap &filter, CADocument 
                 result.insert(kRequestProcessOriginal, true);
                 return result;
             }
+            // Every object gets both rules, also after an earlier one changed a line.
             const bool rules = object->updateFormatRules();
-            delimited = rules || delimited || object->updatePhoneticRules(comma);
+            const bool commas = object->updatePhoneticRules(comma);
+            delimited = rules || delimited || commas;
             result.insert(kDidCommaDelimited, delimited);
         }
         if (fit && block && block->GetToFrom()) {

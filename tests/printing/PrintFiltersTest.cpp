@@ -8,6 +8,7 @@
 #include "CFTAAddressPanel.h"
 #include "CFTADocument.h"
 #include "TextCategory.h"
+#include "UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -58,3 +59,27 @@ TEST(PrintFilters, CommaStepRunsOnceAndAsksForTheOriginal)
 }
 
 } // namespace
+
+// A fresh install keeps the separating commas, fits nothing and keeps the country line, as the
+// preferences store them; a print run without a preferences window must not read "no commas".
+TEST(PrintFilters, FreshInstallDefaults)
+{
+    lw::UserDefaults &defaults = lw::UserDefaults::shared();
+    for (const char *key :
+         {"FTCommaDelimitedAddress", "FTAddressAutoResize", "FTSuppressCountryField"}) {
+        defaults.remove(QString::fromLatin1(key));
+    }
+    lw::CALabelPrintingView view({}, lw::CAPrintInfo(), makeLayout(SheetGeometry()), {}, true, 0);
+    EXPECT_EQ(view.currentDocumentFilter(),
+              (QVariantMap{{CAPrintingView::kSuppressCountryField, false},
+                           {CAPrintingView::kCommaDelimited, true},
+                           {CAPrintingView::kFitAddressPanel, false}}));
+    EXPECT_TRUE(CAPrintingView::sharedDocumentFilter().value(CAPrintingView::kCommaDelimited).toBool());
+    // Stored, as the preferences do where the keys are missing.
+    EXPECT_TRUE(defaults.contains(QStringLiteral("FTCommaDelimitedAddress")));
+    // A user's own choice stands.
+    defaults.setBoolean(QStringLiteral("FTCommaDelimitedAddress"), false);
+    lw::CALabelPrintingView hidden({}, lw::CAPrintInfo(), makeLayout(SheetGeometry()), {}, true, 0);
+    EXPECT_FALSE(hidden.currentDocumentFilter().value(CAPrintingView::kCommaDelimited).toBool());
+    defaults.remove(QStringLiteral("FTCommaDelimitedAddress"));
+}
