@@ -159,6 +159,8 @@ void CAPrintingView::updateDocumentMap()
     m_mergedCountries.reset();
     m_serialHighWater = 0;
     m_renderedImages = 0;
+    m_runningPastLabel.clear();
+    m_withoutPostalBars.clear();
     m_oneCodeSidesPerPerson = 0;
     m_frontHasOneCode = false;
     if (m_personList.isEmpty()) {
@@ -341,15 +343,17 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(in
         m_livePerson = personIndex;
         m_liveSide = side;
         const float resolution = m_resolution;
-        CAImageEx image([this, side, resolution](QPainter *painter) {
+        CAImageEx image([this, side, resolution, personIndex](QPainter *painter) {
             if (m_copy) {
                 drawSide(painter, *m_copy, resolution, side);
+                noteDrawnSide(*m_copy, personIndex, side);
             }
         }, size);
         (side != 0 ? m_liveEntry.previewBack : m_liveEntry.previewFront) = std::move(image);
         return &m_liveEntry;
     }
     CAImageEx image = imageForDocument(copy, previewMode() || m_vectorPrinting, m_resolution, side);
+    noteDrawnSide(copy, personIndex, side);
     unmerge(copy, false);
     if (image.isNull()) {
         return nullptr;
