@@ -312,6 +312,10 @@ QVariantMap CAPrintingView::processFilter(const QVariantMap &filter, CADocument 
         }
         if (fit && block && block->GetToFrom()) {
             fitBlock(*block, label, undo);
+            // Laying the block out to measure it applied the format's delimiters again.
+            if (commaPresent) {
+                block->updatePhoneticRules(comma);
+            }
         }
     }
     return result;
