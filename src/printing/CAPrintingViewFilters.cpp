@@ -194,8 +194,8 @@ bool linesRunPastLabel(const CFTAAddressPanel &block, double width, double heigh
         if (block.GetAngle() != 0.0) {
             rotatePoint(&xs[i], &ys[i], block.GetAngle(), cx, cy);
         }
-        if (xs[i] < -kEdgeTolerance || ys[i] < -kEdgeTolerance ||
-            xs[i] > width + kEdgeTolerance || ys[i] > height + kEdgeTolerance) {
+        if (xs[i] < -kEdgeTolerance || ys[i] < -kEdgeTolerance || xs[i] > width + kEdgeTolerance ||
+            ys[i] > height + kEdgeTolerance) {
             return true;
         }
     }

@@ -40,11 +40,11 @@ TEST(CountryNames, GermanyAndJapanInTheLanguagesPeopleWriteThem)
 {
     expectCodes({
         {"Allemagne", "de"}, {"Alemania", "de"}, {"Deutschland", "de"}, {"Germania", "de"},
-        {"Duitsland", "de"}, {"Alemanha", "de"}, {"Tyskland", "de"}, {"Saksa", "de"},
-        {"Niemcy", "de"}, {"Německo", "de"}, {"Германия", "de"}, {"ドイツ", "de"},
-        {"德国", "de"}, {"德國", "de"}, {"독일", "de"},
-        {"日本", "jp"}, {"Japon", "jp"}, {"Japón", "jp"}, {"Giappone", "jp"}, {"Japão", "jp"},
-        {"Japani", "jp"}, {"Japonia", "jp"}, {"Japonsko", "jp"}, {"Япония", "jp"},
+        {"Duitsland", "de"}, {"Alemanha", "de"}, {"Tyskland", "de"},    {"Saksa", "de"},
+        {"Niemcy", "de"},    {"Německo", "de"},  {"Германия", "de"},    {"ドイツ", "de"},
+        {"德国", "de"},      {"德國", "de"},     {"독일", "de"},        {"日本", "jp"},
+        {"Japon", "jp"},     {"Japón", "jp"},    {"Giappone", "jp"},    {"Japão", "jp"},
+        {"Japani", "jp"},    {"Japonia", "jp"},  {"Japonsko", "jp"},    {"Япония", "jp"},
         {"일본", "jp"},
     });
 }
@@ -52,30 +52,70 @@ TEST(CountryNames, GermanyAndJapanInTheLanguagesPeopleWriteThem)
 TEST(CountryNames, OtherCountriesLanguagesAndOwnNames)
 {
     expectCodes({
-        {"États-Unis", "us"}, {"Estados Unidos", "us"}, {"Stati Uniti", "us"},
-        {"Verenigde Staten", "us"}, {"美国", "us"}, {"アメリカ合衆国", "us"},
-        {"Royaume-Uni", "uk"}, {"Vereinigtes Königreich", "uk"}, {"Reino Unido", "uk"},
-        {"Storbritannien", "uk"}, {"Wielka Brytania", "uk"}, {"イギリス", "uk"},
-        {"Kanada", "ca"}, {"カナダ", "ca"}, {"加拿大", "ca"},
-        {"Suisse", "ch"}, {"Svizzera", "ch"}, {"Zwitserland", "ch"},
-        {"Sverige", "se"}, {"Suède", "se"}, {"Norge", "no"}, {"Noreg", "no"},
-        {"Suomi", "fi"}, {"Danmark", "dk"}, {"Polska", "pl"}, {"Česko", "cz"},
-        {"Россия", "ru"}, {"Rosja", "ru"}, {"中国", "cn"}, {"中國", "cn"}, {"대한민국", "kr"},
-        {"Südkorea", "kr"}, {"Corée du Sud", "kr"}, {"台灣", "tw"}, {"Ελλάδα", "gr"},
-        {"Brasil", "br"}, {"Österreich", "at"}, {"España", "es"}, {"Italia", "it"},
+        {"États-Unis", "us"},
+        {"Estados Unidos", "us"},
+        {"Stati Uniti", "us"},
+        {"Verenigde Staten", "us"},
+        {"美国", "us"},
+        {"アメリカ合衆国", "us"},
+        {"Royaume-Uni", "uk"},
+        {"Vereinigtes Königreich", "uk"},
+        {"Reino Unido", "uk"},
+        {"Storbritannien", "uk"},
+        {"Wielka Brytania", "uk"},
+        {"イギリス", "uk"},
+        {"Kanada", "ca"},
+        {"カナダ", "ca"},
+        {"加拿大", "ca"},
+        {"Suisse", "ch"},
+        {"Svizzera", "ch"},
+        {"Zwitserland", "ch"},
+        {"Sverige", "se"},
+        {"Suède", "se"},
+        {"Norge", "no"},
+        {"Noreg", "no"},
+        {"Suomi", "fi"},
+        {"Danmark", "dk"},
+        {"Polska", "pl"},
+        {"Česko", "cz"},
+        {"Россия", "ru"},
+        {"Rosja", "ru"},
+        {"中国", "cn"},
+        {"中國", "cn"},
+        {"대한민국", "kr"},
+        {"Südkorea", "kr"},
+        {"Corée du Sud", "kr"},
+        {"台灣", "tw"},
+        {"Ελλάδα", "gr"},
+        {"Brasil", "br"},
+        {"Österreich", "at"},
+        {"España", "es"},
+        {"Italia", "it"},
     });
 }
 
 TEST(CountryNames, CaseAccentsAndApostrophesAreFolded)
 {
     expectCodes({
-        {"ALLEMAGNE", "de"}, {"japon", "jp"}, {"JAPÓN", "jp"}, {"japón", "jp"},
-        {"Osterreich", "at"}, {"OSTERREICH", "at"}, {"Espana", "es"}, {"Nemecko", "de"},
-        {"Cote d'Ivoire", "ci"}, {"Côte d’Ivoire", "ci"}, {"ETATS-UNIS", "us"},
+        {"ALLEMAGNE", "de"},
+        {"japon", "jp"},
+        {"JAPÓN", "jp"},
+        {"japón", "jp"},
+        {"Osterreich", "at"},
+        {"OSTERREICH", "at"},
+        {"Espana", "es"},
+        {"Nemecko", "de"},
+        {"Cote d'Ivoire", "ci"},
+        {"Côte d’Ivoire", "ci"},
+        {"ETATS-UNIS", "us"},
         {"  deutschland \n", "de"},
         // Decomposed accents (as some systems store them) fold like composed ones.
-        {"O\u0308sterreich", "at"}, {"Japo\u0301n", "jp"},
-        {"Schweden", "se"}, {"Tschechien", "cz"}, {"Łotwa", "lv"}, {"Lotwa", "lv"},
+        {"O\u0308sterreich", "at"},
+        {"Japo\u0301n", "jp"},
+        {"Schweden", "se"},
+        {"Tschechien", "cz"},
+        {"Łotwa", "lv"},
+        {"Lotwa", "lv"},
         {"Danemark", "dk"},
     });
 }
@@ -83,20 +123,34 @@ TEST(CountryNames, CaseAccentsAndApostrophesAreFolded)
 TEST(CountryNames, CodesAreResolvedAsWholeTexts)
 {
     expectCodes({
-        {"ca", "ca"}, {"CA", "ca"}, {"de", "de"}, {" jp ", "jp"}, {"uk", "uk"}, {"GB", "uk"},
+        {"ca", "ca"},
+        {"CA", "ca"},
+        {"de", "de"},
+        {" jp ", "jp"},
+        {"uk", "uk"},
+        {"GB", "uk"},
         {"us", "us"},
         // Not codes: unknown pairs, and a code as one word of a longer text.
-        {"xx", ""}, {"zz", ""}, {"Rio de Janeiro", ""}, {"Springfield", ""}, {"", ""},
+        {"xx", ""},
+        {"zz", ""},
+        {"Rio de Janeiro", ""},
+        {"Springfield", ""},
+        {"", ""},
     });
 }
 
 TEST(CountryNames, AWholeNameWinsOverItsWords)
 {
     expectCodes({
-        {"South Sudan", "ss"}, {"Sudán del Sur", "ss"}, {"Papua New Guinea", "pg"},
-        {"Equatorial Guinea", "gq"}, {"Guinea Ecuatorial", "gq"},
+        {"South Sudan", "ss"},
+        {"Sudán del Sur", "ss"},
+        {"Papua New Guinea", "pg"},
+        {"Equatorial Guinea", "gq"},
+        {"Guinea Ecuatorial", "gq"},
         // Words still name a country when the whole text does not.
-        {"Munich Germany", "de"}, {"10115 Berlin Deutschland", "de"}, {"Tokyo 日本", "jp"},
+        {"Munich Germany", "de"},
+        {"10115 Berlin Deutschland", "de"},
+        {"Tokyo 日本", "jp"},
         {"Paris France", "fr"},
     });
 }
@@ -125,11 +179,21 @@ TEST(CountryNames, FoldingAgreesWithTheGenerator)
         GTEST_SKIP() << "python3 missing";
     }
     const QStringList samples = {
-        QStringLiteral("Österreich"), QStringLiteral("JAPÓN"), QStringLiteral("Straße"),
-        QStringLiteral("Łotwa"), QStringLiteral("Færøerne"), QStringLiteral("Côte d’Ivoire"),
-        QStringLiteral("ドイツ"), QStringLiteral("독일"), QStringLiteral("Ελλάδα"),
-        QStringLiteral("Россия"), QStringLiteral("Türkiye"), QStringLiteral("  Česko \t"),
-        QStringLiteral("O\u0308sterreich"), QStringLiteral("Đakovo"), QStringLiteral("Œland"),
+        QStringLiteral("Österreich"),
+        QStringLiteral("JAPÓN"),
+        QStringLiteral("Straße"),
+        QStringLiteral("Łotwa"),
+        QStringLiteral("Færøerne"),
+        QStringLiteral("Côte d’Ivoire"),
+        QStringLiteral("ドイツ"),
+        QStringLiteral("독일"),
+        QStringLiteral("Ελλάδα"),
+        QStringLiteral("Россия"),
+        QStringLiteral("Türkiye"),
+        QStringLiteral("  Česko \t"),
+        QStringLiteral("O\u0308sterreich"),
+        QStringLiteral("Đakovo"),
+        QStringLiteral("Œland"),
     };
     const QString tools = QDir(QStringLiteral(LW_TEST_DATA_DIR "/../../tools")).absolutePath();
     ASSERT_TRUE(QFileInfo::exists(tools + QStringLiteral("/make_countries.py")));

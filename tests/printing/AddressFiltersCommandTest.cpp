@@ -71,8 +71,8 @@ protected:
         document->appDocument()->AddObject(block, 0, false, false);
         m_document = m_dir.filePath(QStringLiteral("labels.lwdoc"));
         QString error;
-        ASSERT_TRUE(document->writeToPath(m_document, lw::CCDocument::SaveOperation::SaveTo,
-                                          &error))
+        ASSERT_TRUE(
+            document->writeToPath(m_document, lw::CCDocument::SaveOperation::SaveTo, &error))
             << error.toStdString();
         m_contacts = m_dir.filePath(QStringLiteral("people.csv"));
         QFile file(m_contacts);
@@ -109,8 +109,7 @@ protected:
     double labelRight(int index) const
     {
         const int column = index % m_geometry.columns;
-        return m_geometry.left + column * (m_geometry.width + m_geometry.hSpace) +
-               m_geometry.width;
+        return m_geometry.left + column * (m_geometry.width + m_geometry.hSpace) + m_geometry.width;
     }
 
     static bool shows(const QList<Word> &words, const QString &text)

@@ -92,9 +92,8 @@ QString cityOf(const lw::CFTAAddressPanel &block)
 // Whether the PDF's page shows the word as a word of its own.
 bool pageShows(const QList<Word> &words, int page, const QString &text)
 {
-    return std::any_of(words.begin(), words.end(), [&](const Word &w) {
-        return w.page == page && w.text == text;
-    });
+    return std::any_of(words.begin(), words.end(),
+                       [&](const Word &w) { return w.page == page && w.text == text; });
 }
 
 class MixedCountryMerge : public PrintToPdfTest
