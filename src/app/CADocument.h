@@ -133,6 +133,10 @@ public:
     // Refills only the objects whose merge reads their present text (address blocks in print
     // mode); the others' texts are what a following merge overwrites regardless.
     void updateTextDependentObjectsWithPerson(const Person *person, bool toFrom);
+    // Drops the trailing commas the address blocks of the role keep for the next merge in
+    // print mode; they came from the delimiter rules of the formats the blocks hold now, so
+    // under another country's format they would be stale ("10115 Berlin,").
+    void dropKeptCommas(bool toFrom);
     // Writes what the address text shows into the current person of its role.
     void updatePersonWithAddressText(CFTComponent *text, bool updateOtherStrings);
     void updatePersonWithComponent(CFTComponent *object);

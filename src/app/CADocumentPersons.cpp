@@ -282,6 +282,31 @@ void CADocument::updateTextDependentObjectsWithPerson(const Person *person, bool
     });
 }
 
+void CADocument::dropKeptCommas(bool toFrom)
+{
+    const QString comma = QStringLiteral(",");
+    const PersonUpdatesOff off;
+    forEachLayer(ftDocument(), [&](const CFTComponent::ComponentList &list) {
+        for (CFTComponent *object : respondingObjects(list)) {
+            auto *block = object->getClassID() == kClassIDAddressPanel
+                              ? dynamic_cast<CFTAAddressPanel *>(object)
+                              : nullptr;
+            if (!block || block->GetToFrom() != toFrom || !endsWithComma(*block)) {
+                continue;
+            }
+            for (int i = 0; i < block->memberCount(); ++i) {
+                CFTText *member = block->memberAt(i);
+                const CDDString text(member ? member->GetTextData() : QString());
+                const CDDString plain = CDDString::createStringByRemovingString(comma, text);
+                if (plain != text) {
+                    block->SetString2(toFrom, member->GetTextCategory(), member->GetAddressType(),
+                                      plain, textCategoryNone, false);
+                }
+            }
+        }
+    });
+}
+
 void CADocument::updatePersonWithAddressText(CFTComponent *text, bool updateOtherStrings)
 {
     if (!text) {

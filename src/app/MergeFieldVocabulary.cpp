@@ -207,7 +207,7 @@ QList<MergeFieldItem> buildList()
     return items;
 }
 
-// The country-name resource in its own order, names lower-cased; empty when it is missing or
+// The country-name resource in its own order, names folded; empty when it is missing or
 // not a dictionary of name arrays.
 CountryNameIndex loadCountries(const QString &path)
 {

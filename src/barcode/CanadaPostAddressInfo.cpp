@@ -102,7 +102,10 @@ std::string recognizeAddressInfo(unsigned dci, const std::string &postcode,
     if (integerValue(words[0]) == 0) {
         return result;
     }
-    result += "," + rightShift(words[0], 3) + "0,";
+    // The civic field carries three digits. A longer number goes on whole, so the encoder
+    // refuses it (as it refuses "24A") instead of encoding another delivery point.
+    const std::string &civic = words[0];
+    result += "," + (civic.size() > 3 ? civic : rightShift(civic, 3)) + "0,";
     const std::string &last = words.back();
     result += integerValue(last) != 0 ? rightShift(last, 5) : std::string(5, ' ');
     return result;

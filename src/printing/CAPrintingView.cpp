@@ -65,8 +65,9 @@ CAPrintingView::CAPrintingView(const QList<CADocument *> &documents, const QList
     m_bounds = m_printRect;
     UserDefaults &defaults = UserDefaults::shared();
     m_suppressCountryField = CAEnvironment::isSuppressCountryField();
-    m_commaDelimited = defaults.boolean(QStringLiteral("FTCommaDelimitedAddress"));
-    m_fitAddressPanel = defaults.boolean(QStringLiteral("FTAddressAutoResize"));
+    // A fresh install keeps the separating commas and does not fit, as the preferences store.
+    m_commaDelimited = defaults.boolean(QStringLiteral("FTCommaDelimitedAddress"), true);
+    m_fitAddressPanel = defaults.boolean(QStringLiteral("FTAddressAutoResize"), false);
     setPrintViewMode(kModePreview);
 
     m_documentList = documents;
@@ -158,6 +159,8 @@ void CAPrintingView::updateDocumentMap()
     m_mergedCountries.reset();
     m_serialHighWater = 0;
     m_renderedImages = 0;
+    m_runningPastLabel.clear();
+    m_withoutPostalBars.clear();
     m_oneCodeSidesPerPerson = 0;
     m_frontHasOneCode = false;
     if (m_personList.isEmpty()) {
@@ -213,6 +216,10 @@ void CAPrintingView::applyPerson(const std::optional<Person> &person, CADocument
     }
     const QStringList countries = copy.formatCountriesForPerson(&*person, true);
     const bool formats = !m_mergedCountries || *m_mergedCountries != countries;
+    if (formats) {
+        // The commas kept from the last merge belong to the formats being replaced.
+        copy.dropKeptCommas(true);
+    }
     copy.setCurrentPerson(person, true, true, formats);
     m_mergedCountries = countries;
     m_personMerged = true;
@@ -336,15 +343,17 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(in
         m_livePerson = personIndex;
         m_liveSide = side;
         const float resolution = m_resolution;
-        CAImageEx image([this, side, resolution](QPainter *painter) {
+        CAImageEx image([this, side, resolution, personIndex](QPainter *painter) {
             if (m_copy) {
                 drawSide(painter, *m_copy, resolution, side);
+                noteDrawnSide(*m_copy, personIndex, side);
             }
         }, size);
         (side != 0 ? m_liveEntry.previewBack : m_liveEntry.previewFront) = std::move(image);
         return &m_liveEntry;
     }
     CAImageEx image = imageForDocument(copy, previewMode() || m_vectorPrinting, m_resolution, side);
+    noteDrawnSide(copy, personIndex, side);
     unmerge(copy, false);
     if (image.isNull()) {
         return nullptr;
@@ -477,7 +486,7 @@ QVariantMap CAPrintingView::sharedDocumentFilter()
 {
     return {{kSuppressCountryField, CAEnvironment::isSuppressCountryField()},
             {kCommaDelimited,
-             UserDefaults::shared().boolean(QStringLiteral("FTCommaDelimitedAddress"))}};
+             UserDefaults::shared().boolean(QStringLiteral("FTCommaDelimitedAddress"), true)}};
 }
 
 QVariantMap CAPrintingView::currentDocumentFilter() const

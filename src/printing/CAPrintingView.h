@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 class QPainter;
@@ -168,6 +169,13 @@ public:
     QVariantMap processFilter(const QVariantMap &filter, CADocument &document,
                               bool checkFilterOnly, int side = 0) const;
 
+    // What a print run met on the labels it printed, for the run's closing warnings: persons
+    // (0-based indexes) whose recipient address block ran past its label while fitting was
+    // off, and persons whose Canada Post barcode could not be encoded (a postcode or civic
+    // number the bars cannot carry) and was left out. updateDocumentMap() starts them afresh.
+    const std::set<int> &personsRunningPastLabel() const { return m_runningPastLabel; }
+    const std::set<int> &personsWithoutPostalBars() const { return m_withoutPostalBars; }
+
     // Settings ------------------------------------------------------------------------------------
 
     int printSide() const { return m_printSide; }
@@ -275,6 +283,8 @@ private:
     // Draws a side of the document through the page renderer, in points from (0, 0).
     void drawSide(QPainter *painter, const CADocument &document, float resolution,
                   int side) const;
+    // Notes what the drawn side of a printed person showed (see personsRunningPastLabel).
+    void noteDrawnSide(const CADocument &document, int personIndex, int side);
     // Sets the serial number of the side's Intelligent Mail objects for the piece.
     void positionSerialNumber(CADocument &copy, int personIndex, int side);
     void evictMapEntries(int keep);
@@ -311,6 +321,8 @@ private:
     bool m_frontHasOneCode = false;
     int m_serialHighWater = 0;
     int m_renderedImages = 0;
+    std::set<int> m_runningPastLabel;
+    std::set<int> m_withoutPostalBars;
     QString m_copyError; // the copy could not be made: every job fails with it
     QString m_error;
 };

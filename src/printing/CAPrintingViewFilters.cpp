@@ -1,18 +1,23 @@
 // The per-record address filters of the print views: the country line, the comma delimiters and
-// fitting the recipient's address block into the label.
+// fitting the recipient's address block into the label; and what a printed label showed that a
+// run warns about.
 
 #include "CAPrintingView.h"
 
 #include "CADocument.h"
 #include "CAEnvironment.h"
 #include "CFTAAddressPanel.h"
+#include "CFTABarcode.h"
+#include "CFTAddressText.h"
 #include "FTHelpers.h"
 #include "PersonFieldAccess.h"
 #include "TextCategory.h"
 
 #include <QRectF>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace lw {
 
@@ -21,6 +26,9 @@ namespace {
 constexpr int kAddressBlockClassID = 7;
 constexpr double kSmallestFontSize = 4.0;
 constexpr fieldMode kHiddenFieldMode = 0;
+constexpr int kPostalBarcodeClassID = 8;
+// Points a block may pass the label's edge before a run warns: rounding, not a design.
+constexpr double kEdgeTolerance = 0.5;
 
 CFTAAddressPanel *addressBlock(CFTComponent *object)
 {
@@ -144,7 +152,88 @@ void fitBlock(CFTAAddressPanel &block, const QRectF &label, UndoManager &undo)
     }
 }
 
+// The postal barcode an object shows: itself, or an address block's member.
+CFTABarcode *shownPostalBarcode(CFTComponent *object)
+{
+    if (object->getClassID() == kPostalBarcodeClassID) {
+        return dynamic_cast<CFTABarcode *>(object);
+    }
+    CFTAAddressPanel *block = addressBlock(object);
+    if (!block) {
+        return nullptr;
+    }
+    return dynamic_cast<CFTABarcode *>(block->GetObjectForTextCategory(CFTABarcode::kTextCategory));
+}
+
+// Whether the block's address lines, as last laid out for drawing, pass an edge of the label.
+// The postal barcode is not an address line: its width is its own matter.
+bool linesRunPastLabel(const CFTAAddressPanel &block, double width, double height)
+{
+    double left = std::numeric_limits<double>::max();
+    double top = left;
+    double right = -left;
+    double bottom = -left;
+    for (int i = 0; i < block.memberCount(); ++i) {
+        const auto *field = dynamic_cast<const CFTAddressText *>(block.memberAt(i));
+        if (!field || !field->isEnabled(false) || field->GetTextData().isEmpty()) {
+            continue;
+        }
+        left = std::min(left, field->GetOriginX());
+        top = std::min(top, field->GetOriginY());
+        right = std::max(right, field->GetOriginX() + field->GetSizeX());
+        bottom = std::max(bottom, field->GetOriginY() + field->GetSizeY());
+    }
+    if (left > right) {
+        return false;
+    }
+    const double cx = block.GetOriginX() + block.GetSizeX() / 2.0;
+    const double cy = block.GetOriginY() + block.GetSizeY() / 2.0;
+    std::array<double, 4> xs{left, right, right, left};
+    std::array<double, 4> ys{top, top, bottom, bottom};
+    for (size_t i = 0; i < xs.size(); ++i) {
+        if (block.GetAngle() != 0.0) {
+            rotatePoint(&xs[i], &ys[i], block.GetAngle(), cx, cy);
+        }
+        if (xs[i] < -kEdgeTolerance || ys[i] < -kEdgeTolerance || xs[i] > width + kEdgeTolerance ||
+            ys[i] > height + kEdgeTolerance) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+void CAPrintingView::noteDrawnSide(const CADocument &document, int personIndex, int side)
+{
+    const CFTCoreDoc *core = document.ftDocument();
+    if (m_viewMode != kModePrinting || !core) {
+        return;
+    }
+    const double width = core->getDocumentSizeX(side, false);
+    const double height = core->getDocumentSizeY(side, false);
+    for (const bool background : {false, true}) {
+        for (CFTComponent *object : core->GetComponents(side, background, false)) {
+            if (!object) {
+                continue;
+            }
+            const CFTAAddressPanel *block = addressBlock(object);
+            if (block && !m_fitAddressPanel && block->GetToFrom() && !block->isEmpty() &&
+                linesRunPastLabel(*block, width, height)) {
+                m_runningPastLabel.insert(personIndex);
+            }
+            CFTABarcode *postal = shownPostalBarcode(object);
+            if (postal && postal->getBarcodeType() == BarcodeTypeCPC && postal->isEnabled() &&
+                !postal->zipText().isEmpty()) {
+                // Drawing cached the bars; none means the encoder refused the address.
+                postal->CacheCodeBars();
+                if (postal->codeBarCount() == 0) {
+                    m_withoutPostalBars.insert(personIndex);
+                }
+            }
+        }
+    }
+}
 
 QVariantMap CAPrintingView::processFilter(const QVariantMap &filter, CADocument &document,
                                           bool checkFilterOnly, int side) const
@@ -215,12 +304,18 @@ QVariantMap CAPrintingView::processFilter(const QVariantMap &filter, CADocument 
                 result.insert(kRequestProcessOriginal, true);
                 return result;
             }
+            // Every object gets both rules, also after an earlier one changed a line.
             const bool rules = object->updateFormatRules();
-            delimited = rules || delimited || object->updatePhoneticRules(comma);
+            const bool commas = object->updatePhoneticRules(comma);
+            delimited = rules || delimited || commas;
             result.insert(kDidCommaDelimited, delimited);
         }
         if (fit && block && block->GetToFrom()) {
             fitBlock(*block, label, undo);
+            // Laying the block out to measure it applied the format's delimiters again.
+            if (commaPresent) {
+                block->updatePhoneticRules(comma);
+            }
         }
     }
     return result;

@@ -19,6 +19,9 @@
 #include <QPrinterInfo>
 #include <QTextStream>
 
+#include <optional>
+#include <set>
+
 namespace lw {
 
 namespace {
@@ -118,6 +121,43 @@ void warnOfCutBarcodes(QTextStream &err, CADocument &document, int side,
     }
 }
 
+// "3 contacts (1, 4, 7)", the numbers counted from 1; the first few only.
+QString contactsText(const std::set<int> &indexes, bool fromList)
+{
+    if (!fromList) {
+        return QStringLiteral("the document's recipient");
+    }
+    constexpr int kListed = 10;
+    QStringList numbers;
+    for (const int index : indexes) {
+        if (numbers.size() == kListed) {
+            numbers.append(QStringLiteral("…"));
+            break;
+        }
+        numbers.append(QString::number(index + 1));
+    }
+    return QStringLiteral("%1 %2 (%3)")
+        .arg(indexes.size())
+        .arg(indexes.size() == 1 ? QStringLiteral("contact") : QStringLiteral("contacts"))
+        .arg(numbers.join(QStringLiteral(", ")));
+}
+
+// The run's warnings about what its labels showed.
+void warnAboutLabels(const CAPrintingView &view, bool fromList, QTextStream &err)
+{
+    if (!view.personsRunningPastLabel().empty()) {
+        CommandLine::printError(
+            err, QStringLiteral("warning: the address runs past its label for %1; --fit shrinks it")
+                     .arg(contactsText(view.personsRunningPastLabel(), fromList)));
+    }
+    if (!view.personsWithoutPostalBars().empty()) {
+        CommandLine::printError(
+            err, QStringLiteral("warning: no Canada Post barcode for %1: the postcode or the civic "
+                                "number (at most three digits) cannot be encoded")
+                     .arg(contactsText(view.personsWithoutPostalBars(), fromList)));
+    }
+}
+
 } // namespace
 
 int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -151,16 +191,28 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         QStringLiteral("side"), QStringLiteral("front, back, both or duplex."), QStringLiteral("side"));
     const QCommandLineOption cutOption(QStringLiteral("cut-lines"), QStringLiteral("Cut marks."));
     const QCommandLineOption dotOption(QStringLiteral("dotted-marks"), QStringLiteral("Dotted marks."));
-    const QCommandLineOption countryOption(
+    // The address filters: each can be set either way, else the preferences hold.
+    const QCommandLineOption suppressOption(
+        QStringLiteral("suppress-country"),
+        QStringLiteral("Leave out the country line of addresses in the sender's country."));
+    const QCommandLineOption noSuppressOption(
         QStringLiteral("no-suppress-country"),
         QStringLiteral("Keep the country line of addresses in the sender's country."));
-    const QCommandLineOption fitOption(QStringLiteral("no-fit"),
-                                       QStringLiteral("Do not shrink addresses to fit their box."));
+    const QCommandLineOption fitOption(
+        QStringLiteral("fit"), QStringLiteral("Shrink addresses that run past their label."));
+    const QCommandLineOption noFitOption(QStringLiteral("no-fit"),
+                                         QStringLiteral("Do not shrink addresses to fit their label."));
+    const QCommandLineOption hideCommasOption(
+        QStringLiteral("hide-commas"), QStringLiteral("Hide the commas between address fields."));
+    const QCommandLineOption keepCommasOption(
+        QStringLiteral("no-hide-commas"),
+        QStringLiteral("Keep the commas between address fields."));
     const QCommandLineOption calibrationOption(
         QStringLiteral("calibration"), QStringLiteral("Print the layout's calibration page."));
     parser.addOptions({contactsOption, listOption, pdfOption, printerOption, startOption,
-                       copiesOption, sideOption, cutOption, dotOption, countryOption, fitOption,
-                       calibrationOption});
+                       copiesOption, sideOption, cutOption, dotOption, suppressOption,
+                       noSuppressOption, fitOption, noFitOption, hideCommasOption,
+                       keepCommasOption, calibrationOption});
 
     QString documentPath;
     if (const std::optional<int> code = CommandLine::parseArguments(
@@ -188,6 +240,28 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     int start = 1;
     int copies = 0;
     if (!positiveValue(startOption, &start) || !positiveValue(copiesOption, &copies)) {
+        return CommandLine::UsageError;
+    }
+    // An option and its "no-" form: the one given, none, or a usage error for both.
+    const auto eitherWay = [&parser, &err](const QCommandLineOption &on,
+                                           const QCommandLineOption &off,
+                                           std::optional<bool> *value) {
+        if (parser.isSet(on) && parser.isSet(off)) {
+            CommandLine::printError(err, QStringLiteral("print: give --%1 or --%2, not both")
+                                             .arg(on.names().first(), off.names().first()));
+            return false;
+        }
+        if (parser.isSet(on) || parser.isSet(off)) {
+            *value = parser.isSet(on);
+        }
+        return true;
+    };
+    std::optional<bool> suppress;
+    std::optional<bool> fit;
+    std::optional<bool> hideCommas;
+    if (!eitherWay(suppressOption, noSuppressOption, &suppress) ||
+        !eitherWay(fitOption, noFitOption, &fit) ||
+        !eitherWay(hideCommasOption, keepCommasOption, &hideCommas)) {
         return CommandLine::UsageError;
     }
     int side = CAPrintingView::kSideFront;
@@ -280,11 +354,14 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         return CommandLine::Failure;
     }
     if (!calibration) {
-        if (parser.isSet(countryOption)) {
-            view->setSuppressCountryField(false);
+        if (suppress) {
+            view->setSuppressCountryField(*suppress);
         }
-        if (parser.isSet(fitOption)) {
-            view->setFitAddressPanel(false);
+        if (fit) {
+            view->setFitAddressPanel(*fit);
+        }
+        if (hideCommas) {
+            view->setCommaDelimited(!*hideCommas);
         }
         view->setCopies(cards);
         view->setStartFrom(start);
@@ -321,6 +398,9 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     }
     if (parser.isSet(contactsOption)) {
         reportContacts(out, err, parser.value(contactsOption), contactsRead);
+    }
+    if (!calibration) {
+        warnAboutLabels(*view, !persons.isEmpty(), err);
     }
     if (parser.isSet(pdfOption)) {
         out << "Wrote " << QFileInfo(pdfPath).absoluteFilePath() << '\n';

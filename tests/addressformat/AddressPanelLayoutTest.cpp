@@ -640,3 +640,51 @@ TEST(AddressPanelLayoutTest, SnapValuesAreTheBlocksEdgesAndTheCountAsksForNoBuff
     EXPECT_EQ(block->getMinSnapXFrom(), xs[0]);
     EXPECT_EQ(block->getMaxSnapYFrom(), ys[1]);
 }
+
+// A block fixed to a country hands its code to the postal barcode, which must take it for that
+// country and not for the default one, whatever the person's country text says.
+TEST(AddressPanelLayoutTest, ABlockFixedToACountryGetsThatCountrysBarcode)
+{
+    PostalBarcodeEnvironment environment;
+    environment.defaultCountry = [] { return QStringLiteral("us"); };
+    CFTABarcode::setEnvironment(std::move(environment));
+    struct Case {
+        const char *fixed;
+        const char *zip;
+        const char *street;
+        int type;
+    };
+    const Case cases[] = {
+        {"ca", "K1A 0B1", "24 Sussex Drive", BarcodeTypeCPC},
+        {"CA", "K1A 0B1", "24 Sussex Drive", BarcodeTypeCPC},
+        {"de", "10115", "Hauptstrasse 5", BarcodeTypeNone},
+        {"jp", "100-0001", "1-1 Chiyoda", BarcodeTypeNone},
+        {"uk", "SW1A 1AA", "10 Downing Street", BarcodeTypeRM4SCC},
+        {"us", "62701", "1 Main Street", BarcodeTypeUSA},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixed);
+        CFTAAddressPanel block(true, usFormat(1).get(), nullptr);
+        block.setCountryCode(CDDString(QString::fromLatin1(c.fixed)));
+        block.setBarcodeLocation(1);
+        Texts texts = fullAddress();
+        texts[kZip] = QString::fromLatin1(c.zip);
+        texts[kStreet] = QString::fromLatin1(c.street);
+        texts[kCountry].clear();
+        merge(block, texts);
+        for (const textCategory category : {kZip, kStreet}) {
+            block.SetString2(true, category, addressTypeWork, CDDString(texts[category]),
+                             textCategoryBarcode, false);
+        }
+        block.updateFormat();
+        auto *barcode = dynamic_cast<CFTABarcode *>(member(block, textCategoryBarcode));
+        ASSERT_NE(barcode, nullptr);
+        EXPECT_EQ(barcode->getBarcodeType(), c.type);
+        if (c.type == BarcodeTypeCPC) {
+            // The Canadian bars of the address, not a placeholder.
+            barcode->CacheCodeBars();
+            EXPECT_EQ(barcode->codeBarCount(), 52);
+        }
+    }
+    CFTABarcode::setEnvironment({});
+}

@@ -302,6 +302,27 @@ TEST_F(PostalMemberTest, InvalidIntelligentMailDataShowsTheLabelOnScreenOnly)
     EXPECT_EQ(inkedPixels(render(member, true)), 0);
 }
 
+// A Canadian civic number of four digits or more has no bars at all, never those of the number
+// cut to three digits; the member says so on screen.
+TEST_F(PostalMemberTest, CanadianCivicNumberTooLongForTheBarsShowsTheLabelOnScreenOnly)
+{
+    for (const char *street : {"1234 Main St", "24A Sussex Drive"}) {
+        SCOPED_TRACE(street);
+        CFTABarcode member(0, 0);
+        merge(member, "Canada", "K1A 0B1", street);
+        ASSERT_EQ(member.getBarcodeType(), BarcodeTypeCPC);
+        member.CacheCodeBars();
+        EXPECT_EQ(member.codeBarCount(), 0);
+        EXPECT_EQ(member.labelText(), QStringLiteral("Invalid barcode data"));
+        EXPECT_GT(inkedPixels(render(member, false)), 0);
+        EXPECT_EQ(inkedPixels(render(member, true)), 0);
+    }
+    CFTABarcode carried(0, 0);
+    merge(carried, "Canada", "K1A 0B1", "234 Main St");
+    carried.CacheCodeBars();
+    EXPECT_EQ(carried.codeBarCount(), 52);
+}
+
 TEST_F(PostalMemberTest, KindFromTheAddressFormat)
 {
     struct Case {

@@ -100,7 +100,11 @@ TEST(CanadaPostEncoder, RecognisesAddressLines)
         {"Box 1234", "1,K1A 0B1,    ,B1234"},
         {"P.O. Box 1234", "1,K1A 0B1"},
         {"PO Box", "1,K1A 0B1"},
-        {"1234 Main St", "1,K1A 0B1,2340,     "},
+        // More than three characters cannot be carried: passed on whole for the encoder to
+        // refuse, never cut to another number.
+        {"1234 Main St", "1,K1A 0B1,12340,     "},
+        {"12345 Yonge St", "1,K1A 0B1,123450,     "},
+        {"999 Rue X", "1,K1A 0B1,9990,     "},
         {"15 Main St Unit 3", "1,K1A 0B1, 150,    3"},
         {"24,Sussex\tDrive", "1,K1A 0B1, 240,     "},
         {"24 Sussex Drive\nUnit 5", "1,K1A 0B1, 240,     "},
@@ -113,6 +117,31 @@ TEST(CanadaPostEncoder, RecognisesAddressLines)
     }
     EXPECT_EQ(rightShift("12345", 3), "345");
     EXPECT_EQ(rightShift("5", 4), "   5");
+}
+
+// A civic number is encoded as written or not at all.
+TEST(CanadaPostEncoder, CivicNumbersTheFieldCannotCarryGiveNoBars)
+{
+    struct Case {
+        const char *street;
+        bool encodes;
+    };
+    const Case cases[] = {
+        {"24 Sussex Drive", true}, {"999 Rue X", true},     {"7 Elm Road", true},
+        {"1234 Main St", false},   {"12345 Yonge St", false}, {"0024 Main St", false},
+        {"24A Main St", false},    {"1000 Rue X", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.street);
+        CEncodeBars encoder;
+        ASSERT_EQ(encoder.InitEncoder(16, 12, 6), 1);
+        const int answer = encoder.Encode4State(recognizeAddressInfo(1, "K1A 0B1", c.street));
+        EXPECT_EQ(answer == 1, c.encodes);
+        if (!c.encodes) {
+            EXPECT_EQ(encoder.lastError(), CEncodeBars::AddressLineInvalid);
+            EXPECT_TRUE(encoder.bars().empty());
+        }
+    }
 }
 
 TEST(CanadaPostEncoder, SussexDriveEncodesToFiftyTwoBars)
