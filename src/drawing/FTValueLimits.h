@@ -10,9 +10,10 @@
 
 namespace lw::FTValueLimits {
 
-// Line width in points: the thickness field's 0.01 up; 500 points (about 18 cm) at most.
+// Line width in points: the thickness field's 0.01 up (its slider ends at 8); 100 points
+// (3.5 cm) at most.
 inline constexpr double kMinPenWidth = 0.01;
-inline constexpr double kMaxPenWidth = 500.0;
+inline constexpr double kMaxPenWidth = 100.0;
 
 // Shadow blur radius and offset distance in points: the panel's 0 up (its sliders end at 50
 // and 99.9).
