@@ -51,9 +51,9 @@ std::optional<Person> personFromRecord(const PropertyList &root, const QString &
 // The record of a document file or package; null when there is none that parses.
 PropertyList readRecordAt(const QString &path)
 {
-    const QFileInfo info(path);
-    QFile file(info.isDir() ? QDir(path).filePath(CCDocument::kRecordFileName) : path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString record = CCDocument::recordFilePath(path);
+    QFile file(record);
+    if (record.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         return {};
     }
     const QByteArray data = file.readAll();

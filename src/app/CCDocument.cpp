@@ -5,6 +5,7 @@
 #include "CDDArchiveKeys.h"
 #include "CFTCoreDoc.h"
 #include "FTModelNotifications.h"
+#include "Paths.h"
 #include "PlatformException.h"
 #include "UserDefaults.h"
 
@@ -116,15 +117,31 @@ void CCDocument::setLayoutID(const CDDString &identifier)
 
 // Reading ----------------------------------------------------------------------------------------
 
+QString CCDocument::recordFilePath(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    if (info.isFile()) {
+        return path;
+    }
+    if (!info.isDir()) {
+        setError(error, QStringLiteral("The document \"%1\" does not exist.").arg(path));
+        return {};
+    }
+    QString record;
+    const Paths::EntryCheck check = Paths::checkEntry(path, kRecordFileName, &record);
+    if (check != Paths::EntryCheck::Readable) {
+        setError(error, QStringLiteral("The document \"%1\" could not be opened: \"%2\": %3.")
+                            .arg(path, kRecordFileName, Paths::entryCheckReason(check)));
+        return {};
+    }
+    return record;
+}
+
 bool CCDocument::readFromPath(const QString &path, QString *error)
 {
     setLoadingFilePath(path);
-    const QFileInfo info(path);
-    QString recordPath = path;
-    if (info.isDir()) {
-        recordPath = QDir(path).filePath(kRecordFileName);
-    } else if (!info.isFile()) {
-        setError(error, QStringLiteral("The document \"%1\" does not exist.").arg(path));
+    const QString recordPath = recordFilePath(path, error);
+    if (recordPath.isEmpty()) {
         return false;
     }
     QFile file(recordPath);

@@ -95,6 +95,9 @@ public:
     // success, the document's file. False with a message in `error` when the path holds no
     // readable record.
     bool readFromPath(const QString &path, QString *error = nullptr);
+    // The record file of a package folder ("doc.thread", only when it is a regular file inside
+    // the package) or the document file itself; empty with the reason in *error otherwise.
+    static QString recordFilePath(const QString &path, QString *error = nullptr);
     // Reads the record's bytes (the XML property list of "doc.thread"). Bytes that do not parse
     // as a dictionary are an error: the document is left as it was.
     bool readFromData(const QByteArray &data, QString *error = nullptr);

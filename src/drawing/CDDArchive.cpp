@@ -1,5 +1,7 @@
 #include "CDDArchive.h"
 
+#include "FTValueLimits.h"
+
 #include "KeyedArchiveCodec.h"
 #include "Paths.h"
 #include "RtfCodec.h"
@@ -359,7 +361,21 @@ bool CDDArchive::addPackageContent(const QString &dataRef, const QByteArray &dat
 
 QString CDDArchive::packageFilePath(const QString &name) const
 {
-    return Paths::safeChildPath(GetArchivePath().getData(), name);
+    const QString package = GetArchivePath().getData();
+    const Paths::EntryCheck check = Paths::checkEntry(package, name);
+    switch (check) {
+    case Paths::EntryCheck::Readable:
+    case Paths::EntryCheck::Missing: // reading it finds nothing: the picture shows as missing
+        return Paths::safeChildPath(package, name);
+    case Paths::EntryCheck::NotAFileName:
+        return {};
+    case Paths::EntryCheck::Outside:
+    case Paths::EntryCheck::NotRegular:
+        break;
+    }
+    qWarning("The file \"%s\" of the document \"%s\" is not read: %s.", qUtf8Printable(name),
+             qUtf8Printable(package), qUtf8Printable(Paths::entryCheckReason(check)));
+    return {};
 }
 
 CDDString CDDArchive::GetArchivePath() const
@@ -816,7 +832,9 @@ bool CDDArchive::GetData(const char *key, CDDPen &pen) const
             return false;
         style = int(*s);
     }
-    pen.width = *width;
+    // Clamped as read: a document's pen width reaches every stroke of the object.
+    pen.width = FTValueLimits::clamped(*width, FTValueLimits::kMinPenWidth,
+                                       FTValueLimits::kMaxPenWidth, CDDPen().width);
     pen.style = style;
     return true;
 }

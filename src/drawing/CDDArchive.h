@@ -130,8 +130,10 @@ public:
     void setPackageContent(const PropertyList &entries) const;
     // Adds an entry; false (nothing added) when `dataRef` is not a single file name.
     bool addPackageContent(const QString &dataRef, const QByteArray &data) const;
-    // `name` inside the archive path, or empty when the name is not a single file name or there
-    // is no archive path. Readers resolve stored file names only through this.
+    // `name` inside the archive path, or empty when the name is not a single file name, there
+    // is no archive path, or the file is not a regular file inside the package (a named pipe, a
+    // link leading elsewhere: refused with a warning). Readers resolve stored file names only
+    // through this.
     QString packageFilePath(const QString &name) const;
 
     void SetArchivePath(const CDDString &path) const { m_archivePath = path; }

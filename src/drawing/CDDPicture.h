@@ -151,6 +151,12 @@ public:
     static bool copyToTempPath(const QString &sourcePath);
 
     // "Fit" and "Fill" rectangles of an image size in an area (single precision).
+    // One tile in points for a picture of `pictureSize` tiled at `tileScale` (a tile's area in
+    // square points) over `frame`: never narrower or lower than kMinTileShare of the frame's
+    // larger side, so a frame holds a bounded number of tiles whatever the document says; empty
+    // when there is nothing to tile.
+    static constexpr double kMinTileShare = 1.0 / 200.0;
+    static QSizeF tileSizeFor(const QSizeF &pictureSize, float tileScale, const QSizeF &frame);
     static QRectF imageRectForImage(const QSizeF &image, const QRectF &area);
     static QRectF imageRectForImageOut(const QSizeF &image, const QRectF &area);
 

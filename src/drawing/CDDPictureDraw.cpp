@@ -75,14 +75,6 @@ void placeInArea(QPainter *painter, const CDDPictureImage &image, const QRectF &
     painter->restore();
 }
 
-QSizeF tileSize(const QSizeF &pictureSize, float tileScale)
-{
-    if (pictureSize.width() <= 0 || pictureSize.height() <= 0 || !(tileScale > 0))
-        return {};
-    const double aspect = pictureSize.width() / pictureSize.height();
-    const double width = std::sqrt(double(tileScale) * aspect);
-    return {width, width / aspect};
-}
 
 bool hasGradient(const CDDPicture::DrawArgs &a)
 {
@@ -184,6 +176,22 @@ bool isScreenDevice(const QPainter *painter)
 
 } // namespace
 
+QSizeF CDDPicture::tileSizeFor(const QSizeF &pictureSize, float tileScale, const QSizeF &frame)
+{
+    if (!(pictureSize.width() > 0) || !(pictureSize.height() > 0) || !(tileScale > 0) ||
+        !std::isfinite(tileScale))
+        return {};
+    const double aspect = pictureSize.width() / pictureSize.height();
+    const double width = std::sqrt(double(tileScale) * aspect);
+    const double height = width / aspect;
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return {};
+    const double larger = std::max(frame.width(), frame.height());
+    const double least = std::isfinite(larger) ? larger * kMinTileShare : 0.0;
+    const double grow = std::max({1.0, least / width, least / height});
+    return {width * grow, height * grow};
+}
+
 bool CDDPicture::ensureImage()
 {
     if (!m_image && !m_dataRef.isEmpty()) {
@@ -244,7 +252,7 @@ void CDDPicture::drawScreen(const DrawArgs &a)
     const CDDPictureImage &image = *m_image;
     const bool tiled = a.placingMode == kPlacingTile;
     const QRectF source = sourceFromTop(image, a.hasSource, a.source);
-    const QSizeF tile = tileSize(source.size(), a.tileScale);
+    const QSizeF tile = tileSizeFor(source.size(), a.tileScale, QSizeF(a.w, a.h));
     if (tiled && tile.isEmpty())
         return;
 
@@ -352,7 +360,7 @@ void CDDPicture::drawPrinter(const DrawArgs &a)
     const CDDPictureImage &image = *m_image;
     const bool tiled = a.placingMode == kPlacingTile;
     const QRectF source = sourceFromTop(image, a.hasSource, a.source);
-    const QSizeF tile = tileSize(source.size(), a.tileScale);
+    const QSizeF tile = tileSizeFor(source.size(), a.tileScale, QSizeF(a.w, a.h));
     if (tiled && tile.isEmpty())
         return;
     const CDDPictureImagePtr maskImage = a.masked ? maskImageOf(a.mask) : nullptr;
@@ -370,9 +378,14 @@ void CDDPicture::drawPrinter(const DrawArgs &a)
     }
 
     const auto drawTiles = [&](QPainter *p, const QRectF &area, bool gradient) {
-        for (double ty = area.top(); ty < area.bottom(); ty += tile.height()) {
-            for (double tx = area.left(); tx < area.right(); tx += tile.width()) {
-                const QRectF tileRect(QPointF(tx, ty), tile);
+        // Counted rather than stepped: far from the origin a step can vanish in rounding.
+        const qint64 rows = qint64(std::ceil(area.height() / tile.height()));
+        const qint64 columns = qint64(std::ceil(area.width() / tile.width()));
+        for (qint64 row = 0; row < rows; ++row) {
+            for (qint64 column = 0; column < columns; ++column) {
+                const QRectF tileRect(
+                    QPointF(area.left() + column * tile.width(), area.top() + row * tile.height()),
+                    tile);
                 p->save();
                 p->setClipRect(tileRect.intersected(area), Qt::IntersectClip);
                 image.draw(p, tileRect, source);

@@ -9,6 +9,7 @@
 #include "FTComponentsGeometry.h"
 #include "FTCoreViewState.h"
 #include "FTHelpers.h"
+#include "FTValueLimits.h"
 #include "FTLine.h"
 #include "FTModelHooks.h"
 #include "FTModelNotifications.h"
@@ -347,6 +348,19 @@ bool CFTComponent::Serialize(const CDDArchive &archive, ComponentList *list)
         archive.GetData(key_ShadowVerticalOffset, &y);
         archive.GetData(key_ShadowBlurRadius, &blur);
         archive.GetData(key_ShadowColor, color);
+        const CDDShadow standard;
+        blur = FTValueLimits::clamped(blur, 0.0, FTValueLimits::kMaxShadowBlur,
+                                      standard.getShadowBlurRadius());
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            x = standard.getShadowOffsetX();
+            y = standard.getShadowOffsetY();
+        }
+        // A longer offset keeps its direction.
+        const double distance = std::hypot(x, y);
+        if (distance > FTValueLimits::kMaxShadowDistance) {
+            x *= FTValueLimits::kMaxShadowDistance / distance;
+            y *= FTValueLimits::kMaxShadowDistance / distance;
+        }
         m_shadow = CDDShadow(x, y, blur, &color);
     }
 
@@ -368,6 +382,11 @@ bool CFTComponent::Serialize(const CDDArchive &archive, ComponentList *list)
             archive.GetData(key_GradientRadialOffset, &m_gradientRadialOffset);
             archive.GetData(key_GradientRadius, &m_gradientRadius);
             archive.GetData(key_GradientWidth, &m_gradientWidth);
+            using namespace FTValueLimits;
+            m_gradientOffset = clamped(m_gradientOffset, 0.0, kMaxGradientOffset, 0.0);
+            m_gradientRadialOffset = clamped(m_gradientRadialOffset, 0.0, kMaxGradientOffset, 0.0);
+            m_gradientRadius = clamped(m_gradientRadius, 0.0, kMaxGradientRadius, 50.0);
+            m_gradientWidth = clamped(m_gradientWidth, -kMaxGradientWidth, kMaxGradientWidth, 0.0);
         }
     }
 

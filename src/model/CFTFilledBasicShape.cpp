@@ -14,28 +14,6 @@
 
 namespace lw {
 
-namespace {
-
-// Tiles narrower than this share of the frame's larger side are widened: the tile scale comes
-// from documents, and a tiny one would ask for millions of tiles.
-constexpr double kMinTileShare = 1.0 / 200.0;
-
-// The tile scale with tiles no narrower than kMinTileShare of the frame.
-float boundedTileScale(float scale, const CDDPicture &value, double w, double h)
-{
-    const double iw = value.hasSrcRect() ? value.srcRect().width() : value.getImageSizeX();
-    const double ih = value.hasSrcRect() ? value.srcRect().height() : value.getImageSizeY();
-    if (!(iw > 0.0) || !(ih > 0.0) || !std::isfinite(scale)) {
-        return scale;
-    }
-    const double aspect = iw / ih;
-    const double minWidth = std::max(w, h) * kMinTileShare;
-    const double tileWidth = std::sqrt(std::max(0.0, static_cast<double>(scale)) * aspect);
-    return tileWidth < minWidth ? static_cast<float>(minWidth * minWidth / aspect) : scale;
-}
-
-} // namespace
-
 // Construction ---------------------------------------------------------------------------------
 
 CFTFilledBasicShape::CFTFilledBasicShape(double x, double y, double width, double height,
@@ -357,7 +335,7 @@ void CFTFilledBasicShape::drawImageFill(const CDDDrawer *drawer, const CDDBezier
     value->draw(x, y, w, h, m_picture->IsMasked(), m_picture->getMask(), m_picture->isTintedImage(),
                 m_picture->GetTintImageColor(), m_picture->GetImageOpacity(), drawer,
                 m_picture->GetDataPlacing(), angle, m_picture->IsFlipX(), m_picture->IsFlipY(),
-                boundedTileScale(m_picture->GetTileScale(), *value, w, h), nullptr, m_fillingStyle,
+                m_picture->GetTileScale(), nullptr, m_fillingStyle,
                 getType(), nullptr, nullptr, false, 0.0, 0.0, 0.0, 0.0, nullptr, nullptr,
                 fillTypeColor);
     painter->restore();

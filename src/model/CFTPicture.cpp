@@ -5,6 +5,7 @@
 #include "CDDDrawer.h"
 #include "FTCoreViewState.h"
 #include "FTHelpers.h"
+#include "FTValueLimits.h"
 
 #include "ImageRegistry.h"
 #include "Paths.h"
@@ -831,17 +832,24 @@ bool CFTPicture::Serialize(const CDDArchive &archive, ComponentList *list)
     } else {
         m_imagePaths.reset();
     }
-    archive.GetData(key_Opacity, &m_imageOpacity);
+    if (double opacity = 1.0; archive.GetData(key_Opacity, &opacity))
+        m_imageOpacity = static_cast<float>(FTValueLimits::clamped(opacity, 0.0, 1.0, 1.0));
     archive.GetData(key_Mask, &m_masked);
     readPictureRecord(archive);
     readMaskRecord(archive);
     int placing = m_placingMode;
     if (archive.GetData(key_PlaceMode, &placing))
         m_placingMode = placing;
-    if (!archive.GetData(key_TileScale, &m_tileScale)) {
+    double tileScale = 0.0;
+    if (!archive.GetData(key_TileScale, &tileScale)) {
+        // Without the key, one tile is the picture's own size, if it has one.
+        pictureImage();
         const double area = m_picture.getImageSizeX() * m_picture.getImageSizeY();
-        m_tileScale = area < 1.0 ? 1.0f : static_cast<float>(area);
+        tileScale = area >= 1.0 ? area : kDefaultTileScale;
     }
+    // Kept to the panel's tile sizes: a tiny scale would ask for millions of tiles.
+    m_tileScale = static_cast<float>(FTValueLimits::clamped(
+        tileScale, FTValueLimits::kMinTileScale, FTValueLimits::kMaxTileScale, kDefaultTileScale));
     int source = pictureSourceContacts;
     archive.GetData(key_PictureSource, &source);
     m_pictureSource = source;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -10,6 +11,8 @@
 #include <QtGlobal>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace lw {
 
@@ -158,6 +161,53 @@ QString Paths::safeChildPath(const QString &dir, const QString &name)
         return {};
     }
     return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
+}
+
+Paths::EntryCheck Paths::checkEntry(const QString &dir, const QString &name, QString *realPath)
+{
+    const QString child = safeChildPath(dir, name);
+    if (child.isEmpty()) {
+        return EntryCheck::NotAFileName;
+    }
+    const QString realChild = QFileInfo(child).canonicalFilePath();
+    if (realChild.isEmpty()) {
+        return EntryCheck::Missing;
+    }
+    const QString realDir = QFileInfo(dir).canonicalFilePath();
+    if (realDir.isEmpty() ||
+        !realChild.startsWith(realDir.endsWith(QLatin1Char('/')) ? realDir
+                                                                 : realDir + QLatin1Char('/'))) {
+        return EntryCheck::Outside;
+    }
+    // stat, not lstat: the links are resolved; what they end at must be a regular file.
+    struct stat info {};
+    if (::stat(QFile::encodeName(realChild).constData(), &info) != 0) {
+        return EntryCheck::Missing;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return EntryCheck::NotRegular;
+    }
+    if (realPath) {
+        *realPath = realChild;
+    }
+    return EntryCheck::Readable;
+}
+
+QString Paths::entryCheckReason(EntryCheck check)
+{
+    switch (check) {
+    case EntryCheck::Readable:
+        return {};
+    case EntryCheck::Missing:
+        return QStringLiteral("it does not exist");
+    case EntryCheck::NotAFileName:
+        return QStringLiteral("it is not a plain file name");
+    case EntryCheck::Outside:
+        return QStringLiteral("it leads outside the document");
+    case EntryCheck::NotRegular:
+        return QStringLiteral("it is not a regular file");
+    }
+    return {};
 }
 
 } // namespace lw

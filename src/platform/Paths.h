@@ -41,6 +41,22 @@ public:
     // plain file name: empty, ".", "..", or containing "/" or a NUL character. Names read from
     // documents and other outside input go through here before they touch the file system.
     static QString safeChildPath(const QString &dir, const QString &name);
+
+    // How `name` inside the folder `dir` may be read as one of that folder's own files.
+    enum class EntryCheck {
+        Readable,     // a regular file whose real path lies inside the real folder
+        Missing,      // nothing by that name (or a dangling link)
+        NotAFileName, // refused by safeChildPath
+        Outside,      // a link, or a path through one, that ends outside the folder
+        NotRegular,   // a folder, named pipe, socket or device: reading could block or mislead
+    };
+    // Checks a file named by a document before it is read: the real path of `dir/name` (links
+    // resolved) in *realPath when readable. A named pipe would block the reader forever; a link
+    // out of the package would copy another file's bytes into the document on the next save.
+    static EntryCheck checkEntry(const QString &dir, const QString &name,
+                                 QString *realPath = nullptr);
+    // A short English reason for a check that is not Readable, for messages.
+    static QString entryCheckReason(EntryCheck check);
 };
 
 } // namespace lw

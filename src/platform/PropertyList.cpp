@@ -51,6 +51,13 @@ PropertyList PropertyList::integer(qint64 v)
     return p;
 }
 
+PropertyList PropertyList::unsignedInteger(quint64 v)
+{
+    PropertyList p = integer(static_cast<qint64>(v));
+    p.d->isUnsigned = v > static_cast<quint64>(std::numeric_limits<qint64>::max());
+    return p;
+}
+
 PropertyList PropertyList::real(double v)
 {
     PropertyList p;
@@ -108,7 +115,8 @@ PropertyList PropertyList::uid(qint64 v)
 bool PropertyList::isUid() const
 {
     return d->type == Type::Dictionary && d->keys.size() == 1 && d->keys.front() == UidKey &&
-           d->values.front().type() == Type::Integer && d->values.front().toInteger() >= 0;
+           d->values.front().type() == Type::Integer && !d->values.front().isUnsigned() &&
+           d->values.front().toInteger() >= 0;
 }
 
 PropertyList::Type PropertyList::type() const
@@ -125,7 +133,7 @@ qint64 PropertyList::toInteger() const
 {
     switch (d->type) {
     case Type::Integer:
-        return d->integer;
+        return d->isUnsigned ? std::numeric_limits<qint64>::max() : d->integer;
     case Type::Boolean:
         return d->boolean ? 1 : 0;
     case Type::Real: {
@@ -147,13 +155,28 @@ qint64 PropertyList::toInteger() const
     }
 }
 
+quint64 PropertyList::toUnsigned() const
+{
+    if (d->type == Type::Integer) {
+        return d->isUnsigned || d->integer >= 0 ? d->unsignedValue() : 0;
+    }
+    const qint64 v = toInteger();
+    return v > 0 ? static_cast<quint64>(v) : 0;
+}
+
+bool PropertyList::isUnsigned() const
+{
+    return d->type == Type::Integer && d->isUnsigned;
+}
+
 double PropertyList::toReal() const
 {
     switch (d->type) {
     case Type::Real:
         return d->real;
     case Type::Integer:
-        return static_cast<double>(d->integer);
+        return d->isUnsigned ? static_cast<double>(d->unsignedValue())
+                             : static_cast<double>(d->integer);
     case Type::Boolean:
         return d->boolean ? 1.0 : 0.0;
     default:
@@ -283,7 +306,7 @@ bool PropertyList::operator==(const PropertyList &other) const
     case Type::String:
         return d->string == other.d->string;
     case Type::Integer:
-        return d->integer == other.d->integer;
+        return d->integer == other.d->integer && d->isUnsigned == other.d->isUnsigned;
     case Type::Real:
         // NaN equals NaN here, so that a value read back from its own output compares equal.
         return d->real == other.d->real || (std::isnan(d->real) && std::isnan(other.d->real));
@@ -319,6 +342,9 @@ QVariant PropertyList::toVariant() const
     case Type::String:
         return d->string;
     case Type::Integer:
+        if (d->isUnsigned) {
+            return QVariant::fromValue<qulonglong>(d->unsignedValue());
+        }
         return QVariant::fromValue<qlonglong>(d->integer);
     case Type::Real:
         return d->real;
@@ -361,19 +387,13 @@ PropertyList PropertyList::fromVariant(const QVariant &v)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
-    case QMetaType::ULong:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
         return integer(v.toLongLong());
-    case QMetaType::ULongLong: {
-        const qulonglong u = v.toULongLong();
-        // Beyond qint64 the value keeps its magnitude as a real rather than wrapping.
-        if (u > static_cast<qulonglong>(std::numeric_limits<qint64>::max())) {
-            return real(static_cast<double>(u));
-        }
-        return integer(static_cast<qint64>(u));
-    }
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return unsignedInteger(v.toULongLong());
     case QMetaType::Double:
     case QMetaType::Float:
         return real(v.toDouble());

@@ -33,6 +33,9 @@ public:
 
     static PropertyList string(const QString &s);
     static PropertyList integer(qint64 v);
+    // Other writers store integers up to 2^64 - 1; a value above qint64's range stays unsigned
+    // (isUnsigned()) and is written back as it was read. Smaller values are ordinary integers.
+    static PropertyList unsignedInteger(quint64 v);
     static PropertyList real(double v);
     static PropertyList boolean(bool v);
     static PropertyList date(const QDateTime &v);
@@ -52,7 +55,9 @@ public:
 
     // Scalar access; a value of another type answers the empty/zero value.
     QString toString() const;
-    qint64 toInteger() const;   // a real is truncated
+    qint64 toInteger() const;   // a real is truncated, an unsigned integer above qint64 saturates
+    quint64 toUnsigned() const; // the unsigned value of an integer; negative ones answer 0
+    bool isUnsigned() const;    // an integer above qint64's range
     double toReal() const;      // an integer is converted
     bool toBool() const;        // an integer is true when non-zero
     QDateTime toDate() const;   // UTC

@@ -96,7 +96,14 @@ QByteArray encodeScalar(const PropertyListData &node)
         out += char(node.boolean ? 0x09 : 0x08);
         break;
     case Type::Integer:
-        appendInteger(out, node.integer);
+        if (node.isUnsigned) {
+            // Above qint64 only the 16-byte form holds the value; its high half is zero.
+            out += char(0x14);
+            appendBigEndian(out, 0, 8);
+            appendBigEndian(out, node.unsignedValue(), 8);
+        } else {
+            appendInteger(out, node.integer);
+        }
         break;
     case Type::Real:
         out += char(0x23);
@@ -127,7 +134,7 @@ bool isUidNode(const PropertyListData &node)
         return false;
     }
     const PropertyListData &v = PropertyListData::of(node.values.front());
-    return v.type == Type::Integer && v.integer >= 0;
+    return v.type == Type::Integer && !v.isUnsigned && v.integer >= 0;
 }
 
 class BinaryWriter
@@ -481,11 +488,15 @@ private:
             return fail(QStringLiteral("truncated integer"));
         }
         if (n == 16) {
-            // 128-bit integers only for values that also fit in 64 bits.
+            // 128-bit integers for values from -2^63 to 2^64 - 1: other writers store unsigned
+            // 64-bit values this way.
             const quint64 high = readUnsigned(pos, 8);
             const quint64 low = readUnsigned(pos + 8, 8);
-            const bool negative = low >> 63;
-            if (!(high == 0 && !negative) && !(high == ~quint64(0) && negative)) {
+            if (high == 0) {
+                out = PropertyList::unsignedInteger(low);
+                return true;
+            }
+            if (high != ~quint64(0) || !(low >> 63)) {
                 return fail(QStringLiteral("integer out of range"));
             }
             out = PropertyList::integer(qint64(low));

@@ -16,6 +16,7 @@ class PropertyListData : public QSharedData
 public:
     PropertyList::Type type = PropertyList::Type::Null;
     qint64 integer = 0;
+    bool isUnsigned = false; // `integer` holds the bits of a quint64 above qint64's range
     double real = 0.0;
     bool boolean = false;
     QString string;
@@ -38,6 +39,8 @@ public:
     static constexpr qint64 MinDateMs = -62135596800000LL;    // 0001-01-01T00:00:00Z
     static constexpr qint64 MaxDateMs = 253402300799999LL;    // 9999-12-31T23:59:59.999Z
     static constexpr qint64 ReferenceDateMs = 978307200000LL; // 2001-01-01T00:00:00Z
+
+    quint64 unsignedValue() const { return quint64(integer); }
 
     static const PropertyListData &of(const PropertyList &p) { return *p.d; }
     static PropertyListData &edit(PropertyList &p) { return *p.d; } // detaches

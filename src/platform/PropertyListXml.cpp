@@ -4,8 +4,9 @@
 //
 // The reader refuses every DOCTYPE that declares anything (entities, notations, an internal
 // subset) and every entity reference other than the five predefined ones, so nothing outside the
-// document and no entity expansion ever takes part in reading. Integers must fit in qint64;
-// larger ones are an error rather than clamped. A dictionary key that occurs twice keeps its first
+// document and no entity expansion ever takes part in reading. Integers run from -2^63 to
+// 2^64 - 1 (other writers store unsigned 64-bit values); beyond that they are an error rather
+// than clamped. A dictionary key that occurs twice keeps its first
 // position and its last value.
 #include "PropertyList.h"
 
@@ -143,7 +144,10 @@ void writeXml(QByteArray &out, const PropertyListData &node, int depth)
         out += "</string>\n";
         return;
     case Type::Integer:
-        out += indent + "<integer>" + QByteArray::number(node.integer) + "</integer>\n";
+        out += indent + "<integer>" +
+               (node.isUnsigned ? QByteArray::number(node.unsignedValue())
+                                : QByteArray::number(node.integer)) +
+               "</integer>\n";
         return;
     case Type::Real:
         out += indent + "<real>" + realText(node.real) + "</real>\n";
@@ -240,7 +244,7 @@ QStringView trimmedXml(QStringView s)
     return s;
 }
 
-std::optional<qint64> parseInteger(QStringView text)
+std::optional<PropertyList> parseInteger(QStringView text)
 {
     QStringView s = trimmedXml(text);
     bool negative = false;
@@ -276,13 +280,11 @@ std::optional<qint64> parseInteger(QStringView text)
         if (magnitude > maxPositive + 1) {
             return std::nullopt;
         }
-        return magnitude == maxPositive + 1 ? std::numeric_limits<qint64>::min()
-                                            : -static_cast<qint64>(magnitude);
+        return PropertyList::integer(magnitude == maxPositive + 1
+                                         ? std::numeric_limits<qint64>::min()
+                                         : -static_cast<qint64>(magnitude));
     }
-    if (magnitude > maxPositive) {
-        return std::nullopt;
-    }
-    return static_cast<qint64>(magnitude);
+    return PropertyList::unsignedInteger(magnitude);
 }
 
 std::optional<double> parseReal(QStringView text)
@@ -692,11 +694,11 @@ private:
         if (name == "string") {
             out = PropertyList::string(text);
         } else if (name == "integer") {
-            const std::optional<qint64> v = parseInteger(text);
+            const std::optional<PropertyList> v = parseInteger(text);
             if (!v) {
                 return false;
             }
-            out = PropertyList::integer(*v);
+            out = *v;
         } else if (name == "real") {
             const std::optional<double> v = parseReal(text);
             if (!v) {
@@ -898,7 +900,7 @@ private:
                 return fail(QStringLiteral("invalid or out-of-range integer \"%1\"")
                                 .arg(trimmedXml(text).left(40)));
             }
-            out = PropertyList::integer(*v);
+            out = *v;
         } else if (name == u"real") {
             const auto v = parseReal(text);
             if (!v) {

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace lw;
 
 namespace {
@@ -171,6 +173,57 @@ TEST_F(DocumentPackage, RefusesRecordsThatDoNotParseAndKeepsTheContents)
     }
     CCDocument document;
     EXPECT_FALSE(document.readFromPath(path(QStringLiteral("Missing.lwdoc"))));
+}
+
+// The record of a package is read only when it is a regular file inside it: a named pipe would
+// block the program, a link would read a record from elsewhere. A link to a record inside the
+// package still reads.
+TEST_F(DocumentPackage, ReadsTheRecordOnlyFromARegularFileInsideThePackage)
+{
+    CCDocument source;
+    source.setShowLayoutElements(false);
+    const QString elsewhere = path(QStringLiteral("elsewhere.thread"));
+    writeAll(elsewhere, source.dataOfDocument());
+
+    enum Kind { Pipe, LinkOut, LinkInside };
+    const struct {
+        const char *name;
+        Kind kind;
+        bool reads;
+    } cases[] = {
+        {"named pipe", Pipe, false},
+        {"link out", LinkOut, false},
+        {"link inside", LinkInside, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString package = path(QString::fromUtf8(c.name).replace(' ', '-') + ".lwdoc");
+        ASSERT_TRUE(QDir().mkpath(package));
+        const QString record = QDir(package).filePath(CCDocument::kRecordFileName);
+        switch (c.kind) {
+        case Pipe:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+            break;
+        case LinkOut:
+            ASSERT_TRUE(QFile::link(elsewhere, record));
+            break;
+        case LinkInside:
+            writeAll(QDir(package).filePath(QStringLiteral("copy.thread")),
+                     source.dataOfDocument());
+            ASSERT_TRUE(QFile::link(QStringLiteral("copy.thread"), record));
+            break;
+        }
+        CCDocument document;
+        QString error;
+        EXPECT_EQ(document.readFromPath(package, &error), c.reads) << error.toStdString();
+        if (c.reads) {
+            EXPECT_FALSE(document.isShowLayoutElements());
+            continue;
+        }
+        EXPECT_TRUE(error.contains(QStringLiteral("doc.thread"))) << error.toStdString();
+        EXPECT_TRUE(document.isShowLayoutElements()) << "nothing was read";
+        EXPECT_TRUE(document.filePath().isEmpty());
+    }
 }
 
 TEST_F(DocumentPackage, RemembersTheFolderOfSavesAndExportsButNotOfAutosaves)

@@ -9,6 +9,7 @@
 #include "CFTPicture.h"
 #include "FTComponentFactory.h"
 
+#include "ComponentTestSupport.h"
 #include "DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using lw::CDDArchive;
 using lw::CDDPicture;
@@ -331,4 +334,87 @@ TEST(PictureElementTest, HostileRecordsReadWithoutCrashOrLeavingThePackage)
     }
     EXPECT_EQ(QDir(CDDPicture::tempPath()).entryList(QDir::Files), tempBefore);
     EXPECT_TRUE(QFileInfo::exists(secret));
+}
+
+// A package file that is a named pipe would block the reader forever; a link leading out of the
+// package would copy another file into the document on the next save. Both are refused with a
+// warning and the picture shows as missing; a link to a file inside the package still reads.
+TEST(PictureElementTest, OnlyRegularFilesInsideThePackageAreRead)
+{
+    auto picture = pictureOf(solid(30, 20, Qt::red), 0, 0, 30, 20);
+    CDDArchive writer(true, lw::kPackageTypeDocument, CDDString());
+    const PropertyList record = recordOf(*picture, lw::kPackageTypeDocument, &writer);
+    const QString stored = record.value(QStringLiteral("Data Ref")).toString();
+    ASSERT_FALSE(stored.isEmpty());
+    ASSERT_FALSE(record.contains(QStringLiteral("Picture"))) << "the bytes live in the package";
+    const QByteArray pictureBytes = writer.packageContent().at(0).value("data").toData();
+
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString secret = root.filePath(QStringLiteral("secret.png"));
+    ASSERT_TRUE(solid(17, 3, Qt::black).save(secret));
+    QFile secretFile(secret);
+    ASSERT_TRUE(secretFile.open(QIODevice::ReadOnly));
+    const QByteArray secretBytes = secretFile.readAll();
+
+    enum Kind { Pipe, LinkOut, LinkToFolder, LinkInside };
+    const struct {
+        const char *what;
+        Kind kind;
+        bool readable;
+    } cases[] = {
+        {"named pipe", Pipe, false},
+        {"link out of the package", LinkOut, false},
+        {"link to a folder inside", LinkToFolder, false},
+        {"link to a file inside", LinkInside, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString package = root.filePath(QString::fromUtf8(c.what).replace(' ', '-'));
+        ASSERT_TRUE(QDir().mkpath(package));
+        const QString entry = QDir(package).filePath(stored);
+        switch (c.kind) {
+        case Pipe:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(entry).constData(), 0600), 0);
+            break;
+        case LinkOut:
+            ASSERT_TRUE(QFile::link(QStringLiteral("../secret.png"), entry));
+            break;
+        case LinkToFolder:
+            ASSERT_TRUE(QDir(package).mkdir(QStringLiteral("inner")));
+            ASSERT_TRUE(QFile::link(QStringLiteral("inner"), entry));
+            break;
+        case LinkInside: {
+            QFile real(QDir(package).filePath(QStringLiteral("real.tif")));
+            ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+            real.write(pictureBytes);
+            real.close();
+            ASSERT_TRUE(QFile::link(QStringLiteral("real.tif"), entry));
+            break;
+        }
+        }
+
+        lwtest::LogCapture log;
+        std::unique_ptr<CFTComponent> read = readBack(record, lw::kPackageTypeDocument, package);
+        ASSERT_NE(read, nullptr);
+        const QImage shown = read->GetObjectData().value<QImage>();
+        const QString ref = read->getDataRef().getData();
+        if (c.readable) {
+            EXPECT_EQ(shown.size(), QSize(30, 20));
+            continue;
+        }
+        EXPECT_TRUE(shown.isNull()) << "the missing-picture state";
+        EXPECT_TRUE(ref.isEmpty()) << ref.toStdString();
+        EXPECT_TRUE(log.lines().join('\n').contains(stored)) << "a warning names the file";
+        lwtest::Page page(40, 40, 1.0);
+        read->Draw(&page.drawer(), false, false, true);
+
+        // Saving again carries nothing from outside the package.
+        CDDArchive again(true, lw::kPackageTypeDocument, CDDString());
+        ASSERT_TRUE(read->Serialize(again, nullptr));
+        const PropertyList saved = again.packageContent();
+        for (qsizetype i = 0; i < saved.size(); ++i)
+            EXPECT_NE(saved.at(i).value(QStringLiteral("data")).toData(), secretBytes);
+        EXPECT_FALSE(again.Dettach().toXml().contains(secretBytes.toBase64().left(40)));
+    }
 }

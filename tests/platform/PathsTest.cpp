@@ -6,12 +6,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 using lw::Paths;
 
@@ -197,4 +200,73 @@ TEST(PathsTest, SafeChildPathKeepsNamesInsideTheirFolder)
         EXPECT_EQ(Paths::safeChildPath(c.dir, c.name), c.expected)
             << "dir " << qPrintable(c.dir) << " name " << qPrintable(c.name);
     }
+}
+
+// What a document package may hand its reader: only regular files whose real path lies inside
+// the package; a named pipe would block the reader, a link out would leak another file.
+TEST(PathsTest, CheckEntryReadsOnlyRegularFilesInsideTheFolder)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir top(root.path());
+    ASSERT_TRUE(top.mkpath(QStringLiteral("pkg.lwdoc/inner")));
+    ASSERT_TRUE(top.mkpath(QStringLiteral("pkg.lwdoc-other")));
+    const QString package = top.filePath(QStringLiteral("pkg.lwdoc"));
+    const auto touch = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    ASSERT_TRUE(touch(top.filePath(QStringLiteral("outside.png"))));
+    ASSERT_TRUE(touch(top.filePath(QStringLiteral("pkg.lwdoc-other/look-alike.png"))));
+    ASSERT_TRUE(touch(top.filePath(QStringLiteral("pkg.lwdoc/plain.png"))));
+    ASSERT_TRUE(touch(top.filePath(QStringLiteral("pkg.lwdoc/inner/deep.png"))));
+    const QDir pkg(package);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pkg.filePath(QStringLiteral("pipe.png"))).constData(),
+                       0600),
+              0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("plain.png"), pkg.filePath(QStringLiteral("in.png"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("inner/deep.png"),
+                            pkg.filePath(QStringLiteral("deep-link.png"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../outside.png"),
+                            pkg.filePath(QStringLiteral("out.png"))));
+    ASSERT_TRUE(QFile::link(top.filePath(QStringLiteral("outside.png")),
+                            pkg.filePath(QStringLiteral("absolute.png"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../pkg.lwdoc-other/look-alike.png"),
+                            pkg.filePath(QStringLiteral("prefix.png"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("pipe.png"), pkg.filePath(QStringLiteral("to-pipe.png"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("gone.png"), pkg.filePath(QStringLiteral("dangling.png"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), pkg.filePath(QStringLiteral("dev.png"))));
+
+    using Check = Paths::EntryCheck;
+    const struct {
+        const char *name;
+        Check expected;
+    } cases[] = {
+        {"plain.png", Check::Readable},      {"in.png", Check::Readable},
+        {"deep-link.png", Check::Readable},  {"pipe.png", Check::NotRegular},
+        {"to-pipe.png", Check::NotRegular},  {"inner", Check::NotRegular},
+        {"out.png", Check::Outside},         {"absolute.png", Check::Outside},
+        {"prefix.png", Check::Outside},      {"dev.png", Check::Outside},
+        {"dangling.png", Check::Missing},    {"none.png", Check::Missing},
+        {"../outside.png", Check::NotAFileName},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString real;
+        EXPECT_EQ(Paths::checkEntry(package, QString::fromUtf8(c.name), &real), c.expected);
+        EXPECT_EQ(real.isEmpty(), c.expected != Check::Readable);
+        if (c.expected == Check::Readable) {
+            EXPECT_TRUE(real.startsWith(QFileInfo(package).canonicalFilePath() + '/'));
+        } else {
+            EXPECT_FALSE(Paths::entryCheckReason(c.expected).isEmpty());
+        }
+    }
+    // A package reached through a link of its own is still checked against its real path.
+    ASSERT_TRUE(QFile::link(package, top.filePath(QStringLiteral("alias.lwdoc"))));
+    EXPECT_EQ(Paths::checkEntry(top.filePath(QStringLiteral("alias.lwdoc")),
+                                QStringLiteral("in.png")),
+              Check::Readable);
+    EXPECT_EQ(Paths::checkEntry(top.filePath(QStringLiteral("alias.lwdoc")),
+                                QStringLiteral("out.png")),
+              Check::Outside);
 }

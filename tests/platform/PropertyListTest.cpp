@@ -67,6 +67,8 @@ PropertyList everyType()
         {"int min", PropertyList::integer(std::numeric_limits<qint64>::min())},
         {"int 2^32", PropertyList::integer(4294967296LL)},
         {"int 300", PropertyList::integer(300)},
+        {"uint 2^63", PropertyList::unsignedInteger(quint64(1) << 63)},
+        {"uint max", PropertyList::unsignedInteger(std::numeric_limits<quint64>::max())},
         {"tenth", PropertyList::real(0.1)},
         {"huge", PropertyList::real(1e300)},
         {"tiny", PropertyList::real(-2.5e-300)},
@@ -96,7 +98,8 @@ QJsonValue canonical(const PropertyList &v, Format format)
     case Type::String:
         return QJsonObject{{"string", v.toString()}};
     case Type::Integer:
-        return QJsonObject{{"int", QString::number(v.toInteger())}};
+        return QJsonObject{{"int", v.isUnsigned() ? QString::number(v.toUnsigned())
+                                                  : QString::number(v.toInteger())}};
     case Type::Real:
         return QJsonObject{
             {"real",
@@ -338,6 +341,58 @@ TEST(PropertyListTest, TypesAndConversions)
     EXPECT_FALSE(dict({{"CF$UID", str("3")}}).isUid());
 }
 
+// Integers from 2^63 to 2^64 - 1, as other writers store them: read by both readers, answered
+// as unsigned, and written back as they were.
+TEST(PropertyListTest, UnsignedSixtyFourBitIntegers)
+{
+    constexpr quint64 top = std::numeric_limits<quint64>::max();
+    const struct {
+        const char *name;
+        QByteArray input;
+        quint64 expected;
+    } cases[] = {
+        {"XML 2^63", xmlDoc("<integer>9223372036854775808</integer>"), quint64(1) << 63},
+        {"XML 2^64 - 1", xmlDoc("<integer>18446744073709551615</integer>"), top},
+        {"XML hexadecimal", xmlDoc("<integer>0xFFFFFFFFFFFFFFFF</integer>"), top},
+        {"binary 2^63", bplist({bytes({0x14}) + be(0, 8) + be(quint64(1) << 63, 8)}),
+         quint64(1) << 63},
+        {"binary 2^64 - 1", bplist({bytes({0x14}) + be(0, 8) + be(top, 8)}), top},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const auto read = PropertyList::fromData(c.input, &error);
+        ASSERT_TRUE(read) << error.toStdString();
+        ASSERT_EQ(read->type(), Type::Integer);
+        EXPECT_TRUE(read->isUnsigned());
+        EXPECT_EQ(read->toUnsigned(), c.expected);
+        EXPECT_EQ(read->toInteger(), std::numeric_limits<qint64>::max()) << "saturates";
+        EXPECT_EQ(read->toReal(), double(c.expected));
+        EXPECT_TRUE(read->toBool());
+        EXPECT_EQ(read->toVariant(), QVariant::fromValue<qulonglong>(c.expected));
+        EXPECT_EQ(*read, PropertyList::unsignedInteger(c.expected));
+        EXPECT_NE(*read, PropertyList::integer(qint64(c.expected))) << "not the negative bits";
+        EXPECT_TRUE(read->toXml().contains("<integer>" + QByteArray::number(c.expected) +
+                                           "</integer>"));
+        for (const Format format : {Format::Xml, Format::Binary}) {
+            const auto again = PropertyList::fromData(read->serialized(format));
+            ASSERT_TRUE(again) << formatName(format);
+            EXPECT_EQ(*again, *read) << formatName(format);
+        }
+    }
+
+    // Within qint64 an unsigned value is an ordinary integer.
+    EXPECT_FALSE(PropertyList::unsignedInteger(5).isUnsigned());
+    EXPECT_EQ(PropertyList::unsignedInteger(5), PropertyList::integer(5));
+    EXPECT_EQ(PropertyList::integer(-5).toUnsigned(), 0u);
+    EXPECT_EQ(PropertyList::fromVariant(QVariant::fromValue<qulonglong>(top)),
+              PropertyList::unsignedInteger(top));
+    // A keyed-archive reference is never one of them.
+    PropertyList huge = PropertyList::dictionary();
+    huge.insert(QStringLiteral("CF$UID"), PropertyList::unsignedInteger(top));
+    EXPECT_FALSE(huge.isUid());
+}
+
 TEST(PropertyListTest, VariantBridge)
 {
     const QDateTime when = utc(2023, 5, 6, 7, 8, 9);
@@ -550,6 +605,7 @@ v = {
     "s": "Gr\u00fc\u00dfe \U0001D11E",
     "ascii": "x" * 40,
     "i": -5, "big": 2**63 - 1, "small": -2**63, "mid": 70000, "u32": 2**32 - 1,
+    "u63": 2**63, "u64": 2**64 - 1,
     "r": 0.1, "integral": 3.0, "t": True, "f": False,
     "d": datetime.datetime(2024, 2, 29, 13, 45, 30),
     "b": bytes(range(256)), "e": "", "nested": [1, "x", [], {}, {"k": [2.5]}],
@@ -571,6 +627,8 @@ sys.stdout.buffer.write(plistlib.dumps(v, fmt=plistlib.FMT_BINARY if sys.argv[1]
         {"small", PropertyList::integer(std::numeric_limits<qint64>::min())},
         {"mid", PropertyList::integer(70000)},
         {"u32", PropertyList::integer(4294967295LL)},
+        {"u63", PropertyList::unsignedInteger(quint64(1) << 63)},
+        {"u64", PropertyList::unsignedInteger(std::numeric_limits<quint64>::max())},
         {"r", PropertyList::real(0.1)},
         {"integral", PropertyList::real(3.0)},
         {"t", PropertyList::boolean(true)},
@@ -800,7 +858,7 @@ TEST(PropertyListTest, XmlReaderRefusesHostileAndMalformedInput)
          xmlDoc("<string>a<b/>c</string>")},
         {"text inside true", "unexpected text", xmlDoc("<true>yes</true>")},
         {"integer too large", "invalid or out-of-range integer",
-         xmlDoc("<integer>9223372036854775808</integer>")},
+         xmlDoc("<integer>18446744073709551616</integer>")},
         {"integer too small", "invalid or out-of-range integer",
          xmlDoc("<integer>-9223372036854775809</integer>")},
         {"integer huge", "invalid or out-of-range integer",
@@ -908,8 +966,8 @@ TEST(PropertyListTest, BinaryReaderRefusesHostileAndBrokenInput)
          bplist({bytes({0x15}) + QByteArray(32, '\0')})},
         {"128-bit integer beyond 64 bits", "integer out of range",
          bplist({bytes({0x14}) + be(1, 8) + be(0, 8)})},
-        {"128-bit integer unsigned above qint64", "integer out of range",
-         bplist({bytes({0x14}) + be(0, 8) + be(quint64(1) << 63, 8)})},
+        {"128-bit integer below qint64", "integer out of range",
+         bplist({bytes({0x14}) + be(~quint64(0), 8) + be(5, 8)})},
         {"real of one byte", "invalid real size", bplist({bytes({0x20, 0x01})})},
         {"date of four bytes", "invalid date", bplist({bytes({0x32}) + be(0, 4)})},
         {"date not a number", "date out of range",

@@ -441,6 +441,50 @@ TEST_F(UserDefaultsTest, DamagedFileIsKeptAside)
     }
 }
 
+// Other writers store unsigned 64-bit values; such a file is whole, not damaged, and the value
+// goes back to disk as it came.
+TEST_F(UserDefaultsTest, UnsignedSixtyFourBitValuesAreKeptInBothForms)
+{
+    if (!lwtest::hasProgram(QStringLiteral("python3"))) {
+        GTEST_SKIP() << "python3 not installed";
+    }
+    const QString script = QStringLiteral(R"(
+import plistlib, sys
+d = {"FTGridSize": 4, "Serial": 2**64 - 1, "Half": 2**63}
+fmt = plistlib.FMT_BINARY if sys.argv[2] == "binary" else plistlib.FMT_XML
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(d, f, fmt=fmt)
+)");
+    const QString check = QStringLiteral(R"(
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    d = plistlib.load(f)
+sys.exit(0 if d["Serial"] == 2**64 - 1 and d["Half"] == 2**63 and d["FTGridSize"] == 5 else 1)
+)");
+    for (const QString format : {QStringLiteral("xml"), QStringLiteral("binary")}) {
+        SCOPED_TRACE(format.toStdString());
+        QFile::remove(path());
+        QFile::remove(damagedPath());
+        const lwtest::ProcessResult written =
+            lwtest::run(QStringLiteral("python3"), {QStringLiteral("-c"), script, path(), format});
+        ASSERT_EQ(written.exitCode, 0) << written.err.constData();
+        {
+            UserDefaults defaults(path());
+            EXPECT_FALSE(QFileInfo::exists(damagedPath())) << "not taken for damaged";
+            EXPECT_EQ(defaults.integer(QStringLiteral("FTGridSize")), 4);
+            EXPECT_EQ(defaults.object(QStringLiteral("Serial")).toUnsigned(),
+                      std::numeric_limits<quint64>::max());
+            EXPECT_EQ(defaults.object(QStringLiteral("Half")).toUnsigned(), quint64(1) << 63);
+            defaults.setInteger(QStringLiteral("FTGridSize"), 5);
+            ASSERT_TRUE(defaults.save());
+        }
+        const lwtest::ProcessResult r =
+            lwtest::run(QStringLiteral("python3"), {QStringLiteral("-c"), check, path()});
+        EXPECT_EQ(r.exitCode, 0) << "plistlib reads the values back unchanged\n"
+                                 << readAll(path()).constData();
+    }
+}
+
 TEST_F(UserDefaultsTest, DamagedFileThatCannotBeKeptIsNeverOverwritten)
 {
     writeAll(path(), "garbage");
