@@ -2,6 +2,7 @@
 // damaged records), drawing through the drawing context (decoded by zbarimg / dmtxread), the
 // on-screen placeholder, the per-label value cycle and its editing geometry.
 #include "BarcodeClasses.h"
+#include "BarcodeSymbolCases.h"
 #include "BarcodeTestSupport.h"
 #include "Barcode_Code128.h"
 #include "Barcode_Code39.h"
@@ -162,65 +163,9 @@ PixelCount countPixels(const QImage &image)
     return count;
 }
 
-// One symbol per barcode type with a value of its own, and what the outside decoder reads.
-struct SymbolCase {
-    const char *name;
-    barcodeTypes type;
-    QString text;
-    QStringList zbarArgs;
-    QByteArray decoded;
-    bool dataMatrix = false;
-};
+using lwtest::kSymbols;
+using lwtest::SymbolCase;
 
-void PrintTo(const SymbolCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-const SymbolCase kSymbols[] = {
-    {"Code128", CFTBarCode::kCode128, QStringLiteral("Label 42"), {}, "Label 42"},
-    {"Code39", CFTBarCode::kCode39, QStringLiteral("ABC-42"), {}, "ABC-42"},
-    // zbarimg reports Full ASCII symbols as their plain Code 39 shift pairs.
-    {"Code39Extended", CFTBarCode::kCode39Extended, QStringLiteral("Ab1"), {}, "A+B1"},
-    {"Interleaved2of5",
-     CFTBarCode::kInterleaved2of5,
-     QStringLiteral("12345678"),
-     {QStringLiteral("-Si25.enable"), QStringLiteral("-Si25.min-length=4")},
-     "12345678"},
-    {"EAN13", CFTBarCode::kEAN13, QStringLiteral("400638133393"), {}, "4006381333931"},
-    {"EAN8", CFTBarCode::kEAN8, QStringLiteral("9638507"), {}, "96385074"},
-    {"UPCA",
-     CFTBarCode::kUPCA,
-     QStringLiteral("03600029145"),
-     {QStringLiteral("-Supca.enable")},
-     "036000291452"},
-    {"UPCE",
-     CFTBarCode::kUPCE,
-     QStringLiteral("123456"),
-     {QStringLiteral("-Supce.enable")},
-     "01234565"},
-    {"ISBN13",
-     CFTBarCode::kISBN13,
-     QStringLiteral("978316148410"),
-     {QStringLiteral("-Sisbn13.enable")},
-     "9783161484100"},
-    {"DataMatrix",
-     CFTBarCode::kDataMatrix,
-     QStringLiteral("DataMatrix 42"),
-     {},
-     "DataMatrix 42",
-     true},
-    {"QRCodeKanji",
-     CFTBarCode::kQRCodeKanji,
-     QStringLiteral("漢字テスト"),
-     {},
-     QStringLiteral("漢字テスト").toUtf8()},
-    {"QRCodeEightBit",
-     CFTBarCode::kQRCodeEightBit,
-     QStringLiteral("Grüße ☃"),
-     {},
-     QStringLiteral("Grüße ☃").toUtf8()},
-};
 
 std::optional<QByteArray> decode(const SymbolCase &c, const QImage &image)
 {

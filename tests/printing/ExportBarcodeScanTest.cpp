@@ -2,6 +2,7 @@
 // dmtxread read the exported files themselves.
 
 #include "Barcode.h"
+#include "BarcodeSymbolCases.h"
 #include "CDDColor.h"
 #include "CFTBarCode.h"
 #include "CFTCoreDoc.h"
@@ -21,58 +22,7 @@ using lw::DocumentExporter;
 
 namespace {
 
-struct ScanCase {
-    const char *name;
-    lw::barcodeTypes type;
-    QString text;
-    QStringList zbarArgs;
-    QByteArray decoded;
-    bool dataMatrix = false;
-};
-
-const ScanCase kCases[] = {
-    {"Code128", CFTBarCode::kCode128, QStringLiteral("Label 42"), {}, "Label 42"},
-    {"Code39", CFTBarCode::kCode39, QStringLiteral("ABC-42"), {}, "ABC-42"},
-    {"Code39Extended", CFTBarCode::kCode39Extended, QStringLiteral("Ab1"), {}, "A+B1"},
-    {"Interleaved2of5",
-     CFTBarCode::kInterleaved2of5,
-     QStringLiteral("12345678"),
-     {QStringLiteral("-Si25.enable"), QStringLiteral("-Si25.min-length=4")},
-     "12345678"},
-    {"EAN13", CFTBarCode::kEAN13, QStringLiteral("400638133393"), {}, "4006381333931"},
-    {"EAN8", CFTBarCode::kEAN8, QStringLiteral("9638507"), {}, "96385074"},
-    {"UPCA",
-     CFTBarCode::kUPCA,
-     QStringLiteral("03600029145"),
-     {QStringLiteral("-Supca.enable")},
-     "036000291452"},
-    {"UPCE",
-     CFTBarCode::kUPCE,
-     QStringLiteral("123456"),
-     {QStringLiteral("-Supce.enable")},
-     "01234565"},
-    {"ISBN13",
-     CFTBarCode::kISBN13,
-     QStringLiteral("978316148410"),
-     {QStringLiteral("-Sisbn13.enable")},
-     "9783161484100"},
-    {"DataMatrix",
-     CFTBarCode::kDataMatrix,
-     QStringLiteral("DataMatrix 42"),
-     {},
-     "DataMatrix 42",
-     true},
-    {"QRCodeEightBit",
-     CFTBarCode::kQRCodeEightBit,
-     QStringLiteral("Grüße ☃"),
-     {},
-     QStringLiteral("Grüße ☃").toUtf8()},
-};
-
-void PrintTo(const ScanCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using ScanCase = lwtest::SymbolCase;
 
 // A label of 300 x 200 points with the symbol at (20, 20), on white or on nothing.
 std::unique_ptr<lw::CFTCoreDoc> documentWith(const ScanCase &c, bool white)
@@ -156,7 +106,7 @@ TEST_P(ExportBarcodeScan, ReadsFromTiffAndJpegAt300Dpi)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ExportBarcodeScan, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Kinds, ExportBarcodeScan, ::testing::ValuesIn(lwtest::kSymbols),
                          [](const ::testing::TestParamInfo<ScanCase> &info) {
                              return std::string(info.param.name);
                          });
