@@ -24,6 +24,8 @@
 #include <QScreen>
 #include <QSplitter>
 
+#include <algorithm>
+
 namespace lw {
 
 namespace {
@@ -289,22 +291,28 @@ void CCMainWindowController::showRuler()
 
 void CCMainWindowController::restoreFrame()
 {
-    // "x y width height" then the screen's rectangle, as the frame of a document window.
+    // "x y width height" then the screen's rectangle; y counts from the screen's bottom edge to
+    // the window's, as the stored frames of document windows always have.
     const QStringList parts = UserDefaults::shared()
-                                  .string(kFrameKey, QStringLiteral("80 327 800 550"))
+                                  .string(kFrameKey, QStringLiteral("80 327 800 550 0 0 1024 746"))
                                   .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const int width = parts.value(2).toInt();
     const int height = parts.value(3).toInt();
     m_window->resize(width >= 300 ? width : 800, height >= 200 ? height : 550);
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect available = screen->availableGeometry();
-        QPoint origin(parts.value(0).toInt(), parts.value(1).toInt());
-        if (!available.contains(QRect(origin, QSize(100, 100)))) {
-            origin = available.topLeft() + QPoint(40, 40);
-        }
-        m_window->move(origin);
+    if (!screen) {
+        return;
     }
+    const QRect available = screen->availableGeometry();
+    const int screenHeight = parts.value(7).toInt() > 0 ? parts.value(7).toInt()
+                                                        : screen->geometry().height();
+    QPoint origin(parts.value(0).toInt(),
+                  screenHeight - parts.value(1).toInt() - m_window->height());
+    origin.setX(std::clamp(origin.x(), available.left(),
+                           std::max(available.left(), available.right() - m_window->width())));
+    origin.setY(std::clamp(origin.y(), available.top(),
+                           std::max(available.top(), available.bottom() - m_window->height())));
+    m_window->move(origin);
 }
 
 void CCMainWindowController::storeFrame()
@@ -315,7 +323,7 @@ void CCMainWindowController::storeFrame()
     UserDefaults::shared().setString(
         kFrameKey, QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 ")
                        .arg(frame.x())
-                       .arg(frame.y())
+                       .arg(area.height() - frame.y() - frame.height())
                        .arg(frame.width())
                        .arg(frame.height())
                        .arg(area.x())
