@@ -79,8 +79,9 @@ UndoManager *CADocView::undoManager() const
 
 QPointF CADocView::documentPoint(const QPointF &widgetPoint) const
 {
-    // Half a screen pixel up and left, so that a click on a pixel means its centre's point.
-    const QPointF shifted = widgetPoint - QPointF(0.5, 0.5);
+    // Qt reports a pixel by its top left corner; the point meant is the pixel's centre, where
+    // whole page coordinates lie (the canvas origin is snapped to pixel centres).
+    const QPointF shifted = widgetPoint + QPointF(0.5, 0.5);
     const QPointF page = pagePointForWidgetPoint(shifted);
     return {double(float(page.x())), double(float(page.y()))};
 }

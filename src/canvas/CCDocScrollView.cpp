@@ -56,9 +56,10 @@ CCDocScrollView::CCDocScrollView(QWidget *parent) : QScrollArea(parent)
     m_splitHandler = new CCVerticalSplitHandler;
     m_layerControl = new BackgoundForegroundButton;
     m_sideControl = new FirstSecondSideButton;
-    addScrollBarWidget(m_splitHandler, Qt::AlignLeft);
-    addScrollBarWidget(m_layerControl, Qt::AlignLeft);
+    // Each widget added on the left goes before the ones already there.
     addScrollBarWidget(m_sideControl, Qt::AlignLeft);
+    addScrollBarWidget(m_layerControl, Qt::AlignLeft);
+    addScrollBarWidget(m_splitHandler, Qt::AlignLeft);
     connect(m_sideControl, &FirstSecondSideButton::sideChosen, this,
             &CCDocScrollView::currentSideChosen);
     connect(m_layerControl, &BackgoundForegroundButton::layerChosen, this,
