@@ -139,6 +139,29 @@ TEST_F(DocScrollViewTest, RulersFollowThePointerInMillimetres)
     EXPECT_FALSE(h->pointerLocation().has_value());
 }
 
+TEST_F(DocScrollViewTest, ObjectDraggedBeyondThePageWidensTheCanvasOnBothSides)
+{
+    auto *box = addBox(500, 100, 50, 50, Qt::blue);
+    scroll->setZoomByValue(100);
+    const int before = canvas()->width();
+    EXPECT_EQ(before, scroll->viewport()->width()) << "a small page fills the view";
+    const QPoint start = pixelOf({525, 125});
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(canvas(), start + QPoint(75, 0));
+    QTest::mouseMove(canvas(), start + QPoint(150, 0));
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, start + QPoint(150, 0));
+    QApplication::processEvents();
+    ASSERT_EQ(box->GetNSBoundRect(), QRectF(650, 100, 50, 50));
+    // The area reaches 100 points beyond both edges, plus 20 of margin on each side.
+    EXPECT_EQ(canvas()->width(), 800 + 40);
+    EXPECT_NEAR(canvas()->widgetPointForPagePoint({0, 0}).x(), 120.0, 1.0);
+
+    document->undoManager().closeOpenGroups();
+    document->undoManager().undo();
+    QApplication::processEvents();
+    EXPECT_EQ(canvas()->width(), before);
+}
+
 TEST_F(DocScrollViewTest, HidingTheRulersHidesTheUnitBox)
 {
     ASSERT_TRUE(scroll->rulersVisible());
