@@ -188,6 +188,13 @@ void CADocView::mouseReleaseEvent(QMouseEvent *event)
     setNeedsDisplay();
 }
 
+void CADocView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A second click belongs to in-place editing, which comes with the text handling; it must
+    // not start a second operation (the default would treat it as a new press).
+    event->accept();
+}
+
 void CADocView::actOnAnswer(int answer, bool stillDragging)
 {
     if ((answer & CFTCoreView::kAnswerCreated) && !stillDragging) {

@@ -7,6 +7,7 @@
 #include "CFTCoreView.h"
 #include "UndoManager.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -94,6 +95,54 @@ TEST_F(CanvasTest, FoldLinesAreDashedOnePixelLines)
     // Dashes of 6 and gaps of 4 pixels: about 60 % ink.
     EXPECT_GT(dark, 90);
     EXPECT_GT(light, 60);
+}
+
+TEST_F(CanvasTest, DiscIsARingWithItsHoleDimmed)
+{
+    // A full disc (117.4 mm) with a 47.6 mm hole on a square page.
+    lw::CFTCoreDoc *doc = document->ftDocument();
+    doc->setDocumentType(25);
+    doc->SetLabelSizeX(340.0);
+    doc->SetLabelSizeY(340.0);
+    scroll->setZoom100();
+    scroll->horizontalScrollBar()->setValue(0);
+    scroll->verticalScrollBar()->setValue(0);
+    const QImage image = grabCanvas();
+    const QColor desk = lw::CCDocView::deskColor();
+    const struct {
+        const char *where;
+        QPointF page;
+        QColor expected;
+    } probes[] = {
+        {"the hole", {170, 170}, desk},
+        {"just inside the hole's edge", {170 + 60, 170}, desk},
+        {"the ring", {170 + 120, 170}, Qt::white},
+        {"the ring above", {170, 170 - 120}, Qt::white},
+        {"outside the disc, in the page's corner", {10, 10}, desk},
+    };
+    for (const auto &p : probes) {
+        EXPECT_TRUE(near(image.pixelColor(pixelOf(p.page)), p.expected))
+            << p.where << ": " << image.pixelColor(pixelOf(p.page)).name().toStdString();
+    }
+}
+
+TEST_F(CanvasTest, DrawsAtTheDevicePixelRatio)
+{
+    addBox(100, 100, 100, 50, Qt::blue);
+    scroll->setZoomByValue(200);
+    QImage image(canvas()->size() * 2, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2.0);
+    {
+        QPainter painter(&image);
+        canvas()->renderCanvas(painter, QRectF(QPointF(), QSizeF(canvas()->size())));
+    }
+    // The box's left edge at 200 % on a 2x device: paper one device pixel left of it and
+    // box fill one device pixel right of its 1-point stroke.
+    const QPointF edge = canvas()->widgetPointForPagePoint({100, 125}) * 2.0;
+    const int x = int(std::floor(edge.x()));
+    const int y = int(edge.y());
+    EXPECT_TRUE(near(image.pixelColor(x - 4, y), Qt::white));
+    EXPECT_TRUE(near(image.pixelColor(x + 8, y), Qt::blue));
 }
 
 TEST_F(CanvasTest, RejectedRedisplayAndRedisplayWithUndo)

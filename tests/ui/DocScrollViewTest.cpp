@@ -71,6 +71,12 @@ TEST_F(DocScrollViewTest, ZoomCommandsStepAndLeaveTheFitMode)
         scroll->zoomIn();
     }
     EXPECT_NEAR(scroll->zoomPercent(), 1400.0, 0.1);
+
+    // On a screen of 144 pixels per inch, 100 % puts two screen points on a page point.
+    scroll->setDisplayFactor(2.0);
+    scroll->setZoom100();
+    EXPECT_NEAR(canvas()->convertToPoint(1.0), 2.0, 0.001);
+    EXPECT_EQ(scroll->zoomPopUpButton()->text(), QStringLiteral("100%"));
 }
 
 TEST_F(DocScrollViewTest, ZoomMenuItemsAndTheirCheckMarks)
