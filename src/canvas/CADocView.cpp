@@ -79,8 +79,9 @@ UndoManager *CADocView::undoManager() const
 
 QPointF CADocView::documentPoint(const QPointF &widgetPoint) const
 {
-    // Half a screen pixel up and left, so that a click on a pixel means its centre's point.
-    const QPointF shifted = widgetPoint - QPointF(0.5, 0.5);
+    // Qt reports a pixel by its top left corner; the point meant is the pixel's centre, where
+    // whole page coordinates lie (the canvas origin is snapped to pixel centres).
+    const QPointF shifted = widgetPoint + QPointF(0.5, 0.5);
     const QPointF page = pagePointForWidgetPoint(shifted);
     return {double(float(page.x())), double(float(page.y()))};
 }
@@ -185,6 +186,13 @@ void CADocView::mouseReleaseEvent(QMouseEvent *event)
     m_coreView->clearInvalObjects();
     m_pressedObject = nullptr;
     setNeedsDisplay();
+}
+
+void CADocView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A second click belongs to in-place editing, which comes with the text handling; it must
+    // not start a second operation (the default would treat it as a new press).
+    event->accept();
 }
 
 void CADocView::actOnAnswer(int answer, bool stillDragging)

@@ -41,9 +41,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    // The page point of an event: half a screen pixel up and left, as floats.
+    // The page point of an event: the centre of the pixel under the pointer, as floats.
     QPointF documentPoint(const QPointF &widgetPoint) const;
     void actOnAnswer(int answer, bool stillDragging);
     void invalidateTouched();

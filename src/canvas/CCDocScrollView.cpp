@@ -4,9 +4,11 @@
 #include "CADocView.h"
 #include "CCUnitsView.h"
 #include "CCVerticalSplitHandler.h"
+#include "CCDocument.h"
 #include "CFTCoreView.h"
 #include "FirstSecondSideButton.h"
 #include "Strings.h"
+#include "UndoManager.h"
 #include "UserDefaults.h"
 
 #include <QAction>
@@ -44,6 +46,9 @@ CCDocScrollView::CCDocScrollView(QWidget *parent) : QScrollArea(parent)
 
     m_docView = new CADocView;
     setWidget(m_docView);
+    // An object dragged beyond the page widens the area to scroll.
+    connect(m_docView, &CCDocView::operationEnded, this,
+            &CCDocScrollView::setupGeometryForDisplayCurrentPage, Qt::QueuedConnection);
     m_zoom.setDisplayFactor(m_docView->displayModeFactor());
 
     m_horizontalRuler = new CCRulerView(Qt::Horizontal, this);
@@ -56,9 +61,10 @@ CCDocScrollView::CCDocScrollView(QWidget *parent) : QScrollArea(parent)
     m_splitHandler = new CCVerticalSplitHandler;
     m_layerControl = new BackgoundForegroundButton;
     m_sideControl = new FirstSecondSideButton;
-    addScrollBarWidget(m_splitHandler, Qt::AlignLeft);
-    addScrollBarWidget(m_layerControl, Qt::AlignLeft);
+    // Each widget added on the left goes before the ones already there.
     addScrollBarWidget(m_sideControl, Qt::AlignLeft);
+    addScrollBarWidget(m_layerControl, Qt::AlignLeft);
+    addScrollBarWidget(m_splitHandler, Qt::AlignLeft);
     connect(m_sideControl, &FirstSecondSideButton::sideChosen, this,
             &CCDocScrollView::currentSideChosen);
     connect(m_layerControl, &BackgoundForegroundButton::layerChosen, this,
@@ -140,7 +146,19 @@ void CCDocScrollView::updateZoomChecks()
 
 void CCDocScrollView::setCoreView(CFTCoreView *view, CCDocument *document)
 {
+    disconnect(m_undoConnection);
+    disconnect(m_redoConnection);
     m_docView->setCoreView(view, document);
+    if (document) {
+        // Undone moves may bring objects back from beyond the page, or take them there.
+        UndoManager *undo = &document->undoManager();
+        m_undoConnection = connect(undo, &UndoManager::didUndo, this,
+                                   &CCDocScrollView::setupGeometryForDisplayCurrentPage,
+                                   Qt::QueuedConnection);
+        m_redoConnection = connect(undo, &UndoManager::didRedo, this,
+                                   &CCDocScrollView::setupGeometryForDisplayCurrentPage,
+                                   Qt::QueuedConnection);
+    }
     setupGeometryForDisplayCurrentPage();
 }
 
@@ -304,7 +322,11 @@ void CCDocScrollView::updateZoomTitle()
                                                           m_zoom.displayFactor())
                               : QStringLiteral("0%");
     m_zoomPopUp->setText(title);
-    emit zoomChanged(zoomPercent());
+    const double percent = zoomPercent();
+    if (percent != m_lastPercent) {
+        m_lastPercent = percent;
+        emit zoomChanged(percent);
+    }
 }
 
 void CCDocScrollView::updateRulerMapping()

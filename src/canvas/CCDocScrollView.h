@@ -68,7 +68,9 @@ public:
     // Screen points per page point at 100 % (the canvas's display factor).
     void setDisplayFactor(double factor);
 
-    // Recomputes the canvas's size, scale and place and the rulers' origin.
+    // Recomputes the canvas's size, scale and place and the rulers' origin. The scroll view
+    // runs it itself after resizes, zooms, mouse operations and undo/redo of its document;
+    // the window runs it on "FTDocViewBoundsMayBeChanged".
     void setupGeometryForDisplayCurrentPage();
 
     // Rulers -----------------------------------------------------------------------------------
@@ -98,7 +100,7 @@ public:
     void invalidateObject(CFTComponent *component);
 
 signals:
-    // After every zoom, fit and geometry pass: the percent the user sees.
+    // When the percent the user sees changed (a zoom, a fit, a geometry pass).
     void zoomChanged(double percent);
     void fitSizeModeChanged(int mode);
     void rulersVisibleChanged(bool visible);
@@ -132,6 +134,9 @@ private:
     CCVerticalSplitHandler *m_splitHandler = nullptr;
     bool m_rulersVisible = true;
     bool m_inGeometry = false;
+    double m_lastPercent = -1.0;
+    QMetaObject::Connection m_undoConnection;
+    QMetaObject::Connection m_redoConnection;
 };
 
 } // namespace lw

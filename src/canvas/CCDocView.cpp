@@ -54,10 +54,19 @@ CCDocView::CCDocView(QWidget *parent) : QWidget(parent)
     updateDisplayModeFactor();
 }
 
-CCDocView::~CCDocView() = default;
+CCDocView::~CCDocView()
+{
+    // Closures registered with the document's undo manager capture this canvas.
+    if (m_document) {
+        m_document->undoManager().removeAllActionsWithTarget(this);
+    }
+}
 
 void CCDocView::setCoreView(CFTCoreView *view, CCDocument *document)
 {
+    if (m_document && m_document != document) {
+        m_document->undoManager().removeAllActionsWithTarget(this);
+    }
     m_coreView = view;
     m_document = document;
     m_pickedComponent = nullptr;
@@ -120,6 +129,24 @@ void CCDocView::setNeedsDisplayYESWithUndo()
         undo.registerUndo(this, [this]() { setNeedsDisplayYESWithUndo(); });
     }
     update();
+}
+
+void CCDocView::setDataFormat(const QString &format, CFTComponent *object)
+{
+    if (!object) {
+        return;
+    }
+    if (m_document) {
+        const QString previous = object->GetDataFormat().getData();
+        m_document->undoManager().registerUndo(
+            this, [this, previous, object]() { setDataFormat(previous, object); });
+    }
+    object->SetDataFormat(CDDString(format));
+    if (const CFTCoreDoc *doc = ftDocument()) {
+        doc->validateObjectsValue(m_coreView && m_coreView->isMasterPageMode());
+    }
+    invalidateObject(object);
+    selectionChanged();
 }
 
 void CCDocView::selectionChanged()

@@ -63,6 +63,10 @@ public:
     // manager, so that undo and redo of the group redraw as well.
     void setNeedsDisplayYESWithUndo();
 
+    // Undoable change of an object's data format; the per-label values are recomputed. The
+    // caller names the step.
+    void setDataFormat(const QString &format, CFTComponent *object);
+
     // Announces a change of the selection ("Change Selection Notification").
     virtual void selectionChanged();
 

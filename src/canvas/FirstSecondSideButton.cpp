@@ -19,6 +19,8 @@ FirstSecondSideButton::FirstSecondSideButton(QWidget *parent) : QComboBox(parent
     small.setPointSizeF(10.0);
     setFont(small);
     setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(this, &QComboBox::activated, this, [this](int index) { emit sideChosen(index); });
 }
 
