@@ -148,7 +148,8 @@ private:
     void registerMenu(QMenu *menu)
     {
         m.m_menus.append(menu);
-        connect(menu, &QMenu::aboutToShow, &m, [this, menu] { m.validateMenu(menu); });
+        MainMenu *owner = &m; // the builder lives only while the menu is built
+        connect(menu, &QMenu::aboutToShow, owner, [owner, menu] { owner->validateMenu(menu); });
     }
 
     MainMenu &m;
