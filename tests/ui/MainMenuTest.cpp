@@ -461,6 +461,25 @@ TEST_F(MainMenuTest, OpenRecentListsDocumentsAndRoutesTheChosenOne)
     EXPECT_EQ(titles(recent), (QStringList{"-", "Clear Menu"}));
 }
 
+TEST_F(MainMenuTest, ListSubmenusAreFilledFromEntriesAndRouted)
+{
+    const QVariantList types{QVariantMap{{"id", 0}, {"lname", "Code 39"}},
+                             QVariantMap{{"id", 10}, {"lname", "QR Code & Kanji"}}};
+    ASSERT_TRUE(menu->fillListMenu(QStringLiteral("Barcode"), types, QStringLiteral("insertBarcode:")));
+    EXPECT_EQ(titles(item("Insert/Barcode")->menu()), (QStringList{"Code 39", "QR Code & Kanji"}));
+    EXPECT_FALSE(menu->fillListMenu(QStringLiteral("No Such Menu"), types, QStringLiteral("x:")));
+
+    FakeTarget canvas({"insertBarcode:"});
+    router->setTarget(ActionRouter::Link::Canvas, &canvas);
+    item("Insert/Barcode/QR Code & Kanji")->trigger();
+    EXPECT_EQ(canvas.represented, QVariantList{10});
+
+    // Filled again: the old items are gone and no longer routed.
+    ASSERT_TRUE(menu->fillListMenu(QStringLiteral("Barcode"), types.mid(0, 1), QStringLiteral("insertBarcode:")));
+    EXPECT_EQ(titles(item("Insert/Barcode")->menu()), QStringList{"Code 39"});
+    menu->validateAll();
+}
+
 TEST_F(MainMenuTest, TheShapesMenuListsImagesBelowTheFolder)
 {
     QTemporaryDir dir;

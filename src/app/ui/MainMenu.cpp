@@ -663,6 +663,26 @@ void MainMenu::fillRecentDocuments()
     connect(clear, &QAction::triggered, this, [] { RecentDocuments::shared().clear(); });
 }
 
+bool MainMenu::fillListMenu(const QString &submenuTitle, const QVariantList &entries,
+                            const QString &selector)
+{
+    QMenu *menu = submenu(menuText(submenuTitle));
+    if (!menu) {
+        return false;
+    }
+    menu->clear();
+    for (const QVariant &entry : entries) {
+        const QVariantMap map = entry.toMap();
+        QAction *a = menuItem(menuText(map.value(QStringLiteral("lname")).toString()), selector,
+                              nullptr, {}, false, 0, menu);
+        setActionRepresentedObject(a, map.value(QStringLiteral("id")));
+        menu->addAction(a);
+        adoptRouted(a);
+        m_router->validate(a);
+    }
+    return true;
+}
+
 void MainMenu::fillShapesMenu(QMenu *menu, const QString &folder)
 {
     menu->clear();
