@@ -109,11 +109,15 @@ void KeyValue::didChangeValueForKey(const QString &key)
 
 QVariant KeyValue::toVariant(KeyValue *object)
 {
-    return object ? QVariant::fromValue(object) : QVariant();
+    // Guarded, so that a value left behind by a deleted object reads as nothing.
+    return object ? QVariant::fromValue(QPointer<KeyValue>(object)) : QVariant();
 }
 
 KeyValue *KeyValue::fromVariant(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<QPointer<KeyValue>>()) {
+        return value.value<QPointer<KeyValue>>().data();
+    }
     if (value.metaType() == QMetaType::fromType<KeyValue *>()) {
         return value.value<KeyValue *>();
     }

@@ -48,7 +48,8 @@ public:
     virtual void willChangeValueForKey(const QString &key);
     virtual void didChangeValueForKey(const QString &key);
 
-    // The value that holds `object` as a step of a key path, and back.
+    // The value that holds `object` as a step of a key path (guarded: it reads as nothing once
+    // the object is gone), and back; fromVariant also takes a plain KeyValue or QObject pointer.
     static QVariant toVariant(KeyValue *object);
     static KeyValue *fromVariant(const QVariant &value);
 

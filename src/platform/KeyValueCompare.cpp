@@ -106,7 +106,8 @@ bool keyValuesEqual(const QVariant &a, const QVariant &b)
         }
         return true;
     }
-    return a == b;
+    // QVariant would convert ("1" equals 1); values of different kinds never match here.
+    return a.metaType() == b.metaType() && a == b;
 }
 
 } // namespace lw

@@ -148,7 +148,8 @@ private:
     void registerMenu(QMenu *menu)
     {
         m.m_menus.append(menu);
-        connect(menu, &QMenu::aboutToShow, &m, [this, menu] { m.validateMenu(menu); });
+        MainMenu *owner = &m; // the builder lives only while the menu is built
+        connect(menu, &QMenu::aboutToShow, owner, [owner, menu] { owner->validateMenu(menu); });
     }
 
     MainMenu &m;
@@ -660,6 +661,26 @@ void MainMenu::fillRecentDocuments()
     QAction *clear = m_recentMenu->addAction(menuText(Strings::cc(QStringLiteral("Clear Menu"))));
     clear->setEnabled(!paths.isEmpty());
     connect(clear, &QAction::triggered, this, [] { RecentDocuments::shared().clear(); });
+}
+
+bool MainMenu::fillListMenu(const QString &submenuTitle, const QVariantList &entries,
+                            const QString &selector)
+{
+    QMenu *menu = submenu(menuText(submenuTitle));
+    if (!menu) {
+        return false;
+    }
+    menu->clear();
+    for (const QVariant &entry : entries) {
+        const QVariantMap map = entry.toMap();
+        QAction *a = menuItem(menuText(map.value(QStringLiteral("lname")).toString()), selector,
+                              nullptr, {}, false, 0, menu);
+        setActionRepresentedObject(a, map.value(QStringLiteral("id")));
+        menu->addAction(a);
+        adoptRouted(a);
+        m_router->validate(a);
+    }
+    return true;
 }
 
 void MainMenu::fillShapesMenu(QMenu *menu, const QString &folder)

@@ -59,6 +59,12 @@ public:
     void validateAll();
     void validateMenu(QMenu *menu);
 
+    // Replaces the items of the submenu titled `submenuTitle` (Insert > Barcode, Format > Country,
+    // …) with one routed item per entry {"id", "lname"}: title the "lname", represented object
+    // the "id", the given selector. False when there is no such submenu.
+    bool fillListMenu(const QString &submenuTitle, const QVariantList &entries,
+                      const QString &selector);
+
     // Fills a menu with the image files below `folder` (the smart-shape menu).
     static void fillShapesMenu(QMenu *menu, const QString &folder);
 

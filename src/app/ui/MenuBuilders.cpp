@@ -6,9 +6,26 @@
 
 #include <QAction>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <typeinfo>
 
 namespace lw {
+
+namespace {
+
+QByteArray className(const ActionTarget &target)
+{
+    const char *mangled = typeid(target).name();
+    int status = 0;
+    char *plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QByteArray result(status == 0 && plain ? plain : mangled);
+    std::free(plain);
+    return result;
+}
+
+} // namespace
 
 QAction *menuItem2(const QString &title, const QVariant &representedObject, QObject *parent)
 {
@@ -36,7 +53,7 @@ QAction *menuItem(const QString &title, const QString &selector, ActionTarget *t
     a->setShortcut(key);
     setActionTag(a, tag);
     if (target && !target->respondsToAction(selector)) {
-        qWarning("MenuItem: target %s not respond to selector: %s", typeid(*target).name(),
+        qWarning("MenuItem: target %s not respond to selector: %s", className(*target).constData(),
                  qPrintable(selector));
     }
     return a;
