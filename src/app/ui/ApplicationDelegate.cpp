@@ -58,8 +58,9 @@ ApplicationDelegate::~ApplicationDelegate()
     m_controller.setWindowHandler({});
     m_controller.setAutosaveQuestion({});
     m_controller.setAutosavingDelayListener({});
-    for (const QPointer<CAMainWindowController> &window : std::as_const(m_windows)) {
-        delete window.data();
+    // Each deletion takes its window out of the list: work on a copy.
+    for (CAMainWindowController *window : windows()) {
+        delete window;
     }
 }
 
@@ -268,7 +269,10 @@ void ApplicationDelegate::performAction(const QString &selector, QAction *action
     } else if (selector == QLatin1String("openDocument:")) {
         openDocumentWithPanel();
     } else if (selector == QLatin1String("openRecentDocument:")) {
-        openDocument(actionRepresentedObject(action).toString());
+        // The recent-documents menu is rebuilt when the list changes: the item that sent this
+        // must not be deleted under its own signal, so the document opens a moment later.
+        const QString path = actionRepresentedObject(action).toString();
+        QTimer::singleShot(0, this, [this, path] { openDocument(path); });
     } else if (selector == QLatin1String("terminate:")) {
         if (terminate()) {
             QCoreApplication::quit();
