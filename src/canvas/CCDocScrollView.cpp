@@ -7,6 +7,8 @@
 #include "CCDocument.h"
 #include "CFTCoreView.h"
 #include "FirstSecondSideButton.h"
+#include "MeasurementUnits.h"
+#include "NotificationCenter.h"
 #include "Strings.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
@@ -82,6 +84,16 @@ CCDocScrollView::CCDocScrollView(QWidget *parent) : QScrollArea(parent)
     m_zoomPopUp->setText(QStringLiteral("200%"));
     addScrollBarWidget(m_zoomPopUp, Qt::AlignRight);
 
+    // The rulers measure in the user's display unit and follow its changes.
+    setMeasurementUnits(MeasurementUnits::measurementUnits());
+    NotificationCenter::shared().addObserver(
+        this, MeasurementUnits::changedNotificationName, nullptr,
+        [this](const Notification &n) {
+            bool ok = false;
+            const int unit = n.object.toInt(&ok);
+            setMeasurementUnits(ok ? unit : int(MeasurementUnits::measurementUnits()));
+        });
+
     const PropertyList stored = UserDefaults::shared().object(kRulersVisibleKey);
     m_rulersVisible = stored.isNull() || stored.toBool();
     layoutRulers();
@@ -89,6 +101,7 @@ CCDocScrollView::CCDocScrollView(QWidget *parent) : QScrollArea(parent)
 
 CCDocScrollView::~CCDocScrollView()
 {
+    NotificationCenter::shared().removeObserversOwnedBy(this);
     // The canvas goes first: it is the host of a core view that may outlive this widget.
     if (m_docView) {
         m_docView->setCoreView(nullptr, nullptr);

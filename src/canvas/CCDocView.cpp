@@ -501,6 +501,9 @@ void CCDocView::updateCursor(const QPointF &pagePoint)
             }
         }
     }
+    if (type == 265) {
+        return; // the rotate tool keeps whatever cursor is shown
+    }
     if (const QCursor *c = CCCursorTable::cursorFromType(type)) {
         setCursor(*c);
     }

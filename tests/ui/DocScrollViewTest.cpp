@@ -111,8 +111,10 @@ TEST_F(DocScrollViewTest, ZoomMenuItemsAndTheirCheckMarks)
 
 TEST_F(DocScrollViewTest, RulersFollowThePointerInMillimetres)
 {
+    // The rulers follow the user's display unit when it changes.
+    lw::MeasurementUnits::setMeasurementUnits(lw::cardUnitsInches);
+    EXPECT_EQ(scroll->horizontalRuler()->units(), CCRulerView::Units::Inches);
     lw::MeasurementUnits::setMeasurementUnits(lw::cardUnitsMillimeters);
-    scroll->setMeasurementUnits(lw::MeasurementUnits::measurementUnits());
     scroll->setZoomByValue(200);
     scroll->horizontalScrollBar()->setValue(0);
     scroll->verticalScrollBar()->setValue(0);
