@@ -88,8 +88,7 @@ public:
     }
 
     // Runs `fill` with `menu` as the current menu.
-    template <typename F>
-    void in(QMenu *menu, F fill)
+    template <typename F> void in(QMenu *menu, F fill)
     {
         QMenu *saved = current;
         current = menu;
@@ -102,8 +101,8 @@ public:
     QAction *cmd(const QString &title, const QString &selector, const char *key = nullptr,
                  int tag = 0, bool showsState = false)
     {
-        QAction *a = menuItem(menuText(title), selector, nullptr, keyOf(key), showsState, tag,
-                              current);
+        QAction *a =
+            menuItem(menuText(title), selector, nullptr, keyOf(key), showsState, tag, current);
         current->addAction(a);
         m.adoptRouted(a);
         return a;
@@ -112,7 +111,8 @@ public:
     QAction *bound(const QString &title, const QString &keyPath, const char *key = nullptr,
                    bool showsState = false)
     {
-        QAction *a = boundMenuItem(menuText(title), m.m_root, keyPath, keyOf(key), showsState, {}, current);
+        QAction *a =
+            boundMenuItem(menuText(title), m.m_root, keyPath, keyOf(key), showsState, {}, current);
         current->addAction(a);
         m.m_bound.append(a);
         return a;
@@ -121,7 +121,8 @@ public:
     QAction *toggle(const QString &yes, const QString &no, const QString &keyPath,
                     const char *key = nullptr)
     {
-        QAction *a = toggleMenuItem(menuText(yes), menuText(no), m.m_root, keyPath, keyOf(key), current);
+        QAction *a =
+            toggleMenuItem(menuText(yes), menuText(no), m.m_root, keyPath, keyOf(key), current);
         current->addAction(a);
         m.m_bound.append(a);
         return a;
@@ -129,8 +130,8 @@ public:
 
     RadioMenuItem *choice(const QString &title, const QString &key)
     {
-        RadioMenuItem *item = radioMenuItem(menuText(title), m.m_root, selectionKey(key), QVariantList{},
-                                            current);
+        RadioMenuItem *item =
+            radioMenuItem(menuText(title), m.m_root, selectionKey(key), QVariantList{}, current);
         current->addAction(item);
         m.m_choices.insert(key, item);
         return item;
@@ -258,8 +259,11 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
         const struct {
             const char *title;
             int from, to;
-        } groups[] = {{"Contacts", 18, 23}, {"Related Names", 25, 35}, {"Messaging", 37, 41},
-                      {"Other", 43, 45},    {"Custom", 47, 55}};
+        } groups[] = {{"Contacts", 18, 23},
+                      {"Related Names", 25, 35},
+                      {"Messaging", 37, 41},
+                      {"Other", 43, 45},
+                      {"Custom", 47, 55}};
         for (const auto &g : groups) {
             b.in(b.sub(vm(g.title)), [&] { add(g.from, g.to, false); });
         }
@@ -422,10 +426,9 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
         b.cmd(vm("Vignetta Collection"), QStringLiteral("vignettaCollection:"));
     });
     b.sep();
-    m_inspectorToggle = toggleMenuItem(menuText(cc("Hide Inspector")),
-                                       menuText(cc("Show Inspector")), nullptr,
-                                       QStringLiteral("visible"),
-                                       Builder::keyOf("Ctrl+Shift+I"), b.current);
+    m_inspectorToggle =
+        toggleMenuItem(menuText(cc("Hide Inspector")), menuText(cc("Show Inspector")), nullptr,
+                       QStringLiteral("visible"), Builder::keyOf("Ctrl+Shift+I"), b.current);
     b.current->addAction(m_inspectorToggle);
     b.sub(cc("Inspector")); // one item per inspector sheet, from the inspector
     b.sep();
@@ -620,8 +623,8 @@ bool MainMenu::eventFilter(QObject *watched, QEvent *event)
         if (widget && widget->window() == m_window) {
             const auto *key = static_cast<QKeyEvent *>(event);
             const bool couldBeShortcut =
-                (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-                || key->key() == Qt::Key_Backspace;
+                (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+                key->key() == Qt::Key_Backspace;
             if (couldBeShortcut) {
                 for (QAction *a : std::as_const(m_routed)) {
                     if (!a->shortcut().isEmpty()) {
@@ -704,8 +707,8 @@ void MainMenu::fillShapesMenu(QMenu *menu, const QString &folder)
     for (const QString &sub : std::as_const(subpaths)) {
         const QFileInfo info(sub);
         const QString ext = info.suffix().toLower();
-        if (ext == QLatin1String("eps") || ext == QLatin1String("ps") || ext == QLatin1String("hpi")
-            || !imageTypes.contains(ext)) {
+        if (ext == QLatin1String("eps") || ext == QLatin1String("ps") ||
+            ext == QLatin1String("hpi") || !imageTypes.contains(ext)) {
             continue;
         }
         const QString name = info.completeBaseName();
