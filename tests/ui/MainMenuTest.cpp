@@ -482,6 +482,28 @@ TEST_F(MainMenuTest, ListSubmenusAreFilledFromEntriesAndRouted)
     menu->validateAll();
 }
 
+TEST_F(MainMenuTest, TheMenuOutlivingItsWindowStaysHarmless)
+{
+    // As a window controller owns the menu and clears its links after the window went.
+    QObject controller;
+    ActionRouter ownRouter;
+    auto other = std::make_unique<QMainWindow>();
+    auto *late = new MainMenu(other.get(), &ownRouter, &controller);
+    KeyValueStore root;
+    late->setBindingRoot(&root);
+    other.reset();
+    FakeTarget target({"zoomIn:"});
+    ownRouter.setTarget(ActionRouter::Link::WindowController, &target);
+    ownRouter.setTarget(ActionRouter::Link::WindowController, nullptr);
+    late->setBindingRoot(nullptr);
+    late->validateAll();
+    RecentDocuments::shared().add(QDir::tempPath());
+    EXPECT_EQ(late->menuBar(), nullptr);
+    EXPECT_TRUE(late->allActions().isEmpty());
+    EXPECT_EQ(late->submenu(QStringLiteral("Find")), nullptr);
+    EXPECT_EQ(late->recentDocumentsMenu(), nullptr);
+}
+
 TEST_F(MainMenuTest, TheShapesMenuListsImagesBelowTheFolder)
 {
     QTemporaryDir dir;

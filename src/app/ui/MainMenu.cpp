@@ -469,7 +469,12 @@ MainMenu::~MainMenu()
 
 QMenuBar *MainMenu::menuBar() const
 {
-    return m_window->menuBar();
+    return m_window ? m_window->menuBar() : nullptr;
+}
+
+QMenu *MainMenu::recentDocumentsMenu() const
+{
+    return m_recentMenu;
 }
 
 QAction *MainMenu::action(const QString &selector, int tag) const
@@ -528,25 +533,30 @@ QMenu *findMenu(const QList<QAction *> &actions, const QString &title)
 QList<QAction *> MainMenu::allActions() const
 {
     QList<QAction *> result;
-    collect(menuBar()->actions(), result);
+    if (QMenuBar *bar = menuBar()) {
+        collect(bar->actions(), result);
+    }
     return result;
 }
 
 QMenu *MainMenu::submenu(const QString &title) const
 {
-    return findMenu(menuBar()->actions(), title);
+    QMenuBar *bar = menuBar();
+    return bar ? findMenu(bar->actions(), title) : nullptr;
 }
 
 void MainMenu::setBindingRoot(KeyValue *root)
 {
     m_root = root;
-    for (QAction *a : std::as_const(m_bound)) {
+    for (const QPointer<QAction> &a : std::as_const(m_bound)) {
         if (MenuItemBinding *binding = MenuItemBinding::of(a)) {
             binding->setObserved(root);
         }
     }
-    for (RadioMenuItem *item : std::as_const(m_choices)) {
-        item->setObserved(root);
+    for (const QPointer<RadioMenuItem> &item : std::as_const(m_choices)) {
+        if (item) {
+            item->setObserved(root);
+        }
     }
 }
 
@@ -570,7 +580,7 @@ RadioMenuItem *MainMenu::choiceItem(const QString &key) const
 void MainMenu::validateAll()
 {
     m_router->validate(m_routed);
-    for (QAction *a : std::as_const(m_bound)) {
+    for (const QPointer<QAction> &a : std::as_const(m_bound)) {
         if (MenuItemBinding *binding = MenuItemBinding::of(a)) {
             binding->refresh();
         }
@@ -578,8 +588,10 @@ void MainMenu::validateAll()
     if (MenuItemBinding *binding = MenuItemBinding::of(m_inspectorToggle)) {
         binding->refresh();
     }
-    for (RadioMenuItem *item : std::as_const(m_choices)) {
-        item->refresh();
+    for (const QPointer<RadioMenuItem> &item : std::as_const(m_choices)) {
+        if (item) {
+            item->refresh();
+        }
     }
 }
 
@@ -639,6 +651,9 @@ bool MainMenu::eventFilter(QObject *watched, QEvent *event)
 
 void MainMenu::fillRecentDocuments()
 {
+    if (!m_recentMenu) {
+        return;
+    }
     m_recentMenu->clear();
     const QStringList paths = RecentDocuments::shared().list();
     QHash<QString, int> nameCount;
