@@ -79,7 +79,8 @@ bool keyValuesEqual(const QVariant &a, const QVariant &b)
         }
         return keyValueDoublesEqual(a.toDouble(), b.toDouble());
     }
-    if (a.metaType().id() == QMetaType::QVariantList && b.metaType().id() == QMetaType::QVariantList) {
+    if (a.metaType().id() == QMetaType::QVariantList &&
+        b.metaType().id() == QMetaType::QVariantList) {
         const QVariantList la = a.toList();
         const QVariantList lb = b.toList();
         if (la.size() != lb.size()) {
@@ -92,7 +93,8 @@ bool keyValuesEqual(const QVariant &a, const QVariant &b)
         }
         return true;
     }
-    if (a.metaType().id() == QMetaType::QVariantMap && b.metaType().id() == QMetaType::QVariantMap) {
+    if (a.metaType().id() == QMetaType::QVariantMap &&
+        b.metaType().id() == QMetaType::QVariantMap) {
         const QVariantMap ma = a.toMap();
         const QVariantMap mb = b.toMap();
         if (ma.size() != mb.size()) {

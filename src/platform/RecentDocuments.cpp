@@ -65,8 +65,8 @@ QStringList RecentDocuments::storedPaths() const
         return result;
     }
     for (const PropertyList &item : stored.items()) {
-        if (item.type() == PropertyList::Type::String && !item.toString().isEmpty()
-            && !result.contains(item.toString())) {
+        if (item.type() == PropertyList::Type::String && !item.toString().isEmpty() &&
+            !result.contains(item.toString())) {
             result.append(item.toString());
         }
     }

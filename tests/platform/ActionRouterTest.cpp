@@ -87,10 +87,17 @@ TEST_F(ActionRouterTest, TheFirstLinkThatRespondsTakesTheCommand)
         const char *selector;
         FakeTarget *expected;
     } cases[] = {
-        {"copy:", &editor},      {"selectAll:", &editor},      {"undo:", &editor},
-        {"delete:", &canvas},    {"zoomIn:", &canvas},         {"showRuler:", &window},
-        {"saveDocument:", &document}, {"newDocument:", &app}, {"terminate:", &app},
-        {"openImageGenerator:", nullptr}, {"", nullptr},
+        {"copy:", &editor},
+        {"selectAll:", &editor},
+        {"undo:", &editor},
+        {"delete:", &canvas},
+        {"zoomIn:", &canvas},
+        {"showRuler:", &window},
+        {"saveDocument:", &document},
+        {"newDocument:", &app},
+        {"terminate:", &app},
+        {"openImageGenerator:", nullptr},
+        {"", nullptr},
     };
     for (const auto &c : cases) {
         ActionTarget *got = router.targetFor(QString::fromLatin1(c.selector));

@@ -7,7 +7,6 @@
 #include "KeyValueObserver.h"
 #include "KeyValueStore.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,7 +33,8 @@ class Rect : public KeyValueStore
 public:
     Rect()
     {
-        setKeysAffecting(QStringLiteral("size"), {QStringLiteral("width"), QStringLiteral("height")});
+        setKeysAffecting(QStringLiteral("size"),
+                         {QStringLiteral("width"), QStringLiteral("height")});
         setKeysAffecting(QStringLiteral("area"), {QStringLiteral("size")});
         // A cycle must not loop.
         setKeysAffecting(QStringLiteral("a"), {QStringLiteral("b")});
@@ -43,8 +43,8 @@ public:
     QVariant value(const QString &key) const override
     {
         if (key == QLatin1String("area")) {
-            return KeyValueStore::value(QStringLiteral("width")).toDouble()
-                * KeyValueStore::value(QStringLiteral("height")).toDouble();
+            return KeyValueStore::value(QStringLiteral("width")).toDouble() *
+                   KeyValueStore::value(QStringLiteral("height")).toDouble();
         }
         return KeyValueStore::value(key);
     }
@@ -229,9 +229,9 @@ TEST(KeyValueTest, NumbersCompareByValueWithinTheModelsTolerance)
         {1, 1.0, true},
         {1.0, 1.0 + 5e-9, true},
         {1.0, 1.0 + 2e-8, false},
-        {0.0, 9e-9, true},       // at least 1e-8 absolute
+        {0.0, 9e-9, true}, // at least 1e-8 absolute
         {0.0, 2e-8, false},
-        {1e9, 1e9 + 9.0, true},  // relative above magnitude 1
+        {1e9, 1e9 + 9.0, true}, // relative above magnitude 1
         {1e9, 1e9 + 11.0, false},
         {-3.0, 3.0, false},
         {true, 1, true},
@@ -250,8 +250,8 @@ TEST(KeyValueTest, NumbersCompareByValueWithinTheModelsTolerance)
         {multipleValuesMarker(), 0, false},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(keyValuesEqual(c.a, c.b), c.equal) << c.a.toString().toStdString() << " vs "
-                                                      << c.b.toString().toStdString();
+        EXPECT_EQ(keyValuesEqual(c.a, c.b), c.equal)
+            << c.a.toString().toStdString() << " vs " << c.b.toString().toStdString();
         EXPECT_EQ(keyValuesEqual(c.b, c.a), c.equal) << "symmetry";
     }
 }

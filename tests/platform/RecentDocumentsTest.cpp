@@ -1,7 +1,7 @@
 // Recent documents in the user defaults: most recent first, no duplicates, at most ten, missing
 // files hidden but kept, a damaged stored value read without harm.
-#include "PropertyList.h"
 #include "RecentDocuments.h"
+#include "PropertyList.h"
 #include "UserDefaults.h"
 
 #include <QDir>

@@ -2,12 +2,12 @@
 // one owner per shortcut, the items that have no place on Linux, routing and validation through
 // a chain of fake targets (on opening a menu, on QAction::trigger, before a shortcut fires),
 // items bound to the window controller's state, and File > Open Recent.
+#include "ui/MainMenu.h"
 #include "ActionRouter.h"
 #include "ActionTarget.h"
 #include "KeyValueMarker.h"
 #include "KeyValueStore.h"
 #include "RecentDocuments.h"
-#include "ui/MainMenu.h"
 #include "ui/RadioMenuItem.h"
 
 #include <QApplication>
@@ -211,7 +211,8 @@ TEST_F(MainMenuTest, TheTreeHasTheTitlesShortcutsSelectorsAndTags)
     for (const auto &c : cases) {
         QAction *a = item(c.path);
         ASSERT_NE(a, nullptr) << c.path;
-        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(c.shortcut), QKeySequence::PortableText))
+        EXPECT_EQ(a->shortcut(),
+                  QKeySequence(QString::fromLatin1(c.shortcut), QKeySequence::PortableText))
             << c.path << ": " << a->shortcut().toString(QKeySequence::PortableText).toStdString();
         EXPECT_EQ(actionSelector(a), QString::fromLatin1(c.selector)) << c.path;
         EXPECT_EQ(actionTag(a), c.tag) << c.path;
@@ -255,8 +256,8 @@ TEST_F(MainMenuTest, NoTwoItemsShareAShortcut)
 
 TEST_F(MainMenuTest, ThePlatformsOwnItemsHaveNoPlaceAndTheirNeighboursMoved)
 {
-    for (const char *gone : {"checkForUpdates:", "hide:", "hideOtherApplications:",
-                             "unhideAllApplications:"}) {
+    for (const char *gone :
+         {"checkForUpdates:", "hide:", "hideOtherApplications:", "unhideAllApplications:"}) {
         EXPECT_EQ(menu->action(QString::fromLatin1(gone)), nullptr) << gone;
     }
     EXPECT_EQ(menu->submenu(QStringLiteral("Services")), nullptr);
@@ -370,11 +371,10 @@ TEST_F(MainMenuTest, AShortcutIsValidatedBeforeItFires)
 TEST_F(MainMenuTest, BoundItemsFollowTheWindowControllersState)
 {
     KeyValueStore controller;
-    controller.setKnownKeys({QStringLiteral("zoomFitWidth"), QStringLiteral("zoomFitPage"),
-                             QStringLiteral("currentSideForMenu"),
-                             QStringLiteral("openChangeLayoutDialog"),
-                             QStringLiteral("lockAllGuidelines"),
-                             QStringLiteral("selectedComponentsController")});
+    controller.setKnownKeys(
+        {QStringLiteral("zoomFitWidth"), QStringLiteral("zoomFitPage"),
+         QStringLiteral("currentSideForMenu"), QStringLiteral("openChangeLayoutDialog"),
+         QStringLiteral("lockAllGuidelines"), QStringLiteral("selectedComponentsController")});
     KeyValueStore selectionController, selected;
     controller.setValue(QStringLiteral("selectedComponentsController"),
                         KeyValue::toVariant(&selectionController));
@@ -465,7 +465,8 @@ TEST_F(MainMenuTest, ListSubmenusAreFilledFromEntriesAndRouted)
 {
     const QVariantList types{QVariantMap{{"id", 0}, {"lname", "Code 39"}},
                              QVariantMap{{"id", 10}, {"lname", "QR Code & Kanji"}}};
-    ASSERT_TRUE(menu->fillListMenu(QStringLiteral("Barcode"), types, QStringLiteral("insertBarcode:")));
+    ASSERT_TRUE(
+        menu->fillListMenu(QStringLiteral("Barcode"), types, QStringLiteral("insertBarcode:")));
     EXPECT_EQ(titles(item("Insert/Barcode")->menu()), (QStringList{"Code 39", "QR Code & Kanji"}));
     EXPECT_FALSE(menu->fillListMenu(QStringLiteral("No Such Menu"), types, QStringLiteral("x:")));
 
@@ -475,9 +476,32 @@ TEST_F(MainMenuTest, ListSubmenusAreFilledFromEntriesAndRouted)
     EXPECT_EQ(canvas.represented, QVariantList{10});
 
     // Filled again: the old items are gone and no longer routed.
-    ASSERT_TRUE(menu->fillListMenu(QStringLiteral("Barcode"), types.mid(0, 1), QStringLiteral("insertBarcode:")));
+    ASSERT_TRUE(menu->fillListMenu(QStringLiteral("Barcode"), types.mid(0, 1),
+                                   QStringLiteral("insertBarcode:")));
     EXPECT_EQ(titles(item("Insert/Barcode")->menu()), QStringList{"Code 39"});
     menu->validateAll();
+}
+
+TEST_F(MainMenuTest, TheMenuOutlivingItsWindowStaysHarmless)
+{
+    // As a window controller owns the menu and clears its links after the window went.
+    QObject controller;
+    ActionRouter ownRouter;
+    auto other = std::make_unique<QMainWindow>();
+    auto *late = new MainMenu(other.get(), &ownRouter, &controller);
+    KeyValueStore root;
+    late->setBindingRoot(&root);
+    other.reset();
+    FakeTarget target({"zoomIn:"});
+    ownRouter.setTarget(ActionRouter::Link::WindowController, &target);
+    ownRouter.setTarget(ActionRouter::Link::WindowController, nullptr);
+    late->setBindingRoot(nullptr);
+    late->validateAll();
+    RecentDocuments::shared().add(QDir::tempPath());
+    EXPECT_EQ(late->menuBar(), nullptr);
+    EXPECT_TRUE(late->allActions().isEmpty());
+    EXPECT_EQ(late->submenu(QStringLiteral("Find")), nullptr);
+    EXPECT_EQ(late->recentDocumentsMenu(), nullptr);
 }
 
 TEST_F(MainMenuTest, TheShapesMenuListsImagesBelowTheFolder)
@@ -491,7 +515,8 @@ TEST_F(MainMenuTest, TheShapesMenuListsImagesBelowTheFolder)
     QMenu shapes;
     MainMenu::fillShapesMenu(&shapes, dir.path());
     EXPECT_EQ(titles(&shapes), (QStringList{"Star", "Heart"}));
-    EXPECT_EQ(actionSelector(shapes.actions().first()), QStringLiteral("replaceBasicShapeWithMenu:"));
+    EXPECT_EQ(actionSelector(shapes.actions().first()),
+              QStringLiteral("replaceBasicShapeWithMenu:"));
     EXPECT_EQ(actionRepresentedObject(shapes.actions().first()).toMap().value("shapeName"),
               QStringLiteral("Star"));
 

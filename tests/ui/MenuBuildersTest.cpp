@@ -1,10 +1,10 @@
 // The menu-item makers: command items and their check mark, the log line for a target that does
 // not take the selector, bound check and toggle items, and radio submenus over a list or a
 // provider whose marked entry follows the bound value.
+#include "ui/MenuBuilders.h"
 #include "ActionTarget.h"
 #include "KeyValueMarker.h"
 #include "KeyValueStore.h"
-#include "ui/MenuBuilders.h"
 #include "ui/RadioMenuItem.h"
 
 #include <QAction>
@@ -35,7 +35,8 @@ QVariantList fillTypes()
     QVariantList list;
     const char *names[] = {"None", "Color", "Gradient", "Image"};
     for (int i = 0; i < 4; ++i) {
-        list << QVariantMap{{QStringLiteral("id"), i}, {QStringLiteral("lname"), QString::fromLatin1(names[i])}};
+        list << QVariantMap{{QStringLiteral("id"), i},
+                            {QStringLiteral("lname"), QString::fromLatin1(names[i])}};
     }
     return list;
 }
@@ -56,20 +57,22 @@ QStringList checkedTitles(const RadioMenuItem &item)
 TEST(MenuBuildersTest, PlainAndCommandItemsCarryTheirParts)
 {
     std::unique_ptr<QAction> tagged(menuItem(QStringLiteral("Left"), 4));
-    std::unique_ptr<QAction> represented(menuItem2(QStringLiteral("Star"), QStringLiteral("star.pdf")));
+    std::unique_ptr<QAction> represented(
+        menuItem2(QStringLiteral("Star"), QStringLiteral("star.pdf")));
     EXPECT_EQ(actionTag(tagged.get()), 4);
     EXPECT_EQ(actionRepresentedObject(represented.get()).toString(), QStringLiteral("star.pdf"));
 
     // Without the on-state flag a true state shows no check mark.
-    std::unique_ptr<QAction> plain(menuItem(QStringLiteral("Copy"), QStringLiteral("copy:"), nullptr,
-                                            QKeySequence(QStringLiteral("Ctrl+C")), false, 9));
+    std::unique_ptr<QAction> plain(menuItem(QStringLiteral("Copy"), QStringLiteral("copy:"),
+                                            nullptr, QKeySequence(QStringLiteral("Ctrl+C")), false,
+                                            9));
     plain->setChecked(true);
     EXPECT_FALSE(plain->isChecked());
     EXPECT_EQ(actionSelector(plain.get()), QStringLiteral("copy:"));
     EXPECT_EQ(actionTag(plain.get()), 9);
     EXPECT_EQ(plain->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
-    std::unique_ptr<QAction> marked(menuItem(QStringLiteral("Tile"), QStringLiteral("tile:"), nullptr,
-                                             {}, true, 0));
+    std::unique_ptr<QAction> marked(
+        menuItem(QStringLiteral("Tile"), QStringLiteral("tile:"), nullptr, {}, true, 0));
     marked->setChecked(true);
     EXPECT_TRUE(marked->isChecked());
 }
@@ -79,8 +82,10 @@ TEST(MenuBuildersTest, ATargetThatDoesNotTakeTheSelectorIsLoggedAndTheItemMadeAn
     SilentTarget target;
     g_messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
-    std::unique_ptr<QAction> good(menuItem(QStringLiteral("Copy"), QStringLiteral("copy:"), &target, {}, false, 0));
-    std::unique_ptr<QAction> bad(menuItem(QStringLiteral("Paste"), QStringLiteral("paste:"), &target, {}, false, 0));
+    std::unique_ptr<QAction> good(
+        menuItem(QStringLiteral("Copy"), QStringLiteral("copy:"), &target, {}, false, 0));
+    std::unique_ptr<QAction> bad(
+        menuItem(QStringLiteral("Paste"), QStringLiteral("paste:"), &target, {}, false, 0));
     qInstallMessageHandler(previous);
     ASSERT_EQ(g_messages.size(), 1);
     EXPECT_TRUE(g_messages[0].startsWith(QStringLiteral("MenuItem: target ")));
@@ -99,8 +104,14 @@ TEST(MenuBuildersTest, ToggleItemsReadTheirTitleFromTheValue)
         QVariant value;
         const char *title;
     } cases[] = {
-        {true, "A"}, {false, "B"}, {multipleValuesMarker(), "A"}, {noSelectionMarker(), "A"},
-        {notApplicableMarker(), "A"}, {QVariant(), "A"}, {0, "B"}, {2, "A"},
+        {true, "A"},
+        {false, "B"},
+        {multipleValuesMarker(), "A"},
+        {noSelectionMarker(), "A"},
+        {notApplicableMarker(), "A"},
+        {QVariant(), "A"},
+        {0, "B"},
+        {2, "A"},
     };
     for (const auto &c : cases) {
         model.setValue(QStringLiteral("flag"), c.value);
@@ -118,8 +129,8 @@ TEST(MenuBuildersTest, BoundItemsApplyTheirTransformer)
     BindingOptions options;
     // Reads "at least two" as the check state.
     options.transformer = [](const QVariant &v) { return QVariant(v.toInt() >= 2); };
-    std::unique_ptr<QAction> item(boundMenuItem(QStringLiteral("Many"), &model, QStringLiteral("count"),
-                                                {}, true, options));
+    std::unique_ptr<QAction> item(
+        boundMenuItem(QStringLiteral("Many"), &model, QStringLiteral("count"), {}, true, options));
     model.setValue(QStringLiteral("count"), 1);
     EXPECT_FALSE(item->isChecked());
     model.setValue(QStringLiteral("count"), 3);
@@ -130,8 +141,8 @@ TEST(MenuBuildersTest, BoundItemsApplyTheirTransformer)
 TEST(MenuBuildersTest, RadioItemsMarkTheCommonValueAndWriteTheChosenId)
 {
     KeyValueStore selection;
-    std::unique_ptr<RadioMenuItem> item(radioMenuItem(QStringLiteral("Fill"), &selection,
-                                                      QStringLiteral("fillType"), fillTypes()));
+    std::unique_ptr<RadioMenuItem> item(
+        radioMenuItem(QStringLiteral("Fill"), &selection, QStringLiteral("fillType"), fillTypes()));
     ASSERT_NE(item->menu(), nullptr);
     EXPECT_EQ(item->choices()->actions().size(), 4);
 
@@ -140,7 +151,7 @@ TEST(MenuBuildersTest, RadioItemsMarkTheCommonValueAndWriteTheChosenId)
         QStringList marked;
     } cases[] = {
         {2, {"Gradient"}},
-        {2.0, {"Gradient"}},      // numbers by value
+        {2.0, {"Gradient"}},       // numbers by value
         {QStringLiteral("2"), {}}, // not a number
         {multipleValuesMarker(), {}},
         {noSelectionMarker(), {}},
@@ -164,8 +175,8 @@ TEST(MenuBuildersTest, RadioItemsFollowTheirProviderAndTheirChoicesEnabledState)
     KeyValueStore selection, provider;
     provider.setValue(QStringLiteral("content"), fillTypes().mid(0, 2));
     selection.setValue(QStringLiteral("fillType"), 1);
-    std::unique_ptr<RadioMenuItem> item(radioMenuItem(QStringLiteral("Fill"), &selection,
-                                                      QStringLiteral("fillType"), &provider));
+    std::unique_ptr<RadioMenuItem> item(
+        radioMenuItem(QStringLiteral("Fill"), &selection, QStringLiteral("fillType"), &provider));
     EXPECT_EQ(item->choices()->actions().size(), 2);
     EXPECT_EQ(checkedTitles(*item), QStringList{QStringLiteral("Color")});
 

@@ -1,8 +1,8 @@
 // Alerts and sheets: the Qt presenter shows them without a nested event loop (answers arrive by
 // callback), and the "don't show again" alerts store their switch in the user defaults; the
 // suppression logic is checked through a fake presenter.
-#include "UserDefaults.h"
 #include "ui/ModalPresenter.h"
+#include "UserDefaults.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,19 +57,22 @@ TEST_F(ModalPresenterTest, ASuppressibleAlertStopsOnceTheBoxIsTicked)
     request.message = QStringLiteral("Image search will start in your Web browser.");
 
     // Shown while the switch is missing; the box unticked keeps it on.
-    showSuppressibleAlert(nullptr, request, key, [&](const AlertAnswer &a) { answers << a.button; });
+    showSuppressibleAlert(nullptr, request, key,
+                          [&](const AlertAnswer &a) { answers << a.button; });
     ASSERT_EQ(fake.requests.size(), 1);
     EXPECT_TRUE(fake.requests[0].showsSuppression);
     fake.pending(AlertAnswer{0, false});
     EXPECT_TRUE(UserDefaults::shared().boolean(key, false));
 
-    showSuppressibleAlert(nullptr, request, key, [&](const AlertAnswer &a) { answers << a.button; });
+    showSuppressibleAlert(nullptr, request, key,
+                          [&](const AlertAnswer &a) { answers << a.button; });
     ASSERT_EQ(fake.requests.size(), 2);
     fake.pending(AlertAnswer{0, true});
     EXPECT_FALSE(UserDefaults::shared().boolean(key, true));
 
     // Switched off: not shown, answered with the default button at once.
-    showSuppressibleAlert(nullptr, request, key, [&](const AlertAnswer &a) { answers << a.button; });
+    showSuppressibleAlert(nullptr, request, key,
+                          [&](const AlertAnswer &a) { answers << a.button; });
     EXPECT_EQ(fake.requests.size(), 2);
     EXPECT_EQ(answers, (QList<int>{0, 0, 0}));
 }
@@ -82,7 +85,8 @@ TEST_F(ModalPresenterTest, TheQtPresenterAnswersThroughItsCallbackWithoutBlockin
 
     AlertRequest request;
     request.message = QStringLiteral("Save changes?");
-    request.buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+    request.buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"),
+                       QStringLiteral("Cancel")};
     request.showsSuppression = true;
     std::optional<AlertAnswer> answer;
     ModalPresenter::current().presentAlert(&window, request,

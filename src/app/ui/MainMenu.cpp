@@ -88,8 +88,7 @@ public:
     }
 
     // Runs `fill` with `menu` as the current menu.
-    template <typename F>
-    void in(QMenu *menu, F fill)
+    template <typename F> void in(QMenu *menu, F fill)
     {
         QMenu *saved = current;
         current = menu;
@@ -102,8 +101,8 @@ public:
     QAction *cmd(const QString &title, const QString &selector, const char *key = nullptr,
                  int tag = 0, bool showsState = false)
     {
-        QAction *a = menuItem(menuText(title), selector, nullptr, keyOf(key), showsState, tag,
-                              current);
+        QAction *a =
+            menuItem(menuText(title), selector, nullptr, keyOf(key), showsState, tag, current);
         current->addAction(a);
         m.adoptRouted(a);
         return a;
@@ -112,7 +111,8 @@ public:
     QAction *bound(const QString &title, const QString &keyPath, const char *key = nullptr,
                    bool showsState = false)
     {
-        QAction *a = boundMenuItem(menuText(title), m.m_root, keyPath, keyOf(key), showsState, {}, current);
+        QAction *a =
+            boundMenuItem(menuText(title), m.m_root, keyPath, keyOf(key), showsState, {}, current);
         current->addAction(a);
         m.m_bound.append(a);
         return a;
@@ -121,7 +121,8 @@ public:
     QAction *toggle(const QString &yes, const QString &no, const QString &keyPath,
                     const char *key = nullptr)
     {
-        QAction *a = toggleMenuItem(menuText(yes), menuText(no), m.m_root, keyPath, keyOf(key), current);
+        QAction *a =
+            toggleMenuItem(menuText(yes), menuText(no), m.m_root, keyPath, keyOf(key), current);
         current->addAction(a);
         m.m_bound.append(a);
         return a;
@@ -129,8 +130,8 @@ public:
 
     RadioMenuItem *choice(const QString &title, const QString &key)
     {
-        RadioMenuItem *item = radioMenuItem(menuText(title), m.m_root, selectionKey(key), QVariantList{},
-                                            current);
+        RadioMenuItem *item =
+            radioMenuItem(menuText(title), m.m_root, selectionKey(key), QVariantList{}, current);
         current->addAction(item);
         m.m_choices.insert(key, item);
         return item;
@@ -258,8 +259,11 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
         const struct {
             const char *title;
             int from, to;
-        } groups[] = {{"Contacts", 18, 23}, {"Related Names", 25, 35}, {"Messaging", 37, 41},
-                      {"Other", 43, 45},    {"Custom", 47, 55}};
+        } groups[] = {{"Contacts", 18, 23},
+                      {"Related Names", 25, 35},
+                      {"Messaging", 37, 41},
+                      {"Other", 43, 45},
+                      {"Custom", 47, 55}};
         for (const auto &g : groups) {
             b.in(b.sub(vm(g.title)), [&] { add(g.from, g.to, false); });
         }
@@ -422,10 +426,9 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
         b.cmd(vm("Vignetta Collection"), QStringLiteral("vignettaCollection:"));
     });
     b.sep();
-    m_inspectorToggle = toggleMenuItem(menuText(cc("Hide Inspector")),
-                                       menuText(cc("Show Inspector")), nullptr,
-                                       QStringLiteral("visible"),
-                                       Builder::keyOf("Ctrl+Shift+I"), b.current);
+    m_inspectorToggle =
+        toggleMenuItem(menuText(cc("Hide Inspector")), menuText(cc("Show Inspector")), nullptr,
+                       QStringLiteral("visible"), Builder::keyOf("Ctrl+Shift+I"), b.current);
     b.current->addAction(m_inspectorToggle);
     b.sub(cc("Inspector")); // one item per inspector sheet, from the inspector
     b.sep();
@@ -466,7 +469,12 @@ MainMenu::~MainMenu()
 
 QMenuBar *MainMenu::menuBar() const
 {
-    return m_window->menuBar();
+    return m_window ? m_window->menuBar() : nullptr;
+}
+
+QMenu *MainMenu::recentDocumentsMenu() const
+{
+    return m_recentMenu;
 }
 
 QAction *MainMenu::action(const QString &selector, int tag) const
@@ -525,25 +533,30 @@ QMenu *findMenu(const QList<QAction *> &actions, const QString &title)
 QList<QAction *> MainMenu::allActions() const
 {
     QList<QAction *> result;
-    collect(menuBar()->actions(), result);
+    if (QMenuBar *bar = menuBar()) {
+        collect(bar->actions(), result);
+    }
     return result;
 }
 
 QMenu *MainMenu::submenu(const QString &title) const
 {
-    return findMenu(menuBar()->actions(), title);
+    QMenuBar *bar = menuBar();
+    return bar ? findMenu(bar->actions(), title) : nullptr;
 }
 
 void MainMenu::setBindingRoot(KeyValue *root)
 {
     m_root = root;
-    for (QAction *a : std::as_const(m_bound)) {
+    for (const QPointer<QAction> &a : std::as_const(m_bound)) {
         if (MenuItemBinding *binding = MenuItemBinding::of(a)) {
             binding->setObserved(root);
         }
     }
-    for (RadioMenuItem *item : std::as_const(m_choices)) {
-        item->setObserved(root);
+    for (const QPointer<RadioMenuItem> &item : std::as_const(m_choices)) {
+        if (item) {
+            item->setObserved(root);
+        }
     }
 }
 
@@ -567,7 +580,7 @@ RadioMenuItem *MainMenu::choiceItem(const QString &key) const
 void MainMenu::validateAll()
 {
     m_router->validate(m_routed);
-    for (QAction *a : std::as_const(m_bound)) {
+    for (const QPointer<QAction> &a : std::as_const(m_bound)) {
         if (MenuItemBinding *binding = MenuItemBinding::of(a)) {
             binding->refresh();
         }
@@ -575,8 +588,10 @@ void MainMenu::validateAll()
     if (MenuItemBinding *binding = MenuItemBinding::of(m_inspectorToggle)) {
         binding->refresh();
     }
-    for (RadioMenuItem *item : std::as_const(m_choices)) {
-        item->refresh();
+    for (const QPointer<RadioMenuItem> &item : std::as_const(m_choices)) {
+        if (item) {
+            item->refresh();
+        }
     }
 }
 
@@ -620,8 +635,8 @@ bool MainMenu::eventFilter(QObject *watched, QEvent *event)
         if (widget && widget->window() == m_window) {
             const auto *key = static_cast<QKeyEvent *>(event);
             const bool couldBeShortcut =
-                (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-                || key->key() == Qt::Key_Backspace;
+                (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+                key->key() == Qt::Key_Backspace;
             if (couldBeShortcut) {
                 for (QAction *a : std::as_const(m_routed)) {
                     if (!a->shortcut().isEmpty()) {
@@ -636,6 +651,9 @@ bool MainMenu::eventFilter(QObject *watched, QEvent *event)
 
 void MainMenu::fillRecentDocuments()
 {
+    if (!m_recentMenu) {
+        return;
+    }
     m_recentMenu->clear();
     const QStringList paths = RecentDocuments::shared().list();
     QHash<QString, int> nameCount;
@@ -704,8 +722,8 @@ void MainMenu::fillShapesMenu(QMenu *menu, const QString &folder)
     for (const QString &sub : std::as_const(subpaths)) {
         const QFileInfo info(sub);
         const QString ext = info.suffix().toLower();
-        if (ext == QLatin1String("eps") || ext == QLatin1String("ps") || ext == QLatin1String("hpi")
-            || !imageTypes.contains(ext)) {
+        if (ext == QLatin1String("eps") || ext == QLatin1String("ps") ||
+            ext == QLatin1String("hpi") || !imageTypes.contains(ext)) {
             continue;
         }
         const QString name = info.completeBaseName();

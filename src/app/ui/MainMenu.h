@@ -34,7 +34,7 @@ public:
     MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent = nullptr);
     ~MainMenu() override;
 
-    QMenuBar *menuBar() const;
+    QMenuBar *menuBar() const; // null once the window is gone
     ActionRouter *router() const { return m_router; }
 
     // The first item with that selector (and that tag when tag >= 0); null if none.
@@ -44,7 +44,7 @@ public:
     QList<QAction *> allActions() const;
     // The submenu whose title (as shown) is `title`, searched depth first; null if none.
     QMenu *submenu(const QString &title) const;
-    QMenu *recentDocumentsMenu() const { return m_recentMenu; }
+    QMenu *recentDocumentsMenu() const;
 
     // The window controller the bound items observe; null disables them.
     void setBindingRoot(KeyValue *root);
@@ -77,15 +77,16 @@ private:
     void route(QAction *action);
     void adoptRouted(QAction *action);
 
-    QMainWindow *m_window;
+    QPointer<QMainWindow> m_window;
     ActionRouter *m_router;
     QPointer<KeyValue> m_root;
-    QAction *m_inspectorToggle = nullptr;
-    QMenu *m_recentMenu = nullptr;
+    // Guarded: the window and its menu bar may go before this object.
+    QPointer<QAction> m_inspectorToggle;
+    QPointer<QMenu> m_recentMenu;
     QList<QMenu *> m_menus;
     QList<QAction *> m_routed;
-    QList<QAction *> m_bound;
-    QHash<QString, RadioMenuItem *> m_choices;
+    QList<QPointer<QAction>> m_bound;
+    QHash<QString, QPointer<RadioMenuItem>> m_choices;
 };
 
 } // namespace lw

@@ -38,8 +38,7 @@ QAction *boundMenuItem(const QString &title, KeyValue *observed, const QString &
 // Title bound: the yes-title while the value is true (and for no value or a marker), the
 // no-title while false; choosing toggles the value. No check mark.
 QAction *toggleMenuItem(const QString &yesTitle, const QString &noTitle, KeyValue *observed,
-                        const QString &keyPath, const QKeySequence &key,
-                        QObject *parent = nullptr);
+                        const QString &keyPath, const QKeySequence &key, QObject *parent = nullptr);
 
 RadioMenuItem *radioMenuItem(const QString &title, KeyValue *observed, const QString &keyPath,
                              KeyValue *listProvider, QObject *parent = nullptr);

@@ -22,11 +22,8 @@ bool isTrue(const QVariant &value)
 
 MenuItemBinding::MenuItemBinding(QAction *action, Kind kind, KeyValue *observed,
                                  const QString &keyPath, const BindingOptions &options)
-    : QObject(action),
-      m_action(action),
-      m_kind(kind),
-      m_observer(new KeyValueObserver(observed, keyPath, this)),
-      m_options(options)
+    : QObject(action), m_action(action), m_kind(kind),
+      m_observer(new KeyValueObserver(observed, keyPath, this)), m_options(options)
 {
     action->setProperty(kBinding, QVariant::fromValue(static_cast<QObject *>(this)));
     connect(m_observer, &KeyValueObserver::valueChanged, this, &MenuItemBinding::refresh);

@@ -68,13 +68,13 @@ public:
     void presentSheet(QDialog *dialog, SheetDone done) override
     {
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(dialog, &QDialog::finished, dialog,
-                                       [connection, done](int result) {
-                                           QObject::disconnect(*connection);
-                                           if (done) {
-                                               done(result);
-                                           }
-                                       });
+        *connection =
+            QObject::connect(dialog, &QDialog::finished, dialog, [connection, done](int result) {
+                QObject::disconnect(*connection);
+                if (done) {
+                    done(result);
+                }
+            });
         dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
         dialog->open();
     }

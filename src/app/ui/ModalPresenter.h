@@ -18,9 +18,9 @@ struct AlertRequest {
     enum class Style { Informational, Warning, Critical };
 
     Style style = Style::Warning;
-    QString message;          // the bold first line
-    QString informativeText;  // the explanation below it
-    QStringList buttons;      // first is the default; empty means one "OK"
+    QString message;         // the bold first line
+    QString informativeText; // the explanation below it
+    QStringList buttons;     // first is the default; empty means one "OK"
     bool showsSuppression = false;
     QString suppressionTitle; // empty means "Don't show again"
 };

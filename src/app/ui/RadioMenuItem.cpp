@@ -16,8 +16,7 @@ constexpr const char *kEntryId = "lwEntryId";
 
 RadioMenuItem::RadioMenuItem(const QString &title, KeyValue *observed, const QString &keyPath,
                              QObject *parent)
-    : QAction(title, parent),
-      m_menu(std::make_unique<QMenu>(title)),
+    : QAction(title, parent), m_menu(std::make_unique<QMenu>(title)),
       m_group(new QActionGroup(m_menu.get())),
       m_observer(new KeyValueObserver(observed, keyPath, this))
 {
