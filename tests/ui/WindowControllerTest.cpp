@@ -8,6 +8,8 @@
 #include "CADocument.h"
 #include "CAMainWindowController.h"
 #include "CCDocScrollView.h"
+#include "CCFieldEditorWidget.h"
+#include "CDDText.h"
 #include "CFTAView.h"
 #include "CFTComponent.h"
 #include "CFTCoreDoc.h"
@@ -446,4 +448,36 @@ TEST_F(WindowControllerTest, AnAutosaveAsksBeforeOverwritingAFileChangedElsewher
     prompts.asked.clear();
     EXPECT_FALSE(window->autosave());
     EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+TEST_F(WindowControllerTest, TheTextEditorLiesOverThisWindowsCanvasAtItsZoom)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    CCFieldEditorWidget *widget = window->fieldEditorWidget();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(CDDText::sharedEditor()->view(), widget);
+    EXPECT_EQ(widget->parentWidget(), window->docView());
+    for (const char *selector : {"zoomIn:", "zoomIn:", "zoomOut:"}) {
+        SCOPED_TRACE(selector);
+        choose(QString::fromLatin1(selector));
+        // Page points land where the canvas draws them.
+        for (const QPointF page : {QPointF(0, 0), QPointF(300, 140), QPointF(684, 297)}) {
+            const QPointF expected = window->docView()->widgetPointForPagePoint(page);
+            const QPointF mapped = widget->documentTransform().map(page);
+            EXPECT_NEAR(mapped.x(), expected.x(), 0.01);
+            EXPECT_NEAR(mapped.y(), expected.y(), 0.01);
+        }
+    }
+    // A text edited in place shows the editor over the canvas.
+    CDDText text;
+    const AttributedString::Attributes plain{{TextAttribute::Font, QFont(QStringLiteral("DejaVu Sans"))}};
+    text.setString(CDDString(QStringLiteral("Hello")), &plain);
+    text.startEditing(300.0, 140.0, 100.0, 30.0, textAlignmentLeft, nullptr, false, 0.0, false,
+                      false, false);
+    EXPECT_TRUE(widget->isVisible());
+    const QPoint corner = window->docView()->widgetPointForPagePoint(QPointF(300, 140)).toPoint();
+    // The frame's corner, give or take the text inset and the caret's room.
+    EXPECT_LE((widget->geometry().topLeft() - corner).manhattanLength(), 8);
+    text.endEditing();
+    EXPECT_FALSE(widget->isVisible());
 }

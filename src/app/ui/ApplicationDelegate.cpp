@@ -6,6 +6,13 @@
 #include "CADocumentController.h"
 #include "CAEnvironment.h"
 #include "CAMainWindowController.h"
+#include "CCFieldEditor.h"
+#include "CCFieldEditorWidget.h"
+#include "CDDText.h"
+#include "CFTComponent.h"
+#include "CFTCoreView.h"
+#include "CFTTextExt.h"
+#include "CADocView.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
 #include "RecentDocuments.h"
@@ -48,6 +55,7 @@ ApplicationDelegate::ApplicationDelegate(CADocumentController &controller, QObje
     m_controller.setAutosavingDelayListener(
         [this](double seconds) { restartAutosaveTimer(seconds); });
     ActionRouter::setApplicationTarget(this);
+    installTextEditing();
 }
 
 ApplicationDelegate::~ApplicationDelegate()
@@ -55,6 +63,7 @@ ApplicationDelegate::~ApplicationDelegate()
     if (ActionRouter::applicationTarget() == this) {
         ActionRouter::setApplicationTarget(nullptr);
     }
+    removeTextEditing();
     m_controller.setWindowHandler({});
     m_controller.setAutosaveQuestion({});
     m_controller.setAutosavingDelayListener({});
@@ -252,6 +261,58 @@ bool ApplicationDelegate::terminate()
         }
     }
     return true;
+}
+
+CCMainWindowController *ApplicationDelegate::textEditingWindow() const
+{
+    const CCFieldEditor::View *view = CDDText::sharedEditor()->view();
+    for (CAMainWindowController *window : windows()) {
+        if (view && static_cast<const CCFieldEditor::View *>(window->fieldEditorWidget()) == view) {
+            return window;
+        }
+    }
+    return m_mainWCController;
+}
+
+void ApplicationDelegate::installTextEditing()
+{
+    // Linked text frames edit in place only where a canvas shows the editor.
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * {
+        CCFieldEditor *editor = CDDText::sharedEditor();
+        return editor->view() ? editor : nullptr;
+    });
+    CCFieldEditor::Hooks &hooks = CCFieldEditor::hooks();
+    hooks.undoManager = [this]() -> UndoManager * {
+        CCMainWindowController *window = textEditingWindow();
+        return window && window->document() ? &window->undoManager() : nullptr;
+    };
+    hooks.textDidChange = [this] {
+        if (CCMainWindowController *window = textEditingWindow()) {
+            window->docView()->setNeedsDisplay();
+        }
+    };
+    hooks.textDidEndEditing = [this](int) {
+        CCMainWindowController *window = textEditingWindow();
+        if (!window || !window->ftView()) {
+            return;
+        }
+        for (CFTComponent *component : window->ftView()->selection()) {
+            if (component->isEditing()) {
+                component->endEditText();
+                window->invalidateObject(component);
+            }
+        }
+        window->docView()->setNeedsDisplay();
+    };
+}
+
+void ApplicationDelegate::removeTextEditing()
+{
+    CFTTextExt::setEditorProvider({});
+    CCFieldEditor::Hooks &hooks = CCFieldEditor::hooks();
+    hooks.undoManager = {};
+    hooks.textDidChange = {};
+    hooks.textDidEndEditing = {};
 }
 
 bool ApplicationDelegate::respondsToAction(const QString &selector) const

@@ -54,6 +54,9 @@ public:
     // The window controller of the main window; null while none is main.
     CCMainWindowController *mainWCController() const { return m_mainWCController; }
 
+    // The window whose canvas shows the shared text editor; null when none.
+    CCMainWindowController *textEditingWindow() const;
+
     // Closes every window, asking to save changes; false when the user kept one open.
     bool terminate();
     // One autosave pass over every window (the timer calls it).
@@ -76,6 +79,8 @@ signals:
 
 private:
     CAMainWindowController *makeWindow(CADocument *document);
+    void installTextEditing();
+    void removeTextEditing();
     void restartAutosaveTimer(double seconds);
     int recoverAutosavedDocuments();
 

@@ -6,7 +6,10 @@
 #include "CADocument.h"
 #include "CAEnvironment.h"
 #include "CCDocScrollView.h"
+#include "CCFieldEditorWidget.h"
+#include "CDDText.h"
 #include "CFTAView.h"
+#include "CFTComponent.h"
 #include "CFTCoreDoc.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
@@ -71,8 +74,15 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     setKeysAffecting(kZoomFitPage, {kFitSizeMode});
     m_window = new DocumentWindow;
     m_window->setShouldClose([this] { return windowShouldClose(); });
-    connect(m_window, &DocumentWindow::activeChanged, this,
-            [this](bool active) { emit mainWindowChanged(this, active); });
+    connect(m_window, &DocumentWindow::activeChanged, this, [this](bool active) {
+        // The shared text editor shows in the main window, unless a text elsewhere is being
+        // edited right now.
+        CCFieldEditor *editor = CDDText::sharedEditor();
+        if (active && m_fieldEditor && !editor->textContainer()) {
+            editor->setView(m_fieldEditor);
+        }
+        emit mainWindowChanged(this, active);
+    });
     m_untitledNumber = document && document->filePath().isEmpty() ? ++untitledCounter() : 0;
     if (m_document) {
         m_document->setWindowController(this);
@@ -109,6 +119,9 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
 
     connect(m_scrollView, &CCDocScrollView::fitSizeModeChanged, this,
             &CCMainWindowController::fitSizeModeChanged);
+    m_fieldEditor = new CCFieldEditorWidget(docView());
+    connect(m_scrollView, &CCDocScrollView::zoomChanged, this,
+            &CCMainWindowController::updateFieldEditorTransform);
 
     // The menu bar asks this window's chain: canvas, this controller, then the application.
     m_router = new ActionRouter(this);
@@ -119,6 +132,7 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     NotificationCenter &center = NotificationCenter::shared();
     center.addObserver(this, kFTDocViewBoundsMayBeChanged, this, [this](const Notification &) {
         m_scrollView->setupGeometryForDisplayCurrentPage();
+        updateFieldEditorTransform();
     });
     center.addObserver(this, MeasurementUnits::changedNotificationName, nullptr,
                        [this](const Notification &) {
@@ -138,7 +152,19 @@ CCMainWindowController::~CCMainWindowController()
     if (m_scrollView) {
         m_scrollView->setCoreView(nullptr, nullptr);
     }
-    // The canvas goes with the window, before the core view it draws.
+    // The canvas goes with the window, before the core view it draws; the text editor first
+    // stops editing in it.
+    if (m_fieldEditor && CDDText::sharedEditor()->view() == m_fieldEditor) {
+        if (CDDText::sharedEditor()->textContainer() && m_ftView) {
+            for (CFTComponent *component : m_ftView->selection()) {
+                if (component->isEditing()) {
+                    component->endEditText();
+                }
+            }
+        }
+    }
+    delete m_fieldEditor;
+    m_fieldEditor = nullptr;
     delete m_mainMenu;
     delete m_window;
     if (m_document && m_document->windowController() == this) {
@@ -172,7 +198,20 @@ void CCMainWindowController::windowDidLoad()
     // The window opens with the page fitted.
     m_scrollView->setFitSizeMode(0);
     m_scrollView->setupGeometryForDisplayCurrentPage();
+    updateFieldEditorTransform();
     docView()->setFocus();
+}
+
+void CCMainWindowController::updateFieldEditorTransform()
+{
+    if (!m_fieldEditor) {
+        return;
+    }
+    const QPointF origin = docView()->widgetPointForPagePoint(QPointF(0.0, 0.0));
+    const QPointF unit = docView()->widgetPointForPagePoint(QPointF(1.0, 1.0));
+    m_fieldEditor->setDocumentTransform(QTransform(unit.x() - origin.x(), 0.0, 0.0,
+                                                   unit.y() - origin.y(), origin.x(),
+                                                   origin.y()));
 }
 
 CFTCoreDoc *CCMainWindowController::ftDocument() const

@@ -27,6 +27,7 @@ namespace lw {
 class ActionRouter;
 class CADocView;
 class CADocument;
+class CCFieldEditorWidget;
 class CCDocScrollView;
 class CFTComponent;
 class CFTCoreDoc;
@@ -59,6 +60,11 @@ public:
     void setftView(std::unique_ptr<CFTCoreView> view);
 
     CCDocScrollView *scrollView() const { return m_scrollView; }
+    // The in-place text editor over this window's canvas; it serves the shared field editor
+    // while the window is the main one.
+    CCFieldEditorWidget *fieldEditorWidget() const { return m_fieldEditor; }
+    // Keeps the text editor's page-to-canvas mapping in step with zoom and scrolling.
+    void updateFieldEditorTransform();
     CADocView *docView() const;
     QSplitter *splitView() const { return m_splitView; }
     void invalidateObject(CFTComponent *component);
@@ -148,6 +154,7 @@ private:
     QSplitter *m_splitView = nullptr;
     QWidget *m_viewLeftSplit = nullptr;
     CCDocScrollView *m_scrollView = nullptr;
+    CCFieldEditorWidget *m_fieldEditor = nullptr;
     int m_untitledNumber = 0;
     QString m_autosaveCopyPath;
     bool m_closeAgreed = false;
