@@ -161,6 +161,7 @@ void CCDocScrollView::setCoreView(CFTCoreView *view, CCDocument *document)
 {
     disconnect(m_undoConnection);
     disconnect(m_redoConnection);
+    m_centreOnShow = view != nullptr;
     m_docView->setCoreView(view, document);
     if (document) {
         // Undone moves may bring objects back from beyond the page, or take them there.
@@ -318,7 +319,13 @@ void CCDocScrollView::setupGeometryForDisplayCurrentPage()
             view->setScale(g.zoom);
         }
         m_docView->setGeometryInfo(g);
-        if (before.isValid()) {
+        if (m_centreOnShow && isVisible()) {
+            // The first pass on screen shows the middle of the page.
+            m_centreOnShow = false;
+            QRectF middle(QPointF(), visiblePageRect().size());
+            middle.moveCenter(QPointF(page.width() / 2.0, page.height() / 2.0));
+            scrollToShowPageRect(middle);
+        } else if (before.isValid()) {
             scrollToShowPageRect(before);
         }
     }
@@ -425,6 +432,15 @@ void CCDocScrollView::resizeEvent(QResizeEvent *event)
     QScrollArea::resizeEvent(event);
     layoutRulers();
     setupGeometryForDisplayCurrentPage();
+}
+
+void CCDocScrollView::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    // Passes made while hidden had no scroll ranges to place the page with.
+    if (m_centreOnShow) {
+        setupGeometryForDisplayCurrentPage();
+    }
 }
 
 void CCDocScrollView::scrollContentsBy(int dx, int dy)

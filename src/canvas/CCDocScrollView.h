@@ -111,6 +111,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildZoomMenu();
@@ -135,6 +136,7 @@ private:
     bool m_rulersVisible = true;
     bool m_inGeometry = false;
     double m_lastPercent = -1.0;
+    bool m_centreOnShow = false;
     QMetaObject::Connection m_undoConnection;
     QMetaObject::Connection m_redoConnection;
 };

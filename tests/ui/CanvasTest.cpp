@@ -5,6 +5,7 @@
 
 #include "CDDDrawer.h"
 #include "CFTCoreView.h"
+#include "ImageRegistry.h"
 #include "UndoManager.h"
 
 #include <QPainter>
@@ -143,6 +144,76 @@ TEST_F(CanvasTest, DrawsAtTheDevicePixelRatio)
     const int y = int(edge.y());
     EXPECT_TRUE(near(image.pixelColor(x - 4, y), Qt::white));
     EXPECT_TRUE(near(image.pixelColor(x + 8, y), Qt::blue));
+}
+
+TEST_F(CanvasTest, LayoutBackgroundPictureIsCentredAndTurnedToThePage)
+{
+    // A landscape picture, red on its left half and green on its right, 200 x 100 points.
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 100; x < 200; ++x) {
+            picture.setPixelColor(x, y, Qt::green);
+        }
+    }
+    picture.setDotsPerMeterX(int(72 / 0.0254 + 0.5));
+    picture.setDotsPerMeterY(int(72 / 0.0254 + 0.5));
+    lw::ImageRegistry::setImage(QStringLiteral("landscape-test.png"), picture);
+    lw::ImageRegistry::setImage(QStringLiteral("../landscape-test.png"), picture);
+    lw::CFTCoreDoc *doc = document->ftDocument();
+    doc->SetLabelSizeX(300.0);
+    doc->SetLabelSizeY(400.0);
+    scroll->setZoom100();
+
+    const struct {
+        const char *name;
+        const char *file;
+        QPointF page;
+        QColor expected;
+    } cases[] = {
+        // Portrait page: the picture is turned a quarter counter-clockwise about the centre,
+        // so its left (red) half comes to lie below the centre.
+        {"below the centre", "landscape-test.png", {150, 250}, Qt::red},
+        {"above the centre", "landscape-test.png", {150, 150}, Qt::green},
+        {"beyond the picture", "landscape-test.png", {20, 200}, Qt::white},
+        {"a name that leaves the folder", "../landscape-test.png", {150, 250}, Qt::white},
+        {"a picture that cannot be found", "no-such-background.png", {150, 250}, Qt::white},
+    };
+    for (const auto &c : cases) {
+        doc->mBackgroundFile = lw::CDDString(QString::fromLatin1(c.file));
+        canvas()->update();
+        const QImage image = grabCanvas();
+        EXPECT_TRUE(near(image.pixelColor(pixelOf(c.page)), c.expected))
+            << c.name << ": " << image.pixelColor(pixelOf(c.page)).name().toStdString();
+    }
+    lw::ImageRegistry::remove(QStringLiteral("landscape-test.png"));
+    lw::ImageRegistry::remove(QStringLiteral("../landscape-test.png"));
+}
+
+// A shape that takes the highlight, as texts and address blocks do.
+class HighlightedBox : public lw::CFTFilledBasicShape
+{
+public:
+    HighlightedBox() : CFTFilledBasicShape(100.0, 100.0, 100.0, 50.0, nullptr)
+    {
+        setType(1);
+        SetFilled(true);
+    }
+    bool canHighlighted() const override { return true; }
+};
+
+TEST_F(CanvasTest, PointerHighlightsOnlyWithTheSelectionTool)
+{
+    auto *box = new HighlightedBox;
+    document->ftDocument()->AddObject(box, 0, false, false);
+    scroll->setZoom100();
+    QTest::mouseMove(canvas(), pixelOf({150, 125}));
+    EXPECT_EQ(view->highlightedObject(), box);
+    QTest::mouseMove(canvas(), pixelOf({400, 300}));
+    EXPECT_EQ(view->highlightedObject(), nullptr);
+    view->setTool(2);
+    QTest::mouseMove(canvas(), pixelOf({150, 125}));
+    EXPECT_EQ(view->highlightedObject(), nullptr) << "other tools leave the highlight alone";
 }
 
 TEST_F(CanvasTest, RejectedRedisplayAndRedisplayWithUndo)
