@@ -504,6 +504,32 @@ TEST_F(MainMenuTest, TheMenuOutlivingItsWindowStaysHarmless)
     EXPECT_EQ(late->recentDocumentsMenu(), nullptr);
 }
 
+TEST_F(MainMenuTest, TheWindowMenuEndsWithTheOpenWindows)
+{
+    window->setWindowTitle(QStringLiteral("envelope-10[*]"));
+    window->show();
+    QMainWindow second;
+    second.setWindowTitle(QStringLiteral("R&D"));
+    second.show();
+    QMenu *windows = item("Window")->menu();
+    const qsizetype fixed = windows->actions().size();
+    for (int pass = 0; pass < 2; ++pass) { // listed afresh each time, never twice
+        emit windows->aboutToShow();
+        const QStringList listed = titles(windows).mid(fixed);
+        ASSERT_FALSE(listed.isEmpty());
+        EXPECT_EQ(listed[0], QStringLiteral("-"));
+        EXPECT_EQ(listed.count(QStringLiteral("envelope-10")), 1);
+        EXPECT_EQ(listed.count(QStringLiteral("R&D")), 1);
+    }
+    for (QAction *a : windows->actions().mid(fixed + 1)) {
+        EXPECT_EQ(a->isChecked(), shown(a) == QLatin1String("envelope-10"));
+    }
+    second.hide();
+    emit windows->aboutToShow();
+    EXPECT_FALSE(titles(windows).mid(fixed).contains(QStringLiteral("R&D")));
+    EXPECT_TRUE(titles(windows).mid(fixed).contains(QStringLiteral("envelope-10")));
+}
+
 TEST_F(MainMenuTest, TheShapesMenuListsImagesBelowTheFolder)
 {
     QTemporaryDir dir;

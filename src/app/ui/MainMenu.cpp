@@ -402,7 +402,8 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     b.toggle(cc("Unlock Guides"), cc("Lock Guides"), W(".lockAllGuidelines"));
 
     // Window
-    b.top(cc("Window"));
+    m_windowMenu = b.top(cc("Window"));
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &MainMenu::listWindows);
     // Ctrl+W belongs to File > Close (the same command).
     b.cmd(cc("Close Window"), QStringLiteral("performClose:"));
     b.cmd(cc("Minimize"), QStringLiteral("performMiniaturize:"), "Ctrl+M");
@@ -699,6 +700,42 @@ bool MainMenu::fillListMenu(const QString &submenuTitle, const QVariantList &ent
         m_router->validate(a);
     }
     return true;
+}
+
+void MainMenu::listWindows()
+{
+    if (!m_windowMenu) {
+        return;
+    }
+    qDeleteAll(m_windowItems);
+    m_windowItems.clear();
+    QList<QMainWindow *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *main = qobject_cast<QMainWindow *>(w);
+        if (main && main->isVisible()) {
+            windows.append(main);
+        }
+    }
+    if (windows.isEmpty()) {
+        return;
+    }
+    m_windowItems.append(m_windowMenu->addSeparator());
+    for (QMainWindow *w : std::as_const(windows)) {
+        QString title = w->windowTitle();
+        title.remove(QStringLiteral("[*]"));
+        QAction *a = m_windowMenu->addAction(menuText(title));
+        a->setCheckable(true);
+        a->setChecked(w == m_window);
+        QPointer<QMainWindow> target(w);
+        connect(a, &QAction::triggered, this, [target] {
+            if (target) {
+                target->showNormal();
+                target->raise();
+                target->activateWindow();
+            }
+        });
+        m_windowItems.append(a);
+    }
 }
 
 void MainMenu::fillShapesMenu(QMenu *menu, const QString &folder)

@@ -6,6 +6,7 @@
 // Items bound to the window controller's state (fit modes, "Change Layout", toggles) observe key
 // paths of the binding root: W(".key") is "key" on the root, S(".key") is
 // "selectedComponentsController.selectedObjects.key" on it; without a root they are disabled.
+// The Window menu ends with the open document windows, the current one marked.
 // On Linux the application menu has no place: About is under Help, Preferences under Edit, Quit
 // under File; there are no Services, Hide or update items.
 
@@ -74,6 +75,7 @@ private:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void fillRecentDocuments();
+    void listWindows();
     void route(QAction *action);
     void adoptRouted(QAction *action);
 
@@ -83,6 +85,8 @@ private:
     // Guarded: the window and its menu bar may go before this object.
     QPointer<QAction> m_inspectorToggle;
     QPointer<QMenu> m_recentMenu;
+    QPointer<QMenu> m_windowMenu;
+    QList<QAction *> m_windowItems;
     QList<QMenu *> m_menus;
     QList<QAction *> m_routed;
     QList<QPointer<QAction>> m_bound;
