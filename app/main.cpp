@@ -1,4 +1,7 @@
 // Entry point: the desktop application, or, with a command, a headless run of that command.
+#include "ApplicationDelegate.h"
+#include "ApplicationServices.h"
+#include "CADocumentController.h"
 #include "CommandLine.h"
 
 #include <QApplication>
@@ -6,12 +9,51 @@
 #include <QTextStream>
 
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+bool asksForInformationOnly(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    // A headless run (no display, or CI) still needs a platform plugin for fonts and images.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i) {
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const bool command = lw::CommandLine::isCommand(rawArguments);
+    if (!hasDisplay()) {
+        if (!command && !asksForInformationOnly(argc, argv)) {
+            QTextStream(stderr)
+                << "labelwright: there is no display to open the window on (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set).\n"
+                   "Without a display, use the command line:\n"
+                   "  labelwright print DOC --contacts FILE (--pdf OUT | --printer NAME) "
+                   "[options]\n"
+                   "  labelwright export DOC --format pdf|eps|jpeg|tiff --out FILE [options]\n"
+                   "See \"labelwright --help\".\n";
+            return EXIT_FAILURE;
+        }
+        // Commands and help still need a platform plugin for fonts and images.
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
@@ -19,6 +61,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Labelwright"));
     QApplication::setOrganizationName(QStringLiteral("Labelwright"));
     QApplication::setApplicationVersion(QStringLiteral(LW_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("labelwright"));
 
     const QStringList arguments = QCoreApplication::arguments();
     if (lw::CommandLine::isCommand(arguments)) {
@@ -30,13 +73,27 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Design and print address labels, envelopes and postcards.\n\n"
+                       "Without a command, the documents open in windows (none: a new one).\n\n"
                        "Commands (see \"labelwright print --help\", \"labelwright export --help\"):\n"
                        "  print DOC --contacts FILE (--pdf OUT | --printer NAME) [options]\n"
                        "  export DOC --format pdf|eps|jpeg|tiff --out FILE [options]"));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("documents"),
+                                 QStringLiteral("Documents (.lwdoc) to open."),
+                                 QStringLiteral("[documents...]"));
     parser.process(app);
 
-    QTextStream(stderr) << "labelwright: the editor is not available in this build\n";
-    return EXIT_FAILURE;
+    lw::CCDocumentController::setupDefaults();
+    lw::ApplicationServices::install();
+    int result = EXIT_FAILURE;
+    {
+        // The windows go before their documents, and both before the application object.
+        lw::ApplicationDelegate delegate(lw::CADocumentController::sharedDocumentController());
+        if (delegate.launch(parser.positionalArguments()) > 0) {
+            result = QApplication::exec();
+        }
+    }
+    lw::CADocumentController::sharedDocumentController().removeAllDocuments();
+    return result;
 }

@@ -6,6 +6,7 @@
 // made and kept but nothing is shown. Main thread only.
 
 #include "AddressRecognizer.h"
+#include "CCDocumentController.h"
 #include "FTModelTypes.h"
 
 #include <QList>
@@ -19,7 +20,7 @@ namespace lw {
 
 class CADocument;
 
-class CADocumentController
+class CADocumentController : public CCDocumentController
 {
 public:
     // What a Services request asks for: 0 the assistant, 1 a label, 2 an envelope document.
@@ -35,7 +36,7 @@ public:
     using ViewValidator = std::function<void(CADocument *)>;
 
     CADocumentController();
-    ~CADocumentController();
+    ~CADocumentController() override;
     CADocumentController(const CADocumentController &) = delete;
     CADocumentController &operator=(const CADocumentController &) = delete;
 

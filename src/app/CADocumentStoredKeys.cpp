@@ -185,7 +185,8 @@ void CADocument::confirmUnknownLayout()
 void CADocument::documentDidWrite(SaveOperation operation)
 {
     // Only while the document still uses it: a layout changed since then is not added.
-    if (operation != SaveOperation::Autosave && m_unknownLayout &&
+    if (operation != SaveOperation::Autosave &&
+        operation != SaveOperation::AutosaveElsewhere && m_unknownLayout &&
         layoutID() == std::optional<CDDString>(CDDString(m_unknownLayout->ID()))) {
         confirmUnknownLayout();
     }

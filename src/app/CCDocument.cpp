@@ -9,6 +9,7 @@
 #include "PlatformException.h"
 #include "UserDefaults.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +73,18 @@ bool removePath(const QString &path)
 CCDocument::CCDocument()
     : m_ftDoc(std::make_unique<CFTCoreDoc>())
 {
+    // The change count follows the undo stack: a step that registered something is an edit.
+    QObject::connect(&m_undoManager, &UndoManager::didOpenUndoGroup, &m_undoManager,
+                     [this] { m_undoCountAtOpen = m_undoManager.undoCount(); });
+    QObject::connect(&m_undoManager, &UndoManager::willCloseUndoGroup, &m_undoManager, [this] {
+        if (m_undoManager.undoCount() > m_undoCountAtOpen) {
+            ++m_changeCount;
+        }
+    });
+    QObject::connect(&m_undoManager, &UndoManager::didUndo, &m_undoManager,
+                     [this] { --m_changeCount; });
+    QObject::connect(&m_undoManager, &UndoManager::didRedo, &m_undoManager,
+                     [this] { ++m_changeCount; });
 }
 
 CCDocument::~CCDocument() = default;
@@ -156,7 +169,30 @@ bool CCDocument::readFromPath(const QString &path, QString *error)
     }
     m_filePath = path;
     m_changeCount = 0;
+    rememberFileStamp();
     return true;
+}
+
+QPair<qint64, qint64> CCDocument::fileStamp(const QString &path)
+{
+    QFileInfo info(path);
+    if (info.isDir()) {
+        info = QFileInfo(QDir(path).filePath(kRecordFileName));
+    }
+    if (!info.exists()) {
+        return {-1, -1};
+    }
+    return {info.lastModified().toMSecsSinceEpoch(), info.size()};
+}
+
+void CCDocument::rememberFileStamp()
+{
+    m_fileStamp = m_filePath.isEmpty() ? QPair<qint64, qint64>{-1, -1} : fileStamp(m_filePath);
+}
+
+bool CCDocument::isFileChangedOnDisk() const
+{
+    return !m_filePath.isEmpty() && fileStamp(m_filePath) != m_fileStamp;
 }
 
 bool CCDocument::readFromData(const QByteArray &data, QString *error)
@@ -339,13 +375,14 @@ bool CCDocument::writeToPath(const QString &path, SaveOperation operation, QStri
         removePath(backup);
     }
 
-    if (operation != SaveOperation::Autosave) {
+    if (operation != SaveOperation::Autosave && operation != SaveOperation::AutosaveElsewhere) {
         UserDefaults::shared().setString(m_export ? kLastExportDirectory : kLastSaveDirectory,
                                          parentPath);
     }
-    if (operation != SaveOperation::SaveTo) {
+    if (operation != SaveOperation::SaveTo && operation != SaveOperation::AutosaveElsewhere) {
         m_filePath = path;
         m_changeCount = 0;
+        rememberFileStamp();
     }
     documentDidWrite(operation);
     return true;

@@ -34,8 +34,10 @@ class CFTCoreDoc;
 class CCDocument
 {
 public:
-    // How a write is meant; only an autosave leaves the remembered folders alone.
-    enum class SaveOperation { Save, SaveAs, SaveTo, Autosave };
+    // How a write is meant; only the autosaves leave the remembered folders alone.
+    // AutosaveElsewhere writes a recovery copy of an untitled document: its file and change
+    // count stay as they are.
+    enum class SaveOperation { Save, SaveAs, SaveTo, Autosave, AutosaveElsewhere };
 
     // The file name of the document record inside a package.
     static const QString kRecordFileName; // "doc.thread"
@@ -83,8 +85,10 @@ public:
     QString loadingFilePath() const { return m_loadingFilePath; }
     void setLoadingFilePath(const QString &path) { m_loadingFilePath = path; }
 
-    // Unsaved changes: counted like edits and their undos; a save clears them.
+    // Unsaved changes: counted like edits and their undos; a save clears them. Every closed
+    // undo step that holds something counts one, an undo takes one back, a redo adds one.
     bool isDocumentEdited() const { return m_changeCount != 0; }
+    int changeCount() const { return m_changeCount; }
     void updateChangeCountDone() { ++m_changeCount; }
     void updateChangeCountUndone() { --m_changeCount; }
     void updateChangeCountCleared() { m_changeCount = 0; }
@@ -105,6 +109,10 @@ public:
     bool canRevert() const;
     // Reads the document's file again, replacing the contents.
     bool revertToSaved(QString *error = nullptr);
+
+    // Whether the document's file was changed or removed by someone else since it was read or
+    // last written here; false while untitled. An autosave in place asks before overwriting.
+    bool isFileChangedOnDisk() const;
 
     // The one routine for both directions: the core document, then "Show Layout Elements".
     virtual void serialize(const CDDArchive &archive);
@@ -153,6 +161,9 @@ protected:
 
 private:
     bool readRecord(const QByteArray &data, const QString &archivePath, QString *error);
+    // The stamp of the record file at the document's path: modification time and size.
+    static QPair<qint64, qint64> fileStamp(const QString &path);
+    void rememberFileStamp();
 
     std::unique_ptr<CFTCoreDoc> m_ftDoc;
     UndoManager m_undoManager;
@@ -163,6 +174,8 @@ private:
     bool m_showLayoutElements = true;
     int m_saveMode = 0;
     int m_changeCount = 0;
+    int m_undoCountAtOpen = 0;
+    QPair<qint64, qint64> m_fileStamp{-1, -1};
 };
 
 } // namespace lw

@@ -2,6 +2,7 @@
 
 #include "CCLayoutManager.h"
 #include "CDDText.h"
+#include "RtfCodec.h"
 #include "TextFormats.h"
 #include "UndoManager.h"
 
@@ -9,7 +10,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -489,7 +492,11 @@ void CCFieldEditor::copy() const
         return;
     }
     if (QClipboard *clipboard = QGuiApplication::clipboard()) {
-        clipboard->setText(storage->string().mid(m_selection.location, m_selection.length));
+        const AttributedString part = storage->attributedString().mid(m_selection);
+        auto *data = new QMimeData;
+        data->setText(part.text());
+        data->setData(QStringLiteral("text/rtf"), RtfCodec::toRtf(part));
+        clipboard->setMimeData(data);
     }
 }
 
@@ -503,6 +510,27 @@ void CCFieldEditor::cut()
 }
 
 void CCFieldEditor::paste()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data) {
+        return;
+    }
+    for (const QString &type : {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")}) {
+        if (!data->hasFormat(type)) {
+            continue;
+        }
+        // Damaged RTF falls back to the plain text that comes with it.
+        const std::optional<AttributedString> rich = RtfCodec::fromRtf(data->data(type));
+        if (rich && !rich->isEmpty()) {
+            insertText(*rich);
+            return;
+        }
+    }
+    pasteAsPlainText();
+}
+
+void CCFieldEditor::pasteAsPlainText()
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
     const QString text = clipboard ? clipboard->text() : QString();
@@ -807,6 +835,38 @@ void CCFieldEditor::mouseDown(QPointF point, bool extend)
 void CCFieldEditor::mouseDragged(QPointF point)
 {
     moveTo(characterIndexForInsertionAtPoint(point), true);
+}
+
+CCFieldEditor::Range CCFieldEditor::wordRangeAt(qsizetype index) const
+{
+    const TextStorage *storage = textStorage();
+    if (!storage || storage->isEmpty()) {
+        return {0, 0};
+    }
+    const QString &text = storage->string();
+    // The character under the point; past the end, the last one.
+    const qsizetype at = std::clamp<qsizetype>(index, 0, text.size() - 1);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    finder.setPosition(at);
+    const qsizetype start = finder.isAtBoundary() ? at : finder.toPreviousBoundary();
+    finder.setPosition(at);
+    const qsizetype end = finder.toNextBoundary();
+    if (start < 0 || end <= start) {
+        return {at, 0};
+    }
+    return {start, end - start};
+}
+
+void CCFieldEditor::selectWordAtPoint(QPointF point)
+{
+    unmarkText();
+    // The character under the point: the nearest caret lies after it on its right half.
+    qsizetype index = characterIndexForInsertionAtPoint(point);
+    if (index > 0 && point.x() < caretRect(index).center().x()) {
+        --index;
+    }
+    const Range word = wordRangeAt(index);
+    setSelectedRange(word.length > 0 ? word : Range{index, 0});
 }
 
 void CCFieldEditor::passStartingEvent(const QInputEvent &event)

@@ -175,10 +175,13 @@ public:
     void deleteForward();
     void insertNewline();
     void insertTab();
-    // The clipboard holds plain text; pasted text takes the typing attributes.
+    // The clipboard gets the selection as RTF and as plain text. Pasting keeps the look of
+    // RTF on the clipboard (text from elsewhere, or copied here); plain text takes the typing
+    // attributes, and so does everything pasted with pasteAsPlainText.
     void copy() const;
     void cut();
     void paste();
+    void pasteAsPlainText();
 
     // Geometry (editor coordinates) -----------------------------------------------------------------
 
@@ -221,6 +224,11 @@ public:
     void mouseDown(QPointF point, bool extend);
     // A drag to the point: the selection runs from the press to there.
     void mouseDragged(QPointF point);
+    // A double click at the point selects the word there (a space or a mark alone when the
+    // point is on one).
+    void selectWordAtPoint(QPointF point);
+    // The word around a position of the edited text, by the text's word boundaries.
+    Range wordRangeAt(qsizetype index) const;
     // The event that started editing: key presses and releases are keys, anything else is a
     // click (at the view's point for it; at the frame's coordinates without a view).
     void passStartingEvent(const QInputEvent &event);

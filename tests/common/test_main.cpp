@@ -1,5 +1,6 @@
 // Shared main of every test program: an offscreen Qt application with a fixed locale, the
-// DejaVu fonts and a fresh HOME, so that no test reads or writes the developer's own files.
+// DejaVu fonts, the Fusion style at a fixed 96 dpi and a fresh HOME, so that no test reads or
+// writes the developer's own files and grabbed widgets look the same on every machine.
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -29,6 +30,10 @@ int main(int argc, char **argv)
     setenv("XDG_RUNTIME_DIR", (h + "/runtime").c_str(), 1);
     setenv("TMPDIR", (h + "/tmp").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_FONT_DPI", "96", 1);
+    setenv("QT_SCALE_FACTOR", "1", 1);
+    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    unsetenv("QT_SCREEN_SCALE_FACTORS");
     setenv("LC_ALL", "C", 1);
     setenv("LANG", "en_US.UTF-8", 1);
     QDir().mkpath(QString::fromStdString(h + "/runtime"));
@@ -40,6 +45,7 @@ int main(int argc, char **argv)
     int result;
     {
         QApplication app(argc, argv);
+        QApplication::setStyle(QStringLiteral("Fusion"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         for (const char *f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf",
                               "DejaVuSansMono.ttf"}) {

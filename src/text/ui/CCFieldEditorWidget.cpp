@@ -221,6 +221,16 @@ void CCFieldEditorWidget::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
+void CCFieldEditorWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_editor->textContainer()) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    m_editor->selectWordAtPoint(editorPoint(event->position()));
+    event->accept();
+}
+
 void CCFieldEditorWidget::mouseMoveEvent(QMouseEvent *event)
 {
     if (!(event->buttons() & Qt::LeftButton) || !m_editor->textContainer()) {

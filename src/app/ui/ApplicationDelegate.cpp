@@ -1,0 +1,365 @@
+#include "ApplicationDelegate.h"
+
+#include "ActionRouter.h"
+#include "AutosaveStore.h"
+#include "CADocument.h"
+#include "CADocumentController.h"
+#include "CAEnvironment.h"
+#include "CAMainWindowController.h"
+#include "CCFieldEditor.h"
+#include "CCFieldEditorWidget.h"
+#include "CDDText.h"
+#include "CFTComponent.h"
+#include "CFTCoreView.h"
+#include "CFTTextExt.h"
+#include "CADocView.h"
+#include "DocumentPrompts.h"
+#include "DocumentWindow.h"
+#include "RecentDocuments.h"
+#include "UndoManager.h"
+#include "UserDefaults.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <memory>
+
+namespace lw {
+
+namespace {
+
+// A document that was just made or read starts without changes and without undo steps.
+void startClean(CADocument &document)
+{
+    document.undoManager().closeOpenGroups();
+    document.undoManager().removeAllActions();
+    document.updateChangeCountCleared();
+}
+
+} // namespace
+
+ApplicationDelegate::ApplicationDelegate(CADocumentController &controller, QObject *parent)
+    : QObject(parent)
+    , m_controller(controller)
+{
+    m_autosaveTimer = new QTimer(this);
+    connect(m_autosaveTimer, &QTimer::timeout, this, &ApplicationDelegate::autosaveDocuments);
+    m_controller.setWindowHandler([this](CADocument *document) {
+        startClean(*document);
+        makeWindow(document);
+    });
+    m_controller.setAutosaveQuestion([] { return DocumentPrompts::shared().askOpenAutosaved(); });
+    m_controller.setAutosavingDelayListener(
+        [this](double seconds) { restartAutosaveTimer(seconds); });
+    ActionRouter::setApplicationTarget(this);
+    installTextEditing();
+}
+
+ApplicationDelegate::~ApplicationDelegate()
+{
+    if (ActionRouter::applicationTarget() == this) {
+        ActionRouter::setApplicationTarget(nullptr);
+    }
+    removeTextEditing();
+    m_controller.setWindowHandler({});
+    m_controller.setAutosaveQuestion({});
+    m_controller.setAutosavingDelayListener({});
+    // Each deletion takes its window out of the list: work on a copy.
+    for (CAMainWindowController *window : windows()) {
+        delete window;
+    }
+}
+
+int ApplicationDelegate::launch(const QStringList &documentPaths)
+{
+    int shown = recoverAutosavedDocuments();
+    for (const QString &path : documentPaths) {
+        if (openDocument(path)) {
+            ++shown;
+        }
+    }
+    if (shown == 0 && m_controller.applicationShouldOpenUntitledFile()) {
+        const int starting = CAEnvironment::startingDocument();
+        // Starting kinds 2 and 3 are the envelope and postcard tags 1 and 2.
+        if (newDocument(starting >= 2 ? starting - 1 : 0)) {
+            ++shown;
+        }
+    }
+    m_controller.applicationDidFinishLaunching();
+    restartAutosaveTimer(m_controller.autosavingDelay());
+    return shown;
+}
+
+void ApplicationDelegate::reopenWithoutWindows()
+{
+    if (windows().isEmpty() && m_controller.applicationShouldOpenUntitledFile()) {
+        const int starting = CAEnvironment::startingDocument();
+        newDocument(starting >= 2 ? starting - 1 : 0);
+    }
+}
+
+int ApplicationDelegate::recoverAutosavedDocuments()
+{
+    const QStringList copies = AutosaveStore::pendingCopies();
+    if (copies.isEmpty() || !m_controller.showAutosavedAlertSheet()) {
+        // "New Blank": the copies are not wanted any more.
+        for (const QString &copy : copies) {
+            AutosaveStore::discard(copy);
+        }
+        return 0;
+    }
+    int shown = 0;
+    for (const QString &copy : copies) {
+        auto document =
+            std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
+        QString error;
+        if (!document->readFromPath(copy, &error)) {
+            // Kept for a later look; an unreadable copy must not block the launch.
+            qWarning("Skipping the unreadable autosaved document %s: %s", qPrintable(copy),
+                     qPrintable(error));
+            continue;
+        }
+        // A recovered document is untitled and holds changes that were never saved.
+        document->setFilePath(QString());
+        document->setLoadingFilePath(QString());
+        CADocument *kept = m_controller.addDocument(std::move(document));
+        startClean(*kept);
+        kept->updateChangeCountDone();
+        CAMainWindowController *window = makeWindow(kept);
+        window->setAutosaveCopyPath(copy);
+        window->synchronizeWindowTitleWithDocumentName();
+        ++shown;
+    }
+    return shown;
+}
+
+CAMainWindowController *ApplicationDelegate::openDocument(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    for (CAMainWindowController *window : windows()) {
+        if (window->document() && !window->document()->filePath().isEmpty() &&
+            QFileInfo(window->document()->filePath()).absoluteFilePath() == absolute) {
+            window->showWindow();
+            return window;
+        }
+    }
+    auto document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
+    QString error;
+    if (!info.exists()) {
+        error = QStringLiteral("The file \"%1\" does not exist.").arg(path);
+    } else if (!document->readFromPath(absolute, &error) || !document->ftDocument()) {
+        if (error.isEmpty()) {
+            error = QStringLiteral("It is not a document.");
+        }
+    } else {
+        CADocument *kept = m_controller.addDocument(std::move(document));
+        startClean(*kept);
+        CAMainWindowController *window = makeWindow(kept);
+        RecentDocuments::shared().add(absolute);
+        return window;
+    }
+    DocumentPrompts::shared().showError(
+        nullptr,
+        QStringLiteral("The document \"%1\" could not be opened.").arg(info.fileName()), error);
+    return nullptr;
+}
+
+CAMainWindowController *ApplicationDelegate::newDocument(int tag)
+{
+    return windowForDocument(m_controller.newDocument(tag));
+}
+
+void ApplicationDelegate::openDocumentWithPanel()
+{
+    QWidget *parent = m_mainWCController ? m_mainWCController->window() : nullptr;
+    const QString start = UserDefaults::shared().string(QStringLiteral("FTLastSaveDirectory"),
+                                                        QDir::homePath());
+    for (const QString &path : DocumentPrompts::shared().askOpenPaths(parent, start)) {
+        openDocument(path);
+    }
+}
+
+CAMainWindowController *ApplicationDelegate::makeWindow(CADocument *document)
+{
+    auto *window = new CAMainWindowController(document);
+    m_windows.append(window);
+    connect(window, &CCMainWindowController::mainWindowChanged, this,
+            [this](CCMainWindowController *changed, bool isMain) {
+                if (isMain) {
+                    m_mainWCController = changed;
+                    m_controller.setMainDocument(static_cast<CADocument *>(changed->document()));
+                } else if (m_mainWCController == changed) {
+                    m_mainWCController = nullptr;
+                }
+                emit mainWindowChanged(m_mainWCController);
+            });
+    connect(window, &CCMainWindowController::documentSaved, this,
+            [this](CCMainWindowController *saved) {
+                // Once saved under a name the recovery copy has done its work.
+                AutosaveStore::discard(saved->autosaveCopyPath());
+                saved->setAutosaveCopyPath(QString());
+                if (saved->document()) {
+                    RecentDocuments::shared().add(
+                        QFileInfo(saved->document()->filePath()).absoluteFilePath());
+                }
+            });
+    connect(window, &CCMainWindowController::windowWillClose, this,
+            [this](CCMainWindowController *closing) {
+                AutosaveStore::discard(closing->autosaveCopyPath());
+                closing->setAutosaveCopyPath(QString());
+                if (m_mainWCController == closing) {
+                    m_mainWCController = nullptr;
+                    emit mainWindowChanged(nullptr);
+                }
+                closing->deleteLater();
+            });
+    connect(window, &QObject::destroyed, this, [this, document](QObject *) {
+        m_windows.removeAll(nullptr);
+        m_controller.removeDocument(document);
+    });
+    if (m_windowSetup) {
+        m_windowSetup(window);
+    }
+    window->showWindow();
+    emit windowOpened(window);
+    return window;
+}
+
+QList<CAMainWindowController *> ApplicationDelegate::windows() const
+{
+    QList<CAMainWindowController *> list;
+    for (const QPointer<CAMainWindowController> &window : m_windows) {
+        if (window) {
+            list.append(window.data());
+        }
+    }
+    return list;
+}
+
+CAMainWindowController *ApplicationDelegate::windowForDocument(const CADocument *document) const
+{
+    if (!document) {
+        return nullptr;
+    }
+    for (CAMainWindowController *window : windows()) {
+        if (window->document() == document) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+bool ApplicationDelegate::terminate()
+{
+    for (CAMainWindowController *window : windows()) {
+        if (!window->close()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CCMainWindowController *ApplicationDelegate::textEditingWindow() const
+{
+    const CCFieldEditor::View *view = CDDText::sharedEditor()->view();
+    for (CAMainWindowController *window : windows()) {
+        if (view && static_cast<const CCFieldEditor::View *>(window->fieldEditorWidget()) == view) {
+            return window;
+        }
+    }
+    return m_mainWCController;
+}
+
+void ApplicationDelegate::installTextEditing()
+{
+    // Linked text frames edit in place only where a canvas shows the editor.
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * {
+        CCFieldEditor *editor = CDDText::sharedEditor();
+        return editor->view() ? editor : nullptr;
+    });
+    CCFieldEditor::Hooks &hooks = CCFieldEditor::hooks();
+    hooks.undoManager = [this]() -> UndoManager * {
+        CCMainWindowController *window = textEditingWindow();
+        return window && window->document() ? &window->undoManager() : nullptr;
+    };
+    hooks.textDidChange = [this] {
+        if (CCMainWindowController *window = textEditingWindow()) {
+            window->docView()->setNeedsDisplay();
+        }
+    };
+    hooks.textDidEndEditing = [this](int) {
+        CCMainWindowController *window = textEditingWindow();
+        if (!window || !window->ftView()) {
+            return;
+        }
+        for (CFTComponent *component : window->ftView()->selection()) {
+            if (component->isEditing()) {
+                component->endEditText();
+                window->invalidateObject(component);
+            }
+        }
+        window->docView()->setNeedsDisplay();
+    };
+}
+
+void ApplicationDelegate::removeTextEditing()
+{
+    CFTTextExt::setEditorProvider({});
+    CCFieldEditor::Hooks &hooks = CCFieldEditor::hooks();
+    hooks.undoManager = {};
+    hooks.textDidChange = {};
+    hooks.textDidEndEditing = {};
+}
+
+bool ApplicationDelegate::respondsToAction(const QString &selector) const
+{
+    return selector == QLatin1String("newDocument:") ||
+           selector == QLatin1String("openDocument:") ||
+           selector == QLatin1String("openRecentDocument:") ||
+           selector == QLatin1String("terminate:");
+}
+
+void ApplicationDelegate::performAction(const QString &selector, QAction *action)
+{
+    if (selector == QLatin1String("newDocument:")) {
+        newDocument(actionTag(action));
+    } else if (selector == QLatin1String("openDocument:")) {
+        openDocumentWithPanel();
+    } else if (selector == QLatin1String("openRecentDocument:")) {
+        // The recent-documents menu is rebuilt when the list changes: the item that sent this
+        // must not be deleted under its own signal, so the document opens a moment later.
+        const QString path = actionRepresentedObject(action).toString();
+        QTimer::singleShot(0, this, [this, path] { openDocument(path); });
+    } else if (selector == QLatin1String("terminate:")) {
+        if (terminate()) {
+            QCoreApplication::quit();
+        }
+    }
+}
+
+void ApplicationDelegate::autosaveDocuments()
+{
+    // Not in the middle of a drag: the step is still being made.
+    if (QApplication::mouseButtons() != Qt::NoButton) {
+        QTimer::singleShot(1000, this, &ApplicationDelegate::autosaveDocuments);
+        return;
+    }
+    for (CAMainWindowController *window : windows()) {
+        window->autosave();
+    }
+}
+
+void ApplicationDelegate::restartAutosaveTimer(double seconds)
+{
+    if (seconds <= 0) {
+        m_autosaveTimer->stop();
+        return;
+    }
+    m_autosaveTimer->start(static_cast<int>(std::min(seconds, 86400.0) * 1000));
+}
+
+} // namespace lw

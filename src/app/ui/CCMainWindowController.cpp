@@ -1,0 +1,686 @@
+#include "CCMainWindowController.h"
+
+#include "ActionRouter.h"
+#include "AutosaveStore.h"
+#include "CADocView.h"
+#include "CADocument.h"
+#include "CAEnvironment.h"
+#include "CCDocScrollView.h"
+#include "CCFieldEditorWidget.h"
+#include "CDDText.h"
+#include "CFTAView.h"
+#include "CFTComponent.h"
+#include "CFTCoreDoc.h"
+#include "DocumentPrompts.h"
+#include "DocumentWindow.h"
+#include "MainMenu.h"
+#include "FTModelNotifications.h"
+#include "MeasurementUnits.h"
+#include "NotificationCenter.h"
+#include "PropertyList.h"
+#include "UndoManager.h"
+#include "UserDefaults.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSplitter>
+
+#include <algorithm>
+
+namespace lw {
+
+namespace {
+
+const QString kRulersVisible = QStringLiteral("FTRulersVisible");
+const QString kShowClipartPanel = QStringLiteral("FTShowClipartPanel");
+const QString kMainSplitterPosition = QStringLiteral("FTMainSplitterPosition");
+const QString kFrameKey = QStringLiteral("NSWindow Frame Document");
+
+int &untitledCounter()
+{
+    static int counter = 0;
+    return counter;
+}
+
+// The actions this window answers itself; the rest of the menu belongs to other targets.
+const QStringList &ownActions()
+{
+    static const QStringList actions{
+        QStringLiteral("saveDocument:"),   QStringLiteral("saveDocumentAs:"),
+        QStringLiteral("revertDocumentToSaved:"), QStringLiteral("performClose:"),
+        QStringLiteral("undo:"),           QStringLiteral("redo:"),
+        QStringLiteral("zoomIn:"),         QStringLiteral("zoomOut:"),
+        QStringLiteral("setZoom100:"),     QStringLiteral("setZoom:"),
+        QStringLiteral("showRuler:"),      QStringLiteral("selectAll:"),
+        QStringLiteral("toggleContinuousSpellChecking:")};
+    return actions;
+}
+
+const QString kZoomFitWidth = QStringLiteral("zoomFitWidth");
+const QString kZoomFitHeight = QStringLiteral("zoomFitHeight");
+const QString kZoomFitPage = QStringLiteral("zoomFitPage");
+const QString kFitSizeMode = QStringLiteral("fitSizeMode");
+
+} // namespace
+
+CCMainWindowController::CCMainWindowController(CADocument *document, QObject *parent)
+    : KeyValue(parent)
+    , m_document(document)
+{
+    setKeysAffecting(kZoomFitWidth, {kFitSizeMode});
+    setKeysAffecting(kZoomFitHeight, {kFitSizeMode});
+    setKeysAffecting(kZoomFitPage, {kFitSizeMode});
+    m_window = new DocumentWindow;
+    m_window->setShouldClose([this] { return windowShouldClose(); });
+    connect(m_window, &DocumentWindow::activeChanged, this, [this](bool active) {
+        // The shared text editor shows in the main window, unless a text elsewhere is being
+        // edited right now.
+        CCFieldEditor *editor = CDDText::sharedEditor();
+        if (active && m_fieldEditor && !editor->textContainer()) {
+            editor->setView(m_fieldEditor);
+        }
+        emit mainWindowChanged(this, active);
+    });
+    m_untitledNumber = document && document->filePath().isEmpty() ? ++untitledCounter() : 0;
+    if (m_document) {
+        m_document->setWindowController(this);
+    }
+
+    // The split view: the left side waits for the side catalog, the right holds the canvas.
+    m_splitView = new QSplitter(Qt::Horizontal, m_window);
+    m_splitView->setObjectName(QStringLiteral("splitView"));
+    m_viewLeftSplit = new QWidget(m_splitView);
+    m_viewLeftSplit->setObjectName(QStringLiteral("viewLeftSplit"));
+    m_scrollView = new CCDocScrollView(m_splitView);
+    m_scrollView->setObjectName(QStringLiteral("docScrollView"));
+    m_splitView->addWidget(m_viewLeftSplit);
+    m_splitView->addWidget(m_scrollView);
+    m_splitView->setCollapsible(0, true);
+    m_splitView->setCollapsible(1, false);
+    m_splitView->setStretchFactor(1, 1);
+    // Nothing lives in the left side yet: it stays closed.
+    m_splitView->setSizes({0, 1});
+    m_window->setCentralWidget(m_splitView);
+    connect(m_splitView, &QSplitter::splitterMoved, this, [this] {
+        storeSplitterPosition();
+        UserDefaults::shared().setBoolean(kShowClipartPanel, !isLeftPanelCollapsed());
+    });
+
+    if (m_document) {
+        setftView(std::make_unique<CFTAView>(docView()));
+        m_scrollView->setCoreView(m_ftView.get(), m_document);
+        UndoManager &undo = m_document->undoManager();
+        connect(&undo, &UndoManager::checkpoint, this, &CCMainWindowController::documentChanged);
+        connect(&undo, &UndoManager::didUndo, this, &CCMainWindowController::documentChanged);
+        connect(&undo, &UndoManager::didRedo, this, &CCMainWindowController::documentChanged);
+    }
+
+    connect(m_scrollView, &CCDocScrollView::fitSizeModeChanged, this,
+            &CCMainWindowController::fitSizeModeChanged);
+    m_fieldEditor = new CCFieldEditorWidget(docView());
+    connect(m_scrollView, &CCDocScrollView::zoomChanged, this,
+            &CCMainWindowController::updateFieldEditorTransform);
+
+    // The menu bar asks this window's chain: canvas, this controller, then the application.
+    m_router = new ActionRouter(this);
+    m_router->setTarget(ActionRouter::Link::WindowController, this);
+    m_mainMenu = new MainMenu(m_window, m_router, this);
+    m_mainMenu->setBindingRoot(this);
+
+    NotificationCenter &center = NotificationCenter::shared();
+    center.addObserver(this, kFTDocViewBoundsMayBeChanged, this, [this](const Notification &) {
+        m_scrollView->setupGeometryForDisplayCurrentPage();
+        updateFieldEditorTransform();
+    });
+    center.addObserver(this, MeasurementUnits::changedNotificationName, nullptr,
+                       [this](const Notification &) {
+                           m_scrollView->setMeasurementUnits(CCEnvironment::measurementUnits());
+                       });
+
+    restoreFrame();
+    windowDidLoad();
+    synchronizeWindowTitleWithDocumentName();
+}
+
+CCMainWindowController::~CCMainWindowController()
+{
+    NotificationCenter::shared().removeObserversOwnedBy(this);
+    m_router->setTarget(ActionRouter::Link::WindowController, nullptr);
+    m_mainMenu->setBindingRoot(nullptr);
+    if (m_scrollView) {
+        m_scrollView->setCoreView(nullptr, nullptr);
+    }
+    // The canvas goes with the window, before the core view it draws; the text editor first
+    // stops editing in it.
+    if (m_fieldEditor && CDDText::sharedEditor()->view() == m_fieldEditor) {
+        if (CDDText::sharedEditor()->textContainer() && m_ftView) {
+            for (CFTComponent *component : m_ftView->selection()) {
+                if (component->isEditing()) {
+                    component->endEditText();
+                }
+            }
+        }
+    }
+    delete m_fieldEditor;
+    m_fieldEditor = nullptr;
+    delete m_mainMenu;
+    delete m_window;
+    if (m_document && m_document->windowController() == this) {
+        m_document->setWindowController(nullptr);
+    }
+    setftView(nullptr);
+}
+
+void CCMainWindowController::showWindow()
+{
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+bool CCMainWindowController::close()
+{
+    return m_window->close();
+}
+
+void CCMainWindowController::windowDidLoad()
+{
+    UserDefaults &defaults = UserDefaults::shared();
+    if (defaults.contains(kMainSplitterPosition) &&
+        defaults.boolean(kShowClipartPanel, true)) {
+        const int left = static_cast<int>(defaults.real(kMainSplitterPosition));
+        m_splitView->setSizes({left, std::max(1, m_splitView->width() - left)});
+    }
+    m_scrollView->setRulersVisible(defaults.boolean(kRulersVisible, true));
+    m_scrollView->setMeasurementUnits(CCEnvironment::measurementUnits());
+    // The window opens with the page fitted.
+    m_scrollView->setFitSizeMode(0);
+    m_scrollView->setupGeometryForDisplayCurrentPage();
+    updateFieldEditorTransform();
+    docView()->setFocus();
+}
+
+void CCMainWindowController::updateFieldEditorTransform()
+{
+    if (!m_fieldEditor) {
+        return;
+    }
+    const QPointF origin = docView()->widgetPointForPagePoint(QPointF(0.0, 0.0));
+    const QPointF unit = docView()->widgetPointForPagePoint(QPointF(1.0, 1.0));
+    m_fieldEditor->setDocumentTransform(QTransform(unit.x() - origin.x(), 0.0, 0.0,
+                                                   unit.y() - origin.y(), origin.x(),
+                                                   origin.y()));
+}
+
+CFTCoreDoc *CCMainWindowController::ftDocument() const
+{
+    return m_document ? m_document->ftDocument() : nullptr;
+}
+
+UndoManager &CCMainWindowController::undoManager() const
+{
+    return m_document->undoManager();
+}
+
+void CCMainWindowController::setftView(std::unique_ptr<CFTCoreView> view)
+{
+    m_ftView = std::move(view);
+}
+
+CADocView *CCMainWindowController::docView() const
+{
+    return m_scrollView->docView();
+}
+
+void CCMainWindowController::invalidateObject(CFTComponent *component)
+{
+    m_scrollView->invalidateObject(component);
+}
+
+// Title ------------------------------------------------------------------------------------------
+
+QString CCMainWindowController::displayName() const
+{
+    if (m_document && !m_document->filePath().isEmpty()) {
+        return QFileInfo(m_document->filePath()).completeBaseName();
+    }
+    return m_untitledNumber > 1 ? QStringLiteral("Untitled %1").arg(m_untitledNumber)
+                                : QStringLiteral("Untitled");
+}
+
+QString CCMainWindowController::windowTitleForDocumentDisplayName(const QString &name) const
+{
+    if (CAEnvironment::saveAsTemplate()) {
+        return QStringLiteral("[Template Maker Mode] %1").arg(name);
+    }
+    return name;
+}
+
+void CCMainWindowController::synchronizeWindowTitleWithDocumentName()
+{
+    // "[*]" is where the platform marks unsaved changes.
+    m_window->setWindowTitle(windowTitleForDocumentDisplayName(displayName()) +
+                             QStringLiteral("[*]"));
+    m_window->setWindowModified(m_document && m_document->isDocumentEdited());
+    m_window->setWindowFilePath(m_document ? m_document->filePath() : QString());
+}
+
+void CCMainWindowController::documentChanged()
+{
+    m_window->setWindowModified(m_document && m_document->isDocumentEdited());
+}
+
+void CCMainWindowController::fitSizeModeChanged()
+{
+    willChangeValueForKey(kFitSizeMode);
+    didChangeValueForKey(kFitSizeMode);
+}
+
+// Layout -----------------------------------------------------------------------------------------
+
+bool CCMainWindowController::isLeftPanelCollapsed() const
+{
+    return m_splitView->sizes().value(0) == 0;
+}
+
+void CCMainWindowController::collapseClipartPanel()
+{
+    const int total = std::max(1, m_splitView->width());
+    if (isLeftPanelCollapsed()) {
+        const int left = static_cast<int>(
+            UserDefaults::shared().real(kMainSplitterPosition, 200.0));
+        m_splitView->setSizes({left, std::max(1, total - left)});
+    } else {
+        m_splitView->setSizes({0, total});
+    }
+    UserDefaults::shared().setBoolean(kShowClipartPanel, !isLeftPanelCollapsed());
+    storeSplitterPosition();
+}
+
+void CCMainWindowController::storeSplitterPosition()
+{
+    const int left = m_splitView->sizes().value(0);
+    if (left > 0) {
+        UserDefaults::shared().setReal(kMainSplitterPosition, left);
+    }
+}
+
+int CCMainWindowController::fitSizeMode() const
+{
+    return m_scrollView->fitSizeMode();
+}
+
+void CCMainWindowController::setFitSizeMode(int mode)
+{
+    m_scrollView->setFitSizeMode(mode);
+}
+
+bool CCMainWindowController::rulersVisible() const
+{
+    return m_scrollView->rulersVisible();
+}
+
+void CCMainWindowController::showRuler()
+{
+    m_scrollView->setRulersVisible(!m_scrollView->rulersVisible());
+    UserDefaults::shared().setBoolean(kRulersVisible, m_scrollView->rulersVisible());
+}
+
+void CCMainWindowController::restoreFrame()
+{
+    // "x y width height" then the screen's rectangle; y counts from the screen's bottom edge to
+    // the window's, as the stored frames of document windows always have.
+    const QStringList parts = UserDefaults::shared()
+                                  .string(kFrameKey, QStringLiteral("80 327 800 550 0 0 1024 746"))
+                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int width = parts.value(2).toInt();
+    const int height = parts.value(3).toInt();
+    m_window->resize(width >= 300 ? width : 800, height >= 200 ? height : 550);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const int screenHeight = parts.value(7).toInt() > 0 ? parts.value(7).toInt()
+                                                        : screen->geometry().height();
+    QPoint origin(parts.value(0).toInt(),
+                  screenHeight - parts.value(1).toInt() - m_window->height());
+    origin.setX(std::clamp(origin.x(), available.left(),
+                           std::max(available.left(), available.right() - m_window->width())));
+    origin.setY(std::clamp(origin.y(), available.top(),
+                           std::max(available.top(), available.bottom() - m_window->height())));
+    m_window->move(origin);
+}
+
+void CCMainWindowController::storeFrame()
+{
+    const QRect frame = m_window->geometry();
+    const QScreen *screen = m_window->screen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 746);
+    UserDefaults::shared().setString(
+        kFrameKey, QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 ")
+                       .arg(frame.x())
+                       .arg(area.height() - frame.y() - frame.height())
+                       .arg(frame.width())
+                       .arg(frame.height())
+                       .arg(area.x())
+                       .arg(area.y())
+                       .arg(area.width())
+                       .arg(area.height()));
+}
+
+// Documents --------------------------------------------------------------------------------------
+
+bool CCMainWindowController::writeDocument(const QString &path, bool saveAs)
+{
+    if (!m_document) {
+        return false;
+    }
+    // An edit still open in this event pass belongs to what is saved.
+    m_document->undoManager().closeOpenGroups();
+    QString error;
+    m_savingNow = true;
+    const bool written = m_document->writeToPath(
+        path, saveAs ? CCDocument::SaveOperation::SaveAs : CCDocument::SaveOperation::Save,
+        &error);
+    m_savingNow = false;
+    if (!written) {
+        DocumentPrompts::shared().showError(
+            m_window,
+            QStringLiteral("The document \"%1\" could not be saved.")
+                .arg(saveAs ? QFileInfo(path).completeBaseName() : displayName()),
+            error);
+        return false;
+    }
+    m_untitledNumber = 0;
+    synchronizeWindowTitleWithDocumentName();
+    emit documentSaved(this);
+    return true;
+}
+
+bool CCMainWindowController::saveDocument()
+{
+    if (!m_document) {
+        return false;
+    }
+    const QString path = m_document->filePath();
+    if (path.isEmpty()) {
+        return saveDocumentAs();
+    }
+    if (m_document->isFileChangedOnDisk() && QFileInfo::exists(path) &&
+        !DocumentPrompts::shared().askOverwriteChangedFile(m_window, displayName())) {
+        return false;
+    }
+    return writeDocument(path, false);
+}
+
+bool CCMainWindowController::saveDocumentAs()
+{
+    if (!m_document) {
+        return false;
+    }
+    m_document->setExport(false);
+    QString path = DocumentPrompts::shared().askSavePath(
+        m_window, m_document->savePanelDirectory(),
+        displayName() + QLatin1Char('.') + CCDocument::kPackageExtension);
+    if (path.isEmpty()) {
+        return false;
+    }
+    if (QFileInfo(path).suffix() != CCDocument::kPackageExtension) {
+        path += QLatin1Char('.') + CCDocument::kPackageExtension;
+    }
+    return writeDocument(path, true);
+}
+
+bool CCMainWindowController::revertDocumentToSaved()
+{
+    if (!m_document || !m_document->canRevert() ||
+        !DocumentPrompts::shared().askRevert(m_window, displayName())) {
+        return false;
+    }
+    // The selection points into the objects that reading replaces.
+    if (m_ftView) {
+        m_ftView->deselectAll();
+        m_ftView->setBackgroundMode(false);
+    }
+    QString error;
+    if (!m_document->revertToSaved(&error)) {
+        DocumentPrompts::shared().showError(
+            m_window, QStringLiteral("The document \"%1\" could not be reverted.").arg(displayName()),
+            error);
+        return false;
+    }
+    m_scrollView->setupGeometryForDisplayCurrentPage();
+    docView()->setNeedsDisplay();
+    synchronizeWindowTitleWithDocumentName();
+    return true;
+}
+
+bool CCMainWindowController::performClose()
+{
+    return m_window->close();
+}
+
+bool CCMainWindowController::autosave()
+{
+    if (!m_document || m_savingNow) {
+        return false;
+    }
+    m_document->undoManager().closeOpenGroups();
+    if (!m_document->isDocumentEdited()) {
+        return false;
+    }
+    QString error;
+    bool written = false;
+    const QString path = m_document->filePath();
+    if (path.isEmpty()) {
+        if (m_autosaveCopyPath.isEmpty()) {
+            m_autosaveCopyPath = AutosaveStore::newCopyPath();
+        }
+        written = AutosaveStore::writeCopy(*m_document, m_autosaveCopyPath, &error);
+    } else {
+        if (m_document->isFileChangedOnDisk() && QFileInfo::exists(path) &&
+            !DocumentPrompts::shared().askOverwriteChangedFile(m_window, displayName())) {
+            return false;
+        }
+        written = m_document->writeToPath(path, CCDocument::SaveOperation::Autosave, &error);
+        if (written) {
+            synchronizeWindowTitleWithDocumentName();
+        }
+    }
+    if (!written) {
+        DocumentPrompts::shared().showError(
+            m_window,
+            QStringLiteral("The document \"%1\" could not be autosaved.").arg(displayName()),
+            error);
+    }
+    return written;
+}
+
+void CCMainWindowController::resetUntitledNumbering()
+{
+    untitledCounter() = 0;
+}
+
+bool CCMainWindowController::windowShouldClose()
+{
+    if (!m_closeAgreed && m_document) {
+        m_document->undoManager().closeOpenGroups();
+        if (m_document->isDocumentEdited()) {
+            switch (DocumentPrompts::shared().askSaveChanges(m_window, displayName())) {
+            case DocumentPrompts::SaveChangesAnswer::Save:
+                if (!saveDocument()) {
+                    return false;
+                }
+                break;
+            case DocumentPrompts::SaveChangesAnswer::DontSave:
+                break;
+            case DocumentPrompts::SaveChangesAnswer::Cancel:
+                return false;
+            }
+        }
+    }
+    m_closeAgreed = true;
+    storeFrame();
+    emit windowWillClose(this);
+    return true;
+}
+
+// Actions ----------------------------------------------------------------------------------------
+
+bool CCMainWindowController::respondsToAction(const QString &selector) const
+{
+    return ownActions().contains(selector);
+}
+
+bool CCMainWindowController::validateAction(const QString &selector, QAction *action)
+{
+    const MainWindowMenuValidation::Result result =
+        validationFor(selector, actionTag(action), action ? action->text() : QString());
+    if (action && result.checked) {
+        action->setCheckable(true);
+        action->setChecked(*result.checked);
+    }
+    if (action && result.title) {
+        action->setText(*result.title);
+    }
+    return result.enabled;
+}
+
+void CCMainWindowController::performAction(const QString &selector, QAction *action)
+{
+    perform(selector, action);
+}
+
+QVariant CCMainWindowController::value(const QString &key) const
+{
+    const int mode = m_scrollView->fitSizeMode();
+    if (key == kZoomFitWidth) {
+        return mode == 1;
+    }
+    if (key == kZoomFitHeight) {
+        return mode == 2;
+    }
+    if (key == kZoomFitPage) {
+        return mode == 0;
+    }
+    if (key == kFitSizeMode) {
+        return mode;
+    }
+    return {};
+}
+
+bool CCMainWindowController::setValue(const QString &key, const QVariant &value)
+{
+    // Choosing a checked fit item leaves the fit mode.
+    const bool on = value.toBool();
+    if (key == kZoomFitWidth) {
+        setFitSizeMode(on ? 1 : -1);
+    } else if (key == kZoomFitHeight) {
+        setFitSizeMode(on ? 2 : -1);
+    } else if (key == kZoomFitPage) {
+        setFitSizeMode(on ? 0 : -1);
+    } else if (key == kFitSizeMode) {
+        setFitSizeMode(value.toInt());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CCMainWindowController::respondsToKey(const QString &key) const
+{
+    return key == kZoomFitWidth || key == kZoomFitHeight || key == kZoomFitPage ||
+           key == kFitSizeMode;
+}
+
+bool CCMainWindowController::perform(const QString &action, QAction *sender)
+{
+    if (action == QLatin1String("saveDocument:")) {
+        saveDocument();
+    } else if (action == QLatin1String("saveDocumentAs:")) {
+        saveDocumentAs();
+    } else if (action == QLatin1String("revertDocumentToSaved:")) {
+        revertDocumentToSaved();
+    } else if (action == QLatin1String("performClose:")) {
+        performClose();
+    } else if (action == QLatin1String("undo:") || action == QLatin1String("redo:")) {
+        UndoManager &undo = undoManager();
+        undo.closeOpenGroups();
+        if (action == QLatin1String("undo:") ? undo.canUndo() : undo.canRedo()) {
+            action == QLatin1String("undo:") ? undo.undo() : undo.redo();
+        }
+        docView()->selectionChanged();
+        docView()->setNeedsDisplay();
+    } else if (action == QLatin1String("zoomIn:")) {
+        m_scrollView->zoomIn();
+    } else if (action == QLatin1String("zoomOut:")) {
+        m_scrollView->zoomOut();
+    } else if (action == QLatin1String("setZoom100:")) {
+        m_scrollView->setZoom100();
+    } else if (action == QLatin1String("setZoom:")) {
+        if (sender) {
+            const int tag = actionTag(sender);
+            const MainWindowMenuValidation::Result state =
+                validationFor(action, tag, sender->text());
+            m_scrollView->setZoomFromItem(tag, sender->text(), state.checked.value_or(false));
+        }
+    } else if (action == QLatin1String("showRuler:")) {
+        showRuler();
+    } else if (action == QLatin1String("selectAll:")) {
+        if (m_ftView) {
+            m_ftView->selectAll();
+            docView()->selectionChanged();
+            docView()->setNeedsDisplay();
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+MainWindowMenuValidation::State CCMainWindowController::menuValidationState() const
+{
+    MainWindowMenuValidation::State state;
+    if (m_ftView) {
+        state.selectionCount = static_cast<int>(m_ftView->selection().size());
+        state.currentListCount = static_cast<int>(m_ftView->GetCurrentComponents().size());
+        state.editBackgroundMode = m_ftView->isBackgroundMode();
+    }
+    state.rulersVisible = m_scrollView->rulersVisible();
+    state.spellingAsYouTypeDefault = CCEnvironment::checkSpellingAsYouTypeOnDefault();
+    state.fitSizeMode = m_scrollView->fitSizeMode();
+    state.zoomPercent = m_scrollView->zoomPercent();
+    state.leftPanelExpanded = !isLeftPanelCollapsed();
+    return state;
+}
+
+MainWindowMenuValidation::Result
+CCMainWindowController::validationFor(const QString &action, int tag, const QString &title) const
+{
+    MainWindowMenuValidation::Result result;
+    if (action == QLatin1String("undo:")) {
+        result.enabled = m_document && undoManager().canUndo();
+        result.title = m_document ? undoManager().undoMenuItemTitle() : QStringLiteral("Undo");
+        return result;
+    }
+    if (action == QLatin1String("redo:")) {
+        result.enabled = m_document && undoManager().canRedo();
+        result.title = m_document ? undoManager().redoMenuItemTitle() : QStringLiteral("Redo");
+        return result;
+    }
+    if (action == QLatin1String("revertDocumentToSaved:")) {
+        result.enabled = m_document && m_document->canRevert();
+        return result;
+    }
+    if (action == QLatin1String("saveDocument:") || action == QLatin1String("saveDocumentAs:") ||
+        action == QLatin1String("performClose:")) {
+        result.enabled = m_document != nullptr;
+        return result;
+    }
+    return MainWindowMenuValidation::validate(action, tag, title, menuValidationState());
+}
+
+} // namespace lw

@@ -1,0 +1,164 @@
+#pragma once
+// CCMainWindowController: the controller of one document window and the hub of its editing.
+// It owns the window and the document's core view, shows the canvas in its scroll view (with rulers and zoom controls)
+// inside the window's split view (the left side is kept for the side catalog), keeps the
+// window's title, its layout settings ("FTRulersVisible", "FTMainSplitterPosition", the frame
+// "NSWindow Frame Document") and answers the window's actions: saving, reverting, closing,
+// undo and redo, zoom and rulers, with the menu validation rules of MainWindowMenuValidation.
+// It is the window's link of the action chain (ActionTarget) and the key-value object the main
+// menu's bound items observe ("zoomFitPage", "fitSizeMode", ...). The window's menu bar is the
+// main menu, routed through the window's ActionRouter.
+//
+// The document (CADocument) is not owned: the application delegate keeps it in the document
+// controller and removes it once the window is gone. Failures of saving are shown through
+// DocumentPrompts and never lose the file on disk. Main thread only.
+
+#include "ActionTarget.h"
+#include "KeyValue.h"
+#include "MainWindowMenuValidation.h"
+
+#include <memory>
+
+class QAction;
+class QSplitter;
+
+namespace lw {
+
+class ActionRouter;
+class CADocView;
+class CADocument;
+class CCFieldEditorWidget;
+class CCDocScrollView;
+class CFTComponent;
+class CFTCoreDoc;
+class CFTCoreView;
+class DocumentWindow;
+class MainMenu;
+class UndoManager;
+
+class CCMainWindowController : public KeyValue, public ActionTarget
+{
+    Q_OBJECT
+public:
+    explicit CCMainWindowController(CADocument *document, QObject *parent = nullptr);
+    ~CCMainWindowController() override;
+
+    DocumentWindow *window() const { return m_window; }
+    ActionRouter *router() const { return m_router; }
+    MainMenu *mainMenu() const { return m_mainMenu; }
+    // Shows the window and brings it to the front.
+    void showWindow();
+    // Asks the window to close (as the window's close button does); false when it stays open.
+    bool close();
+
+    CADocument *document() const { return m_document; }
+    CFTCoreDoc *ftDocument() const;
+    UndoManager &undoManager() const;
+
+    // The core view (owned): the setter destroys the one held so far.
+    CFTCoreView *ftView() const { return m_ftView.get(); }
+    void setftView(std::unique_ptr<CFTCoreView> view);
+
+    CCDocScrollView *scrollView() const { return m_scrollView; }
+    // The in-place text editor over this window's canvas; it serves the shared field editor
+    // while the window is the main one.
+    CCFieldEditorWidget *fieldEditorWidget() const { return m_fieldEditor; }
+    // Keeps the text editor's page-to-canvas mapping in step with zoom and scrolling.
+    void updateFieldEditorTransform();
+    CADocView *docView() const;
+    QSplitter *splitView() const { return m_splitView; }
+    void invalidateObject(CFTComponent *component);
+
+    // Title ----------------------------------------------------------------------------------------
+    // The file's name without its extension, or "Untitled" (numbered from the second one).
+    QString displayName() const;
+    // The title for a display name: "[Template Maker Mode] NAME" while saving as templates.
+    QString windowTitleForDocumentDisplayName(const QString &name) const;
+    void synchronizeWindowTitleWithDocumentName();
+
+    // Layout ---------------------------------------------------------------------------------------
+    bool isLeftPanelCollapsed() const;
+    // Collapses the left panel when open, opens it when collapsed; stores "FTShowClipartPanel".
+    void collapseClipartPanel();
+    int fitSizeMode() const;
+    void setFitSizeMode(int mode);
+    bool rulersVisible() const;
+    // Shows or hides the rulers and stores "FTRulersVisible".
+    void showRuler();
+
+    // Documents ----------------------------------------------------------------------------------
+    // Save: the document's file, or Save As while untitled. False when cancelled or failed
+    // (the failure has been shown).
+    bool saveDocument();
+    bool saveDocumentAs();
+    // Asks, then reads the saved file again.
+    bool revertDocumentToSaved();
+    // Closes the window, asking to save unsaved changes first; false when it stays open.
+    bool performClose();
+    // Writes unsaved changes without asking: in place for a saved document (asking first when
+    // the file was changed by someone else), as a recovery copy for an untitled one. False
+    // when nothing was written.
+    bool autosave();
+    // The recovery copy of an untitled document; empty while there is none.
+    QString autosaveCopyPath() const { return m_autosaveCopyPath; }
+    void setAutosaveCopyPath(const QString &path) { m_autosaveCopyPath = path; }
+
+    // Actions --------------------------------------------------------------------------------------
+    // The window's link of the action chain (selectors such as "saveDocument:").
+    bool respondsToAction(const QString &selector) const override;
+    bool validateAction(const QString &selector, QAction *action) override;
+    void performAction(const QString &selector, QAction *action) override;
+    // The state the window gives an item of a handled action with that tag and title.
+    virtual MainWindowMenuValidation::Result validationFor(const QString &selector, int tag,
+                                                           const QString &title) const;
+    // Runs a handled action; false when the window does not handle it.
+    virtual bool perform(const QString &selector, QAction *action);
+    // What the validation rules read now.
+    MainWindowMenuValidation::State menuValidationState() const;
+
+    // Keys the main menu binds: "zoomFitWidth", "zoomFitHeight", "zoomFitPage" (booleans that
+    // choose the fit mode when set) and "fitSizeMode".
+    QVariant value(const QString &key) const override;
+    bool setValue(const QString &key, const QVariant &value) override;
+    bool respondsToKey(const QString &key) const override;
+
+    // The untitled number given to the next new window ("Untitled", "Untitled 2", ...).
+    static void resetUntitledNumbering();
+
+signals:
+    // The document was written by Save or Save As (not by an autosave).
+    void documentSaved(lw::CCMainWindowController *window);
+    // The window became the main window, or stopped being it.
+    void mainWindowChanged(lw::CCMainWindowController *window, bool isMain);
+    // The user agreed to close: the window is hidden; its owner deletes the controller.
+    void windowWillClose(lw::CCMainWindowController *window);
+
+private:
+    // Whether the window may close: asks to save unsaved changes first.
+    bool windowShouldClose();
+    void fitSizeModeChanged();
+    // Steps of creation once the widgets are made (the application's window adds its own in
+    // its constructor).
+    void windowDidLoad();
+    bool writeDocument(const QString &path, bool saveAs);
+    void documentChanged();
+    void storeSplitterPosition();
+    void restoreFrame();
+    void storeFrame();
+
+    CADocument *m_document;
+    DocumentWindow *m_window = nullptr;
+    ActionRouter *m_router = nullptr;
+    MainMenu *m_mainMenu = nullptr;
+    std::unique_ptr<CFTCoreView> m_ftView;
+    QSplitter *m_splitView = nullptr;
+    QWidget *m_viewLeftSplit = nullptr;
+    CCDocScrollView *m_scrollView = nullptr;
+    CCFieldEditorWidget *m_fieldEditor = nullptr;
+    int m_untitledNumber = 0;
+    QString m_autosaveCopyPath;
+    bool m_closeAgreed = false;
+    bool m_savingNow = false;
+};
+
+} // namespace lw

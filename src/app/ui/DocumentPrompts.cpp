@@ -1,0 +1,136 @@
+#include "DocumentPrompts.h"
+
+#include "Strings.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace lw {
+
+namespace {
+
+DocumentPrompts *&installed()
+{
+    static DocumentPrompts *prompts = nullptr;
+    return prompts;
+}
+
+} // namespace
+
+DocumentPrompts &DocumentPrompts::shared()
+{
+    static DocumentPrompts fallback;
+    return installed() ? *installed() : fallback;
+}
+
+void DocumentPrompts::setShared(DocumentPrompts *prompts)
+{
+    installed() = prompts;
+}
+
+DocumentPrompts::SaveChangesAnswer DocumentPrompts::askSaveChanges(QWidget *window,
+                                                                   const QString &documentName)
+{
+    QMessageBox box(QMessageBox::Warning,
+                    QStringLiteral("Do you want to save the changes made to the document \"%1\"?")
+                        .arg(documentName),
+                    QStringLiteral("Your changes will be lost if you don't save them."),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window);
+    box.setWindowModality(Qt::WindowModal);
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChangesAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveChangesAnswer::DontSave;
+    default:
+        return SaveChangesAnswer::Cancel;
+    }
+}
+
+QString DocumentPrompts::askSavePath(QWidget *window, const QString &directory,
+                                     const QString &suggestedName)
+{
+    QFileDialog dialog(window, QStringLiteral("Save"), directory,
+                       QStringLiteral("Labelwright documents (*.lwdoc)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("lwdoc"));
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+QStringList DocumentPrompts::askOpenPaths(QWidget *window, const QString &directory)
+{
+    // Documents are package folders: the dialog lists them as files by their extension.
+    QFileDialog dialog(window, QStringLiteral("Open"), directory,
+                       QStringLiteral("Labelwright documents (*.lwdoc)"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.selectedFiles();
+}
+
+void DocumentPrompts::showError(QWidget *window, const QString &message, const QString &reason)
+{
+    QMessageBox box(QMessageBox::Critical, message, reason, QMessageBox::Ok, window);
+    box.setText(message);
+    box.setInformativeText(reason);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+}
+
+bool DocumentPrompts::askRevert(QWidget *window, const QString &documentName)
+{
+    QMessageBox box(QMessageBox::Warning,
+                    QStringLiteral("Do you want to revert to the most recently saved version of "
+                                   "the document \"%1\"?")
+                        .arg(documentName),
+                    QStringLiteral("Your current changes will be lost."), QMessageBox::NoButton,
+                    window);
+    QPushButton *revert = box.addButton(QStringLiteral("Revert"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+    return box.clickedButton() == revert;
+}
+
+bool DocumentPrompts::askOverwriteChangedFile(QWidget *window, const QString &documentName)
+{
+    QMessageBox box(QMessageBox::Warning,
+                    QStringLiteral("The file for the document \"%1\" has been changed by another "
+                                   "application since you opened or saved it.")
+                        .arg(documentName),
+                    QStringLiteral("Saving now replaces the other version."),
+                    QMessageBox::NoButton, window);
+    QPushButton *overwrite = box.addButton(QStringLiteral("Save Anyway"),
+                                           QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("Don't Save"), QMessageBox::RejectRole);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+    return box.clickedButton() == overwrite;
+}
+
+bool DocumentPrompts::askOpenAutosaved()
+{
+    QMessageBox box(QMessageBox::Question, Strings::cc(QStringLiteral("Open AutoSave files?")),
+                    Strings::cc(QStringLiteral(
+                        "The application seems to have been terminated abnormally during the "
+                        "last session. Would you like to open the automatically saved copies of "
+                        "the documents you were working on?")),
+                    QMessageBox::NoButton);
+    QPushButton *open =
+        box.addButton(Strings::cc(QStringLiteral("Open Files")), QMessageBox::AcceptRole);
+    box.addButton(Strings::cc(QStringLiteral("New Blank")), QMessageBox::RejectRole);
+    box.setDefaultButton(open);
+    box.exec();
+    return box.clickedButton() == open;
+}
+
+} // namespace lw

@@ -1,0 +1,119 @@
+#include "ModalPresenter.h"
+
+#include "Strings.h"
+#include "UserDefaults.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace lw {
+
+namespace {
+
+// Alerts as QMessageBox and sheets as QDialog::open(), both window-modal.
+class QtModalPresenter : public ModalPresenter
+{
+public:
+    void presentAlert(QWidget *window, const AlertRequest &request, AlertDone done) override
+    {
+        auto *box = new QMessageBox(window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+        switch (request.style) {
+        case AlertRequest::Style::Informational:
+            box->setIcon(QMessageBox::Information);
+            break;
+        case AlertRequest::Style::Warning:
+            box->setIcon(QMessageBox::Warning);
+            break;
+        case AlertRequest::Style::Critical:
+            box->setIcon(QMessageBox::Critical);
+            break;
+        }
+        box->setText(request.message);
+        box->setInformativeText(request.informativeText);
+        QStringList titles = request.buttons;
+        if (titles.isEmpty()) {
+            titles.append(Strings::cc(QStringLiteral("OK")));
+        }
+        QList<QPushButton *> buttons;
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            buttons.append(box->addButton(titles[i], i == 0 ? QMessageBox::AcceptRole
+                                                            : QMessageBox::RejectRole));
+        }
+        box->setDefaultButton(buttons.first());
+        box->setEscapeButton(buttons.last());
+        QCheckBox *check = nullptr;
+        if (request.showsSuppression) {
+            check = new QCheckBox(request.suppressionTitle.isEmpty()
+                                      ? Strings::cc(QStringLiteral("Don't show again"))
+                                      : request.suppressionTitle);
+            box->setCheckBox(check);
+        }
+        QObject::connect(box, &QMessageBox::finished, box, [box, buttons, check, done] {
+            AlertAnswer answer;
+            const auto *clicked = box->clickedButton();
+            const qsizetype index = buttons.indexOf(clicked);
+            answer.button = index >= 0 ? int(index) : int(buttons.size() - 1);
+            answer.suppressed = check && check->isChecked();
+            if (done) {
+                done(answer);
+            }
+        });
+        box->open();
+    }
+
+    void presentSheet(QDialog *dialog, SheetDone done) override
+    {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection =
+            QObject::connect(dialog, &QDialog::finished, dialog, [connection, done](int result) {
+                QObject::disconnect(*connection);
+                if (done) {
+                    done(result);
+                }
+            });
+        dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+        dialog->open();
+    }
+};
+
+ModalPresenter *g_presenter = nullptr;
+
+} // namespace
+
+ModalPresenter &ModalPresenter::current()
+{
+    static QtModalPresenter qtPresenter;
+    return g_presenter ? *g_presenter : qtPresenter;
+}
+
+void ModalPresenter::setCurrent(ModalPresenter *presenter)
+{
+    g_presenter = presenter;
+}
+
+void showSuppressibleAlert(QWidget *window, AlertRequest request, const QString &defaultsKey,
+                           ModalPresenter::AlertDone done)
+{
+    if (!UserDefaults::shared().boolean(defaultsKey, true)) {
+        if (done) {
+            done(AlertAnswer{});
+        }
+        return;
+    }
+    request.showsSuppression = true;
+    ModalPresenter::current().presentAlert(
+        window, request, [defaultsKey, done](const AlertAnswer &answer) {
+            if (answer.suppressed) {
+                UserDefaults::shared().setBoolean(defaultsKey, false);
+            }
+            if (done) {
+                done(answer);
+            }
+        });
+}
+
+} // namespace lw

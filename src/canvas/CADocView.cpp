@@ -1,0 +1,315 @@
+#include "CADocView.h"
+
+#include "CAEnvironment.h"
+#include "CCDocument.h"
+#include "CFTCoreDoc.h"
+#include "CFTCoreView.h"
+#include "CFTPicture.h"
+#include "FTHelpers.h"
+#include "FTModelNotifications.h"
+#include "ImageRegistry.h"
+#include "NotificationCenter.h"
+#include "UndoManager.h"
+
+#include <QDir>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+
+#include <cmath>
+
+namespace lw {
+
+namespace {
+
+constexpr int kShiftFlag = 0x20000;
+constexpr int kControlFlag = 0x40000;
+constexpr int kOptionFlag = 0x80000;
+constexpr int kCommandFlag = 0x100000;
+
+// The modifier flags the core view understands: Ctrl stands for Command, Alt for Option,
+// Meta for Control.
+int modifierFlags(Qt::KeyboardModifiers modifiers)
+{
+    int flags = 0;
+    if (modifiers & Qt::ShiftModifier) {
+        flags |= kShiftFlag;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        flags |= kCommandFlag;
+    }
+    if (modifiers & Qt::AltModifier) {
+        flags |= kOptionFlag;
+    }
+    if (modifiers & Qt::MetaModifier) {
+        flags |= kControlFlag;
+    }
+    return flags;
+}
+
+// The size of an image in points: its pixels at its own resolution (72 per inch when unset).
+QSizeF imageSizeInPoints(const QImage &image)
+{
+    const double dpmX = image.dotsPerMeterX();
+    const double dpmY = image.dotsPerMeterY();
+    const double sx = dpmX > 0.0 ? 72.0 / (dpmX * 0.0254) : 1.0;
+    const double sy = dpmY > 0.0 ? 72.0 / (dpmY * 0.0254) : 1.0;
+    return {image.width() * sx, image.height() * sy};
+}
+
+// A document names its background picture; only a plain file name inside the backgrounds
+// folder is looked up, never a path that leads elsewhere.
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && name != QLatin1String(".") &&
+           name != QLatin1String("..") && !name.contains(QChar(0));
+}
+
+} // namespace
+
+CADocView::CADocView(QWidget *parent) : CCDocView(parent) {}
+
+CADocView::~CADocView() = default;
+
+UndoManager *CADocView::undoManager() const
+{
+    return m_document ? &m_document->undoManager() : nullptr;
+}
+
+QPointF CADocView::documentPoint(const QPointF &widgetPoint) const
+{
+    // Qt reports a pixel by its top left corner; the point meant is the pixel's centre, where
+    // whole page coordinates lie (the canvas origin is snapped to pixel centres).
+    const QPointF shifted = widgetPoint + QPointF(0.5, 0.5);
+    const QPointF page = pagePointForWidgetPoint(shifted);
+    return {double(float(page.x())), double(float(page.y()))};
+}
+
+void CADocView::invalidateTouched()
+{
+    if (!m_coreView) {
+        return;
+    }
+    for (CFTComponent *component : m_coreView->invalObjects()) {
+        invalidateObject(component);
+    }
+}
+
+void CADocView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_coreView || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const int tool = m_coreView->tool();
+    // Text tools, linked-frame tools and the rotate tool belong to the text and rotation
+    // handling, which is not part of this canvas yet.
+    if (tool == 1 || tool == 5 || tool == 7 || tool == 8 || tool == 13) {
+        return;
+    }
+    const QPointF p = documentPoint(event->position());
+    setNeedsDisplay();
+    m_pressedObject = m_coreView->operObject();
+    m_coreView->clearInvalObjects();
+    const int answer = m_coreView->MouseLDown(p.x(), p.y(), modifierFlags(event->modifiers()));
+    if (answer & (CFTCoreView::kAnswerAddressBlockTab | CFTCoreView::kAnswerAddressBlockText)) {
+        // The address block's own menus come with the address commands; no drag here.
+        m_coreView->clearInvalObjects();
+        return;
+    }
+    if (answer & CFTCoreView::kAnswerEditText) {
+        invalidateTouched();
+        selectionChanged();
+        endOperation(answer);
+        m_coreView->clearInvalObjects();
+        return;
+    }
+    m_pressedObject = m_coreView->operObject();
+    m_dragging = true;
+    actOnAnswer(answer, true);
+    m_coreView->clearInvalObjects();
+}
+
+void CADocView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging || !m_coreView) {
+        CCDocView::mouseMoveEvent(event);
+        if (m_coreView && !m_dragging && m_coreView->tool() == 0 &&
+            rect().contains(event->position().toPoint())) {
+            const QPointF p = documentPoint(event->position());
+            if (m_coreView->UpdateHighlightedObject(p.x(), p.y())) {
+                invalidateTouched();
+            }
+            m_coreView->clearInvalObjects();
+        }
+        return;
+    }
+    CCDocView::mouseMoveEvent(event);
+    const QPointF q = documentPoint(event->position());
+    const int answer = m_coreView->MouseMove(q.x(), q.y(), modifierFlags(event->modifiers()));
+    if (!m_coreView->selection().empty()) {
+        double x = 0.0;
+        double y = 0.0;
+        double w = 0.0;
+        double h = 0.0;
+        m_coreView->getSelObjectsRect(&x, &y, &w, &h);
+        continueEchoingMoveToRulers(QRectF(x, y, w, h));
+    } else {
+        stopEchoingMoveToRulers();
+    }
+    // Keep the pointer in view while dragging past the edge.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+            const QPoint at = event->position().toPoint();
+            scroll->ensureVisible(at.x(), at.y(), 10, 10);
+            break;
+        }
+    }
+    actOnAnswer(answer > 0 ? answer : 0, true);
+    m_coreView->clearInvalObjects();
+    setNeedsDisplay();
+}
+
+void CADocView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_dragging || !m_coreView || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    const QPointF q = documentPoint(event->position());
+    const int answer = m_coreView->MouseUp(q.x(), q.y(), modifierFlags(event->modifiers()));
+    stopEchoingMoveToRulers();
+    actOnAnswer(answer > 0 ? answer : 0, false);
+    m_coreView->clearInvalObjects();
+    m_pressedObject = nullptr;
+    setNeedsDisplay();
+}
+
+void CADocView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A second click belongs to in-place editing, which comes with the text handling; it must
+    // not start a second operation (the default would treat it as a new press).
+    event->accept();
+}
+
+void CADocView::actOnAnswer(int answer, bool stillDragging)
+{
+    if ((answer & CFTCoreView::kAnswerCreated) && !stillDragging) {
+        endOperation(answer);
+    }
+    if (answer & CFTCoreView::kAnswerBoundsChanged) {
+        invalidateObject(m_coreView->operObject());
+        selectionChanged();
+        if (!stillDragging && !(answer & CFTCoreView::kAnswerCreated)) {
+            endOperation(answer);
+        }
+    }
+    if (answer & CFTCoreView::kAnswerSelectionChanged) {
+        for (CFTComponent *component : m_coreView->invalObjects()) {
+            invalidateObject(component);
+            selectionChanged();
+        }
+        NotificationCenter::shared().post(QStringLiteral("Change Address Selection Notification"),
+                                          this);
+        selectionChanged();
+    }
+    if (!stillDragging && (answer & CFTCoreView::kAnswerGuidelineMoved)) {
+        endOperation(answer);
+    }
+    if (answer & CFTCoreView::kAnswerSnapGuides) {
+        const auto &xg = m_coreView->xSnapGuide();
+        const auto &yg = m_coreView->ySnapGuide();
+        if (xg.shown != xg.wasShown) {
+            setNeedsDisplayInRect(QRectF(xg.position - 1.0, xg.from, 2.0, xg.to - xg.from));
+        }
+        if (yg.shown != yg.wasShown) {
+            setNeedsDisplayInRect(QRectF(yg.from, yg.position - 1.0, yg.to - yg.from, 2.0));
+        }
+    }
+}
+
+void CADocView::endOperation(int answer)
+{
+    UndoManager *undo = undoManager();
+    if (m_coreView && undo) {
+        m_coreView->registerUndoForOperation(answer, *undo);
+    }
+    emit operationEnded(answer);
+}
+
+void CADocView::setObjectBound(CFTComponent *object, const QRectF &bounds)
+{
+    if (!object) {
+        return;
+    }
+    if (UndoManager *undo = undoManager()) {
+        const QRectF current = object->GetNSBoundRect();
+        undo->registerUndo(this, [this, object, current]() { setObjectBound(object, current); });
+    }
+    if (object->isEditing()) {
+        object->endEditText();
+    }
+    object->SetOrigin(bounds.x(), bounds.y());
+    object->SetSize(bounds.width(), bounds.height());
+    invalidateObject(object);
+    selectionChanged();
+}
+
+void CADocView::setObjectCrop(CFTComponent *object, const QRectF &sourceRect, const QRectF &bounds)
+{
+    if (auto *picture = dynamic_cast<CFTPicture *>(object)) {
+        if (UndoManager *undo = undoManager()) {
+            const QRectF source(picture->getSrcRectX(), picture->getSrcRectY(),
+                                picture->getSrcRectWidth(), picture->getSrcRectHeight());
+            const QRectF current = picture->GetNSBoundRect();
+            undo->registerUndo(this, [this, object, source, current]() {
+                setObjectCrop(object, source, current);
+            });
+        }
+        picture->SetOrigin(bounds.x(), bounds.y());
+        picture->setSrcRect(sourceRect.x(), sourceRect.y(), sourceRect.width(),
+                            sourceRect.height());
+    }
+    invalidateObject(object);
+    selectionChanged();
+}
+
+void CADocView::drawBackground(QPainter &painter, const QRectF &pageRect)
+{
+    const CFTCoreDoc *doc = ftDocument();
+    if (!doc) {
+        return;
+    }
+    const QString name = doc->mBackgroundFile.getData();
+    if (!isPlainFileName(name)) {
+        return;
+    }
+    QImage image = ImageRegistry::image(name);
+    if (image.isNull()) {
+        image = QImage(QDir(CAEnvironment::layoutBackgroundsPath()).filePath(name));
+        if (image.isNull()) {
+            return;
+        }
+        ImageRegistry::setImage(name, image);
+    }
+    const QSizeF size = imageSizeInPoints(image);
+    double w = std::ceil(pageRect.width());
+    double h = std::ceil(pageRect.height());
+    const bool upright = (w >= h && size.width() >= size.height()) ||
+                         (h >= w && size.height() >= size.width());
+    painter.save();
+    // Centred at its own size; a picture of the other orientation is turned a quarter.
+    painter.translate(pageRect.x() + w / 2.0, pageRect.y() + h / 2.0);
+    if (!upright) {
+        painter.rotate(-90.0);
+    }
+    painter.drawImage(QRectF(-size.width() / 2.0, -size.height() / 2.0, size.width(),
+                             size.height()),
+                      image);
+    painter.restore();
+}
+
+} // namespace lw

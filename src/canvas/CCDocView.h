@@ -1,0 +1,137 @@
+#pragma once
+// CCDocView: the canvas of a document window. It shows the side on show of the document at the
+// current zoom (the desk, the paper with its shadow, the objects of both layers, the layout
+// guidelines, the dimming outside the paper, the selection handles and the fold lines) and
+// hands mouse events to the core view. It holds no document state: the core view keeps the
+// page, layer, tool and selection, the document owns the objects.
+//
+// It is the core view's host: the core view is made with the canvas as its host
+// (`CFTAView view(canvas)`) and then given to it with `setCoreView`. Neither the core view nor
+// the document is owned; both must outlive the canvas or be taken away with setCoreView(null).
+//
+// Coordinates: the widget's own (Qt logical pixels) and page points, converted by the
+// geometry the scroll view gives (`setGeometryInfo`). Everything draws through the core view's
+// drawing context, the same paint path as printing and export. Main thread only.
+
+#include "CCZoomGeometry.h"
+#include "CFTCoreViewHost.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+class QPainter;
+class QPainterPath;
+
+namespace lw {
+
+class CCDocument;
+class CFTCoreView;
+class CCRulerView;
+
+class CCDocView : public QWidget, public CFTCoreViewHost
+{
+    Q_OBJECT
+public:
+    explicit CCDocView(QWidget *parent = nullptr);
+    ~CCDocView() override;
+
+    // The edited document and its core view (not owned; null to take them away).
+    virtual void setCoreView(CFTCoreView *view, CCDocument *document);
+    CFTCoreView *coreView() const { return m_coreView; }
+    CCDocument *document() const { return m_document; }
+
+    // CFTCoreViewHost
+    CFTCoreDoc *ftDocument() const override;
+    bool isShowLayoutElements() const override { return m_showLayoutElements; }
+    void setShowLayoutElements(bool show) override;
+    bool showForegroundObjects() const override { return m_showForegroundObjects; }
+    void setShowForegroundObjects(bool show);
+    void setNeedsDisplay() override;
+    CFTComponent *pickedComponent() const override { return m_pickedComponent; }
+    void setPickedComponent(CFTComponent *component);
+    // Redraws the canvas; the object does not narrow the area (its handles, shadow and the
+    // dimming around the paper may lie anywhere).
+    void invalidateObject(CFTComponent *component) override;
+
+    // Redraws the part of the canvas over a rectangle in page points.
+    void setNeedsDisplayInRect(const QRectF &pageRect);
+    // While set, redisplay requests are ignored.
+    void setRejectSetNeedDisplay(bool reject) { m_rejectSetNeedDisplay = reject; }
+    bool rejectSetNeedDisplay() const { return m_rejectSetNeedDisplay; }
+    // Redraws regardless of the rejection flag and registers itself with the document's undo
+    // manager, so that undo and redo of the group redraw as well.
+    void setNeedsDisplayYESWithUndo();
+
+    // Undoable change of an object's data format; the per-label values are recomputed. The
+    // caller names the step.
+    void setDataFormat(const QString &format, CFTComponent *object);
+
+    // Announces a change of the selection ("Change Selection Notification").
+    virtual void selectionChanged();
+
+    // Screen points per page point at 100 %: the screen's physical resolution over 72, 1 when
+    // the screen tells none. Computed when the canvas is made.
+    double displayModeFactor() const { return m_displayModeFactor; }
+    void updateDisplayModeFactor();
+    // Tests and fixed set-ups give the factor themselves.
+    void setDisplayModeFactor(double factor);
+
+    // The scale the canvas draws at (screen points per page point) times `length`.
+    double convertToPoint(double length) const;
+
+    // Geometry from the scroll view; the widget's size follows it.
+    void setGeometryInfo(const CCZoomGeometry::Geometry &geometry);
+    const CCZoomGeometry::Geometry &geometryInfo() const { return m_geometry; }
+    QPointF pagePointForWidgetPoint(const QPointF &widgetPoint) const;
+    QPointF widgetPointForPagePoint(const QPointF &pagePoint) const;
+
+    // Rulers that echo the pointer and moving rectangles (not owned; may be null).
+    void setRulers(CCRulerView *horizontal, CCRulerView *vertical);
+    void beginEchoingMoveToRulers(const QRectF &pageRect);
+    void continueEchoingMoveToRulers(const QRectF &pageRect);
+    void stopEchoingMoveToRulers();
+
+    // The canvas grey of the desk.
+    static QColor deskColor();
+
+    // Renders the part `widgetRect` of the canvas into a painter whose user space is the
+    // canvas's (the paint routine of the widget; also used by benchmarks and previews).
+    void renderCanvas(QPainter &painter, const QRectF &widgetRect);
+
+signals:
+    // The pointer moved over the canvas, in page points.
+    void mouseMovedOnPage(QPointF pagePoint);
+    // A press-drag-release operation ended (the answer bits of the core view).
+    void operationEnded(int answer);
+
+protected:
+    // Draws the application's background under the objects; nothing here.
+    virtual void drawBackground(QPainter &painter, const QRectF &pageRect);
+    // The cursor of the tool and of the handle under the pointer.
+    virtual void updateCursor(const QPointF &pagePoint);
+
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+    CFTCoreView *m_coreView = nullptr;
+    CCDocument *m_document = nullptr;
+
+private:
+    void drawFoldLines(QPainter &painter) const;
+    QPainterPath pagePath(double width, double height) const;
+    void echoPointer(const QPointF &pagePoint);
+
+    CCZoomGeometry::Geometry m_geometry;
+    double m_displayModeFactor = 1.0;
+    bool m_rejectSetNeedDisplay = false;
+    bool m_showLayoutElements = false;
+    bool m_showForegroundObjects = false;
+    CFTComponent *m_pickedComponent = nullptr;
+    CCRulerView *m_horizontalRuler = nullptr;
+    CCRulerView *m_verticalRuler = nullptr;
+    QRectF m_echoedRect;
+};
+
+} // namespace lw

@@ -1,0 +1,267 @@
+#include "CCRulerView.h"
+
+#include "MeasurementUnits.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <array>
+#include <cmath>
+
+namespace lw {
+
+namespace {
+
+// Labelled marks at least this many screen points apart.
+constexpr double kMinLabelDistance = 40.0;
+// Unlabelled marks at least this far apart.
+constexpr double kMinMarkDistance = 4.0;
+
+QString formatValue(double value)
+{
+    if (std::fabs(value) < 1e-9) {
+        value = 0.0;
+    }
+    return QString::number(value, 'g', 6);
+}
+
+} // namespace
+
+CCRulerView::CCRulerView(Qt::Orientation orientation, QWidget *parent)
+    : QWidget(parent), m_orientation(orientation)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (orientation == Qt::Horizontal) {
+        setFixedHeight(kThickness);
+    } else {
+        setFixedWidth(kThickness);
+    }
+}
+
+void CCRulerView::setUnits(Units units)
+{
+    if (units != m_units) {
+        m_units = units;
+        update();
+        emit unitsChanged(units);
+    }
+}
+
+CCRulerView::Units CCRulerView::unitsForMeasurementUnit(int cardUnit)
+{
+    switch (cardUnit) {
+    case cardUnitsMillimeters:
+        return Units::Millimeters;
+    case cardUnitsInches:
+        return Units::Inches;
+    case cardUnitsCentimeters:
+        return Units::Centimeters;
+    default:
+        return Units::Points;
+    }
+}
+
+double CCRulerView::pointsPerUnit(Units units)
+{
+    switch (units) {
+    case Units::Inches:
+        return 72.0;
+    case Units::Centimeters:
+        return 72.0 / 2.54;
+    case Units::Millimeters:
+        return 72.0 / 25.4;
+    case Units::Picas:
+        return 12.0;
+    case Units::Points:
+        break;
+    }
+    return 1.0;
+}
+
+QString CCRulerView::shortName(Units units)
+{
+    switch (units) {
+    case Units::Inches:
+        return QStringLiteral("in");
+    case Units::Centimeters:
+        return QStringLiteral("cm");
+    case Units::Millimeters:
+        return QStringLiteral("mm");
+    case Units::Picas:
+        return QStringLiteral("pc");
+    case Units::Points:
+        break;
+    }
+    return QStringLiteral("pt");
+}
+
+CCRulerView::HashSteps CCRulerView::hashStepsFor(Units units, double scale)
+{
+    static constexpr std::array<double, 16> kSteps{0.01, 0.02, 0.05, 0.1,  0.25, 0.5,
+                                                   1,    2,    5,    10,   20,   50,
+                                                   100,  200,  500,  1000};
+    HashSteps steps;
+    const double perUnit = pointsPerUnit(units) * (std::isfinite(scale) && scale > 0 ? scale : 1);
+    steps.labelStep = kSteps.back();
+    for (const double step : kSteps) {
+        if (step * perUnit >= kMinLabelDistance) {
+            steps.labelStep = step;
+            break;
+        }
+    }
+    // Inches are cut in halves, quarters and eighths; the metric units in fifths and tenths.
+    const std::array<int, 4> inchParts{8, 4, 2, 1};
+    const std::array<int, 4> decimalParts{10, 5, 2, 1};
+    const auto &parts = units == Units::Inches ? inchParts : decimalParts;
+    steps.subdivisions = 1;
+    for (const int p : parts) {
+        if (steps.labelStep * perUnit / p >= kMinMarkDistance) {
+            steps.subdivisions = p;
+            break;
+        }
+    }
+    return steps;
+}
+
+void CCRulerView::setMapping(double originOffset, double scale)
+{
+    if (!std::isfinite(originOffset) || !std::isfinite(scale) || scale <= 0.0) {
+        return;
+    }
+    if (originOffset != m_originOffset || scale != m_scale) {
+        m_originOffset = originOffset;
+        m_scale = scale;
+        update();
+    }
+}
+
+double CCRulerView::rulerPosition(double pageLocation) const
+{
+    return m_originOffset + pageLocation * m_scale;
+}
+
+double CCRulerView::pageLocation(double rulerPosition) const
+{
+    return (rulerPosition - m_originOffset) / m_scale;
+}
+
+double CCRulerView::valueInUnits(double pageLocation) const
+{
+    return pageLocation / pointsPerUnit(m_units);
+}
+
+void CCRulerView::setPointerLocation(std::optional<double> pageLocation)
+{
+    if (pageLocation && !std::isfinite(*pageLocation)) {
+        pageLocation.reset();
+    }
+    if (pageLocation != m_pointer) {
+        m_pointer = pageLocation;
+        update();
+    }
+}
+
+void CCRulerView::setRulerLines(const QList<double> &pageLocations)
+{
+    if (pageLocations != m_lines) {
+        m_lines = pageLocations;
+        update();
+    }
+}
+
+void CCRulerView::setMarkers(const QList<Marker> &markers)
+{
+    m_markers = markers;
+    update();
+}
+
+void CCRulerView::addMarker(const Marker &marker)
+{
+    m_markers.append(marker);
+    update();
+}
+
+void CCRulerView::removeMarker(int index)
+{
+    if (index >= 0 && index < m_markers.size()) {
+        m_markers.removeAt(index);
+        update();
+    }
+}
+
+QSize CCRulerView::sizeHint() const
+{
+    return m_orientation == Qt::Horizontal ? QSize(100, kThickness) : QSize(kThickness, 100);
+}
+
+QSize CCRulerView::minimumSizeHint() const
+{
+    return m_orientation == Qt::Horizontal ? QSize(0, kThickness) : QSize(kThickness, 0);
+}
+
+void CCRulerView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const bool horizontal = m_orientation == Qt::Horizontal;
+    const double length = horizontal ? width() : height();
+    const double thickness = horizontal ? height() : width();
+    painter.fillRect(event->rect(), palette().color(QPalette::Window));
+
+    // Everything is drawn as if horizontal: along the axis x, across it y (0 far from the canvas).
+    if (!horizontal) {
+        painter.translate(thickness, 0.0);
+        painter.rotate(90.0);
+    }
+    const QColor ink = palette().color(QPalette::WindowText);
+    painter.setPen(QPen(ink, 0.0));
+    painter.drawLine(QPointF(0.0, thickness - 0.5), QPointF(length, thickness - 0.5));
+
+    const HashSteps steps = hashStepsFor(m_units, m_scale);
+    const double perUnit = pointsPerUnit(m_units);
+    const double markStep = steps.labelStep / steps.subdivisions; // in units
+    const double firstValue = valueInUnits(pageLocation(0.0));
+    const double lastValue = valueInUnits(pageLocation(length));
+    const long firstMark = long(std::floor(firstValue / markStep)) - 1;
+    const long lastMark = long(std::ceil(lastValue / markStep)) + 1;
+    QFont f = font();
+    f.setPixelSize(9);
+    painter.setFont(f);
+    for (long i = firstMark; i <= lastMark && i - firstMark < 100000; ++i) {
+        const double value = double(i) * markStep;
+        const double x = std::floor(rulerPosition(value * perUnit)) + 0.5;
+        const bool labelled = i % steps.subdivisions == 0;
+        const bool half = !labelled && steps.subdivisions % 2 == 0 &&
+                          i % (steps.subdivisions / 2) == 0;
+        const double markLength = labelled ? thickness : half ? thickness * 0.45 : thickness * 0.25;
+        painter.drawLine(QPointF(x, thickness - markLength), QPointF(x, thickness));
+        if (labelled) {
+            painter.drawText(QPointF(x + 2.0, 9.0), formatValue(value));
+        }
+    }
+
+    // Markers: small triangles pointing at the canvas.
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const Marker &marker : m_markers) {
+        const double x = rulerPosition(marker.location);
+        const QPolygonF triangle{{x - 4.0, thickness - 7.0}, {x + 4.0, thickness - 7.0},
+                                 {x, thickness - 1.0}};
+        painter.setBrush(ink);
+        painter.drawPolygon(triangle);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    // Ruler lines of a moving rectangle: dotted; the pointer: a solid line.
+    QPen dotted(ink, 1.0, Qt::DotLine);
+    painter.setPen(dotted);
+    for (const double location : m_lines) {
+        const double x = std::floor(rulerPosition(location)) + 0.5;
+        painter.drawLine(QPointF(x, 0.0), QPointF(x, thickness));
+    }
+    if (m_pointer) {
+        const double x = std::floor(rulerPosition(*m_pointer)) + 0.5;
+        painter.setPen(QPen(ink, 1.0));
+        painter.drawLine(QPointF(x, 0.0), QPointF(x, thickness));
+    }
+}
+
+} // namespace lw

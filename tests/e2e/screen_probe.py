@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Helpers of the window test: where the page lies in a screenshot, and what a saved document
+record holds. Reads screenshots as binary PPM (ImageMagick's convert writes them)."""
+import plistlib
+import subprocess
+import sys
+
+
+def read_ppm(png):
+    data = subprocess.run(["convert", png, "-depth", "8", "ppm:-"], check=True,
+                          capture_output=True).stdout
+    # Header: P6 <w> <h> <max> then one whitespace byte.
+    parts = data.split(maxsplit=4)
+    assert parts[0] == b"P6", "not a PPM"
+    width, height = int(parts[1]), int(parts[2])
+    pixels = parts[4]
+    return width, height, pixels
+
+
+def page_rect(png):
+    """The largest block of pure white rows: the paper on the grey desk."""
+    width, height, px = read_ppm(png)
+
+    def white(x, y):
+        i = (y * width + x) * 3
+        return px[i] == 255 and px[i + 1] == 255 and px[i + 2] == 255
+
+    rows = []
+    for y in range(height):
+        run, best, best_start, start = 0, 0, 0, 0
+        for x in range(width):
+            if white(x, y):
+                if run == 0:
+                    start = x
+                run += 1
+                if run > best:
+                    best, best_start = run, start
+            else:
+                run = 0
+        rows.append((best, best_start))
+    # An empty row of the paper is the longest white run; its height is the white run of the
+    # paper's left margin column through that row (text never reaches the very edge).
+    widest = max(r[0] for r in rows)
+    row = next(y for y, r in enumerate(rows) if r[0] == widest)
+    left = rows[row][1]
+    column = left + 1
+    top = row
+    while top > 0 and white(column, top - 1):
+        top -= 1
+    bottom = row
+    while bottom + 1 < height and white(column, bottom + 1):
+        bottom += 1
+    return left, top, widest, bottom - top + 1
+
+
+def panels(record_path):
+    with open(record_path, "rb") as f:
+        root = plistlib.load(f)
+    found = []
+    for page in root["Document Contents"]:
+        for component in page.get("Components", []):
+            if component.get("Class ID") == "Address Panel":
+                found.append(component)
+    return root, found
+
+
+def recipient_origin(record_path):
+    _, found = panels(record_path)
+    for component in found:
+        if component.get("Address Panel ToFrom") == "YES":
+            bounds = component["Bounds"].replace("{", "").replace("}", "").split(",")
+            return float(bounds[0]), float(bounds[1])
+    raise SystemExit("no recipient block in " + record_path)
+
+
+def parse_bounds(text):
+    return [float(v) for v in text.replace("{", "").replace("}", "").split(",")]
+
+
+def recipient(root):
+    for page in root["Document Contents"]:
+        for component in page.get("Components", []):
+            if component.get("Class ID") == "Address Panel" and \
+                    component.get("Address Panel ToFrom") == "YES":
+                return component
+    raise SystemExit("no recipient block")
+
+
+def take_bounds(node, out):
+    """Removes every "Bounds" below node (the node's own included) into out, in order."""
+    if isinstance(node, dict):
+        if "Bounds" in node:
+            out.append(parse_bounds(node.pop("Bounds")))
+        for value in node.values():
+            take_bounds(value, out)
+    elif isinstance(node, list):
+        for value in node:
+            take_bounds(value, out)
+
+
+def moved_only(before_path, after_path):
+    """Exit status 0 when the records differ only in the recipient block's place: every
+    rectangle of the block and its lines moved by one offset, sizes kept, nothing else
+    changed."""
+    with open(before_path, "rb") as f:
+        before = plistlib.load(f)
+    with open(after_path, "rb") as f:
+        after = plistlib.load(f)
+    rb, ra = [], []
+    take_bounds(recipient(before), rb)
+    take_bounds(recipient(after), ra)
+    problems = []
+    if len(rb) != len(ra):
+        problems.append("the block has %d rectangles before, %d after" % (len(rb), len(ra)))
+    else:
+        dx, dy = ra[0][0] - rb[0][0], ra[0][1] - rb[0][1]
+        for b, a in zip(rb, ra):
+            if abs(a[0] - b[0] - dx) > 0.01 or abs(a[1] - b[1] - dy) > 0.01 or \
+                    abs(a[2] - b[2]) > 0.01 or abs(a[3] - b[3]) > 0.01:
+                problems.append("rectangle %s became %s, not moved by %g,%g" % (b, a, dx, dy))
+    for key in sorted(set(before) | set(after)):
+        if before.get(key) != after.get(key):
+            problems.append("differs: " + key)
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+def main():
+    command = sys.argv[1]
+    if command == "page-rect":
+        print(*page_rect(sys.argv[2]))
+    elif command == "recipient-origin":
+        print(*recipient_origin(sys.argv[2]))
+    elif command == "moved-only":
+        sys.exit(moved_only(sys.argv[2], sys.argv[3]))
+    else:
+        sys.exit("unknown command " + command)
+
+
+if __name__ == "__main__":
+    main()

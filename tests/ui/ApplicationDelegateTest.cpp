@@ -1,0 +1,285 @@
+// The application's launch and life with windows: the start-up rule, documents from the command
+// line and Open Recent, recovery of untitled documents after an abnormal end, the application's
+// own menu commands, and quitting with unsaved changes.
+#include "ActionRouter.h"
+#include "ApplicationDelegate.h"
+#include "ApplicationServices.h"
+#include "AutosaveStore.h"
+#include "CADocument.h"
+#include "CADocumentController.h"
+#include "CAEnvironment.h"
+#include "DocumentPrompts.h"
+#include "DocumentWindow.h"
+#include "MainMenu.h"
+#include "RecentDocuments.h"
+#include "UndoManager.h"
+#include "UserDefaults.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+using namespace lw;
+
+namespace {
+
+QString sourcePath(const QString &relative)
+{
+    return QDir(QStringLiteral(LW_TEST_DATA_DIR "/../..")).absoluteFilePath(relative);
+}
+
+class QuietPrompts : public DocumentPrompts
+{
+public:
+    bool openAutosaved = true;
+    SaveChangesAnswer saveChanges = SaveChangesAnswer::Cancel;
+    QStringList asked;
+    QStringList errors;
+
+    SaveChangesAnswer askSaveChanges(QWidget *, const QString &name) override
+    {
+        asked << QStringLiteral("save changes to ") + name;
+        return saveChanges;
+    }
+    QString askSavePath(QWidget *, const QString &, const QString &) override { return {}; }
+    QStringList askOpenPaths(QWidget *, const QString &) override { return {}; }
+    void showError(QWidget *, const QString &message, const QString &) override
+    {
+        errors << message;
+    }
+    bool askRevert(QWidget *, const QString &) override { return false; }
+    bool askOverwriteChangedFile(QWidget *, const QString &) override { return false; }
+    bool askOpenAutosaved() override
+    {
+        asked << QStringLiteral("open autosaved");
+        return openAutosaved;
+    }
+};
+
+// A pass of the event loop, so that closed windows are deleted and leave the controller.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        lwtest::runOnePass();
+    }
+}
+
+class ApplicationDelegateTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ApplicationServices::install();
+        DocumentPrompts::setShared(&prompts);
+        CCMainWindowController::resetUntitledNumbering();
+        CAEnvironment::setStartingDocument(0);
+        CAEnvironment::sharedEnvironment().setLoadAutoSavedFiles(true);
+        RecentDocuments::shared().clear();
+        for (const QString &copy : AutosaveStore::pendingCopies()) {
+            AutosaveStore::discard(copy);
+        }
+        delegate = std::make_unique<ApplicationDelegate>(controller);
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        controller.removeAllDocuments();
+        DocumentPrompts::setShared(nullptr);
+        UserDefaults::shared().remove(QStringLiteral("FTStartingDocument"));
+    }
+
+    QString copyOfExample(const QString &name)
+    {
+        const QString to = QDir(dir.path()).filePath(name);
+        QDir().mkpath(to);
+        const QString from = sourcePath(QStringLiteral("examples/") + name);
+        for (const QString &file : QDir(from).entryList(QDir::Files)) {
+            QFile::copy(QDir(from).filePath(file), QDir(to).filePath(file));
+        }
+        return to;
+    }
+
+    QuietPrompts prompts;
+    QTemporaryDir dir;
+    CADocumentController controller;
+    std::unique_ptr<ApplicationDelegate> delegate;
+};
+
+} // namespace
+
+TEST_F(ApplicationDelegateTest, WithoutDocumentsTheStartingSettingChoosesTheUntitledDocument)
+{
+    struct Case {
+        int starting;
+        documentType type;
+    };
+    // No assistant yet: 0 makes a label document like 1.
+    const Case cases[] = {{0, documentTypeLabel},
+                          {1, documentTypeLabel},
+                          {2, documentTypeEnvelope},
+                          {3, documentTypePostcard}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.starting);
+        delegate.reset();
+        controller.removeAllDocuments();
+        CAEnvironment::setStartingDocument(c.starting);
+        delegate = std::make_unique<ApplicationDelegate>(controller);
+        ASSERT_EQ(delegate->launch({}), 1);
+        ASSERT_EQ(delegate->windows().size(), 1);
+        CAMainWindowController *window = delegate->windows().first();
+        EXPECT_EQ(window->document()->documentType(), std::optional<int>(c.type));
+        EXPECT_TRUE(window->window()->windowTitle().startsWith(QStringLiteral("Untitled")));
+        EXPECT_FALSE(window->document()->isDocumentEdited());
+        EXPECT_TRUE(window->window()->isVisible());
+    }
+}
+
+TEST_F(ApplicationDelegateTest, DocumentsFromTheCommandLineOpenOnceAndJoinOpenRecent)
+{
+    const QString envelope = copyOfExample(QStringLiteral("envelope-10.lwdoc"));
+    const QString postcard = copyOfExample(QStringLiteral("postcard.lwdoc"));
+    const QString missing = QDir(dir.path()).filePath(QStringLiteral("gone.lwdoc"));
+    EXPECT_EQ(delegate->launch({envelope, missing, postcard}), 2);
+    EXPECT_EQ(delegate->windows().size(), 2);
+    EXPECT_EQ(controller.documents().size(), 2);
+    // The missing one is reported, and no untitled document replaces the others.
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors.first().contains(QStringLiteral("gone.lwdoc")));
+    EXPECT_EQ(RecentDocuments::shared().list(), (QStringList{postcard, envelope}));
+
+    // Opening an open document brings its window forward instead of a second copy.
+    EXPECT_EQ(delegate->openDocument(envelope), delegate->windows().first());
+    EXPECT_EQ(delegate->windows().size(), 2);
+
+    // File > Open Recent lists both; choosing one after its window closed opens it again.
+    CAMainWindowController *first = delegate->windows().first();
+    QMenu *recent = first->mainMenu()->recentDocumentsMenu();
+    emit recent->aboutToShow();
+    QStringList titles;
+    QAction *envelopeItem = nullptr;
+    for (QAction *action : recent->actions()) {
+        titles << action->text();
+        if (action->text() == QStringLiteral("envelope-10")) {
+            envelopeItem = action;
+        }
+    }
+    EXPECT_EQ(titles.mid(0, 2), (QStringList{QStringLiteral("postcard"),
+                                             QStringLiteral("envelope-10")}));
+    ASSERT_NE(envelopeItem, nullptr);
+    ASSERT_TRUE(first->close());
+    settle();
+    EXPECT_EQ(controller.documents().size(), 1);
+    CAMainWindowController *other = delegate->windows().first();
+    QMenu *otherRecent = other->mainMenu()->recentDocumentsMenu();
+    emit otherRecent->aboutToShow();
+    for (QAction *action : otherRecent->actions()) {
+        if (action->text() == QStringLiteral("envelope-10")) {
+            ASSERT_TRUE(other->router()->validate(action));
+            action->trigger();
+            break;
+        }
+    }
+    settle();
+    EXPECT_EQ(delegate->windows().size(), 2);
+    EXPECT_EQ(controller.documents().size(), 2);
+}
+
+TEST_F(ApplicationDelegateTest, UntitledDocumentsLeftByACrashAreRecoveredOnceAsked)
+{
+    delegate.reset();
+    for (const bool openFiles : {true, false}) {
+        SCOPED_TRACE(openFiles);
+        // A run that ended without closing its untitled postcard.
+        {
+            CADocument postcard(documentTypePostcard);
+            ASSERT_TRUE(AutosaveStore::writeCopy(postcard, AutosaveStore::newCopyPath()));
+        }
+        // The next run: its own controller asks once.
+        CAEnvironment::sharedEnvironment().setLoadAutoSavedFiles(true);
+        CADocumentController run;
+        ApplicationDelegate next(run);
+        prompts.asked.clear();
+        prompts.openAutosaved = openFiles;
+
+        EXPECT_EQ(next.launch({}), 1);
+        EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("open autosaved")});
+        ASSERT_EQ(next.windows().size(), 1);
+        CAMainWindowController *window = next.windows().first();
+        if (openFiles) {
+            // The recovered postcard: untitled, with changes still to save.
+            EXPECT_EQ(window->document()->documentType(),
+                      std::optional<int>(documentTypePostcard));
+            EXPECT_TRUE(window->document()->filePath().isEmpty());
+            EXPECT_TRUE(window->document()->isDocumentEdited());
+            EXPECT_EQ(AutosaveStore::pendingCopies().size(), 1);
+            // Closing without saving lets the copy go.
+            prompts.saveChanges = DocumentPrompts::SaveChangesAnswer::DontSave;
+            EXPECT_TRUE(window->close());
+            settle();
+            EXPECT_TRUE(next.windows().isEmpty());
+            EXPECT_TRUE(run.documents().isEmpty());
+        } else {
+            // "New Blank": a fresh document and the copies are gone.
+            EXPECT_EQ(window->document()->documentType(), std::optional<int>(documentTypeLabel));
+        }
+        EXPECT_TRUE(AutosaveStore::pendingCopies().isEmpty());
+    }
+}
+
+TEST_F(ApplicationDelegateTest, AutosaveWritesRecoveryCopiesOfUntitledDocumentsOnly)
+{
+    const QString envelope = copyOfExample(QStringLiteral("envelope-10.lwdoc"));
+    ASSERT_EQ(delegate->launch({envelope}), 1);
+    CAMainWindowController *untitled = delegate->newDocument(2);
+    ASSERT_NE(untitled, nullptr);
+    delegate->autosaveDocuments();
+    // Nothing changed yet: nothing written.
+    EXPECT_TRUE(AutosaveStore::pendingCopies().isEmpty());
+
+    untitled->document()->setShowLayoutElements(false);
+    UndoManager &undo = untitled->document()->undoManager();
+    undo.beginUndoGrouping();
+    undo.registerUndo(untitled->document(), [] {});
+    undo.endUndoGrouping();
+    undo.closeOpenGroups();
+    delegate->autosaveDocuments();
+    ASSERT_EQ(AutosaveStore::pendingCopies().size(), 1);
+    EXPECT_EQ(untitled->autosaveCopyPath(), AutosaveStore::pendingCopies().first());
+    EXPECT_TRUE(untitled->document()->filePath().isEmpty());
+    EXPECT_TRUE(untitled->document()->isDocumentEdited());
+}
+
+TEST_F(ApplicationDelegateTest, TheApplicationCommandsAndQuitting)
+{
+    ASSERT_EQ(delegate->launch({}), 1);
+    CAMainWindowController *first = delegate->windows().first();
+    // New Envelope (tag 1) from the File menu of the first window goes to the application.
+    QAction *newEnvelope = first->mainMenu()->action(QStringLiteral("newDocument:"), 1);
+    ASSERT_NE(newEnvelope, nullptr);
+    ASSERT_TRUE(first->router()->validate(newEnvelope));
+    newEnvelope->trigger();
+    ASSERT_EQ(delegate->windows().size(), 2);
+    CAMainWindowController *second = delegate->windows().last();
+    EXPECT_EQ(second->document()->documentType(), std::optional<int>(documentTypeEnvelope));
+    EXPECT_EQ(second->window()->windowTitle(), QStringLiteral("Untitled 2[*]"));
+
+    // Quit asks for the changed document only; Cancel keeps everything open.
+    second->document()->updateChangeCountDone();
+    prompts.saveChanges = DocumentPrompts::SaveChangesAnswer::Cancel;
+    EXPECT_FALSE(delegate->terminate());
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("save changes to Untitled 2")});
+    settle();
+    EXPECT_EQ(delegate->windows().size(), 1);
+
+    prompts.saveChanges = DocumentPrompts::SaveChangesAnswer::DontSave;
+    EXPECT_TRUE(delegate->terminate());
+    settle();
+    EXPECT_TRUE(delegate->windows().isEmpty());
+    EXPECT_TRUE(controller.documents().isEmpty());
+}

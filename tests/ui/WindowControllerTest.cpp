@@ -1,0 +1,483 @@
+// The document window as a user meets it: opening, the menu items its controller validates
+// through the window's action chain, a drag undone and redone through the Edit menu, saving
+// (untitled, failed, at close), reverting, and the saved record read back by Python's plistlib.
+// Questions go to fake prompts; no modal loop runs.
+#include "ActionRouter.h"
+#include "ApplicationServices.h"
+#include "CADocView.h"
+#include "CADocument.h"
+#include "CAMainWindowController.h"
+#include "CCDocScrollView.h"
+#include "CCFieldEditorWidget.h"
+#include "CDDText.h"
+#include "CFTAView.h"
+#include "CFTComponent.h"
+#include "CFTCoreDoc.h"
+#include "DocumentPrompts.h"
+#include "DocumentWindow.h"
+#include "MainMenu.h"
+#include "UndoManager.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lw;
+
+namespace {
+
+QString sourcePath(const QString &relative)
+{
+    return QDir(QStringLiteral(LW_TEST_DATA_DIR "/../..")).absoluteFilePath(relative);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &name : QDir(from).entryList(QDir::Files)) {
+        if (!QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Answers every question as told and writes down what was asked.
+class FakePrompts : public DocumentPrompts
+{
+public:
+    SaveChangesAnswer saveChanges = SaveChangesAnswer::Cancel;
+    QString savePath;
+    bool revert = true;
+    bool overwrite = false;
+    bool openAutosaved = true;
+    QStringList asked;
+    QStringList errors;
+
+    SaveChangesAnswer askSaveChanges(QWidget *, const QString &name) override
+    {
+        asked << QStringLiteral("save changes to ") + name;
+        return saveChanges;
+    }
+    QString askSavePath(QWidget *, const QString &, const QString &suggested) override
+    {
+        asked << QStringLiteral("save as ") + suggested;
+        return savePath;
+    }
+    QStringList askOpenPaths(QWidget *, const QString &) override { return {}; }
+    void showError(QWidget *, const QString &message, const QString &reason) override
+    {
+        errors << message + QStringLiteral(" / ") + reason;
+    }
+    bool askRevert(QWidget *, const QString &name) override
+    {
+        asked << QStringLiteral("revert ") + name;
+        return revert;
+    }
+    bool askOverwriteChangedFile(QWidget *, const QString &name) override
+    {
+        asked << QStringLiteral("overwrite ") + name;
+        return overwrite;
+    }
+    bool askOpenAutosaved() override
+    {
+        asked << QStringLiteral("open autosaved");
+        return openAutosaved;
+    }
+};
+
+CFTComponent *recipientBlock(CADocument &document)
+{
+    for (CFTComponent *component : document.ftDocument()->GetComponents(0, false, false)) {
+        if (component->GetToFrom()) {
+            return component;
+        }
+    }
+    return nullptr;
+}
+
+class WindowControllerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ApplicationServices::install();
+        DocumentPrompts::setShared(&prompts);
+        CCMainWindowController::resetUntitledNumbering();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        document.reset();
+        DocumentPrompts::setShared(nullptr);
+        CCDocument::setWriteFilterForTesting({});
+    }
+
+    QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+
+    // A copy of an example document opened in a shown window.
+    void openExample(const QString &name)
+    {
+        const QString copy = path(name);
+        ASSERT_TRUE(copyFolder(sourcePath(QStringLiteral("examples/") + name), copy));
+        document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
+        QString error;
+        ASSERT_TRUE(document->readFromPath(copy, &error)) << error.toStdString();
+        show();
+    }
+    void show()
+    {
+        document->undoManager().removeAllActions();
+        document->updateChangeCountCleared();
+        window = std::make_unique<CAMainWindowController>(document.get());
+        window->window()->resize(900, 600);
+        window->showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    }
+
+    QAction *item(const QString &selector, int tag = -1) const
+    {
+        QAction *action = window->mainMenu()->action(selector, tag);
+        EXPECT_NE(action, nullptr) << selector.toStdString();
+        return action;
+    }
+    bool enabled(const QString &selector) const
+    {
+        QAction *action = item(selector);
+        return action && window->router()->validate(action);
+    }
+    // The menu validates before it runs a command, as a shortcut does.
+    void choose(const QString &selector, int tag = -1)
+    {
+        QAction *action = item(selector, tag);
+        ASSERT_NE(action, nullptr);
+        window->router()->validate(action);
+        action->trigger();
+    }
+
+    // Drags the recipient block by a screen offset with the mouse, in steps.
+    void dragRecipient(QPoint offset)
+    {
+        CFTComponent *block = recipientBlock(*document);
+        ASSERT_NE(block, nullptr);
+        CADocView *canvas = window->docView();
+        const QRectF bounds = block->GetNSBoundRect();
+        const QPoint start =
+            canvas->widgetPointForPagePoint(bounds.topLeft() + QPointF(20, 6)).toPoint();
+        QTest::mouseMove(canvas, start);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(canvas, start + offset * step / 10);
+        }
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, start + offset);
+        document->undoManager().closeOpenGroups();
+    }
+
+    FakePrompts prompts;
+    QTemporaryDir dir;
+    std::unique_ptr<CADocument> document;
+    std::unique_ptr<CAMainWindowController> window;
+};
+
+} // namespace
+
+TEST_F(WindowControllerTest, OpensTheEnvelopeFittedAndItsItemsFollowTheRules)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("envelope-10[*]"));
+    EXPECT_FALSE(window->window()->isWindowModified());
+    EXPECT_EQ(window->fitSizeMode(), 0);
+    EXPECT_TRUE(window->value(QStringLiteral("zoomFitPage")).toBool());
+
+    struct Row {
+        const char *selector;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"undo:", false},        {"redo:", false},   {"copy:", false},
+        {"cut:", false},         {"delete:", false}, {"selectAll:", true},
+        {"saveDocument:", true}, {"revertDocumentToSaved:", false},
+        {"zoomIn:", true},       {"performClose:", true},
+        {"newDocument:", false}, // no application target in this test
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.selector);
+        EXPECT_EQ(enabled(QString::fromLatin1(row.selector)), row.enabled);
+    }
+
+    // Selecting everything turns the rules around.
+    choose(QStringLiteral("selectAll:"));
+    EXPECT_EQ(window->ftView()->selection().size(), 2u);
+    EXPECT_FALSE(enabled(QStringLiteral("selectAll:")));
+    EXPECT_TRUE(enabled(QStringLiteral("copy:")) || !window->router()->targetFor(
+                                                         QStringLiteral("copy:")));
+
+    // The rulers item names what it will do.
+    QAction *rulers = item(QStringLiteral("showRuler:"));
+    window->router()->validate(rulers);
+    EXPECT_EQ(rulers->text(), QStringLiteral("Hide Rulers"));
+    choose(QStringLiteral("showRuler:"));
+    EXPECT_FALSE(window->rulersVisible());
+    window->router()->validate(rulers);
+    EXPECT_EQ(rulers->text(), QStringLiteral("Show Rulers"));
+    choose(QStringLiteral("showRuler:"));
+    EXPECT_TRUE(window->rulersVisible());
+
+    // Fit width through its bound item, then an explicit zoom leaves every fit mode.
+    window->setValue(QStringLiteral("zoomFitWidth"), true);
+    EXPECT_EQ(window->fitSizeMode(), 1);
+    choose(QStringLiteral("zoomIn:"));
+    EXPECT_EQ(window->fitSizeMode(), -1);
+    EXPECT_FALSE(window->value(QStringLiteral("zoomFitPage")).toBool());
+}
+
+TEST_F(WindowControllerTest, ADragIsUndoneAndRedoneThroughTheEditMenu)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    CFTComponent *block = recipientBlock(*document);
+    const QRectF before = block->GetNSBoundRect();
+
+    dragRecipient(QPoint(80, 40));
+    const QRectF moved = block->GetNSBoundRect();
+    ASSERT_NE(moved.topLeft(), before.topLeft());
+    EXPECT_EQ(moved.size(), before.size());
+    EXPECT_TRUE(window->window()->isWindowModified());
+    QAction *undo = item(QStringLiteral("undo:"));
+    ASSERT_TRUE(window->router()->validate(undo));
+    EXPECT_TRUE(undo->text().startsWith(QStringLiteral("Undo ")));
+    EXPECT_EQ(document->undoManager().undoCount(), 1);
+
+    choose(QStringLiteral("undo:"));
+    EXPECT_EQ(block->GetNSBoundRect(), before);
+    EXPECT_FALSE(window->window()->isWindowModified());
+    EXPECT_TRUE(enabled(QStringLiteral("redo:")));
+
+    choose(QStringLiteral("redo:"));
+    EXPECT_EQ(block->GetNSBoundRect(), moved);
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(WindowControllerTest, ASavedEditReadsBackWithOnlyTheBlockMoved)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    // What the opened document saves as, unedited: the record to compare with.
+    const QString baseline = path(QStringLiteral("baseline.lwdoc"));
+    ASSERT_TRUE(document->writeToPath(baseline, CCDocument::SaveOperation::SaveTo));
+
+    dragRecipient(QPoint(60, 30));
+    choose(QStringLiteral("saveDocument:"));
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(window->window()->isWindowModified());
+
+    const QString saved = QDir(document->filePath()).filePath(CCDocument::kRecordFileName);
+    const QString probe = sourcePath(QStringLiteral("tests/e2e/screen_probe.py"));
+    const auto before = lwtest::run(
+        QStringLiteral("python3"),
+        {probe, QStringLiteral("recipient-origin"),
+         QDir(baseline).filePath(CCDocument::kRecordFileName)});
+    const auto after =
+        lwtest::run(QStringLiteral("python3"), {probe, QStringLiteral("recipient-origin"), saved});
+    ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
+    ASSERT_EQ(after.exitCode, 0) << after.err.toStdString();
+    EXPECT_EQ(before.out.trimmed(), "300.0 140.0");
+    EXPECT_NE(after.out.trimmed(), before.out.trimmed());
+    const auto same = lwtest::run(
+        QStringLiteral("python3"),
+        {probe, QStringLiteral("moved-only"),
+         QDir(baseline).filePath(CCDocument::kRecordFileName), saved});
+    EXPECT_EQ(same.exitCode, 0) << same.out.toStdString() << same.err.toStdString();
+}
+
+TEST_F(WindowControllerTest, AFailedSaveIsShownAndTheOldDocumentKept)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    const QString record = QDir(document->filePath()).filePath(CCDocument::kRecordFileName);
+    const QByteArray old = readAll(record);
+    dragRecipient(QPoint(40, 20));
+
+    // A folder that refuses the write (the superuser ignores permissions: the write is then
+    // made to fail below the document).
+    const QString folder = QFileInfo(document->filePath()).absolutePath();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    CCDocument::setWriteFilterForTesting([](const QString &) { return false; });
+    choose(QStringLiteral("saveDocument:"));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors.first().startsWith(
+        QStringLiteral("The document \"envelope-10\" could not be saved.")));
+    EXPECT_EQ(readAll(record), old);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(window->window()->isWindowModified());
+
+    // Closing still asks, and a failed save keeps the window open.
+    prompts.saveChanges = DocumentPrompts::SaveChangesAnswer::Save;
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->window()->isVisible());
+    EXPECT_EQ(prompts.errors.size(), 2);
+}
+
+TEST_F(WindowControllerTest, ClosingWithChangesAsksToSave)
+{
+    struct Case {
+        DocumentPrompts::SaveChangesAnswer answer;
+        bool closes;
+        bool saved;
+    };
+    const Case cases[] = {
+        {DocumentPrompts::SaveChangesAnswer::Cancel, false, false},
+        {DocumentPrompts::SaveChangesAnswer::DontSave, true, false},
+        {DocumentPrompts::SaveChangesAnswer::Save, true, true},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(round);
+        const QString name = QStringLiteral("envelope-%1.lwdoc").arg(++round);
+        ASSERT_TRUE(copyFolder(sourcePath(QStringLiteral("examples/envelope-10.lwdoc")),
+                               path(name)));
+        window.reset();
+        document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
+        ASSERT_TRUE(document->readFromPath(path(name)));
+        show();
+        const QByteArray old = readAll(QDir(path(name)).filePath(CCDocument::kRecordFileName));
+
+        // Without changes nothing is asked.
+        prompts.asked.clear();
+        dragRecipient(QPoint(50, 25));
+        prompts.saveChanges = c.answer;
+        bool closed = false;
+        QObject::connect(window.get(), &CCMainWindowController::windowWillClose,
+                         [&closed] { closed = true; });
+        choose(QStringLiteral("performClose:"));
+        EXPECT_EQ(prompts.asked,
+                  QStringList{QStringLiteral("save changes to envelope-%1").arg(round)});
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(window->window()->isVisible(), !c.closes);
+        EXPECT_EQ(readAll(QDir(path(name)).filePath(CCDocument::kRecordFileName)) != old,
+                  c.saved);
+    }
+
+    // An unchanged document closes without a question.
+    window.reset();
+    document = std::make_unique<CADocument>(documentTypeEnvelope);
+    show();
+    prompts.asked.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+TEST_F(WindowControllerTest, AnUntitledDocumentIsSavedUnderTheChosenName)
+{
+    document = std::make_unique<CADocument>(documentTypeEnvelope);
+    show();
+    EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("Untitled[*]"));
+
+    // Cancelling the panel saves nothing.
+    choose(QStringLiteral("saveDocument:"));
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("save as Untitled.lwdoc")});
+    EXPECT_TRUE(document->filePath().isEmpty());
+
+    prompts.savePath = path(QStringLiteral("My Envelope")); // the extension is added
+    bool saved = false;
+    QObject::connect(window.get(), &CCMainWindowController::documentSaved,
+                     [&saved] { saved = true; });
+    choose(QStringLiteral("saveDocument:"));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(document->filePath(), path(QStringLiteral("My Envelope.lwdoc")));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("My Envelope.lwdoc/doc.thread"))));
+    EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("My Envelope[*]"));
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+TEST_F(WindowControllerTest, RevertGoesBackToTheSavedDocument)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    const QRectF before = recipientBlock(*document)->GetNSBoundRect();
+    dragRecipient(QPoint(60, 30));
+    ASSERT_TRUE(enabled(QStringLiteral("revertDocumentToSaved:")));
+
+    prompts.revert = false;
+    choose(QStringLiteral("revertDocumentToSaved:"));
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    prompts.revert = true;
+    choose(QStringLiteral("revertDocumentToSaved:"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(recipientBlock(*document)->GetNSBoundRect().topLeft(), before.topLeft());
+    EXPECT_TRUE(window->ftView()->selection().empty());
+    EXPECT_FALSE(enabled(QStringLiteral("undo:")));
+}
+
+TEST_F(WindowControllerTest, AnAutosaveAsksBeforeOverwritingAFileChangedElsewhere)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    dragRecipient(QPoint(30, 30));
+    const QString record = QDir(document->filePath()).filePath(CCDocument::kRecordFileName);
+    {
+        QFile file(record);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\n");
+    }
+    const QByteArray theirs = readAll(record);
+
+    prompts.overwrite = false;
+    EXPECT_FALSE(window->autosave());
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("overwrite envelope-10")});
+    EXPECT_EQ(readAll(record), theirs);
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    prompts.overwrite = true;
+    EXPECT_TRUE(window->autosave());
+    EXPECT_NE(readAll(record), theirs);
+    EXPECT_FALSE(document->isDocumentEdited());
+    // Nothing left to write: the next pass does nothing and asks nothing.
+    prompts.asked.clear();
+    EXPECT_FALSE(window->autosave());
+    EXPECT_TRUE(prompts.asked.isEmpty());
+}
+
+TEST_F(WindowControllerTest, TheTextEditorLiesOverThisWindowsCanvasAtItsZoom)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    CCFieldEditorWidget *widget = window->fieldEditorWidget();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(CDDText::sharedEditor()->view(), widget);
+    EXPECT_EQ(widget->parentWidget(), window->docView());
+    for (const char *selector : {"zoomIn:", "zoomIn:", "zoomOut:"}) {
+        SCOPED_TRACE(selector);
+        choose(QString::fromLatin1(selector));
+        // Page points land where the canvas draws them.
+        for (const QPointF page : {QPointF(0, 0), QPointF(300, 140), QPointF(684, 297)}) {
+            const QPointF expected = window->docView()->widgetPointForPagePoint(page);
+            const QPointF mapped = widget->documentTransform().map(page);
+            EXPECT_NEAR(mapped.x(), expected.x(), 0.01);
+            EXPECT_NEAR(mapped.y(), expected.y(), 0.01);
+        }
+    }
+    // A text edited in place shows the editor over the canvas.
+    CDDText text;
+    const AttributedString::Attributes plain{{TextAttribute::Font, QFont(QStringLiteral("DejaVu Sans"))}};
+    text.setString(CDDString(QStringLiteral("Hello")), &plain);
+    text.startEditing(300.0, 140.0, 100.0, 30.0, textAlignmentLeft, nullptr, false, 0.0, false,
+                      false, false);
+    EXPECT_TRUE(widget->isVisible());
+    const QPoint corner = window->docView()->widgetPointForPagePoint(QPointF(300, 140)).toPoint();
+    // The frame's corner, give or take the text inset and the caret's room.
+    EXPECT_LE((widget->geometry().topLeft() - corner).manhattanLength(), 8);
+    text.endEditing();
+    EXPECT_FALSE(widget->isVisible());
+}
