@@ -8,6 +8,7 @@
 #include "CFTCoreDoc.h"
 #include "CFTCoreViewHost.h"
 #include "FTHelpers.h"
+#include "Strings.h"
 
 #include <algorithm>
 
@@ -194,7 +195,9 @@ void CFTCoreView::registerUndoForOperation(int answer, UndoManager &undo)
         useUndoManager(undo);
         undo.beginUndoGrouping();
         registerInverse();
-        undo.setActionName(actionName);
+        // Keys in capitals are the application's ("vm"); plain words are the common table's.
+        const bool key = actionName == actionName.toUpper();
+        undo.setActionName(key ? Strings::vm(actionName) : Strings::cc(actionName));
         undo.endUndoGrouping();
     };
     if ((answer & kAnswerBoundsChanged) && (mode == 7 || mode == 8)) {

@@ -354,7 +354,7 @@ TEST_F(CoreViewSnapTest, EveryOperationIsOneNamedUndoStep)
     view.registerUndoForOperation(moved.back(), undo);
     undo.closeOpenGroups();
     EXPECT_EQ(undo.undoCount(), 1);
-    EXPECT_EQ(undo.undoActionName(), QStringLiteral("MOVE_OBJECT"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
     undo.undo();
     EXPECT_EQ(boundsOf(box), QRectF(100, 100, 40, 40));
     undo.redo();
@@ -369,7 +369,7 @@ TEST_F(CoreViewSnapTest, EveryOperationIsOneNamedUndoStep)
                                           {Mouse::Up, 160, 150, kCommand | kShift}});
     view.registerUndoForOperation(resized.back(), undo);
     undo.closeOpenGroups();
-    EXPECT_EQ(undo.undoActionName(), QStringLiteral("CHANGE_BOUND"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Resize"));
     const QRectF after = boundsOf(box);
     EXPECT_NE(after, QRectF(100, 100, 40, 40));
     undo.undo();
@@ -384,7 +384,7 @@ TEST_F(CoreViewSnapTest, EveryOperationIsOneNamedUndoStep)
                                        {Mouse::Up, 340, 330, kCommand}});
     view.registerUndoForOperation(made.back(), undo);
     undo.closeOpenGroups();
-    EXPECT_EQ(undo.undoActionName(), QStringLiteral("CREATE_OBJECT"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Create Object"));
     CFTComponent *shape = view.selection().front();
     EXPECT_EQ(host.doc.GetComponents(0, false, false).size(), 2u);
     undo.undo();

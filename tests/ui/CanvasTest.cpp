@@ -242,8 +242,8 @@ TEST_F(CanvasTest, DragIsOneNamedUndoStep)
         const char *step;
         QRectF after;
     } cases[] = {
-        {"move", false, {150, 125}, {40, 20}, "MOVE_OBJECT", {120, 110, 100, 50}},
-        {"resize by the bottom right handle", true, {200, 150}, {40, 20}, "CHANGE_BOUND",
+        {"move", false, {150, 125}, {40, 20}, "Move", {120, 110, 100, 50}},
+        {"resize by the bottom right handle", true, {200, 150}, {40, 20}, "Resize",
          {100, 100, 120, 60}},
     };
     for (const auto &c : cases) {

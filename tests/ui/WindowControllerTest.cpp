@@ -257,7 +257,7 @@ TEST_F(WindowControllerTest, ADragIsUndoneAndRedoneThroughTheEditMenu)
     EXPECT_TRUE(window->window()->isWindowModified());
     QAction *undo = item(QStringLiteral("undo:"));
     ASSERT_TRUE(window->router()->validate(undo));
-    EXPECT_TRUE(undo->text().startsWith(QStringLiteral("Undo ")));
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Move")) << "the step is named in words, not by its key";
     EXPECT_EQ(document->undoManager().undoCount(), 1);
 
     choose(QStringLiteral("undo:"));

@@ -655,7 +655,14 @@ void MainMenu::fillRecentDocuments()
     if (!m_recentMenu) {
         return;
     }
-    m_recentMenu->clear();
+    // The list changes while one of its own items is being chosen (opening a document adds it
+    // again): the old items go later, not under the signal that is still running.
+    for (QAction *old : m_recentMenu->actions()) {
+        m_recentMenu->removeAction(old);
+        if (old->parent() == m_recentMenu) {
+            old->deleteLater();
+        }
+    }
     const QStringList paths = RecentDocuments::shared().list();
     QHash<QString, int> nameCount;
     for (const QString &p : paths) {
