@@ -202,6 +202,28 @@ void CFTTextExt::setEditorProvider(EditorProvider provider)
     editorProvider() = std::move(provider);
 }
 
+namespace {
+
+CFTTextExt::PlacementLookup &placementLookup()
+{
+    static CFTTextExt::PlacementLookup lookup;
+    return lookup;
+}
+
+CFTTextExt::PlacementShow &placementShow()
+{
+    static CFTTextExt::PlacementShow show;
+    return show;
+}
+
+} // namespace
+
+void CFTTextExt::setPlacementHooks(PlacementLookup lookup, PlacementShow show)
+{
+    placementLookup() = std::move(lookup);
+    placementShow() = std::move(show);
+}
+
 UndoManager *CFTTextExt::undoManager() const
 {
     return undoProvider() ? undoProvider()(this) : nullptr;
@@ -808,12 +830,20 @@ bool CFTTextExt::isTextEqual(const void *textStorage) const
 
 void CFTTextExt::startEditText(void *argument)
 {
+    const PlacementLookup &lookup = placementLookup();
+    const std::optional<Placement> here = lookup ? lookup(this) : std::nullopt;
+    if (here && placementShow()) {
+        placementShow()(this, *here);
+    }
     CFTTextExt *first = this;
     for (CFTTextExt *prev = prevTextExt(); prev; prev = prev->prevTextExt()) {
         first = prev;
     }
     for (CFTTextExt *frame = first; frame; frame = frame->nextTextExt()) {
-        frame->startEditTextForThisBlock(argument);
+        // Frames of the chain on other sides or layers are not shown: they stay as they are.
+        if (!here || frame == this || lookup(frame) == here) {
+            frame->startEditTextForThisBlock(argument);
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QHash>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace lw {
@@ -35,6 +36,17 @@ class CFTTextExt : public CFTComponent, public CCTextExtContainerOwner
 public:
     using UndoManagerProvider = std::function<UndoManager *(const CFTTextExt *)>;
     using EditorProvider = std::function<TextView *(CFTTextExt *)>;
+    // Where a frame lies: the side (page or master page index), the layer and the page kind.
+    struct Placement {
+        int side = 0;
+        bool backLayer = false;
+        bool master = false;
+        bool operator==(const Placement &) const = default;
+    };
+    // Answers where a frame lies in its document; nothing when it lies in none.
+    using PlacementLookup = std::function<std::optional<Placement>(const CFTTextExt *)>;
+    // Brings the window to the frame's side, layer and page kind and selects only the frame.
+    using PlacementShow = std::function<void(CFTTextExt *, const Placement &)>;
 
     // Handle numbers of the in-port and out-port.
     static constexpr int kInPort = 29;
@@ -72,6 +84,9 @@ public:
 
     static void setUndoManagerProvider(UndoManagerProvider provider);
     static void setEditorProvider(EditorProvider provider);
+    // Editing a chain follows the frame the user opened: the window moves to its side and
+    // layer, and only the frames lying there start editing.
+    static void setPlacementHooks(PlacementLookup lookup, PlacementShow show);
 
     // Own virtual operations --------------------------------------------------------------------
 

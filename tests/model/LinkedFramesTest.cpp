@@ -337,6 +337,45 @@ TEST(LinkedFrames, EditingIsChainWideAndTurnedFramesAreEditedUnturned)
     CFTTextExt::setEditorProvider({});
 }
 
+TEST(LinkedFrames, EditingFollowsTheOpenedFramesSideAndLayer)
+{
+    Chain chain;
+    std::vector<std::unique_ptr<FakeEditor>> editors;
+    CFTTextExt::setEditorProvider([&editors](CFTTextExt *) {
+        editors.push_back(std::make_unique<FakeEditor>());
+        return editors.back().get();
+    });
+    // f1 on the front, f2 and f3 on the back's background; the window is asked to go there.
+    const auto placeOf = [&chain](const CFTTextExt *frame) -> std::optional<CFTTextExt::Placement> {
+        if (frame == chain.f1.get()) {
+            return CFTTextExt::Placement{0, false, false};
+        }
+        return CFTTextExt::Placement{1, true, false};
+    };
+    std::vector<std::pair<const CFTTextExt *, CFTTextExt::Placement>> shown;
+    CFTTextExt::setPlacementHooks(placeOf, [&shown](CFTTextExt *frame,
+                                                    const CFTTextExt::Placement &at) {
+        shown.emplace_back(frame, at);
+    });
+
+    chain.f3->startEditText(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().first, chain.f3.get());
+    EXPECT_EQ(shown.front().second, (CFTTextExt::Placement{1, true, false}));
+    EXPECT_FALSE(chain.f1->isEditing()) << "a frame on another side stays as it is";
+    EXPECT_TRUE(chain.f2->isEditing());
+    EXPECT_TRUE(chain.f3->isEditing());
+    chain.f3->endEditText();
+
+    // A frame the document does not know of edits its whole chain, as before.
+    CFTTextExt::setPlacementHooks([](const CFTTextExt *) { return std::nullopt; }, {});
+    chain.f2->startEditText(nullptr);
+    EXPECT_TRUE(chain.f1->isEditing());
+    chain.f2->endEditText();
+    CFTTextExt::setPlacementHooks({}, {});
+    CFTTextExt::setEditorProvider({});
+}
+
 TEST(LinkedFrames, PortsOfHorizontalFramesOnly)
 {
     CFTTextExt frame(0, 0, 120, 60);

@@ -13,6 +13,7 @@
 #include "CFTCoreView.h"
 #include "CFTTextExt.h"
 #include "CADocView.h"
+#include "CCDocScrollView.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
 #include "RecentDocuments.h"
@@ -281,6 +282,45 @@ void ApplicationDelegate::installTextEditing()
         CCFieldEditor *editor = CDDText::sharedEditor();
         return editor->view() ? editor : nullptr;
     });
+    const auto windowOf = [this](const CFTTextExt *frame) -> CCMainWindowController * {
+        for (CAMainWindowController *window : windows()) {
+            if (window->document() &&
+                window->document()->componentLaysOnSide(frame, nullptr, nullptr, nullptr)) {
+                return window;
+            }
+        }
+        return nullptr;
+    };
+    CFTTextExt::setPlacementHooks(
+        [windowOf](const CFTTextExt *frame) -> std::optional<CFTTextExt::Placement> {
+            CCMainWindowController *window = windowOf(frame);
+            CFTTextExt::Placement at;
+            if (!window ||
+                !window->document()->componentLaysOnSide(frame, &at.side, &at.backLayer,
+                                                         &at.master)) {
+                return std::nullopt;
+            }
+            return at;
+        },
+        [windowOf](CFTTextExt *frame, const CFTTextExt::Placement &at) {
+            CCMainWindowController *window = windowOf(frame);
+            CFTCoreView *view = window ? window->ftView() : nullptr;
+            if (!view) {
+                return;
+            }
+            view->setMasterPageMode(at.master);
+            if (at.master) {
+                view->setCurrentMasterPage(unsigned(at.side));
+            } else {
+                view->setCurrentPage(unsigned(at.side));
+                window->scrollView()->setCurrentSide(at.side);
+            }
+            view->setBackgroundMode(at.backLayer);
+            window->scrollView()->setEditBackgroundMode(at.backLayer);
+            view->selectOnly(frame);
+            window->scrollView()->setupGeometryForDisplayCurrentPage();
+            window->docView()->setNeedsDisplay();
+        });
     CCFieldEditor::Hooks &hooks = CCFieldEditor::hooks();
     hooks.undoManager = [this]() -> UndoManager * {
         CCMainWindowController *window = textEditingWindow();
@@ -309,6 +349,7 @@ void ApplicationDelegate::installTextEditing()
 void ApplicationDelegate::removeTextEditing()
 {
     CFTTextExt::setEditorProvider({});
+    CFTTextExt::setPlacementHooks({}, {});
     CCFieldEditor::Hooks &hooks = CCFieldEditor::hooks();
     hooks.undoManager = {};
     hooks.textDidChange = {};
