@@ -1,4 +1,5 @@
 #include "CCNumberFormatter.h"
+#include "KeyValueCompare.h"
 
 #include <QDebug>
 
@@ -378,25 +379,7 @@ QString CCNumberFormatter::stringForValue(double modelValue) const
 
 QString CCNumberFormatter::stringForObjectValue(const QVariant &value) const
 {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return stringForValue(value.toDouble());
-    default:
-        return {};
-    }
+    return isNumericVariant(value) ? stringForValue(value.toDouble()) : QString();
 }
 
 bool CCNumberFormatter::getObjectValue(double *value, const QString &string,

@@ -2,6 +2,7 @@
 
 #include "FTGeometry.h"
 #include "FTLine.h"
+#include "KeyValueCompare.h"
 
 #include <QDebug>
 #include <QUuid>
@@ -48,22 +49,7 @@ int compareValues(double a, double b)
 
 bool isNumber(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return isNumericVariant(v);
 }
 
 // Numbers by value, everything else only with a value of its own type: QVariant's own

@@ -14,6 +14,28 @@ namespace {
 
 bool isNumber(const QVariant &v)
 {
+    return isNumericVariant(v);
+}
+
+bool isInteger(const QVariant &v)
+{
+    const int id = v.metaType().id();
+    return isNumber(v) && id != QMetaType::Float && id != QMetaType::Double;
+}
+
+__int128 wideInteger(const QVariant &v)
+{
+    const int id = v.metaType().id();
+    if (id == QMetaType::ULongLong || id == QMetaType::ULong || id == QMetaType::UInt) {
+        return static_cast<__int128>(v.toULongLong());
+    }
+    return static_cast<__int128>(v.toLongLong());
+}
+
+} // namespace
+
+bool isNumericVariant(const QVariant &v)
+{
     switch (v.metaType().id()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -34,23 +56,6 @@ bool isNumber(const QVariant &v)
         return false;
     }
 }
-
-bool isInteger(const QVariant &v)
-{
-    const int id = v.metaType().id();
-    return isNumber(v) && id != QMetaType::Float && id != QMetaType::Double;
-}
-
-__int128 wideInteger(const QVariant &v)
-{
-    const int id = v.metaType().id();
-    if (id == QMetaType::ULongLong || id == QMetaType::ULong || id == QMetaType::UInt) {
-        return static_cast<__int128>(v.toULongLong());
-    }
-    return static_cast<__int128>(v.toLongLong());
-}
-
-} // namespace
 
 bool keyValueDoublesEqual(double a, double b)
 {

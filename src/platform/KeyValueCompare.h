@@ -13,4 +13,7 @@ bool keyValueDoublesEqual(double a, double b);
 
 bool keyValuesEqual(const QVariant &a, const QVariant &b);
 
+// Whether the value holds a number of any C++ arithmetic type (bool included), not a text.
+bool isNumericVariant(const QVariant &v);
+
 } // namespace lw
