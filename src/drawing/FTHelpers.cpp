@@ -47,16 +47,11 @@ int compareValues(double a, double b)
     return a > b ? 1 : 0;
 }
 
-bool isNumber(const QVariant &v)
-{
-    return isNumericVariant(v);
-}
-
 // Numbers by value, everything else only with a value of its own type: QVariant's own
 // comparison would also convert texts to numbers ("3" equal to 3).
 bool sameValue(const QVariant &a, const QVariant &b)
 {
-    if (isNumber(a) && isNumber(b)) {
+    if (isNumericVariant(a) && isNumericVariant(b)) {
         return a == b;
     }
     return a.typeId() == b.typeId() && a == b;

@@ -12,15 +12,10 @@ namespace lw {
 
 namespace {
 
-bool isNumber(const QVariant &v)
-{
-    return isNumericVariant(v);
-}
-
 bool isInteger(const QVariant &v)
 {
     const int id = v.metaType().id();
-    return isNumber(v) && id != QMetaType::Float && id != QMetaType::Double;
+    return isNumericVariant(v) && id != QMetaType::Float && id != QMetaType::Double;
 }
 
 __int128 wideInteger(const QVariant &v)
@@ -77,7 +72,7 @@ bool keyValuesEqual(const QVariant &a, const QVariant &b)
     if (isKeyValueMarker(a) || isKeyValueMarker(b)) {
         return keyValueMarker(a) == keyValueMarker(b);
     }
-    if (isNumber(a) && isNumber(b)) {
+    if (isNumericVariant(a) && isNumericVariant(b)) {
         if (isInteger(a) && isInteger(b)) {
             // Exact for large integers, which doubles would round.
             return wideInteger(a) == wideInteger(b);
