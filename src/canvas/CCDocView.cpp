@@ -152,6 +152,7 @@ void CCDocView::setDataFormat(const QString &format, CFTComponent *object)
 void CCDocView::selectionChanged()
 {
     NotificationCenter::shared().post(kChangeSelectionNotify, this);
+    emit selectionDidChange();
 }
 
 void CCDocView::updateDisplayModeFactor()

@@ -104,6 +104,8 @@ signals:
     void mouseMovedOnPage(QPointF pagePoint);
     // A press-drag-release operation ended (the answer bits of the core view).
     void operationEnded(int answer);
+    // The selection changed (sent with the selection notification).
+    void selectionDidChange();
 
 protected:
     // Draws the application's background under the objects; nothing here.

@@ -17,6 +17,7 @@
 #include "DocumentWindow.h"
 #include "MainMenu.h"
 #include "UndoManager.h"
+#include "WindowCommandSet.h"
 
 #include "TestSupport.h"
 
@@ -480,4 +481,57 @@ TEST_F(WindowControllerTest, TheTextEditorLiesOverThisWindowsCanvasAtItsZoom)
     EXPECT_LE((widget->geometry().topLeft() - corner).manhattanLength(), 8);
     text.endEditing();
     EXPECT_FALSE(widget->isVisible());
+}
+
+namespace {
+
+// A set with one command ("fakeCommand:", enabled while something is selected) and one
+// selection-dependent key.
+class FakeCommands : public WindowCommandSet
+{
+public:
+    using WindowCommandSet::WindowCommandSet;
+    int performed = 0;
+    bool respondsToAction(const QString &s) const override { return s == QLatin1String("fakeCommand:"); }
+    bool validateAction(const QString &, QAction *) override
+    {
+        return !window().ftView()->selection().empty();
+    }
+    void performAction(const QString &, QAction *) override { ++performed; }
+    bool respondsToKey(const QString &k) const override { return k == QLatin1String("fakeKey"); }
+    QVariant value(const QString &) const override
+    {
+        return static_cast<int>(window().ftView()->selection().size());
+    }
+    QStringList selectionKeys() const override { return {QStringLiteral("fakeKey")}; }
+};
+
+} // namespace
+
+TEST_F(WindowControllerTest, CommandSetsAnswerAfterTheControllerAndFollowTheSelection)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    auto fake = std::make_unique<FakeCommands>(*window);
+    FakeCommands *commands = fake.get();
+    window->addCommandSet(std::move(fake));
+    EXPECT_EQ(window->commandSet<FakeCommands>(), commands);
+
+    QAction action;
+    setActionSelector(&action, QStringLiteral("fakeCommand:"));
+    EXPECT_EQ(window->router()->targetFor(QStringLiteral("fakeCommand:")), window.get());
+    EXPECT_FALSE(window->router()->validate(&action));
+
+    QStringList noticed;
+    QObject::connect(window.get(), &KeyValue::valueChanged,
+                     [&](const QString &key) { noticed << key; });
+    choose(QStringLiteral("selectAll:"));
+    EXPECT_TRUE(noticed.contains(QStringLiteral("fakeKey")));
+    EXPECT_EQ(window->value(QStringLiteral("fakeKey")).toInt(), 2);
+    EXPECT_TRUE(window->respondsToKey(QStringLiteral("fakeKey")));
+
+    ASSERT_TRUE(window->router()->validate(&action));
+    window->performAction(QStringLiteral("fakeCommand:"), &action);
+    EXPECT_EQ(commands->performed, 1);
+    // The controller's own commands stay its own.
+    EXPECT_EQ(window->router()->targetFor(QStringLiteral("selectAll:")), window.get());
 }

@@ -20,6 +20,7 @@
 #include "PropertyList.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
+#include "WindowCommandSet.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -128,6 +129,9 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     m_router->setTarget(ActionRouter::Link::WindowController, this);
     m_mainMenu = new MainMenu(m_window, m_router, this);
     m_mainMenu->setBindingRoot(this);
+
+    connect(docView(), &CCDocView::selectionDidChange, this,
+            &CCMainWindowController::selectionDidChange);
 
     NotificationCenter &center = NotificationCenter::shared();
     center.addObserver(this, kFTDocViewBoundsMayBeChanged, this, [this](const Notification &) {
@@ -532,11 +536,54 @@ bool CCMainWindowController::windowShouldClose()
 
 bool CCMainWindowController::respondsToAction(const QString &selector) const
 {
-    return ownActions().contains(selector);
+    return ownActions().contains(selector) || commandSetForAction(selector);
+}
+
+void CCMainWindowController::addCommandSet(std::unique_ptr<WindowCommandSet> set)
+{
+    if (set) {
+        m_commandSets.push_back(std::move(set));
+    }
+}
+
+WindowCommandSet *CCMainWindowController::commandSetForAction(const QString &selector) const
+{
+    for (const auto &set : m_commandSets) {
+        if (set->respondsToAction(selector)) {
+            return set.get();
+        }
+    }
+    return nullptr;
+}
+
+WindowCommandSet *CCMainWindowController::commandSetForKey(const QString &key) const
+{
+    for (const auto &set : m_commandSets) {
+        if (set->respondsToKey(key)) {
+            return set.get();
+        }
+    }
+    return nullptr;
+}
+
+void CCMainWindowController::selectionDidChange()
+{
+    for (const auto &set : m_commandSets) {
+        for (const QString &key : set->selectionKeys()) {
+            willChangeValueForKey(key);
+            didChangeValueForKey(key);
+        }
+    }
 }
 
 bool CCMainWindowController::validateAction(const QString &selector, QAction *action)
 {
+    // The controller's own actions come first; a subclass may answer more through perform().
+    if (!ownActions().contains(selector)) {
+        if (WindowCommandSet *set = commandSetForAction(selector)) {
+            return set->validateAction(selector, action);
+        }
+    }
     const MainWindowMenuValidation::Result result =
         validationFor(selector, actionTag(action), action ? action->text() : QString());
     if (action && result.checked) {
@@ -551,7 +598,12 @@ bool CCMainWindowController::validateAction(const QString &selector, QAction *ac
 
 void CCMainWindowController::performAction(const QString &selector, QAction *action)
 {
-    perform(selector, action);
+    if (perform(selector, action)) {
+        return;
+    }
+    if (WindowCommandSet *set = commandSetForAction(selector)) {
+        set->performAction(selector, action);
+    }
 }
 
 QVariant CCMainWindowController::value(const QString &key) const
@@ -569,6 +621,9 @@ QVariant CCMainWindowController::value(const QString &key) const
     if (key == kFitSizeMode) {
         return mode;
     }
+    if (const WindowCommandSet *set = commandSetForKey(key)) {
+        return set->value(key);
+    }
     return {};
 }
 
@@ -584,6 +639,8 @@ bool CCMainWindowController::setValue(const QString &key, const QVariant &value)
         setFitSizeMode(on ? 0 : -1);
     } else if (key == kFitSizeMode) {
         setFitSizeMode(value.toInt());
+    } else if (WindowCommandSet *set = commandSetForKey(key)) {
+        return set->setValue(key, value);
     } else {
         return false;
     }
@@ -593,7 +650,7 @@ bool CCMainWindowController::setValue(const QString &key, const QVariant &value)
 bool CCMainWindowController::respondsToKey(const QString &key) const
 {
     return key == kZoomFitWidth || key == kZoomFitHeight || key == kZoomFitPage ||
-           key == kFitSizeMode;
+           key == kFitSizeMode || commandSetForKey(key);
 }
 
 bool CCMainWindowController::perform(const QString &action, QAction *sender)

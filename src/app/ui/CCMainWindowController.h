@@ -18,6 +18,7 @@
 #include "MainWindowMenuValidation.h"
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QSplitter;
@@ -35,6 +36,7 @@ class CFTCoreView;
 class DocumentWindow;
 class MainMenu;
 class UndoManager;
+class WindowCommandSet;
 
 class CCMainWindowController : public KeyValue, public ActionTarget
 {
@@ -122,6 +124,18 @@ public:
     bool setValue(const QString &key, const QVariant &value) override;
     bool respondsToKey(const QString &key) const override;
 
+    // Command sets (owned) asked after the controller's own actions and keys, in the order added.
+    void addCommandSet(std::unique_ptr<WindowCommandSet> set);
+    template <class T> T *commandSet() const
+    {
+        for (const auto &set : m_commandSets) {
+            if (auto *found = dynamic_cast<T *>(set.get())) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
     // The untitled number given to the next new window ("Untitled", "Untitled 2", ...).
     static void resetUntitledNumbering();
 
@@ -142,6 +156,10 @@ private:
     void windowDidLoad();
     bool writeDocument(const QString &path, bool saveAs);
     void documentChanged();
+    // Notices the selection-dependent keys of the command sets again.
+    void selectionDidChange();
+    WindowCommandSet *commandSetForAction(const QString &selector) const;
+    WindowCommandSet *commandSetForKey(const QString &key) const;
     void storeSplitterPosition();
     void restoreFrame();
     void storeFrame();
@@ -159,6 +177,7 @@ private:
     QString m_autosaveCopyPath;
     bool m_closeAgreed = false;
     bool m_savingNow = false;
+    std::vector<std::unique_ptr<WindowCommandSet>> m_commandSets;
 };
 
 } // namespace lw
