@@ -153,6 +153,19 @@ TEST_F(ObjectCommandsTest, NewObjectsAppearInTheMiddleOfTheVisibleCanvas)
 
 TEST_F(ObjectCommandsTest, InsertBarcodeTakesTheTypeFromTheItemAndRefusesOthers)
 {
+    // Insert > Barcode > Code 128, as the user chooses it.
+    QAction *code128 = boundItem(Strings::cc(QStringLiteral("Code 128")));
+    ASSERT_NE(code128, nullptr);
+    ASSERT_TRUE(window->router()->validate(code128));
+    code128->trigger();
+    ASSERT_EQ(list().size(), 1u);
+    auto *first = dynamic_cast<CFTBarCode *>(list().front());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->typeOfBarcode(), CFTBarCode::kCode128);
+    EXPECT_EQ(ObjectCommands::barcodeTypes().size(), 11);
+    undoStep();
+    ASSERT_TRUE(list().empty());
+
     QAction action;
     setActionSelector(&action, QStringLiteral("insertBarcode:"));
     setActionRepresentedObject(&action, int(CFTBarCode::kEAN13));
@@ -219,4 +232,20 @@ TEST_F(ObjectCommandsTest, TheCanvasShowsDeletionAndItsUndo)
     EXPECT_FALSE(isRed(pixelAt(inside)));
     choose(QStringLiteral("undo:"));
     EXPECT_TRUE(isRed(pixelAt(inside)));
+}
+
+TEST_F(ObjectCommandsTest, MovingTheSelectionIsAStepNamedMove)
+{
+    CFTComponent *a = box(10, 10, 20, 20);
+    CFTComponent *b = box(50, 10, 20, 20);
+    CFTComponent *still = box(90, 10, 20, 20);
+    selectOnly({a, b});
+    objects()->moveSelectedBy(5.5, -3.0);
+    EXPECT_EQ(QPointF(a->GetOriginX(), a->GetOriginY()), QPointF(15.5, 7.0));
+    EXPECT_EQ(QPointF(b->GetOriginX(), b->GetOriginY()), QPointF(55.5, 7.0));
+    EXPECT_DOUBLE_EQ(still->GetOriginX(), 90.0);
+    EXPECT_EQ(stepName(), Strings::cc(QStringLiteral("Move")));
+    undoStep();
+    EXPECT_EQ(QPointF(a->GetOriginX(), a->GetOriginY()), QPointF(10.0, 10.0));
+    EXPECT_EQ(QPointF(b->GetOriginX(), b->GetOriginY()), QPointF(50.0, 10.0));
 }

@@ -18,7 +18,9 @@
 #include "FTHelpers.h"
 #include "FTModelHelpers.h"
 #include "FTModelNotifications.h"
+#include "MainMenu.h"
 #include "MainWindowMenuValidation.h"
+#include "NotificationCenter.h"
 #include "Strings.h"
 #include "UndoManager.h"
 
@@ -65,10 +67,21 @@ void setShapeType(UndoManager &undo, const void *target, CFTComponent *object, c
 
 } // namespace
 
-ObjectCommands::ObjectCommands(CCMainWindowController &window) : WindowCommandSet(window) {}
+ObjectCommands::ObjectCommands(CCMainWindowController &window) : WindowCommandSet(window)
+{
+    if (window.mainMenu()) {
+        window.mainMenu()->fillListMenu(Strings::cc(QStringLiteral("Barcode")), barcodeTypes(),
+                                        QStringLiteral("insertBarcode:"));
+    }
+    NotificationCenter::shared().addObserver(this, kFTMaybeChangeTextWrapping, &window,
+                                             [this](const Notification &) {
+                                                 relayoutTextWrapping();
+                                             });
+}
 
 ObjectCommands::~ObjectCommands()
 {
+    NotificationCenter::shared().removeObserversOwnedBy(this);
     if (window().document()) {
         window().undoManager().removeAllActionsWithTarget(this);
     }
@@ -122,6 +135,31 @@ void ObjectCommands::performAction(const QString &selector, QAction *action)
         }
         replaceBasicShapeWithName(name);
     }
+}
+
+QVariantList ObjectCommands::barcodeTypes()
+{
+    static const struct {
+        const char *title;
+        int type;
+    } kTypes[] = {{"Code 128", CFTBarCode::kCode128},
+                  {"Code 39", CFTBarCode::kCode39},
+                  {"Code 39 Extended", CFTBarCode::kCode39Extended},
+                  {"Interleaved 2 of 5", CFTBarCode::kInterleaved2of5},
+                  {"ISBN 13", CFTBarCode::kISBN13},
+                  {"EAN 13", CFTBarCode::kEAN13},
+                  {"EAN 8", CFTBarCode::kEAN8},
+                  {"UPC-A", CFTBarCode::kUPCA},
+                  {"UPC-E", CFTBarCode::kUPCE},
+                  {"Data Matrix ASCII", CFTBarCode::kDataMatrix},
+                  {"QR Code", CFTBarCode::kQRCodeKanji}};
+    QVariantList entries;
+    for (const auto &t : kTypes) {
+        entries.append(QVariantMap{{QStringLiteral("id"), t.type},
+                                   {QStringLiteral("lname"),
+                                    Strings::cc(QString::fromLatin1(t.title))}});
+    }
+    return entries;
 }
 
 ObjectPlace ObjectCommands::currentPlace() const
