@@ -1,6 +1,9 @@
 // Inserting and deleting objects as undo steps that keep the z order, delete: over the
 // selection, the new objects of the Insert menu centred in the visible canvas, and the basic
 // shapes, checked on the lists, the undo steps and the canvas's pixels.
+#include "CCFieldEditor.h"
+#include "CCFieldEditorWidget.h"
+#include "CDDText.h"
 #include "CFTBarCode.h"
 #include "CFTText.h"
 #include "CFTTextExt.h"
@@ -119,24 +122,36 @@ TEST_F(ObjectCommandsTest, InsertingGoesBehindTheGivenObjectOrToTheFrontAndSelec
 
 TEST_F(ObjectCommandsTest, NewObjectsAppearInTheMiddleOfTheVisibleCanvas)
 {
+    // Text boxes edit in the window's editor, as the application sets it up.
+    CDDText::sharedEditor()->setView(window->fieldEditorWidget());
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CDDText::sharedEditor(); });
+    struct Reset {
+        ~Reset()
+        {
+            CFTTextExt::setEditorProvider({});
+            CDDText::sharedEditor()->setView(nullptr);
+        }
+    } reset;
     const QRectF visible = objects()->visiblePageRect();
     ASSERT_FALSE(visible.isEmpty());
     const QPointF centre = centerRect(visible);
     const struct {
         const char *name;
         std::function<CFTComponent *()> make;
+        bool editing;
     } cases[] = {
-        {"text", [&] { return objects()->insertTextField(); }},
-        {"data field", [&] { return objects()->insertDataField(); }},
-        {"counter", [&] { return objects()->insertCounter(); }},
-        {"text box", [&] { return objects()->insertTextExtBox(false); }},
-        {"vertical text box", [&] { return objects()->insertTextExtBox(true); }},
-        {"barcode", [&] { return objects()->insertBarcode(CFTBarCode::kCode128); }},
+        {"text", [&] { return objects()->insertTextField(); }, false},
+        {"data field", [&] { return objects()->insertDataField(); }, false},
+        {"counter", [&] { return objects()->insertCounter(); }, false},
+        {"text box", [&] { return objects()->insertTextExtBox(false); }, true},
+        {"vertical text box", [&] { return objects()->insertTextExtBox(true); }, true},
+        {"barcode", [&] { return objects()->insertBarcode(CFTBarCode::kCode128); }, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         CFTComponent *made = c.make();
         ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->isEditing(), c.editing);
         made->endEditText();
         EXPECT_EQ(list().back(), made);
         EXPECT_EQ(view()->selection(), List{made});
