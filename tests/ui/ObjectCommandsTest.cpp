@@ -32,7 +32,10 @@ protected:
     }
 };
 
-bool isRed(const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+bool isRed(const QColor &c)
+{
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
 
 } // namespace
 
@@ -124,7 +127,8 @@ TEST_F(ObjectCommandsTest, NewObjectsAppearInTheMiddleOfTheVisibleCanvas)
 {
     // Text boxes edit in the window's editor, as the application sets it up.
     CDDText::sharedEditor()->setView(window->fieldEditorWidget());
-    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CDDText::sharedEditor(); });
+    CFTTextExt::setEditorProvider(
+        [](CFTTextExt *) -> TextView * { return CDDText::sharedEditor(); });
     struct Reset {
         ~Reset()
         {
@@ -203,7 +207,8 @@ TEST_F(ObjectCommandsTest, ShapeNamesReplaceSelectedShapesOrInsertANewOne)
     const compType before = shape->getType();
     objects()->selectOnly(shape);
     QAction item(QStringLiteral("Oval"));
-    setActionRepresentedObject(&item, QVariantMap{{QStringLiteral("shapeName"), QStringLiteral("Circle")}});
+    setActionRepresentedObject(
+        &item, QVariantMap{{QStringLiteral("shapeName"), QStringLiteral("Circle")}});
     objects()->performAction(QStringLiteral("replaceBasicShapeWithMenu:"), &item);
     const compType circle = compType(componentTypeByFileName(QStringLiteral("Circle")));
     EXPECT_EQ(shape->getType(), circle);

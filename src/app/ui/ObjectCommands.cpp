@@ -4,7 +4,9 @@
 #include "CADocView.h"
 #include "CADocument.h"
 #include "CCDocScrollView.h"
+#include "CCLayoutManager.h"
 #include "CCMainWindowController.h"
+#include "CCTextExtContainer.h"
 #include "CFTBarCode.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
@@ -13,8 +15,6 @@
 #include "CFTFilledBasicShape.h"
 #include "CFTText.h"
 #include "CFTTextExt.h"
-#include "CCLayoutManager.h"
-#include "CCTextExtContainer.h"
 #include "FTHelpers.h"
 #include "FTModelHelpers.h"
 #include "FTModelNotifications.h"
@@ -59,9 +59,8 @@ void setShapeType(UndoManager &undo, const void *target, CFTComponent *object, c
     if (before == type) {
         return;
     }
-    undo.registerUndo(target, [&undo, target, object, before] {
-        setShapeType(undo, target, object, before);
-    });
+    undo.registerUndo(
+        target, [&undo, target, object, before] { setShapeType(undo, target, object, before); });
     object->setType(type);
 }
 
@@ -73,10 +72,9 @@ ObjectCommands::ObjectCommands(CCMainWindowController &window) : WindowCommandSe
         window.mainMenu()->fillListMenu(Strings::cc(QStringLiteral("Barcode")), barcodeTypes(),
                                         QStringLiteral("insertBarcode:"));
     }
-    NotificationCenter::shared().addObserver(this, kFTMaybeChangeTextWrapping, &window,
-                                             [this](const Notification &) {
-                                                 relayoutTextWrapping();
-                                             });
+    NotificationCenter::shared().addObserver(
+        this, kFTMaybeChangeTextWrapping, &window,
+        [this](const Notification &) { relayoutTextWrapping(); });
 }
 
 ObjectCommands::~ObjectCommands()
@@ -155,9 +153,9 @@ QVariantList ObjectCommands::barcodeTypes()
                   {"QR Code", CFTBarCode::kQRCodeKanji}};
     QVariantList entries;
     for (const auto &t : kTypes) {
-        entries.append(QVariantMap{{QStringLiteral("id"), t.type},
-                                   {QStringLiteral("lname"),
-                                    Strings::cc(QString::fromLatin1(t.title))}});
+        entries.append(
+            QVariantMap{{QStringLiteral("id"), t.type},
+                        {QStringLiteral("lname"), Strings::cc(QString::fromLatin1(t.title))}});
     }
     return entries;
 }
@@ -178,8 +176,8 @@ void ObjectCommands::objectsChanged(CFTComponent *object)
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
 }
 
-bool ObjectCommands::insertObject(CFTComponent *object, const ObjectPlace &place,
-                                  bool selectOnly, CFTComponent *behind)
+bool ObjectCommands::insertObject(CFTComponent *object, const ObjectPlace &place, bool selectOnly,
+                                  CFTComponent *behind)
 {
     CFTCoreDoc *doc = window().ftDocument();
     CFTCoreView *view = window().ftView();
@@ -213,12 +211,11 @@ bool ObjectCommands::deleteObject(CFTComponent *object, const ObjectPlace &place
         return false;
     }
     endAnyEditing();
-    CFTComponent *above = doc->higherCompInZOrder(object, place.side, place.background,
-                                                  place.master);
+    CFTComponent *above =
+        doc->higherCompInZOrder(object, place.side, place.background, place.master);
     UndoManager &undo = window().undoManager();
-    undo.registerUndo(this, [this, object, place, above] {
-        insertObject(object, place, false, above);
-    });
+    undo.registerUndo(this,
+                      [this, object, place, above] { insertObject(object, place, false, above); });
     undo.setActionNameOnlyIfEmpty(Strings::cc(QStringLiteral("Delete")));
     object->onDelete();
     view->componentWillBeRemoved(object);
@@ -339,9 +336,9 @@ QRectF ObjectCommands::visiblePageRect() const
     }
     // The viewport's rectangle as the canvas sees it, limited to the canvas.
     const QRect viewport = scroll->viewport()->rect();
-    const QRectF seen = QRectF(canvas->mapFrom(scroll->viewport(), viewport.topLeft()),
-                               QSizeF(viewport.size()))
-                            .intersected(QRectF(canvas->rect()));
+    const QRectF seen =
+        QRectF(canvas->mapFrom(scroll->viewport(), viewport.topLeft()), QSizeF(viewport.size()))
+            .intersected(QRectF(canvas->rect()));
     if (seen.isEmpty()) {
         return {};
     }
@@ -359,9 +356,9 @@ CFTComponent *ObjectCommands::insertCentred(CFTComponent *object)
     }
     // The centre in single precision, as the canvas's coordinates are.
     const QPointF centre = centerRect(visible);
-    const QRectF frame = makeRectByCenterAndSize(
-        QPointF(double(float(centre.x())), double(float(centre.y()))),
-        QSizeF(object->GetSizeX(), object->GetSizeY()));
+    const QRectF frame =
+        makeRectByCenterAndSize(QPointF(double(float(centre.x())), double(float(centre.y()))),
+                                QSizeF(object->GetSizeX(), object->GetSizeY()));
     object->SetOrigin(frame.x(), frame.y());
     if (!insertObject(object)) {
         delete object;

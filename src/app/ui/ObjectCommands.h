@@ -55,8 +55,7 @@ public:
     bool insertObject(CFTComponent *object, const ObjectPlace &place, bool selectOnly,
                       CFTComponent *behind);
     // At the current place.
-    bool insertObject(CFTComponent *object, bool selectOnly = true,
-                      CFTComponent *behind = nullptr);
+    bool insertObject(CFTComponent *object, bool selectOnly = true, CFTComponent *behind = nullptr);
     // Removes the object from the place; undo puts it back directly behind the object that
     // was in front of it, unselected. False (nothing registered) when it does not lie there.
     bool deleteObject(CFTComponent *object, const ObjectPlace &place);
