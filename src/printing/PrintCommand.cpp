@@ -11,6 +11,7 @@
 #include "CATemplateFormat.h"
 #include "CFTADocument.h"
 #include "CommandLine.h"
+#include "InterruptRequest.h"
 #include "PrintInfoSetup.h"
 
 #include <QCommandLineParser>
@@ -283,6 +284,15 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         return CommandLine::PrinterError;
     }
 
+    // Ctrl+C stops the run at the next page and leaves no partial output behind.
+    const InterruptRequest interrupt;
+    const auto interrupted = [&err]() -> std::optional<int> {
+        if (const int signal = InterruptRequest::signalReceived()) {
+            CommandLine::printError(err, QStringLiteral("stopped; nothing was written"));
+            return CommandLine::interruptedExitCode(signal);
+        }
+        return std::nullopt;
+    };
     std::unique_ptr<CADocument> document = CommandLine::loadDocument(documentPath, err);
     if (!document) {
         return CommandLine::DocumentError;
@@ -319,6 +329,9 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         }
         document->setPersonList(*list);
         sharedList = true;
+    }
+    if (const std::optional<int> code = interrupted()) {
+        return *code;
     }
     const QList<Person> persons = document->personList();
 
@@ -381,7 +394,7 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
             err.flush();
             lastReported = done;
         }
-        return true;
+        return InterruptRequest::signalReceived() == 0;
     };
     QString error;
     const bool ok = parser.isSet(pdfOption)
@@ -389,6 +402,9 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
                         : CAPrintOperation::printToPrinter(*view, parser.value(printerOption),
                                                            &error, progress);
     if (!ok) {
+        if (const std::optional<int> code = interrupted()) {
+            return *code;
+        }
         CommandLine::printError(err, error.isEmpty() ? QStringLiteral("printing failed") : error);
         if (error.startsWith(QStringLiteral("Unknown printer"))) {
             return CommandLine::PrinterError;
