@@ -31,6 +31,7 @@ InterruptRequest::~InterruptRequest()
 {
     sigaction(SIGINT, &m_previousInt, nullptr);
     sigaction(SIGTERM, &m_previousTerm, nullptr);
+    g_signal.store(0);
 }
 
 int InterruptRequest::signalReceived()

@@ -17,7 +17,7 @@ public:
     InterruptRequest(const InterruptRequest &) = delete;
     InterruptRequest &operator=(const InterruptRequest &) = delete;
 
-    // The signal received since construction; 0 for none.
+    // The signal received while one lives; 0 for none (and when none lives).
     static int signalReceived();
 
 private:

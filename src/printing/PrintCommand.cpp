@@ -284,8 +284,13 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         return CommandLine::PrinterError;
     }
 
-    // Ctrl+C stops the run at the next page and leaves no partial output behind.
-    const InterruptRequest interrupt;
+    // Ctrl+C stops a PDF run at the next page and leaves no partial file behind. A printer
+    // job is left to the signal's default: the print engine would hand the printer the pages
+    // made so far when it is closed, and a killed run sends nothing.
+    std::optional<InterruptRequest> interrupt;
+    if (parser.isSet(pdfOption)) {
+        interrupt.emplace();
+    }
     const auto interrupted = [&err]() -> std::optional<int> {
         if (const int signal = InterruptRequest::signalReceived()) {
             CommandLine::printError(err, QStringLiteral("stopped; nothing was written"));
