@@ -5,6 +5,8 @@
 #include "CCDocScrollView.h"
 #include "CFTAView.h"
 #include "CFTADocument.h"
+#include "ClipboardCommands.h"
+#include "PictureCommands.h"
 #include "Strings.h"
 
 namespace lw {
@@ -12,6 +14,8 @@ namespace lw {
 CAMainWindowController::CAMainWindowController(CADocument *document, QObject *parent)
     : CCMainWindowController(document, parent)
 {
+    addCommandSet(std::make_unique<PictureCommands>(*this));
+    addCommandSet(std::make_unique<ClipboardCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     if (!document || !document->ftDocument()) {
         return;
