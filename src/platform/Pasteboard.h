@@ -6,8 +6,9 @@
 //
 // Types are MIME types. Ours carry the data of design objects (the document's XML record of
 // them), the name of a catalog picture, the file path behind a picture, and contacts (vCard);
-// the drag-start coordinates and the text-frame flag of drags out of a canvas are numbers as
-// text. File names and web addresses travel as "text/uri-list".
+// the drag-start point (global screen coordinates, so that it means the same in every window)
+// and the text-frame flag of drags out of a canvas are numbers as text. File names and web
+// addresses travel as "text/uri-list".
 //
 // general() works over QGuiApplication's clipboard (nothing to read and nothing written
 // without a GUI application). A pasteboard made over drag data only reads it; the data must
@@ -35,7 +36,7 @@ public:
     static const QString kNamedImageType;     // the name of a catalog picture (UTF-8)
     static const QString kDataRefType;        // the file path behind a photo (UTF-8)
     static const QString kPersonsType;        // contacts as vCard 3.0 text
-    static const QString kDragStartXType;     // where a drag out of a canvas began, as text
+    static const QString kDragStartXType;     // where a drag out of a canvas began (screen)
     static const QString kDragStartYType;
     static const QString kDragTextFrameType;  // "1": place at the drop point, size to the page
     // Types shared with other programs.

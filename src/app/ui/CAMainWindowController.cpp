@@ -5,6 +5,7 @@
 #include "CCDocScrollView.h"
 #include "CFTAView.h"
 #include "CFTADocument.h"
+#include "CanvasDropCommands.h"
 #include "ClipboardCommands.h"
 #include "PictureCommands.h"
 #include "Strings.h"
@@ -16,6 +17,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
 {
     addCommandSet(std::make_unique<PictureCommands>(*this));
     addCommandSet(std::make_unique<ClipboardCommands>(*this));
+    addCommandSet(std::make_unique<CanvasDropCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     if (!document || !document->ftDocument()) {
         return;
