@@ -229,7 +229,8 @@ bool ClipboardCommands::makeNewObjectsWithData(const QByteArray &data, const QPo
         CFTComponent *object = objects.list.front();
         objects.list.erase(objects.list.begin());
         object->Move(offset.x(), offset.y(), view);
-        if (size.width() != 0.0 && size.height() != 0.0) {
+        // Only a real size is given; an empty or invalid one keeps the stored size.
+        if (size.width() > 0.0 && size.height() > 0.0) {
             object->SetSize(size.width(), size.height());
         }
         if (m_edits->insertObject(object)) {
@@ -254,7 +255,8 @@ void ClipboardCommands::paste()
     bool done = false;
     bool triedFiles = false;
     if (board.hasType(Pasteboard::kObjectsType)) {
-        done = makeNewObjectsWithData(board.data(Pasteboard::kObjectsType), {}, {});
+        done = makeNewObjectsWithData(board.data(Pasteboard::kObjectsType), QPointF(0.0, 0.0),
+                                      QSizeF(0.0, 0.0));
         named(paste);
     } else if (board.hasFileNames() && maker) {
         triedFiles = true;

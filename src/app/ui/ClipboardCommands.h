@@ -41,7 +41,7 @@ public:
     void convertTextToImage();
 
     // Reads document data into new objects, moves each by `offset`, gives it `size` when both
-    // sides are non-zero, inserts each (front of the current list) and ends with all of them
+    // sides are positive, inserts each (front of the current list) and ends with all of them
     // selected. False when the data could not be read completely (what was read is inserted).
     bool makeNewObjectsWithData(const QByteArray &data, const QPointF &offset,
                                 const QSizeF &size);
