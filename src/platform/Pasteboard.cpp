@@ -80,6 +80,15 @@ Pasteboard &Pasteboard::general()
         if (QClipboard *clipboard = systemClipboard()) {
             QObject::connect(clipboard, &QClipboard::dataChanged, clipboard,
                              [] { board.clipboardChanged(); });
+            // A clipboard manager takes the contents while the application is torn down; they
+            // are made now, while everything they are made from still works.
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, clipboard, [] {
+                if (const QMimeData *owned = board.m_owned) {
+                    for (const QString &format : owned->formats()) {
+                        owned->data(format);
+                    }
+                }
+            });
             board.m_connected = true;
         }
     }

@@ -11,7 +11,8 @@
 // addresses travel as "text/uri-list".
 //
 // general() works over QGuiApplication's clipboard (nothing to read and nothing written
-// without a GUI application). A pasteboard made over drag data only reads it; the data must
+// without a GUI application); what this process still owns is made in full when the application
+// is about to quit. A pasteboard made over drag data only reads it; the data must
 // outlive it. Main thread only.
 
 #include "LazyMimeData.h"
