@@ -1,5 +1,6 @@
 #include "CAMainWindowController.h"
 
+#include "ArrangeCommands.h"
 #include "CADocView.h"
 #include "CADocument.h"
 #include "CCDocScrollView.h"
@@ -7,6 +8,8 @@
 #include "CFTADocument.h"
 #include "CanvasDropCommands.h"
 #include "ClipboardCommands.h"
+#include "GuidelineCommands.h"
+#include "ObjectCommands.h"
 #include "PictureCommands.h"
 #include "Strings.h"
 
@@ -15,6 +18,9 @@ namespace lw {
 CAMainWindowController::CAMainWindowController(CADocument *document, QObject *parent)
     : CCMainWindowController(document, parent)
 {
+    addCommandSet(std::make_unique<ObjectCommands>(*this));
+    addCommandSet(std::make_unique<ArrangeCommands>(*this));
+    addCommandSet(std::make_unique<GuidelineCommands>(*this));
     addCommandSet(std::make_unique<PictureCommands>(*this));
     addCommandSet(std::make_unique<ClipboardCommands>(*this));
     addCommandSet(std::make_unique<CanvasDropCommands>(*this));
