@@ -11,7 +11,7 @@
 #include "CFTTextExt.h"
 #include "DocumentWindow.h"
 #include "FTComponentImages.h"
-#include "ObjectEditsBridge.h"
+#include "ObjectCommands.h"
 #include "Pasteboard.h"
 #include "PictureCommands.h"
 #include "PicturePrompts.h"
@@ -96,7 +96,6 @@ void setStorageText(UndoManager &undo, const void *target, TextStorage *storage,
 
 ClipboardCommands::ClipboardCommands(CCMainWindowController &window)
     : WindowCommandSet(window)
-    , m_edits(std::make_unique<ObjectEditsBridge>(window))
 {
 }
 
@@ -154,6 +153,11 @@ PictureCommands *ClipboardCommands::pictures() const
     return window().commandSet<PictureCommands>();
 }
 
+ObjectCommands *ClipboardCommands::objectCommands() const
+{
+    return window().commandSet<ObjectCommands>();
+}
+
 void ClipboardCommands::named(const QString &name) const
 {
     window().undoManager().setActionName(Strings::cc(name));
@@ -202,14 +206,12 @@ void ClipboardCommands::copy()
 void ClipboardCommands::cut()
 {
     const CFTCoreView *view = window().ftView();
-    if (!view || view->selection().empty()) {
+    ObjectCommands *objects = objectCommands();
+    if (!view || !objects || view->selection().empty()) {
         return;
     }
     copy();
-    const CFTComponent::ComponentList selected = view->selection();
-    for (CFTComponent *object : selected) {
-        m_edits->deleteObject(object);
-    }
+    objects->deleteSelection();
     named(QStringLiteral("Cut"));
 }
 
@@ -219,7 +221,8 @@ bool ClipboardCommands::makeNewObjectsWithData(const QByteArray &data, const QPo
                                                const QSizeF &size)
 {
     CFTCoreView *view = window().ftView();
-    if (!view) {
+    ObjectCommands *commands = objectCommands();
+    if (!view || !commands) {
         return false;
     }
     ReadObjects objects;
@@ -233,14 +236,14 @@ bool ClipboardCommands::makeNewObjectsWithData(const QByteArray &data, const QPo
         if (size.width() > 0.0 && size.height() > 0.0) {
             object->SetSize(size.width(), size.height());
         }
-        if (m_edits->insertObject(object)) {
+        if (commands->insertObject(object)) {
             inserted.push_back(object);
         } else {
             delete object;
         }
     }
     for (CFTComponent *object : inserted) {
-        m_edits->select(object);
+        commands->select(object);
     }
     return complete;
 }
@@ -289,7 +292,8 @@ void ClipboardCommands::duplicate()
 {
     CADocument *document = window().document();
     const CFTCoreView *view = window().ftView();
-    if (!document || !view) {
+    ObjectCommands *commands = objectCommands();
+    if (!document || !view || !commands) {
         return;
     }
     CFTComponent::ComponentList objects = view->getSelComponentsWithDocZOrder();
@@ -304,7 +308,7 @@ void ClipboardCommands::duplicate()
         CFTComponent *copy = copies.list.front();
         copies.list.erase(copies.list.begin());
         copy->Move(kDuplicateOffset, kDuplicateOffset, view);
-        if (!m_edits->insertObject(copy)) {
+        if (!commands->insertObject(copy)) {
             delete copy;
         }
     }
@@ -314,7 +318,8 @@ void ClipboardCommands::convertTextToImage()
 {
     CADocument *document = window().document();
     CFTCoreView *view = window().ftView();
-    if (!document || !view) {
+    ObjectCommands *commands = objectCommands();
+    if (!document || !view || !commands) {
         return;
     }
     const CFTComponent::ComponentList selected = view->selection();
@@ -332,7 +337,7 @@ void ClipboardCommands::convertTextToImage()
         if (!image || !image->isValid()) {
             continue;
         }
-        ObjectEditsBridge::Place place;
+        ObjectPlace place;
         if (!document->componentLaysOnSide(object, &place.side, &place.background,
                                            &place.master)) {
             continue;
@@ -342,7 +347,7 @@ void ClipboardCommands::convertTextToImage()
         picture->SetWrapType(object->GetWrapType());
         picture->SetInset(object->GetInset());
         picture->SetSize(image->size().width(), image->size().height());
-        if (!m_edits->insertObject(picture, place, view->isSelected(object), object)) {
+        if (!commands->insertObject(picture, place, view->isSelected(object), object)) {
             delete picture;
             continue;
         }
@@ -358,7 +363,7 @@ void ClipboardCommands::convertTextToImage()
                           QString());
             setStorageText(window().undoManager(), this, storage, after);
         }
-        m_edits->deleteObject(object, place);
+        commands->deleteObject(object, place);
     }
     named(QStringLiteral("Convert Text to Image"));
 }

@@ -15,11 +15,10 @@
 #include <QPointF>
 #include <QSizeF>
 
-#include <memory>
 
 namespace lw {
 
-class ObjectEditsBridge;
+class ObjectCommands;
 class PictureCommands;
 
 class ClipboardCommands : public WindowCommandSet
@@ -50,9 +49,9 @@ public:
 
 private:
     PictureCommands *pictures() const;
+    // Every insertion and deletion goes through the window's object commands (undo, z order).
+    ObjectCommands *objectCommands() const;
     void named(const QString &name) const;
-
-    std::unique_ptr<ObjectEditsBridge> m_edits;
 };
 
 } // namespace lw

@@ -11,7 +11,7 @@
 #include "DocumentWindow.h"
 #include "FTImageHelpers.h"
 #include "FTModelNotifications.h"
-#include "ObjectEditsBridge.h"
+#include "ObjectCommands.h"
 #include "Pasteboard.h"
 #include "PicturePlacement.h"
 #include "PicturePrompts.h"
@@ -67,7 +67,6 @@ void applyFill(CFTComponent *shape, const ShapeFill &fill)
 
 PictureCommands::PictureCommands(CCMainWindowController &window)
     : WindowCommandSet(window)
-    , m_edits(std::make_unique<ObjectEditsBridge>(window))
 {
 }
 
@@ -152,7 +151,8 @@ CFTPicture *PictureCommands::insertImage(const CDDPictureImagePtr &image, const 
     picture->SetOrigin(rect.x(), rect.y());
     picture->SetSize(rect.width(), rect.height());
     view->setCropMode(false);
-    if (!m_edits->insertObject(picture)) {
+    ObjectCommands *objects = objectCommands();
+    if (!objects || !objects->insertObject(picture)) {
         delete picture;
         return nullptr;
     }
@@ -295,7 +295,8 @@ bool PictureCommands::makeNewTextFromPasteboard(const Pasteboard &board, const Q
     text->ExpandByText();
     // The text's last line ends at the point.
     text->Move(0.0, -text->GetSizeY(), window().ftView());
-    if (!m_edits->insertObject(text)) {
+    ObjectCommands *objects = objectCommands();
+    if (!objects || !objects->insertObject(text)) {
         delete text;
         return false;
     }
@@ -343,6 +344,11 @@ void PictureCommands::setFillImage(CFTComponent *shape, const CDDPictureImagePtr
     });
     applyFill(shape, {true, fillTypeImage, image});
     window().invalidateObject(shape);
+}
+
+ObjectCommands *PictureCommands::objectCommands() const
+{
+    return window().commandSet<ObjectCommands>();
 }
 
 void PictureCommands::boundsMayHaveChanged() const

@@ -17,13 +17,12 @@
 #include <QPointF>
 #include <QUrl>
 
-#include <memory>
 
 namespace lw {
 
 class CFTComponent;
 class CFTPicture;
-class ObjectEditsBridge;
+class ObjectCommands;
 class Pasteboard;
 
 class PictureCommands : public WindowCommandSet
@@ -68,8 +67,8 @@ public:
 
 private:
     void boundsMayHaveChanged() const;
-
-    std::unique_ptr<ObjectEditsBridge> m_edits;
+    // Every insertion goes through the window's object commands (undo, z order).
+    ObjectCommands *objectCommands() const;
 };
 
 } // namespace lw
