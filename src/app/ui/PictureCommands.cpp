@@ -196,6 +196,11 @@ bool PictureCommands::makeNewImageFromPasteboard(const Pasteboard &board, const 
                                                  CFTComponent *target, CFTComponent *shape,
                                                  bool isShape)
 {
+    // Only a picture or a shape takes the image; any other target gets a new picture instead.
+    if (!shape && !dynamic_cast<CFTPicture *>(target)) {
+        target = nullptr;
+        isShape = false;
+    }
     const auto putIntoTarget = [&](const CDDPictureImagePtr &image) {
         if (shape) {
             setFillImage(shape, image);
