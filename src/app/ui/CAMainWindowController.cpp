@@ -2,6 +2,8 @@
 
 #include "CADocView.h"
 #include "CADocument.h"
+#include "CAEnvironment.h"
+#include "CCatalogTabView.h"
 #include "CCDocScrollView.h"
 #include "CFTAView.h"
 #include "CFTADocument.h"
@@ -13,6 +15,8 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     : CCMainWindowController(document, parent)
 {
     // The base ran its own creation steps; these are the application's.
+    // The side catalog opens on the pane shown last.
+    catalogTabView()->selectTabViewWithIdentifier(CAEnvironment::catalogDesignItemId());
     if (!document || !document->ftDocument()) {
         return;
     }
