@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QMimeData>
 #include <QPainter>
@@ -299,6 +301,16 @@ TEST_F(CatalogGridViewTest, ClicksSelectByMode)
     QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(78, 40));
     EXPECT_EQ(grid.selectedIndexes(), V{2});
 
+    // A right click names the cell under it, or none.
+    QSignalSpy menus(&grid, &CatalogGridView::contextMenuRequested);
+    for (const QPoint at : {centre(5), QPoint(78, 40)}) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view()->mapToGlobal(at));
+        QApplication::sendEvent(view(), &event);
+    }
+    ASSERT_EQ(menus.count(), 2);
+    EXPECT_EQ(menus.at(0).at(0).toInt(), 5);
+    EXPECT_EQ(menus.at(1).at(0).toInt(), -1);
+
     QTest::mouseDClick(view(), Qt::LeftButton, {}, centre(7));
     QTest::mouseDClick(view(), Qt::LeftButton, {}, centre(8));
     ASSERT_EQ(activations.count(), 1);
@@ -340,9 +352,20 @@ TEST_F(CatalogGridViewTest, TheRubberBandSelectsTheBlockBetweenItsCorners)
     QTest::mouseRelease(view(), Qt::LeftButton, {}, centre(1));
     EXPECT_EQ(grid.selectedIndexes(), (V{0, 1, 3, 4}));
 
+    // Past the bottom edge the grid scrolls and the block grows.
+    grid.setCount(60);
+    QTest::mousePress(view(), Qt::LeftButton, {}, centre(0));
+    QTest::mouseMove(view(), centre(0) + QPoint(20, 20));
+    QTest::mouseMove(view(), QPoint(centre(1).x(), view()->height() + 100));
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 100);
+    // The pointer lies at content y 600, in row 6: rows 0 to 6 of columns 0 and 1.
+    ASSERT_EQ(view()->height(), 400);
+    EXPECT_EQ(grid.selectedCount(), 14);
+    QTest::mouseRelease(view(), Qt::LeftButton, {}, QPoint(centre(1).x(), view()->height() + 100));
+
     // Ctrl+A selects every cell.
     QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(grid.selectedCount(), 10);
+    EXPECT_EQ(grid.selectedCount(), 60);
 }
 
 TEST_F(CatalogGridViewTest, DragsCarryThePressedCellOrTheSelection)

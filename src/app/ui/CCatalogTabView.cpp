@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QLabel>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace lw {
@@ -37,6 +38,16 @@ CCatalogTabView::CCatalogTabView(QWidget *parent)
 {
     setObjectName(QStringLiteral("catalogTabView"));
     setDocumentMode(true);
+    // The three tabs share a narrow panel: they shrink and elide instead of scrolling.
+    setUsesScrollButtons(false);
+    setElideMode(Qt::ElideRight);
+    tabBar()->setExpanding(true);
+    // Small-control text, as the panel's other controls will have.
+    QFont small = tabBar()->font();
+    if (small.pointSizeF() > 0) {
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        tabBar()->setFont(small);
+    }
     for (int index = 0; index < kPaneCount; ++index) {
         auto *page = new QWidget;
         page->setObjectName(QString::fromLatin1(kPanes[index].identifier));

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimerEvent>
 #include <QToolTip>
 
 #include <algorithm>
@@ -387,6 +388,19 @@ void CatalogGridView::mouseMoveEvent(QMouseEvent *event)
 
 void CatalogGridView::trackRubberBand(const QPoint &viewportPoint)
 {
+    // Past the top or bottom edge the grid scrolls by the overshoot, and keeps scrolling
+    // while the pointer stays there.
+    m_bandPointer = viewportPoint;
+    const int overshoot = viewportPoint.y() < 0 ? viewportPoint.y()
+                          : viewportPoint.y() > viewport()->height()
+                              ? viewportPoint.y() - viewport()->height()
+                              : 0;
+    if (overshoot != 0) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + overshoot);
+        m_autoScroll.start(50, this);
+    } else {
+        m_autoScroll.stop();
+    }
     m_bandCurrent = contentPoint(viewportPoint);
     // The block of cells between the cells under both corners; a corner on no cell leaves
     // the selection as it is.
@@ -410,6 +424,7 @@ void CatalogGridView::mouseReleaseEvent(QMouseEvent *event)
     m_gesture = Gesture::None;
     m_pressedIndex = -1;
     if (gesture == Gesture::RubberBand) {
+        m_autoScroll.stop();
         viewport()->update();
         return;
     }
@@ -417,6 +432,19 @@ void CatalogGridView::mouseReleaseEvent(QMouseEvent *event)
         updateCell(pressed);
         clickSelect(pressed, event->modifiers());
         emit clicked(pressed, event->modifiers());
+    }
+}
+
+void CatalogGridView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_autoScroll.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    if (m_gesture == Gesture::RubberBand) {
+        trackRubberBand(m_bandPointer);
+    } else {
+        m_autoScroll.stop();
     }
 }
 

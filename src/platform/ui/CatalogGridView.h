@@ -12,6 +12,7 @@
 #include "CatalogGridLayout.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QColor>
 #include <QPixmap>
 
@@ -134,6 +135,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     // Runs a drag of cells; tests answer for the user instead.
     virtual Qt::DropAction execDrag(QDrag *drag);
@@ -163,6 +165,8 @@ private:
     int m_pressedIndex = -1;
     QPointF m_bandStart;   // content coordinates
     QPointF m_bandCurrent;
+    QPoint m_bandPointer; // viewport coordinates
+    QBasicTimer m_autoScroll;
 };
 
 } // namespace lw
