@@ -1,16 +1,19 @@
 // The side catalog: panes made once, on first selection, through registered factories; the
 // remembered pane; sub-view questions before and after a pane exists; the window's left split.
+#include "ActionRouter.h"
 #include "ApplicationServices.h"
 #include "CADocument.h"
 #include "CAEnvironment.h"
 #include "CAMainWindowController.h"
 #include "CCatalogTabView.h"
 #include "DocumentWindow.h"
+#include "MainMenu.h"
 #include "FTDocumentTypes.h"
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -158,6 +161,43 @@ TEST(CatalogTabView, TheNextWindowOpensOnTheRememberedPaneWithThePanelOpen)
     EXPECT_EQ(next.catalogTabView()->selectedIdentifier(), QStringLiteral("picture"));
     EXPECT_TRUE(next.isLeftPanelCollapsed());
     EXPECT_EQ(made, 1);
+    UserDefaults::shared().remove(QStringLiteral("FTShowClipartPanel"));
+}
+
+TEST(CatalogTabView, TheWindowMenuShowsACollectionAndChecksIt)
+{
+    ApplicationServices::install();
+    int made = 0;
+    CCatalogTabView::registerPaneFactory(QStringLiteral("clipart"), counting(made));
+    CAEnvironment::setCatalogDesignItemId(QStringLiteral("contacts"));
+    CADocument document(documentTypeEnvelope);
+    CAMainWindowController window(&document);
+    CCatalogTabView::registerPaneFactory(QStringLiteral("clipart"), {});
+    window.window()->resize(900, 600);
+    window.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+    window.collapseClipartPanel();
+    ASSERT_TRUE(window.isLeftPanelCollapsed());
+
+    const auto checked = [&](const char *selector) {
+        QAction *action = window.mainMenu()->action(QString::fromLatin1(selector));
+        EXPECT_NE(action, nullptr) << selector;
+        return action && window.router()->validate(action) && action->isChecked();
+    };
+    EXPECT_FALSE(checked("smartShapesCollection:"));
+    QAction *shapes = window.mainMenu()->action(QStringLiteral("smartShapesCollection:"));
+    ASSERT_NE(shapes, nullptr);
+    shapes->trigger();
+    EXPECT_FALSE(window.isLeftPanelCollapsed());
+    EXPECT_EQ(window.catalogTabView()->selectedIdentifier(), QStringLiteral("clipart"));
+    EXPECT_EQ(window.catalogTabView()->clipartSubViewWithIdentifier(), QStringLiteral("smart shapes"));
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(checked("smartShapesCollection:"));
+    EXPECT_FALSE(checked("clipArtCollection:"));
+    EXPECT_FALSE(checked("photosCollection:"));
+    // Closing the panel takes every check mark away.
+    window.collapseClipartPanel();
+    EXPECT_FALSE(checked("smartShapesCollection:"));
     UserDefaults::shared().remove(QStringLiteral("FTShowClipartPanel"));
 }
 

@@ -4,6 +4,7 @@
 #include "CADocument.h"
 #include "CAEnvironment.h"
 #include "CCatalogTabView.h"
+#include "CatalogCommands.h"
 #include "CCDocScrollView.h"
 #include "CFTAView.h"
 #include "CFTADocument.h"
@@ -14,6 +15,7 @@ namespace lw {
 CAMainWindowController::CAMainWindowController(CADocument *document, QObject *parent)
     : CCMainWindowController(document, parent)
 {
+    addCommandSet(std::make_unique<CatalogCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     // The side catalog opens on the pane shown last.
     catalogTabView()->selectTabViewWithIdentifier(CAEnvironment::catalogDesignItemId());

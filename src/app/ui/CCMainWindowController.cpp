@@ -720,6 +720,8 @@ MainWindowMenuValidation::State CCMainWindowController::menuValidationState() co
     state.fitSizeMode = m_scrollView->fitSizeMode();
     state.zoomPercent = m_scrollView->zoomPercent();
     state.leftPanelExpanded = !isLeftPanelCollapsed();
+    state.catalogPane = m_catalogTabView->selectedIdentifier();
+    state.clipartSubView = m_catalogTabView->clipartSubViewWithIdentifier();
     return state;
 }
 
