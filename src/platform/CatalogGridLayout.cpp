@@ -63,7 +63,7 @@ void CatalogGridLayout::setMetrics(const CatalogGridMetrics &metrics)
 
 void CatalogGridLayout::setCount(int count)
 {
-    m_count = std::max(0, count);
+    m_count = std::clamp(count, 0, kMaximumCount);
 }
 
 void CatalogGridLayout::setColumns(int columns)

@@ -61,8 +61,11 @@ public:
     // Takes new metrics; the column count becomes the fixed one, or stays.
     void setMetrics(const CatalogGridMetrics &metrics);
 
+    // At most this many cells, so sizes and scroll ranges stay within int.
+    static constexpr int kMaximumCount = 1000000;
+
     int count() const { return m_count; }
-    void setCount(int count); // negative counts as 0
+    void setCount(int count); // clamped to 0 ... kMaximumCount
     int columns() const { return m_columns; }
     void setColumns(int columns); // at least 1; a fixed count wins
     int rows() const;

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 using namespace lw;
@@ -125,6 +126,14 @@ TEST(CatalogGridLayout, CellsHitTestsAndTheCellsARectangleMeets)
     EXPECT_EQ(layout.indexesBetween({0, 2}, {1, 0}), (V{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(layout.indexesBetween({3, 2}, {2, 0}), (V{6, 7, 8, 9}));
     EXPECT_EQ(layout.indexesBetween({-1, -1}, {1, 0}), V{});
+
+    // Counts out of range are clamped, so no size overflows.
+    layout.setCount(-5);
+    EXPECT_EQ(layout.rows(), 0);
+    layout.setColumns(1);
+    layout.setCount(std::numeric_limits<int>::max());
+    EXPECT_EQ(layout.count(), CatalogGridLayout::kMaximumCount);
+    EXPECT_LT(layout.contentSize().height(), std::numeric_limits<int>::max());
 }
 
 // Paints each cell in a colour of its own and writes down what it was asked.
