@@ -27,14 +27,13 @@ std::pair<int, int> spanMeeting(qreal low, qreal high, qreal origin, qreal cell,
     if (cells <= 0 || high < origin) {
         return {0, -1};
     }
-    const int first = std::max(0, static_cast<int>(std::floor((low - origin) / pitch)));
-    int adjustedFirst = first;
+    int first = std::max(0, static_cast<int>(std::floor((low - origin) / pitch)));
     // The gap after a cell does not belong to it.
-    if (adjustedFirst < cells && low > origin + adjustedFirst * pitch + cell) {
-        ++adjustedFirst;
+    if (first < cells && low > origin + first * pitch + cell) {
+        ++first;
     }
     const int last = std::min(cells - 1, static_cast<int>(std::floor((high - origin) / pitch)));
-    return {adjustedFirst, last};
+    return {first, last};
 }
 
 } // namespace
