@@ -297,6 +297,8 @@ TEST_F(CatalogGridViewTest, ClicksSelectByMode)
     }
     EXPECT_EQ(clicks.count(), expectedClicks);
     EXPECT_EQ(clicks.last().at(0).toInt(), 0);
+    // Where in the cell the press was: centre(0) rounds (39.5, 47.5) to (40, 48).
+    EXPECT_EQ(clicks.last().at(2).toPointF(), QPointF(37.5, 45.5));
 
     // Without an empty selection a Ctrl click keeps the last cell.
     CatalogGridOptions options;

@@ -431,7 +431,8 @@ void CatalogGridView::mouseReleaseEvent(QMouseEvent *event)
     if (gesture == Gesture::Pressed && pressed >= 0 && pressed < count()) {
         updateCell(pressed);
         clickSelect(pressed, event->modifiers());
-        emit clicked(pressed, event->modifiers());
+        const QPointF inCell = contentPoint(m_pressPoint) - m_layout.cellRect(pressed).topLeft();
+        emit clicked(pressed, event->modifiers(), inCell);
     }
 }
 

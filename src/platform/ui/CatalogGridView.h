@@ -41,7 +41,8 @@ public:
     virtual bool isCellEnabled(int index) const;
     virtual QString toolTip(int index) const;
     // What a drag of these cells (index order) carries; null refuses the drag. The grid hands
-    // it to the drag, which owns it from then on.
+    // it to the drag, which owns it from then on. Data whose formats are made when the drop
+    // asks (the pasteboard's lazy data) keeps a drag cheap.
     virtual QMimeData *mimeDataForCells(const std::vector<int> &indexes);
     // The picture that follows the pointer; none: the platform's default.
     virtual QPixmap dragPixmap(const std::vector<int> &indexes);
@@ -116,8 +117,9 @@ public:
 
 signals:
     void selectionChanged();
-    // A press and release on an enabled cell without a drag (the grid's action).
-    void clicked(int index, Qt::KeyboardModifiers modifiers);
+    // A press and release on an enabled cell without a drag (the grid's action); where the
+    // press was, from the cell's top-left corner (for a control drawn inside the cell).
+    void clicked(int index, Qt::KeyboardModifiers modifiers, const QPointF &pointInCell);
     // A double click on an enabled cell.
     void activated(int index);
     // A right click or the context-menu key; index -1 when not on a filled cell.
