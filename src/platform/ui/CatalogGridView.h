@@ -28,7 +28,7 @@ class CatalogGridDelegate
 public:
     struct Cell {
         int index = -1;
-        QRectF rect;             // in the painter's coordinates
+        QRectF rect; // in the painter's coordinates
         bool selected = false;
         bool highlighted = false; // pressed, the mouse still down
     };
@@ -165,7 +165,7 @@ private:
     Gesture m_gesture = Gesture::None;
     QPoint m_pressPoint;
     int m_pressedIndex = -1;
-    QPointF m_bandStart;   // content coordinates
+    QPointF m_bandStart; // content coordinates
     QPointF m_bandCurrent;
     QPoint m_bandPointer; // viewport coordinates
     QBasicTimer m_autoScroll;
