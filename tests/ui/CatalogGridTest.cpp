@@ -450,6 +450,15 @@ TEST_F(CatalogGridViewTest, ColumnsFollowTheViewAndSelectionSurvivesIt)
         EXPECT_EQ(grid.columns(), s.columns) << s.width;
     }
     EXPECT_EQ(grid.selectedIndexes(), std::vector<int>{7});
+
+    // New metrics while hidden are fitted when shown again, at the same width.
+    grid.resize(240 + bar, 300);
+    grid.hide();
+    grid.setMetrics(pictureMetrics());
+    EXPECT_EQ(grid.columns(), 1);
+    grid.show();
+    EXPECT_EQ(grid.columns(), 3);
+
     // A cell out of view is scrolled to.
     grid.scrollToIndex(9);
     const QRectF shown = grid.viewportRect(9);

@@ -329,6 +329,15 @@ void CatalogGridView::resizeEvent(QResizeEvent *event)
     relayout(m_fittedWidth >= 0.0);
 }
 
+void CatalogGridView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // New metrics set while hidden, at a width that did not change since.
+    if (m_fittedWidth < 0.0) {
+        relayout(false);
+    }
+}
+
 void CatalogGridView::scrollContentsBy(int, int)
 {
     viewport()->update();
