@@ -1,5 +1,6 @@
 #include "CAMainWindowController.h"
 
+#include "ArrangeCommands.h"
 #include "CADocView.h"
 #include "CADocument.h"
 #include "CAEnvironment.h"
@@ -8,6 +9,8 @@
 #include "CCDocScrollView.h"
 #include "CFTAView.h"
 #include "CFTADocument.h"
+#include "GuidelineCommands.h"
+#include "ObjectCommands.h"
 #include "Strings.h"
 
 namespace lw {
@@ -15,6 +18,9 @@ namespace lw {
 CAMainWindowController::CAMainWindowController(CADocument *document, QObject *parent)
     : CCMainWindowController(document, parent)
 {
+    addCommandSet(std::make_unique<ObjectCommands>(*this));
+    addCommandSet(std::make_unique<ArrangeCommands>(*this));
+    addCommandSet(std::make_unique<GuidelineCommands>(*this));
     addCommandSet(std::make_unique<CatalogCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     // The side catalog opens on the pane shown last.
