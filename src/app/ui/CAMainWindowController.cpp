@@ -3,6 +3,9 @@
 #include "ArrangeCommands.h"
 #include "CADocView.h"
 #include "CADocument.h"
+#include "CAEnvironment.h"
+#include "CCatalogTabView.h"
+#include "CatalogCommands.h"
 #include "CCDocScrollView.h"
 #include "CFTAView.h"
 #include "CFTADocument.h"
@@ -24,7 +27,10 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<PictureCommands>(*this));
     addCommandSet(std::make_unique<ClipboardCommands>(*this));
     addCommandSet(std::make_unique<CanvasDropCommands>(*this));
+    addCommandSet(std::make_unique<CatalogCommands>(*this));
     // The base ran its own creation steps; these are the application's.
+    // The side catalog opens on the pane shown last.
+    catalogTabView()->selectTabViewWithIdentifier(CAEnvironment::catalogDesignItemId());
     if (!document || !document->ftDocument()) {
         return;
     }
