@@ -64,12 +64,12 @@ QString skipReason(QByteArrayView card)
 
 QList<Person> CADataSourceContainer::personFromVCFFile(const QString &path)
 {
-    return readVCardFile(path).persons;
+    return readVCardFile(path).persons.toList();
 }
 
 QList<Person> CADataSourceContainer::personFromVCFData(const QByteArray &data)
 {
-    return readVCardData(data).persons;
+    return readVCardData(data).persons.toList();
 }
 
 CADataSourceContainer::VCardContents CADataSourceContainer::readVCardFile(const QString &path)
@@ -81,7 +81,8 @@ CADataSourceContainer::VCardContents CADataSourceContainer::readVCardFile(const 
     return readVCardData(file.readAll());
 }
 
-CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const QByteArray &data)
+CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const QByteArray &data,
+                                                                         const PersonCheck &reject)
 {
     // UTF-16 and UTF-32 files become UTF-8 first; any other bytes go to the reader as they are
     // and it decides their charset, card by card.
@@ -105,6 +106,7 @@ CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const 
     VCardContents contents;
     contents.cards = int(starts.size());
     contents.persons.reserve(starts.size());
+    contents.cardOfPerson.reserve(starts.size());
     qsizetype line = 1;
     qsizetype counted = 0;
     for (qsizetype i = 0; i < starts.size(); ++i) {
@@ -112,10 +114,15 @@ CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const 
         const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
         line = lineNumberAt(bytes, begin, counted, line);
         counted = begin;
-        // Each card owns its bytes: a person may keep lines of it.
-        const QByteArray card = bytes.sliced(begin, end - begin);
-        if (std::optional<Person> person = Person::fromVCardRepresentation(card)) {
-            contents.persons.append(std::move(*person));
+        const QByteArray card = QByteArray::fromRawData(bytes.constData() + begin, end - begin);
+        int cut = 0;
+        if (std::optional<Person> person = VCardCodec::readOne(card, &cut)) {
+            contents.cutValues += cut;
+            if (const QString reason = reject ? reject(*person) : QString(); !reason.isEmpty()) {
+                contents.skipped.append(QStringLiteral("card %1: %2").arg(i + 1).arg(reason));
+                continue;
+            }
+            contents.persons.append(*person);
             contents.cardOfPerson.append(int(i) + 1);
         } else {
             contents.skipped.append(
