@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QIODevice>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -127,6 +128,9 @@ public:
     using PersonCheck = std::function<QString(const Person &)>;
     static VCardContents readVCardFile(const QString &path);
     static VCardContents readVCardData(const QByteArray &data, const PersonCheck &reject = {});
+    // The same from a device read piece by piece, for 8-bit data (UTF-8 or a legacy charset;
+    // UTF-16 and UTF-32 go through readVCardData): only the card being read is held.
+    static VCardContents readVCardDevice(QIODevice &device, const PersonCheck &reject = {});
 
     // ---- Text files.
     std::optional<QList<Person>> importDataFromTextFileSource(QObject *window);

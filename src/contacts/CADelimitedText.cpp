@@ -82,6 +82,34 @@ void splitFields(QStringView line, const QString &delimiter, QStringList &fields
                      [&fields, cut](QStringView field) { fields.append(kept(field, cut)); });
 }
 
+// The same over bytes, for 8-bit and UTF-8 text: quotes and line ends are ASCII and never part
+// of a longer UTF-8 sequence.
+template <typename Take>
+void cutBytesOutsideQuotes(QByteArrayView text, char cut, Take take)
+{
+    const qsizetype n = text.size();
+    bool inQuotes = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (inQuotes || c != cut) {
+            continue;
+        }
+        take(text.sliced(start, i - start));
+        if (i + 1 < n && text[i + 1] == '\n') {
+            ++i;
+        } else if (i + 1 == n && cut == '\n') {
+            return;
+        }
+        start = i + 1;
+    }
+    take(text.sliced(start));
+}
+
 // The candidate whose first character comes first outside quotes; list order breaks ties.
 std::optional<QString> firstCandidate(QStringView text, const QStringList &candidates)
 {
@@ -315,6 +343,100 @@ qsizetype CADelimitedText::headerIndex(const QList<QStringList> &head, QMap<QStr
     }
     registry->clear();
     return -1;
+}
+
+CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
+                                                      const RecordTake &take)
+{
+    Records read;
+    if (data.size() > kMaxDataSize) {
+        return read;
+    }
+    // UTF-8 and ISO Latin 1 are split as bytes and decoded line by line; other encodings are
+    // made UTF-8 first.
+    QByteArrayView bytes = data;
+    QByteArray converted;
+    bool latin1 = false;
+    const quint32 encoding = detectEncoding(data);
+    if (encoding == TextEncoding::UTF8) {
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            bytes = bytes.sliced(3);
+        }
+        latin1 = !bytes.isValidUtf8();
+    } else {
+        QString text;
+        if (decodeData(data, encoding, &text)) {
+            converted = text.toUtf8();
+            text.clear();
+            bytes = converted;
+        } else {
+            latin1 = true;
+        }
+    }
+    read.decoded = true;
+
+    // The first line end outside quotes decides between line feeds and carriage returns.
+    char lineEnd = '\n';
+    {
+        bool inQuotes = false;
+        for (const char c : bytes) {
+            if (c == '"') {
+                inQuotes = !inQuotes;
+            } else if (!inQuotes && (c == '\n' || c == '\r')) {
+                lineEnd = c;
+                break;
+            }
+        }
+    }
+
+    QList<QString> head; // the first lines, until the header is known
+    QString delimiter;
+    qsizetype header = -2; // -2: not looked for yet; -1: none
+    QStringList fields;
+    const auto settle = [&] {
+        QList<QStringView> views(head.cbegin(), head.cend());
+        delimiter = detectDelimiter(views);
+        QList<QStringList> records;
+        for (const QString &line : std::as_const(head)) {
+            QStringList split;
+            splitFields(line, delimiter, split, &read.cutFields);
+            if (hasText(split)) {
+                records.append(std::move(split));
+            }
+        }
+        head.clear();
+        read.count = records.size();
+        if (!records.isEmpty()) {
+            read.firstLine = records.first();
+        }
+        header = headerIndex(records, &read.registry);
+        for (qsizetype i = header + 1; header >= 0 && i < records.size(); ++i) {
+            take(records[i], i + 1, std::as_const(read.registry));
+        }
+    };
+    cutBytesOutsideQuotes(bytes, lineEnd, [&](QByteArrayView raw) {
+        if (raw.isEmpty() || header == -1) {
+            return;
+        }
+        const QString line = latin1 ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
+        if (header == -2) {
+            head.append(line);
+            if (head.size() > kMaxTitleLines) {
+                settle();
+            }
+            return;
+        }
+        fields.clear();
+        splitFields(line, delimiter, fields, &read.cutFields);
+        if (hasText(fields)) {
+            ++read.count;
+            take(fields, read.count, std::as_const(read.registry));
+        }
+    });
+    if (header == -2) {
+        settle();
+    }
+    return read;
 }
 
 bool CADelimitedText::reloadData()

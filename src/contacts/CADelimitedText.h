@@ -33,6 +33,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 namespace lw {
@@ -126,9 +127,10 @@ public:
         qsizetype cutFields = 0;
     };
     // `take` gets each record below the header, its number among the records (from 1) and the
-    // header's registry.
-    template <typename Take>
-    static Records readRecords(const QByteArray &data, Take take);
+    // header's registry. Lines are decoded one by one, so beside the data only a line is held.
+    using RecordTake = std::function<void(QStringList &record, qsizetype number,
+                                          const QMap<QString, int> &registry)>;
+    static Records readRecords(const QByteArray &data, const RecordTake &take);
 
 private:
     // The text of data; false when it is not valid in the encoding.
@@ -156,55 +158,5 @@ private:
     int m_numberOfParagraphs = 1;
     qsizetype m_cutFields = 0;
 };
-
-template <typename Take>
-CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data, Take take)
-{
-    Records read;
-    if (data.size() > kMaxDataSize) {
-        return read;
-    }
-    QString text;
-    if (!decodeData(data, detectEncoding(data), &text) &&
-        !decodeData(data, TextEncoding::ISOLatin1, &text)) {
-        return read;
-    }
-    read.decoded = true;
-    const QList<QStringView> lines = linesOf(text);
-    const QString delimiter = detectDelimiter(lines);
-    // Records are the lines with text; the header is looked for among the first of them.
-    QList<QStringList> head;
-    qsizetype next = 0;
-    while (next < lines.size() && head.size() <= kMaxTitleLines) {
-        QStringList fields;
-        splitLine(lines.at(next++), delimiter, fields, &read.cutFields);
-        if (hasText(fields)) {
-            head.append(std::move(fields));
-        }
-    }
-    if (head.isEmpty()) {
-        return read;
-    }
-    read.firstLine = head.first();
-    const qsizetype header = headerIndex(head, &read.registry);
-    read.count = head.size();
-    if (header < 0) {
-        return read;
-    }
-    for (qsizetype i = header + 1; i < head.size(); ++i) {
-        take(head[i], i + 1, std::as_const(read.registry));
-    }
-    head.clear();
-    QStringList fields;
-    while (next < lines.size()) {
-        fields.clear();
-        splitLine(lines.at(next++), delimiter, fields, &read.cutFields);
-        if (hasText(fields)) {
-            ++read.count;
-            take(fields, read.count, std::as_const(read.registry));
-        }
-    }
-    return read;
-}
 
 } // namespace lw

@@ -200,6 +200,24 @@ ContactFileReader::Result ContactFileReader::readFile(const QString &path)
         result.error = file.errorString();
         return result;
     }
+    // 8-bit vCards are read piece by piece, so the file is never held whole beside its persons;
+    // everything else as a whole.
+    const QByteArray head = file.peek(kSniffBytes);
+    const QByteArray unmarked = head.startsWith("\xEF\xBB\xBF") ? head.sliced(3) : head;
+    if (!isSpreadsheetML(head) && VCardCodec::normalized(head) == unmarked) {
+        CADataSourceContainer::VCardContents cards =
+            CADataSourceContainer::readVCardDevice(file, contactFieldMissing);
+        if (cards.cards > 0) {
+            result.opened = true;
+            result.kind = Kind::VCard;
+            readCards(std::move(cards), result);
+            return result;
+        }
+        if (!file.seek(0)) {
+            result.error = file.errorString();
+            return result;
+        }
+    }
     return readData(file.readAll());
 }
 
