@@ -2,6 +2,7 @@
 // reads every card through VCardCodec; the command line's --contacts reads a whole file through
 // ContactFileReader (told apart by content, cards split, persons kept).
 #include "ContactFileReader.h"
+#include "PersonList.h"
 #include "VCardCodec.h"
 
 #include <benchmark/benchmark.h>
@@ -71,6 +72,20 @@ void BM_ContactFileVCard(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 BENCHMARK(BM_ContactFileVCard)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the merge pays per label for holding persons packed: one person unpacked.
+void BM_PersonListAt(benchmark::State &state)
+{
+    const lw::PersonList persons = lw::VCardCodec::read(sampleCards(1000));
+    qsizetype i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(persons.at(i));
+        i = (i + 1) % persons.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["packed bytes/person"] = double(persons.packedBytes()) / double(persons.size());
+}
+BENCHMARK(BM_PersonListAt);
 
 void BM_VCardWrite(benchmark::State &state)
 {

@@ -34,6 +34,30 @@ qint64 unzigzag(quint64 v)
     return qint64(v >> 1) ^ -qint64(v & 1);
 }
 
+// The ids new persons get, "<UUID>:ABPerson" in upper-case hex, take 16 bytes instead of 45.
+constexpr qsizetype kUuidIdLength = 45;
+const char16_t kHexDigits[] = u"0123456789ABCDEF";
+
+bool isUuidId(const QString &id)
+{
+    if (id.size() != kUuidIdLength || !id.endsWith(QLatin1String(":ABPerson"))) {
+        return false;
+    }
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = id.at(i).unicode();
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != u'-' : !((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int hexValue(char16_t c)
+{
+    return c <= u'9' ? c - u'0' : c - u'A' + 10;
+}
+
 bool hasSurrogate(const QString &s)
 {
     for (const QChar c : s) {
@@ -223,7 +247,21 @@ bool PersonListData::pack(const Person &person)
         bytes.truncate(start);
         return false;
     };
-    putString(person.uniqueId());
+    const QString id = person.uniqueId();
+    if (isUuidId(id)) {
+        // A length of 0 (no id is empty) announces the 16 bytes.
+        char raw[17] = {0};
+        int n = 1;
+        for (qsizetype i = 0; i < 36; i += (i == 8 || i == 13 || i == 18 || i == 23) ? 1 : 2) {
+            if (id.at(i) == QLatin1Char('-')) {
+                continue;
+            }
+            raw[n++] = char(hexValue(id.at(i).unicode()) << 4 | hexValue(id.at(i + 1).unicode()));
+        }
+        bytes.append(raw, 17);
+    } else {
+        putString(id);
+    }
     const QMap<QString, QVariant> &values = person.storedValues();
     putVarint(quint64(values.size()));
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -315,7 +353,28 @@ Person PersonListData::unpack(qint64 offset) const
         return whole.at(qsizetype(-1 - offset));
     }
     Reader r{bytes.constData() + offset};
-    Person person(r.string());
+    QString id;
+    if (*r.p == 0) {
+        id = QString(kUuidIdLength, Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(id.data());
+        const uchar *raw = reinterpret_cast<const uchar *>(r.p + 1);
+        for (int i = 0; i < 16; ++i) {
+            if (i == 4 || i == 6 || i == 8 || i == 10) {
+                *out++ = u'-';
+            }
+            *out++ = kHexDigits[raw[i] >> 4];
+            *out++ = kHexDigits[raw[i] & 0x0F];
+        }
+        for (const char16_t c : u":ABPerson") {
+            if (c) {
+                *out++ = c;
+            }
+        }
+        r.p += 17;
+    } else {
+        id = r.string();
+    }
+    Person person(id);
     QMap<QString, QVariant> values;
     for (quint64 n = r.varint(); n > 0; --n) {
         const QString &property = atoms.at(qsizetype(r.varint()));
