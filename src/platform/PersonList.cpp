@@ -73,8 +73,12 @@ bool hasSurrogate(const QString &s)
 class PersonListData : public QSharedData
 {
 public:
-    QByteArray bytes;           // the packed persons, one after the other
-    QList<qint64> offsets;      // where each starts; -1 - i: whole.at(i)
+    // The packed persons, one after the other, in blocks of about kBlock bytes: a long list
+    // grows without copying what it holds. `bytes` is the block being filled.
+    static constexpr qsizetype kBlock = 64 * 1024;
+    QList<QByteArray> blocks;
+    QByteArray bytes;
+    QList<qint64> offsets;      // block << 32 | where in it each starts; -1 - i: whole.at(i)
     QList<Person> whole;        // persons the packing does not know how to hold
     QStringList atoms;          // property names, labels and keys, once each
     QHash<QString, int> atomIndex;
@@ -352,7 +356,9 @@ Person PersonListData::unpack(qint64 offset) const
     if (offset < 0) {
         return whole.at(qsizetype(-1 - offset));
     }
-    Reader r{bytes.constData() + offset};
+    const qsizetype block = qsizetype(offset >> 32);
+    const QByteArray &in = block < blocks.size() ? blocks.at(block) : bytes;
+    Reader r{in.constData() + (offset & 0xFFFFFFFF)};
     QString id;
     if (*r.p == 0) {
         id = QString(kUuidIdLength, Qt::Uninitialized);
@@ -443,9 +449,15 @@ Person PersonList::value(qsizetype index) const
 void PersonList::append(const Person &person)
 {
     PersonListData &data = *d;
-    const qint64 offset = data.bytes.size();
+    const qint64 offset = qint64(data.blocks.size()) << 32 | data.bytes.size();
     if (data.pack(person)) {
         data.offsets.append(offset);
+        if (data.bytes.size() >= PersonListData::kBlock) {
+            data.bytes.squeeze();
+            data.blocks.append(std::move(data.bytes));
+            data.bytes = QByteArray();
+            data.bytes.reserve(PersonListData::kBlock);
+        }
     } else {
         data.offsets.append(-1 - qint64(data.whole.size()));
         data.whole.append(person);
@@ -521,7 +533,11 @@ bool PersonList::operator==(const PersonList &other) const
 
 qsizetype PersonList::packedBytes() const
 {
-    return d->bytes.size() + d->offsets.size() * qsizetype(sizeof(qint64));
+    qsizetype total = d->bytes.size() + d->offsets.size() * qsizetype(sizeof(qint64));
+    for (const QByteArray &block : d->blocks) {
+        total += block.size();
+    }
+    return total;
 }
 
 } // namespace lw
