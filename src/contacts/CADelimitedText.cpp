@@ -306,12 +306,6 @@ QString CADelimitedText::detectDelimiter(const QList<QStringView> &lines)
     return QStringLiteral("");
 }
 
-void CADelimitedText::splitLine(QStringView line, const QString &delimiter, QStringList &fields,
-                                qsizetype *cut)
-{
-    splitFields(line, delimiter, fields, cut);
-}
-
 bool CADelimitedText::hasText(const QStringList &record)
 {
     return std::any_of(record.cbegin(), record.cend(),

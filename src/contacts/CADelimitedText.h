@@ -140,9 +140,6 @@ private:
     // The delimiter of the first line; a first line without one that is no header leaves it to
     // the next lines below (a title line).
     static QString detectDelimiter(const QList<QStringView> &lines);
-    // Splits one line; fields above kMaxFieldLength are cut, counted in `cut`.
-    static void splitLine(QStringView line, const QString &delimiter, QStringList &fields,
-                          qsizetype *cut);
     // The index of the header among the first records (0, or below title lines), -1 when none;
     // `registry` receives its registry.
     static qsizetype headerIndex(const QList<QStringList> &head, QMap<QString, int> *registry);

@@ -150,3 +150,23 @@ TEST(PersonListTest, BehavesAsTheListItReplaces)
     EXPECT_TRUE(list.isEmpty());
     EXPECT_EQ(copy.size(), 2);
 }
+
+TEST(PersonListTest, ALongListComesBackInOrder)
+{
+    // Enough persons to fill several blocks, one of them larger than a block by itself.
+    PersonList list;
+    QList<Person> persons;
+    for (int i = 0; i < 3000; ++i) {
+        Person p = named(QStringLiteral("Person %1").arg(i));
+        if (i == 1500) {
+            p.setValue(QString(100000, QLatin1Char('n')), lw::kABNoteProperty);
+        }
+        persons.append(p);
+        list.append(p);
+    }
+    ASSERT_EQ(list.size(), persons.size());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        ASSERT_EQ(list.at(i), persons.at(i)) << i;
+    }
+    EXPECT_LT(list.packedBytes(), 3000 * 64 + 100000);
+}
