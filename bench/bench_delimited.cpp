@@ -1,7 +1,9 @@
 // Speed of reading contact tables: a text-file import of 100,000 CSV rows (header recognition,
 // quoted fields with commas and line breaks), the same rows as ISO Latin 1 (a failed UTF-8 pass
-// first), and a SpreadsheetML workbook of 100,000 rows turned into the same kind of table.
+// first), a SpreadsheetML workbook of 100,000 rows turned into the same kind of table, and the
+// command line's whole read of such a CSV file into persons.
 #include "CADelimitedText.h"
+#include "ContactFileReader.h"
 #include "SpreadsheetMLReader.h"
 
 #include <benchmark/benchmark.h>
@@ -46,6 +48,18 @@ void BM_DelimitedTextLatin1Fallback(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_DelimitedTextLatin1Fallback)->Unit(benchmark::kMillisecond);
+
+void BM_ContactFileCsv(benchmark::State &state)
+{
+    const QByteArray data = csvRows(false);
+    for (auto _ : state) {
+        const lw::ContactFileReader::Result read = lw::ContactFileReader::readData(data);
+        benchmark::DoNotOptimize(read.persons.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetBytesProcessed(state.iterations() * data.size());
+}
+BENCHMARK(BM_ContactFileCsv)->Unit(benchmark::kMillisecond);
 
 void BM_SpreadsheetMLToTable(benchmark::State &state)
 {

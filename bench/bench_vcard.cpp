@@ -1,5 +1,8 @@
 // Speed of vCard reading and writing: importing a large vCard file or address-book folder
-// reads every card through VCardCodec.
+// reads every card through VCardCodec; the command line's --contacts reads a whole file through
+// ContactFileReader (told apart by content, cards split, persons kept).
+#include "ContactFileReader.h"
+#include "PersonList.h"
 #include "VCardCodec.h"
 
 #include <benchmark/benchmark.h>
@@ -57,6 +60,32 @@ void BM_VCardRead(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 BENCHMARK(BM_VCardRead)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ContactFileVCard(benchmark::State &state)
+{
+    const QByteArray data = sampleCards(int(state.range(0)));
+    for (auto _ : state) {
+        const lw::ContactFileReader::Result read = lw::ContactFileReader::readData(data);
+        benchmark::DoNotOptimize(read.persons.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * data.size());
+}
+BENCHMARK(BM_ContactFileVCard)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the merge pays per label for holding persons packed: one person unpacked.
+void BM_PersonListAt(benchmark::State &state)
+{
+    const lw::PersonList persons = lw::VCardCodec::read(sampleCards(1000));
+    qsizetype i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(persons.at(i));
+        i = (i + 1) % persons.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["packed bytes/person"] = double(persons.packedBytes()) / double(persons.size());
+}
+BENCHMARK(BM_PersonListAt);
 
 void BM_VCardWrite(benchmark::State &state)
 {

@@ -19,6 +19,7 @@
 #include "CCDocument.h"
 #include "CFTADocument.h"
 #include "Person.h"
+#include "PersonList.h"
 #include "TextCategory.h"
 
 #include <QByteArray>
@@ -146,8 +147,9 @@ public:
     CFTComponent *setTextCategory(textCategory category, CFTComponent *object);
     bool hasAddressPannels(bool toFrom) const;
     bool hasAddressControls(bool toFrom) const;
-    QList<Person> personList() const { return m_personList; }
-    void setPersonList(const QList<Person> &persons) { m_personList = persons; }
+    // The persons to merge, held packed (a contact file can give a hundred thousand).
+    PersonList personList() const { return m_personList; }
+    void setPersonList(const PersonList &persons) { m_personList = persons; }
     QString getPrintListName() const { return m_printListName; }
     void setPrintListName(const QString &name) { m_printListName = name; }
     void resetObjects() const;
@@ -250,7 +252,7 @@ private:
 
     std::optional<Person> m_currentPersonTo;
     std::optional<Person> m_currentPersonFrom;
-    QList<Person> m_personList;
+    PersonList m_personList;
     QString m_printListName;
     bool m_printMode = false;
     int m_oneCodeSerialNumberOffset = 0;

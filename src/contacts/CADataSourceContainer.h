@@ -15,10 +15,12 @@
 // the background runner lets only one import run at a time.
 
 #include "Person.h"
+#include "PersonList.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QIODevice>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -112,15 +114,23 @@ public:
     // The same from the file's bytes.
     static QList<Person> personFromVCFData(const QByteArray &data);
     // A vCard file read card by card: a card starts at every line that begins with
-    // "BEGIN:VCARD" in any case, and every card gives a person or a reason in `skipped`.
+    // "BEGIN:VCARD" in any case, and every card gives a person or a reason in `skipped`. Persons
+    // are packed as they come, so the cards are never all held as full persons at once.
     struct VCardContents {
-        QList<Person> persons;
+        PersonList persons;
         QList<int> cardOfPerson; // the card (from 1) each person was read from
         QStringList skipped;     // "card 3 (line 17): a group, not a person"
         int cards = 0;
+        int cutValues = 0;       // values cut to VCardCodec::kMaxFieldBytes
     };
+    // `reject`, when given, answers why a person read is left out ("" keeps it); such a card
+    // is skipped as "card 4: <reason>".
+    using PersonCheck = std::function<QString(const Person &)>;
     static VCardContents readVCardFile(const QString &path);
-    static VCardContents readVCardData(const QByteArray &data);
+    static VCardContents readVCardData(const QByteArray &data, const PersonCheck &reject = {});
+    // The same from a device read piece by piece, for 8-bit data (UTF-8 or a legacy charset;
+    // UTF-16 and UTF-32 go through readVCardData): only the card being read is held.
+    static VCardContents readVCardDevice(QIODevice &device, const PersonCheck &reject = {});
 
     // ---- Text files.
     std::optional<QList<Person>> importDataFromTextFileSource(QObject *window);

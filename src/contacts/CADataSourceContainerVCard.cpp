@@ -60,16 +60,37 @@ QString skipReason(QByteArrayView card)
                : QStringLiteral("no readable name, address or other field");
 }
 
+// One card into the contents: a person, or the reason it gives none.
+void takeCard(CADataSourceContainer::VCardContents &contents,
+              const CADataSourceContainer::PersonCheck &reject, QByteArrayView bytes, int number,
+              qsizetype line)
+{
+    const QByteArray card = QByteArray::fromRawData(bytes.data(), bytes.size());
+    int cut = 0;
+    if (std::optional<Person> person = VCardCodec::readOne(card, &cut)) {
+        contents.cutValues += cut;
+        if (const QString reason = reject ? reject(*person) : QString(); !reason.isEmpty()) {
+            contents.skipped.append(QStringLiteral("card %1: %2").arg(number).arg(reason));
+            return;
+        }
+        contents.persons.append(*person);
+        contents.cardOfPerson.append(number);
+    } else {
+        contents.skipped.append(
+            QStringLiteral("card %1 (line %2): %3").arg(number).arg(line).arg(skipReason(card)));
+    }
+}
+
 } // namespace
 
 QList<Person> CADataSourceContainer::personFromVCFFile(const QString &path)
 {
-    return readVCardFile(path).persons;
+    return readVCardFile(path).persons.toList();
 }
 
 QList<Person> CADataSourceContainer::personFromVCFData(const QByteArray &data)
 {
-    return readVCardData(data).persons;
+    return readVCardData(data).persons.toList();
 }
 
 CADataSourceContainer::VCardContents CADataSourceContainer::readVCardFile(const QString &path)
@@ -81,7 +102,8 @@ CADataSourceContainer::VCardContents CADataSourceContainer::readVCardFile(const 
     return readVCardData(file.readAll());
 }
 
-CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const QByteArray &data)
+CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const QByteArray &data,
+                                                                         const PersonCheck &reject)
 {
     // UTF-16 and UTF-32 files become UTF-8 first; any other bytes go to the reader as they are
     // and it decides their charset, card by card.
@@ -92,8 +114,9 @@ CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const 
         bytes = VCardCodec::normalized(data);
         starts = cardStarts(bytes);
     }
-    if (starts.isEmpty()) {
-        // UTF-16 without a byte-order mark or the zero bytes the codec looks for.
+    // UTF-16 without a byte-order mark or the zero bytes the codec looks for at the start; the
+    // marker's ASCII letters would leave zero bytes somewhere.
+    if (starts.isEmpty() && data.contains('\0')) {
         bool ok = true;
         const QString text = TextEncoding::decode(data, TextEncoding::Unicode, &ok);
         if (ok && text.contains(kMarker, Qt::CaseInsensitive)) {
@@ -105,6 +128,7 @@ CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const 
     VCardContents contents;
     contents.cards = int(starts.size());
     contents.persons.reserve(starts.size());
+    contents.cardOfPerson.reserve(starts.size());
     qsizetype line = 1;
     qsizetype counted = 0;
     for (qsizetype i = 0; i < starts.size(); ++i) {
@@ -112,14 +136,68 @@ CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const 
         const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
         line = lineNumberAt(bytes, begin, counted, line);
         counted = begin;
-        // Each card owns its bytes: a person may keep lines of it.
-        const QByteArray card = bytes.sliced(begin, end - begin);
-        if (std::optional<Person> person = Person::fromVCardRepresentation(card)) {
-            contents.persons.append(std::move(*person));
-            contents.cardOfPerson.append(int(i) + 1);
-        } else {
-            contents.skipped.append(
-                QStringLiteral("card %1 (line %2): %3").arg(i + 1).arg(line).arg(skipReason(card)));
+        takeCard(contents, reject, QByteArrayView(bytes).sliced(begin, end - begin), int(i) + 1,
+                 line);
+    }
+    return contents;
+}
+
+CADataSourceContainer::VCardContents
+CADataSourceContainer::readVCardDevice(QIODevice &device, const PersonCheck &reject)
+{
+    // A card ends where the next begins, so only the card being read and the piece read last
+    // are held, never the whole file.
+    constexpr qint64 kPiece = 1024 * 1024;
+    VCardContents contents;
+    QByteArray buffer;
+    qsizetype scanned = 0; // buffer bytes whose lines were looked at; a line starts there
+    qsizetype pending = -1; // where the card not yet ended begins
+    qsizetype line = 1;     // the line number of the buffer's first byte
+    bool first = true;
+    for (bool atEnd = false; !atEnd;) {
+        QByteArray piece = device.read(kPiece);
+        atEnd = piece.isEmpty();
+        if (first && piece.startsWith("\xEF\xBB\xBF")) {
+            piece.remove(0, 3);
+        }
+        first = false;
+        buffer.append(piece);
+        // Only whole lines are looked at until the end.
+        qsizetype complete = buffer.size();
+        if (!atEnd) {
+            complete = std::max(buffer.lastIndexOf('\n'), buffer.lastIndexOf('\r')) + 1;
+            if (complete <= scanned) {
+                continue;
+            }
+        }
+        QList<qsizetype> starts = cardStarts(QByteArrayView(buffer).sliced(scanned, complete - scanned));
+        for (qsizetype &start : starts) {
+            start += scanned;
+        }
+        scanned = complete;
+        if (atEnd) {
+            starts.append(buffer.size()); // the last card ends with the data
+        }
+        qsizetype counted = 0;
+        qsizetype countedLine = line;
+        for (const qsizetype start : std::as_const(starts)) {
+            if (pending >= 0) {
+                countedLine = lineNumberAt(buffer, pending, counted, countedLine);
+                counted = pending;
+                takeCard(contents, reject, QByteArrayView(buffer).sliced(pending, start - pending),
+                         ++contents.cards, countedLine);
+            }
+            pending = start;
+        }
+        if (atEnd) {
+            break;
+        }
+        const qsizetype done = pending >= 0 ? pending : scanned;
+        line += QByteArrayView(buffer).first(done).count('\n');
+        buffer.remove(0, done);
+        scanned -= done;
+        if (pending >= 0) {
+            pending = 0;
         }
     }
     return contents;

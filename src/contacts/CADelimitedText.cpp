@@ -2,6 +2,7 @@
 
 #include "TextEncoding.h"
 
+#include <QStringDecoder>
 #include <QtDebug>
 
 #include <algorithm>
@@ -47,24 +48,66 @@ void cutOutsideQuotes(QStringView text, QChar cut, QChar terminator, bool skipLi
     take(text.sliced(start));
 }
 
-// The field as stored: a quoted field longer than two characters loses its wrapping quotes.
-QString unwrapped(QStringView field)
+// The text cut to the longest field kept (never between the halves of a surrogate pair).
+QString limited(QStringView field, qsizetype *cut)
 {
-    if (field.size() > 2 && field.front() == kQuote && field.back() == kQuote) {
-        return field.sliced(1, field.size() - 2).toString();
+    if (field.size() > CADelimitedText::kMaxFieldLength) {
+        qsizetype n = CADelimitedText::kMaxFieldLength;
+        if (field[n - 1].isHighSurrogate()) {
+            --n;
+        }
+        field = field.first(n);
+        ++*cut;
     }
     return field.toString();
 }
 
-void splitFields(QStringView line, const QString &delimiter, QStringList &fields)
+// The field as stored: a quoted field longer than two characters loses its wrapping quotes.
+QString kept(QStringView field, qsizetype *cut)
+{
+    if (field.size() > 2 && field.front() == kQuote && field.back() == kQuote) {
+        field = field.sliced(1, field.size() - 2);
+    }
+    return limited(field, cut);
+}
+
+void splitFields(QStringView line, const QString &delimiter, QStringList &fields, qsizetype *cut)
 {
     if (delimiter.isEmpty()) {
-        fields.append(line.toString());
+        fields.append(limited(line, cut));
         return;
     }
     const QChar d = delimiter.front();
     cutOutsideQuotes(line, d, d, false,
-                     [&fields](QStringView field) { fields.append(unwrapped(field)); });
+                     [&fields, cut](QStringView field) { fields.append(kept(field, cut)); });
+}
+
+// The same over bytes, for 8-bit and UTF-8 text: quotes and line ends are ASCII and never part
+// of a longer UTF-8 sequence.
+template <typename Take>
+void cutBytesOutsideQuotes(QByteArrayView text, char cut, Take take)
+{
+    const qsizetype n = text.size();
+    bool inQuotes = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (inQuotes || c != cut) {
+            continue;
+        }
+        take(text.sliced(start, i - start));
+        if (i + 1 < n && text[i + 1] == '\n') {
+            ++i;
+        } else if (i + 1 == n && cut == '\n') {
+            return;
+        }
+        start = i + 1;
+    }
+    take(text.sliced(start));
 }
 
 // The candidate whose first character comes first outside quotes; list order breaks ties.
@@ -109,8 +152,8 @@ bool isAddressLike(const QString &column)
 
 CADelimitedText::CADelimitedText(const QByteArray &data) : m_data(data)
 {
-    m_encoding = TextEncoding::UTF8;
-    if (!reloadData() && data.size() <= kMaxDataSize) {
+    m_encoding = detectEncoding(data);
+    if (!reloadData() && data.size() <= kMaxDataSize && m_encoding == TextEncoding::UTF8) {
         m_encoding = TextEncoding::ISOLatin1;
         reloadData();
     }
@@ -183,6 +226,213 @@ qsizetype CADelimitedText::recordsCount() const
     return m_hasHeader && count >= 1 ? count - 1 : count;
 }
 
+quint32 CADelimitedText::detectEncoding(const QByteArray &data)
+{
+    if (const quint32 marked = TextEncoding::encodingFromByteOrderMark(data)) {
+        return marked;
+    }
+    // UTF-16 without a mark ("Unicode text" of some spreadsheets): ASCII characters leave
+    // every other byte zero.
+    const qsizetype n = std::min<qsizetype>(data.size() & ~qsizetype(1), 512);
+    if (n >= 4) {
+        qsizetype evenZeros = 0;
+        qsizetype oddZeros = 0;
+        for (qsizetype i = 0; i < n; i += 2) {
+            evenZeros += data.at(i) == 0;
+            oddZeros += data.at(i + 1) == 0;
+        }
+        if (oddZeros > n / 4 && evenZeros == 0) {
+            return TextEncoding::UTF16LittleEndian;
+        }
+        if (evenZeros > n / 4 && oddZeros == 0) {
+            return TextEncoding::UTF16BigEndian;
+        }
+    }
+    return TextEncoding::UTF8;
+}
+
+bool CADelimitedText::decodeData(const QByteArray &data, quint32 encoding, QString *text)
+{
+    int markLength = 0;
+    const quint32 marked = TextEncoding::encodingFromByteOrderMark(data, &markLength);
+    const QByteArray bytes = marked == encoding ? data.sliced(markLength) : data;
+    bool ok = true;
+    if (encoding == TextEncoding::UTF8) {
+        // Qt's own decoder: the same verdict on valid UTF-8, several times faster.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        *text = utf8(bytes);
+        ok = !utf8.hasError();
+    } else if (encoding == TextEncoding::ISOLatin1) {
+        *text = QString::fromLatin1(bytes);
+    } else {
+        *text = TextEncoding::decode(bytes, encoding, &ok);
+    }
+    if (ok && text->startsWith(QChar(0xFEFF))) {
+        text->remove(0, 1);
+    }
+    return ok;
+}
+
+QList<QStringView> CADelimitedText::linesOf(QStringView text)
+{
+    const QString lineEnd = determineLineEndDelimiter(text, lineEndCandidates());
+    QList<QStringView> lines;
+    cutOutsideQuotes(text, lineEnd.front(), lineEnd.front(), true, [&lines](QStringView line) {
+        if (!line.isEmpty()) {
+            lines.append(line);
+        }
+    });
+    return lines;
+}
+
+QString CADelimitedText::detectDelimiter(const QList<QStringView> &lines)
+{
+    const QStringList candidates = delimiterCandidates();
+    if (lines.isEmpty()) {
+        return {};
+    }
+    if (const auto found = firstCandidate(lines.first(), candidates)) {
+        return *found;
+    }
+    // A one-column table keeps its single column.
+    if (!registryForHeader({lines.first().toString()}).isEmpty()) {
+        return QStringLiteral("");
+    }
+    for (qsizetype i = 1; i < lines.size() && i <= kMaxTitleLines; ++i) {
+        if (const auto found = firstCandidate(lines.at(i), candidates)) {
+            return *found;
+        }
+    }
+    return QStringLiteral("");
+}
+
+bool CADelimitedText::hasText(const QStringList &record)
+{
+    return std::any_of(record.cbegin(), record.cend(),
+                       [](const QString &field) { return !field.isEmpty(); });
+}
+
+qsizetype CADelimitedText::headerIndex(const QList<QStringList> &head, QMap<QString, int> *registry)
+{
+    if (head.isEmpty()) {
+        return -1;
+    }
+    *registry = registryForHeader(head.first());
+    if (!registry->isEmpty()) {
+        return 0;
+    }
+    const auto isTitle = [](const QStringList &record) {
+        return std::count_if(record.cbegin(), record.cend(), [](const QString &field) {
+                   return !field.trimmed().isEmpty();
+               }) <= 1;
+    };
+    // Below title lines a header must name two known columns at least, so that a row of data
+    // mentioning a street is not taken for one.
+    for (qsizetype i = 0; i < kMaxTitleLines && i + 1 < head.size() && isTitle(head.at(i)); ++i) {
+        QMap<QString, int> below = registryForHeader(head.at(i + 1));
+        if (below.size() >= 2) {
+            *registry = std::move(below);
+            return i + 1;
+        }
+    }
+    registry->clear();
+    return -1;
+}
+
+CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
+                                                      const RecordTake &take)
+{
+    Records read;
+    if (data.size() > kMaxDataSize) {
+        return read;
+    }
+    // UTF-8 and ISO Latin 1 are split as bytes and decoded line by line; other encodings are
+    // made UTF-8 first.
+    QByteArrayView bytes = data;
+    QByteArray converted;
+    bool latin1 = false;
+    const quint32 encoding = detectEncoding(data);
+    if (encoding == TextEncoding::UTF8) {
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            bytes = bytes.sliced(3);
+        }
+        latin1 = !bytes.isValidUtf8();
+    } else {
+        QString text;
+        if (decodeData(data, encoding, &text)) {
+            converted = text.toUtf8();
+            text.clear();
+            bytes = converted;
+        } else {
+            latin1 = true;
+        }
+    }
+    read.decoded = true;
+
+    // The first line end outside quotes decides between line feeds and carriage returns.
+    char lineEnd = '\n';
+    {
+        bool inQuotes = false;
+        for (const char c : bytes) {
+            if (c == '"') {
+                inQuotes = !inQuotes;
+            } else if (!inQuotes && (c == '\n' || c == '\r')) {
+                lineEnd = c;
+                break;
+            }
+        }
+    }
+
+    QList<QString> head; // the first lines, until the header is known
+    QString delimiter;
+    qsizetype header = -2; // -2: not looked for yet; -1: none
+    QStringList fields;
+    const auto settle = [&] {
+        QList<QStringView> views(head.cbegin(), head.cend());
+        delimiter = detectDelimiter(views);
+        QList<QStringList> records;
+        for (const QString &line : std::as_const(head)) {
+            QStringList split;
+            splitFields(line, delimiter, split, &read.cutFields);
+            if (hasText(split)) {
+                records.append(std::move(split));
+            }
+        }
+        head.clear();
+        read.count = records.size();
+        if (!records.isEmpty()) {
+            read.firstLine = records.first();
+        }
+        header = headerIndex(records, &read.registry);
+        for (qsizetype i = header + 1; header >= 0 && i < records.size(); ++i) {
+            take(records[i], i + 1, std::as_const(read.registry));
+        }
+    };
+    cutBytesOutsideQuotes(bytes, lineEnd, [&](QByteArrayView raw) {
+        if (raw.isEmpty() || header == -1) {
+            return;
+        }
+        const QString line = latin1 ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
+        if (header == -2) {
+            head.append(line);
+            if (head.size() > kMaxTitleLines) {
+                settle();
+            }
+            return;
+        }
+        fields.clear();
+        splitFields(line, delimiter, fields, &read.cutFields);
+        if (hasText(fields)) {
+            ++read.count;
+            take(fields, read.count, std::as_const(read.registry));
+        }
+    });
+    if (header == -2) {
+        settle();
+    }
+    return read;
+}
+
 bool CADelimitedText::reloadData()
 {
     if (!m_data || m_encoding == 0) {
@@ -191,41 +441,35 @@ bool CADelimitedText::reloadData()
     m_lineField.clear();
     m_registry.clear();
     m_hasHeader = false;
+    m_cutFields = 0;
     if (m_data->size() > kMaxDataSize) {
         qWarning("Delimited text of %lld bytes is above the limit of %lld bytes; not read",
                  static_cast<long long>(m_data->size()), static_cast<long long>(kMaxDataSize));
         return false;
     }
-    bool ok = false;
-    const QString text = TextEncoding::decode(*m_data, m_encoding, &ok);
-    if (!ok) {
+    QString text;
+    if (!decodeData(*m_data, m_encoding, &text)) {
         return false;
     }
 
-    const QString lineEnd = determineLineEndDelimiter(text, lineEndCandidates());
-    auto takeLine = [this](QStringView line) {
-        if (line.isEmpty()) {
-            return;
-        }
-        if (!m_delimiter) {
-            determineDelimiter(line, delimiterCandidates());
-        }
+    const QList<QStringView> lines = linesOf(text);
+    if (!m_delimiter) {
+        m_delimiter = detectDelimiter(lines);
+    }
+    m_lineField.reserve(lines.size());
+    for (const QStringView line : lines) {
         QStringList fields;
         // Lines of a table have the same number of fields, mostly.
         fields.reserve(m_lineField.isEmpty() ? 8 : m_lineField.last().size());
-        splitFields(line, *m_delimiter, fields);
-        bool anyText = false;
+        splitFields(line, *m_delimiter, fields, &m_cutFields);
+        if (!hasText(fields)) {
+            continue;
+        }
         for (const QString &field : std::as_const(fields)) {
-            if (!field.isEmpty()) {
-                anyText = true;
-                raiseParagraphs(field);
-            }
+            raiseParagraphs(field);
         }
-        if (anyText) {
-            m_lineField.append(fields);
-        }
-    };
-    cutOutsideQuotes(text, lineEnd.front(), lineEnd.front(), true, takeLine);
+        m_lineField.append(std::move(fields));
+    }
 
     parseHeader();
     return true;
@@ -236,10 +480,25 @@ const QMap<QString, int> &CADelimitedText::parseHeader()
     if (m_lineField.isEmpty()) {
         return m_registry;
     }
-    m_registry.clear();
+    const qsizetype header =
+        headerIndex(m_lineField.first(std::min(m_lineField.size(), kMaxTitleLines + 1)),
+                    &m_registry);
+    // Title lines above the header are no records.
+    if (header > 0) {
+        m_lineField.remove(0, header);
+    }
+    if (!m_registry.isEmpty()) {
+        m_hasHeader = true;
+    }
+    return m_registry;
+}
 
+QMap<QString, int> CADelimitedText::registryForHeader(const QStringList &header)
+{
+    QMap<QString, int> registry;
     QStringList columns;
-    for (const QString &text : m_lineField.first()) {
+    columns.reserve(header.size());
+    for (const QString &text : header) {
         columns.append(text.toLower());
     }
 
@@ -273,12 +532,12 @@ const QMap<QString, int> &CADelimitedText::parseHeader()
     for (int index = 0; index < int(columns.size()); ++index) {
         const QString &c = columns[index];
         const QString kind = kindOf(c);
-        auto first = [this, index](const QString &key) {
-            if (!m_registry.contains(key)) {
-                m_registry.insert(key, index);
+        auto first = [&registry, index](const QString &key) {
+            if (!registry.contains(key)) {
+                registry.insert(key, index);
             }
         };
-        auto always = [this, index](const QString &key) { m_registry.insert(key, index); };
+        auto always = [&registry, index](const QString &key) { registry.insert(key, index); };
         auto has = [&c](const char *word) { return containsWord(c, word); };
 
         if (has("first") && has("name")) {
@@ -358,10 +617,7 @@ const QMap<QString, int> &CADelimitedText::parseHeader()
         }
     }
 
-    if (!m_registry.isEmpty()) {
-        m_hasHeader = true;
-    }
-    return m_registry;
+    return registry;
 }
 
 QString CADelimitedText::determineLineEndDelimiter(QStringView text, const QStringList &candidates)
@@ -390,7 +646,8 @@ QStringList CADelimitedText::divideStringWithLineEnd(QStringView text, const QSt
 QStringList CADelimitedText::divideStringWithDelimiter(QStringView line, const QString &delimiter)
 {
     QStringList fields;
-    splitFields(line, delimiter, fields);
+    qsizetype cut = 0;
+    splitFields(line, delimiter, fields, &cut);
     return fields;
 }
 

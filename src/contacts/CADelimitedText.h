@@ -1,9 +1,20 @@
 #pragma once
 // CADelimitedText: one table of contact data, either decoded and split from delimited text
 // (text files, spreadsheet exports) or handed over already split into records (database dumps).
-// It detects the line end (line feed or carriage return) and the field delimiter (tab, comma or
-// semicolon) outside double quotes, and recognises a header row by the words of its column names,
-// recording which column holds which contact field in the registry ("firstname" → 0, …).
+// It detects the encoding by content (a byte-order mark, the zero bytes of UTF-16 without one,
+// else UTF-8, else ISO Latin 1), the line end (line feed or carriage return) and the field
+// delimiter (tab, comma or semicolon) outside double quotes, and recognises a header row by the
+// words of its column names, recording which column holds which contact field in the registry
+// ("firstname" → 0, …).
+//
+// Title lines: when the first line is no header, up to kMaxTitleLines lines holding one value at
+// most (a spreadsheet's title cell, "Contacts,,,,") may stand above a header that names at least
+// two known columns; they are no records and are left out. A first line without any delimiter
+// that is no header leaves the delimiter to the line below it.
+//
+// Fields longer than kMaxFieldLength characters are cut to that length (counted in
+// cutFields()): a label shows far less, and a runaway field must not cost memory many times
+// its size further on.
 //
 // Quoting: a double quote toggles the in-quotes state wherever it stands; line ends and
 // delimiters inside quotes are plain characters. A field wrapped in quotes loses the wrapping
@@ -13,6 +24,8 @@
 // A value type owned by its import; not thread-safe. Data above kMaxDataSize bytes is refused
 // (an empty table), so that memory stays bounded by a few times the input.
 
+#include "TextEncoding.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -20,6 +33,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 namespace lw {
@@ -28,12 +42,18 @@ class CADelimitedText
 {
 public:
     static constexpr qsizetype kMaxDataSize = 128 * 1024 * 1024;
+    static constexpr qsizetype kMaxFieldLength = 64 * 1024;
+    static constexpr qsizetype kMaxTitleLines = 5;
 
     // Decodes `data` as UTF-8, or as ISO Latin 1 when it is no valid UTF-8, splits it and
     // recognises the header. Data that cannot be read leaves an empty table.
     explicit CADelimitedText(const QByteArray &data);
     // Records that arrive split; no header recognition is run. The delimiter is a line feed.
     CADelimitedText(const QList<QStringList> &records, bool hasHeader);
+
+    // The encoding the bytes announce: the one of a byte-order mark, UTF-16 when the zero bytes
+    // of ASCII text give it away, else UTF-8.
+    static quint32 detectEncoding(const QByteArray &data);
 
     // The string-encoding number (TextEncoding) the data was decoded with; 0 without data.
     quint32 encoding() const { return m_encoding; }
@@ -56,6 +76,8 @@ public:
 
     // The largest number of lines found in any one field, at least 1; never decreases.
     int numberOfParagraphs() const { return m_numberOfParagraphs; }
+    // Fields cut to kMaxFieldLength by the last reading.
+    qsizetype cutFields() const { return m_cutFields; }
 
     // The field of a record (counted without the header row); nothing outside the table.
     std::optional<QString> dataForLine(qsizetype line, qsizetype field) const;
@@ -92,7 +114,36 @@ public:
     static QStringList lineEndCandidates();   // line feed, carriage return
     static QStringList delimiterCandidates(); // tab, comma, semicolon
 
+    // Field key → column of a header row, as parseHeader() recognises it.
+    static QMap<QString, int> registryForHeader(const QStringList &header);
+
+    // Reads data as the constructor does, record by record, without keeping the table: for
+    // readers that map each record as it comes and keep only what they make of it.
+    struct Records {
+        bool decoded = false;   // false: too large or not decodable
+        qsizetype count = 0;    // records, the header and title lines included
+        QStringList firstLine;  // the first record
+        QMap<QString, int> registry; // the header's; empty: no header, no record handed over
+        qsizetype cutFields = 0;
+    };
+    // `take` gets each record below the header, its number among the records (from 1) and the
+    // header's registry. Lines are decoded one by one, so beside the data only a line is held.
+    using RecordTake = std::function<void(QStringList &record, qsizetype number,
+                                          const QMap<QString, int> &registry)>;
+    static Records readRecords(const QByteArray &data, const RecordTake &take);
+
 private:
+    // The text of data; false when it is not valid in the encoding.
+    static bool decodeData(const QByteArray &data, quint32 encoding, QString *text);
+    // The non-empty lines of text, as cut outside quotes.
+    static QList<QStringView> linesOf(QStringView text);
+    // The delimiter of the first line; a first line without one that is no header leaves it to
+    // the next lines below (a title line).
+    static QString detectDelimiter(const QList<QStringView> &lines);
+    // The index of the header among the first records (0, or below title lines), -1 when none;
+    // `registry` receives its registry.
+    static qsizetype headerIndex(const QList<QStringList> &head, QMap<QString, int> *registry);
+    static bool hasText(const QStringList &record);
     void raiseParagraphs(QStringView field);
 
     std::optional<QByteArray> m_data; // nothing for a table made from records
@@ -102,6 +153,7 @@ private:
     QMap<QString, int> m_registry;
     bool m_hasHeader = false;
     int m_numberOfParagraphs = 1;
+    qsizetype m_cutFields = 0;
 };
 
 } // namespace lw

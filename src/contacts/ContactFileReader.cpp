@@ -69,51 +69,59 @@ bool isBlankRecord(const QStringList &record)
     return true;
 }
 
-QString firstLineOf(const CADelimitedText &table)
+QString firstLineOf(const QStringList &record)
 {
-    QString line =
-        table.lineField().isEmpty() ? QString() : table.lineField().first().join(QLatin1Char(','));
+    QString line = record.join(QLatin1Char(','));
     if (line.size() > 60) {
         line = line.left(57) + QStringLiteral("...");
     }
     return line;
 }
 
+const QChar kPilcrow(0x00B6);
+
+QString cutWarning(qsizetype count)
+{
+    return QStringLiteral("%1 longer than %2 KiB %3 cut to that size")
+        .arg(count == 1 ? QStringLiteral("a value") : QStringLiteral("%1 values").arg(count))
+        .arg(CADelimitedText::kMaxFieldLength / 1024)
+        .arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+}
+
+// Record by record: the table is never kept whole, only the persons made of it.
 void readTable(const QByteArray &text, ContactFileReader::Result &result)
 {
-    CADelimitedText table(text);
-    if (table.lineField().isEmpty()) {
-        result.error = text.trimmed().isEmpty() ? QStringLiteral("the file is empty")
-                                                : QStringLiteral("the file holds no readable text");
+    const CADelimitedText::Records read = CADelimitedText::readRecords(
+        text, [&result](QStringList &record, qsizetype row, const QMap<QString, int> &registry) {
+            if (isBlankRecord(record)) {
+                return;
+            }
+            for (QString &field : record) {
+                field.replace(kPilcrow, QLatin1Char('\n'));
+            }
+            const Person person = CADataSourceContainer::parsePerson(record, registry);
+            if (ContactFileReader::hasContactField(person)) {
+                result.persons.append(person);
+            } else {
+                result.skipped.append(
+                    QStringLiteral("row %1: no value in a column the program knows").arg(row));
+            }
+        });
+    if (read.cutFields > 0) {
+        result.warnings.append(cutWarning(read.cutFields));
+    }
+    if (read.count == 0) {
+        result.error = !read.decoded               ? QStringLiteral("the file holds no readable text")
+                       : text.trimmed().isEmpty() ? QStringLiteral("the file is empty")
+                                                  : QStringLiteral("the file holds no readable text");
         return;
     }
-    if (table.registry().isEmpty()) {
+    if (read.registry.isEmpty()) {
         result.error =
             QStringLiteral("its first line (\"%1\") names no column the program knows; the first "
                            "line must name the columns in English, such as %2")
-                .arg(firstLineOf(table), kKnownHeaders);
+                .arg(firstLineOf(read.firstLine), kKnownHeaders);
         return;
-    }
-    const QList<QStringList> records = table.personData();
-    const std::optional<QList<Person>> persons =
-        CADataSourceContainer::sharedDataSourceContainer().peopleFromDelimitedText(
-            table, false, false, false, false, nullptr);
-    if (!persons) {
-        result.error = QStringLiteral("the table could not be mapped to contacts");
-        return;
-    }
-    for (qsizetype i = 0; i < records.size() && i < persons->size(); ++i) {
-        if (isBlankRecord(records.at(i))) {
-            continue;
-        }
-        const Person &person = persons->at(i);
-        if (ContactFileReader::hasContactField(person)) {
-            result.persons.append(person);
-        } else {
-            // Row 1 is the header.
-            result.skipped.append(
-                QStringLiteral("row %1: no value in a column the program knows").arg(i + 2));
-        }
     }
     if (result.persons.isEmpty()) {
         result.error = QStringLiteral("no row below the header holds a value in a column the "
@@ -121,25 +129,26 @@ void readTable(const QByteArray &text, ContactFileReader::Result &result)
     }
 }
 
-void readCards(const CADataSourceContainer::VCardContents &contents,
+void readCards(CADataSourceContainer::VCardContents &&contents,
                ContactFileReader::Result &result)
 {
-    result.skipped = contents.skipped;
-    for (qsizetype i = 0; i < contents.persons.size(); ++i) {
-        const Person &person = contents.persons.at(i);
-        if (ContactFileReader::hasContactField(person)) {
-            result.persons.append(person);
-        } else {
-            result.skipped.append(QStringLiteral("card %1: no name, company, address or other "
-                                                 "contact field")
-                                      .arg(contents.cardOfPerson.value(i)));
-        }
+    result.persons = std::move(contents.persons);
+    result.skipped = std::move(contents.skipped);
+    if (contents.cutValues > 0) {
+        result.warnings.append(cutWarning(contents.cutValues));
     }
     if (result.persons.isEmpty()) {
         result.error = QStringLiteral("none of its %1 cards holds a name, company, address or "
                                       "other contact field")
                            .arg(contents.cards);
     }
+}
+
+QString contactFieldMissing(const Person &person)
+{
+    return ContactFileReader::hasContactField(person)
+               ? QString()
+               : QStringLiteral("no name, company, address or other contact field");
 }
 
 } // namespace
@@ -191,6 +200,24 @@ ContactFileReader::Result ContactFileReader::readFile(const QString &path)
         result.error = file.errorString();
         return result;
     }
+    // 8-bit vCards are read piece by piece, so the file is never held whole beside its persons;
+    // everything else as a whole.
+    const QByteArray head = file.peek(kSniffBytes);
+    const QByteArray unmarked = head.startsWith("\xEF\xBB\xBF") ? head.sliced(3) : head;
+    if (!isSpreadsheetML(head) && VCardCodec::normalized(head) == unmarked) {
+        CADataSourceContainer::VCardContents cards =
+            CADataSourceContainer::readVCardDevice(file, contactFieldMissing);
+        if (cards.cards > 0) {
+            result.opened = true;
+            result.kind = Kind::VCard;
+            readCards(std::move(cards), result);
+            return result;
+        }
+        if (!file.seek(0)) {
+            result.error = file.errorString();
+            return result;
+        }
+    }
     return readData(file.readAll());
 }
 
@@ -202,7 +229,8 @@ ContactFileReader::Result ContactFileReader::readData(const QByteArray &data)
     CADataSourceContainer::VCardContents cards;
     if (isSpreadsheetML(VCardCodec::normalized(data))) {
         result.kind = Kind::SpreadsheetML;
-    } else if (cards = CADataSourceContainer::readVCardData(data); cards.cards > 0) {
+    } else if (cards = CADataSourceContainer::readVCardData(data, contactFieldMissing);
+               cards.cards > 0) {
         result.kind = Kind::VCard;
     }
     switch (result.kind) {
@@ -219,7 +247,7 @@ ContactFileReader::Result ContactFileReader::readData(const QByteArray &data)
         break;
     }
     case Kind::VCard:
-        readCards(cards, result);
+        readCards(std::move(cards), result);
         break;
     case Kind::DelimitedText:
         if (data.size() > CADelimitedText::kMaxDataSize) {

@@ -10,9 +10,15 @@
 // recognition does not know, cards without names or addresses, …), so that a caller never
 // prints blank labels for it.
 //
-// Stateless; main thread (the delimited-text mapping runs through the shared importer).
+// Persons are kept packed as they are read (PersonList), and a table is mapped record by record
+// without keeping it whole, so that memory stays a small multiple of the file. A value longer
+// than 64 KiB (kMaxFieldBytes of a vCard as written, kMaxFieldLength characters of a table) is
+// cut to that size with a warning.
+//
+// Stateless; safe from any thread.
 
 #include "Person.h"
+#include "PersonList.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,8 +37,9 @@ public:
     struct Result {
         bool opened = false; // the file could be read at all
         Kind kind = Kind::DelimitedText;
-        QList<Person> persons;
+        PersonList persons;
         QStringList skipped; // one reason per record left out, "row 4: …", "card 2 (line 9): …"
+        QStringList warnings; // what was read otherwise than written: "card 3: a value …"
         QString error;       // why no person came out; empty when some did
     };
 

@@ -370,6 +370,16 @@ int Person::addPropertiesAndTypes(const QHash<QString, ABPropertyType> &properti
     return added;
 }
 
+const QMap<QString, QVariant> &Person::storedValues() const
+{
+    return d->values;
+}
+
+void Person::setStoredValues(QMap<QString, QVariant> &&values)
+{
+    d->values = std::move(values);
+}
+
 bool Person::operator==(const Person &other) const
 {
     return d == other.d || (d->uniqueId == other.d->uniqueId && d->values == other.d->values &&

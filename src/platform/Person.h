@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
@@ -207,6 +208,12 @@ public:
     bool operator!=(const Person &other) const { return !(*this == other); }
 
 private:
+    // PersonList packs and unpacks the values as stored, without the checks setValue() makes
+    // on values that came out of a person already.
+    friend class PersonListData;
+    const QMap<QString, QVariant> &storedValues() const;
+    void setStoredValues(QMap<QString, QVariant> &&values);
+
     QSharedDataPointer<PersonData> d;
 };
 

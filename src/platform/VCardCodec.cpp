@@ -1016,6 +1016,23 @@ std::optional<Person> CardBuilder::build(QString *uid)
     return person;
 }
 
+// Cuts a text value longer than kMaxFieldBytes; true when it did.
+bool capValue(Property &p)
+{
+    const qsizetype length = p.line.size() - p.valueStart;
+    if (length <= VCardCodec::kMaxFieldBytes || p.encoding == "B" || p.encoding == "BASE64" ||
+        p.value().startsWith("data:")) {
+        return false;
+    }
+    qsizetype end = p.valueStart + VCardCodec::kMaxFieldBytes;
+    // Never inside a UTF-8 sequence: a broken one would make the whole value Windows-1252.
+    while (end > p.valueStart && (uchar(p.line.at(end)) & 0xC0) == 0x80) {
+        --end;
+    }
+    p.line.truncate(end);
+    return true;
+}
+
 bool isCardMarker(const Property &p, const char *name)
 {
     return p.name == name && p.group.isEmpty() &&
@@ -1032,11 +1049,13 @@ QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
     props.reserve(16); // a typical card's lines, without regrowing
     std::optional<CardBuilder> card;
     qsizetype cardBegin = 0;
+    int cutValues = 0;
     const auto finish = [&](qsizetype end) {
         // Made in one piece: a default Card would first make a person with a fresh id.
         QString uid;
         if (auto person = card->build(&uid)) {
-            cards.append(VCardCodec::Card{std::move(*person), cardBegin, end, std::move(uid)});
+            cards.append(
+                VCardCodec::Card{std::move(*person), cardBegin, end, std::move(uid), cutValues});
         }
         card.reset();
     };
@@ -1053,11 +1072,13 @@ QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
             }
             card.emplace(props);
             cardBegin = begin;
+            cutValues = 0;
         } else if (isCardMarker(p, "END")) {
             if (card) {
                 finish(end);
             }
         } else if (card) {
+            cutValues += capValue(p) ? 1 : 0;
             card->add(std::move(p));
         }
     }
@@ -1118,13 +1139,16 @@ QList<Person> VCardCodec::read(const QByteArray &data)
     return persons;
 }
 
-std::optional<Person> VCardCodec::readOne(const QByteArray &data)
+std::optional<Person> VCardCodec::readOne(const QByteArray &data, int *cutValues)
 {
     QList<Card> cards = parseCards(normalized(data), 1);
     if (cards.isEmpty()) {
         return std::nullopt;
     }
-    return cards.first().person;
+    if (cutValues) {
+        *cutValues = cards.first().cutValues;
+    }
+    return std::move(cards.first().person);
 }
 
 } // namespace lw

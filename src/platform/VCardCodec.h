@@ -17,8 +17,11 @@
 // 2.1 parameters, several cards in one input, anything between cards ignored, a missing END
 // closed by the next BEGIN or the end of the data. A line that cannot be parsed is skipped; a
 // card without any usable line gives no person. A logical line longer than kMaxLineBytes, and
-// a picture larger than kMaxImageBytes once decoded, are dropped with a warning. Group cards
-// (KIND:group) give no person.
+// a picture larger than kMaxImageBytes once decoded, are dropped with a warning. A text value
+// longer than kMaxFieldBytes as written is cut there (at a character's start) and counted in
+// its card's cutValues: a label shows far less, and a runaway value must not cost memory and
+// time many times its size further on. Base64 values (pictures, keys) are bounded by the two
+// limits above instead. Group cards (KIND:group) give no person.
 //
 // Stateless; safe to call from any thread.
 
@@ -38,6 +41,7 @@ public:
 
     static constexpr qsizetype kMaxLineBytes = 16 * 1024 * 1024;
     static constexpr qsizetype kMaxImageBytes = 10 * 1024 * 1024;
+    static constexpr qsizetype kMaxFieldBytes = 64 * 1024;
 
     // One card as read, with where it stands in normalized(data).
     struct Card {
@@ -46,6 +50,7 @@ public:
         qsizetype end = 0;   // offset just past its END line (or where it was cut off)
         QString uid;         // the X-ABUID or UID it carried; empty when none (the person then
                              // has a fresh id)
+        int cutValues = 0;   // values cut to kMaxFieldBytes
     };
 
     static QByteArray write(const Person &person);
@@ -53,8 +58,8 @@ public:
 
     // Every readable card, in order.
     static QList<Person> read(const QByteArray &data);
-    // The first readable card.
-    static std::optional<Person> readOne(const QByteArray &data);
+    // The first readable card; `cutValues` receives how many of its values were cut.
+    static std::optional<Person> readOne(const QByteArray &data, int *cutValues = nullptr);
     // Every readable card with its place; `*normalizedData` receives the bytes the offsets
     // refer to (see normalized()).
     static QList<Card> readCards(const QByteArray &data, QByteArray *normalizedData = nullptr);

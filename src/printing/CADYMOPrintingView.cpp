@@ -60,7 +60,7 @@ void drawImageTurned(QPainter *painter, const CAImageEx &image, const QRectF &re
 CADYMOPrintingView::CADYMOPrintingView(const QList<CADocument *> &documents,
                                        const CAPrintInfo &printInfo,
                                        std::shared_ptr<const CATemplateFormat> layout,
-                                       const QList<Person> &persons, bool vectorPrinting,
+                                       const PersonList &persons, bool vectorPrinting,
                                        bool createDocumentMap, int printSide)
     : CAPrintingView(documents, persons, printInfo, vectorPrinting, printSide)
 {

@@ -31,7 +31,7 @@ public:
     // list, else 1. With `createDocumentMap` person 0's front is rendered at once.
     CADYMOPrintingView(const QList<CADocument *> &documents, const CAPrintInfo &printInfo,
                        std::shared_ptr<const CATemplateFormat> layout,
-                       const QList<Person> &persons, bool vectorPrinting, bool createDocumentMap,
+                       const PersonList &persons, bool vectorPrinting, bool createDocumentMap,
                        int printSide);
     // The calibration page of a roll layout (view mode 2, one page).
     CADYMOPrintingView(std::shared_ptr<const CATemplateFormat> layout,

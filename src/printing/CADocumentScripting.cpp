@@ -13,7 +13,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcScripting, "lw.printing.scripting")
 
-CADocumentScripting::Outcome store(CADocument &document, const QList<Person> &persons, bool add)
+CADocumentScripting::Outcome store(CADocument &document, const PersonList &persons, bool add)
 {
     if (persons.isEmpty()) {
         return CADocumentScripting::Outcome::NoPersons;

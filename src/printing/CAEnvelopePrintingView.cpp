@@ -12,7 +12,7 @@ namespace lw {
 CAEnvelopePrintingView::CAEnvelopePrintingView(const QList<CADocument *> &documents,
                                                const CAPrintInfo &printInfo,
                                                std::shared_ptr<const CATemplateFormat> layout,
-                                               const QList<Person> &persons, bool vectorPrinting,
+                                               const PersonList &persons, bool vectorPrinting,
                                                bool createDocumentMap, int printSide)
     : CADYMOPrintingView(documents, printInfo, std::move(layout), persons, vectorPrinting,
                          createDocumentMap, printSide)

@@ -22,7 +22,7 @@ public:
     // The first turn is 90 degrees on portrait paper for an envelope wider than tall, else 0.
     CAEnvelopePrintingView(const QList<CADocument *> &documents, const CAPrintInfo &printInfo,
                            std::shared_ptr<const CATemplateFormat> layout,
-                           const QList<Person> &persons, bool vectorPrinting,
+                           const PersonList &persons, bool vectorPrinting,
                            bool createDocumentMap, int printSide);
 
     void setAlignment(int alignment) override { m_alignment = alignment; }

@@ -41,7 +41,7 @@ void drawCalibrationMark(QPainter *painter, const QPointF &centre)
 CALabelPrintingView::CALabelPrintingView(const QList<CADocument *> &documents,
                                          const CAPrintInfo &printInfo,
                                          std::shared_ptr<const CATemplateFormat> layout,
-                                         const QList<Person> &persons, bool vectorPrinting,
+                                         const PersonList &persons, bool vectorPrinting,
                                          int printSide)
     : CAPrintingView(documents, persons, printInfo, vectorPrinting, printSide)
 {

@@ -23,7 +23,7 @@ public:
     // The print sheet's form. Copies start at documents x persons with a print list, else 1.
     CALabelPrintingView(const QList<CADocument *> &documents, const CAPrintInfo &printInfo,
                         std::shared_ptr<const CATemplateFormat> layout,
-                        const QList<Person> &persons, bool vectorPrinting, int printSide);
+                        const PersonList &persons, bool vectorPrinting, int printSide);
     // The calibration page of a layout (view mode 2).
     CALabelPrintingView(std::shared_ptr<const CATemplateFormat> layout,
                         const CAPrintInfo &printInfo);

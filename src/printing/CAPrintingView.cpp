@@ -57,7 +57,7 @@ const QString CAPrintingView::kCalibrationScale = QStringLiteral("FTCalibrationS
 const QString CAPrintingView::kCalibrationScaleEnabled =
     QStringLiteral("FTCalibrationScaleEnabled");
 
-CAPrintingView::CAPrintingView(const QList<CADocument *> &documents, const QList<Person> &persons,
+CAPrintingView::CAPrintingView(const QList<CADocument *> &documents, const PersonList &persons,
                                const CAPrintInfo &printInfo, bool vectorPrinting, int printSide)
     : m_printSide(printSide), m_vectorPrinting(vectorPrinting), m_printInfo(printInfo)
 {
@@ -107,7 +107,7 @@ CAPrintingView::CAPrintingView(const QList<CADocument *> &documents, const QList
 
 CAPrintingView::CAPrintingView(std::shared_ptr<const CATemplateFormat> layout,
                                const CAPrintInfo &printInfo)
-    : CAPrintingView(QList<CADocument *>(), QList<Person>(), printInfo, true, kSideFront)
+    : CAPrintingView(QList<CADocument *>(), PersonList(), printInfo, true, kSideFront)
 {
     m_layout = std::move(layout);
 }
@@ -138,7 +138,7 @@ int CAPrintingView::peopleCount() const
     return m_personList.isEmpty() ? 1 : int(m_personList.size());
 }
 
-void CAPrintingView::setPersonList(const QList<Person> &persons)
+void CAPrintingView::setPersonList(const PersonList &persons)
 {
     m_personList = persons;
 }

@@ -26,6 +26,7 @@
 #include "CAPrintInfo.h"
 #include "DocMapPreviewType.h"
 #include "Person.h"
+#include "PersonList.h"
 #include "PropertyList.h"
 
 #include <QList>
@@ -90,7 +91,7 @@ public:
     // settings, vector output (else bitmaps at the mode's resolution) and print side. The
     // filters start from the settings "FTSuppressCountryField", "FTCommaDelimitedAddress" and
     // "FTAddressAutoResize"; the view starts in preview mode.
-    CAPrintingView(const QList<CADocument *> &documents, const QList<Person> &persons,
+    CAPrintingView(const QList<CADocument *> &documents, const PersonList &persons,
                    const CAPrintInfo &printInfo, bool vectorPrinting, int printSide);
     // The calibration form: no documents, no persons, vector, front side, and the layout.
     CAPrintingView(std::shared_ptr<const CATemplateFormat> layout, const CAPrintInfo &printInfo);
@@ -199,8 +200,8 @@ public:
     void setFitAddressPanel(bool on) { m_fitAddressPanel = on; }
     void usePrintList(bool use) { m_usePrintList = use; }
     bool isUsePrintList() const { return m_usePrintList; }
-    void setPersonList(const QList<Person> &persons);
-    const QList<Person> &personList() const { return m_personList; }
+    void setPersonList(const PersonList &persons);
+    const PersonList &personList() const { return m_personList; }
     CAPrintInfo &printInfo() { return m_printInfo; }
     const CAPrintInfo &printInfo() const { return m_printInfo; }
     QRectF printRect() const { return m_printRect; }
@@ -305,7 +306,7 @@ private:
     QList<int> m_mapOrder; // least recently rendered first
     std::unordered_map<DocMapPreviewType, CAImageEx, DocMapPreviewType::Hasher> m_docMapPreview;
     bool m_mapReady = false;
-    QList<Person> m_personList;
+    PersonList m_personList;
     bool m_vectorPrinting = true;
     bool m_suppressCountryField = false;
     bool m_commaDelimited = false;

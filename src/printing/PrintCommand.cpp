@@ -50,7 +50,7 @@ bool sideFromName(const QString &name, int *side)
 // The view the print sheet makes for the document's type; null for a type that cannot print.
 std::unique_ptr<CAPrintingView> makeView(CADocument &document, const CAPrintInfo &printInfo,
                                          std::shared_ptr<const CATemplateFormat> layout,
-                                         const QList<Person> &persons, int side,
+                                         const PersonList &persons, int side,
                                          bool calibration)
 {
     const CFTADocument *core = document.appDocument();
@@ -88,6 +88,9 @@ constexpr int kSkippedListed = 20;
 
 void reportSkipped(QTextStream &err, const ContactFileReader::Result &read)
 {
+    for (const QString &warning : read.warnings) {
+        CommandLine::printError(err, QStringLiteral("warning: ") + warning);
+    }
     for (qsizetype i = 0; i < read.skipped.size() && i < kSkippedListed; ++i) {
         CommandLine::printError(err, QStringLiteral("skipped %1").arg(read.skipped.at(i)));
     }
@@ -109,7 +112,7 @@ void reportContacts(QTextStream &out, QTextStream &err, const QString &path,
 // Measured with the first person merged, as the first piece prints; the view works on its own
 // copy by now, so the loaded document may change.
 void warnOfCutBarcodes(QTextStream &err, CADocument &document, int side,
-                       const QList<Person> &persons)
+                       const PersonList &persons)
 {
     if (!persons.isEmpty()) {
         document.setCurrentPerson(persons.first(), true, true, true);
@@ -338,7 +341,7 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     if (const std::optional<int> code = interrupted()) {
         return *code;
     }
-    const QList<Person> persons = document->personList();
+    const PersonList persons = document->personList();
 
     std::shared_ptr<CATemplateFormat> layout = document->layoutFromDocument();
     if (!layout) {

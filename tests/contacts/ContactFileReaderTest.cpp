@@ -31,7 +31,7 @@ QByteArray spreadsheet(const QList<QList<QByteArray>> &rows)
     return xml + "  </Table>\n </Worksheet>\n</Workbook>\n";
 }
 
-QStringList lastNames(const QList<Person> &persons)
+QStringList lastNames(const PersonList &persons)
 {
     QStringList names;
     for (const Person &person : persons) {
@@ -70,8 +70,8 @@ TEST(ContactFileReader, TellsKindsApartAndReadsOrRefusesThem)
          "BEGIN:VCARD\r\nNOTE:call back\r\nEND:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n",
          Kind::VCard,
          {},
-         {"card 2 (line 4): no readable name, address or other field",
-          "card 1: no name, company, address or other contact field"},
+         {"card 1: no name, company, address or other contact field",
+          "card 2 (line 4): no readable name, address or other field"},
          "none of its 2 cards"},
         {"SpreadsheetML",
          spreadsheet({{"First Name", "Last Name", "Street", "City", "ZIP"},
@@ -132,6 +132,60 @@ TEST(ContactFileReader, TellsKindsApartAndReadsOrRefusesThem)
          {},
          "no row below the header"},
         {"empty", "", Kind::DelimitedText, {}, {}, "empty"},
+        // "Unicode text" of spreadsheets: UTF-16, tab- or comma-separated, marked or not.
+        {"UTF-16 with a mark, tab-separated",
+         TextEncoding::encode(QStringLiteral("First Name\tLast Name\tCity\nAda\tLovelace\tLondon\n"
+                                             "Kurt\tGödel\tWien\n"),
+                              TextEncoding::Unicode),
+         Kind::DelimitedText,
+         {"Lovelace", "Gödel"},
+         {},
+         nullptr},
+        {"UTF-16 little-endian without a mark",
+         TextEncoding::encode(QStringLiteral("First Name,Last Name\r\nAda,Lovelace\r\n"),
+                              TextEncoding::UTF16LittleEndian),
+         Kind::DelimitedText,
+         {"Lovelace"},
+         {},
+         nullptr},
+        {"UTF-16 big-endian without a mark",
+         TextEncoding::encode(QStringLiteral("Last Name\tCity\nLovelace\tLondon\n"),
+                              TextEncoding::UTF16BigEndian),
+         Kind::DelimitedText,
+         {"Lovelace"},
+         {},
+         nullptr},
+        {"UTF-16 that names no known column",
+         TextEncoding::encode(QStringLiteral("Vorname\tNachname\nAda\tLovelace\n"),
+                              TextEncoding::Unicode),
+         Kind::DelimitedText,
+         {},
+         {},
+         "(\"Vorname,Nachname\")"},
+        {"a title line above the header",
+         "Contacts 2024,,\nLast Name,City,Notes\nLovelace,,x\n,,a note only\nTuring,,\n",
+         Kind::DelimitedText,
+         {"Lovelace", "Turing"},
+         {"row 4: no value in a column the program knows"},
+         nullptr},
+        {"title lines without a delimiter",
+         "My contacts\n\nexported today\nFirst Name;Last Name\nAda;Lovelace\n",
+         Kind::DelimitedText,
+         {"Lovelace"},
+         {},
+         nullptr},
+        {"a one-column table keeps commas in its values",
+         "Last Name\nLovelace, Ada\n",
+         Kind::DelimitedText,
+         {"Lovelace, Ada"},
+         {},
+         nullptr},
+        {"a row naming one known column below a single value is no header",
+         "Ada\nAlan,78 High Street\n",
+         Kind::DelimitedText,
+         {},
+         {},
+         "names no column"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +201,44 @@ TEST(ContactFileReader, TellsKindsApartAndReadsOrRefusesThem)
             EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
         }
     }
+}
+
+// A runaway value is cut to 64 KiB with a warning, the other values and persons stay; in a
+// vCard the cut falls at the start of a character.
+TEST(ContactFileReader, ValuesAbove64KiBAreCutWithAWarning)
+{
+    constexpr qsizetype kBig = 10 * 1024 * 1024;
+    const QByteArray euros = QString(30000, QChar(0x20AC)).toUtf8(); // 3 bytes each
+    const QByteArray cards = "BEGIN:VCARD\r\nN:Lovelace;Ada;;;\r\nNOTE:" + QByteArray(kBig, 'n') +
+                             "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nN:Turing;Alan;;;\r\nNOTE:" +
+                             euros + "\r\nORG:Bletchley\r\nEND:VCARD\r\n";
+    const QByteArray table = "First Name,Last Name,Note\nAda,Lovelace," + QByteArray(kBig, 'n') +
+                             "\n" + QByteArray(70000, 'A') + ",Turing,short\n";
+    const struct {
+        const char *what;
+        QByteArray data;
+        QString firstNote; // kept in the vCard's note, the table's first name
+        QString secondNote;
+        const char *warning;
+    } cases[] = {
+        {"vCard", cards, QString(64 * 1024, QLatin1Char('n')), QString(21845, QChar(0x20AC)),
+         "2 values longer than 64 KiB were cut to that size"},
+        {"table", table, QStringLiteral("Ada"), QString(64 * 1024, QLatin1Char('A')),
+         "2 values longer than 64 KiB were cut to that size"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ContactFileReader::Result read = ContactFileReader::readData(c.data);
+        ASSERT_EQ(lastNames(read.persons), (QStringList{"Lovelace", "Turing"}));
+        const QString property =
+            read.kind == Kind::VCard ? kABNoteProperty : kABFirstNameProperty;
+        EXPECT_EQ(read.persons.at(0).stringValue(property), c.firstNote);
+        EXPECT_EQ(read.persons.at(1).stringValue(property), c.secondNote);
+        EXPECT_EQ(read.warnings, QStringList{QLatin1String(c.warning)});
+    }
+    EXPECT_EQ(ContactFileReader::readData(cards).persons.at(1).stringValue(
+                  kABOrganizationProperty),
+              QStringLiteral("Bletchley"));
 }
 
 TEST(ContactFileReader, FilesAreReadByContentNotByName)

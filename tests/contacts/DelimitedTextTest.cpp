@@ -186,6 +186,32 @@ TEST(DelimitedText, EncodingsByteOrderMarkAndLatin1Fallback)
     EXPECT_EQ(latin.recordsCount(), 1);
 }
 
+// The table the import dialog shows reads UTF-16 by content and leaves title lines out.
+TEST(DelimitedText, Utf16AndTitleLinesAboveTheHeader)
+{
+    const QString rows = QStringLiteral("Contacts\t\nFirst Name\tCity\nJürgen\tKöln\n");
+    const struct {
+        const char *what;
+        QByteArray data;
+        quint32 encoding;
+    } cases[] = {
+        {"UTF-16 with a mark", TextEncoding::encode(rows, TextEncoding::Unicode),
+         TextEncoding::UTF16LittleEndian},
+        {"UTF-16 big-endian without one", TextEncoding::encode(rows, TextEncoding::UTF16BigEndian),
+         TextEncoding::UTF16BigEndian},
+        {"UTF-8", rows.toUtf8(), TextEncoding::UTF8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CADelimitedText table(c.data);
+        EXPECT_EQ(table.encoding(), c.encoding);
+        EXPECT_TRUE(table.hasHeader());
+        EXPECT_EQ(table.headerForField(0), str("First Name"));
+        EXPECT_EQ(table.registry(), (Registry{{"firstname", 0}, {"workcity", 1}}));
+        EXPECT_EQ(table.personData(), (Records{{str("Jürgen"), str("Köln")}}));
+    }
+}
+
 TEST(DelimitedText, ChangingTheDelimiterReadsAgain)
 {
     CADelimitedText table(QByteArray("First Name,City;Zip\n\"Ann\nMarie\",Rome;00100\n"));

@@ -4,6 +4,7 @@
 #include "CADocumentScripting.h"
 #include "CFTAAddressPanel.h"
 #include "CommandLine.h"
+#include "TextEncoding.h"
 #include "PrintingTestSupport.h"
 #include "TestSupport.h"
 
@@ -306,6 +307,10 @@ TEST_F(CommandLineTest, PrintReadsContactsByContentAndReportsWhatItSkipped)
                                   vcard(QStringLiteral("Birke")).toLower() +
                                   "BEGIN:VCARD\r\nKIND:group\r\nFN:Club\r\nEND:VCARD\r\n" +
                                   vcard(QStringLiteral("Cedar")).replace("BEGIN", "Begin");
+    const QByteArray unicodeText = lw::TextEncoding::encode(
+        QStringLiteral("Our club\t\t\nFirst Name\tLast Name\tNotes\nEve\tEsche\t") +
+            QString(100000, QLatin1Char('x')) + QStringLiteral("\nFinn\tFichte\t\n"),
+        lw::TextEncoding::Unicode);
     const struct {
         const char *file;
         QByteArray data;
@@ -319,6 +324,10 @@ TEST_F(CommandLineTest, PrintReadsContactsByContentAndReportsWhatItSkipped)
         {"PEOPLE.VCF", mixedCards, {"Amsel", "Cedar", "birke"},
          "Read 3 contacts from PEOPLE.VCF (vCard), skipped 1",
          "skipped card 3 (line 11): a group, not a person"},
+        // "Unicode text" as a spreadsheet saves it: UTF-16, tabs, a title above the header.
+        {"unicode.txt", unicodeText, {"Esche", "Fichte"},
+         "Read 2 contacts from unicode.txt (delimited text), skipped 0",
+         "labelwright: warning: a value longer than 64 KiB was cut to that size"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
