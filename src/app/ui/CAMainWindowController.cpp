@@ -6,12 +6,14 @@
 #include "CFTAView.h"
 #include "CFTADocument.h"
 #include "Strings.h"
+#include "ToolCommands.h"
 
 namespace lw {
 
 CAMainWindowController::CAMainWindowController(CADocument *document, QObject *parent)
     : CCMainWindowController(document, parent)
 {
+    addCommandSet(std::make_unique<ToolCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     if (!document || !document->ftDocument()) {
         return;

@@ -1,0 +1,110 @@
+#include "ToolCommands.h"
+
+#include "CADocView.h"
+#include "CCMainWindowController.h"
+#include "CanvasContextMenu.h"
+#include "CFTCoreView.h"
+#include "DocumentWindow.h"
+#include "MainToolbar.h"
+#include "ToolbarItems.h"
+
+namespace lw {
+
+namespace {
+
+const QString kCropMode = QStringLiteral("cropMode");
+const QString kBindTool = QStringLiteral("bindSelectedToolMode:");
+const QString kSetCropMode = QStringLiteral("setCropMode:");
+const QString kCollapse = QStringLiteral("collapseClipartPanel:");
+
+} // namespace
+
+ToolCommands::ToolCommands(CCMainWindowController &window) : WindowCommandSet(window)
+{
+    m_toolbar = new MainToolbar(window);
+    window.window()->addToolBar(Qt::TopToolBarArea, m_toolbar);
+    m_contextMenu = std::make_unique<CanvasContextMenu>(window);
+    CADocView *canvas = window.docView();
+    canvas->setActionRouter(window.router());
+    canvas->setContextMenuProvider(
+        [this](bool onGuideline) { return m_contextMenu->menuFor(onGuideline); });
+    QObject::connect(canvas, &CADocView::toolChanged, m_toolbar,
+                     &MainToolbar::validateToolModeControl);
+    QObject::connect(canvas, &CADocView::editorRequested, m_toolbar,
+                     [&window](const QString &key) { window.setValue(key, true); });
+}
+
+// The canvas, the toolbar and the menu go with the window, before the command sets.
+ToolCommands::~ToolCommands() = default;
+
+bool ToolCommands::respondsToAction(const QString &selector) const
+{
+    return ToolbarItems::toolModeForAction(selector).has_value() || selector == kBindTool ||
+           selector == kSetCropMode || selector == kCollapse;
+}
+
+bool ToolCommands::validateAction(const QString &, QAction *)
+{
+    return window().ftView() != nullptr;
+}
+
+void ToolCommands::performAction(const QString &selector, QAction *)
+{
+    CFTCoreView *view = window().ftView();
+    if (!view) {
+        return;
+    }
+    if (const std::optional<int> tool = ToolbarItems::toolModeForAction(selector)) {
+        const bool cropped = view->isCropMode();
+        if (cropped) {
+            window().willChangeValueForKey(kCropMode);
+        }
+        view->setTool(*tool);
+        if (cropped) {
+            window().didChangeValueForKey(kCropMode);
+        }
+        window().docView()->setNeedsDisplay();
+        m_toolbar->updateToolModeMatrix();
+    } else if (selector == kBindTool) {
+        view->bindSelectedToolMode();
+        m_toolbar->markSelectedToolBound();
+    } else if (selector == kSetCropMode) {
+        setCropMode(!view->isCropMode());
+    } else if (selector == kCollapse) {
+        window().collapseClipartPanel();
+        m_toolbar->updateMediaMatrix();
+        m_toolbar->validateItems();
+    }
+}
+
+bool ToolCommands::respondsToKey(const QString &key) const
+{
+    return key == kCropMode;
+}
+
+QVariant ToolCommands::value(const QString &key) const
+{
+    if (key == kCropMode && window().ftView()) {
+        return window().ftView()->isCropMode();
+    }
+    return {};
+}
+
+bool ToolCommands::setValue(const QString &key, const QVariant &value)
+{
+    if (key != kCropMode || !window().ftView()) {
+        return false;
+    }
+    setCropMode(value.toBool());
+    return true;
+}
+
+void ToolCommands::setCropMode(bool on)
+{
+    window().willChangeValueForKey(kCropMode);
+    window().ftView()->setCropMode(on);
+    window().didChangeValueForKey(kCropMode);
+    window().docView()->setNeedsDisplay();
+}
+
+} // namespace lw
