@@ -1,10 +1,13 @@
 #include "CAMainWindowController.h"
 
+#include "ArrangeCommands.h"
 #include "CADocView.h"
 #include "CADocument.h"
 #include "CCDocScrollView.h"
 #include "CFTAView.h"
 #include "CFTADocument.h"
+#include "GuidelineCommands.h"
+#include "ObjectCommands.h"
 #include "Strings.h"
 #include "ToolCommands.h"
 
@@ -13,6 +16,9 @@ namespace lw {
 CAMainWindowController::CAMainWindowController(CADocument *document, QObject *parent)
     : CCMainWindowController(document, parent)
 {
+    addCommandSet(std::make_unique<ObjectCommands>(*this));
+    addCommandSet(std::make_unique<ArrangeCommands>(*this));
+    addCommandSet(std::make_unique<GuidelineCommands>(*this));
     addCommandSet(std::make_unique<ToolCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     if (!document || !document->ftDocument()) {

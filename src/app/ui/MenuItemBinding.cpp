@@ -73,8 +73,9 @@ QVariant MenuItemBinding::value() const
 void MenuItemBinding::refresh()
 {
     const bool resolved = m_observer->isResolved();
-    m_action->setEnabled(resolved);
     const QVariant v = resolved ? value() : QVariant();
+    // A command key answers the not-applicable marker while it cannot run.
+    m_action->setEnabled(resolved && keyValueMarker(v) != KeyValueMarker::NotApplicable);
     if (m_kind == Kind::Title) {
         // Nothing and the markers read as the yes-title.
         const bool no = resolved && !isKeyValueMarker(v) && v.isValid() && !v.toBool();
