@@ -32,6 +32,7 @@ namespace lw {
 
 class ActionRouter;
 class CFTComponent;
+class CFTLayoutGuideline;
 class CFTTextExt;
 class UndoManager;
 
@@ -71,6 +72,16 @@ public:
     void setContextMenuProvider(ContextMenuProvider provider) { m_menuProvider = std::move(provider); }
     // The menu shown last (null once it is gone).
     QMenu *lastContextMenu() const { return m_lastMenu; }
+
+    // How the tools insert a new object (selected alone, one undo step); false when it was
+    // not inserted (the object is then the caller's). Unset: the core view's own insertion.
+    using ObjectInserter = std::function<bool(CFTComponent *object)>;
+    void setObjectInserter(ObjectInserter inserter) { m_inserter = std::move(inserter); }
+    // How a guideline dropped outside the visible area goes: `created` when the drag made it,
+    // `startPosition` where an existing one stood. Unset: the core view removes it.
+    using GuidelineDropHandler =
+        std::function<void(CFTLayoutGuideline *guideline, bool created, double startPosition)>;
+    void setGuidelineDropHandler(GuidelineDropHandler handler) { m_guidelineDrop = std::move(handler); }
 
     // YES for the guideline tools and while the pointer rests on a guideline.
     bool isGuideLineState() const;
@@ -124,6 +135,7 @@ private:
     QRectF visiblePageRect() const;
     void backToSelectionTool();
     void rotationStep(const QPointF &page, Qt::KeyboardModifiers modifiers);
+    bool insertObject(CFTComponent *object);
     // The page point of an event: the centre of the pixel under the pointer, as floats.
     QPointF documentPoint(const QPointF &widgetPoint) const;
     void actOnAnswer(int answer, bool stillDragging);
@@ -133,6 +145,8 @@ private:
     CFTComponent *m_pressedObject = nullptr;
     ActionRouter *m_router = nullptr;
     ContextMenuProvider m_menuProvider;
+    ObjectInserter m_inserter;
+    GuidelineDropHandler m_guidelineDrop;
     QPointer<QMenu> m_lastMenu;
 
     // The gesture of a tool of this canvas: which tool pressed, where, and for the rotation

@@ -71,6 +71,23 @@ bool CADocView::sendAction(const QString &selector)
     return false;
 }
 
+bool CADocView::insertObject(CFTComponent *object)
+{
+    if (m_inserter) {
+        if (m_inserter(object)) {
+            return true;
+        }
+        delete object;
+        return false;
+    }
+    UndoManager *undo = undoManager();
+    if (!undo) {
+        delete object;
+        return false;
+    }
+    return m_coreView->insertObjectWithUndo(object, *undo);
+}
+
 void CADocView::backToSelectionTool()
 {
     if (m_coreView && !m_coreView->isToolBound()) {
@@ -133,7 +150,7 @@ bool CADocView::pressWithTool(const QPointF &page, Qt::KeyboardModifiers)
             }
         }
         m_linkSource = nullptr;
-        if (m_coreView->insertObjectWithUndo(frame, *undo)) {
+        if (insertObject(frame)) {
             m_frameMade = frame;
             if (source) {
                 frame->linkTo(source, tool == 7);
@@ -153,7 +170,7 @@ bool CADocView::pressWithTool(const QPointF &page, Qt::KeyboardModifiers)
         text->SetOrigin(page.x(), page.y());
         text->SetTextCategory(128);
         m_coreView->deselectAll();
-        if (m_coreView->insertObjectWithUndo(text, *undo)) {
+        if (insertObject(text)) {
             m_coreView->setOperObject(text);
             text->startEditText(nullptr);
             invalidateObject(text);
@@ -297,16 +314,20 @@ bool CADocView::dropGuidelineOutside(int answer, const QPointF &page)
     if (!g || m_coreView->operObject() || guidelineInView(page)) {
         return false;
     }
-    if (answer & CFTCoreView::kAnswerCreated) {
+    const bool created = answer & CFTCoreView::kAnswerCreated;
+    if (!created && !(answer & CFTCoreView::kAnswerGuidelineMoved)) {
+        return false;
+    }
+    if (m_guidelineDrop) {
+        m_guidelineDrop(g, created, g->getStartPosition());
+    } else if (created) {
         // Made in this gesture: it goes without a trace.
         m_coreView->DeleteLayoutGuideline(g);
-    } else if (answer & CFTCoreView::kAnswerGuidelineMoved) {
+    } else {
         g->setPosition(g->getStartPosition());
         if (UndoManager *undo = undoManager()) {
             m_coreView->deleteLayoutGuidelineWithUndo(g, *undo);
         }
-    } else {
-        return false;
     }
     m_coreView->setOperLayoutGuideline(nullptr);
     setNeedsDisplay();

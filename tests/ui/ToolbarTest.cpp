@@ -9,6 +9,7 @@
 #include "CAMainWindowController.h"
 #include "CCDocScrollView.h"
 #include "CCModeControl.h"
+#include "CCRulerView.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
 #include "CFTFilledBasicShape.h"
@@ -228,6 +229,41 @@ TEST_F(ToolbarTest, ATextFrameDrawnInTheWindowStartsEditing)
     objects().front()->endEditText();
     CFTTextExt::setEditorProvider({});
     EXPECT_EQ(undo().undoCount(), 1);
+}
+
+TEST_F(ToolbarTest, AGuidePulledFromTheRulerAndOneDroppedOutside)
+{
+    CCRulerView *ruler = window->scrollView()->horizontalRuler();
+    const auto guides = [&] { return document->ftDocument()->GetLayoutGuidelines(0, false); };
+    const auto pull = [&](QPointF from, QPointF to, QWidget *pressed) {
+        const QPoint a = pressed->mapFromGlobal(canvas()->mapToGlobal(pixelOf(from)));
+        const QPoint b = pressed->mapFromGlobal(canvas()->mapToGlobal(pixelOf(to)));
+        QTest::mousePress(pressed, Qt::LeftButton, {}, a);
+        for (int i = 1; i <= 5; ++i) {
+            const QPointF at(a + (b - a) * i / 5);
+            QMouseEvent move(QEvent::MouseMove, at, pressed->mapToGlobal(at), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QApplication::sendEvent(pressed, &move);
+        }
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, b);
+        undo().closeOpenGroups();
+    };
+    // From the ruler onto the page: "Create".
+    const QPointF onRuler = canvas()->pagePointForWidgetPoint(
+        canvas()->mapFromGlobal(ruler->mapToGlobal(QPoint(300, ruler->height() / 2))));
+    pull(onRuler, {300, 150}, ruler);
+    ASSERT_EQ(guides().size(), 1u);
+    EXPECT_EQ(undo().undoCount(), 1);
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Create"));
+    // The guide dragged from the page back onto the ruler: one step "Delete", undone to
+    // where it stood.
+    const double at = guides().front()->getPosition();
+    pull({400, at}, onRuler, canvas());
+    EXPECT_TRUE(guides().empty());
+    EXPECT_EQ(undo().undoCount(), 2);
+    choose(QStringLiteral("undo:"));
+    ASSERT_EQ(guides().size(), 1u);
+    EXPECT_EQ(guides().front()->getPosition(), at);
 }
 
 TEST_F(ToolbarTest, ContextMenusOfATextAPictureAndAGuide)

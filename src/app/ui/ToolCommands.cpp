@@ -5,6 +5,8 @@
 #include "CanvasContextMenu.h"
 #include "CFTCoreView.h"
 #include "DocumentWindow.h"
+#include "GuidelineCommands.h"
+#include "ObjectCommands.h"
 #include "MainToolbar.h"
 #include "ToolbarItems.h"
 
@@ -28,6 +30,20 @@ ToolCommands::ToolCommands(CCMainWindowController &window) : WindowCommandSet(wi
     canvas->setActionRouter(window.router());
     canvas->setContextMenuProvider(
         [this](bool onGuideline) { return m_contextMenu->menuFor(onGuideline); });
+    // The tools insert and drop guidelines through the window's commands, so that undo and
+    // the z order behave as everywhere else.
+    if (auto *objects = window.commandSet<ObjectCommands>()) {
+        canvas->setObjectInserter(
+            [objects](CFTComponent *object) { return objects->insertObject(object, true); });
+    }
+    if (auto *guides = window.commandSet<GuidelineCommands>()) {
+        canvas->setGuidelineDropHandler(
+            [guides, &window](CFTLayoutGuideline *guideline, bool created, double start) {
+                CFTCoreView *view = window.ftView();
+                guides->guidelineDragEnded(guideline, view->currentSideIndex(),
+                                           view->isMasterPageMode(), created, start, false);
+            });
+    }
     QObject::connect(canvas, &CADocView::toolChanged, m_toolbar,
                      &MainToolbar::validateToolModeControl);
     QObject::connect(canvas, &CADocView::editorRequested, m_toolbar,

@@ -5,7 +5,8 @@
 // tool after use; "setCropMode:" and the key "cropMode" switch the crop mode. It makes the
 // window's toolbar (MainToolbar) and the canvas's context menu (CanvasContextMenu), gives the
 // canvas the window's chain, and hands the canvas's editor requests (double clicks) to the
-// window's keys. "collapseClipartPanel:" opens or closes the side panel.
+// window's keys. "collapseClipartPanel:" opens or closes the side panel. Registered after the
+// object and guideline commands, whose insertion and guideline drop the canvas's tools use.
 
 #include "WindowCommandSet.h"
 
