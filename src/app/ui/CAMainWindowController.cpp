@@ -3,6 +3,9 @@
 #include "ArrangeCommands.h"
 #include "CADocView.h"
 #include "CADocument.h"
+#include "CAEnvironment.h"
+#include "CCatalogTabView.h"
+#include "CatalogCommands.h"
 #include "CCDocScrollView.h"
 #include "CFTAView.h"
 #include "CFTADocument.h"
@@ -19,8 +22,11 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<ObjectCommands>(*this));
     addCommandSet(std::make_unique<ArrangeCommands>(*this));
     addCommandSet(std::make_unique<GuidelineCommands>(*this));
+    addCommandSet(std::make_unique<CatalogCommands>(*this));
     addCommandSet(std::make_unique<ToolCommands>(*this));
     // The base ran its own creation steps; these are the application's.
+    // The side catalog opens on the pane shown last.
+    catalogTabView()->selectTabViewWithIdentifier(CAEnvironment::catalogDesignItemId());
     if (!document || !document->ftDocument()) {
         return;
     }

@@ -5,6 +5,7 @@
 #include "CADocView.h"
 #include "CADocument.h"
 #include "CAEnvironment.h"
+#include "CCatalogTabView.h"
 #include "CCDocScrollView.h"
 #include "CCFieldEditorWidget.h"
 #include "CDDText.h"
@@ -27,6 +28,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -37,6 +39,8 @@ namespace {
 const QString kRulersVisible = QStringLiteral("FTRulersVisible");
 const QString kShowClipartPanel = QStringLiteral("FTShowClipartPanel");
 const QString kMainSplitterPosition = QStringLiteral("FTMainSplitterPosition");
+// Width of the side catalog when no other was stored.
+constexpr double kDefaultLeftWidth = 200.0;
 const QString kFrameKey = QStringLiteral("NSWindow Frame Document");
 
 int &untitledCounter()
@@ -89,11 +93,15 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
         m_document->setWindowController(this);
     }
 
-    // The split view: the left side waits for the side catalog, the right holds the canvas.
+    // The split view: the side catalog on the left, the canvas on the right.
     m_splitView = new QSplitter(Qt::Horizontal, m_window);
     m_splitView->setObjectName(QStringLiteral("splitView"));
     m_viewLeftSplit = new QWidget(m_splitView);
     m_viewLeftSplit->setObjectName(QStringLiteral("viewLeftSplit"));
+    auto *leftLayout = new QVBoxLayout(m_viewLeftSplit);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_catalogTabView = new CCatalogTabView(m_viewLeftSplit);
+    leftLayout->addWidget(m_catalogTabView);
     m_scrollView = new CCDocScrollView(m_splitView);
     m_scrollView->setObjectName(QStringLiteral("docScrollView"));
     m_splitView->addWidget(m_viewLeftSplit);
@@ -101,7 +109,7 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     m_splitView->setCollapsible(0, true);
     m_splitView->setCollapsible(1, false);
     m_splitView->setStretchFactor(1, 1);
-    // Nothing lives in the left side yet: it stays closed.
+    // Closed until the window has loaded its settings.
     m_splitView->setSizes({0, 1});
     m_window->setCentralWidget(m_splitView);
     connect(m_splitView, &QSplitter::splitterMoved, this, [this] {
@@ -192,9 +200,10 @@ bool CCMainWindowController::close()
 void CCMainWindowController::windowDidLoad()
 {
     UserDefaults &defaults = UserDefaults::shared();
-    if (defaults.contains(kMainSplitterPosition) &&
-        defaults.boolean(kShowClipartPanel, true)) {
-        const int left = static_cast<int>(defaults.real(kMainSplitterPosition));
+    // The side catalog opens unless it was closed last time.
+    if (defaults.boolean(kShowClipartPanel, true)) {
+        const int left =
+            std::max(1, static_cast<int>(defaults.real(kMainSplitterPosition, kDefaultLeftWidth)));
         m_splitView->setSizes({left, std::max(1, m_splitView->width() - left)});
     }
     m_scrollView->setRulersVisible(defaults.boolean(kRulersVisible, true));
@@ -294,7 +303,7 @@ void CCMainWindowController::collapseClipartPanel()
     const int total = std::max(1, m_splitView->width());
     if (isLeftPanelCollapsed()) {
         const int left = static_cast<int>(
-            UserDefaults::shared().real(kMainSplitterPosition, 200.0));
+            UserDefaults::shared().real(kMainSplitterPosition, kDefaultLeftWidth));
         m_splitView->setSizes({left, std::max(1, total - left)});
     } else {
         m_splitView->setSizes({0, total});
@@ -711,6 +720,8 @@ MainWindowMenuValidation::State CCMainWindowController::menuValidationState() co
     state.fitSizeMode = m_scrollView->fitSizeMode();
     state.zoomPercent = m_scrollView->zoomPercent();
     state.leftPanelExpanded = !isLeftPanelCollapsed();
+    state.catalogPane = m_catalogTabView->selectedIdentifier();
+    state.clipartSubView = m_catalogTabView->clipartSubViewWithIdentifier();
     return state;
 }
 

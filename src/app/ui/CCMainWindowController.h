@@ -30,6 +30,7 @@ class CADocView;
 class CADocument;
 class CCFieldEditorWidget;
 class CCDocScrollView;
+class CCatalogTabView;
 class CFTComponent;
 class CFTCoreDoc;
 class CFTCoreView;
@@ -69,6 +70,8 @@ public:
     void updateFieldEditorTransform();
     CADocView *docView() const;
     QSplitter *splitView() const { return m_splitView; }
+    // The side catalog in the left side of the split view.
+    CCatalogTabView *catalogTabView() const { return m_catalogTabView; }
     void invalidateObject(CFTComponent *component);
 
     // Title ----------------------------------------------------------------------------------------
@@ -171,6 +174,7 @@ private:
     std::unique_ptr<CFTCoreView> m_ftView;
     QSplitter *m_splitView = nullptr;
     QWidget *m_viewLeftSplit = nullptr;
+    CCatalogTabView *m_catalogTabView = nullptr;
     CCDocScrollView *m_scrollView = nullptr;
     CCFieldEditorWidget *m_fieldEditor = nullptr;
     int m_untitledNumber = 0;
