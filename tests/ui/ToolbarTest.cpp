@@ -9,6 +9,7 @@
 #include "CAMainWindowController.h"
 #include "CCDocScrollView.h"
 #include "CCModeControl.h"
+#include "CCatalogTabView.h"
 #include "CCRulerView.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
@@ -193,6 +194,33 @@ TEST_F(ToolbarTest, ARectangleDrawnWithTheToolIsOneStepAndTheControlFollows)
     choose(QStringLiteral("selectMode:"));
     EXPECT_FALSE(view()->isToolBound());
     EXPECT_FALSE(tools->cell(2).bound);
+}
+
+TEST_F(ToolbarTest, ThePaneControlMirrorsTheSideCatalog)
+{
+    CCModeControl *panes = toolbar->mediaModeControl();
+    const struct {
+        int cell;
+        const char *pane;
+    } cases[] = {{2, "clipart"}, {0, "contacts"}, {1, "picture"}};
+    for (const auto &c : cases) {
+        QTest::mouseClick(panes, Qt::LeftButton, {}, panes->cellRect(c.cell).center());
+        EXPECT_EQ(window->catalogTabView()->selectedIdentifier(), QLatin1String(c.pane));
+        EXPECT_FALSE(window->isLeftPanelCollapsed());
+        EXPECT_EQ(panes->selectedCell(), c.cell);
+    }
+    // A closed panel leaves every cell off; opening it shows its pane again.
+    choose(QStringLiteral("collapseClipartPanel:"));
+    ASSERT_TRUE(window->isLeftPanelCollapsed());
+    EXPECT_EQ(panes->selectedCell(), -1);
+    choose(QStringLiteral("collapseClipartPanel:"));
+    EXPECT_EQ(panes->selectedCell(), 1);
+    // The zoom cells never show on, and zoom one step.
+    CCModeControl *zoom = toolbar->zoomModeControl();
+    const double before = window->scrollView()->zoomPercent();
+    QTest::mouseClick(zoom, Qt::LeftButton, {}, zoom->cellRect(0).center());
+    EXPECT_GT(window->scrollView()->zoomPercent(), before);
+    EXPECT_FALSE(zoom->isOn(0));
 }
 
 TEST_F(ToolbarTest, GuideToolsShowTheArrowThenNoCell)

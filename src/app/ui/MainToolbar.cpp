@@ -296,6 +296,7 @@ void MainToolbar::validateItems()
         collapse->setText(m_window.isLeftPanelCollapsed() ? cc("Show Panel") : cc("Hide Panel"));
     }
     m_window.router()->validate(m_routed);
+    updateMediaMatrix();
     if (QAction *info = item(ToolbarItems::kInfo)) {
         QAction *toggle = m_window.mainMenu()->inspectorToggle();
         info->setEnabled(toggle && toggle->isEnabled());

@@ -2,6 +2,7 @@
 
 #include "CADocView.h"
 #include "CCMainWindowController.h"
+#include "CCatalogTabView.h"
 #include "CanvasContextMenu.h"
 #include "CFTCoreView.h"
 #include "DocumentWindow.h"
@@ -9,6 +10,8 @@
 #include "ObjectCommands.h"
 #include "MainToolbar.h"
 #include "ToolbarItems.h"
+
+#include <QSplitter>
 
 namespace lw {
 
@@ -44,6 +47,16 @@ ToolCommands::ToolCommands(CCMainWindowController &window) : WindowCommandSet(wi
                                            view->isMasterPageMode(), created, start, false);
             });
     }
+    // The pane control mirrors the side catalog.
+    if (CCatalogTabView *catalog = window.catalogTabView()) {
+        m_toolbar->setCatalogPaneProvider([catalog] { return catalog->selectedIdentifier(); });
+        QObject::connect(catalog, &CCatalogTabView::selectedPaneChanged, m_toolbar,
+                         &MainToolbar::updateMediaMatrix);
+    }
+    QObject::connect(window.splitView(), &QSplitter::splitterMoved, m_toolbar, [this] {
+        m_toolbar->updateMediaMatrix();
+        m_toolbar->validateItems();
+    });
     QObject::connect(canvas, &CADocView::toolChanged, m_toolbar,
                      &MainToolbar::validateToolModeControl);
     QObject::connect(canvas, &CADocView::editorRequested, m_toolbar,
