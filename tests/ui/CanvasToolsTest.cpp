@@ -115,6 +115,40 @@ TEST_F(CanvasToolsTest, TextAndFramePressesMakeOneStepAndStartEditing)
     }
 }
 
+TEST_F(CanvasToolsTest, ALinkHandleChoosesTheLinkedFrameToolForTheNextPress)
+{
+    const struct {
+        const char *name;
+        QPointF handle; // relative to the frame's origin (100 by 60)
+        int tool;
+        int newIndex;
+    } cases[] = {
+        {"the out port links a frame after it", {100, 50}, 7, 1},
+        {"the in port links a frame before it", {0, 10}, 8, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *frame = new lw::CFTTextExt(100, 100, 100, 60);
+        document->ftDocument()->AddObject(frame, 0, false, false);
+        view->selectOnly(frame);
+        const QPoint handle = pixelOf(QPointF(100, 100) + c.handle);
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, handle);
+        EXPECT_EQ(view->tool(), c.tool);
+        EXPECT_EQ(frame->GetNSBoundRect(), QRectF(100, 100, 100, 60)) << "the click moved nothing";
+        drag({300, 250}, {400, 300});
+        ASSERT_EQ(frame->textExtCount(), 2);
+        auto *made = dynamic_cast<lw::CFTTextExt *>(objects().back());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->textExtIndex(), c.newIndex);
+        EXPECT_EQ(view->tool(), 0);
+        undo().removeAllActions();
+        for (lw::CFTComponent *o : std::vector<lw::CFTComponent *>(objects())) {
+            view->componentWillBeRemoved(o);
+            document->ftDocument()->DeleteObject(o, 0, false, false);
+        }
+    }
+}
+
 TEST_F(CanvasToolsTest, RotateToolTurnsAboutTheCentreAsOneStep)
 {
     const struct {
