@@ -194,6 +194,15 @@ TEST_F(ToolbarTest, ARectangleDrawnWithTheToolIsOneStepAndTheControlFollows)
     choose(QStringLiteral("selectMode:"));
     EXPECT_FALSE(view()->isToolBound());
     EXPECT_FALSE(tools->cell(2).bound);
+
+    // The Delete key on the canvas deletes the selection through the window's command.
+    view()->selectOnly(objects().back());
+    canvas()->setFocus();
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    undo().closeOpenGroups();
+    EXPECT_EQ(objects().size(), 2u);
+    choose(QStringLiteral("undo:"));
+    EXPECT_EQ(objects().size(), 3u);
 }
 
 TEST_F(ToolbarTest, ThePaneControlMirrorsTheSideCatalog)
