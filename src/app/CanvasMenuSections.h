@@ -35,7 +35,8 @@ public:
 
     // The objects of the selection that answer for the menu (a group's members) and the OR of
     // their masks.
-    static std::vector<CFTComponent *> respondingObjects(const std::vector<CFTComponent *> &selection);
+    static std::vector<CFTComponent *>
+    respondingObjects(const std::vector<CFTComponent *> &selection);
     static int maskOf(const std::vector<CFTComponent *> &objects);
 };
 

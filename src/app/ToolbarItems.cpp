@@ -53,9 +53,9 @@ const std::array<std::pair<const char *, int>, 11> kToolActions{{
 
 QStringList ToolbarItems::defaultItemIdentifiers(bool showGlyphora)
 {
-    return withoutGlyphora({kCollapseClipart, kSeparator, kMediaMode, kSpace, kRadioMode,
-                            kZoomMode, kSpace, kSeparator, kInfo, kShowColors, kShowFonts,
-                            kSeparator, kBarcode, kGoogleMaps, kGlyphora, kSeparator, kPrintCards,
+    return withoutGlyphora({kCollapseClipart, kSeparator, kMediaMode, kSpace, kRadioMode, kZoomMode,
+                            kSpace, kSeparator, kInfo, kShowColors, kShowFonts, kSeparator,
+                            kBarcode, kGoogleMaps, kGlyphora, kSeparator, kPrintCards,
                             kFlexibleSpace},
                            showGlyphora);
 }

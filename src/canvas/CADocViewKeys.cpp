@@ -113,7 +113,8 @@ void CADocView::nudgeSelection(double dx, double dy, bool continuesBurst)
     }
     const CFTCoreView::ComponentList objects = m_coreView->selection();
     // A held key continues the step of its first press, as long as nothing came between.
-    const bool joins = continuesBurst && objects == m_nudged && undo->undoCount() == m_nudgeUndoCount;
+    const bool joins =
+        continuesBurst && objects == m_nudged && undo->undoCount() == m_nudgeUndoCount;
     const auto before = m_coreView->geometryOf(objects);
     for (CFTComponent *c : objects) {
         c->Move(dx, dy, m_coreView);

@@ -193,8 +193,8 @@ bool CADocView::pressWithTool(const QPointF &page, Qt::KeyboardModifiers)
     m_rotationCentre = QPointF(centre.x, centre.y);
     m_rotationTotal = 0.0;
     m_gestureStart = m_coreView->geometryOf(m_rotated);
-    if (const QCursor *c =
-            CCCursorTable::cursorFromType(rotationCursorForAngle(angleOf(m_rotationCentre, page)))) {
+    if (const QCursor *c = CCCursorTable::cursorFromType(
+            rotationCursorForAngle(angleOf(m_rotationCentre, page)))) {
         setCursor(*c);
     }
     return true;
@@ -240,15 +240,16 @@ void CADocView::rotationStep(const QPointF &page, Qt::KeyboardModifiers modifier
         next = m_rotationCentre + QPointF(100.0 * std::cos(snapped), 100.0 * std::sin(snapped));
     }
     if (d != 0.0) {
-        FTRotatePointsOfComponents(m_rotated, d, FTPoint{m_rotationCentre.x(), m_rotationCentre.y()});
+        FTRotatePointsOfComponents(m_rotated, d,
+                                   FTPoint{m_rotationCentre.x(), m_rotationCentre.y()});
         m_rotationTotal += d;
         for (CFTComponent *c : m_rotated) {
             invalidateObject(c);
         }
     }
     m_gesturePrevious = next;
-    if (const QCursor *c =
-            CCCursorTable::cursorFromType(rotationCursorForAngle(angleOf(m_rotationCentre, page)))) {
+    if (const QCursor *c = CCCursorTable::cursorFromType(
+            rotationCursorForAngle(angleOf(m_rotationCentre, page)))) {
         setCursor(*c);
     }
 }
@@ -290,8 +291,8 @@ QRectF CADocView::visiblePageRect() const
         }
     }
     const QPointF a = pagePointForWidgetPoint(visible.topLeft());
-    const QPointF b = pagePointForWidgetPoint(QPointF(visible.x() + visible.width(),
-                                                      visible.y() + visible.height()));
+    const QPointF b = pagePointForWidgetPoint(
+        QPointF(visible.x() + visible.width(), visible.y() + visible.height()));
     return QRectF(a, b).normalized();
 }
 

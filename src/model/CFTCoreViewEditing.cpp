@@ -13,10 +13,12 @@
 
 namespace lw {
 
-std::vector<CFTCoreView::GeometrySnapshot> CFTCoreView::geometryOf(const ComponentList &objects) const
+std::vector<CFTCoreView::GeometrySnapshot>
+CFTCoreView::geometryOf(const ComponentList &objects) const
 {
     ComponentList all = objects;
-    const ComponentList responders = GetRespondingComponentsFromComponents(objects, ftSituationGeometry);
+    const ComponentList responders =
+        GetRespondingComponentsFromComponents(objects, ftSituationGeometry);
     all.insert(all.end(), responders.begin(), responders.end());
     std::vector<GeometrySnapshot> snapshots;
     for (CFTComponent *c : all) {
@@ -37,8 +39,8 @@ bool CFTCoreView::registerGeometryStep(UndoManager &undo,
     const bool changed = std::any_of(before.begin(), before.end(), [](const GeometrySnapshot &s) {
         const CFTComponent *c = s.component;
         return s.x != c->GetOriginX() || s.y != c->GetOriginY() || s.width != c->GetSizeX() ||
-               s.height != c->GetSizeY() || s.angle != c->GetAngle() ||
-               s.flipX != c->IsFlipX() || s.flipY != c->IsFlipY();
+               s.height != c->GetSizeY() || s.angle != c->GetAngle() || s.flipX != c->IsFlipX() ||
+               s.flipY != c->IsFlipY();
     });
     if (!changed) {
         return false;

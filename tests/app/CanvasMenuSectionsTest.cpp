@@ -1,10 +1,10 @@
 // The canvas's context menu sections chosen by the selection's menu masks, and the toolbar's
 // item lists and tool table.
+#include "CanvasMenuSections.h"
 #include "CFTFilledBasicShape.h"
 #include "CFTGroup.h"
 #include "CFTPicture.h"
 #include "CFTText.h"
-#include "CanvasMenuSections.h"
 #include "ToolbarItems.h"
 
 #include <gtest/gtest.h>
@@ -71,8 +71,10 @@ TEST(ToolbarItems, ListsAndToolTable)
     EXPECT_EQ(withText.indexOf(ToolbarItems::kRadioMode) + 1,
               withText.indexOf(ToolbarItems::kZoomMode));
     for (bool shown : {true, false}) {
-        EXPECT_EQ(ToolbarItems::defaultItemIdentifiers(shown).contains(ToolbarItems::kGlyphora), shown);
-        EXPECT_EQ(ToolbarItems::allowedItemIdentifiers(shown).contains(ToolbarItems::kGlyphora), shown);
+        EXPECT_EQ(ToolbarItems::defaultItemIdentifiers(shown).contains(ToolbarItems::kGlyphora),
+                  shown);
+        EXPECT_EQ(ToolbarItems::allowedItemIdentifiers(shown).contains(ToolbarItems::kGlyphora),
+                  shown);
     }
     EXPECT_EQ(ToolbarItems::allowedItemIdentifiers(false).size(), 15);
 
@@ -81,13 +83,21 @@ TEST(ToolbarItems, ListsAndToolTable)
         int tool;
         int shown;
     } tools[] = {
-        {"selectMode:", 0, 0},       {"textMode:", 1, 1},         {"fieldMode:", 2, 2},
-        {"separatorMode:", 3, 3},    {"textExtMode:", 5, 5},      {"textExtNextMode:", 7, 5},
-        {"textExtPrevMode:", 8, 5},  {"guidelineHMode:", 9, 0},   {"guidelineVMode:", 10, 0},
-        {"rotateMode:", 13, 13},     {"verticalTextExtMode:", 14, 14},
+        {"selectMode:", 0, 0},
+        {"textMode:", 1, 1},
+        {"fieldMode:", 2, 2},
+        {"separatorMode:", 3, 3},
+        {"textExtMode:", 5, 5},
+        {"textExtNextMode:", 7, 5},
+        {"textExtPrevMode:", 8, 5},
+        {"guidelineHMode:", 9, 0},
+        {"guidelineVMode:", 10, 0},
+        {"rotateMode:", 13, 13},
+        {"verticalTextExtMode:", 14, 14},
     };
     for (const auto &t : tools) {
-        ASSERT_EQ(ToolbarItems::toolModeForAction(QString::fromLatin1(t.action)), t.tool) << t.action;
+        ASSERT_EQ(ToolbarItems::toolModeForAction(QString::fromLatin1(t.action)), t.tool)
+            << t.action;
         EXPECT_EQ(ToolbarItems::shownToolMode(t.tool), t.shown) << t.action;
     }
     EXPECT_FALSE(ToolbarItems::toolModeForAction(QStringLiteral("zoomIn:")).has_value());

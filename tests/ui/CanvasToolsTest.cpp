@@ -47,8 +47,8 @@ protected:
         QTest::mousePress(canvas(), Qt::LeftButton, mods, a);
         for (int i = 1; i <= steps; ++i) {
             QMouseEvent move(QEvent::MouseMove, QPointF(a + (b - a) * i / steps),
-                             canvas()->mapToGlobal(QPointF(a + (b - a) * i / steps)),
-                             Qt::NoButton, Qt::LeftButton, mods);
+                             canvas()->mapToGlobal(QPointF(a + (b - a) * i / steps)), Qt::NoButton,
+                             Qt::LeftButton, mods);
             QApplication::sendEvent(canvas(), &move);
         }
         QTest::mouseRelease(canvas(), Qt::LeftButton, mods, b);
@@ -81,7 +81,12 @@ TEST_F(CanvasToolsTest, TextAndFramePressesMakeOneStepAndStartEditing)
         QRectF frame; // expected bounds of a frame; empty for the text tool
         bool vertical;
     } cases[] = {
-        {"text frame dragged to the upper left", 5, {300, 200}, {200, 150}, {200, 150, 100, 50}, false},
+        {"text frame dragged to the upper left",
+         5,
+         {300, 200},
+         {200, 150},
+         {200, 150, 100, 50},
+         false},
         {"vertical text frame", 14, {100, 100}, {260, 180}, {100, 100, 160, 80}, true},
         {"text", 1, {120, 80}, {120, 80}, {}, false},
     };
@@ -158,8 +163,10 @@ TEST_F(CanvasToolsTest, RotateToolTurnsAboutTheCentreAsOneStep)
         double angle;
     } cases[] = {
         {"a quarter turn clockwise", {0, 50}, {}, kPi / 2},
-        {"Shift snaps 40 degrees to 45", {50 * std::cos(0.698), 50 * std::sin(0.698)},
-         Qt::ShiftModifier, kPi / 4},
+        {"Shift snaps 40 degrees to 45",
+         {50 * std::cos(0.698), 50 * std::sin(0.698)},
+         Qt::ShiftModifier,
+         kPi / 4},
         {"back the other way", {50 * std::cos(-0.3), 50 * std::sin(-0.3)}, {}, -0.3},
     };
     for (const auto &c : cases) {
@@ -198,14 +205,31 @@ TEST_F(CanvasToolsTest, KeysNudgeAndTurnTheSelection)
         {"right by a pixel", 100, Qt::Key_Right, {}, {1, 0}, 0},
         {"up by a pixel at 200 %", 200, Qt::Key_Up, {}, {0, -0.5}, 0},
         {"Shift-Down at 200 % is five pixels", 200, Qt::Key_Down, Qt::ShiftModifier, {0, 2.5}, 0},
-        {"Option-Command-Right turns 1 degree", 100, Qt::Key_Right,
-         Qt::ControlModifier | Qt::AltModifier, {}, kPi / 180},
-        {"with Shift 5 degrees", 100, Qt::Key_Right,
-         Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, {}, kPi / 36},
-        {"Left turns back", 100, Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier, {}, -kPi / 180},
+        {"Option-Command-Right turns 1 degree",
+         100,
+         Qt::Key_Right,
+         Qt::ControlModifier | Qt::AltModifier,
+         {},
+         kPi / 180},
+        {"with Shift 5 degrees",
+         100,
+         Qt::Key_Right,
+         Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier,
+         {},
+         kPi / 36},
+        {"Left turns back",
+         100,
+         Qt::Key_Left,
+         Qt::ControlModifier | Qt::AltModifier,
+         {},
+         -kPi / 180},
         {"Option alone does nothing", 100, Qt::Key_Right, Qt::AltModifier, {}, 0},
-        {"with Control nothing", 100, Qt::Key_Right,
-         Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier, {}, 0},
+        {"with Control nothing",
+         100,
+         Qt::Key_Right,
+         Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier,
+         {},
+         0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,8 +320,8 @@ TEST_F(CanvasToolsTest, GuidesFromTheRulerAndDroppedOutside)
     QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
     for (int i = 1; i <= 5; ++i) {
         QMouseEvent move(QEvent::MouseMove, QPointF(from + (out - from) * i / 5),
-                         canvas()->mapToGlobal(QPointF(from + (out - from) * i / 5)),
-                         Qt::NoButton, Qt::LeftButton, {});
+                         canvas()->mapToGlobal(QPointF(from + (out - from) * i / 5)), Qt::NoButton,
+                         Qt::LeftButton, {});
         QApplication::sendEvent(canvas(), &move);
     }
     QTest::mouseRelease(canvas(), Qt::LeftButton, {}, out);
@@ -345,8 +369,8 @@ TEST_F(CanvasToolsTest, PinchZoomsFromTheCurrentPercentAndNeverBelowOne)
     } cases[] = {{100, 0.5, 150}, {200, -0.5, 100}, {100, -2.0, 1}};
     for (const auto &c : cases) {
         scroll->setZoomByValue(c.start);
-        QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
-                                  QPointF(10, 10), QPointF(10, 10), QPointF(10, 10),
+        QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(),
+                                  2, QPointF(10, 10), QPointF(10, 10), QPointF(10, 10),
                                   c.magnification, QPointF());
         QApplication::sendEvent(canvas(), &pinch);
         EXPECT_NEAR(scroll->zoomPercent(), c.expected, 0.01) << c.start << " " << c.magnification;

@@ -8,16 +8,16 @@
 #include "CADocument.h"
 #include "CAMainWindowController.h"
 #include "CCDocScrollView.h"
+#include "CCFieldEditor.h"
 #include "CCModeControl.h"
-#include "CCatalogTabView.h"
 #include "CCRulerView.h"
+#include "CCatalogTabView.h"
+#include "CDDText.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
 #include "CFTFilledBasicShape.h"
 #include "CFTLayoutGuideline.h"
 #include "CFTPicture.h"
-#include "CCFieldEditor.h"
-#include "CDDText.h"
 #include "CFTText.h"
 #include "CFTTextExt.h"
 #include "CanvasContextMenu.h"
@@ -141,8 +141,8 @@ TEST_F(ToolbarTest, TheDefaultItemsInOrder)
 {
     EXPECT_EQ(toolbar->objectName(), ToolbarItems::kToolbarIdentifier);
     QStringList expected = ToolbarItems::defaultItemIdentifiers(true);
-    for (const QString &standard : {ToolbarItems::kSeparator, ToolbarItems::kSpace,
-                                    ToolbarItems::kFlexibleSpace}) {
+    for (const QString &standard :
+         {ToolbarItems::kSeparator, ToolbarItems::kSpace, ToolbarItems::kFlexibleSpace}) {
         expected.removeAll(standard);
     }
     EXPECT_EQ(toolbar->itemIdentifiers(), expected);
@@ -240,7 +240,9 @@ TEST_F(ToolbarTest, GuideToolsShowTheArrowThenNoCell)
         int shown;
         int validated;
     } cases[] = {
-        {"guidelineHMode:", 0, -1}, {"textExtNextMode:", -1, -1}, {"fieldMode:", 2, 2},
+        {"guidelineHMode:", 0, -1},
+        {"textExtNextMode:", -1, -1},
+        {"fieldMode:", 2, 2},
         {"selectMode:", 0, 0},
     };
     for (const auto &c : cases) {
@@ -314,21 +316,24 @@ TEST_F(ToolbarTest, ContextMenusOfATextAPictureAndAGuide)
     document->ftDocument()->AddObject(picture, 0, false, false);
     canvas()->update();
 
-    const QStringList common{"Cut",           "Copy",           "Paste",         "Duplicate",
-                             "Delete",        "Bring Forward",  "Bring to Front", "Send Backward",
-                             "Send to Back",  "Move to Background", "Rotate Left", "Rotate Right"};
+    const QStringList common{
+        "Cut",           "Copy",           "Paste",         "Duplicate",    "Delete",
+        "Bring Forward", "Bring to Front", "Send Backward", "Send to Back", "Move to Background",
+        "Rotate Left",   "Rotate Right"};
     const struct {
         const char *what;
         QPointF at;
         QStringList more;
     } cases[] = {
         {"a text", text->GetNSBoundRect().center(), {"Convert Text to Image"}},
-        {"a picture", {140, 290},
+        {"a picture",
+         {140, 290},
          {QStringLiteral("Edit") + QChar(0x2026), "Crop", "Original Size", "Edit in Glyphora 2"}},
         {"the empty page", {500, 350}, {}},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(contextMenuAt(c.at).join(u'|').toStdString(), (common + c.more).join(u'|').toStdString())
+        EXPECT_EQ(contextMenuAt(c.at).join(u'|').toStdString(),
+                  (common + c.more).join(u'|').toStdString())
             << c.what;
     }
     // The right press selected the picture.

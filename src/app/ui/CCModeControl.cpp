@@ -104,7 +104,8 @@ void CCModeControl::paintEvent(QPaintEvent *)
         if (!isEnabled()) {
             continue;
         }
-        const QImage glyph = ToolbarIcons::image(c.bound && !c.boundImage.isEmpty() ? c.boundImage : c.image);
+        const QImage glyph =
+            ToolbarIcons::image(c.bound && !c.boundImage.isEmpty() ? c.boundImage : c.image);
         if (glyph.isNull()) {
             continue;
         }

@@ -111,8 +111,9 @@ void CanvasContextMenu::makeSections()
         separator(),
         bound(withEllipsis(cc("Edit")), QStringLiteral("openImageEditorDialog")),
         bound(cc("Crop"), QStringLiteral("cropMode")),
-        boundMenuItem(cc("Original Size"), &m_window, kSelected + QStringLiteral("imageOriginalSize"),
-                      QKeySequence(), false, oneOrNone, m_menu),
+        boundMenuItem(cc("Original Size"), &m_window,
+                      kSelected + QStringLiteral("imageOriginalSize"), QKeySequence(), false,
+                      oneOrNone, m_menu),
     };
     if (CCEnvironment::showGlyphoraInterfaceElements()) {
         m_sections[S::Picture] << action(cc("Edit in Glyphora 2"),
@@ -164,9 +165,8 @@ QMenu *CanvasContextMenu::menuFor(bool onGuideline)
         view ? view->selection() : CFTCoreView::ComponentList{});
     const bool grouping = applies(m_window.value(QStringLiteral("groupSelectedComponents"))) ||
                           applies(m_window.value(QStringLiteral("ungroupSelectedGroups")));
-    m_lastSections = CanvasMenuSections::sectionsFor(onGuideline,
-                                                     CanvasMenuSections::maskOf(responding),
-                                                     int(responding.size()), grouping);
+    m_lastSections = CanvasMenuSections::sectionsFor(
+        onGuideline, CanvasMenuSections::maskOf(responding), int(responding.size()), grouping);
     // Cleared, not deleted: the sections' items are kept.
     for (QAction *a : m_menu->actions()) {
         m_menu->removeAction(a);

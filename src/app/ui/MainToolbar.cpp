@@ -36,8 +36,12 @@ QIcon iconNamed(const QString &name)
 QList<CCModeControl::Cell> toolCells()
 {
     return {
-        {QStringLiteral("arrow"), {}, cc("Selection Tool: Select or resize objects."),
-         QStringLiteral("selectMode:"), 0, 0},
+        {QStringLiteral("arrow"),
+         {},
+         cc("Selection Tool: Select or resize objects."),
+         QStringLiteral("selectMode:"),
+         0,
+         0},
         {QStringLiteral("T_box"), QStringLiteral("T_box_s2b"),
          Strings::vm(QStringLiteral("Text Tool: Insert a text field")), QStringLiteral("textMode:"),
          1, 1},
@@ -52,13 +56,24 @@ QList<CCModeControl::Cell> toolCells()
 QList<CCModeControl::Cell> mediaCells()
 {
     return {
-        {QStringLiteral("import_address"), {}, cc("Show contact sources and print lists."),
-         QStringLiteral("contactsCollection:"), 0, 0},
-        {QStringLiteral("import_picture"), {},
+        {QStringLiteral("import_address"),
+         {},
+         cc("Show contact sources and print lists."),
+         QStringLiteral("contactsCollection:"),
+         0,
+         0},
+        {QStringLiteral("import_picture"),
+         {},
          cc("Show pictures from Photos, iPhoto, Aperture or a custom folder."),
-         QStringLiteral("pictureCollection:"), 1, 1},
-        {QStringLiteral("clipart"), {}, cc("Show clipart collections and Smart Shapes."),
-         QStringLiteral("clipartCollection:"), 2, 2},
+         QStringLiteral("pictureCollection:"),
+         1,
+         1},
+        {QStringLiteral("clipart"),
+         {},
+         cc("Show clipart collections and Smart Shapes."),
+         QStringLiteral("clipartCollection:"),
+         2,
+         2},
     };
 }
 
@@ -97,7 +112,8 @@ MainToolbar::MainToolbar(CCMainWindowController &window)
                 [this, control](int index) { sendCell(control, index); });
     }
     connect(m_toolMode, &CCModeControl::cellDoubleClicked, this, [this](int) {
-        if (ActionTarget *target = m_window.router()->targetFor(QStringLiteral("bindSelectedToolMode:"))) {
+        if (ActionTarget *target =
+                m_window.router()->targetFor(QStringLiteral("bindSelectedToolMode:"))) {
             target->performAction(QStringLiteral("bindSelectedToolMode:"), nullptr);
         }
     });
@@ -106,7 +122,8 @@ MainToolbar::MainToolbar(CCMainWindowController &window)
     for (const QString &identifier : ToolbarItems::defaultItemIdentifiers(glyphora)) {
         if (identifier == ToolbarItems::kSeparator) {
             addSeparator();
-        } else if (identifier == ToolbarItems::kSpace || identifier == ToolbarItems::kFlexibleSpace) {
+        } else if (identifier == ToolbarItems::kSpace ||
+                   identifier == ToolbarItems::kFlexibleSpace) {
             auto *space = new QWidget(this);
             if (identifier == ToolbarItems::kFlexibleSpace) {
                 space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -139,9 +156,8 @@ QAction *MainToolbar::commandItem(const QString &identifier, const QString &labe
     if (!selector.isEmpty()) {
         setActionSelector(action, selector);
         m_routed << action;
-        connect(action, &QAction::triggered, this, [this, action] {
-            m_window.router()->perform(action);
-        });
+        connect(action, &QAction::triggered, this,
+                [this, action] { m_window.router()->perform(action); });
     }
     addAction(action);
     return action;
@@ -222,7 +238,8 @@ QAction *MainToolbar::makeItem(const QString &id)
     }
     if (id == T::kPagesPreview) {
         return commandItem(id, cc("Hide Panel"), cc("Show or hide Pages Preview panel"),
-                           QStringLiteral("clipart_hide"), QStringLiteral("togglePagesPreviewPanel:"));
+                           QStringLiteral("clipart_hide"),
+                           QStringLiteral("togglePagesPreviewPanel:"));
     }
     return nullptr;
 }

@@ -3,12 +3,12 @@
 #include "CADocView.h"
 #include "CCMainWindowController.h"
 #include "CCatalogTabView.h"
-#include "CanvasContextMenu.h"
 #include "CFTCoreView.h"
+#include "CanvasContextMenu.h"
 #include "DocumentWindow.h"
 #include "GuidelineCommands.h"
-#include "ObjectCommands.h"
 #include "MainToolbar.h"
+#include "ObjectCommands.h"
 #include "ToolbarItems.h"
 
 #include <QSplitter>

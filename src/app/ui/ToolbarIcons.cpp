@@ -75,8 +75,8 @@ bool drawGlyph(const QString &name, QPainter &p)
         p.drawLine(QPointF(12, 11), QPointF(12, 17));
         p.drawPoint(QPointF(12, 7.5));
     } else if (name == QLatin1String("spectrum")) {
-        const QColor colours[] = {Qt::red, QColor(255, 160, 0), Qt::yellow, Qt::green, Qt::blue,
-                                  QColor(140, 0, 200)};
+        const QColor colours[] = {Qt::red,  QColor(255, 160, 0), Qt::yellow, Qt::green,
+                                  Qt::blue, QColor(140, 0, 200)};
         p.setPen(Qt::NoPen);
         for (int i = 0; i < 6; ++i) {
             p.setBrush(colours[i]);
