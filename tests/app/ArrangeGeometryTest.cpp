@@ -21,10 +21,14 @@ struct EdgeCase {
 TEST(ArrangeGeometryTest, AlignEdgesMoveEveryBoxToTheOutermostEdge)
 {
     const EdgeCase cases[] = {
-        {"lefts 10/50/30 go to 10", Edge::Left,
-         {{10, 0, 20, 5}, {50, 9, 5, 5}, {30, 3, 1, 1}}, {0, -40, -20}},
-        {"rights go to the largest", Edge::Right,
-         {{0, 0, 20, 5}, {50, 0, 5, 5}, {30, 0, 1, 1}}, {35, 0, 24}},
+        {"lefts 10/50/30 go to 10",
+         Edge::Left,
+         {{10, 0, 20, 5}, {50, 9, 5, 5}, {30, 3, 1, 1}},
+         {0, -40, -20}},
+        {"rights go to the largest",
+         Edge::Right,
+         {{0, 0, 20, 5}, {50, 0, 5, 5}, {30, 0, 1, 1}},
+         {35, 0, 24}},
         {"tops go to the smallest", Edge::Top, {{0, 40, 1, 1}, {0, 15, 1, 1}}, {-25, 0}},
         {"bottoms go to the largest", Edge::Bottom, {{0, 40, 1, 10}, {0, 15, 1, 5}}, {0, 30}},
         // Boxes left of the page origin align to each other, not to the page edge.
@@ -78,7 +82,10 @@ TEST(ArrangeGeometryTest, DistributeKeepsTheEndsAndEvensTheInnerOnes)
         {"spacing", false, {{0, 10}, {100, 10}, {50, 20}}, {0, 0, -5}},
         {"centres", true, {{0, 10}, {100, 10}, {50, 20}}, {0, 0, -5}},
         // Sorted 0, 12, 20, 90: gap (80 - 24) / 3; centre step (95 - 5) / 3 = 30.
-        {"spacing of four", false, {{0, 10}, {12, 20}, {90, 10}, {20, 4}}, {0, 50.0 / 3, 0, 142.0 / 3}},
+        {"spacing of four",
+         false,
+         {{0, 10}, {12, 20}, {90, 10}, {20, 4}},
+         {0, 50.0 / 3, 0, 142.0 / 3}},
         {"centres of four", true, {{0, 10}, {12, 20}, {90, 10}, {20, 4}}, {0, 13, 0, 43}},
         {"two stay", false, {{0, 10}, {100, 10}}, {0, 0}},
         {"two centres stay", true, {{0, 10}, {100, 10}}, {0, 0}},

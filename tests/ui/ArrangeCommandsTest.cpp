@@ -58,8 +58,10 @@ TEST_F(ArrangeCommandsTest, AlignEdgesAndCentresAsOneStepThatUndoesExactly)
         int edge; // 0 left, 1 right, 2 top, 3 bottom; -1 horizontal centres, -2 vertical
         double expected;
     } cases[] = {
-        {"alignComponentsLeft", 0, 10},      {"alignComponentsRight", 1, 80},
-        {"alignComponentsTop", 2, 5},        {"alignComponentsBottom", 3, 70},
+        {"alignComponentsLeft", 0, 10},
+        {"alignComponentsRight", 1, 80},
+        {"alignComponentsTop", 2, 5},
+        {"alignComponentsBottom", 3, 70},
         {"alignComponentsCenterHorizontally", -1, 0},
         {"alignComponentsCenterVertically", -2, 0},
     };

@@ -1,9 +1,9 @@
 // Layout guidelines as undo steps: the Insert menu's centred guides on pages and master pages,
 // deleting and locking, the lock of all guides with its menu item, and the end of a guideline
 // drag (a new guide dropped off the page leaves no step).
+#include "GuidelineCommands.h"
 #include "CFTLayoutGuideline.h"
 #include "CommandsTestSupport.h"
-#include "GuidelineCommands.h"
 
 using namespace lw;
 using namespace commandstest;
@@ -14,7 +14,10 @@ class GuidelineCommandsTest : public CommandsFixture
 {
 protected:
     GuidelineCommands *guides() const { return window->commandSet<GuidelineCommands>(); }
-    const CFTCoreDoc::GuidelineList &pageGuides() const { return doc()->GetLayoutGuidelines(0, false); }
+    const CFTCoreDoc::GuidelineList &pageGuides() const
+    {
+        return doc()->GetLayoutGuidelines(0, false);
+    }
     // A guide on page 0 put there through the commands, with no step left to undo.
     CFTLayoutGuideline *addGuide(double position, bool locked = false)
     {

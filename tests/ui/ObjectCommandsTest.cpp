@@ -1,6 +1,9 @@
 // Inserting and deleting objects as undo steps that keep the z order, delete: over the
 // selection, the new objects of the Insert menu centred in the visible canvas, and the basic
 // shapes, checked on the lists, the undo steps and the canvas's pixels.
+#include "CCFieldEditor.h"
+#include "CCFieldEditorWidget.h"
+#include "CDDText.h"
 #include "CFTBarCode.h"
 #include "CFTText.h"
 #include "CFTTextExt.h"
@@ -29,7 +32,10 @@ protected:
     }
 };
 
-bool isRed(const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+bool isRed(const QColor &c)
+{
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
 
 } // namespace
 
@@ -119,24 +125,37 @@ TEST_F(ObjectCommandsTest, InsertingGoesBehindTheGivenObjectOrToTheFrontAndSelec
 
 TEST_F(ObjectCommandsTest, NewObjectsAppearInTheMiddleOfTheVisibleCanvas)
 {
+    // Text boxes edit in the window's editor, as the application sets it up.
+    CDDText::sharedEditor()->setView(window->fieldEditorWidget());
+    CFTTextExt::setEditorProvider(
+        [](CFTTextExt *) -> TextView * { return CDDText::sharedEditor(); });
+    struct Reset {
+        ~Reset()
+        {
+            CFTTextExt::setEditorProvider({});
+            CDDText::sharedEditor()->setView(nullptr);
+        }
+    } reset;
     const QRectF visible = objects()->visiblePageRect();
     ASSERT_FALSE(visible.isEmpty());
     const QPointF centre = centerRect(visible);
     const struct {
         const char *name;
         std::function<CFTComponent *()> make;
+        bool editing;
     } cases[] = {
-        {"text", [&] { return objects()->insertTextField(); }},
-        {"data field", [&] { return objects()->insertDataField(); }},
-        {"counter", [&] { return objects()->insertCounter(); }},
-        {"text box", [&] { return objects()->insertTextExtBox(false); }},
-        {"vertical text box", [&] { return objects()->insertTextExtBox(true); }},
-        {"barcode", [&] { return objects()->insertBarcode(CFTBarCode::kCode128); }},
+        {"text", [&] { return objects()->insertTextField(); }, false},
+        {"data field", [&] { return objects()->insertDataField(); }, false},
+        {"counter", [&] { return objects()->insertCounter(); }, false},
+        {"text box", [&] { return objects()->insertTextExtBox(false); }, true},
+        {"vertical text box", [&] { return objects()->insertTextExtBox(true); }, true},
+        {"barcode", [&] { return objects()->insertBarcode(CFTBarCode::kCode128); }, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         CFTComponent *made = c.make();
         ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->isEditing(), c.editing);
         made->endEditText();
         EXPECT_EQ(list().back(), made);
         EXPECT_EQ(view()->selection(), List{made});
@@ -153,6 +172,19 @@ TEST_F(ObjectCommandsTest, NewObjectsAppearInTheMiddleOfTheVisibleCanvas)
 
 TEST_F(ObjectCommandsTest, InsertBarcodeTakesTheTypeFromTheItemAndRefusesOthers)
 {
+    // Insert > Barcode > Code 128, as the user chooses it.
+    QAction *code128 = boundItem(Strings::cc(QStringLiteral("Code 128")));
+    ASSERT_NE(code128, nullptr);
+    ASSERT_TRUE(window->router()->validate(code128));
+    code128->trigger();
+    ASSERT_EQ(list().size(), 1u);
+    auto *first = dynamic_cast<CFTBarCode *>(list().front());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->typeOfBarcode(), CFTBarCode::kCode128);
+    EXPECT_EQ(ObjectCommands::barcodeTypes().size(), 11);
+    undoStep();
+    ASSERT_TRUE(list().empty());
+
     QAction action;
     setActionSelector(&action, QStringLiteral("insertBarcode:"));
     setActionRepresentedObject(&action, int(CFTBarCode::kEAN13));
@@ -175,7 +207,8 @@ TEST_F(ObjectCommandsTest, ShapeNamesReplaceSelectedShapesOrInsertANewOne)
     const compType before = shape->getType();
     objects()->selectOnly(shape);
     QAction item(QStringLiteral("Oval"));
-    setActionRepresentedObject(&item, QVariantMap{{QStringLiteral("shapeName"), QStringLiteral("Circle")}});
+    setActionRepresentedObject(
+        &item, QVariantMap{{QStringLiteral("shapeName"), QStringLiteral("Circle")}});
     objects()->performAction(QStringLiteral("replaceBasicShapeWithMenu:"), &item);
     const compType circle = compType(componentTypeByFileName(QStringLiteral("Circle")));
     EXPECT_EQ(shape->getType(), circle);
@@ -219,4 +252,20 @@ TEST_F(ObjectCommandsTest, TheCanvasShowsDeletionAndItsUndo)
     EXPECT_FALSE(isRed(pixelAt(inside)));
     choose(QStringLiteral("undo:"));
     EXPECT_TRUE(isRed(pixelAt(inside)));
+}
+
+TEST_F(ObjectCommandsTest, MovingTheSelectionIsAStepNamedMove)
+{
+    CFTComponent *a = box(10, 10, 20, 20);
+    CFTComponent *b = box(50, 10, 20, 20);
+    CFTComponent *still = box(90, 10, 20, 20);
+    selectOnly({a, b});
+    objects()->moveSelectedBy(5.5, -3.0);
+    EXPECT_EQ(QPointF(a->GetOriginX(), a->GetOriginY()), QPointF(15.5, 7.0));
+    EXPECT_EQ(QPointF(b->GetOriginX(), b->GetOriginY()), QPointF(55.5, 7.0));
+    EXPECT_DOUBLE_EQ(still->GetOriginX(), 90.0);
+    EXPECT_EQ(stepName(), Strings::cc(QStringLiteral("Move")));
+    undoStep();
+    EXPECT_EQ(QPointF(a->GetOriginX(), a->GetOriginY()), QPointF(10.0, 10.0));
+    EXPECT_EQ(QPointF(b->GetOriginX(), b->GetOriginY()), QPointF(50.0, 10.0));
 }

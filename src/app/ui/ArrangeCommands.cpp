@@ -46,10 +46,10 @@ const QString kRotateLeft = QStringLiteral("rotateSelectedLeftBy90");
 
 const QStringList &commandKeys()
 {
-    static const QStringList keys{kAlignLeft,   kAlignRight,    kAlignTop,      kAlignBottom,
+    static const QStringList keys{kAlignLeft,     kAlignRight,    kAlignTop,      kAlignBottom,
                                   kAlignCentresH, kAlignCentresV, kCentreOnPageH, kCentreOnPageV,
-                                  kSpacingH,    kSpacingV,      kCentresH,      kCentresV,
-                                  kGroup,       kUngroup,       kRotateRight,   kRotateLeft};
+                                  kSpacingH,      kSpacingV,      kCentresH,      kCentresV,
+                                  kGroup,         kUngroup,       kRotateRight,   kRotateLeft};
     return keys;
 }
 
@@ -147,7 +147,6 @@ ArrangeGeometry::Span spanOf(const CFTComponent *object, bool horizontal)
     return horizontal ? ArrangeGeometry::Span{object->GetOriginX(), object->GetSizeX()}
                       : ArrangeGeometry::Span{object->GetOriginY(), object->GetSizeY()};
 }
-
 
 // Registers putting the objects back to the recorded geometry; undoing registers the way back
 // the same way, so undo and redo are both exact.
@@ -435,9 +434,8 @@ void ArrangeCommands::placeAt(CFTComponent *object, const ObjectPlace &place, st
         return;
     }
     // The way back is the exact former index, whatever the command was.
-    window().undoManager().registerUndo(this, [this, object, place, from] {
-        placeAt(object, place, from);
-    });
+    window().undoManager().registerUndo(
+        this, [this, object, place, from] { placeAt(object, place, from); });
     list->erase(it);
     list->insert(list->begin() + std::ptrdiff_t(index), object);
     window().invalidateObject(object);
@@ -563,9 +561,8 @@ bool ArrangeCommands::sendComponent(CFTComponent *object, const ObjectPlace &to,
         return false;
     }
     CFTComponent *above = doc->higherCompInZOrder(object, from.side, from.background, from.master);
-    window().undoManager().registerUndo(this, [this, object, from, above] {
-        sendComponent(object, from, above);
-    });
+    window().undoManager().registerUndo(
+        this, [this, object, from, above] { sendComponent(object, from, above); });
     doc->DeleteObject(object, from.side, from.background, from.master, from.side);
     doc->AddObject(object, to.side, to.background, to.master, to.side, behind);
     window().invalidateObject(object);
@@ -591,8 +588,9 @@ void ArrangeCommands::sendToOtherLayer()
     for (CFTComponent *object : ordered) {
         sendComponent(object, other, nullptr);
     }
-    window().undoManager().setActionName(Strings::cc(
-        fromBackground ? QStringLiteral("Move to Foreground") : QStringLiteral("Move to Background")));
+    window().undoManager().setActionName(Strings::cc(fromBackground
+                                                         ? QStringLiteral("Move to Foreground")
+                                                         : QStringLiteral("Move to Background")));
     window().docView()->selectionChanged();
 }
 
@@ -677,9 +675,8 @@ bool ArrangeCommands::ungroupGroup(CFTGroup *group)
     }
     view->componentWillBeRemoved(group);
     doc->DeleteObject(group, place.side, place.background, place.master, place.side);
-    window().undoManager().registerUndo(this, [this, members, group, place] {
-        groupComponents(members, group, place);
-    });
+    window().undoManager().registerUndo(
+        this, [this, members, group, place] { groupComponents(members, group, place); });
     view->setOperObject(nullptr);
     window().invalidateObject(group);
     window().docView()->selectionChanged();
@@ -693,8 +690,7 @@ void ArrangeCommands::groupSelectedComponents()
     if (!commands || !isAvailable(kGroup)) {
         return;
     }
-    if (groupComponents(view->getSelComponentsWithDocZOrder(), nullptr,
-                        commands->currentPlace())) {
+    if (groupComponents(view->getSelComponentsWithDocZOrder(), nullptr, commands->currentPlace())) {
         window().undoManager().setActionName(Strings::cc(QStringLiteral("Group")));
     }
 }

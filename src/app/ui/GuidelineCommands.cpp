@@ -129,8 +129,8 @@ void GuidelineCommands::redisplay()
 
 // Adding, deleting, moving ------------------------------------------------------------------
 
-bool GuidelineCommands::insertLayoutGuideline(CFTLayoutGuideline *guideline, int side,
-                                              bool master, int masterSide)
+bool GuidelineCommands::insertLayoutGuideline(CFTLayoutGuideline *guideline, int side, bool master,
+                                              int masterSide)
 {
     CFTCoreDoc *doc = window().ftDocument();
     if (!doc || !guideline) {
@@ -151,8 +151,8 @@ bool GuidelineCommands::insertLayoutGuideline(CFTLayoutGuideline *guideline, int
     return true;
 }
 
-void GuidelineCommands::deleteLayoutGuideline(CFTLayoutGuideline *guideline, int side,
-                                              bool master, int masterSide)
+void GuidelineCommands::deleteLayoutGuideline(CFTLayoutGuideline *guideline, int side, bool master,
+                                              int masterSide)
 {
     CFTCoreDoc *doc = window().ftDocument();
     CFTCoreView *view = window().ftView();
@@ -177,9 +177,8 @@ void GuidelineCommands::setLayoutGuideline(CFTLayoutGuideline *guideline, double
         return;
     }
     const double before = guideline->getPosition();
-    window().undoManager().registerUndo(this, [this, guideline, before] {
-        setLayoutGuideline(guideline, before);
-    });
+    window().undoManager().registerUndo(
+        this, [this, guideline, before] { setLayoutGuideline(guideline, before); });
     guideline->setPosition(position);
     redisplay();
 }
@@ -201,9 +200,9 @@ CFTLayoutGuideline *GuidelineCommands::addCenteredGuideline(bool horizontal)
         return nullptr;
     }
     setShowLayoutElements(true);
-    auto *guideline = horizontal
-                          ? new CFTLayoutGuideline(guidelineHorizontal, view->getDocumentSizeY() / 2.0)
-                          : new CFTLayoutGuideline(guidelineVertical, view->getDocumentSizeX() / 2.0);
+    auto *guideline =
+        horizontal ? new CFTLayoutGuideline(guidelineHorizontal, view->getDocumentSizeY() / 2.0)
+                   : new CFTLayoutGuideline(guidelineVertical, view->getDocumentSizeX() / 2.0);
     const int side = view->currentSideIndex();
     if (!insertLayoutGuideline(guideline, side, view->isMasterPageMode(), side)) {
         delete guideline;
@@ -289,9 +288,8 @@ void GuidelineCommands::setLockTheGuideline(CFTLayoutGuideline *guideline, bool 
         return;
     }
     const bool before = guideline->isLocked();
-    window().undoManager().registerUndo(this, [this, guideline, before] {
-        setLockTheGuideline(guideline, before);
-    });
+    window().undoManager().registerUndo(
+        this, [this, guideline, before] { setLockTheGuideline(guideline, before); });
     guideline->setLock(lock);
     redisplay();
 }

@@ -4,7 +4,9 @@
 #include "CADocView.h"
 #include "CADocument.h"
 #include "CCDocScrollView.h"
+#include "CCLayoutManager.h"
 #include "CCMainWindowController.h"
+#include "CCTextExtContainer.h"
 #include "CFTBarCode.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
@@ -13,12 +15,12 @@
 #include "CFTFilledBasicShape.h"
 #include "CFTText.h"
 #include "CFTTextExt.h"
-#include "CCLayoutManager.h"
-#include "CCTextExtContainer.h"
 #include "FTHelpers.h"
 #include "FTModelHelpers.h"
 #include "FTModelNotifications.h"
+#include "MainMenu.h"
 #include "MainWindowMenuValidation.h"
+#include "NotificationCenter.h"
 #include "Strings.h"
 #include "UndoManager.h"
 
@@ -57,18 +59,27 @@ void setShapeType(UndoManager &undo, const void *target, CFTComponent *object, c
     if (before == type) {
         return;
     }
-    undo.registerUndo(target, [&undo, target, object, before] {
-        setShapeType(undo, target, object, before);
-    });
+    undo.registerUndo(
+        target, [&undo, target, object, before] { setShapeType(undo, target, object, before); });
     object->setType(type);
 }
 
 } // namespace
 
-ObjectCommands::ObjectCommands(CCMainWindowController &window) : WindowCommandSet(window) {}
+ObjectCommands::ObjectCommands(CCMainWindowController &window) : WindowCommandSet(window)
+{
+    if (window.mainMenu()) {
+        window.mainMenu()->fillListMenu(Strings::cc(QStringLiteral("Barcode")), barcodeTypes(),
+                                        QStringLiteral("insertBarcode:"));
+    }
+    NotificationCenter::shared().addObserver(
+        this, kFTMaybeChangeTextWrapping, &window,
+        [this](const Notification &) { relayoutTextWrapping(); });
+}
 
 ObjectCommands::~ObjectCommands()
 {
+    NotificationCenter::shared().removeObserversOwnedBy(this);
     if (window().document()) {
         window().undoManager().removeAllActionsWithTarget(this);
     }
@@ -124,6 +135,31 @@ void ObjectCommands::performAction(const QString &selector, QAction *action)
     }
 }
 
+QVariantList ObjectCommands::barcodeTypes()
+{
+    static const struct {
+        const char *title;
+        int type;
+    } kTypes[] = {{"Code 128", CFTBarCode::kCode128},
+                  {"Code 39", CFTBarCode::kCode39},
+                  {"Code 39 Extended", CFTBarCode::kCode39Extended},
+                  {"Interleaved 2 of 5", CFTBarCode::kInterleaved2of5},
+                  {"ISBN 13", CFTBarCode::kISBN13},
+                  {"EAN 13", CFTBarCode::kEAN13},
+                  {"EAN 8", CFTBarCode::kEAN8},
+                  {"UPC-A", CFTBarCode::kUPCA},
+                  {"UPC-E", CFTBarCode::kUPCE},
+                  {"Data Matrix ASCII", CFTBarCode::kDataMatrix},
+                  {"QR Code", CFTBarCode::kQRCodeKanji}};
+    QVariantList entries;
+    for (const auto &t : kTypes) {
+        entries.append(
+            QVariantMap{{QStringLiteral("id"), t.type},
+                        {QStringLiteral("lname"), Strings::cc(QString::fromLatin1(t.title))}});
+    }
+    return entries;
+}
+
 ObjectPlace ObjectCommands::currentPlace() const
 {
     const CFTCoreView *view = window().ftView();
@@ -140,8 +176,8 @@ void ObjectCommands::objectsChanged(CFTComponent *object)
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
 }
 
-bool ObjectCommands::insertObject(CFTComponent *object, const ObjectPlace &place,
-                                  bool selectOnly, CFTComponent *behind)
+bool ObjectCommands::insertObject(CFTComponent *object, const ObjectPlace &place, bool selectOnly,
+                                  CFTComponent *behind)
 {
     CFTCoreDoc *doc = window().ftDocument();
     CFTCoreView *view = window().ftView();
@@ -175,12 +211,11 @@ bool ObjectCommands::deleteObject(CFTComponent *object, const ObjectPlace &place
         return false;
     }
     endAnyEditing();
-    CFTComponent *above = doc->higherCompInZOrder(object, place.side, place.background,
-                                                  place.master);
+    CFTComponent *above =
+        doc->higherCompInZOrder(object, place.side, place.background, place.master);
     UndoManager &undo = window().undoManager();
-    undo.registerUndo(this, [this, object, place, above] {
-        insertObject(object, place, false, above);
-    });
+    undo.registerUndo(this,
+                      [this, object, place, above] { insertObject(object, place, false, above); });
     undo.setActionNameOnlyIfEmpty(Strings::cc(QStringLiteral("Delete")));
     object->onDelete();
     view->componentWillBeRemoved(object);
@@ -301,9 +336,9 @@ QRectF ObjectCommands::visiblePageRect() const
     }
     // The viewport's rectangle as the canvas sees it, limited to the canvas.
     const QRect viewport = scroll->viewport()->rect();
-    const QRectF seen = QRectF(canvas->mapFrom(scroll->viewport(), viewport.topLeft()),
-                               QSizeF(viewport.size()))
-                            .intersected(QRectF(canvas->rect()));
+    const QRectF seen =
+        QRectF(canvas->mapFrom(scroll->viewport(), viewport.topLeft()), QSizeF(viewport.size()))
+            .intersected(QRectF(canvas->rect()));
     if (seen.isEmpty()) {
         return {};
     }
@@ -321,9 +356,9 @@ CFTComponent *ObjectCommands::insertCentred(CFTComponent *object)
     }
     // The centre in single precision, as the canvas's coordinates are.
     const QPointF centre = centerRect(visible);
-    const QRectF frame = makeRectByCenterAndSize(
-        QPointF(double(float(centre.x())), double(float(centre.y()))),
-        QSizeF(object->GetSizeX(), object->GetSizeY()));
+    const QRectF frame =
+        makeRectByCenterAndSize(QPointF(double(float(centre.x())), double(float(centre.y()))),
+                                QSizeF(object->GetSizeX(), object->GetSizeY()));
     object->SetOrigin(frame.x(), frame.y());
     if (!insertObject(object)) {
         delete object;

@@ -8,12 +8,15 @@
 // Every other command that adds or removes objects (paste, drop, pictures, tools) goes through
 // insertObject and deleteObject, so that undo and the z order behave alike everywhere. Steps
 // are named "Create" and "Delete" only while the enclosing command has not named them.
-// Reached through `window.commandSet<ObjectCommands>()`. Main thread only.
+// It fills the main menu's Insert > Barcode submenu, and lays the text boxes out again when
+// "FTMaybeChangeTextWrapping" arrives for its window. Reached through
+// `window.commandSet<ObjectCommands>()`. Main thread only.
 
 #include "WindowCommandSet.h"
 
 #include <QRectF>
 #include <QSizeF>
+#include <QVariantList>
 
 #include <vector>
 
@@ -52,8 +55,7 @@ public:
     bool insertObject(CFTComponent *object, const ObjectPlace &place, bool selectOnly,
                       CFTComponent *behind);
     // At the current place.
-    bool insertObject(CFTComponent *object, bool selectOnly = true,
-                      CFTComponent *behind = nullptr);
+    bool insertObject(CFTComponent *object, bool selectOnly = true, CFTComponent *behind = nullptr);
     // Removes the object from the place; undo puts it back directly behind the object that
     // was in front of it, unselected. False (nothing registered) when it does not lie there.
     bool deleteObject(CFTComponent *object, const ObjectPlace &place);
@@ -86,6 +88,9 @@ public:
     void replaceBasicShapeWithName(const QString &name);
     // The default size of a new basic shape of the type on the current side.
     QSizeF prepareShapeSize(int shapeType) const;
+
+    // The general barcode types in menu order, as {"id": type number, "lname": title}.
+    static QVariantList barcodeTypes();
 
     // The visible part of the canvas in page points; empty before the canvas has a geometry.
     QRectF visiblePageRect() const;
