@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
+
 namespace {
 
 bool hasDisplay()
@@ -32,10 +34,23 @@ bool asksForInformationOnly(int argc, char **argv)
     return false;
 }
 
+// A print run builds and drops a page's buffers (content stream, compression) for every page;
+// with glibc's default thresholds each of them is mapped and unmapped, or the heap top trimmed
+// and grown again, so the run spends its time in page faults. Freed memory stays with the
+// process up to these amounts instead; the peak is what a run needs anyway.
+void tuneAllocator()
+{
+    constexpr int kMiB = 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
+    mallopt(M_TRIM_THRESHOLD, 128 * kMiB);
+    mallopt(M_TOP_PAD, 16 * kMiB);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    tuneAllocator();
     QStringList rawArguments;
     for (int i = 0; i < argc; ++i) {
         rawArguments.append(QString::fromLocal8Bit(argv[i]));

@@ -1,8 +1,11 @@
 // Merge printing of Avery 5160 address labels (30 per sheet) with an Intelligent Mail barcode
-// into a PDF, for growing contact lists. The same program writes the document and the contact
-// file that tools/bench-merge times through the command line:
+// into a PDF, for growing contact lists, beside the floor of this design: a bare program that
+// draws the same primitives per label (a clip, five text runs, 65 bars) straight onto
+// QPdfWriter. The same program writes the document and the contact file that tools/bench-merge
+// times through the command line, and runs the bare program for it:
 //   bench_merge --write-document OUT.lwdoc
 //   bench_merge --write-contacts N OUT.vcf
+//   bench_merge --reference N OUT.pdf
 // Without those options it runs the Google Benchmark cases.
 
 #include "ApplicationServices.h"
@@ -20,6 +23,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QPicture>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -124,6 +133,99 @@ void BM_MergeLabelsToPdf(benchmark::State &state)
 }
 BENCHMARK(BM_MergeLabelsToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The bare program: per label a rounded clip, the five text runs of the address (street; city,
+// state and ZIP; country) drawn with QPainter::drawText and 65 bars of four kinds drawn as
+// rectangles, at about the positions our labels use, 30 labels a page on US Letter.
+void drawReferenceLabel(QPainter &painter, int index, const QFont &font)
+{
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(0.0, 0.0, 189.0, 72.0), 4.5, 4.5);
+    painter.save();
+    painter.setClipPath(clip);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    // The runs the address block shows: street, then city, state and ZIP each a run, country.
+    const struct {
+        QString text;
+        QPointF at;
+    } runs[] = {
+        {QStringLiteral("%1 Main Street").arg(100 + index % 900), {11.25, 13.7}},
+        {QStringLiteral("Springfield"), {11.25, 22.4}},
+        {QStringLiteral("IL"), {59.7, 22.4}},
+        {QStringLiteral("6270%1").arg(index % 10), {71.8, 22.4}},
+        {QStringLiteral("USA"), {11.25, 31.2}},
+    };
+    for (const auto &run : runs) {
+        painter.drawText(run.at, run.text);
+    }
+    // Bars in a unit grid, as the barcode draws them.
+    QRectF bars[65];
+    unsigned pattern = 2166136261u ^ unsigned(index);
+    for (int bar = 0; bar < 65; ++bar) {
+        pattern = pattern * 16777619u + 0x9e3779b9u;
+        const int kind = int((pattern >> 13) % 4);
+        const int top = (kind & 1) ? 0 : 18;
+        const int bottom = (kind & 2) ? 55 : 37;
+        bars[bar] = QRectF(2 * bar + 1, top, 1, bottom - top);
+    }
+    painter.translate(14.0, 52.0);
+    painter.scale(2.13, 0.288);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRects(bars, 65);
+    painter.restore();
+}
+
+bool writeReferencePdf(const QString &path, int count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    QPdfWriter writer(&file);
+    writer.setResolution(QPicture().logicalDpiX());
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(612.0, 792.0), QPageSize::Point, QString(),
+                                               QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        return false;
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const double k = writer.logicalDpiX() / 72.0;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(10); // 10 points in the painter's point space
+
+    for (int label = 0; label < count; ++label) {
+        const int position = label % 30;
+        if (label > 0 && position == 0 && !writer.newPage()) {
+            return false;
+        }
+        painter.save();
+        painter.scale(k, k);
+        painter.translate(13.5 + (position % 3) * 198.0, 36.0 + (position / 3) * 72.0);
+        drawReferenceLabel(painter, label, font);
+        painter.restore();
+    }
+    return painter.end() && file.flush();
+}
+
+void BM_BarePdfWriterReference(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("reference.pdf"));
+    for (auto _ : state) {
+        if (!writeReferencePdf(pdf, count)) {
+            state.SkipWithError("cannot write the reference PDF");
+            break;
+        }
+    }
+    state.counters["labels/s"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_BarePdfWriterReference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile file(path);
@@ -150,6 +252,14 @@ int main(int argc, char **argv)
     if (argc == 4 && std::strcmp(argv[1], "--write-contacts") == 0) {
         const int count = std::atoi(argv[2]);
         if (count < 1 || !writeFile(QString::fromLocal8Bit(argv[3]), vcards(count))) {
+            err << "bench_merge: cannot write " << argv[3] << '\n';
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--reference") == 0) {
+        const int count = std::atoi(argv[2]);
+        if (count < 1 || !writeReferencePdf(QString::fromLocal8Bit(argv[3]), count)) {
             err << "bench_merge: cannot write " << argv[3] << '\n';
             return 1;
         }

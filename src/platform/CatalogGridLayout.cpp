@@ -27,14 +27,13 @@ std::pair<int, int> spanMeeting(qreal low, qreal high, qreal origin, qreal cell,
     if (cells <= 0 || high < origin) {
         return {0, -1};
     }
-    const int first = std::max(0, static_cast<int>(std::floor((low - origin) / pitch)));
-    int adjustedFirst = first;
+    int first = std::max(0, static_cast<int>(std::floor((low - origin) / pitch)));
     // The gap after a cell does not belong to it.
-    if (adjustedFirst < cells && low > origin + adjustedFirst * pitch + cell) {
-        ++adjustedFirst;
+    if (first < cells && low > origin + first * pitch + cell) {
+        ++first;
     }
     const int last = std::min(cells - 1, static_cast<int>(std::floor((high - origin) / pitch)));
-    return {adjustedFirst, last};
+    return {first, last};
 }
 
 } // namespace
@@ -49,13 +48,13 @@ CatalogGridLayout::CatalogGridLayout(const CatalogGridMetrics &metrics)
 void CatalogGridLayout::setMetrics(const CatalogGridMetrics &metrics)
 {
     m_metrics = metrics;
-    m_metrics.cellSize = QSizeF(positive(metrics.cellSize.width()),
-                                positive(metrics.cellSize.height()));
-    m_metrics.spacing = QSizeF(finiteOrZero(metrics.spacing.width()),
-                               finiteOrZero(metrics.spacing.height()));
+    m_metrics.cellSize =
+        QSizeF(positive(metrics.cellSize.width()), positive(metrics.cellSize.height()));
+    m_metrics.spacing =
+        QSizeF(finiteOrZero(metrics.spacing.width()), finiteOrZero(metrics.spacing.height()));
     m_metrics.origin = QPointF(finiteOrZero(metrics.origin.x()), finiteOrZero(metrics.origin.y()));
-    m_metrics.trailing = QSizeF(finiteOrZero(metrics.trailing.width()),
-                                finiteOrZero(metrics.trailing.height()));
+    m_metrics.trailing =
+        QSizeF(finiteOrZero(metrics.trailing.width()), finiteOrZero(metrics.trailing.height()));
     if (m_metrics.columns.fixedColumns > 0) {
         m_columns = m_metrics.columns.fixedColumns;
     }
@@ -68,8 +67,8 @@ void CatalogGridLayout::setCount(int count)
 
 void CatalogGridLayout::setColumns(int columns)
 {
-    m_columns = m_metrics.columns.fixedColumns > 0 ? m_metrics.columns.fixedColumns
-                                                   : std::max(1, columns);
+    m_columns =
+        m_metrics.columns.fixedColumns > 0 ? m_metrics.columns.fixedColumns : std::max(1, columns);
 }
 
 int CatalogGridLayout::rows() const
@@ -111,8 +110,8 @@ int CatalogGridLayout::fittedColumns(const CatalogColumnRule &rule, qreal pitch,
 
 bool CatalogGridLayout::fitToWidth(qreal width, qreal oldWidth, bool live)
 {
-    const int columns = fittedColumns(m_metrics.columns, pitch().width(), width, oldWidth,
-                                      m_columns, live);
+    const int columns =
+        fittedColumns(m_metrics.columns, pitch().width(), width, oldWidth, m_columns, live);
     if (columns == m_columns) {
         return false;
     }
@@ -126,8 +125,8 @@ QSizeF CatalogGridLayout::contentSize() const
     const QSizeF cell = m_metrics.cellSize;
     const QSizeF gap = m_metrics.spacing;
     const qreal width = m_columns * cell.width() + (m_columns - 1) * gap.width();
-    const qreal height = rowCount > 0 ? rowCount * cell.height() + (rowCount - 1) * gap.height()
-                                      : 0.0;
+    const qreal height =
+        rowCount > 0 ? rowCount * cell.height() + (rowCount - 1) * gap.height() : 0.0;
     return QSizeF(m_metrics.origin.x() + width + m_metrics.trailing.width(),
                   m_metrics.origin.y() + height + m_metrics.trailing.height());
 }

@@ -33,6 +33,8 @@ public:
         PrinterError = 5,   // unknown printer
         OutputError = 6,    // the output file cannot be written
     };
+    // A command stopped by a signal (Ctrl+C) answers 128 + the signal's number, as a shell does.
+    static int interruptedExitCode(int signal) { return 128 + signal; }
 
     // Whether the arguments (program name first) ask for a command rather than the editor.
     static bool isCommand(const QStringList &arguments);

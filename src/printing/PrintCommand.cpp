@@ -11,6 +11,7 @@
 #include "CATemplateFormat.h"
 #include "CFTADocument.h"
 #include "CommandLine.h"
+#include "InterruptRequest.h"
 #include "PrintInfoSetup.h"
 
 #include <QCommandLineParser>
@@ -283,6 +284,20 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         return CommandLine::PrinterError;
     }
 
+    // Ctrl+C stops a PDF run at the next page and leaves no partial file behind. A printer
+    // job is left to the signal's default: the print engine would hand the printer the pages
+    // made so far when it is closed, and a killed run sends nothing.
+    std::optional<InterruptRequest> interrupt;
+    if (parser.isSet(pdfOption)) {
+        interrupt.emplace();
+    }
+    const auto interrupted = [&err]() -> std::optional<int> {
+        if (const int signal = InterruptRequest::signalReceived()) {
+            CommandLine::printError(err, QStringLiteral("stopped; nothing was written"));
+            return CommandLine::interruptedExitCode(signal);
+        }
+        return std::nullopt;
+    };
     std::unique_ptr<CADocument> document = CommandLine::loadDocument(documentPath, err);
     if (!document) {
         return CommandLine::DocumentError;
@@ -319,6 +334,9 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         }
         document->setPersonList(*list);
         sharedList = true;
+    }
+    if (const std::optional<int> code = interrupted()) {
+        return *code;
     }
     const QList<Person> persons = document->personList();
 
@@ -381,7 +399,7 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
             err.flush();
             lastReported = done;
         }
-        return true;
+        return InterruptRequest::signalReceived() == 0;
     };
     QString error;
     const bool ok = parser.isSet(pdfOption)
@@ -389,6 +407,9 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
                         : CAPrintOperation::printToPrinter(*view, parser.value(printerOption),
                                                            &error, progress);
     if (!ok) {
+        if (const std::optional<int> code = interrupted()) {
+            return *code;
+        }
         CommandLine::printError(err, error.isEmpty() ? QStringLiteral("printing failed") : error);
         if (error.startsWith(QStringLiteral("Unknown printer"))) {
             return CommandLine::PrinterError;

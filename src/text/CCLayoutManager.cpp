@@ -438,6 +438,9 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         content,
         TextFormats::layoutFont(TextFormats::fontOf(first)), TextFormats::layoutDevice());
     paragraph->layout->setTextOption(TextFormats::textOption(paragraph->style));
+    // Qt drops the shaped glyphs at the end of each layout unless asked to keep them; every
+    // drawing of the text would shape it again.
+    paragraph->layout->setCacheEnabled(true);
 
     QList<QTextLayout::FormatRange> formats;
     for (qsizetype pos = p.start; pos < p.start + p.contentLength;) {

@@ -76,8 +76,8 @@ TEST(CatalogGridLayout, ColumnsFollowTheWidthByTheirRule)
         {"negative", pictures, 77, -50, 100, 4, false, 1},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(CatalogGridLayout::fittedColumns(c.rule, c.pitch, c.width, c.oldWidth,
-                                                   c.current, c.live),
+        EXPECT_EQ(CatalogGridLayout::fittedColumns(c.rule, c.pitch, c.width, c.oldWidth, c.current,
+                                                   c.live),
                   c.columns)
             << c.name;
     }
@@ -107,9 +107,9 @@ TEST(CatalogGridLayout, CellsHitTestsAndTheCellsARectangleMeets)
         QPointF point;
         int row, column, index;
     } hits[] = {
-        {{3, 3}, 0, 0, 0},          {{80, 50}, 0, 1, 1},        {{226, 370}, 3, 2, -1},
-        {{40, 300}, 3, 0, 9},       {{77, 50}, -1, -1, -1},     {{40, 93}, -1, -1, -1},
-        {{1, 50}, -1, -1, -1},      {{240, 50}, -1, -1, -1},    {{40, 400}, -1, -1, -1},
+        {{3, 3}, 0, 0, 0},     {{80, 50}, 0, 1, 1},     {{226, 370}, 3, 2, -1},
+        {{40, 300}, 3, 0, 9},  {{77, 50}, -1, -1, -1},  {{40, 93}, -1, -1, -1},
+        {{1, 50}, -1, -1, -1}, {{240, 50}, -1, -1, -1}, {{40, 400}, -1, -1, -1},
     };
     for (const auto &h : hits) {
         const auto cell = layout.cellAt(h.point);
@@ -254,9 +254,9 @@ TEST_F(CatalogGridViewTest, GrabbedCellsShowTheirColoursSelectionAndBackground)
         {centre(0), ProbeDelegate::colourOf(0)},
         {centre(1), ProbeDelegate::colourOf(1)},
         {centre(4), QColor(0, 160, 0)},
-        {QPoint(1, 1), background},                  // the margin
-        {QPoint(78, 40), background},                // the gap between columns 0 and 1
-        {centre(7) + QPoint(77, 0), background},     // the empty rest of the last row
+        {QPoint(1, 1), background},              // the margin
+        {QPoint(78, 40), background},            // the gap between columns 0 and 1
+        {centre(7) + QPoint(77, 0), background}, // the empty rest of the last row
     };
     for (const auto &p : probes) {
         EXPECT_EQ(shot.pixel(p.at), p.colour.rgb()) << p.at.x() << "," << p.at.y();
@@ -297,6 +297,8 @@ TEST_F(CatalogGridViewTest, ClicksSelectByMode)
     }
     EXPECT_EQ(clicks.count(), expectedClicks);
     EXPECT_EQ(clicks.last().at(0).toInt(), 0);
+    // Where in the cell the press was: centre(0) rounds (39.5, 47.5) to (40, 48).
+    EXPECT_EQ(clicks.last().at(2).toPointF(), QPointF(37.5, 45.5));
 
     // Without an empty selection a Ctrl click keeps the last cell.
     CatalogGridOptions options;
@@ -411,6 +413,29 @@ TEST_F(CatalogGridViewTest, DragsCarryThePressedCellOrTheSelection)
     EXPECT_TRUE(grid.dragged.isEmpty());
 }
 
+TEST_F(CatalogGridViewTest, KeysMoveTheSelectionAndReturnActivates)
+{
+    grid.setCount(10);
+    delegate.disabled = {5};
+    setOptions(CatalogGridOptions::Selection::Single);
+    QSignalSpy activations(&grid, &CatalogGridView::activated);
+    const struct {
+        Qt::Key key;
+        int selected;
+    } steps[] = {
+        {Qt::Key_Right, 0}, {Qt::Key_Right, 1}, {Qt::Key_Down, 4}, {Qt::Key_Down, 7},
+        {Qt::Key_Down, 7},  {Qt::Key_Left, 6},  {Qt::Key_Up, 3},   {Qt::Key_Right, 4},
+        {Qt::Key_Right, 4}, {Qt::Key_End, 9},   {Qt::Key_Home, 0}, {Qt::Key_Left, 0},
+    };
+    for (const auto &s : steps) {
+        QTest::keyClick(&grid, s.key);
+        EXPECT_EQ(grid.selectedIndexes(), std::vector<int>{s.selected}) << s.key;
+    }
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_EQ(activations.count(), 1);
+    EXPECT_EQ(activations.first().at(0).toInt(), 0);
+}
+
 TEST_F(CatalogGridViewTest, ColumnsFollowTheViewAndSelectionSurvivesIt)
 {
     grid.setCount(10);
@@ -425,6 +450,15 @@ TEST_F(CatalogGridViewTest, ColumnsFollowTheViewAndSelectionSurvivesIt)
         EXPECT_EQ(grid.columns(), s.columns) << s.width;
     }
     EXPECT_EQ(grid.selectedIndexes(), std::vector<int>{7});
+
+    // New metrics while hidden are fitted when shown again, at the same width.
+    grid.resize(240 + bar, 300);
+    grid.hide();
+    grid.setMetrics(pictureMetrics());
+    EXPECT_EQ(grid.columns(), 1);
+    grid.show();
+    EXPECT_EQ(grid.columns(), 3);
+
     // A cell out of view is scrolled to.
     grid.scrollToIndex(9);
     const QRectF shown = grid.viewportRect(9);

@@ -7,8 +7,8 @@
 #include "CAMainWindowController.h"
 #include "CCatalogTabView.h"
 #include "DocumentWindow.h"
-#include "MainMenu.h"
 #include "FTDocumentTypes.h"
+#include "MainMenu.h"
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +190,8 @@ TEST(CatalogTabView, TheWindowMenuShowsACollectionAndChecksIt)
     shapes->trigger();
     EXPECT_FALSE(window.isLeftPanelCollapsed());
     EXPECT_EQ(window.catalogTabView()->selectedIdentifier(), QStringLiteral("clipart"));
-    EXPECT_EQ(window.catalogTabView()->clipartSubViewWithIdentifier(), QStringLiteral("smart shapes"));
+    EXPECT_EQ(window.catalogTabView()->clipartSubViewWithIdentifier(),
+              QStringLiteral("smart shapes"));
     EXPECT_EQ(made, 1);
     EXPECT_TRUE(checked("smartShapesCollection:"));
     EXPECT_FALSE(checked("clipArtCollection:"));

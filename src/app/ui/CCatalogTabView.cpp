@@ -33,8 +33,7 @@ std::array<CCatalogTabView::PaneFactory, CCatalogTabView::kPaneCount> &registere
 } // namespace
 
 CCatalogTabView::CCatalogTabView(QWidget *parent)
-    : QTabWidget(parent)
-    , m_factories(registeredFactories())
+    : QTabWidget(parent), m_factories(registeredFactories())
 {
     setObjectName(QStringLiteral("catalogTabView"));
     setDocumentMode(true);
@@ -78,7 +77,7 @@ CCatalogTabView::~CCatalogTabView()
 QString CCatalogTabView::identifierAt(int index)
 {
     return index >= 0 && index < kPaneCount ? QString::fromLatin1(kPanes[index].identifier)
-                                             : QString();
+                                            : QString();
 }
 
 int CCatalogTabView::indexOfIdentifier(const QString &identifier)

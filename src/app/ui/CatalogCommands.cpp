@@ -67,9 +67,9 @@ bool CatalogCommands::validateAction(const QString &selector, QAction *action)
         return collection != nullptr;
     }
     const QString pane = QString::fromLatin1(collection->pane);
-    bool on = tabs && !window().isLeftPanelCollapsed() && tabs->selectedIdentifier() == pane &&
-              (!collection->subView ||
-               subViewOf(*tabs, pane) == QLatin1String(collection->subView));
+    bool on =
+        tabs && !window().isLeftPanelCollapsed() && tabs->selectedIdentifier() == pane &&
+        (!collection->subView || subViewOf(*tabs, pane) == QLatin1String(collection->subView));
     // The source pop-up of the contacts pane lists these two without a check mark.
     const int tag = actionTag(action);
     if ((selector == QLatin1String("contactsRecipientsCollection:") && tag == -2) ||

@@ -38,8 +38,7 @@ QPixmap CatalogGridDelegate::dragPixmap(const std::vector<int> &)
     return {};
 }
 
-CatalogGridView::CatalogGridView(QWidget *parent)
-    : QAbstractScrollArea(parent)
+CatalogGridView::CatalogGridView(QWidget *parent) : QAbstractScrollArea(parent)
 {
     // A scroller that comes and goes would change the width and with it the columns.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -280,7 +279,8 @@ void CatalogGridView::updateScrollBars()
     const QSize view = viewport()->size();
     const QSizeF step = m_layout.pitch();
     QScrollBar *vertical = verticalScrollBar();
-    vertical->setRange(0, std::max(0, static_cast<int>(std::ceil(content.height())) - view.height()));
+    vertical->setRange(0,
+                       std::max(0, static_cast<int>(std::ceil(content.height())) - view.height()));
     vertical->setPageStep(std::max(1, view.height()));
     vertical->setSingleStep(std::max(1, static_cast<int>(step.height() / 3)));
     QScrollBar *horizontal = horizontalScrollBar();
@@ -327,6 +327,15 @@ void CatalogGridView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     relayout(m_fittedWidth >= 0.0);
+}
+
+void CatalogGridView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // New metrics set while hidden, at a width that did not change since.
+    if (m_fittedWidth < 0.0) {
+        relayout(false);
+    }
 }
 
 void CatalogGridView::scrollContentsBy(int, int)
@@ -431,7 +440,8 @@ void CatalogGridView::mouseReleaseEvent(QMouseEvent *event)
     if (gesture == Gesture::Pressed && pressed >= 0 && pressed < count()) {
         updateCell(pressed);
         clickSelect(pressed, event->modifiers());
-        emit clicked(pressed, event->modifiers());
+        const QPointF inCell = contentPoint(m_pressPoint) - m_layout.cellRect(pressed).topLeft();
+        emit clicked(pressed, event->modifiers(), inCell);
     }
 }
 
@@ -465,12 +475,52 @@ void CatalogGridView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CatalogGridView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::SelectAll) &&
-        m_options.selection == CatalogGridOptions::Selection::Multiple) {
+    using Selection = CatalogGridOptions::Selection;
+    if (event->matches(QKeySequence::SelectAll) && m_options.selection == Selection::Multiple) {
         selectAll();
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    if (m_options.selection == Selection::External || count() == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int current = m_anchor >= 0 && m_anchor < count() ? m_anchor : -1;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && current >= 0 &&
+        isSelected(current) && (!m_delegate || m_delegate->isCellEnabled(current))) {
+        emit activated(current);
+        return;
+    }
+    // The arrows move the selection one cell; with none yet, they start at the first cell.
+    const int columns = m_layout.columns();
+    int next = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        next = current < 0 ? 0 : current - 1;
+        break;
+    case Qt::Key_Right:
+        next = current < 0 ? 0 : current + 1;
+        break;
+    case Qt::Key_Up:
+        next = current < 0 ? 0 : current - columns;
+        break;
+    case Qt::Key_Down:
+        next = current < 0 ? 0 : current + columns;
+        break;
+    case Qt::Key_Home:
+        next = 0;
+        break;
+    case Qt::Key_End:
+        next = count() - 1;
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    if (next >= 0 && next < count() && (!m_delegate || m_delegate->isCellEnabled(next))) {
+        setSelectedIndexes({next});
+        m_anchor = next;
+        scrollToIndex(next);
+    }
 }
 
 void CatalogGridView::contextMenuEvent(QContextMenuEvent *event)

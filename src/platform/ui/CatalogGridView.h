@@ -28,7 +28,7 @@ class CatalogGridDelegate
 public:
     struct Cell {
         int index = -1;
-        QRectF rect;             // in the painter's coordinates
+        QRectF rect; // in the painter's coordinates
         bool selected = false;
         bool highlighted = false; // pressed, the mouse still down
     };
@@ -41,7 +41,8 @@ public:
     virtual bool isCellEnabled(int index) const;
     virtual QString toolTip(int index) const;
     // What a drag of these cells (index order) carries; null refuses the drag. The grid hands
-    // it to the drag, which owns it from then on.
+    // it to the drag, which owns it from then on. Data whose formats are made when the drop
+    // asks (the pasteboard's lazy data) keeps a drag cheap.
     virtual QMimeData *mimeDataForCells(const std::vector<int> &indexes);
     // The picture that follows the pointer; none: the platform's default.
     virtual QPixmap dragPixmap(const std::vector<int> &indexes);
@@ -116,8 +117,9 @@ public:
 
 signals:
     void selectionChanged();
-    // A press and release on an enabled cell without a drag (the grid's action).
-    void clicked(int index, Qt::KeyboardModifiers modifiers);
+    // A press and release on an enabled cell without a drag (the grid's action); where the
+    // press was, from the cell's top-left corner (for a control drawn inside the cell).
+    void clicked(int index, Qt::KeyboardModifiers modifiers, const QPointF &pointInCell);
     // A double click on an enabled cell.
     void activated(int index);
     // A right click or the context-menu key; index -1 when not on a filled cell.
@@ -128,6 +130,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -163,7 +166,7 @@ private:
     Gesture m_gesture = Gesture::None;
     QPoint m_pressPoint;
     int m_pressedIndex = -1;
-    QPointF m_bandStart;   // content coordinates
+    QPointF m_bandStart; // content coordinates
     QPointF m_bandCurrent;
     QPoint m_bandPointer; // viewport coordinates
     QBasicTimer m_autoScroll;
