@@ -208,6 +208,9 @@ public:
     // "application/pdf" a PDF page of the copied objects' joint bounds; empty for other types
     // or without copied objects.
     QByteArray pasteboardDataForType(const QString &type) const;
+    // The same for document data of objects held elsewhere (a clipboard that outlives the
+    // document that copied).
+    static QByteArray pasteboardDataForType(const QByteArray &objectsData, const QString &type);
     // The copied objects at 150 dots per inch, transparent or over white; null without any.
     QImage pasteboardImage(bool whiteBackground) const;
     // An image of objects read from document data: `dpi` dots per inch over their joint bounds.

@@ -94,17 +94,22 @@ bool CADocument::listObjectsWithData(const QByteArray &data, CFTComponent::Compo
 
 QByteArray CADocument::pasteboardDataForType(const QString &type) const
 {
-    if (m_cacheOfCompsForPasteBoard.isEmpty()) {
+    return pasteboardDataForType(m_cacheOfCompsForPasteBoard, type);
+}
+
+QByteArray CADocument::pasteboardDataForType(const QByteArray &objectsData, const QString &type)
+{
+    if (objectsData.isEmpty()) {
         return {};
     }
     if (type == kProductDocumentType) {
-        return m_cacheOfCompsForPasteBoard;
+        return objectsData;
     }
     if (type != kPdfType) {
         return {};
     }
     OwnedObjects objects;
-    if (!listObjectsWithData(m_cacheOfCompsForPasteBoard, &objects.list) ||
+    if (!listObjectsWithData(objectsData, &objects.list) ||
         objects.list.empty()) {
         return {};
     }

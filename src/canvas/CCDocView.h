@@ -21,12 +21,14 @@
 #include <QRectF>
 #include <QWidget>
 
+class QMimeData;
 class QPainter;
 class QPainterPath;
 
 namespace lw {
 
 class CCDocument;
+class CCDropHandler;
 class CFTCoreView;
 class CCRulerView;
 
@@ -99,6 +101,16 @@ public:
     // The canvas grey of the desk.
     static QColor deskColor();
 
+    // What drops on the canvas make (not owned; null refuses every drop). CCDocViewDrop.cpp.
+    void setDropHandler(CCDropHandler *handler);
+    CCDropHandler *dropHandler() const { return m_dropHandler; }
+    // The operation a drag of `data` at the widget point gets (picking the drop target on
+    // the way; move means the drop replaces the target's picture), and the drop itself, which
+    // answers whether it made or changed something.
+    virtual Qt::DropAction dragOperationForDraggingInfo(const QMimeData *data,
+                                                        const QPointF &widgetPoint);
+    virtual bool concludeDragOperation(const QMimeData *data, const QPointF &widgetPoint);
+
     // Renders the part `widgetRect` of the canvas into a painter whose user space is the
     // canvas's (the paint routine of the widget; also used by benchmarks and previews).
     void renderCanvas(QPainter &painter, const QRectF &widgetRect);
@@ -123,6 +135,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
     CFTCoreView *m_coreView = nullptr;
     CCDocument *m_document = nullptr;
@@ -138,6 +154,7 @@ private:
     bool m_showLayoutElements = false;
     bool m_showForegroundObjects = false;
     CFTComponent *m_pickedComponent = nullptr;
+    CCDropHandler *m_dropHandler = nullptr;
     CCRulerView *m_horizontalRuler = nullptr;
     CCRulerView *m_verticalRuler = nullptr;
     QRectF m_echoedRect;

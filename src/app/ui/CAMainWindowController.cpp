@@ -9,8 +9,11 @@
 #include "CCDocScrollView.h"
 #include "CFTAView.h"
 #include "CFTADocument.h"
+#include "CanvasDropCommands.h"
+#include "ClipboardCommands.h"
 #include "GuidelineCommands.h"
 #include "ObjectCommands.h"
+#include "PictureCommands.h"
 #include "Strings.h"
 #include "ToolCommands.h"
 
@@ -22,6 +25,9 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<ObjectCommands>(*this));
     addCommandSet(std::make_unique<ArrangeCommands>(*this));
     addCommandSet(std::make_unique<GuidelineCommands>(*this));
+    addCommandSet(std::make_unique<PictureCommands>(*this));
+    addCommandSet(std::make_unique<ClipboardCommands>(*this));
+    addCommandSet(std::make_unique<CanvasDropCommands>(*this));
     addCommandSet(std::make_unique<CatalogCommands>(*this));
     addCommandSet(std::make_unique<ToolCommands>(*this));
     // The base ran its own creation steps; these are the application's.
