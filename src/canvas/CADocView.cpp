@@ -1,6 +1,7 @@
 #include "CADocView.h"
 
 #include "CAEnvironment.h"
+#include "CCCursorTable.h"
 #include "CCDocument.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
@@ -27,9 +28,9 @@ constexpr int kControlFlag = 0x40000;
 constexpr int kOptionFlag = 0x80000;
 constexpr int kCommandFlag = 0x100000;
 
-// The modifier flags the core view understands: Ctrl stands for Command, Alt for Option,
-// Meta for Control.
-int modifierFlags(Qt::KeyboardModifiers modifiers)
+} // namespace
+
+int CADocView::modifierFlags(Qt::KeyboardModifiers modifiers)
 {
     int flags = 0;
     if (modifiers & Qt::ShiftModifier) {
@@ -46,6 +47,8 @@ int modifierFlags(Qt::KeyboardModifiers modifiers)
     }
     return flags;
 }
+
+namespace {
 
 // The size of an image in points: its pixels at its own resolution (72 per inch when unset).
 QSizeF imageSizeInPoints(const QImage &image)
@@ -98,22 +101,39 @@ void CADocView::invalidateTouched()
 
 void CADocView::mousePressEvent(QMouseEvent *event)
 {
+    if (m_coreView && event->button() == Qt::RightButton) {
+        setFocus(Qt::MouseFocusReason);
+        rightPress(event->position(), event->globalPosition().toPoint(), event->modifiers());
+        event->accept();
+        return;
+    }
     if (!m_coreView || event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
     setFocus(Qt::MouseFocusReason);
-    const int tool = m_coreView->tool();
-    // Text tools, linked-frame tools and the rotate tool belong to the text and rotation
-    // handling, which is not part of this canvas yet.
-    if (tool == 1 || tool == 5 || tool == 7 || tool == 8 || tool == 13) {
+    leftPress(event->position(), event->modifiers());
+}
+
+void CADocView::leftPress(const QPointF &widgetPoint, Qt::KeyboardModifiers modifiers)
+{
+    m_nudged.clear();
+    const QPointF p = documentPoint(widgetPoint);
+    // On a rotation handle the press turns the selection.
+    if (m_coreView->tool() == 0 && currentCursorType() >= 257 &&
+        currentCursorType() <= 264) {
+        sendAction(QStringLiteral("rotateMode:"));
+    }
+    if (m_coreView->tool() == 0 && pressOnLinkHandle(p)) {
         return;
     }
-    const QPointF p = documentPoint(event->position());
+    if (pressWithTool(p, modifiers)) {
+        return;
+    }
     setNeedsDisplay();
     m_pressedObject = m_coreView->operObject();
     m_coreView->clearInvalObjects();
-    const int answer = m_coreView->MouseLDown(p.x(), p.y(), modifierFlags(event->modifiers()));
+    const int answer = m_coreView->MouseLDown(p.x(), p.y(), modifierFlags(modifiers));
     if (answer & (CFTCoreView::kAnswerAddressBlockTab | CFTCoreView::kAnswerAddressBlockText)) {
         // The address block's own menus come with the address commands; no drag here.
         m_coreView->clearInvalObjects();
@@ -134,6 +154,11 @@ void CADocView::mousePressEvent(QMouseEvent *event)
 
 void CADocView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_toolGesture >= 0 && m_coreView) {
+        CCDocView::mouseMoveEvent(event);
+        dragWithTool(documentPoint(event->position()), event->modifiers());
+        return;
+    }
     if (!m_dragging || !m_coreView) {
         CCDocView::mouseMoveEvent(event);
         if (m_coreView && !m_dragging && m_coreView->tool() == 0 &&
@@ -147,8 +172,13 @@ void CADocView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     CCDocView::mouseMoveEvent(event);
-    const QPointF q = documentPoint(event->position());
-    const int answer = m_coreView->MouseMove(q.x(), q.y(), modifierFlags(event->modifiers()));
+    leftDrag(event->position(), event->modifiers());
+}
+
+void CADocView::leftDrag(const QPointF &widgetPoint, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF q = documentPoint(widgetPoint);
+    const int answer = m_coreView->MouseMove(q.x(), q.y(), modifierFlags(modifiers));
     if (!m_coreView->selection().empty()) {
         double x = 0.0;
         double y = 0.0;
@@ -162,37 +192,61 @@ void CADocView::mouseMoveEvent(QMouseEvent *event)
     // Keep the pointer in view while dragging past the edge.
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
         if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
-            const QPoint at = event->position().toPoint();
+            const QPoint at = widgetPoint.toPoint();
             scroll->ensureVisible(at.x(), at.y(), 10, 10);
             break;
         }
     }
     actOnAnswer(answer > 0 ? answer : 0, true);
     m_coreView->clearInvalObjects();
+    // A guideline dragged out of sight is about to vanish.
+    if (m_coreView->operLayoutGuideline() && !m_coreView->operObject()) {
+        const CFTLayoutGuideline *g = m_coreView->operLayoutGuideline();
+        const int type = guidelineInView(q) ? (g->getGuidelineType() == guidelineVertical ? 15 : 16) : 12;
+        if (const QCursor *c = CCCursorTable::cursorFromType(type)) {
+            setCursor(*c);
+            setCurrentCursorType(type);
+        }
+    }
     setNeedsDisplay();
 }
 
 void CADocView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && m_swallowRelease) {
+        m_swallowRelease = false;
+        return;
+    }
+    if (event->button() == Qt::LeftButton && m_toolGesture >= 0 && m_coreView) {
+        dragWithTool(documentPoint(event->position()), event->modifiers());
+        releaseWithTool();
+        return;
+    }
     if (!m_dragging || !m_coreView || event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    m_dragging = false;
-    const QPointF q = documentPoint(event->position());
-    const int answer = m_coreView->MouseUp(q.x(), q.y(), modifierFlags(event->modifiers()));
-    stopEchoingMoveToRulers();
-    actOnAnswer(answer > 0 ? answer : 0, false);
-    m_coreView->clearInvalObjects();
-    m_pressedObject = nullptr;
-    setNeedsDisplay();
+    leftRelease(event->position(), event->modifiers());
 }
 
-void CADocView::mouseDoubleClickEvent(QMouseEvent *event)
+void CADocView::leftRelease(const QPointF &widgetPoint, Qt::KeyboardModifiers modifiers)
 {
-    // A second click belongs to in-place editing, which comes with the text handling; it must
-    // not start a second operation (the default would treat it as a new press).
-    event->accept();
+    m_dragging = false;
+    const QPointF q = documentPoint(widgetPoint);
+    const bool guidelineTool = isGuideLineState();
+    const int answer = m_coreView->MouseUp(q.x(), q.y(), modifierFlags(modifiers));
+    stopEchoingMoveToRulers();
+    if (!dropGuidelineOutside(answer, q)) {
+        actOnAnswer(answer > 0 ? answer : 0, false);
+    }
+    m_coreView->clearInvalObjects();
+    m_pressedObject = nullptr;
+    if (guidelineTool) {
+        updateCursor(q);
+    }
+    // The core view fell back to the selection tool unless the tool is bound.
+    emit toolChanged();
+    setNeedsDisplay();
 }
 
 void CADocView::actOnAnswer(int answer, bool stillDragging)

@@ -207,8 +207,21 @@ QPointF CCDocView::widgetPointForPagePoint(const QPointF &pagePoint) const
 
 void CCDocView::setRulers(CCRulerView *horizontal, CCRulerView *vertical)
 {
+    for (CCRulerView *old : {m_horizontalRuler, m_verticalRuler}) {
+        if (old) {
+            disconnect(old, &CCRulerView::mouseEventOnRuler, this, nullptr);
+        }
+    }
     m_horizontalRuler = horizontal;
     m_verticalRuler = vertical;
+    for (CCRulerView *ruler : {horizontal, vertical}) {
+        if (ruler) {
+            connect(ruler, &CCRulerView::mouseEventOnRuler, this,
+                    [this, ruler](QEvent::Type type, QPointF global, Qt::KeyboardModifiers mods) {
+                        rulerMouseEvent(ruler->orientation(), type, global, mods);
+                    });
+        }
+    }
 }
 
 void CCDocView::beginEchoingMoveToRulers(const QRectF &pageRect)
@@ -495,6 +508,7 @@ void CCDocView::updateCursor(const QPointF &pagePoint)
                     if (r.contains(pagePoint)) {
                         if (const QCursor *c = CCCursorTable::cursorFromType(kind)) {
                             setCursor(*c);
+                            m_cursorType = kind;
                         }
                         return;
                     }
@@ -507,6 +521,7 @@ void CCDocView::updateCursor(const QPointF &pagePoint)
     }
     if (const QCursor *c = CCCursorTable::cursorFromType(type)) {
         setCursor(*c);
+        m_cursorType = type;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "CCZoomGeometry.h"
 #include "CFTCoreViewHost.h"
 
+#include <QEvent>
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
@@ -94,6 +95,9 @@ public:
     void continueEchoingMoveToRulers(const QRectF &pageRect);
     void stopEchoingMoveToRulers();
 
+    // The cursor type shown now (CCCursorTable), -1 before any.
+    int currentCursorType() const { return m_cursorType; }
+
     // The canvas grey of the desk.
     static QColor deskColor();
 
@@ -124,6 +128,9 @@ protected:
     virtual void drawBackground(QPainter &painter, const QRectF &pageRect);
     // The cursor of the tool and of the handle under the pointer.
     virtual void updateCursor(const QPointF &pagePoint);
+    // A press, drag step or release of the left button on a ruler, in global coordinates.
+    virtual void rulerMouseEvent(Qt::Orientation, QEvent::Type, QPointF, Qt::KeyboardModifiers) {}
+    void setCurrentCursorType(int type) { m_cursorType = type; }
 
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -151,6 +158,7 @@ private:
     CCRulerView *m_horizontalRuler = nullptr;
     CCRulerView *m_verticalRuler = nullptr;
     QRectF m_echoedRect;
+    int m_cursorType = -1;
 };
 
 } // namespace lw

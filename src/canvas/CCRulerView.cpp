@@ -2,6 +2,7 @@
 
 #include "MeasurementUnits.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -261,6 +262,32 @@ void CCRulerView::paintEvent(QPaintEvent *event)
         const double x = std::floor(rulerPosition(*m_pointer)) + 0.5;
         painter.setPen(QPen(ink, 1.0));
         painter.drawLine(QPointF(x, 0.0), QPointF(x, thickness));
+    }
+}
+
+void CCRulerView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_tracking = true;
+        emit mouseEventOnRuler(QEvent::MouseButtonPress, event->globalPosition(),
+                               event->modifiers());
+    }
+    event->accept();
+}
+
+void CCRulerView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_tracking) {
+        emit mouseEventOnRuler(QEvent::MouseMove, event->globalPosition(), event->modifiers());
+    }
+}
+
+void CCRulerView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_tracking && event->button() == Qt::LeftButton) {
+        m_tracking = false;
+        emit mouseEventOnRuler(QEvent::MouseButtonRelease, event->globalPosition(),
+                               event->modifiers());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QEvent>
 #include <QWidget>
 
 #include <optional>
@@ -85,9 +86,16 @@ public:
 
 signals:
     void unitsChanged(Units units);
+    // The left button was pressed on the ruler, dragged or released (global coordinates), so
+    // that the canvas can pull a guideline out of it.
+    void mouseEventOnRuler(QEvent::Type type, QPointF globalPosition,
+                           Qt::KeyboardModifiers modifiers);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     Qt::Orientation m_orientation;
@@ -97,6 +105,7 @@ private:
     std::optional<double> m_pointer;
     QList<double> m_lines;
     QList<Marker> m_markers;
+    bool m_tracking = false;
 };
 
 } // namespace lw

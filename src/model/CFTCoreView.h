@@ -214,6 +214,20 @@ public:
     // made) or 0x10000 (a guideline moved). Nothing for other answers.
     void registerUndoForOperation(int answer, UndoManager &undo);
 
+    // Editing steps of the canvas (CFTCoreViewEditing.cpp) -------------------------------------
+
+    // The geometry now of the objects and of what answers for them (a group's members).
+    std::vector<GeometrySnapshot> geometryOf(const ComponentList &objects) const;
+    // One named step that puts the objects back to `before` (redo: their geometry now);
+    // false, and nothing registered, when none of them changed.
+    bool registerGeometryStep(UndoManager &undo, const std::vector<GeometrySnapshot> &before,
+                              const QString &name);
+    // Inserts the object on the edited side and layer, selected alone, as one step "Create".
+    // False (the object is deleted) when there is no such side.
+    bool insertObjectWithUndo(CFTComponent *object, UndoManager &undo);
+    // Takes a guideline off the edited side as one step "Delete"; undo puts it back.
+    void deleteLayoutGuidelineWithUndo(CFTLayoutGuideline *guideline, UndoManager &undo);
+
     // Tools and modes -------------------------------------------------------------------------
 
     toolMode tool() const { return m_tool; }

@@ -52,6 +52,8 @@ public:
     KeyValue *bindingRoot() const;
     // The inspector panel's controller; its "visible" drives Window > Show/Hide Inspector.
     void setInspectorController(KeyValue *inspector);
+    // Window > Show/Hide Inspector (the toolbar's properties item triggers it too).
+    QAction *inspectorToggle() const { return m_inspectorToggle; }
 
     // The choice item bound to W/S key `key` (as ".preferredAddress"); null if none.
     RadioMenuItem *choiceItem(const QString &key) const;

@@ -1,0 +1,181 @@
+#include "CanvasContextMenu.h"
+
+#include "ActionRouter.h"
+#include "ActionTarget.h"
+#include "CCEnvironment.h"
+#include "CCMainWindowController.h"
+#include "CFTCoreView.h"
+#include "DocumentWindow.h"
+#include "KeyValueMarker.h"
+#include "MenuBuilders.h"
+#include "RadioMenuItem.h"
+#include "Strings.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace lw {
+
+namespace {
+
+QString cc(const char *key)
+{
+    return Strings::cc(QString::fromUtf8(key));
+}
+
+QString vm(const char *key)
+{
+    return Strings::vm(QString::fromUtf8(key));
+}
+
+QString withEllipsis(const QString &title)
+{
+    return title + QChar(0x2026);
+}
+
+const QString kSelected = QStringLiteral("selectedComponentsController.selectedObjects.");
+
+// Group or ungroup is meaningful: the key answers a value that is no not-applicable marker.
+bool applies(const QVariant &value)
+{
+    return value.isValid() && keyValueMarker(value) != KeyValueMarker::NotApplicable;
+}
+
+} // namespace
+
+CanvasContextMenu::CanvasContextMenu(CCMainWindowController &window)
+    : QObject(nullptr), m_window(window)
+{
+    m_menu = new QMenu(window.window());
+    m_menu->setObjectName(QStringLiteral("canvasContextMenu"));
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { m_window.router()->validate(m_routed); });
+}
+
+// The items are the menu's children and go with it.
+CanvasContextMenu::~CanvasContextMenu() = default;
+
+QAction *CanvasContextMenu::action(const QString &title, const QString &selector)
+{
+    QAction *a = menuItem(title, selector, nullptr, QKeySequence(), false, 0, m_menu);
+    m_routed << a;
+    connect(a, &QAction::triggered, this, [this, a] { m_window.router()->perform(a); });
+    return a;
+}
+
+QAction *CanvasContextMenu::bound(const QString &title, const QString &keyPath)
+{
+    return boundMenuItem(title, &m_window, keyPath, QKeySequence(), false, {}, m_menu);
+}
+
+QAction *CanvasContextMenu::separator()
+{
+    auto *a = new QAction(m_menu);
+    a->setSeparator(true);
+    return a;
+}
+
+void CanvasContextMenu::makeSections()
+{
+    using S = CanvasMenuSections;
+    m_made = true;
+    m_sections[S::Guideline] = {
+        toggleMenuItem(cc("Unlock Guide"), cc("Lock Guide"), &m_window,
+                       QStringLiteral("lockCurrentGuideline"), QKeySequence(), m_menu),
+        action(cc("Delete Guide"), QStringLiteral("deleteLayoutGuideline:")),
+    };
+    m_sections[S::Common] = {
+        action(cc("Cut"), QStringLiteral("cut:")),
+        action(cc("Copy"), QStringLiteral("copy:")),
+        action(cc("Paste"), QStringLiteral("paste:")),
+        action(cc("Duplicate"), QStringLiteral("duplicate:")),
+        action(cc("Delete"), QStringLiteral("delete:")),
+        separator(),
+        action(cc("Bring Forward"), QStringLiteral("selectedStepFront:")),
+        action(cc("Bring to Front"), QStringLiteral("selectedOrderFront:")),
+        action(cc("Send Backward"), QStringLiteral("selectedStepBack:")),
+        action(cc("Send to Back"), QStringLiteral("selectedOrderBack:")),
+        separator(),
+        action(cc("Move to Background"), QStringLiteral("sendToOtherLayer:")),
+        separator(),
+        bound(cc("Rotate Left"), QStringLiteral("rotateSelectedLeftBy90")),
+        bound(cc("Rotate Right"), QStringLiteral("rotateSelectedRightBy90")),
+    };
+    m_sections[S::Grouping] = {
+        separator(),
+        bound(cc("Group"), QStringLiteral("groupSelectedComponents")),
+        bound(cc("Ungroup"), QStringLiteral("ungroupSelectedGroups")),
+    };
+    BindingOptions oneOrNone;
+    oneOrNone.transformer = [](const QVariant &v) { return nilInsteadOfMarker(v); };
+    m_sections[S::Picture] = {
+        separator(),
+        bound(withEllipsis(cc("Edit")), QStringLiteral("openImageEditorDialog")),
+        bound(cc("Crop"), QStringLiteral("cropMode")),
+        boundMenuItem(cc("Original Size"), &m_window,
+                      kSelected + QStringLiteral("imageOriginalSize"), QKeySequence(), false,
+                      oneOrNone, m_menu),
+    };
+    if (CCEnvironment::showGlyphoraInterfaceElements()) {
+        m_sections[S::Picture] << action(cc("Edit in Glyphora 2"),
+                                         QStringLiteral("editLinkBackItems:"));
+    }
+    m_sections[S::DateTime] = {
+        separator(),
+        bound(withEllipsis(cc("Change Format")), QStringLiteral("openSmartFieldEditor")),
+        action(cc("Convert Text to Image"), QStringLiteral("convertTextToImage:")),
+    };
+    m_sections[S::Text] = {
+        separator(),
+        action(cc("Convert Text to Image"), QStringLiteral("convertTextToImage:")),
+    };
+    m_sections[S::FileField] = {
+        separator(),
+        bound(withEllipsis(cc("Edit File Data")), QStringLiteral("openDataFileForFileField")),
+    };
+    const auto addressItems = [this] {
+        return QList<QAction *>{
+            radioMenuItem(vm("Preferred Address"), &m_window,
+                          kSelected + QStringLiteral("preferredAddress"), QVariantList{}, m_menu),
+            radioMenuItem(vm("Refers To"), &m_window, kSelected + QStringLiteral("addressRefersTo"),
+                          QVariantList{}, m_menu),
+            separator(),
+            action(vm("Combine Address Panel"), QStringLiteral("combineToAddressPanel:")),
+            action(vm("Split Address Panel"), QStringLiteral("splitToAddressFields:")),
+        };
+    };
+    m_sections[S::AddressText] = QList<QAction *>{separator()} + addressItems();
+    // The template and country submenus are filled by the address-format controller.
+    auto *templates = new QMenu(vm("Address Template"), m_menu);
+    auto *countries = new QMenu(vm("Country"), m_menu);
+    m_sections[S::AddressBlock] =
+        QList<QAction *>{separator(), templates->menuAction(), countries->menuAction()} +
+        addressItems();
+}
+
+QMenu *CanvasContextMenu::menuFor(bool onGuideline)
+{
+    if (!m_menu) {
+        return nullptr;
+    }
+    if (!m_made) {
+        makeSections();
+    }
+    const CFTCoreView *view = m_window.ftView();
+    const auto responding = CanvasMenuSections::respondingObjects(
+        view ? view->selection() : CFTCoreView::ComponentList{});
+    const bool grouping = applies(m_window.value(QStringLiteral("groupSelectedComponents"))) ||
+                          applies(m_window.value(QStringLiteral("ungroupSelectedGroups")));
+    m_lastSections = CanvasMenuSections::sectionsFor(
+        onGuideline, CanvasMenuSections::maskOf(responding), int(responding.size()), grouping);
+    // Cleared, not deleted: the sections' items are kept.
+    for (QAction *a : m_menu->actions()) {
+        m_menu->removeAction(a);
+    }
+    for (const CanvasMenuSections::Section section : m_lastSections) {
+        m_menu->addActions(m_sections.value(section));
+    }
+    m_window.router()->validate(m_routed);
+    return m_menu;
+}
+
+} // namespace lw
