@@ -40,7 +40,8 @@ int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream
 std::unique_ptr<CADocument> CommandLine::loadDocument(const QString &path, QTextStream &err)
 {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
+    // A save killed part-way may have left the document only in hidden siblings.
+    if (path.isEmpty() || !CCDocument::recoverLeftovers(info.absoluteFilePath())) {
         printError(err, QStringLiteral("document \"%1\" does not exist").arg(path));
         return nullptr;
     }
