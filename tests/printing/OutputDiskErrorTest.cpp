@@ -31,14 +31,14 @@ QByteArray readAll(const QString &path)
 } // namespace
 
 // Run by the test below in a child process: runs the command in LWTEST_COMMAND (arguments one a
-// line) under a file-size limit of 2 KB, the limit's signal ignored so that writes fail with
+// line) under a file-size limit of 512 bytes, the limit's signal ignored so that writes fail with
 // EFBIG, and prints its exit code and messages.
 TEST(OutputDiskErrorChild, DISABLED_RunUnderTheSizeLimit)
 {
     QStringList arguments = qEnvironmentVariable("LWTEST_COMMAND").split(QLatin1Char('\n'));
     arguments.prepend(QStringLiteral("labelwright"));
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{2048, 2048};
+    const rlimit limit{512, 512};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     QString out;
     QString err;
