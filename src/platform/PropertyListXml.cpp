@@ -737,10 +737,10 @@ public:
                 const std::optional<QPair<qint64, qint64>> bad =
                     r.error() == QXmlStreamReader::NotWellFormedError ? badUtf8Position()
                                                                       : std::nullopt;
-                *error = bad ? QStringLiteral("XML property list, line %1, column %2: a byte "
-                                              "that is not UTF-8")
+                *error = bad ? QStringLiteral("XML property list, line %1, column %2: %3")
                                    .arg(bad->first)
                                    .arg(bad->second)
+                                   .arg(r.errorString())
                              : failure;
             }
             return std::nullopt;
