@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -352,6 +353,16 @@ bool CCDocument::readRecord(const QByteArray &data, const QString &archivePath, 
         setError(error, QStringLiteral("The document could not be read: %1")
                             .arg(root ? QStringLiteral("it holds no document record")
                                       : parseError));
+        return false;
+    }
+    // Another program's property list reads as an empty document; refused instead, so that
+    // printing or saving it does not pass for success.
+    static const char *const documentKeys[] = {key_DocumentContents, key_FrontSide, key_BackSide,
+                                               key_DocumentMasterPages, key_DocumentType};
+    if (std::none_of(std::begin(documentKeys), std::end(documentKeys),
+                     [&root](const char *key) { return root->contains(QLatin1String(key)); })) {
+        setError(error, QStringLiteral("The document could not be read: it is not a Labelwright "
+                                       "document"));
         return false;
     }
     std::unique_ptr<CFTCoreDoc> previous = std::move(m_ftDoc);
