@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -305,8 +306,9 @@ bool CCDocument::readFromPath(const QString &path, QString *error)
                             .arg(path, file.errorString()));
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (!readRecord(data, path, error)) {
+    QByteArray data = file.readAll();
+    file.close();
+    if (!readRecord(std::move(data), path, error)) {
         return false;
     }
     m_filePath = path;
@@ -342,13 +344,14 @@ bool CCDocument::readFromData(const QByteArray &data, QString *error)
     return readRecord(data, m_loadingFilePath.isEmpty() ? m_filePath : m_loadingFilePath, error);
 }
 
-bool CCDocument::readRecord(const QByteArray &data, const QString &archivePath, QString *error)
+bool CCDocument::readRecord(QByteArray data, const QString &archivePath, QString *error)
 {
     // The record is outside input: anything but an XML property-list dictionary is refused
     // before the current contents are touched, so an autosave cannot overwrite the user's file
     // with an empty document.
     QString parseError;
-    const std::optional<PropertyList> root = PropertyList::fromXml(data, &parseError);
+    std::optional<PropertyList> root = PropertyList::fromXml(data, &parseError);
+    data = QByteArray();
     if (!root || !root->isDictionary()) {
         setError(error, QStringLiteral("The document could not be read: %1")
                             .arg(root ? QStringLiteral("it holds no document record")
@@ -368,7 +371,7 @@ bool CCDocument::readRecord(const QByteArray &data, const QString &archivePath, 
     std::unique_ptr<CFTCoreDoc> previous = std::move(m_ftDoc);
     m_ftDoc = makeCoreDocument();
     CDDArchive archive(false, kPackageTypeDocument, CDDString(archivePath));
-    archive.Attach(*root);
+    archive.Attach(*std::exchange(root, std::nullopt));
     try {
         serialize(archive);
     } catch (const std::exception &failure) {

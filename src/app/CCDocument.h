@@ -174,7 +174,9 @@ protected:
     virtual void documentDidWrite(SaveOperation operation);
 
 private:
-    bool readRecord(const QByteArray &data, const QString &archivePath, QString *error);
+    // Takes the record's bytes by value: they are let go once parsed, before the objects are
+    // made, so that a large document is not held three times over.
+    bool readRecord(QByteArray data, const QString &archivePath, QString *error);
     // The stamp of the record file at the document's path: modification time and size.
     static QPair<qint64, qint64> fileStamp(const QString &path);
     void rememberFileStamp();

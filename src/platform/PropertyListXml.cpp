@@ -13,6 +13,8 @@
 #include "PropertyListData.h"
 #include "PropertyListXml.h"
 
+#include <QByteArrayView>
+#include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -400,8 +402,13 @@ public:
     }
 
 private:
+    static constexpr qsizetype kInternedLength = 40;
+    static constexpr qsizetype kInternedCount = 8192;
+
     const char *m_p;
     const char *m_end;
+    // Texts read so far, by their bytes in the document (which outlives the scanner's use).
+    QHash<QByteArrayView, QString> m_interned;
 
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
     // Text bytes taken as they are: printable ASCII and the blanks but "<" and "&".
@@ -587,6 +594,25 @@ private:
     // The text of the element `name` up to its end tag; comments are skipped.
     bool readText(std::string_view name, QString &text)
     {
+        // Keys and short values repeat throughout a document: one shared copy of each plain one.
+        const char *run = m_p;
+        while (m_p < m_end && *m_p != '<' && isPlain(*m_p) && *m_p != '>') {
+            ++m_p;
+        }
+        const qsizetype length = m_p - run;
+        if (length <= kInternedLength && text.isEmpty() && startsWith("</") &&
+            size_t(m_end - m_p) >= name.size() + 3 &&
+            std::memcmp(m_p + 2, name.data(), name.size()) == 0 && m_p[2 + name.size()] == '>') {
+            const QByteArrayView bytes(run, length);
+            auto it = m_interned.constFind(bytes);
+            if (it == m_interned.constEnd() && m_interned.size() < kInternedCount) {
+                it = m_interned.insert(bytes, QString::fromLatin1(bytes));
+            }
+            text = it != m_interned.constEnd() ? *it : QString::fromLatin1(bytes);
+            m_p += name.size() + 3;
+            return true;
+        }
+        m_p = run;
         for (;;) {
             const char *run = m_p;
             while (m_p < m_end && isPlain(*m_p)) {
