@@ -16,6 +16,13 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <utility>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace lw {
@@ -34,6 +41,25 @@ std::function<bool(const QString &)> &writeFilter()
     return filter;
 }
 
+std::function<void(CCDocument::SaveStep)> &saveStepHook()
+{
+    static std::function<void(CCDocument::SaveStep)> hook;
+    return hook;
+}
+
+bool &exchangeRefused()
+{
+    static bool refused = false;
+    return refused;
+}
+
+void passStep(CCDocument::SaveStep step)
+{
+    if (saveStepHook()) {
+        saveStepHook()(step);
+    }
+}
+
 void setError(QString *error, const QString &message)
 {
     if (error) {
@@ -41,22 +67,69 @@ void setError(QString *error, const QString &message)
     }
 }
 
-// Writes one file of a package and makes sure its bytes reached the disk before the package
-// is swapped in.
-bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)
+// The system's words for an errno value ("No space left on device", "File too large").
+QString systemReason(int number)
 {
-    const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    bool ok = (!writeFilter() || writeFilter()(name)) && file.open(QIODevice::WriteOnly) &&
-              file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
-    if (file.isOpen()) {
-        file.close();
+    return QString::fromLocal8Bit(std::strerror(number));
+}
+
+// Writes one file of a package and makes sure its bytes reached the disk before the package is
+// swapped in. Answers 0, or the errno of the step that failed.
+int writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    if (writeFilter() && !writeFilter()(QFileInfo(path).fileName())) {
+        return EIO;
     }
-    if (!ok) {
-        setError(error, QStringLiteral("Could not write \"%1\": %2")
-                            .arg(name, file.errorString()));
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return errno;
     }
-    return ok;
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    int failure = 0;
+    while (left > 0 && failure == 0) {
+        const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(left, 1 << 30)));
+        if (written < 0 && errno != EINTR) {
+            failure = errno;
+        } else if (written > 0) {
+            data += written;
+            left -= written;
+        }
+    }
+    if (failure == 0 && ::fsync(fd) != 0) {
+        failure = errno;
+    }
+    if (::close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    return failure;
+}
+
+// Makes a rename or removal inside the folder durable.
+void syncFolder(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool renamePath(const QString &from, const QString &to, int flags = 0)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                       QFile::encodeName(to).constData(), unsigned(flags)) == 0;
+}
+
+// Moves `from` to `to` unless something is there already.
+bool moveNew(const QString &from, const QString &to)
+{
+    if (renamePath(from, to, RENAME_NOREPLACE)) {
+        return true;
+    }
+    // A file system that cannot check: `to` was seen missing just before.
+    return errno == EINVAL && !QFileInfo::exists(to) && renamePath(from, to);
 }
 
 bool removePath(const QString &path)
@@ -66,6 +139,31 @@ bool removePath(const QString &path)
         return QDir(path).removeRecursively();
     }
     return QFile::remove(path);
+}
+
+// The hidden siblings an interrupted save of `name` leaves: its staging folders and the old
+// documents moved aside.
+bool isLeftoverOf(const QString &entry, const QString &name)
+{
+    const QString stem = QLatin1Char('.') + name;
+    return entry.startsWith(stem + QStringLiteral(".saving-")) ||
+           entry.startsWith(stem + QStringLiteral(".old-"));
+}
+
+// The modification time of a leftover's record when it reads as a document record (the record
+// is written last, so a readable one means a complete package); -1 otherwise.
+qint64 completeRecordTime(const QString &path)
+{
+    const QString record = CCDocument::recordFilePath(path);
+    QFile file(record);
+    if (record.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const std::optional<PropertyList> root = PropertyList::fromXml(file.readAll());
+    if (!root || !root->isDictionary()) {
+        return -1;
+    }
+    return QFileInfo(record).lastModified().toMSecsSinceEpoch();
 }
 
 } // namespace
@@ -150,9 +248,54 @@ QString CCDocument::recordFilePath(const QString &path, QString *error)
     return record;
 }
 
+bool CCDocument::recoverLeftovers(const QString &path)
+{
+    const QFileInfo destination(path);
+    const QString name = destination.fileName();
+    const QDir parent = destination.absoluteDir();
+    const bool present = destination.exists() || destination.isSymLink();
+    if (name.isEmpty() || !parent.exists()) {
+        return present;
+    }
+    QStringList leftovers;
+    for (const QString &entry :
+         parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (isLeftoverOf(entry, name)) {
+            leftovers.append(parent.filePath(entry));
+        }
+    }
+    if (leftovers.isEmpty()) {
+        return present;
+    }
+    if (!present) {
+        // The newest complete one; on equal times a staging folder, the save that was meant.
+        QString best;
+        qint64 bestTime = -1;
+        for (const QString &leftover : leftovers) {
+            const qint64 time = completeRecordTime(leftover);
+            const bool staging = leftover.contains(QStringLiteral(".saving-"));
+            if (time > bestTime || (time >= 0 && time == bestTime && staging)) {
+                best = leftover;
+                bestTime = time;
+            }
+        }
+        if (best.isEmpty() || !moveNew(best, destination.absoluteFilePath())) {
+            return false;
+        }
+        leftovers.removeOne(best);
+        qWarning("Recovered \"%s\" from an interrupted save.", qPrintable(path));
+    }
+    for (const QString &leftover : leftovers) {
+        removePath(leftover);
+    }
+    syncFolder(parent.absolutePath());
+    return true;
+}
+
 bool CCDocument::readFromPath(const QString &path, QString *error)
 {
     setLoadingFilePath(path);
+    recoverLeftovers(path);
     const QString recordPath = recordFilePath(path, error);
     if (recordPath.isEmpty()) {
         return false;
@@ -163,8 +306,9 @@ bool CCDocument::readFromPath(const QString &path, QString *error)
                             .arg(path, file.errorString()));
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (!readRecord(data, path, error)) {
+    QByteArray data = file.readAll();
+    file.close();
+    if (!readRecord(std::move(data), path, error)) {
         return false;
     }
     m_filePath = path;
@@ -200,23 +344,34 @@ bool CCDocument::readFromData(const QByteArray &data, QString *error)
     return readRecord(data, m_loadingFilePath.isEmpty() ? m_filePath : m_loadingFilePath, error);
 }
 
-bool CCDocument::readRecord(const QByteArray &data, const QString &archivePath, QString *error)
+bool CCDocument::readRecord(QByteArray data, const QString &archivePath, QString *error)
 {
     // The record is outside input: anything but an XML property-list dictionary is refused
     // before the current contents are touched, so an autosave cannot overwrite the user's file
     // with an empty document.
     QString parseError;
-    const std::optional<PropertyList> root = PropertyList::fromXml(data, &parseError);
+    std::optional<PropertyList> root = PropertyList::fromXml(data, &parseError);
+    data = QByteArray();
     if (!root || !root->isDictionary()) {
         setError(error, QStringLiteral("The document could not be read: %1")
                             .arg(root ? QStringLiteral("it holds no document record")
                                       : parseError));
         return false;
     }
+    // Another program's property list reads as an empty document; refused instead, so that
+    // printing or saving it does not pass for success.
+    static const char *const documentKeys[] = {key_DocumentContents, key_FrontSide, key_BackSide,
+                                               key_DocumentMasterPages, key_DocumentType};
+    if (std::none_of(std::begin(documentKeys), std::end(documentKeys),
+                     [&root](const char *key) { return root->contains(QLatin1String(key)); })) {
+        setError(error, QStringLiteral("The document could not be read: it is not a Labelwright "
+                                       "document"));
+        return false;
+    }
     std::unique_ptr<CFTCoreDoc> previous = std::move(m_ftDoc);
     m_ftDoc = makeCoreDocument();
     CDDArchive archive(false, kPackageTypeDocument, CDDString(archivePath));
-    archive.Attach(*root);
+    archive.Attach(*std::exchange(root, std::nullopt));
     try {
         serialize(archive);
     } catch (const std::exception &failure) {
@@ -324,7 +479,21 @@ bool CCDocument::writeToPath(const QString &path, SaveOperation operation, QStri
         return false;
     }
 
-    // Write the whole package beside the destination first.
+    recoverLeftovers(path);
+    const bool replacing = destination.exists() || destination.isSymLink();
+    const auto failed = [&](int number, const QString &entry = QString()) {
+        setError(error, QStringLiteral("Could not save \"%1\"%2: %3.%4")
+                            .arg(path,
+                                 entry.isEmpty() ? QString()
+                                                 : QStringLiteral(" (writing \"%1\")").arg(entry),
+                                 systemReason(number),
+                                 replacing ? QStringLiteral(" The document on disk was kept.")
+                                           : QString()));
+        return false;
+    };
+
+    // Write the whole package beside the destination first, the record last: a staging folder
+    // with a readable record is complete.
     QTemporaryDir staging(QDir(parentPath).filePath(
         QStringLiteral(".%1.saving-XXXXXX").arg(destination.fileName())));
     if (!staging.isValid()) {
@@ -333,22 +502,36 @@ bool CCDocument::writeToPath(const QString &path, SaveOperation operation, QStri
         return false;
     }
     const QDir stagingDir(staging.path());
-    if (!writeWholeFile(stagingDir.filePath(kRecordFileName), package.record, error)) {
-        return false;
-    }
     for (const auto &[name, bytes] : package.files) {
-        if (!writeWholeFile(stagingDir.filePath(name), bytes, error)) {
-            return false;
+        if (const int number = writeWholeFile(stagingDir.filePath(name), bytes)) {
+            return failed(number, name);
         }
+    }
+    if (const int number = writeWholeFile(stagingDir.filePath(kRecordFileName), package.record)) {
+        return failed(number, kRecordFileName);
     }
     QFile::setPermissions(staging.path(), QFile::ReadOwner | QFile::WriteOwner |
                                               QFile::ExeOwner | QFile::ReadGroup |
                                               QFile::ExeGroup | QFile::ReadOther |
                                               QFile::ExeOther);
+    syncFolder(staging.path());
+    passStep(SaveStep::PackageWritten);
 
-    // Swap it in: the old document moves aside and is removed only once the new one is there.
-    QString backup;
-    if (destination.exists() || destination.isSymLink()) {
+    // Swap it in: one exchange of the two names, so that the document is never missing; the
+    // staging name then holds the old document, removed once the swap is on disk.
+    QString old;
+    if (!replacing) {
+        if (!moveNew(staging.path(), path)) {
+            return failed(errno);
+        }
+    } else if (!exchangeRefused() && renamePath(staging.path(), path, RENAME_EXCHANGE)) {
+        old = staging.path();
+    } else {
+        const int number = exchangeRefused() ? EINVAL : errno;
+        if (number != EINVAL && number != ENOSYS && number != EOPNOTSUPP) {
+            return failed(number);
+        }
+        // The file system cannot exchange: the old document moves aside first.
         QTemporaryDir aside(QDir(parentPath).filePath(
             QStringLiteral(".%1.old-XXXXXX").arg(destination.fileName())));
         if (!aside.isValid()) {
@@ -356,23 +539,25 @@ bool CCDocument::writeToPath(const QString &path, SaveOperation operation, QStri
             return false;
         }
         aside.setAutoRemove(false);
-        backup = aside.path();
-        QDir().rmdir(backup);
-        if (!QDir().rename(path, backup)) {
-            setError(error, QStringLiteral("Could not replace \"%1\".").arg(path));
-            return false;
+        old = aside.path();
+        QDir().rmdir(old);
+        if (!renamePath(path, old)) {
+            return failed(errno);
         }
-    }
-    if (!QDir().rename(staging.path(), path)) {
-        if (!backup.isEmpty()) {
-            QDir().rename(backup, path);
+        syncFolder(parentPath);
+        passStep(SaveStep::OldMovedAside);
+        if (!moveNew(staging.path(), path)) {
+            const int moveError = errno;
+            moveNew(old, path);
+            syncFolder(parentPath);
+            return failed(moveError);
         }
-        setError(error, QStringLiteral("Could not replace \"%1\".").arg(path));
-        return false;
     }
     staging.setAutoRemove(false);
-    if (!backup.isEmpty()) {
-        removePath(backup);
+    syncFolder(parentPath);
+    passStep(SaveStep::SwappedIn);
+    if (!old.isEmpty()) {
+        removePath(old);
     }
 
     if (operation != SaveOperation::Autosave && operation != SaveOperation::AutosaveElsewhere) {
@@ -416,6 +601,16 @@ CDDBezierPath CCDocument::documentSurfacePathForRect(const QRectF &, double) con
 void CCDocument::setWriteFilterForTesting(std::function<bool(const QString &)> filter)
 {
     writeFilter() = std::move(filter);
+}
+
+void CCDocument::setSaveStepHookForTesting(std::function<void(SaveStep)> hook)
+{
+    saveStepHook() = std::move(hook);
+}
+
+void CCDocument::setExchangeRefusedForTesting(bool refused)
+{
+    exchangeRefused() = refused;
 }
 
 } // namespace lw

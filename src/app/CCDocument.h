@@ -5,8 +5,13 @@
 // the archive gathered; a flat file holding only the property list is read too.
 //
 // Saving never puts the user's document at risk: the new package is written whole into a hidden
-// folder beside the destination and only then swapped in, so a failure part-way leaves the old
-// document as it was. Package entry names are single file names (the archive refuses others).
+// folder beside the destination (".NAME.saving-XXXXXX", its record written last) and only then
+// swapped in with one exchange of the two names; where the file system refuses the exchange, the
+// old document moves aside (".NAME.old-XXXXXX") before the new one moves in. A failure part-way
+// leaves the old document as it was; a process killed part-way leaves hidden siblings that the
+// next open or save of the document clears, bringing back the newest complete one when the
+// document itself is gone. Package entry names are single file names (the archive refuses
+// others).
 //
 // The application's document (CADocument) derives from this class and adds its own keys to the
 // root dictionary through the two hooks. Main thread only.
@@ -145,9 +150,18 @@ public:
     // raises "Not correct subclassing".
     virtual CDDBezierPath documentSurfacePathForRect(const QRectF &rect, double innerBleed) const;
 
-    // Testing seam: called before each file of a package is written with its name; answering
-    // false makes that write fail.
+    // Clears what an interrupted save left beside the document at `path`: when the document is
+    // missing, the newest complete leftover (its record reads as a dictionary) becomes it; once
+    // the document is there, the leftovers are removed. Answers whether the document exists.
+    static bool recoverLeftovers(const QString &path);
+
+    // Testing seams. The write filter is called before each file of a package is written with
+    // its name; answering false makes that write fail. The step hook is called as a save passes
+    // each step. Refusing the exchange makes saves take the two-step form.
+    enum class SaveStep { PackageWritten, OldMovedAside, SwappedIn };
     static void setWriteFilterForTesting(std::function<bool(const QString &)> filter);
+    static void setSaveStepHookForTesting(std::function<void(SaveStep)> hook);
+    static void setExchangeRefusedForTesting(bool refused);
 
 protected:
     // Hooks of the application's document: its keys after the core document is written, and
@@ -160,7 +174,9 @@ protected:
     virtual void documentDidWrite(SaveOperation operation);
 
 private:
-    bool readRecord(const QByteArray &data, const QString &archivePath, QString *error);
+    // Takes the record's bytes by value: they are let go once parsed, before the objects are
+    // made, so that a large document is not held three times over.
+    bool readRecord(QByteArray data, const QString &archivePath, QString *error);
     // The stamp of the record file at the document's path: modification time and size.
     static QPair<qint64, qint64> fileStamp(const QString &path);
     void rememberFileStamp();

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -27,6 +28,8 @@ namespace lw {
 namespace {
 
 constexpr int kGhostscriptTimeoutMs = 30000;
+std::atomic<int> ghostscriptTimeLimitMs{kGhostscriptTimeoutMs};
+thread_local bool epsTimedOut = false;
 constexpr double kPointsPerInch = 72.0;
 constexpr double kInchesPerMeter = 39.3700787;
 
@@ -353,8 +356,24 @@ bool CDDPictureImage::looksLikeEps(const QByteArray &data)
            quint8(data[2]) == 0xD3 && quint8(data[3]) == 0xC6;
 }
 
+bool CDDPictureImage::lastEpsConversionTimedOut()
+{
+    return epsTimedOut;
+}
+
+int CDDPictureImage::epsTimeLimitMs()
+{
+    return ghostscriptTimeLimitMs.load();
+}
+
+void CDDPictureImage::setEpsTimeLimitForTesting(int milliseconds)
+{
+    ghostscriptTimeLimitMs.store(milliseconds > 0 ? milliseconds : kGhostscriptTimeoutMs);
+}
+
 QByteArray CDDPictureImage::convertEpsToPdf(const QByteArray &eps)
 {
+    epsTimedOut = false;
     const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
     if (gs.isEmpty() || eps.isEmpty())
         return {};
@@ -373,7 +392,8 @@ QByteArray CDDPictureImage::convertEpsToPdf(const QByteArray &eps)
                        QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"),
                        QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-sOutputFile=") + out,
                        QStringLiteral("--"), in});
-    if (!process.waitForStarted() || !process.waitForFinished(kGhostscriptTimeoutMs)) {
+    if (!process.waitForStarted() || !process.waitForFinished(epsTimeLimitMs())) {
+        epsTimedOut = process.state() == QProcess::Running;
         process.kill();
         process.waitForFinished();
         return {};

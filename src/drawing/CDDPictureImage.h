@@ -80,8 +80,13 @@ public:
     // compressed (CCITT group 4 for one-bit images) unless `plain` asks for uncompressed data.
     QByteArray tiffData(bool plain) const;
 
-    // EPS → PDF through Ghostscript (-dSAFER -dEPSCrop, no shell, time-out); empty on failure.
+    // EPS → PDF through Ghostscript (-dSAFER -dEPSCrop, no shell, time limit); empty on failure.
     static QByteArray convertEpsToPdf(const QByteArray &eps);
+    // Whether the last conversion on this thread was stopped at the time limit.
+    static bool lastEpsConversionTimedOut();
+    // The time limit of a conversion in milliseconds (30 s); tests shorten it.
+    static int epsTimeLimitMs();
+    static void setEpsTimeLimitForTesting(int milliseconds);
     static bool looksLikeEps(const QByteArray &data);
     static bool looksLikePdf(const QByteArray &data);
 

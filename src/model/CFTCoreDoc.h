@@ -29,6 +29,7 @@
 #include "FTModelTypes.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace lw {
@@ -268,8 +269,10 @@ public:
 
     // Inserts the object before `reference` when that is in the list, else on top, unless the
     // list holds it already, and takes it off the deferred-release list (the document owns it
-    // from then on); then refreshes the document values. Nothing when the side does not exist.
-    void AddObject(CFTComponent *object, int index, bool background, bool master, int = 0,
+    // from then on); then gives it its document values (every object gets them again when the
+    // placeholder flag differs from the last renewal's). False, and nothing done, when the side
+    // does not exist: the object then stays the caller's.
+    bool AddObject(CFTComponent *object, int index, bool background, bool master, int = 0,
                    const CFTComponent *reference = nullptr);
     // Moves the object from the list to the deferred-release list; false when not there.
     bool DeleteObject(CFTComponent *object, int index, bool background, bool master, int = 0);
@@ -404,6 +407,8 @@ private:
     CDDString m_documentAuthor;
     std::array<double, 4> m_defaultMargins{MARGIN_TOP, MARGIN_BOTTOM, MARGIN_LEFT, MARGIN_RIGHT};
     CDDString m_identifier;
+    // The placeholder flag of the last renewal of every object's document values; none before.
+    mutable std::optional<bool> m_valuesPlaceholders;
 };
 
 } // namespace lw

@@ -5,6 +5,8 @@
 #include "CDDVariant.h"
 #include "FTHelpers.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace lw {
@@ -25,6 +27,46 @@ const CFTCoreDoc::ComponentList &emptyComponents()
 CFTCoreDoc::ComponentList respondingObjects(const CFTCoreDoc::ComponentList &list)
 {
     return GetRespondingComponentsFromComponents(list, ftSituationContent);
+}
+
+// Gives the smart fields of a list their document value; `pageNumber` is 1-based. Every value
+// of one pass holds the same moment, read once.
+void giveDocumentValues(const CFTCoreDoc::ComponentList &list, int pageNumber, int pageCount,
+                        const CDDString &author, const CDDString &name, bool placeholders,
+                        const QDateTime &now)
+{
+    for (CFTComponent *object : respondingObjects(list)) {
+        if (!object) {
+            continue;
+        }
+        const textCategory category = object->GetTextCategory();
+        const bool date = category == kCategoryDateTime;
+        const bool page = category >= kCategoryFirstPageField && category <= kCategoryLastPageField;
+        if (!date && !page) {
+            continue;
+        }
+        CDDVariant value{QVariant(now)};
+        value.mType = CDDVariant::kindNone;
+        value.SetStringValue1(author);
+        value.SetStringValue2(name);
+        value.mShowPlaceholders = placeholders;
+        if (date) {
+            value.mType = CDDVariant::kindObject;
+        } else {
+            value.SetIntValues(pageNumber, pageCount);
+        }
+        object->SetValue2(value);
+    }
+}
+
+void giveDocumentValues(const CFTCoreDoc::ftSide &side, int pageNumber, int pageCount,
+                        const CDDString &author, const CDDString &name, bool placeholders,
+                        const QDateTime &now)
+{
+    for (bool background : {true, false}) {
+        giveDocumentValues(side.list(background), pageNumber, pageCount, author, name,
+                           placeholders, now);
+    }
 }
 
 } // namespace
@@ -69,19 +111,28 @@ bool CFTCoreDoc::isEmpty(int side) const
 // Adding and removing
 // ------------------------------------------------------------------------------
 
-void CFTCoreDoc::AddObject(CFTComponent *object, int index, bool background, bool master, int,
+bool CFTCoreDoc::AddObject(CFTComponent *object, int index, bool background, bool master, int,
                            const CFTComponent *reference)
 {
     ComponentList *list = GetComponentsPtr(index, background, master);
     if (!list) {
-        return;
+        return false;
     }
     if (object && std::find(list->begin(), list->end(), object) == list->end()) {
         const auto at = reference ? std::find(list->begin(), list->end(), reference) : list->end();
         list->insert(at, object);
         autoretain(object);
     }
-    validateObjectsValue(master);
+    // Only the added object's values are new: renewing every object of the document on each
+    // add made adding many objects quadratic. A change of the placeholder flag renews them all.
+    if (m_valuesPlaceholders != master) {
+        validateObjectsValue(master);
+    } else if (object) {
+        giveDocumentValues(ComponentList{object}, index + 1, static_cast<int>(m_pages.size()),
+                           getDocumentAuthor(), getDocumentName(), master,
+                           QDateTime::currentDateTime());
+    }
+    return true;
 }
 
 bool CFTCoreDoc::DeleteObject(CFTComponent *object, int index, bool background, bool master, int)
@@ -283,47 +334,19 @@ void CFTCoreDoc::setValueObjects(int labelNumber) const
     forEachIteratedObject([labelNumber](CFTComponent *object) { object->SetValue(labelNumber); });
 }
 
-namespace {
-
-// Gives the smart fields of one side's lists their document value; `pageNumber` is 1-based.
-void giveDocumentValues(const CFTCoreDoc::ftSide &side, int pageNumber, int pageCount,
-                        const CDDString &author, const CDDString &name, bool placeholders)
-{
-    for (bool background : {true, false}) {
-        for (CFTComponent *object : respondingObjects(side.list(background))) {
-            if (!object) {
-                continue;
-            }
-            CDDVariant value;
-            value.SetStringValue1(author);
-            value.SetStringValue2(name);
-            value.mShowPlaceholders = placeholders;
-            const textCategory category = object->GetTextCategory();
-            if (category == kCategoryDateTime) {
-                value.mType = CDDVariant::kindObject;
-            } else if (category >= kCategoryFirstPageField && category <= kCategoryLastPageField) {
-                value.SetIntValues(pageNumber, pageCount);
-            }
-            if (value.mType != CDDVariant::kindNone) {
-                object->SetValue2(value);
-            }
-        }
-    }
-}
-
-} // namespace
-
 void CFTCoreDoc::validateObjectsValue(bool placeholders) const
 {
     const CDDString author = getDocumentAuthor();
     const CDDString name = getDocumentName();
     const int pageCount = static_cast<int>(m_pages.size());
+    const QDateTime now = QDateTime::currentDateTime();
     for (const SideList *sides : {&m_masterPages, &m_pages}) {
         for (std::size_t i = 0; i < sides->size(); ++i) {
             giveDocumentValues(*(*sides)[i], static_cast<int>(i) + 1, pageCount, author, name,
-                               placeholders);
+                               placeholders, now);
         }
     }
+    m_valuesPlaceholders = placeholders;
 }
 
 bool CFTCoreDoc::hasDocumentValueObjects() const
@@ -351,7 +374,7 @@ void CFTCoreDoc::validateMasterPageObjectsValueForPage(int page) const
     const ftSide *master = side ? side->getMasterPage() : nullptr;
     if (master) {
         giveDocumentValues(*master, page + 1, static_cast<int>(m_pages.size()), getDocumentAuthor(),
-                           getDocumentName(), false);
+                           getDocumentName(), false, QDateTime::currentDateTime());
     }
 }
 

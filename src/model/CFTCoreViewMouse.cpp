@@ -218,9 +218,7 @@ int CFTCoreView::createByTool(int modifierFlags, double *outX, double *outY)
             shape = new CFTBoxField(x, y, 1.0, 1.0, &doc->mDefComponentBox);
             shape->setType(kShapeLineDown);
         }
-        doc->AddObject(shape, side, m_backgroundMode, m_masterPageMode, side, nullptr);
-        const ComponentList &list = doc->GetComponents(side, m_backgroundMode, m_masterPageMode);
-        if (std::find(list.begin(), list.end(), shape) == list.end()) {
+        if (!doc->AddObject(shape, side, m_backgroundMode, m_masterPageMode, side, nullptr)) {
             // No such side: nothing was made.
             delete shape;
             return -1;

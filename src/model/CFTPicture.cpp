@@ -892,11 +892,9 @@ void CFTPicture::readPictureRecord(const CDDArchive &archive)
         packagePath = archive.packageFilePath(stored);
         m_picture.setDataRef(packagePath);
     }
+    // A private copy (printing, undo) carries the picture inline beside its old reference. A
+    // lost picture is told by the commands that print it, naming the object.
     archive.GetData(key_Picture, m_picture);
-    // A private copy (printing, undo) carries the picture inline beside its old reference;
-    // only a picture that is lost is worth a warning.
-    if (hasRef && packagePath.isEmpty() && !m_picture.getData())
-        qWarning("Picture reference '%s' is not a package file; ignored", qUtf8Printable(stored));
     if (!hasRef) {
         if (const CDDPictureImagePtr &image = m_picture.getData();
             image && !image->name().isEmpty())
@@ -916,8 +914,6 @@ void CFTPicture::readMaskRecord(const CDDArchive &archive)
         m_mask.setDataRef(packagePath);
     }
     const bool read = archive.GetData(key_PictureMask, m_mask) && m_mask.getData();
-    if (hasRef && packagePath.isEmpty() && !read)
-        qWarning("Mask reference '%s' is not a package file; ignored", qUtf8Printable(stored));
     if (!read && !m_mask.getDataRef().isEmpty()) {
         CDDPictureImagePtr image = CDDPictureImage::named(stored);
         if (!image) {

@@ -13,6 +13,8 @@
 #include "PropertyListData.h"
 #include "PropertyListXml.h"
 
+#include <QByteArrayView>
+#include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -400,8 +402,13 @@ public:
     }
 
 private:
+    static constexpr qsizetype kInternedLength = 40;
+    static constexpr qsizetype kInternedCount = 8192;
+
     const char *m_p;
     const char *m_end;
+    // Texts read so far, by their bytes in the document (which outlives the scanner's use).
+    QHash<QByteArrayView, QString> m_interned;
 
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
     // Text bytes taken as they are: printable ASCII and the blanks but "<" and "&".
@@ -587,6 +594,25 @@ private:
     // The text of the element `name` up to its end tag; comments are skipped.
     bool readText(std::string_view name, QString &text)
     {
+        // Keys and short values repeat throughout a document: one shared copy of each plain one.
+        const char *run = m_p;
+        while (m_p < m_end && *m_p != '<' && isPlain(*m_p) && *m_p != '>') {
+            ++m_p;
+        }
+        const qsizetype length = m_p - run;
+        if (length <= kInternedLength && text.isEmpty() && startsWith("</") &&
+            size_t(m_end - m_p) >= name.size() + 3 &&
+            std::memcmp(m_p + 2, name.data(), name.size()) == 0 && m_p[2 + name.size()] == '>') {
+            const QByteArrayView bytes(run, length);
+            auto it = m_interned.constFind(bytes);
+            if (it == m_interned.constEnd() && m_interned.size() < kInternedCount) {
+                it = m_interned.insert(bytes, QString::fromLatin1(bytes));
+            }
+            text = it != m_interned.constEnd() ? *it : QString::fromLatin1(bytes);
+            m_p += name.size() + 3;
+            return true;
+        }
+        m_p = run;
         for (;;) {
             const char *run = m_p;
             while (m_p < m_end && isPlain(*m_p)) {
@@ -725,14 +751,23 @@ private:
 class XmlReader
 {
 public:
-    explicit XmlReader(const QByteArray &xml) : r(xml) {}
+    explicit XmlReader(const QByteArray &xml) : r(xml), bytes(xml) {}
 
     std::optional<PropertyList> read(QString *error)
     {
         PropertyList result;
         if (!readDocument(result)) {
             if (error) {
-                *error = failure;
+                // The parser decodes ahead of where it reads: a byte that is not UTF-8 is told
+                // where it stands, not where decoding began.
+                const std::optional<QPair<qint64, qint64>> bad =
+                    r.error() == QXmlStreamReader::NotWellFormedError ? badUtf8Position()
+                                                                      : std::nullopt;
+                *error = bad ? QStringLiteral("XML property list, line %1, column %2: %3")
+                                   .arg(bad->first)
+                                   .arg(bad->second)
+                                   .arg(r.errorString())
+                             : failure;
             }
             return std::nullopt;
         }
@@ -741,7 +776,58 @@ public:
 
 private:
     QXmlStreamReader r;
+    QByteArray bytes;
     QString failure;
+
+    // Line and column (both from 1, columns counted in characters) of the first byte that does
+    // not belong to a UTF-8 sequence, when the document is UTF-8; none otherwise.
+    std::optional<QPair<qint64, qint64>> badUtf8Position() const
+    {
+        const QByteArray head = bytes.left(128).toLower();
+        const qsizetype declared = head.indexOf("encoding=");
+        if (bytes.startsWith("\xfe\xff") || bytes.startsWith("\xff\xfe") ||
+            (declared >= 0 && head.indexOf("utf-8", declared) != declared + 10)) {
+            return std::nullopt;
+        }
+        qint64 line = 1;
+        qint64 column = 1;
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+        const qsizetype size = bytes.size();
+        for (qsizetype i = 0; i < size;) {
+            const unsigned char c = p[i];
+            int length = 0;
+            if (c < 0x80) {
+                length = 1;
+            } else if (c >= 0xc2 && c <= 0xdf) {
+                length = 2;
+            } else if (c >= 0xe0 && c <= 0xef) {
+                length = 3;
+            } else if (c >= 0xf0 && c <= 0xf4) {
+                length = 4;
+            }
+            bool ok = length > 0 && i + length <= size;
+            for (int k = 1; ok && k < length; ++k) {
+                ok = (p[i + k] & 0xc0) == 0x80;
+            }
+            // Overlong forms, surrogates and code points beyond U+10FFFF.
+            if (ok && length == 3) {
+                ok = !(c == 0xe0 && p[i + 1] < 0xa0) && !(c == 0xed && p[i + 1] > 0x9f);
+            } else if (ok && length == 4) {
+                ok = !(c == 0xf0 && p[i + 1] < 0x90) && !(c == 0xf4 && p[i + 1] > 0x8f);
+            }
+            if (!ok) {
+                return QPair<qint64, qint64>{line, column};
+            }
+            if (c == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+            i += length;
+        }
+        return std::nullopt;
+    }
 
     bool fail(const QString &message)
     {

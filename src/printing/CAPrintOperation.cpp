@@ -3,6 +3,7 @@
 #include "CAPrintingView.h"
 #include "CoalescingPaintDevice.h"
 #include "MissingGlyphReport.h"
+#include "WriteFailure.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -15,6 +16,8 @@
 #include <QSaveFile>
 
 #include <cmath>
+
+#include <cerrno>
 
 namespace lw {
 
@@ -150,16 +153,21 @@ bool CAPrintOperation::printToPdf(CAPrintingView &view, const QString &path, QSt
         writer.setTitle(QFileInfo(path).completeBaseName());
         ok = printToDevice(view, writer, error, progress);
     }
-    // QSaveFile::commit() can report success after a failed buffered write: flush first.
-    if (!ok || !file.flush()) {
+    // QSaveFile::commit() can report success after a failed buffered write: flush first. The
+    // writer does not tell failed writes; the file keeps them until commit() closes it.
+    errno = 0;
+    if (!ok || !file.flush() || file.error() != QFileDevice::NoError) {
         if (ok) {
-            setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+            setError(error, QStringLiteral("Cannot write \"%1\": %2")
+                                .arg(path, writeFailureReason(file, errno)));
         }
         file.cancelWriting();
         return false;
     }
+    errno = 0;
     if (!file.commit()) {
-        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        setError(error, QStringLiteral("Cannot write \"%1\": %2")
+                            .arg(path, writeFailureReason(file, errno)));
         return false;
     }
     return true;

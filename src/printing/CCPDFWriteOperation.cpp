@@ -2,6 +2,7 @@
 
 #include "CCPageRenderingView.h"
 #include "PdfDocumentInfo.h"
+#include "WriteFailure.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace lw {
 
@@ -167,13 +170,16 @@ bool CCPDFWriteOperation::runOperation(const Progress &progress)
         return fail(QStringLiteral("Cannot write \"%1\": %2").arg(m_outputPath, file.errorString()));
     }
     // QSaveFile::commit() can report success after a failed buffered write: flush first.
+    errno = 0;
     if (file.write(pdf) != pdf.size() || !file.flush()) {
-        const QString reason = file.errorString();
+        const QString reason = writeFailureReason(file, errno);
         file.cancelWriting();
         return fail(QStringLiteral("Cannot write \"%1\": %2").arg(m_outputPath, reason));
     }
+    errno = 0;
     if (!file.commit()) {
-        return fail(QStringLiteral("Cannot write \"%1\": %2").arg(m_outputPath, file.errorString()));
+        return fail(QStringLiteral("Cannot write \"%1\": %2")
+                        .arg(m_outputPath, writeFailureReason(file, errno)));
     }
     m_result = Result::Completed;
     QMutexLocker locker(&registryLock);

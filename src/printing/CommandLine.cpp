@@ -3,6 +3,7 @@
 #include "ApplicationServices.h"
 #include "CADocument.h"
 #include "ExportCommand.h"
+#include "MissingPictures.h"
 #include "PrintCommand.h"
 
 #include <QCommandLineParser>
@@ -40,7 +41,8 @@ int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream
 std::unique_ptr<CADocument> CommandLine::loadDocument(const QString &path, QTextStream &err)
 {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
+    // A save killed part-way may have left the document only in hidden siblings.
+    if (path.isEmpty() || !CCDocument::recoverLeftovers(info.absoluteFilePath())) {
         printError(err, QStringLiteral("document \"%1\" does not exist").arg(path));
         return nullptr;
     }
@@ -84,6 +86,32 @@ std::optional<int> CommandLine::parseArguments(QCommandLineParser &parser,
     }
     *documentPath = positional.first();
     return std::nullopt;
+}
+
+QCommandLineOption CommandLine::ignoreMissingPicturesOption()
+{
+    return QCommandLineOption(
+        QStringLiteral("ignore-missing-pictures"),
+        QStringLiteral("Go on without pictures that are missing from the document or cannot be "
+                       "converted."));
+}
+
+bool CommandLine::checkPictures(CADocument &document, const QList<int> &pages, bool ignore,
+                                QTextStream &err)
+{
+    const QStringList problems = MissingPictures::find(*document.ftDocument(), pages);
+    for (const QString &problem : problems) {
+        printError(err, (ignore ? QStringLiteral("warning: ") : QString()) + problem);
+    }
+    if (problems.isEmpty() || ignore) {
+        return true;
+    }
+    printError(err, QStringLiteral("stopped: %1 would be left out; --ignore-missing-pictures goes "
+                                   "on without %2")
+                        .arg(problems.size() == 1 ? QStringLiteral("a picture")
+                                                  : QStringLiteral("%1 pictures").arg(problems.size()),
+                             problems.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    return false;
 }
 
 void CommandLine::printError(QTextStream &err, const QString &message)

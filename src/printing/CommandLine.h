@@ -7,6 +7,7 @@
 // progress go to `err`, `--help` and `--version` to `out`. Every failure has its own code and a
 // one-line message naming the file or printer concerned.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,12 @@ public:
                                              const QCommandLineOption &help,
                                              const QString &command, QTextStream &out,
                                              QTextStream &err, QString *documentPath);
+    // Tells each picture of the given pages (every page when empty) that would print as
+    // nothing, one line each; false (the run stops) when there is one and `ignore` is not set.
+    static bool checkPictures(CADocument &document, const QList<int> &pages, bool ignore,
+                              QTextStream &err);
+    // The option that lets a run go on without such pictures.
+    static QCommandLineOption ignoreMissingPicturesOption();
     // "labelwright: <message>" on its own line.
     static void printError(QTextStream &err, const QString &message);
 };

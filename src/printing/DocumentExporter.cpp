@@ -5,6 +5,7 @@
 #include "CDDDrawer.h"
 #include "CFTCoreDoc.h"
 #include "MissingGlyphReport.h"
+#include "WriteFailure.h"
 
 #include <poppler-qt6.h>
 
@@ -16,6 +17,8 @@
 #include <QSaveFile>
 
 #include <cmath>
+
+#include <cerrno>
 
 namespace lw {
 
@@ -365,14 +368,17 @@ bool DocumentExporter::writeFileAtomically(const QString &path, const QByteArray
         return false;
     }
     // QSaveFile::commit() can report success after a failed buffered write: flush first.
+    errno = 0;
     if (file.write(data) != data.size() || !file.flush()) {
-        const QString reason = file.errorString();
+        const QString reason = writeFailureReason(file, errno);
         file.cancelWriting();
         setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, reason));
         return false;
     }
+    errno = 0;
     if (!file.commit()) {
-        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        setError(error, QStringLiteral("Cannot write \"%1\": %2")
+                            .arg(path, writeFailureReason(file, errno)));
         return false;
     }
     return true;

@@ -68,6 +68,8 @@ int ExportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
     parser.addOptions({formatOption, outOption, allPagesOption, pageOption, bleedOption,
                        cutOption, dpiOption, cmykOption, qualityOption, lzwOption,
                        outlinesOption, authorOption});
+    const QCommandLineOption ignorePicturesOption = CommandLine::ignoreMissingPicturesOption();
+    parser.addOption(ignorePicturesOption);
 
     QString documentPath;
     if (const std::optional<int> code = CommandLine::parseArguments(
@@ -155,6 +157,11 @@ int ExportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
                                          .arg(pages)
                                          .arg(page));
         return CommandLine::UsageError;
+    }
+    if (!CommandLine::checkPictures(*document, parser.isSet(allPagesOption) ? QList<int>{}
+                                                                            : QList<int>{page - 1},
+                                    parser.isSet(ignorePicturesOption), err)) {
+        return CommandLine::DocumentError;
     }
     const QFileInfo outInfo(outPath);
     if (!outInfo.absoluteDir().exists()) {

@@ -217,6 +217,8 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
                        copiesOption, sideOption, cutOption, dotOption, suppressOption,
                        noSuppressOption, fitOption, noFitOption, hideCommasOption,
                        keepCommasOption, calibrationOption});
+    const QCommandLineOption ignorePicturesOption = CommandLine::ignoreMissingPicturesOption();
+    parser.addOption(ignorePicturesOption);
 
     QString documentPath;
     if (const std::optional<int> code = CommandLine::parseArguments(
@@ -303,6 +305,9 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     };
     std::unique_ptr<CADocument> document = CommandLine::loadDocument(documentPath, err);
     if (!document) {
+        return CommandLine::DocumentError;
+    }
+    if (!CommandLine::checkPictures(*document, {}, parser.isSet(ignorePicturesOption), err)) {
         return CommandLine::DocumentError;
     }
     const bool calibration = parser.isSet(calibrationOption);

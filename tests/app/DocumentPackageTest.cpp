@@ -149,13 +149,19 @@ TEST_F(DocumentPackage, ReplacesAFlatFileAndReadsFlatFiles)
 
 TEST_F(DocumentPackage, RefusesRecordsThatDoNotParseAndKeepsTheContents)
 {
+    PropertyList otherProgram = PropertyList::dictionary();
+    otherProgram.insert(QStringLiteral("CFBundleName"), PropertyList::string(QStringLiteral("Other")));
+    otherProgram.insert(QStringLiteral("Objects"), PropertyList::array());
     const struct {
         const char *name;
         QByteArray bytes;
+        const char *reason = "";
     } cases[] = {
         {"garbage", QByteArrayLiteral("not a property list")},
         {"truncated", QByteArrayLiteral("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>")},
         {"not a dictionary", PropertyList::array().toXml()},
+        {"another program's property list", otherProgram.toXml(), "not a Labelwright document"},
+        {"empty dictionary", PropertyList::dictionary().toXml(), "not a Labelwright document"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,6 +173,7 @@ TEST_F(DocumentPackage, RefusesRecordsThatDoNotParseAndKeepsTheContents)
         QString error;
         EXPECT_FALSE(document.readFromPath(flat, &error));
         EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
         EXPECT_EQ(document.ftDocument(), before);
         EXPECT_FALSE(document.isShowLayoutElements());
         EXPECT_TRUE(document.filePath().isEmpty());

@@ -88,19 +88,27 @@ TEST_F(CoreDocObjectsTest, AddObjectPlacesAndRefreshes)
     doc.AddObject(onTop, 0, false, false, 0, &outside);
     EXPECT_EQ(tagsOf(doc.GetComponents(0, false, false)), (std::vector<qint64>{1, 4, 2, 3, 5}));
 
-    // Already there: the order stays, the document values are still renewed.
+    // Already there: the order stays and the object gets its document values again; the
+    // other objects keep theirs until the placeholder flag changes.
     auto *pageField = new TestObject(6, false, 133);
-    doc.AddObject(pageField, 0, true, false);
+    EXPECT_TRUE(doc.AddObject(pageField, 0, true, false));
     ASSERT_EQ(pageField->variants.size(), 1u);
-    doc.AddObject(objects[0], 0, false, false, 0, onTop);
+    EXPECT_FALSE(pageField->variants.back().mShowPlaceholders);
+    EXPECT_TRUE(doc.AddObject(pageField, 0, true, false));
+    EXPECT_EQ(pageField->variants.size(), 2u);
+    EXPECT_TRUE(doc.AddObject(objects[0], 0, false, false, 0, onTop));
     EXPECT_EQ(tagsOf(doc.GetComponents(0, false, false)), (std::vector<qint64>{1, 4, 2, 3, 5}));
     EXPECT_EQ(pageField->variants.size(), 2u);
+    doc.addMasterPageAt(-1);
+    EXPECT_TRUE(doc.AddObject(new TestObject(8), 0, false, true));
+    ASSERT_EQ(pageField->variants.size(), 3u);
+    EXPECT_TRUE(pageField->variants.back().mShowPlaceholders);
 
-    // A side that does not exist: nothing at all, the object stays the caller's.
+    // A side that does not exist: refused, the object stays the caller's.
     auto stray = std::make_unique<TestObject>(7);
-    doc.AddObject(stray.get(), 1, false, false);
-    doc.AddObject(stray.get(), 0, false, true);
-    EXPECT_EQ(pageField->variants.size(), 2u);
+    EXPECT_FALSE(doc.AddObject(stray.get(), 1, false, false));
+    EXPECT_FALSE(doc.AddObject(stray.get(), 1, false, true));
+    EXPECT_EQ(pageField->variants.size(), 3u);
     EXPECT_FALSE(doc.isAutoreleased(stray.get()));
 }
 

@@ -113,7 +113,9 @@ TEST_F(TextFlowPage, ObjectsAboveTheFrameWrapByTheirKind)
 TEST_F(TextFlowPage, ObjectsBelowOrElsewhereAreNotWrappedAround)
 {
     add(new Shape(200, 300, 60, 40, lw::wrapTextRight), true);      // below the frame
-    add(new Shape(200, 300, 60, 40, lw::wrapTextLeft), false, 1);   // no such page: not added
+    // No such page: refused, and the shape stays ours.
+    const auto refused = std::make_unique<Shape>(200, 300, 60, 40, lw::wrapTextLeft);
+    EXPECT_FALSE(doc.AddObject(refused.get(), 1, false, false));
     doc.addPage(2, 0, -1);
     add(new Shape(200, 300, 60, 40, lw::wrapTextLeft), false, 1);   // on the second page
     EXPECT_EQ(line(110.0), QRectF(0, 110, 200, 20));

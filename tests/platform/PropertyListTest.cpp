@@ -895,10 +895,25 @@ TEST(PropertyListTest, XmlReaderRefusesHostileAndMalformedInput)
         EXPECT_FALSE(PropertyList::fromData(xml)) << "fromData takes the XML reader";
     }
 
-    // The message says where.
-    QString error;
-    PropertyList::fromXml("<plist>\n<array>\n<integer>x</integer>\n</array>\n</plist>", &error);
-    EXPECT_TRUE(error.contains(QStringLiteral("line 3"))) << error.toStdString();
+    // The message says where, also for a byte that is not UTF-8 (the parser decodes ahead).
+    const struct {
+        const char *name;
+        QByteArray xml;
+        const char *where;
+    } placed[] = {
+        {"bad value", "<plist>\n<array>\n<integer>x</integer>\n</array>\n</plist>", "line 3"},
+        {"stray byte", xmlDoc("<array>\n\t<string>ok</string>\n\t<string>caf\xe9</string>\n</array>"),
+         "line 6, column 13:"},
+        {"cut sequence after accents",
+         xmlDoc("<array>\n<string>\xc3\xa9\xc3\xa9\xe2\x82</string>\n</array>"),
+         "line 5, column 11:"},
+    };
+    for (const auto &c : placed) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(PropertyList::fromXml(c.xml, &error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.where))) << error.toStdString();
+    }
 }
 
 TEST(PropertyListTest, BinaryReaderRefusesHostileAndBrokenInput)

@@ -150,7 +150,8 @@ CAMainWindowController *ApplicationDelegate::openDocument(const QString &path)
     }
     auto document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
     QString error;
-    if (!info.exists()) {
+    // A save killed part-way may have left the document only in hidden siblings.
+    if (!CCDocument::recoverLeftovers(absolute)) {
         error = QStringLiteral("The file \"%1\" does not exist.").arg(path);
     } else if (!document->readFromPath(absolute, &error) || !document->ftDocument()) {
         if (error.isEmpty()) {

@@ -1,0 +1,24 @@
+#pragma once
+// MissingPictures: the pictures of a document that would print as nothing: a file missing from
+// the package, a file that does not decode, or an EPS picture whose PostScript did not finish
+// within its time limit. Each is told in one line naming the object by its page and place.
+// Checking loads the pictures' images (as drawing them would), so that printing does not load
+// them again.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace lw {
+
+class CFTCoreDoc;
+
+class MissingPictures
+{
+public:
+    // The problems of the given pages (0-based; every page when empty) and of their master
+    // pages, one line each, in page and list order.
+    static QStringList find(CFTCoreDoc &document, const QList<int> &pages = {});
+};
+
+} // namespace lw
