@@ -126,12 +126,40 @@ def moved_only(before_path, after_path):
     return 1 if problems else 0
 
 
+def color_center(png, r, g, b, band):
+    """The centre of the pixels of one colour in the top `band` rows (a toolbar icon)."""
+    width, height, px = read_ppm(png)
+    xs, ys = [], []
+    for y in range(min(band, height)):
+        for x in range(width):
+            i = (y * width + x) * 3
+            if px[i] == r and px[i + 1] == g and px[i + 2] == b:
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        raise SystemExit("no pixel of colour %d,%d,%d in the top %d rows" % (r, g, b, band))
+    return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+
+
+def objects(record_path):
+    """Class ID and bounds of every object on every page, in order."""
+    with open(record_path, "rb") as f:
+        root = plistlib.load(f)
+    return [(c.get("Class ID"), c.get("Bounds"))
+            for page in root["Document Contents"] for c in page.get("Components", [])]
+
+
 def main():
     command = sys.argv[1]
     if command == "page-rect":
         print(*page_rect(sys.argv[2]))
     elif command == "recipient-origin":
         print(*recipient_origin(sys.argv[2]))
+    elif command == "color-center":
+        print(*color_center(sys.argv[2], *map(int, sys.argv[3:7])))
+    elif command == "objects":
+        for class_id, bounds in objects(sys.argv[2]):
+            print("%s\t%s" % (class_id, bounds))
     elif command == "moved-only":
         sys.exit(moved_only(sys.argv[2], sys.argv[3]))
     else:
