@@ -216,8 +216,12 @@ public:
 
     // Editing steps of the canvas (CFTCoreViewEditing.cpp) -------------------------------------
 
-    // The geometry now of the objects and of what answers for them (a group's members).
+    // The geometry now of the objects and of what answers for them (a group's members, groups
+    // within groups included), each once, the objects first.
     std::vector<GeometrySnapshot> geometryOf(const ComponentList &objects) const;
+    // Registers, within the caller's undo step, putting the objects back to `before` exactly
+    // (redo: their geometry at undo time).
+    void registerGeometryRestore(UndoManager &undo, const std::vector<GeometrySnapshot> &before);
     // One named step that puts the objects back to `before` (redo: their geometry now);
     // false, and nothing registered, when none of them changed.
     bool registerGeometryStep(UndoManager &undo, const std::vector<GeometrySnapshot> &before,
@@ -322,6 +326,8 @@ private:
     ComponentList respondingOf(CFTComponent *component) const;
 
     // Undo helpers (CFTCoreViewUndo.cpp).
+    static GeometrySnapshot snapshotOf(CFTComponent *component);
+    static bool sameGeometry(const GeometrySnapshot &a, const GeometrySnapshot &b);
     void rememberStartGeometry();
     void registerGeometryUndo(UndoManager &undo, std::vector<GeometrySnapshot> snapshots);
     void registerRemoval(UndoManager &undo, CFTComponent *component, int side, bool background,

@@ -5,6 +5,7 @@
 #include "CFTCoreView.h"
 
 #include "CFTCoreDoc.h"
+#include "CFTGroup.h"
 #include "CFTCoreViewHost.h"
 #include "FTHelpers.h"
 #include "Strings.h"
@@ -13,23 +14,49 @@
 
 namespace lw {
 
+namespace {
+
+// The object, then its members, groups within groups included, each once.
+void collect(CFTComponent *object, CFTCoreView::ComponentList &into)
+{
+    if (!object || std::find(into.begin(), into.end(), object) != into.end()) {
+        return;
+    }
+    into.push_back(object);
+    if (const auto *group = dynamic_cast<const CFTGroup *>(object)) {
+        for (CFTComponent *member : group->getComponents()) {
+            collect(member, into);
+        }
+    }
+}
+
+} // namespace
+
 std::vector<CFTCoreView::GeometrySnapshot>
 CFTCoreView::geometryOf(const ComponentList &objects) const
 {
-    ComponentList all = objects;
-    const ComponentList responders =
-        GetRespondingComponentsFromComponents(objects, ftSituationGeometry);
-    all.insert(all.end(), responders.begin(), responders.end());
+    // The objects first, then what answers for them, so that restoring an object that moves
+    // its members is corrected by the members' own records.
+    ComponentList all;
+    for (CFTComponent *c : objects) {
+        collect(c, all);
+    }
+    for (CFTComponent *c : GetRespondingComponentsFromComponents(objects, ftSituationGeometry)) {
+        collect(c, all);
+    }
     std::vector<GeometrySnapshot> snapshots;
+    snapshots.reserve(all.size());
     for (CFTComponent *c : all) {
-        if (!c || std::any_of(snapshots.begin(), snapshots.end(),
-                              [c](const GeometrySnapshot &s) { return s.component == c; })) {
-            continue;
-        }
-        snapshots.push_back({c, c->GetOriginX(), c->GetOriginY(), c->GetSizeX(), c->GetSizeY(),
-                             c->GetAngle(), c->IsFlipX(), c->IsFlipY()});
+        snapshots.push_back(snapshotOf(c));
     }
     return snapshots;
+}
+
+void CFTCoreView::registerGeometryRestore(UndoManager &undo,
+                                          const std::vector<GeometrySnapshot> &before)
+{
+    useUndoManager(undo);
+    registerGeometryUndo(undo, before);
 }
 
 bool CFTCoreView::registerGeometryStep(UndoManager &undo,
@@ -37,10 +64,7 @@ bool CFTCoreView::registerGeometryStep(UndoManager &undo,
                                        const QString &name)
 {
     const bool changed = std::any_of(before.begin(), before.end(), [](const GeometrySnapshot &s) {
-        const CFTComponent *c = s.component;
-        return s.x != c->GetOriginX() || s.y != c->GetOriginY() || s.width != c->GetSizeX() ||
-               s.height != c->GetSizeY() || s.angle != c->GetAngle() || s.flipX != c->IsFlipX() ||
-               s.flipY != c->IsFlipY();
+        return !sameGeometry(s, snapshotOf(s.component));
     });
     if (!changed) {
         return false;

@@ -7,6 +7,7 @@
 
 #include "CFTCoreDoc.h"
 #include "CFTCoreViewHost.h"
+#include "CFTGroup.h"
 #include "FTHelpers.h"
 #include "Strings.h"
 
@@ -14,9 +15,7 @@
 
 namespace lw {
 
-namespace {
-
-CFTCoreView::GeometrySnapshot snapshotOf(CFTComponent *component)
+CFTCoreView::GeometrySnapshot CFTCoreView::snapshotOf(CFTComponent *component)
 {
     return {component,
             component->GetOriginX(),
@@ -28,11 +27,13 @@ CFTCoreView::GeometrySnapshot snapshotOf(CFTComponent *component)
             component->IsFlipY()};
 }
 
-bool sameGeometry(const CFTCoreView::GeometrySnapshot &a, const CFTCoreView::GeometrySnapshot &b)
+bool CFTCoreView::sameGeometry(const GeometrySnapshot &a, const GeometrySnapshot &b)
 {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
            a.angle == b.angle && a.flipX == b.flipX && a.flipY == b.flipY;
 }
+
+namespace {
 
 void applySnapshot(const CFTCoreView::GeometrySnapshot &s)
 {
@@ -54,24 +55,11 @@ void applySnapshot(const CFTCoreView::GeometrySnapshot &s)
 
 void CFTCoreView::rememberStartGeometry()
 {
-    m_startGeometry.clear();
     ComponentList objects = m_selection;
     if (m_operObject && !isSelected(m_operObject)) {
         objects.push_back(m_operObject);
     }
-    // The objects first, then what answers for them (a group's members), so that restoring
-    // an object that moves its members is corrected by the members' own records.
-    const ComponentList responders =
-        GetRespondingComponentsFromComponents(objects, ftSituationGeometry);
-    objects.insert(objects.end(), responders.begin(), responders.end());
-    for (CFTComponent *component : objects) {
-        const bool known =
-            std::any_of(m_startGeometry.begin(), m_startGeometry.end(),
-                        [&](const GeometrySnapshot &s) { return s.component == component; });
-        if (component && !known) {
-            m_startGeometry.push_back(snapshotOf(component));
-        }
-    }
+    m_startGeometry = geometryOf(objects);
 }
 
 void CFTCoreView::useUndoManager(UndoManager &undo)
@@ -96,6 +84,18 @@ void CFTCoreView::registerGeometryUndo(UndoManager &undo, std::vector<GeometrySn
         }
         for (const GeometrySnapshot &s : snapshots) {
             applySnapshot(s);
+        }
+        // A group recomputes its frame by turning its members out and back, which moves them
+        // by rounding: let it do so now, then put every member back exactly.
+        for (const GeometrySnapshot &s : snapshots) {
+            if (const auto *group = dynamic_cast<const CFTGroup *>(s.component)) {
+                group->bounds();
+            }
+        }
+        for (const GeometrySnapshot &s : snapshots) {
+            if (!dynamic_cast<const CFTGroup *>(s.component)) {
+                applySnapshot(s);
+            }
             addInvalObject(s.component);
             if (m_host) {
                 m_host->invalidateObject(s.component);

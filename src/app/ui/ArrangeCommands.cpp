@@ -62,76 +62,6 @@ const QStringList &handledActions()
     return actions;
 }
 
-// An object's geometry, for restoring it exactly.
-struct Geometry {
-    CFTComponent *object = nullptr;
-    double x = 0.0;
-    double y = 0.0;
-    double width = 0.0;
-    double height = 0.0;
-    double angle = 0.0;
-    bool flipX = false;
-    bool flipY = false;
-};
-
-Geometry geometryOf(CFTComponent *object)
-{
-    return {object,
-            object->GetOriginX(),
-            object->GetOriginY(),
-            object->GetSizeX(),
-            object->GetSizeY(),
-            object->GetAngle(),
-            object->IsFlipX(),
-            object->IsFlipY()};
-}
-
-void restore(const Geometry &g)
-{
-    CFTComponent *object = g.object;
-    if (object->IsFlipX() != g.flipX) {
-        object->setFlipX(g.flipX);
-    }
-    if (object->IsFlipY() != g.flipY) {
-        object->setFlipY(g.flipY);
-    }
-    object->SetOrigin(g.x, g.y);
-    object->SetSize(g.width, g.height);
-    if (object->GetAngle() != g.angle) {
-        object->SetAngle(g.angle);
-    }
-}
-
-// Every object, then its members, groups within groups included.
-void collect(CFTComponent *object, std::vector<CFTComponent *> &into)
-{
-    if (!object || std::find(into.begin(), into.end(), object) != into.end()) {
-        return;
-    }
-    into.push_back(object);
-    if (const auto *group = dynamic_cast<const CFTGroup *>(object)) {
-        for (CFTComponent *member : group->getComponents()) {
-            collect(member, into);
-        }
-    }
-}
-
-// The objects, then their members: restoring a group moves its members, whose own records
-// then put each one back exactly.
-std::vector<Geometry> geometriesOf(const std::vector<CFTComponent *> &objects)
-{
-    std::vector<CFTComponent *> all;
-    for (CFTComponent *object : objects) {
-        collect(object, all);
-    }
-    std::vector<Geometry> geometries;
-    geometries.reserve(all.size());
-    for (CFTComponent *object : all) {
-        geometries.push_back(geometryOf(object));
-    }
-    return geometries;
-}
-
 QRectF edgeBox(const CFTComponent *object)
 {
     double left = 0.0;
@@ -148,36 +78,13 @@ ArrangeGeometry::Span spanOf(const CFTComponent *object, bool horizontal)
                       : ArrangeGeometry::Span{object->GetOriginY(), object->GetSizeY()};
 }
 
-// Registers putting the objects back to the recorded geometry; undoing registers the way back
-// the same way, so undo and redo are both exact.
-void registerRestore(CCMainWindowController &window, const void *target,
-                     const std::vector<Geometry> &geometries)
+// Registers putting the objects (and their members) back exactly as they are now; the core
+// view registers the way back the same way, so undo and redo are both exact.
+void registerRestore(CCMainWindowController &window, const std::vector<CFTComponent *> &objects)
 {
-    window.undoManager().registerUndo(target, [&window, target, geometries] {
-        std::vector<CFTComponent *> objects;
-        for (const Geometry &g : geometries) {
-            objects.push_back(g.object);
-        }
-        const std::vector<Geometry> now = geometriesOf(objects);
-        for (const Geometry &g : geometries) {
-            restore(g);
-        }
-        // A group recomputes its frame by turning its members out and back, which moves them
-        // by rounding: let it do so now, then put every member back exactly.
-        for (const Geometry &g : geometries) {
-            if (const auto *group = dynamic_cast<const CFTGroup *>(g.object)) {
-                group->bounds();
-            }
-        }
-        for (const Geometry &g : geometries) {
-            if (!dynamic_cast<const CFTGroup *>(g.object)) {
-                restore(g);
-            }
-            window.invalidateObject(g.object);
-        }
-        window.docView()->selectionChanged();
-        registerRestore(window, target, now);
-    });
+    if (CFTCoreView *view = window.ftView()) {
+        view->registerGeometryRestore(window.undoManager(), view->geometryOf(objects));
+    }
 }
 
 } // namespace
@@ -330,7 +237,7 @@ void ArrangeCommands::applyMoves(const ObjectList &objects, const std::vector<do
     if (!moves) {
         return;
     }
-    registerRestore(window(), this, geometriesOf(objects));
+    registerRestore(window(), objects);
     for (std::size_t i = 0; i < objects.size(); ++i) {
         CFTComponent *object = objects[i];
         if (dx[i] == 0.0 && dy[i] == 0.0) {
@@ -735,7 +642,7 @@ bool ArrangeCommands::turnOn(double angle, const ObjectList &objects, const QPoi
     if (angle == 0.0 || !std::isfinite(angle) || objects.empty()) {
         return false;
     }
-    registerRestore(window(), this, geometriesOf(objects));
+    registerRestore(window(), objects);
     FTRotatePointsOfComponents(objects, angle, FTPoint{centre.x(), centre.y()});
     window().undoManager().setActionName(Strings::cc(QStringLiteral("Rotate")));
     for (CFTComponent *object : objects) {
