@@ -54,7 +54,8 @@ bool Barcode_DataMatrix::validStringForData(const QByteArray &text) const
     while (largest[1].W) {
         ++largest;
     }
-    std::vector<unsigned char> codewords(std::size_t(IEC16022_ECC200::kCodewordBufferSize));
+    std::vector<unsigned char> codewords(
+        static_cast<std::size_t>(IEC16022_ECC200::kCodewordBufferSize));
     QString error;
     return IEC16022_ECC200::ecc200encode(codewords.data(), largest->bytes, text, encoding, nullptr,
                                          &error);

@@ -378,7 +378,7 @@ void CFTCoreView::drawSnapGuides() const
         m_drawer->adjustPositionAndWidth(position, width);
         const double from = guide.from - width / 2.0;
         const double to = guide.to + width / 2.0;
-        QPen pen(QColor(Qt::blue));
+        QPen pen{QColor(Qt::blue)};
         pen.setWidthF(width);
         pen.setCapStyle(Qt::FlatCap);
         // Dashes of 5 and 2 screen pixels; the pattern is in pen widths.

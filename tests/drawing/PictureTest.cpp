@@ -622,7 +622,7 @@ TEST(PictureDrawing, NegativeSizeIsLoggedAndUnloadablePictureOnlyStrokes)
     picture.setDataRef(QStringLiteral("/nonexistent/picture.png"));
     CDDPen pen;
     pen.width = 4;
-    const CDDColor black(QColor(Qt::black));
+    const CDDColor black{QColor(Qt::black)};
     const auto render = [&](double width) {
         return drawingtest::render(100, 100, 1.0, [&](CDDDrawer &drawer) {
             picture.draw(10, 10, width, 80, false, nullptr, false, nullptr, 1.0f, &drawer, 0, 0,

@@ -323,7 +323,7 @@ TEST(LinkedFrames, EditingIsChainWideAndTurnedFramesAreEditedUnturned)
     EXPECT_EQ(chain.f2->GetAngle(), 0.0);
     EXPECT_EQ(editors.front()->selection, (Range{7, 2})) << "the last selection comes back";
     // While editing, the fill colour belongs to the text's selection.
-    const lw::CDDColor red(QColor(Qt::red));
+    const lw::CDDColor red{QColor(Qt::red)};
     chain.f1->SetFillColor(&red);
     EXPECT_TRUE(chain.f1->GetFillColor()->isEmpty());
 

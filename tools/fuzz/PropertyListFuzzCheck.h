@@ -4,19 +4,10 @@
 // write (XML cannot hold every string or date a binary file can, so the first write may change
 // the value, but writing what was read back must give the same bytes).
 
+#include "FuzzSupport.h"
 #include "PropertyList.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace lwfuzz {
-
-[[noreturn]] inline void failCheck(const char *what, const QString &error = {})
-{
-    std::fprintf(stderr, "property-list fuzz check failed: %s %s\n", what,
-                 error.toLocal8Bit().constData());
-    std::abort();
-}
 
 inline void checkRewrites(const lw::PropertyList &value)
 {
@@ -37,12 +28,6 @@ inline void checkRewrites(const lw::PropertyList &value)
     if (reread->toXml() != xml) {
         failCheck("XML output is not stable after one round trip");
     }
-}
-
-inline QByteArray bytesOf(const uint8_t *data, size_t size)
-{
-    // No copy, no terminating zero: the sanitizer sees any read past the input.
-    return QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
 } // namespace lwfuzz

@@ -310,7 +310,7 @@ void CCFieldEditorWidget::paintEvent(QPaintEvent *)
 
     if (m_continuousSpellChecking) {
         // Misspelled words: a red dotted line along the bottom of their line.
-        QPen pen(QColor(Qt::red));
+        QPen pen{QColor(Qt::red)};
         pen.setCosmetic(true);
         pen.setWidth(2);
         pen.setStyle(Qt::DotLine);
@@ -346,7 +346,7 @@ void CCFieldEditorWidget::paintEvent(QPaintEvent *)
         caretX += line.naturalTextWidth();
     }
     if (selected.length == 0) {
-        QPen pen(QColor(Qt::black));
+        QPen pen{QColor(Qt::black)};
         pen.setCosmetic(true);
         pen.setWidth(1);
         painter.setPen(pen);
