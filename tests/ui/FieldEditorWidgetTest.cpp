@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -153,7 +155,9 @@ TEST_F(FieldEditorWidgetTest, KeysThatEndEditing)
         setText(text, QStringLiteral("ab"));
         start(text, c.address, c.tableCell);
         QTest::keyClick(m_widget.get(), c.key, c.modifiers);
-        EXPECT_EQ(movements, c.movement < 0 ? QList<int>() : QList<int>{c.movement})
+        // As vectors: comparing an empty QList hands memcmp a null pointer.
+        EXPECT_EQ(std::vector<int>(movements.begin(), movements.end()),
+                  c.movement < 0 ? std::vector<int>() : std::vector<int>{c.movement})
             << c.address << c.tableCell << c.key;
         EXPECT_EQ(text.getString().getData(), c.typed) << c.key;
         text.endEditing();
