@@ -1,5 +1,7 @@
 #include "SpellChecker.h"
 
+#include "Paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,10 +71,26 @@ void forEachWord(const QString &text, qsizetype from,
     }
 }
 
+// A word fit for the dictionary and for one line of the personal list.
+bool isAcceptableWord(const QString &word)
+{
+    if (word.trimmed().isEmpty() || word.size() > 200) {
+        return false;
+    }
+    for (const QChar c : word) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 struct SpellChecker::Impl {
     QString language;
+    QString personalList;
     std::unique_ptr<Hunspell> hunspell;
     UConverter *converter = nullptr; // null for UTF-8 dictionaries
     mutable QMutex mutex;
@@ -124,6 +142,17 @@ struct SpellChecker::Impl {
         }
         text.truncate(length);
         return text;
+    }
+
+    // Caller holds the mutex.
+    bool add(const QString &word)
+    {
+        const std::optional<std::string> bytes = encode(word);
+        if (!bytes) {
+            return false;
+        }
+        hunspell->add(*bytes);
+        return true;
     }
 
     // Caller holds the mutex.
@@ -213,6 +242,13 @@ QString SpellChecker::preferredLanguage()
 SpellChecker &SpellChecker::shared()
 {
     static SpellChecker checker(preferredLanguage());
+    // The user's learnt words, read once with the checker.
+    static const bool personal = [] {
+        checker.setPersonalWordList(
+            QDir(Paths::dataDir()).filePath(QStringLiteral("LearnedWords.txt")));
+        return true;
+    }();
+    Q_UNUSED(personal);
     return checker;
 }
 
@@ -292,6 +328,62 @@ QStringList SpellChecker::suggestions(const QString &word) const
         }
     }
     return answers;
+}
+
+bool SpellChecker::ignoreWord(const QString &word)
+{
+    if (!d->hunspell || !isAcceptableWord(word)) {
+        return false;
+    }
+    QMutexLocker lock(&d->mutex);
+    return d->add(word);
+}
+
+bool SpellChecker::learnWord(const QString &word)
+{
+    if (!ignoreWord(word)) {
+        return false;
+    }
+    QString path;
+    {
+        QMutexLocker lock(&d->mutex);
+        path = d->personalList;
+    }
+    if (path.isEmpty()) {
+        return true;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        return false;
+    }
+    const QByteArray line = word.toUtf8() + '\n';
+    return file.write(line) == line.size();
+}
+
+void SpellChecker::setPersonalWordList(const QString &path)
+{
+    QMutexLocker lock(&d->mutex);
+    d->personalList = path;
+    if (!d->hunspell || path.isEmpty()) {
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QString word = QString::fromUtf8(line).trimmed();
+        if (isAcceptableWord(word)) {
+            d->add(word);
+        }
+    }
+}
+
+QString SpellChecker::personalWordList() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->personalList;
 }
 
 } // namespace lw

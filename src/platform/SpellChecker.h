@@ -53,6 +53,18 @@ public:
     // The dictionary's proposals for a word, best first; empty without a dictionary.
     QStringList suggestions(const QString &word) const;
 
+    // Accepts the word from now on, for this run only. False for an empty word, one holding a
+    // line break or a control character, and without a dictionary.
+    bool ignoreWord(const QString &word);
+    // Accepts the word from now on and appends it to the personal word list (when one is set),
+    // so later runs accept it too. False when the word is refused (as above) or cannot be
+    // written; the word is then still accepted for this run unless it was refused.
+    bool learnWord(const QString &word);
+    // The personal word list: UTF-8, one word a line; its words are accepted at once. The
+    // shared checker uses "LearnedWords.txt" in the application's data folder.
+    void setPersonalWordList(const QString &path);
+    QString personalWordList() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

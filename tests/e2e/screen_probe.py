@@ -149,6 +149,31 @@ def objects(record_path):
             for page in root["Document Contents"] for c in page.get("Components", [])]
 
 
+def archived_strings(record_path):
+    """Every string of the keyed archives (texts, labels) inside the objects of a record, with
+    the Class ID of the object holding it."""
+    with open(record_path, "rb") as f:
+        root = plistlib.load(f)
+    found = []
+
+    def strings_of(data):
+        archive = plistlib.loads(data)
+        out = []
+        for item in archive.get("$objects", []):
+            if isinstance(item, str) and item != "$null":
+                out.append(item)
+            elif isinstance(item, dict) and isinstance(item.get("NS.string"), str):
+                out.append(item["NS.string"])
+        return out
+
+    for page in root["Document Contents"]:
+        for component in page.get("Components", []):
+            for value in component.values():
+                if isinstance(value, bytes) and value.startswith(b"bplist00"):
+                    found += [(component.get("Class ID"), s) for s in strings_of(value)]
+    return found
+
+
 def main():
     command = sys.argv[1]
     if command == "page-rect":
@@ -160,6 +185,9 @@ def main():
     elif command == "objects":
         for class_id, bounds in objects(sys.argv[2]):
             print("%s\t%s" % (class_id, bounds))
+    elif command == "strings":
+        for class_id, text in archived_strings(sys.argv[2]):
+            print("%s\t%s" % (class_id, text))
     elif command == "moved-only":
         sys.exit(moved_only(sys.argv[2], sys.argv[3]))
     else:

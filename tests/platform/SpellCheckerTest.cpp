@@ -170,3 +170,33 @@ TEST(SpellChecker, SharedCheckerUsesTheSystemDictionary)
     EXPECT_TRUE(SpellChecker::shared().hasMisspelling(QStringLiteral("Mispeled")));
     EXPECT_TRUE(SpellChecker::availableLanguages().contains(QStringLiteral("en_US")));
 }
+
+TEST_F(SystemDictionary, IgnoredWordsPassForThisCheckerOnlyAndLearntWordsAreKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString list = dir.filePath(QStringLiteral("words/LearnedWords.txt"));
+    checker.setPersonalWordList(list);
+
+    EXPECT_TRUE(checker.hasMisspelling(QStringLiteral("Zorbleck waved")));
+    EXPECT_TRUE(checker.ignoreWord(QStringLiteral("Zorbleck")));
+    EXPECT_FALSE(checker.hasMisspelling(QStringLiteral("Zorbleck waved")));
+    EXPECT_FALSE(QFile::exists(list)); // ignoring writes nothing
+
+    EXPECT_TRUE(checker.learnWord(QStringLiteral("Quarnix")));
+    EXPECT_TRUE(checker.isCorrect(QStringLiteral("Quarnix")));
+    // A new checker reading the same list accepts the learnt word, not the ignored one.
+    SpellChecker later{QStringLiteral("en_US")};
+    later.setPersonalWordList(list);
+    EXPECT_TRUE(later.isCorrect(QStringLiteral("Quarnix")));
+    EXPECT_FALSE(later.isCorrect(QStringLiteral("Zorbleck")));
+
+    // Words that would break the list's lines are refused.
+    for (const QString &bad : {QString(), QStringLiteral(" "), QStringLiteral("two\nlines"),
+                               QStringLiteral("tab\tword")}) {
+        EXPECT_FALSE(checker.learnWord(bad)) << bad.toStdString();
+    }
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Quarnix\n"));
+}

@@ -11,9 +11,11 @@
 #include "CFTADocument.h"
 #include "CanvasDropCommands.h"
 #include "ClipboardCommands.h"
+#include "FormatCommands.h"
 #include "GuidelineCommands.h"
 #include "ObjectCommands.h"
 #include "PictureCommands.h"
+#include "SpellingCommands.h"
 #include "Strings.h"
 #include "ToolCommands.h"
 
@@ -30,6 +32,8 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<CanvasDropCommands>(*this));
     addCommandSet(std::make_unique<CatalogCommands>(*this));
     addCommandSet(std::make_unique<ToolCommands>(*this));
+    addCommandSet(std::make_unique<FormatCommands>(*this));
+    addCommandSet(std::make_unique<SpellingCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     // The side catalog opens on the pane shown last.
     catalogTabView()->selectTabViewWithIdentifier(CAEnvironment::catalogDesignItemId());

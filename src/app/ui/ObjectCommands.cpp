@@ -21,6 +21,7 @@
 #include "MainMenu.h"
 #include "MainWindowMenuValidation.h"
 #include "NotificationCenter.h"
+#include "SpellingCommands.h"
 #include "Strings.h"
 #include "UndoManager.h"
 
@@ -171,6 +172,10 @@ ObjectPlace ObjectCommands::currentPlace() const
 
 void ObjectCommands::objectsChanged(CFTComponent *object)
 {
+    // A running spelling check starts anew from the next object it reaches.
+    if (SpellingCommands *spelling = window().commandSet<SpellingCommands>()) {
+        spelling->objectsInsertedOrDeleted();
+    }
     window().invalidateObject(object);
     window().docView()->selectionChanged();
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);

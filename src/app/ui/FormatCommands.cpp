@@ -1,0 +1,366 @@
+#include "FormatCommands.h"
+
+#include "CADocView.h"
+#include "CADocument.h"
+#include "CAMainWindowController.h"
+#include "CanvasDropCommands.h"
+#include "CCFieldEditor.h"
+#include "CCFieldEditorWidget.h"
+#include "CDDColor.h"
+#include "CDDText.h"
+#include "CFTCoreDoc.h"
+#include "CFTCoreView.h"
+#include "CFTGroup.h"
+#include "DocumentWindow.h"
+#include "FormatPanels.h"
+#include "MainWindowMenuValidation.h"
+#include "Strings.h"
+#include "TextStorage.h"
+#include "UndoManager.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QHash>
+
+#include <optional>
+
+namespace lw {
+
+namespace {
+
+const QString kChangeFont = QStringLiteral("changeFont:");
+const QString kChangeColor = QStringLiteral("changeColor:");
+const QString kShowFonts = QStringLiteral("orderFrontFontPanel:");
+const QString kShowColours = QStringLiteral("orderFrontColorPanel:");
+
+// What a style change may touch on one object, so that undo puts it back exactly.
+struct StyleSnapshot {
+    CFTComponent *object = nullptr;
+    QVariantMap attributes;
+    std::optional<AttributedString> text;
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+StyleSnapshot snapshotOf(CFTComponent *object)
+{
+    StyleSnapshot s;
+    s.object = object;
+    s.attributes = object->GetFontAttr(nullptr);
+    s.text = object->GetAttributedString();
+    s.x = object->GetOriginX();
+    s.y = object->GetOriginY();
+    s.width = object->GetSizeX();
+    s.height = object->GetSizeY();
+    return s;
+}
+
+void restore(const StyleSnapshot &s)
+{
+    if (!s.attributes.isEmpty()) {
+        s.object->SetFontAttr(s.attributes);
+    }
+    if (s.text && !s.text->isEmpty()) {
+        s.object->SetAttributedString(*s.text);
+    }
+    s.object->SetSize(s.width, s.height);
+    s.object->SetOrigin(s.x, s.y);
+}
+
+void registerRestore(CCMainWindowController &window, const void *target,
+                     const std::vector<StyleSnapshot> &before, const QString &name)
+{
+    CCMainWindowController *owner = &window;
+    window.undoManager().registerUndo(target, [owner, target, before, name] {
+        std::vector<StyleSnapshot> now;
+        now.reserve(before.size());
+        for (const StyleSnapshot &s : before) {
+            now.push_back(snapshotOf(s.object));
+        }
+        registerRestore(*owner, target, now, name);
+        for (const StyleSnapshot &s : before) {
+            restore(s);
+            owner->invalidateObject(s.object);
+        }
+    });
+    window.undoManager().setActionName(name);
+}
+
+// The undo step's name of a property write.
+QString stepName(const QString &key)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("textFont"), QStringLiteral("Set Font")},
+        {QStringLiteral("textBold"), QStringLiteral("Bold")},
+        {QStringLiteral("textItalic"), QStringLiteral("Italic")},
+        {QStringLiteral("textOutline"), QStringLiteral("Outline")},
+        {QStringLiteral("textUnderline"), QStringLiteral("Underline")},
+        {QStringLiteral("textBetweenCharecter"), QStringLiteral("Change Character Spacing")},
+        {QStringLiteral("textTightenKerning"), QStringLiteral("Tighten Kerning")},
+        {QStringLiteral("textLoosenKerning"), QStringLiteral("Loosen Kerning")},
+        {QStringLiteral("textBaseline"), QStringLiteral("Change Baseline")},
+        {QStringLiteral("textChangeBaseline"), QStringLiteral("Change Baseline")},
+        {QStringLiteral("textLigature"), QStringLiteral("Ligature")},
+    };
+    return Strings::cc(names.value(key, QStringLiteral("Format")));
+}
+
+void collectMembers(CFTComponent *object, FormatCommands::ObjectList &out)
+{
+    if (const auto *group = dynamic_cast<const CFTGroup *>(object)) {
+        for (CFTComponent *member : group->getComponents()) {
+            collectMembers(member, out);
+        }
+        return;
+    }
+    out.push_back(object);
+}
+
+} // namespace
+
+FormatCommands::FormatCommands(CCMainWindowController &window)
+    : WindowCommandSet(window)
+{
+    if (CADocView *canvas = window.docView()) {
+        m_selectionWatch = QObject::connect(canvas, &CCDocView::selectionDidChange, canvas,
+                                            [this] { updateColorPanel(); });
+    }
+    m_mainWatch = QObject::connect(&window, &CCMainWindowController::mainWindowChanged, &window,
+                                   [this](CCMainWindowController *, bool isMain) {
+                                       if (isMain) {
+                                           FormatPanels::shared().setTarget(this);
+                                           updateColorPanel();
+                                       }
+                                   });
+    FormatPanels::shared().setTarget(this);
+}
+
+FormatCommands::~FormatCommands()
+{
+    QObject::disconnect(m_selectionWatch);
+    QObject::disconnect(m_mainWatch);
+    FormatPanels::shared().forgetTarget(this);
+    if (window().document()) {
+        window().undoManager().removeAllActionsWithTarget(this);
+    }
+}
+
+bool FormatCommands::respondsToAction(const QString &selector) const
+{
+    return TextStyleCommand::actions().contains(selector) || selector == kChangeFont ||
+           selector == kChangeColor || selector == kShowFonts || selector == kShowColours;
+}
+
+bool FormatCommands::validateAction(const QString &selector, QAction *action)
+{
+    if (!TextStyleCommand::actions().contains(selector)) {
+        return true;
+    }
+    MainWindowMenuValidation::State state = window().menuValidationState();
+    state.selectionCanChangeTextStyle = selectionCanChangeTextStyle();
+    const int tag = actionTag(action);
+    return MainWindowMenuValidation::validate(selector, tag, action ? action->text() : QString(),
+                                              state)
+        .enabled;
+}
+
+void FormatCommands::performAction(const QString &selector, QAction *action)
+{
+    if (selector == kShowFonts) {
+        FormatPanels &panels = FormatPanels::shared();
+        panels.setTarget(this);
+        std::optional<QFont> font;
+        const ObjectList objects = selectedComponents();
+        if (isEditingText()) {
+            const QVariant typing =
+                CDDText::sharedEditor()->typingAttributes().value(TextAttribute::Font);
+            if (typing.typeId() == QMetaType::QFont) {
+                font = typing.value<QFont>();
+            }
+        } else if (!objects.empty()) {
+            font = objects.front()->GetFont(nullptr);
+        }
+        panels.showFontPanel(font.value_or(CDDText::environmentDefaultFont()));
+        return;
+    }
+    if (selector == kShowColours) {
+        FormatPanels::shared().setTarget(this);
+        FormatPanels::shared().showColourPanel();
+        return;
+    }
+    if (selector == kChangeColor) {
+        changeColor(FormatPanels::shared().colour());
+        return;
+    }
+    if (selector == kChangeFont) {
+        if (FormatPanels::shared().fontPanel()) {
+            changeFont(FormatPanels::shared().fontPanel()->currentFont());
+        }
+        return;
+    }
+    performTextStyleAction(selector, actionTag(action));
+}
+
+FormatCommands::ObjectList FormatCommands::selectedComponents() const
+{
+    ObjectList objects;
+    if (const CFTCoreView *view = window().ftView()) {
+        for (CFTComponent *object : view->selection()) {
+            collectMembers(object, objects);
+        }
+    }
+    return objects;
+}
+
+bool FormatCommands::selectionCanChangeTextStyle() const
+{
+    for (const CFTComponent *object : selectedComponents()) {
+        if (object->canChangeTextStyle()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FormatCommands::isEditingText() const
+{
+    const CCFieldEditor *editor = CDDText::sharedEditor();
+    const CCFieldEditorWidget *widget = window().fieldEditorWidget();
+    return widget && editor->textStorage() &&
+           editor->view() == static_cast<const CCFieldEditor::View *>(widget);
+}
+
+bool FormatCommands::performTextStyleAction(const QString &selector, int tag)
+{
+    const std::optional<TextStyleWrite> write = TextStyleCommand::writeFor(selector, tag);
+    return write && writeTextStyle(*write);
+}
+
+bool FormatCommands::writeTextStyle(const TextStyleWrite &write)
+{
+    if (isEditingText()) {
+        CCFieldEditor *editor = CDDText::sharedEditor();
+        AttributedString::Attributes typing = editor->typingAttributes();
+        if (!TextStyleCommand::applyToRange(*editor->textStorage(), editor->selectedRange(),
+                                            typing, write)) {
+            return false;
+        }
+        editor->setTypingAttributes(typing);
+        editor->setNeedsDisplay();
+        return true;
+    }
+    std::vector<StyleSnapshot> before;
+    for (CFTComponent *object : selectedComponents()) {
+        if (object->canChangeTextStyle()) {
+            before.push_back(snapshotOf(object));
+        }
+    }
+    if (before.empty()) {
+        return false;
+    }
+    registerRestore(window(), this, before, stepName(write.key));
+    for (const StyleSnapshot &s : before) {
+        TextStyleCommand::applyToObject(*s.object, write);
+        window().invalidateObject(s.object);
+    }
+    return true;
+}
+
+void FormatCommands::changeFont(const QFont &font)
+{
+    writeTextStyle(TextStyleWrite{QStringLiteral("textFont"), font});
+}
+
+void FormatCommands::changeColor(const QColor &colour)
+{
+    if (!colour.isValid() || !window().window() || !window().window()->isVisible()) {
+        return;
+    }
+    if (isEditingText()) {
+        CCFieldEditor *editor = CDDText::sharedEditor();
+        if (editor->changeColor(colour)) {
+            editor->setNeedsDisplay();
+        }
+        return;
+    }
+    const ObjectList objects = selectedComponents();
+    if (objects.size() != 1 && isDefaultColorWellActive()) {
+        return;
+    }
+    auto *drops = window().commandSet<CanvasDropCommands>();
+    if (!drops) {
+        return;
+    }
+    for (CFTComponent *object : objects) {
+        drops->dropColour(object, colour);
+    }
+    if (!objects.empty()) {
+        window().undoManager().setActionName(Strings::cc(QStringLiteral("Change Default Color")));
+    }
+}
+
+void FormatCommands::updateColorPanel()
+{
+    FormatPanels &panels = FormatPanels::shared();
+    const CFTCoreView *view = window().ftView();
+    if (!view || !panels.isColourPanelVisible() || panels.target() != this) {
+        return;
+    }
+    const ObjectList objects = selectedComponents();
+    if (objects.size() == 1 && !objects.front()->isEditing()) {
+        const QColor colour = mainColourOf(objects.front());
+        if (!colour.isValid()) {
+            return;
+        }
+        panels.setColourQuietly(colour);
+        panels.setActiveColourWell(this);
+        return;
+    }
+    if (!objects.empty() && objects.front()->isEditing()) {
+        panels.setColourQuietly(QColor::fromRgbF(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+    // Shown, then let go: the panel no longer feeds the well.
+    if (panels.activeColourWell() == this) {
+        panels.setActiveColourWell(nullptr);
+    }
+}
+
+void FormatCommands::updateDefaultFont()
+{
+    if (CFTCoreDoc *doc = window().ftDocument()) {
+        doc->mDefComponentText.SetFont(CDDText::environmentDefaultFont());
+    }
+}
+
+bool FormatCommands::isDefaultColorWellActive() const
+{
+    return FormatPanels::shared().activeColourWell() == this;
+}
+
+QColor FormatCommands::mainColourOf(const CFTComponent *object)
+{
+    if (!object) {
+        return {};
+    }
+    const CDDColor *colour = nullptr;
+    switch (CanvasDropCommands::colourPlaceFor(object)) {
+    case CanvasDropCommands::ColourPlace::Text:
+        colour = object->GetTextColor();
+        break;
+    case CanvasDropCommands::ColourPlace::Stroke:
+        colour = object->GetStrokeColor();
+        break;
+    case CanvasDropCommands::ColourPlace::Tint:
+        colour = object->GetTintImageColor();
+        break;
+    case CanvasDropCommands::ColourPlace::Fill:
+        colour = object->IsFilled() ? object->GetFillColor() : nullptr;
+        break;
+    }
+    return colour ? colour->getData() : QColor();
+}
+
+} // namespace lw

@@ -1,0 +1,66 @@
+#pragma once
+// FormatCommands: the window's text-style and colour commands. Each Format menu action
+// ("addFontTrait:", "outline:", "underline:", the kerning, ligature and baseline actions) and
+// the font panel's font write one property (TextStyleCommand, src/app): into the selected
+// characters of the text being edited in this window (the typing style for a caret), else into
+// the whole text of every selected object (groups resolved into their members) as one undo
+// step named after the change. The colour panel's colour goes to the edited text's selection,
+// else becomes the main colour of the selected objects ("Change Default Color"); the window's
+// hidden colour well lets the panel show the colour of a single selected object and, while it
+// is active, keeps a later multiple selection from taking panel changes.
+//
+// Ligatures are kept as a text attribute and saved with the document; drawing uses the font's
+// default ligatures whatever the attribute says. Main thread only.
+
+#include "TextStyleCommand.h"
+#include "WindowCommandSet.h"
+
+#include <QColor>
+#include <QFont>
+#include <QMetaObject>
+
+#include <vector>
+
+namespace lw {
+
+class CFTComponent;
+
+class FormatCommands : public WindowCommandSet
+{
+public:
+    using ObjectList = std::vector<CFTComponent *>;
+
+    explicit FormatCommands(CCMainWindowController &window);
+    ~FormatCommands() override;
+
+    bool respondsToAction(const QString &selector) const override;
+    bool validateAction(const QString &selector, QAction *action) override;
+    void performAction(const QString &selector, QAction *action) override;
+
+    // The selected objects with groups resolved into their members, in selection order.
+    ObjectList selectedComponents() const;
+    bool selectionCanChangeTextStyle() const;
+    // A text of this window is being edited in place.
+    bool isEditingText() const;
+
+    // Writes the property: see the class comment. False when nothing took it.
+    bool writeTextStyle(const TextStyleWrite &write);
+    // The action's write ("addFontTrait:" reads the tag); nothing for other tags.
+    bool performTextStyleAction(const QString &selector, int tag);
+    void changeFont(const QFont &font);
+    void changeColor(const QColor &colour);
+    // Lets the colour panel show the colour of a single selected object.
+    void updateColorPanel();
+    // New texts of the document start in the environment's default font from now on.
+    void updateDefaultFont();
+    bool isDefaultColorWellActive() const;
+
+    // The object's main colour (text, line, picture tint or fill); invalid without one.
+    static QColor mainColourOf(const CFTComponent *object);
+
+private:
+    QMetaObject::Connection m_selectionWatch;
+    QMetaObject::Connection m_mainWatch;
+};
+
+} // namespace lw

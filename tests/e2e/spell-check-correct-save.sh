@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Spelling as a user meets it: open a copy of the #10 envelope, make a text with the text tool
+# in the empty lower left of the paper and type "Helo wrld" (the misspelt words get a red
+# underline: screenshot), run Check Spelling (Ctrl+;), open the spelling panel, change "Helo"
+# to "Hello" and "wrld" to "world" there, save (Ctrl+S). Python's plistlib reads the corrected
+# text from the saved record.
+# Usage: spell-check-correct-save.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
+# Screenshots are kept in OUTPUT_DIR (e2e-spell-*.png).
+set -euo pipefail
+
+app=$1
+source_dir=$2
+out=$3
+probe="$source_dir/tests/e2e/screen_probe.py"
+
+for tool in xvfb-run xdotool import convert python3; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
+done
+[ -f /usr/share/hunspell/en_US.dic ] || { echo "e2e: hunspell-en-us is missing (scripts/setup installs it)"; exit 1; }
+
+work=$(mktemp -d /tmp/lw-e2e-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$out"
+cp -r "$source_dir/examples/envelope-10.lwdoc" "$work/envelope-10.lwdoc"
+saved="$work/envelope-10.lwdoc/doc.thread"
+
+cat > "$work/session.sh" <<SESSION
+set -euo pipefail
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
+mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
+export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb LANG=en_US.UTF-8
+"$app" "$work/envelope-10.lwdoc" > "$work/app.log" 2>&1 &
+pid=\$!
+trap 'kill \$pid 2>/dev/null || true' EXIT
+# Generous: two cores shared with the rest of the tests.
+main=\$(timeout 120 xdotool search --sync --onlyvisible --name "envelope-10" | head -1)
+sleep 3
+
+shot() { import -window root "$out/e2e-spell-\$1.png"; }
+
+shot 1-opened
+read left top width height < <(python3 "$probe" page-rect "$out/e2e-spell-1-opened.png")
+# The box tool's icon is the only light-blue fill of the toolbar; the text tool is the cell
+# before it.
+read bx by < <(python3 "$probe" color-center "$out/e2e-spell-1-opened.png" 170 190 220 80)
+xdotool mousemove --sync \$((bx - TEXT_TOOL_DX)) \$by click 1
+sleep 0.5
+# A text at (40, 200) in page points: the empty lower left of the paper.
+scale=\$(python3 -c "print(\$width / 684)")
+x0=\$(python3 -c "print(round(\$left + 40 * \$scale))"); y0=\$(python3 -c "print(round(\$top + 200 * \$scale))")
+xdotool mousemove --sync \$x0 \$y0 click 1
+sleep 1
+xdotool type --delay 80 "Helo wrld"
+sleep 1.5
+shot 2-typed
+
+# Check Spelling goes on from the caret, finds nothing after it, and starts over from the
+# first text of the document: "Helo" gets selected.
+xdotool key --clearmodifiers ctrl+semicolon
+sleep 2
+shot 3-checked
+# Edit > Spelling > Spelling... (Ctrl+:) shows the panel.
+xdotool key --clearmodifiers ctrl+colon
+panel=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Spelling\\\$" | head -1)
+sleep 1
+shot 4-panel
+correct() {
+    xdotool windowfocus --sync \$panel 2>/dev/null || true
+    field=\$(xdotool getwindowgeometry --shell \$panel | python3 -c "import sys; d=dict(l.strip().split('=') for l in sys.stdin if '=' in l); print(int(d['X'])+40, int(d['Y'])+45)")
+    xdotool mousemove --sync \$field click --repeat 3 1
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 60 "\$1"
+    xdotool key --clearmodifiers Return
+    sleep 1.5
+}
+correct Hello
+shot 5-hello
+correct world
+shot 6-world
+sleep 1
+xdotool windowfocus --sync \$main 2>/dev/null || true
+xdotool mousemove --sync \$((left + 5)) \$((top - 3))
+sleep 0.5
+cp "$saved" "$work/before-save"
+xdotool key --window \$main --clearmodifiers ctrl+s || xdotool key --clearmodifiers ctrl+s
+for _ in \$(seq 1 100); do
+    if ! cmp -s "$saved" "$work/before-save"; then break; fi
+    sleep 0.2
+done
+sleep 0.5
+shot 7-saved
+cp "$saved" "$work/corrected.thread"
+kill \$pid
+wait \$pid 2>/dev/null || true
+SESSION
+
+xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
+    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+
+python3 - "$probe" "$out/e2e-spell-2-typed.png" "$work/corrected.thread" <<'CHECK'
+import importlib.util, plistlib, sys
+spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
+probe = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(probe)
+# The misspelt words are underlined in red while the text is typed.
+width, height, px = probe.read_ppm(sys.argv[2])
+red = sum(1 for i in range(0, len(px) - 2, 3) if px[i] > 200 and px[i + 1] < 60 and px[i + 2] < 60)
+assert red > 10, "no red underline under the misspelt words (%d red pixels)" % red
+texts = [t for c, t in probe.archived_strings(sys.argv[3]) if c == "Address Text"]
+print("e2e: texts of the saved record:", texts)
+assert "Hello world" in texts, "the saved document lacks the corrected text"
+assert not any("Helo" in t or "wrld" in t for t in texts), "a misspelt word is still saved"
+print("e2e: the saved text reads 'Hello world'")
+CHECK
+echo "e2e: passed; screenshots in $out"

@@ -1,0 +1,268 @@
+// The window's text-style, colour and spelling commands: style writes on selected objects as
+// one undo step and on the selected characters of the edited text, the colour panel following
+// a single selection, and Check Spelling with the spelling panel over the system dictionary.
+#include "CCEnvironment.h"
+#include "CCFieldEditor.h"
+#include "CDDColor.h"
+#include "CDDText.h"
+#include "CFTAddressText.h"
+#include "CommandsTestSupport.h"
+#include "FormatCommands.h"
+#include "FormatPanels.h"
+#include "NotificationQueue.h"
+#include "Paths.h"
+#include "SpellChecker.h"
+#include "SpellingCommands.h"
+#include "SpellingPanel.h"
+#include "SpellingSetup.h"
+#include "TextStorage.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+
+using namespace commandstest;
+using lw::AttributedString;
+using lw::CDDText;
+using lw::CFTAddressText;
+using lw::CFTComponent;
+namespace TextAttribute = lw::TextAttribute;
+
+namespace {
+
+QFont plainFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(14.0);
+    return font;
+}
+
+class FormatSpellingTest : public CommandsFixture
+{
+protected:
+    void SetUp() override
+    {
+        CommandsFixture::SetUp();
+        CDDText::sharedEditor()->setView(window->fieldEditorWidget());
+        lw::installDefaultSpellChecking();
+        lw::SpellingCommands::beep() = [this] { ++beeps; };
+    }
+    void TearDown() override
+    {
+        for (CFTComponent *object : list()) {
+            object->endEditText();
+        }
+        lw::SpellingCommands::beep() = {};
+        lw::CCFieldEditor::hooks().misspelling = {};
+        lw::CCFieldEditor::hooks().continueSpellCheck = {};
+        CDDText::sharedEditor()->setView(nullptr);
+        lw::FormatPanels::shared().colourPanel()->hide();
+        lw::SpellingPanel::shared().hide();
+        CommandsFixture::TearDown();
+    }
+
+    CFTAddressText *text(const QString &string, double y)
+    {
+        auto *t = new CFTAddressText(200.0, 24.0, 128, &doc()->mDefComponentText);
+        t->SetOrigin(10.0, y);
+        t->SetAttributedString(AttributedString(string, {{TextAttribute::Font, plainFont()}}));
+        doc()->AddObject(t, 0, false, false);
+        return t;
+    }
+    static QFont fontAt(const CFTComponent *object, qsizetype pos)
+    {
+        return object->GetAttributedString()->attributesAt(pos).value(TextAttribute::Font)
+            .value<QFont>();
+    }
+    lw::FormatCommands *format() const { return window->commandSet<lw::FormatCommands>(); }
+    lw::SpellingCommands *spelling() const { return window->commandSet<lw::SpellingCommands>(); }
+    // Runs the queued spelling steps as the idle event loop would.
+    void runSteps()
+    {
+        for (int i = 0; i < 20 && lw::NotificationQueue::shared().pendingCount() > 0; ++i) {
+            lw::NotificationQueue::shared().flush();
+        }
+    }
+    QString editedWord() const
+    {
+        const lw::CCFieldEditor *editor = CDDText::sharedEditor();
+        const auto range = editor->selectedRange();
+        return editor->textStorage()
+                   ? editor->textStorage()->string().mid(range.location, range.length)
+                   : QString();
+    }
+
+    int beeps = 0;
+};
+
+TEST_F(FormatSpellingTest, BoldOnTwoSelectedTextsIsOneUndoStep)
+{
+    CFTAddressText *a = text(QStringLiteral("first"), 10.0);
+    CFTAddressText *b = text(QStringLiteral("second"), 60.0);
+    selectOnly({a, b});
+    QAction *bold = item(QStringLiteral("addFontTrait:"), 2);
+    ASSERT_NE(bold, nullptr);
+    ASSERT_TRUE(window->router()->validate(bold));
+    bold->trigger();
+    EXPECT_TRUE(fontAt(a, 0).bold());
+    EXPECT_TRUE(fontAt(b, 0).bold());
+    EXPECT_EQ(stepName(), lw::Strings::cc(QStringLiteral("Bold")));
+    EXPECT_EQ(undo().undoCount(), 1);
+    undoStep();
+    EXPECT_FALSE(fontAt(a, 0).bold());
+    EXPECT_FALSE(fontAt(b, 0).bold());
+    redoStep();
+    EXPECT_TRUE(fontAt(a, 0).bold());
+    EXPECT_TRUE(fontAt(b, 0).bold());
+
+    // Items with a rule are off without a text in the selection.
+    view()->deselectAll();
+    EXPECT_FALSE(enabled(QStringLiteral("underline:")));
+    selectOnly({box(0, 0, 10, 10)});
+    EXPECT_FALSE(enabled(QStringLiteral("loosenKerning:")));
+    selectOnly({a});
+    EXPECT_TRUE(enabled(QStringLiteral("loosenKerning:")));
+}
+
+TEST_F(FormatSpellingTest, WhileEditingAWordBecomesBoldAndRedAlone)
+{
+    CFTAddressText *t = text(QStringLiteral("Helo wrld"), 10.0);
+    selectOnly({t});
+    t->startEditText(nullptr);
+    ASSERT_TRUE(format()->isEditingText());
+    CDDText::sharedEditor()->setSelectedRange({5, 4});
+    QAction *boldItem = item(QStringLiteral("addFontTrait:"), 2);
+    ASSERT_TRUE(window->router()->validate(boldItem));
+    boldItem->trigger();
+    format()->changeColor(QColor(Qt::red));
+    t->endEditText();
+    EXPECT_TRUE(fontAt(t, 5).bold());
+    EXPECT_FALSE(fontAt(t, 0).bold());
+    const auto colourAt = [t](qsizetype pos) {
+        return t->GetAttributedString()->attributesAt(pos).value(TextAttribute::ForegroundColor)
+            .value<QColor>();
+    };
+    EXPECT_EQ(colourAt(6), QColor(Qt::red));
+    EXPECT_NE(colourAt(1), QColor(Qt::red));
+}
+
+TEST_F(FormatSpellingTest, ColourPanelFollowsASingleObjectAndFeedsTheSelection)
+{
+    lw::FormatPanels &panels = lw::FormatPanels::shared();
+    auto *a = box(10, 10, 20, 20);
+    auto *b = box(40, 10, 20, 20);
+    auto *c = box(70, 10, 20, 20);
+    const lw::CDDColor green(QColor(0, 128, 0));
+    a->SetHasFill(true);
+    a->SetFillColor(&green);
+    window->window()->activateWindow();
+    panels.setTarget(format());
+    panels.showColourPanel();
+    selectOnly({a});
+    format()->updateColorPanel();
+    EXPECT_EQ(panels.colour(), QColor(0, 128, 0));
+    EXPECT_TRUE(format()->isDefaultColorWellActive());
+
+    // The panel's colour becomes the shape's main colour, one step "Change Default Color".
+    panels.colourPanel()->setCurrentColor(QColor(0, 0, 255));
+    EXPECT_EQ(lw::FormatCommands::mainColourOf(a), QColor(0, 0, 255));
+    EXPECT_EQ(stepName(), lw::Strings::cc(QStringLiteral("Change Default Color")));
+
+    // Three objects while the well is still active: nothing; with it let go: all three.
+    selectOnly({a, b, c});
+    panels.setActiveColourWell(format());
+    format()->changeColor(QColor(255, 0, 0));
+    EXPECT_EQ(lw::FormatCommands::mainColourOf(a), QColor(0, 0, 255));
+    format()->updateColorPanel();
+    EXPECT_FALSE(format()->isDefaultColorWellActive());
+    format()->changeColor(QColor(255, 0, 0));
+    for (CFTComponent *object : List{a, b, c}) {
+        EXPECT_EQ(lw::FormatCommands::mainColourOf(object), QColor(255, 0, 0));
+    }
+}
+
+TEST_F(FormatSpellingTest, NewTextsTakeTheDefaultFontAfterItChanges)
+{
+    CFTAddressText *before = text(QStringLiteral("old"), 10.0);
+    const QFont oldFont = fontAt(before, 0);
+    QFont chosen(QStringLiteral("DejaVu Serif"));
+    chosen.setPointSizeF(22.0);
+    lw::CCEnvironment::setDefaultFont(chosen);
+    format()->updateDefaultFont();
+    lw::CFTComponent *made = objects()->insertTextField();
+    ASSERT_NE(made, nullptr);
+    EXPECT_DOUBLE_EQ(made->GetFont(nullptr)->pointSizeF(), 22.0);
+    EXPECT_EQ(fontAt(before, 0), oldFont);
+}
+
+TEST_F(FormatSpellingTest, CheckSpellingCorrectsFromThePanelAndEndsWithABeep)
+{
+    if (!lw::SpellChecker::shared().hasDictionary()) {
+        GTEST_SKIP() << "no hunspell dictionary";
+    }
+    CFTAddressText *clean = text(QStringLiteral("Good morning"), 10.0);
+    CFTAddressText *wrong = text(QStringLiteral("Helo wrld"), 60.0);
+    choose(QStringLiteral("checkSpelling:"));
+    runSteps();
+    // The clean text passed; the other is edited with its first misspelt word selected.
+    EXPECT_FALSE(clean->isEditing());
+    ASSERT_TRUE(wrong->isEditing());
+    EXPECT_EQ(editedWord(), QStringLiteral("Helo"));
+    EXPECT_EQ(view()->selection(), List{wrong});
+    lw::SpellingPanel &panel = lw::SpellingPanel::shared();
+    EXPECT_EQ(panel.word(), QStringLiteral("Helo"));
+    EXPECT_TRUE(panel.guesses().contains(QStringLiteral("Hello")));
+
+    panel.setReplacement(QStringLiteral("Hello"));
+    panel.change();
+    EXPECT_EQ(editedWord(), QStringLiteral("wrld"));
+    panel.setReplacement(QStringLiteral("world"));
+    panel.change();
+    runSteps();
+    EXPECT_FALSE(wrong->isEditing());
+    EXPECT_EQ(wrong->GetTextData(), QStringLiteral("Hello world"));
+    EXPECT_TRUE(view()->selection().empty());
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(spelling()->walk().isRunning());
+    // The corrections are undoable.
+    undoStep();
+    EXPECT_EQ(wrong->GetTextData(), QStringLiteral("Helo wrld"));
+}
+
+TEST_F(FormatSpellingTest, IgnoreAndLearnGoOnAndLearnWritesOnlyUnderTheTestHome)
+{
+    if (!lw::SpellChecker::shared().hasDictionary()) {
+        GTEST_SKIP() << "no hunspell dictionary";
+    }
+    CFTAddressText *t = text(QStringLiteral("Vbnmqz and Qwpxjk"), 10.0);
+    spelling()->checkSpelling();
+    runSteps();
+    ASSERT_TRUE(t->isEditing());
+    lw::SpellingPanel &panel = lw::SpellingPanel::shared();
+    ASSERT_EQ(panel.word(), QStringLiteral("Vbnmqz"));
+    panel.ignore();
+    EXPECT_EQ(panel.word(), QStringLiteral("Qwpxjk"));
+    panel.learn();
+    runSteps();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(t->isEditing());
+    EXPECT_EQ(t->GetTextData(), QStringLiteral("Vbnmqz and Qwpxjk"));
+
+    const QString words = QDir(lw::Paths::dataDir()).filePath(QStringLiteral("LearnedWords.txt"));
+    EXPECT_TRUE(words.startsWith(QDir::homePath()));
+    QFile file(words);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().split('\n').contains(QByteArray("Qwpxjk")));
+    EXPECT_TRUE(lw::SpellChecker::shared().isCorrect(QStringLiteral("Vbnmqz")));
+}
+
+TEST_F(FormatSpellingTest, CheckWithoutTextsDoesNothingNotEvenABeep)
+{
+    box(0, 0, 10, 10);
+    spelling()->checkSpelling();
+    runSteps();
+    EXPECT_EQ(beeps, 0);
+    EXPECT_FALSE(spelling()->walk().isRunning());
+}
+
+} // namespace
