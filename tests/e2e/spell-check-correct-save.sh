@@ -42,9 +42,9 @@ shot() { import -window root "$out/e2e-spell-\$1.png"; }
 shot 1-opened
 read left top width height < <(python3 "$probe" page-rect "$out/e2e-spell-1-opened.png")
 # The box tool's icon is the only light-blue fill of the toolbar; the text tool is the cell
-# before it.
+# before it, one cell (33 pixels) to the left.
 read bx by < <(python3 "$probe" color-center "$out/e2e-spell-1-opened.png" 170 190 220 80)
-xdotool mousemove --sync \$((bx - TEXT_TOOL_DX)) \$by click 1
+xdotool mousemove --sync \$((bx - 33)) \$by click 1
 sleep 0.5
 # A text at (40, 200) in page points: the empty lower left of the paper.
 scale=\$(python3 -c "print(\$width / 684)")
