@@ -3,6 +3,7 @@
 // a single selection, and Check Spelling with the spelling panel over the system dictionary.
 #include "CCEnvironment.h"
 #include "CCFieldEditor.h"
+#include "CCFieldEditorWidget.h"
 #include "CDDColor.h"
 #include "CDDText.h"
 #include "CFTAddressText.h"
@@ -45,6 +46,8 @@ protected:
         CommandsFixture::SetUp();
         CDDText::sharedEditor()->setView(window->fieldEditorWidget());
         lw::installDefaultSpellChecking();
+        // Editing sessions become undo steps of the document, as the application sets it up.
+        lw::CCFieldEditor::hooks().undoManager = [this] { return &undo(); };
         lw::SpellingCommands::beep() = [this] { ++beeps; };
     }
     void TearDown() override
@@ -55,6 +58,7 @@ protected:
         lw::SpellingCommands::beep() = {};
         lw::CCFieldEditor::hooks().misspelling = {};
         lw::CCFieldEditor::hooks().continueSpellCheck = {};
+        lw::CCFieldEditor::hooks().undoManager = {};
         CDDText::sharedEditor()->setView(nullptr);
         lw::FormatPanels::shared().colourPanel()->hide();
         lw::SpellingPanel::shared().hide();
@@ -153,7 +157,7 @@ TEST_F(FormatSpellingTest, ColourPanelFollowsASingleObjectAndFeedsTheSelection)
     auto *b = box(40, 10, 20, 20);
     auto *c = box(70, 10, 20, 20);
     const lw::CDDColor green(QColor(0, 128, 0));
-    a->SetHasFill(true);
+    a->SetFilled(true);
     a->SetFillColor(&green);
     window->window()->activateWindow();
     panels.setTarget(format());
