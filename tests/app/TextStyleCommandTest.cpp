@@ -3,6 +3,7 @@
 #include "AttributedString.h"
 #include "CFTCoreDoc.h"
 #include "CFTText.h"
+#include "KeyedArchiveCodec.h"
 #include "MainWindowMenuValidation.h"
 #include "TextStorage.h"
 #include "TextStyleCommand.h"
@@ -153,6 +154,12 @@ TEST_F(TextStyleObjectTest, LigatureIsKeptAsAnAttribute)
 {
     ASSERT_TRUE(apply("turnOffLigatures:"));
     EXPECT_EQ(attributeAt(TextAttribute::Ligature), QVariant(0));
+    // Drawing uses the font's own ligatures, but the choice is saved with the text.
+    const std::optional<AttributedString> read = lw::KeyedArchiveCodec::decodeAttributedString(
+        lw::KeyedArchiveCodec::encodeAttributedString(*text->GetAttributedString()));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->attributesAt(3).value(TextAttribute::Ligature).toInt(), 0);
+    EXPECT_TRUE(read->attributesAt(3).contains(TextAttribute::Ligature));
     ASSERT_TRUE(apply("useAllLigatures:"));
     EXPECT_EQ(attributeAt(TextAttribute::Ligature), QVariant(2));
     // The default is no attribute at all.
