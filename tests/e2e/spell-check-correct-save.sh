@@ -99,16 +99,27 @@ SESSION
 xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
     echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
 
-python3 - "$probe" "$out/e2e-spell-2-typed.png" "$work/corrected.thread" <<'CHECK'
-import importlib.util, plistlib, sys
-spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
-probe = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(probe)
-# The misspelt words are underlined in red while the text is typed.
-width, height, px = probe.read_ppm(sys.argv[2])
-red = sum(1 for i in range(0, len(px) - 2, 3) if px[i] > 200 and px[i + 1] < 60 and px[i + 2] < 60)
-assert red > 10, "no red underline under the misspelt words (%d red pixels)" % red
-texts = [t for c, t in probe.archived_strings(sys.argv[3]) if c == "Address Text"]
+python3 - "$probe" "$out/e2e-spell-1-opened.png" "$out/e2e-spell-2-typed.png" "$work/corrected.thread" <<'CHECK'
+import importlib.util, sys
+loader = importlib.util.spec_from_file_location("probe", sys.argv[1])
+probe = importlib.util.module_from_spec(loader)
+loader.loader.exec_module(probe)
+# The misspelt words are underlined in red on the paper while the text is typed (the toolbar's
+# colour icon is red too, so only the paper counts).
+left, top, width, height = probe.page_rect(sys.argv[2])
+def red_on_paper(png):
+    w, h, px = probe.read_ppm(png)
+    count = 0
+    for y in range(top, top + height):
+        for x in range(left, left + width):
+            i = (y * w + x) * 3
+            if px[i] > 200 and px[i + 1] < 60 and px[i + 2] < 60:
+                count += 1
+    return count
+before, typed = red_on_paper(sys.argv[2]), red_on_paper(sys.argv[3])
+assert before == 0, "red on the paper before typing (%d pixels)" % before
+assert typed > 10, "no red underline under the misspelt words (%d red pixels)" % typed
+texts = [t for c, t in probe.archived_strings(sys.argv[4]) if c == "Address Text"]
 print("e2e: texts of the saved record:", texts)
 assert "Hello world" in texts, "the saved document lacks the corrected text"
 assert not any("Helo" in t or "wrld" in t for t in texts), "a misspelt word is still saved"
