@@ -163,7 +163,8 @@ TEST_F(FormatSpellingTest, ColourPanelFollowsASingleObjectAndFeedsTheSelection)
     panels.setTarget(format());
     panels.showColourPanel();
     selectOnly({a});
-    format()->updateColorPanel();
+    // The selection's notice brings the panel in step.
+    lw::NotificationQueue::shared().flush();
     EXPECT_EQ(panels.colour(), QColor(0, 128, 0));
     EXPECT_TRUE(format()->isDefaultColorWellActive());
 

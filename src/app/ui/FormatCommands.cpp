@@ -12,8 +12,10 @@
 #include "CFTCoreView.h"
 #include "CFTGroup.h"
 #include "DocumentWindow.h"
+#include "FTModelNotifications.h"
 #include "FormatPanels.h"
 #include "MainWindowMenuValidation.h"
+#include "NotificationCenter.h"
 #include "Strings.h"
 #include "TextStorage.h"
 #include "UndoManager.h"
@@ -135,11 +137,19 @@ FormatCommands::FormatCommands(CCMainWindowController &window)
                                            updateColorPanel();
                                        }
                                    });
+    // Selections made through the core view are announced by its notice.
+    NotificationCenter::shared().addObserver(
+        this, kFTSelectionOfObjectsChanged, nullptr, [this, &window](const Notification &notice) {
+            if (!notice.sender || notice.sender == static_cast<const void *>(&window)) {
+                updateColorPanel();
+            }
+        });
     FormatPanels::shared().setTarget(this);
 }
 
 FormatCommands::~FormatCommands()
 {
+    NotificationCenter::shared().removeObserversOwnedBy(this);
     QObject::disconnect(m_selectionWatch);
     QObject::disconnect(m_mainWatch);
     FormatPanels::shared().forgetTarget(this);
