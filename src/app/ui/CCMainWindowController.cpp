@@ -475,6 +475,10 @@ bool CCMainWindowController::revertDocumentToSaved()
             error);
         return false;
     }
+    // The reverted document may hold fewer pages than the one on show.
+    if (auto *pages = commandSet<PageCommands>()) {
+        pages->documentReloaded();
+    }
     m_scrollView->setupGeometryForDisplayCurrentPage();
     docView()->setNeedsDisplay();
     synchronizeWindowTitleWithDocumentName();

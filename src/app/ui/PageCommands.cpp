@@ -735,6 +735,24 @@ void PageCommands::movePages(const QList<int> &pages, int destination)
     undo.endUndoGrouping();
 }
 
+void PageCommands::documentReloaded()
+{
+    CFTCoreView *view = window().ftView();
+    if (!view || !window().ftDocument()) {
+        return;
+    }
+    if (int(view->currentPage()) >= pageCount()) {
+        view->setCurrentPage(0);
+    }
+    if (int(view->currentMasterPage()) >= masterPageCount()) {
+        view->setCurrentMasterPage(0);
+    }
+    refreshAfterSideChange();
+    postNow(kPagesChanges);
+    postNow(kMasterPagesChanged);
+    postQueued(view->isMasterPageMode() ? kCurrentMasterPageChanges : kCurrentPageChanges);
+}
+
 // Navigation --------------------------------------------------------------------------------------
 
 void PageCommands::goFirstPage()

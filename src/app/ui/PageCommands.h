@@ -136,6 +136,10 @@ public:
     // keeping their order, as one undo step "Move Page". Numbers that are not pages are skipped.
     void movePages(const QList<int> &pages, int destination);
 
+    // After the document was read again (revert): keeps the side on show within the lists and
+    // announces the new page lists.
+    void documentReloaded();
+
     // Navigation
     void goFirstPage();
     void goPrevPage();
