@@ -519,3 +519,22 @@ TEST_F(PageCommandsTest, MasterObjectsDrawUnderThePagesOwnOnTheCanvas)
     EXPECT_TRUE(near(image.pixelColor(pixelOf({125, 100})), Qt::red));
     EXPECT_FALSE(near(image.pixelColor(pixelOf({175, 100})), Qt::blue));
 }
+
+TEST_F(PageCommandsTest, ATwoSidedDocumentWithOnlyABackOpensOnTheBack)
+{
+    CADocument postcard(documentTypePostcard);
+    CFTCoreDoc *card = postcard.ftDocument();
+    ASSERT_GE(card->getSidesCount(false), 2u);
+    for (const bool background : {false, true}) {
+        for (CFTComponent *object : List(card->GetComponents(0, background, false))) {
+            card->DeleteObject(object, 0, background, false);
+        }
+    }
+    card->AddObject(new CFTFilledBasicShape(10.0, 10.0, 20.0, 20.0, &card->mDefComponentBox), 1,
+                    false, false);
+    CAMainWindowController other(&postcard);
+    // The canvas edits the back, not only the side control shows it.
+    EXPECT_EQ(other.ftView()->currentPage(), 1u);
+    EXPECT_EQ(other.scrollView()->sideControl()->currentIndex(), 1);
+    EXPECT_EQ(other.commandSet<PageCommands>()->selectedPages(), QSet<int>{1});
+}
