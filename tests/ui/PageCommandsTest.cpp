@@ -52,8 +52,8 @@ protected:
     }
     lw::CFTFilledBasicShape *colouredBox(QRectF r, const QColor &color)
     {
-        auto *shape = new CFTFilledBasicShape(r.x(), r.y(), r.width(), r.height(),
-                                              &doc()->mDefComponentBox);
+        auto *shape =
+            new CFTFilledBasicShape(r.x(), r.y(), r.width(), r.height(), &doc()->mDefComponentBox);
         shape->setType(1);
         shape->SetFilled(true);
         const CDDColor fill(float(color.redF()), float(color.greenF()), float(color.blueF()), 1.0f);
@@ -62,8 +62,7 @@ protected:
     }
     lw::CFTFilledBasicShape *boxOn(int side, bool background, bool master, double x = 10.0)
     {
-        auto *shape =
-            new CFTFilledBasicShape(x, 10.0, 20.0, 20.0, &doc()->mDefComponentBox);
+        auto *shape = new CFTFilledBasicShape(x, 10.0, 20.0, 20.0, &doc()->mDefComponentBox);
         doc()->AddObject(shape, side, background, master);
         return shape;
     }

@@ -51,28 +51,35 @@ const QString kShowForegroundDefault = QStringLiteral("FTShowForegroundObjects")
 
 const QStringList &handledActions()
 {
-    static const QStringList actions{
-        QStringLiteral("selectAllPages:"),        QStringLiteral("selectAllOddOrEvenPages:"),
-        QStringLiteral("addPage:"),               QStringLiteral("insertPage:"),
-        QStringLiteral("duplicatePage:"),         QStringLiteral("removePage:"),
-        QStringLiteral("movePageForward:"),       QStringLiteral("movePageBackward:"),
-        QStringLiteral("goFirstPage:"),           QStringLiteral("goPrevPage:"),
-        QStringLiteral("goNextPage:"),            QStringLiteral("goLastPage:"),
-        QStringLiteral("togglePageCommentWindowVisible:"),
-        QStringLiteral("switchToMasterPagePreview:"),
-        QStringLiteral("switchToDocumentPreview:"), QStringLiteral("editMasterPage:"),
-        QStringLiteral("addMasterPage:"),         QStringLiteral("duplicateMasterPage:"),
-        QStringLiteral("removeMasterPage:"),      QStringLiteral("selectMasterPageMenu:"),
-        QStringLiteral("setMasterPage:")};
+    static const QStringList actions{QStringLiteral("selectAllPages:"),
+                                     QStringLiteral("selectAllOddOrEvenPages:"),
+                                     QStringLiteral("addPage:"),
+                                     QStringLiteral("insertPage:"),
+                                     QStringLiteral("duplicatePage:"),
+                                     QStringLiteral("removePage:"),
+                                     QStringLiteral("movePageForward:"),
+                                     QStringLiteral("movePageBackward:"),
+                                     QStringLiteral("goFirstPage:"),
+                                     QStringLiteral("goPrevPage:"),
+                                     QStringLiteral("goNextPage:"),
+                                     QStringLiteral("goLastPage:"),
+                                     QStringLiteral("togglePageCommentWindowVisible:"),
+                                     QStringLiteral("switchToMasterPagePreview:"),
+                                     QStringLiteral("switchToDocumentPreview:"),
+                                     QStringLiteral("editMasterPage:"),
+                                     QStringLiteral("addMasterPage:"),
+                                     QStringLiteral("duplicateMasterPage:"),
+                                     QStringLiteral("removeMasterPage:"),
+                                     QStringLiteral("selectMasterPageMenu:"),
+                                     QStringLiteral("setMasterPage:")};
     return actions;
 }
 
 const QStringList &handledKeys()
 {
-    static const QStringList keys{kCurrentSide,           kCurrentSideForMenu,
-                                  kEditBackgroundMode,    kShowForegroundObjects,
-                                  kEditMasterPageMode,    kCurrentPageOrientation,
-                                  kCurrentPageSizeX,      kCurrentPageSizeY};
+    static const QStringList keys{
+        kCurrentSide,        kCurrentSideForMenu,     kEditBackgroundMode, kShowForegroundObjects,
+        kEditMasterPageMode, kCurrentPageOrientation, kCurrentPageSizeX,   kCurrentPageSizeY};
     return keys;
 }
 
@@ -155,7 +162,8 @@ bool PageCommands::validateAction(const QString &selector, QAction *action)
         return !master && pageCount() > 1;
     }
     if (selector == QLatin1String("addPage:") || selector == QLatin1String("insertPage:") ||
-        selector == QLatin1String("duplicatePage:") || selector == QLatin1String("setMasterPage:")) {
+        selector == QLatin1String("duplicatePage:") ||
+        selector == QLatin1String("setMasterPage:")) {
         return !master;
     }
     if (selector == QLatin1String("movePageForward:")) {
@@ -620,8 +628,8 @@ void PageCommands::deletePage(int page)
         contentOfPagesChanged({page});
     });
     if (view->operLayoutGuideline() &&
-        std::find(saved.guidelines.begin(), saved.guidelines.end(),
-                  view->operLayoutGuideline()) != saved.guidelines.end()) {
+        std::find(saved.guidelines.begin(), saved.guidelines.end(), view->operLayoutGuideline()) !=
+            saved.guidelines.end()) {
         view->setOperLayoutGuideline(nullptr);
     }
     doc->removePage(page);
@@ -656,8 +664,7 @@ bool PageCommands::moveForwardForPage(int page)
                        doc->movePageForward(page) == 0;
     if (moved) {
         showPage(*this, page + 1, [this] { refreshAfterSideChange(); });
-        window().undoManager().registerUndo(this,
-                                            [this, page] { moveBackwardForPage(page + 1); });
+        window().undoManager().registerUndo(this, [this, page] { moveBackwardForPage(page + 1); });
     }
     postNow(kPagesChanges);
     return moved;
@@ -670,8 +677,7 @@ bool PageCommands::moveBackwardForPage(int page)
                        page < pageCount() && doc->movePageBackward(page) == 0;
     if (moved) {
         showPage(*this, page - 1, [this] { refreshAfterSideChange(); });
-        window().undoManager().registerUndo(this,
-                                            [this, page] { moveForwardForPage(page - 1); });
+        window().undoManager().registerUndo(this, [this, page] { moveForwardForPage(page - 1); });
     }
     postNow(kPagesChanges);
     return moved;
@@ -903,8 +909,8 @@ void PageCommands::setCurrentPageSizeX(double width)
     const CFTCoreView *view = window().ftView();
     const std::optional<double> old = currentPageSizeX();
     // A size that is not a positive number would leave a page nothing can be drawn on.
-    if (!doc || !view || !window().document() || !old || *old == width ||
-        !std::isfinite(width) || width <= 0.0) {
+    if (!doc || !view || !window().document() || !old || *old == width || !std::isfinite(width) ||
+        width <= 0.0) {
         return;
     }
     const double delta = width - *old;
@@ -925,8 +931,8 @@ void PageCommands::setCurrentPageSizeY(double height)
     CFTCoreDoc *doc = window().ftDocument();
     const CFTCoreView *view = window().ftView();
     const std::optional<double> old = currentPageSizeY();
-    if (!doc || !view || !window().document() || !old || *old == height ||
-        !std::isfinite(height) || height <= 0.0) {
+    if (!doc || !view || !window().document() || !old || *old == height || !std::isfinite(height) ||
+        height <= 0.0) {
         return;
     }
     const double delta = height - *old;
@@ -962,8 +968,8 @@ bool PageCommands::setCommentOfPage(int page, const QString &comment)
         return true;
     }
     // An undo step, so that the comment counts as a change of the document to be saved.
-    window().undoManager().registerUndo(
-        this, [this, page, before] { setCommentOfPage(page, before); });
+    window().undoManager().registerUndo(this,
+                                        [this, page, before] { setCommentOfPage(page, before); });
     side->setComment(CDDString(comment));
     contentOfPagesChanged({page});
     return true;
@@ -1089,8 +1095,7 @@ bool PageCommands::duplicateForMasterPage(int masterPage)
     if (view->isMasterPageMode()) {
         setCurrentSide(made);
     }
-    window().undoManager().registerUndo(this,
-                                        [this, made] { deleteMasterPage(made, {}, 0); });
+    window().undoManager().registerUndo(this, [this, made] { deleteMasterPage(made, {}, 0); });
     postNow(kPagesChanges);
     postNow(kMasterPagesChanged);
     return true;
@@ -1116,8 +1121,7 @@ void PageCommands::removeMasterPage()
     }
     if (auto *objects = window().commandSet<ObjectCommands>()) {
         for (const bool background : {false, true}) {
-            const CFTCoreDoc::ComponentList list =
-                doc->GetComponents(masterPage, background, true);
+            const CFTCoreDoc::ComponentList list = doc->GetComponents(masterPage, background, true);
             for (auto it = list.rbegin(); it != list.rend(); ++it) {
                 objects->deleteObject(*it, ObjectPlace{masterPage, background, true});
             }
@@ -1208,9 +1212,8 @@ void PageCommands::createMasterPage(int masterPage, const QList<int> &pages, int
         postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
         redisplay();
     }
-    window().undoManager().registerUndo(this, [this, made, pages, oldMasterPage] {
-        deleteMasterPage(made, pages, oldMasterPage);
-    });
+    window().undoManager().registerUndo(
+        this, [this, made, pages, oldMasterPage] { deleteMasterPage(made, pages, oldMasterPage); });
     postNow(kPagesChanges);
     postNow(kMasterPagesChanged);
 }
@@ -1223,8 +1226,8 @@ void PageCommands::setMasterPageForPage(int page, int masterPage)
     }
     const int old = masterPageOfPage(page);
     doc->setMasterPageForPage(page, masterPage);
-    window().undoManager().registerUndo(
-        this, [this, page, old] { setMasterPageForPage(page, old); });
+    window().undoManager().registerUndo(this,
+                                        [this, page, old] { setMasterPageForPage(page, old); });
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
     if (window().docView()) {
         window().docView()->selectionChanged();
