@@ -537,3 +537,29 @@ TEST_F(PageCommandsTest, ATwoSidedDocumentWithOnlyABackOpensOnTheBack)
     EXPECT_EQ(other.scrollView()->sideControl()->currentIndex(), 1);
     EXPECT_EQ(other.commandSet<PageCommands>()->selectedPages(), QSet<int>{1});
 }
+
+TEST_F(PageCommandsTest, ShowingTheSideOfAnEditedTextKeepsTheSelection)
+{
+    makePages(3);
+    const int master = doc()->addMasterPageAt(-1);
+    CFTComponent *object = boxOn(0, false, false);
+    view()->selectOnly(object);
+    QSignalSpy current(pages(), &PageCommands::currentPageChanges);
+    QSignalSpy changed(pages(), &PageCommands::pagesChanges);
+
+    pages()->showSideForEditing(false, 2, true);
+    flush();
+    EXPECT_EQ(view()->currentPage(), 2u);
+    EXPECT_TRUE(view()->isBackgroundMode());
+    EXPECT_EQ(view()->selection(), (CFTCoreView::ComponentList{object}));
+    EXPECT_EQ(pages()->selectedPages(), QSet<int>{2});
+    EXPECT_EQ(current.count(), 1);
+    EXPECT_EQ(changed.count(), 0);
+
+    pages()->showSideForEditing(true, master, false);
+    EXPECT_EQ(pages()->editMasterPageMode(), true);
+    EXPECT_EQ(pages()->currentSide(), master);
+    EXPECT_EQ(changed.count(), 1);
+    pages()->showSideForEditing(true, master + 1, false); // no such master page
+    EXPECT_EQ(pages()->currentSide(), master);
+}

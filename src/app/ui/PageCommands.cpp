@@ -741,6 +741,48 @@ void PageCommands::movePages(const QList<int> &pages, int destination)
     undo.endUndoGrouping();
 }
 
+void PageCommands::showSideForEditing(bool master, int side, bool background)
+{
+    CFTCoreView *view = window().ftView();
+    if (!view || !window().ftDocument() || side < 0 ||
+        side >= (master ? masterPageCount() : pageCount())) {
+        return;
+    }
+    const bool leftMasterMode = view->isMasterPageMode() && !master;
+    const bool modeChanged = view->isMasterPageMode() != master;
+    const bool sideChanged = modeChanged || view->currentSideIndex() != side;
+    view->setMasterPageMode(master);
+    if (master) {
+        view->setCurrentMasterPage(unsigned(side));
+    } else {
+        view->setCurrentPage(unsigned(side));
+        if (window().scrollView()) {
+            window().scrollView()->setCurrentSide(side);
+        }
+    }
+    if (view->isBackgroundMode() != background) {
+        window().willChangeValueForKey(kEditBackgroundMode);
+        view->setBackgroundMode(background);
+        window().didChangeValueForKey(kEditBackgroundMode);
+    }
+    if (window().scrollView()) {
+        window().scrollView()->setEditBackgroundMode(background);
+    }
+    if (!sideChanged) {
+        return;
+    }
+    setSelectedPages({side});
+    sideKeysChanged();
+    postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
+    if (leftMasterMode) {
+        postNow(kMasterPagesChanged);
+    }
+    if (modeChanged) {
+        postNow(kPagesChanges);
+    }
+    postQueued(master ? kCurrentMasterPageChanges : kCurrentPageChanges);
+}
+
 void PageCommands::documentReloaded()
 {
     CFTCoreView *view = window().ftView();
