@@ -536,6 +536,13 @@ TEST_F(PageCommandsTest, ATwoSidedDocumentWithOnlyABackOpensOnTheBack)
     EXPECT_EQ(other.ftView()->currentPage(), 1u);
     EXPECT_EQ(other.scrollView()->sideControl()->currentIndex(), 1);
     EXPECT_EQ(other.commandSet<PageCommands>()->selectedPages(), QSet<int>{1});
+
+    // The View menu's front/back item reads and sets the side; a label has no sides to show.
+    EXPECT_EQ(other.value(QStringLiteral("currentSideForMenu")), QVariant(1));
+    other.setValue(QStringLiteral("currentSideForMenu"), false);
+    EXPECT_EQ(other.ftView()->currentPage(), 0u);
+    EXPECT_EQ(other.scrollView()->sideControl()->currentIndex(), 0);
+    EXPECT_TRUE(isKeyValueMarker(window->value(QStringLiteral("currentSideForMenu"))));
 }
 
 TEST_F(PageCommandsTest, ShowingTheSideOfAnEditedTextKeepsTheSelection)
