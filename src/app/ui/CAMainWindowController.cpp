@@ -14,6 +14,7 @@
 #include "FormatCommands.h"
 #include "GuidelineCommands.h"
 #include "ObjectCommands.h"
+#include "PageCommands.h"
 #include "PictureCommands.h"
 #include "SpellingCommands.h"
 #include "Strings.h"
@@ -27,6 +28,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<ObjectCommands>(*this));
     addCommandSet(std::make_unique<ArrangeCommands>(*this));
     addCommandSet(std::make_unique<GuidelineCommands>(*this));
+    addCommandSet(std::make_unique<PageCommands>(*this));
     addCommandSet(std::make_unique<PictureCommands>(*this));
     addCommandSet(std::make_unique<ClipboardCommands>(*this));
     addCommandSet(std::make_unique<CanvasDropCommands>(*this));
@@ -43,7 +45,8 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     if (document->ftDocument()->getDocumentType() == 0) {
         scrollView()->removeFrontBack();
     } else if (document->ftDocument()->isEmpty(0) && !document->ftDocument()->isEmpty(1)) {
-        scrollView()->setCurrentSide(1);
+        // Through the page commands, so that the canvas shows the back too, not only the control.
+        commandSet<PageCommands>()->setCurrentSide(1);
     }
 }
 
