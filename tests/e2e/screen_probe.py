@@ -149,6 +149,33 @@ def objects(record_path):
             for page in root["Document Contents"] for c in page.get("Components", [])]
 
 
+def list_box(png, grey=242):
+    """The box of the page thumbnail list: the columns of the screen's right half that are
+    mostly the list's light grey, and the rows that grey spans there."""
+    width, height, px = read_ppm(png)
+
+    def is_grey(x, y):
+        i = (y * width + x) * 3
+        return px[i] == grey and px[i + 1] == grey and px[i + 2] == grey
+
+    columns = [x for x in range(width // 2, width)
+               if sum(1 for y in range(height) if is_grey(x, y)) > height // 4]
+    if not columns:
+        raise SystemExit("no thumbnail list on the screen")
+    left, right = min(columns), max(columns)
+    middle = (left + right) // 2
+    rows = [y for y in range(height) if is_grey(left + 1, y) or is_grey(middle, y)]
+    return left, min(rows), right - left + 1, max(rows) - min(rows) + 1
+
+
+def pages(record_path):
+    """Per page in order: the number of foreground objects, background objects and the comment."""
+    with open(record_path, "rb") as f:
+        root = plistlib.load(f)
+    return [(len(page.get("Components", [])), len(page.get("Back Components", [])),
+             page.get("Comment", "")) for page in root["Document Contents"]]
+
+
 def main():
     command = sys.argv[1]
     if command == "page-rect":
@@ -160,6 +187,11 @@ def main():
     elif command == "objects":
         for class_id, bounds in objects(sys.argv[2]):
             print("%s\t%s" % (class_id, bounds))
+    elif command == "list-box":
+        print(*list_box(sys.argv[2]))
+    elif command == "pages":
+        for foreground, background, comment in pages(sys.argv[2]):
+            print("%d\t%d\t%s" % (foreground, background, comment))
     elif command == "moved-only":
         sys.exit(moved_only(sys.argv[2], sys.argv[3]))
     else:

@@ -13,6 +13,7 @@
 #include "ClipboardCommands.h"
 #include "GuidelineCommands.h"
 #include "ObjectCommands.h"
+#include "PageNavigatorCommands.h"
 #include "PictureCommands.h"
 #include "Strings.h"
 #include "ToolCommands.h"
@@ -30,6 +31,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<CanvasDropCommands>(*this));
     addCommandSet(std::make_unique<CatalogCommands>(*this));
     addCommandSet(std::make_unique<ToolCommands>(*this));
+    addCommandSet(std::make_unique<PageNavigatorCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     // The side catalog opens on the pane shown last.
     catalogTabView()->selectTabViewWithIdentifier(CAEnvironment::catalogDesignItemId());
