@@ -16,6 +16,7 @@
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
 #include "MainMenu.h"
+#include "PageCommands.h"
 #include "UndoManager.h"
 #include "WindowCommandSet.h"
 
@@ -421,6 +422,22 @@ TEST_F(WindowControllerTest, RevertGoesBackToTheSavedDocument)
     EXPECT_EQ(recipientBlock(*document)->GetNSBoundRect().topLeft(), before.topLeft());
     EXPECT_TRUE(window->ftView()->selection().empty());
     EXPECT_FALSE(enabled(QStringLiteral("undo:")));
+}
+
+TEST_F(WindowControllerTest, RevertKeepsTheSideOnShowWithinThePages)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    PageCommands *pages = window->commandSet<PageCommands>();
+    const int count = pages->pageCount();
+    pages->addPage();
+    pages->addPage();
+    ASSERT_EQ(pages->currentSide(), count + 1);
+    document->undoManager().closeOpenGroups(); // as the event loop does
+    prompts.revert = true;
+    choose(QStringLiteral("revertDocumentToSaved:"));
+    EXPECT_EQ(pages->pageCount(), count);
+    EXPECT_LT(pages->currentSide().value(), count);
+    EXPECT_EQ(pages->selectedPages(), QSet<int>{pages->currentSide().value()});
 }
 
 TEST_F(WindowControllerTest, AnAutosaveAsksBeforeOverwritingAFileChangedElsewhere)

@@ -13,6 +13,7 @@
 #include "ClipboardCommands.h"
 #include "GuidelineCommands.h"
 #include "ObjectCommands.h"
+#include "PageCommands.h"
 #include "PageNavigatorCommands.h"
 #include "PictureCommands.h"
 #include "Strings.h"
@@ -26,6 +27,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<ObjectCommands>(*this));
     addCommandSet(std::make_unique<ArrangeCommands>(*this));
     addCommandSet(std::make_unique<GuidelineCommands>(*this));
+    addCommandSet(std::make_unique<PageCommands>(*this));
     addCommandSet(std::make_unique<PictureCommands>(*this));
     addCommandSet(std::make_unique<ClipboardCommands>(*this));
     addCommandSet(std::make_unique<CanvasDropCommands>(*this));
@@ -41,7 +43,8 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     if (document->ftDocument()->getDocumentType() == 0) {
         scrollView()->removeFrontBack();
     } else if (document->ftDocument()->isEmpty(0) && !document->ftDocument()->isEmpty(1)) {
-        scrollView()->setCurrentSide(1);
+        // Through the page commands, so that the canvas shows the back too, not only the control.
+        commandSet<PageCommands>()->setCurrentSide(1);
     }
 }
 

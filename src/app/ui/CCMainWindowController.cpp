@@ -17,6 +17,7 @@
 #include "MainMenu.h"
 #include "FTModelNotifications.h"
 #include "MeasurementUnits.h"
+#include "PageCommands.h"
 #include "NotificationCenter.h"
 #include "PropertyList.h"
 #include "UndoManager.h"
@@ -77,6 +78,15 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     setKeysAffecting(kZoomFitWidth, {kFitSizeMode});
     setKeysAffecting(kZoomFitHeight, {kFitSizeMode});
     setKeysAffecting(kZoomFitPage, {kFitSizeMode});
+    // Keys of the page commands that follow the side on show and the layer.
+    const QString currentSide = QStringLiteral("currentSide");
+    setKeysAffecting(QStringLiteral("currentPageSizeX"), {currentSide});
+    setKeysAffecting(QStringLiteral("currentPageSizeY"), {currentSide});
+    setKeysAffecting(QStringLiteral("currentSideForMenu"), {currentSide});
+    setKeysAffecting(QStringLiteral("currentPageOrientation"),
+                     {QStringLiteral("currentPageSizeX"), QStringLiteral("currentPageSizeY")});
+    setKeysAffecting(QStringLiteral("showForegroundObjects"),
+                     {QStringLiteral("editBackgroundMode")});
     m_window = new DocumentWindow;
     m_window->setShouldClose([this] { return windowShouldClose(); });
     connect(m_window, &DocumentWindow::activeChanged, this, [this](bool active) {
@@ -465,6 +475,10 @@ bool CCMainWindowController::revertDocumentToSaved()
             error);
         return false;
     }
+    // The reverted document may hold fewer pages than the one on show.
+    if (auto *pages = commandSet<PageCommands>()) {
+        pages->documentReloaded();
+    }
     m_scrollView->setupGeometryForDisplayCurrentPage();
     docView()->setNeedsDisplay();
     synchronizeWindowTitleWithDocumentName();
@@ -714,6 +728,14 @@ MainWindowMenuValidation::State CCMainWindowController::menuValidationState() co
         state.selectionCount = static_cast<int>(m_ftView->selection().size());
         state.currentListCount = static_cast<int>(m_ftView->GetCurrentComponents().size());
         state.editBackgroundMode = m_ftView->isBackgroundMode();
+        if (const CFTCoreDoc *doc = ftDocument(); doc && commandSet<PageCommands>()) {
+            for (int page : commandSet<PageCommands>()->selectedPages()) {
+                state.selectedPagesMasters.insert(
+                    page >= 0 ? doc->getMasterPageIndexForPage(unsigned(page)) : -1);
+            }
+            state.currentSideMaster =
+                doc->getMasterPageIndexForPage(unsigned(m_ftView->currentSideIndex()));
+        }
     }
     state.rulersVisible = m_scrollView->rulersVisible();
     state.spellingAsYouTypeDefault = CCEnvironment::checkSpellingAsYouTypeOnDefault();

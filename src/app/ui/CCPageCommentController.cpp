@@ -116,6 +116,9 @@ void CCPageCommentController::setHost(PageNavigatorHost *host)
                                      &CCPageCommentController::updateControls)
                           << connect(host, &PageNavigatorHost::currentPageChanged, this,
                                      &CCPageCommentController::updateControls)
+                          // An undone or redone comment shows at once.
+                          << connect(host, &PageNavigatorHost::contentOfPagesChanged, this,
+                                     &CCPageCommentController::updateControls)
                           << connect(host, &QObject::destroyed, this, [this] { setHost(nullptr); });
     }
     updateControls();

@@ -7,6 +7,7 @@
 #include "CCMainWindowController.h"
 #include "CCPageCommentController.h"
 #include "MainWindowMenuValidation.h"
+#include "PageCommands.h"
 #include "UserDefaults.h"
 #include "WindowPageNavigatorHost.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 const QString kVisibleKey = QStringLiteral("PagesPreviewPanelVisible");
 const QString kTogglePanel = QStringLiteral("togglePagesPreviewPanel:");
-const QString kToggleComment = QStringLiteral("togglePageCommentWindowVisible:");
 // Room for one 88-point cell, the small scroller and a little margin.
 constexpr int kPanelWidth = 112;
 
@@ -61,6 +61,24 @@ PageNavigatorCommands::PageNavigatorCommands(CCMainWindowController &window)
     m_visible = true;
     m_tabView->setVisible(true);
     setPagesPreviewPanelVisible(UserDefaults::shared().boolean(kVisibleKey, true));
+
+    if (PageCommands *pages = window.commandSet<PageCommands>()) {
+        pages->setMasterPagePreviewHandler([this](bool master) {
+            if (m_tabView) {
+                m_tabView->setCurrentWidget(master ? static_cast<QWidget *>(
+                                                         m_controller->masterPagePreviewView())
+                                                   : m_controller->documentPreviewView());
+            }
+        });
+        pages->setPageCommentPanelHandler(
+            [this] {
+                CCPageCommentController *panel =
+                    CCPageCommentController::sharedPageCommentController();
+                panel->setMainWindowController(&this->window());
+                panel->toggleWindowVisible();
+            },
+            [] { return CCPageCommentController::isSharedWindowVisible(); });
+    }
 
     // The page comment panel follows the main document window.
     QObject::connect(&window, &CCMainWindowController::mainWindowChanged, m_host.get(),
@@ -104,14 +122,13 @@ void PageNavigatorCommands::setPagesPreviewPanelVisible(bool visible)
 
 bool PageNavigatorCommands::respondsToAction(const QString &selector) const
 {
-    return selector == kTogglePanel || selector == kToggleComment;
+    return selector == kTogglePanel;
 }
 
 bool PageNavigatorCommands::validateAction(const QString &selector, QAction *action)
 {
     MainWindowMenuValidation::State state;
     state.pagesPreviewVisible = m_visible;
-    state.pageCommentVisible = CCPageCommentController::isSharedWindowVisible();
     const MainWindowMenuValidation::Result result =
         MainWindowMenuValidation::validate(selector, -1, action ? action->text() : QString(), state);
     if (action && result.title) {
@@ -124,10 +141,6 @@ void PageNavigatorCommands::performAction(const QString &selector, QAction *)
 {
     if (selector == kTogglePanel) {
         setPagesPreviewPanelVisible(!m_visible);
-    } else if (selector == kToggleComment) {
-        CCPageCommentController *panel = CCPageCommentController::sharedPageCommentController();
-        panel->setMainWindowController(&window());
-        panel->toggleWindowVisible();
     }
 }
 

@@ -4,8 +4,9 @@
 // and the master-page navigator ("masterpage_preview") that follows the window's master-page
 // mode, at the right of the canvas in the window's split view, and answers
 // "togglePagesPreviewPanel:" (the View menu and the toolbar; shown or hidden as the setting
-// "PagesPreviewPanelVisible" says, shown when missing) and "togglePageCommentWindowVisible:"
-// with their menu titles. The window's PageNavigatorHost is made and owned here. Main thread only.
+// "PagesPreviewPanelVisible" says, shown when missing) with its menu title, and gives the
+// window's page commands the page comment panel to toggle. The window's PageNavigatorHost is
+// made and owned here. Main thread only.
 
 #include "WindowCommandSet.h"
 

@@ -7,9 +7,12 @@
 #include "CFTComponent.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
+#include "PageCommands.h"
 #include "UndoManager.h"
 
 #include <QAction>
+
+#include <optional>
 
 namespace lw {
 
@@ -23,6 +26,24 @@ WindowPageNavigatorHost::WindowPageNavigatorHost(CCMainWindowController &window)
         connect(&undo, &UndoManager::willCloseUndoGroup, this,
                 &PageNavigatorHost::undoStepChanged);
     }
+    if (PageCommands *pages = m_window.commandSet<PageCommands>()) {
+        connect(pages, &PageCommands::pagesChanges, this, &PageNavigatorHost::pagesChanged);
+        connect(pages, &PageCommands::masterPagesChanged, this,
+                &PageNavigatorHost::masterPagesChanged);
+        connect(pages, &PageCommands::currentPageChanges, this,
+                &PageNavigatorHost::currentPageChanged);
+        connect(pages, &PageCommands::currentMasterPageChanges, this,
+                &PageNavigatorHost::currentMasterPageChanged);
+        connect(pages, &PageCommands::listOfSelectedPagesChanges, this,
+                &PageNavigatorHost::selectedPagesChanged);
+        connect(pages, &PageCommands::contentOfPagesChanges, this,
+                &PageNavigatorHost::contentOfPagesChanged);
+    }
+}
+
+PageCommands *WindowPageNavigatorHost::pages() const
+{
+    return m_window.commandSet<PageCommands>();
 }
 
 WindowPageNavigatorHost::~WindowPageNavigatorHost() = default;
@@ -44,7 +65,11 @@ int WindowPageNavigatorHost::currentSide() const
 
 std::set<int> WindowPageNavigatorHost::selectedPages() const
 {
-    return {currentSide()};
+    if (!pages()) {
+        return {currentSide()};
+    }
+    const QSet<int> selected = pages()->selectedPages();
+    return {selected.begin(), selected.end()};
 }
 
 bool WindowPageNavigatorHost::isEditingText() const
@@ -60,17 +85,51 @@ bool WindowPageNavigatorHost::isEditingText() const
     return false;
 }
 
-void WindowPageNavigatorHost::setCurrentSide(int) {}
+void WindowPageNavigatorHost::setCurrentSide(int side)
+{
+    if (PageCommands *commands = pages()) {
+        commands->setCurrentSide(side);
+    }
+}
 
-void WindowPageNavigatorHost::setSelectedPages(const std::set<int> &) {}
+void WindowPageNavigatorHost::setSelectedPages(const std::set<int> &selected)
+{
+    if (PageCommands *commands = pages()) {
+        commands->setSelectedPages(QSet<int>(selected.begin(), selected.end()));
+    }
+}
 
-void WindowPageNavigatorHost::movePages(const std::vector<int> &, int) {}
+void WindowPageNavigatorHost::movePages(const std::vector<int> &moved, int destination)
+{
+    if (PageCommands *commands = pages()) {
+        commands->movePages(QList<int>(moved.begin(), moved.end()), destination);
+    }
+}
 
-void WindowPageNavigatorHost::copyPages(const CFTCoreDoc &, const std::vector<int> &, int) {}
+void WindowPageNavigatorHost::copyPages(const CFTCoreDoc &source, const std::vector<int> &copied,
+                                        int destination)
+{
+    if (PageCommands *commands = pages()) {
+        commands->insertPagesFromDocument(&source, QList<int>(copied.begin(), copied.end()),
+                                          destination);
+    }
+}
 
-void WindowPageNavigatorHost::setPageComment(int, const QString &) {}
+void WindowPageNavigatorHost::setPageComment(int page, const QString &comment)
+{
+    if (PageCommands *commands = pages()) {
+        commands->setCommentOfPage(page, comment);
+    }
+}
 
-void WindowPageNavigatorHost::turnCurrentSide() {}
+void WindowPageNavigatorHost::turnCurrentSide()
+{
+    PageCommands *commands = pages();
+    const std::optional<int> orientation = commands ? commands->currentPageOrientation() : std::nullopt;
+    if (orientation) {
+        commands->setCurrentPageOrientation(*orientation == 0 ? 1 : 0);
+    }
+}
 
 void WindowPageNavigatorHost::perform(const QString &selector, int tag)
 {

@@ -9,6 +9,7 @@
 namespace lw {
 
 class CCMainWindowController;
+class PageCommands;
 
 class WindowPageNavigatorHost : public PageNavigatorHost
 {
@@ -33,6 +34,9 @@ public:
     void perform(const QString &selector, int tag = -1) override;
 
 private:
+    // The window's page commands; null in a window without them (nothing then changes).
+    PageCommands *pages() const;
+
     CCMainWindowController &m_window;
 };
 
