@@ -162,10 +162,30 @@ def list_box(png, grey=242):
                if sum(1 for y in range(height) if is_grey(x, y)) > height // 4]
     if not columns:
         raise SystemExit("no thumbnail list on the screen")
+    # A lone grey column (a shadow's gradient) is not the list: it spans ten columns at least.
+    found = set(columns)
+    columns = [x for x in columns if all(x + k in found for k in range(10))
+               or all(x - k in found for k in range(10))]
+    if not columns:
+        raise SystemExit("no thumbnail list on the screen")
     left, right = min(columns), max(columns)
-    middle = (left + right) // 2
-    rows = [y for y in range(height) if is_grey(left + 1, y) or is_grey(middle, y)]
-    return left, min(rows), right - left + 1, max(rows) - min(rows) + 1
+
+    def in_list(y):
+        # A cell's left margin: the list's grey, or the highlight of a selected page.
+        i = (y * width + left + 2) * 3
+        return is_grey(left + 2, y) or (px[i], px[i + 1], px[i + 2]) == (181, 213, 255)
+
+    # The longest run of rows down that margin is the list (the buttons above it differ).
+    best, best_top, run_top = 0, 0, None
+    for y in range(height + 1):
+        if y < height and in_list(y):
+            if run_top is None:
+                run_top = y
+        elif run_top is not None:
+            if y - run_top > best:
+                best, best_top = y - run_top, run_top
+            run_top = None
+    return left, best_top, right - left + 1, best
 
 
 def pages(record_path):
