@@ -4,15 +4,15 @@
 // destroying the controller first lets both views go of the window. The views belong to the
 // widget they are put in (the window's navigator panel). Main thread only.
 
+#include "CCDocMasterPagePreviewView.h"
+#include "CCDocPagesPreviewView.h"
+
 #include <QObject>
 #include <QPointer>
 
 namespace lw {
 
 class ActionRouter;
-class CCDocMasterPagePreviewView;
-class CCDocPagesPreviewView;
-class PageNavigatorHost;
 
 class CCDocPagesPreviewController : public QObject
 {

@@ -242,7 +242,11 @@ void CCDocPagesPreviewView::updateMPMenu()
     const int master = current < int(document->getSidesCount(false))
                            ? document->getMasterPageIndexForPage(unsigned(current))
                            : -1;
-    m_editMasterPageMenu->clear();
+    // The menu may be rebuilt while one of its items runs: the old items go later.
+    for (QAction *action : m_editMasterPageMenu->actions()) {
+        m_editMasterPageMenu->removeAction(action);
+        action->deleteLater();
+    }
     using Kind = PagesPreviewRules::MenuEntry::Kind;
     for (const auto &entry :
          PagesPreviewRules::masterPageMenu(int(document->getSidesCount(true)), master)) {
