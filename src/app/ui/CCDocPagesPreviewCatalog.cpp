@@ -403,7 +403,7 @@ void CCDocPagesPreviewCatalog::dragEnterEvent(QDragEnterEvent *event)
         setRows(std::move(rows));
     }
     m_isDragNDrop = true;
-    m_destination = PagesPreviewRules::dropDestination({}, 0.0);
+    m_destination = destinationAt(event->position().y());
     event->setDropAction(dragSource() == this ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
     viewport()->update();
@@ -415,18 +415,23 @@ void CCDocPagesPreviewCatalog::dragMoveEvent(QDragMoveEvent *event)
         event->ignore();
         return;
     }
-    std::vector<double> middles;
-    middles.reserve(m_rows.size());
-    for (int row = 0; row < int(m_rows.size()); ++row) {
-        middles.push_back(viewportRect(row).center().y());
-    }
-    const int destination = PagesPreviewRules::dropDestination(middles, event->position().y());
+    const int destination = destinationAt(event->position().y());
     if (destination != m_destination) {
         m_destination = destination;
         viewport()->update();
     }
     event->setDropAction(dragSource() == this ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
+}
+
+int CCDocPagesPreviewCatalog::destinationAt(double y) const
+{
+    std::vector<double> middles;
+    middles.reserve(m_rows.size());
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        middles.push_back(viewportRect(row).center().y());
+    }
+    return PagesPreviewRules::dropDestination(middles, y);
 }
 
 void CCDocPagesPreviewCatalog::dragLeaveEvent(QDragLeaveEvent *event)

@@ -88,6 +88,8 @@ private:
     void showContextMenu(int row, const QPoint &globalPos);
     void setRows(std::vector<int> rows);
     void endDrag();
+    // The row before which pages dropped at viewport height `y` go.
+    int destinationAt(double y) const;
     bool masterPageMode() const;
 
     QPointer<PageNavigatorHost> m_host;
