@@ -13,14 +13,15 @@
 #include <QColor>
 #include <QImage>
 
-#include <cstdlib>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 using lw::DocumentExporter;
 
 namespace {
 
-lw::CFTFilledBasicShape *filledBox(double x, double y, double w, double h, const lw::CDDColor &color)
+lw::CFTFilledBasicShape *filledBox(double x, double y, double w, double h,
+                                   const lw::CDDColor &color)
 {
     auto *box = new lw::CFTFilledBasicShape(x, y, w, h, nullptr);
     box->setType(1);

@@ -52,8 +52,8 @@ protected:
     }
     lw::CFTFilledBasicShape *colouredBox(QRectF r, const QColor &color)
     {
-        auto *shape = new CFTFilledBasicShape(r.x(), r.y(), r.width(), r.height(),
-                                              &doc()->mDefComponentBox);
+        auto *shape =
+            new CFTFilledBasicShape(r.x(), r.y(), r.width(), r.height(), &doc()->mDefComponentBox);
         shape->setType(1);
         shape->SetFilled(true);
         const CDDColor fill(float(color.redF()), float(color.greenF()), float(color.blueF()), 1.0f);
@@ -62,8 +62,7 @@ protected:
     }
     lw::CFTFilledBasicShape *boxOn(int side, bool background, bool master, double x = 10.0)
     {
-        auto *shape =
-            new CFTFilledBasicShape(x, 10.0, 20.0, 20.0, &doc()->mDefComponentBox);
+        auto *shape = new CFTFilledBasicShape(x, 10.0, 20.0, 20.0, &doc()->mDefComponentBox);
         doc()->AddObject(shape, side, background, master);
         return shape;
     }
@@ -518,4 +517,56 @@ TEST_F(PageCommandsTest, MasterObjectsDrawUnderThePagesOwnOnTheCanvas)
     image = window->docView()->grab().toImage();
     EXPECT_TRUE(near(image.pixelColor(pixelOf({125, 100})), Qt::red));
     EXPECT_FALSE(near(image.pixelColor(pixelOf({175, 100})), Qt::blue));
+}
+
+TEST_F(PageCommandsTest, ATwoSidedDocumentWithOnlyABackOpensOnTheBack)
+{
+    CADocument postcard(documentTypePostcard);
+    CFTCoreDoc *card = postcard.ftDocument();
+    ASSERT_GE(card->getSidesCount(false), 2u);
+    for (const bool background : {false, true}) {
+        for (CFTComponent *object : List(card->GetComponents(0, background, false))) {
+            card->DeleteObject(object, 0, background, false);
+        }
+    }
+    card->AddObject(new CFTFilledBasicShape(10.0, 10.0, 20.0, 20.0, &card->mDefComponentBox), 1,
+                    false, false);
+    CAMainWindowController other(&postcard);
+    // The canvas edits the back, not only the side control shows it.
+    EXPECT_EQ(other.ftView()->currentPage(), 1u);
+    EXPECT_EQ(other.scrollView()->sideControl()->currentIndex(), 1);
+    EXPECT_EQ(other.commandSet<PageCommands>()->selectedPages(), QSet<int>{1});
+
+    // The View menu's front/back item reads and sets the side; a label has no sides to show.
+    EXPECT_EQ(other.value(QStringLiteral("currentSideForMenu")), QVariant(1));
+    other.setValue(QStringLiteral("currentSideForMenu"), false);
+    EXPECT_EQ(other.ftView()->currentPage(), 0u);
+    EXPECT_EQ(other.scrollView()->sideControl()->currentIndex(), 0);
+    EXPECT_TRUE(isKeyValueMarker(window->value(QStringLiteral("currentSideForMenu"))));
+}
+
+TEST_F(PageCommandsTest, ShowingTheSideOfAnEditedTextKeepsTheSelection)
+{
+    makePages(3);
+    const int master = doc()->addMasterPageAt(-1);
+    CFTComponent *object = boxOn(0, false, false);
+    view()->selectOnly(object);
+    QSignalSpy current(pages(), &PageCommands::currentPageChanges);
+    QSignalSpy changed(pages(), &PageCommands::pagesChanges);
+
+    pages()->showSideForEditing(false, 2, true);
+    flush();
+    EXPECT_EQ(view()->currentPage(), 2u);
+    EXPECT_TRUE(view()->isBackgroundMode());
+    EXPECT_EQ(view()->selection(), (CFTCoreView::ComponentList{object}));
+    EXPECT_EQ(pages()->selectedPages(), QSet<int>{2});
+    EXPECT_EQ(current.count(), 1);
+    EXPECT_EQ(changed.count(), 0);
+
+    pages()->showSideForEditing(true, master, false);
+    EXPECT_EQ(pages()->editMasterPageMode(), true);
+    EXPECT_EQ(pages()->currentSide(), master);
+    EXPECT_EQ(changed.count(), 1);
+    pages()->showSideForEditing(true, master + 1, false); // no such master page
+    EXPECT_EQ(pages()->currentSide(), master);
 }

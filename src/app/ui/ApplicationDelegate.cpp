@@ -16,6 +16,7 @@
 #include "CCDocScrollView.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
+#include "PageCommands.h"
 #include "RecentDocuments.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
@@ -309,15 +310,19 @@ void ApplicationDelegate::installTextEditing()
             if (!view) {
                 return;
             }
-            view->setMasterPageMode(at.master);
-            if (at.master) {
-                view->setCurrentMasterPage(unsigned(at.side));
+            if (auto *pages = window->commandSet<PageCommands>()) {
+                pages->showSideForEditing(at.master, at.side, at.backLayer);
             } else {
-                view->setCurrentPage(unsigned(at.side));
-                window->scrollView()->setCurrentSide(at.side);
+                view->setMasterPageMode(at.master);
+                if (at.master) {
+                    view->setCurrentMasterPage(unsigned(at.side));
+                } else {
+                    view->setCurrentPage(unsigned(at.side));
+                    window->scrollView()->setCurrentSide(at.side);
+                }
+                view->setBackgroundMode(at.backLayer);
+                window->scrollView()->setEditBackgroundMode(at.backLayer);
             }
-            view->setBackgroundMode(at.backLayer);
-            window->scrollView()->setEditBackgroundMode(at.backLayer);
             view->selectOnly(frame);
             window->scrollView()->setupGeometryForDisplayCurrentPage();
             window->docView()->setNeedsDisplay();

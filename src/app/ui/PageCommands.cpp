@@ -51,28 +51,35 @@ const QString kShowForegroundDefault = QStringLiteral("FTShowForegroundObjects")
 
 const QStringList &handledActions()
 {
-    static const QStringList actions{
-        QStringLiteral("selectAllPages:"),        QStringLiteral("selectAllOddOrEvenPages:"),
-        QStringLiteral("addPage:"),               QStringLiteral("insertPage:"),
-        QStringLiteral("duplicatePage:"),         QStringLiteral("removePage:"),
-        QStringLiteral("movePageForward:"),       QStringLiteral("movePageBackward:"),
-        QStringLiteral("goFirstPage:"),           QStringLiteral("goPrevPage:"),
-        QStringLiteral("goNextPage:"),            QStringLiteral("goLastPage:"),
-        QStringLiteral("togglePageCommentWindowVisible:"),
-        QStringLiteral("switchToMasterPagePreview:"),
-        QStringLiteral("switchToDocumentPreview:"), QStringLiteral("editMasterPage:"),
-        QStringLiteral("addMasterPage:"),         QStringLiteral("duplicateMasterPage:"),
-        QStringLiteral("removeMasterPage:"),      QStringLiteral("selectMasterPageMenu:"),
-        QStringLiteral("setMasterPage:")};
+    static const QStringList actions{QStringLiteral("selectAllPages:"),
+                                     QStringLiteral("selectAllOddOrEvenPages:"),
+                                     QStringLiteral("addPage:"),
+                                     QStringLiteral("insertPage:"),
+                                     QStringLiteral("duplicatePage:"),
+                                     QStringLiteral("removePage:"),
+                                     QStringLiteral("movePageForward:"),
+                                     QStringLiteral("movePageBackward:"),
+                                     QStringLiteral("goFirstPage:"),
+                                     QStringLiteral("goPrevPage:"),
+                                     QStringLiteral("goNextPage:"),
+                                     QStringLiteral("goLastPage:"),
+                                     QStringLiteral("togglePageCommentWindowVisible:"),
+                                     QStringLiteral("switchToMasterPagePreview:"),
+                                     QStringLiteral("switchToDocumentPreview:"),
+                                     QStringLiteral("editMasterPage:"),
+                                     QStringLiteral("addMasterPage:"),
+                                     QStringLiteral("duplicateMasterPage:"),
+                                     QStringLiteral("removeMasterPage:"),
+                                     QStringLiteral("selectMasterPageMenu:"),
+                                     QStringLiteral("setMasterPage:")};
     return actions;
 }
 
 const QStringList &handledKeys()
 {
-    static const QStringList keys{kCurrentSide,           kCurrentSideForMenu,
-                                  kEditBackgroundMode,    kShowForegroundObjects,
-                                  kEditMasterPageMode,    kCurrentPageOrientation,
-                                  kCurrentPageSizeX,      kCurrentPageSizeY};
+    static const QStringList keys{
+        kCurrentSide,        kCurrentSideForMenu,     kEditBackgroundMode, kShowForegroundObjects,
+        kEditMasterPageMode, kCurrentPageOrientation, kCurrentPageSizeX,   kCurrentPageSizeY};
     return keys;
 }
 
@@ -155,7 +162,8 @@ bool PageCommands::validateAction(const QString &selector, QAction *action)
         return !master && pageCount() > 1;
     }
     if (selector == QLatin1String("addPage:") || selector == QLatin1String("insertPage:") ||
-        selector == QLatin1String("duplicatePage:") || selector == QLatin1String("setMasterPage:")) {
+        selector == QLatin1String("duplicatePage:") ||
+        selector == QLatin1String("setMasterPage:")) {
         return !master;
     }
     if (selector == QLatin1String("movePageForward:")) {
@@ -620,8 +628,8 @@ void PageCommands::deletePage(int page)
         contentOfPagesChanged({page});
     });
     if (view->operLayoutGuideline() &&
-        std::find(saved.guidelines.begin(), saved.guidelines.end(),
-                  view->operLayoutGuideline()) != saved.guidelines.end()) {
+        std::find(saved.guidelines.begin(), saved.guidelines.end(), view->operLayoutGuideline()) !=
+            saved.guidelines.end()) {
         view->setOperLayoutGuideline(nullptr);
     }
     doc->removePage(page);
@@ -656,8 +664,7 @@ bool PageCommands::moveForwardForPage(int page)
                        doc->movePageForward(page) == 0;
     if (moved) {
         showPage(*this, page + 1, [this] { refreshAfterSideChange(); });
-        window().undoManager().registerUndo(this,
-                                            [this, page] { moveBackwardForPage(page + 1); });
+        window().undoManager().registerUndo(this, [this, page] { moveBackwardForPage(page + 1); });
     }
     postNow(kPagesChanges);
     return moved;
@@ -670,8 +677,7 @@ bool PageCommands::moveBackwardForPage(int page)
                        page < pageCount() && doc->movePageBackward(page) == 0;
     if (moved) {
         showPage(*this, page - 1, [this] { refreshAfterSideChange(); });
-        window().undoManager().registerUndo(this,
-                                            [this, page] { moveForwardForPage(page - 1); });
+        window().undoManager().registerUndo(this, [this, page] { moveForwardForPage(page - 1); });
     }
     postNow(kPagesChanges);
     return moved;
@@ -733,6 +739,48 @@ void PageCommands::movePages(const QList<int> &pages, int destination)
     }
     undo.setActionName(Strings::cc(QStringLiteral("Move Page")));
     undo.endUndoGrouping();
+}
+
+void PageCommands::showSideForEditing(bool master, int side, bool background)
+{
+    CFTCoreView *view = window().ftView();
+    if (!view || !window().ftDocument() || side < 0 ||
+        side >= (master ? masterPageCount() : pageCount())) {
+        return;
+    }
+    const bool leftMasterMode = view->isMasterPageMode() && !master;
+    const bool modeChanged = view->isMasterPageMode() != master;
+    const bool sideChanged = modeChanged || view->currentSideIndex() != side;
+    view->setMasterPageMode(master);
+    if (master) {
+        view->setCurrentMasterPage(unsigned(side));
+    } else {
+        view->setCurrentPage(unsigned(side));
+        if (window().scrollView()) {
+            window().scrollView()->setCurrentSide(side);
+        }
+    }
+    if (view->isBackgroundMode() != background) {
+        window().willChangeValueForKey(kEditBackgroundMode);
+        view->setBackgroundMode(background);
+        window().didChangeValueForKey(kEditBackgroundMode);
+    }
+    if (window().scrollView()) {
+        window().scrollView()->setEditBackgroundMode(background);
+    }
+    if (!sideChanged) {
+        return;
+    }
+    setSelectedPages({side});
+    sideKeysChanged();
+    postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
+    if (leftMasterMode) {
+        postNow(kMasterPagesChanged);
+    }
+    if (modeChanged) {
+        postNow(kPagesChanges);
+    }
+    postQueued(master ? kCurrentMasterPageChanges : kCurrentPageChanges);
 }
 
 void PageCommands::documentReloaded()
@@ -903,8 +951,8 @@ void PageCommands::setCurrentPageSizeX(double width)
     const CFTCoreView *view = window().ftView();
     const std::optional<double> old = currentPageSizeX();
     // A size that is not a positive number would leave a page nothing can be drawn on.
-    if (!doc || !view || !window().document() || !old || *old == width ||
-        !std::isfinite(width) || width <= 0.0) {
+    if (!doc || !view || !window().document() || !old || *old == width || !std::isfinite(width) ||
+        width <= 0.0) {
         return;
     }
     const double delta = width - *old;
@@ -925,8 +973,8 @@ void PageCommands::setCurrentPageSizeY(double height)
     CFTCoreDoc *doc = window().ftDocument();
     const CFTCoreView *view = window().ftView();
     const std::optional<double> old = currentPageSizeY();
-    if (!doc || !view || !window().document() || !old || *old == height ||
-        !std::isfinite(height) || height <= 0.0) {
+    if (!doc || !view || !window().document() || !old || *old == height || !std::isfinite(height) ||
+        height <= 0.0) {
         return;
     }
     const double delta = height - *old;
@@ -962,8 +1010,8 @@ bool PageCommands::setCommentOfPage(int page, const QString &comment)
         return true;
     }
     // An undo step, so that the comment counts as a change of the document to be saved.
-    window().undoManager().registerUndo(
-        this, [this, page, before] { setCommentOfPage(page, before); });
+    window().undoManager().registerUndo(this,
+                                        [this, page, before] { setCommentOfPage(page, before); });
     side->setComment(CDDString(comment));
     contentOfPagesChanged({page});
     return true;
@@ -1089,8 +1137,7 @@ bool PageCommands::duplicateForMasterPage(int masterPage)
     if (view->isMasterPageMode()) {
         setCurrentSide(made);
     }
-    window().undoManager().registerUndo(this,
-                                        [this, made] { deleteMasterPage(made, {}, 0); });
+    window().undoManager().registerUndo(this, [this, made] { deleteMasterPage(made, {}, 0); });
     postNow(kPagesChanges);
     postNow(kMasterPagesChanged);
     return true;
@@ -1116,8 +1163,7 @@ void PageCommands::removeMasterPage()
     }
     if (auto *objects = window().commandSet<ObjectCommands>()) {
         for (const bool background : {false, true}) {
-            const CFTCoreDoc::ComponentList list =
-                doc->GetComponents(masterPage, background, true);
+            const CFTCoreDoc::ComponentList list = doc->GetComponents(masterPage, background, true);
             for (auto it = list.rbegin(); it != list.rend(); ++it) {
                 objects->deleteObject(*it, ObjectPlace{masterPage, background, true});
             }
@@ -1208,9 +1254,8 @@ void PageCommands::createMasterPage(int masterPage, const QList<int> &pages, int
         postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
         redisplay();
     }
-    window().undoManager().registerUndo(this, [this, made, pages, oldMasterPage] {
-        deleteMasterPage(made, pages, oldMasterPage);
-    });
+    window().undoManager().registerUndo(
+        this, [this, made, pages, oldMasterPage] { deleteMasterPage(made, pages, oldMasterPage); });
     postNow(kPagesChanges);
     postNow(kMasterPagesChanged);
 }
@@ -1223,8 +1268,8 @@ void PageCommands::setMasterPageForPage(int page, int masterPage)
     }
     const int old = masterPageOfPage(page);
     doc->setMasterPageForPage(page, masterPage);
-    window().undoManager().registerUndo(
-        this, [this, page, old] { setMasterPageForPage(page, old); });
+    window().undoManager().registerUndo(this,
+                                        [this, page, old] { setMasterPageForPage(page, old); });
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
     if (window().docView()) {
         window().docView()->selectionChanged();

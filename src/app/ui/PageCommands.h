@@ -136,6 +136,11 @@ public:
     // keeping their order, as one undo step "Move Page". Numbers that are not pages are skipped.
     void movePages(const QList<int> &pages, int destination);
 
+    // Brings a text's side and layer on screen while its editing goes on (a linked text that
+    // flows onto another page): the modes and the side change with their notices, but nothing
+    // is deselected and no editing ends. `side` must be a page (master page) of the document.
+    void showSideForEditing(bool master, int side, bool background);
+
     // After the document was read again (revert): keeps the side on show within the lists and
     // announces the new page lists.
     void documentReloaded();
