@@ -8,6 +8,7 @@
 #include "Strings.h"
 #include "UserDefaults.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -32,7 +33,11 @@ QPointer<CCPageCommentController> &sharedInstance()
 CCPageCommentController *CCPageCommentController::sharedPageCommentController()
 {
     if (!sharedInstance()) {
-        sharedInstance() = new CCPageCommentController;
+        auto *panel = new CCPageCommentController;
+        sharedInstance() = panel;
+        // Gone with the application, before the widgets' application is.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                         [] { delete sharedInstance().data(); });
     }
     return sharedInstance();
 }
