@@ -174,6 +174,53 @@ def archived_strings(record_path):
     return found
 
 
+def list_box(png, grey=242):
+    """The box of the page thumbnail list: the columns of the screen's right half that are
+    mostly the list's light grey, and the rows that grey spans there."""
+    width, height, px = read_ppm(png)
+
+    def is_grey(x, y):
+        i = (y * width + x) * 3
+        return px[i] == grey and px[i + 1] == grey and px[i + 2] == grey
+
+    columns = [x for x in range(width // 2, width)
+               if sum(1 for y in range(height) if is_grey(x, y)) > height // 4]
+    if not columns:
+        raise SystemExit("no thumbnail list on the screen")
+    # A lone grey column (a shadow's gradient) is not the list: it spans ten columns at least.
+    found = set(columns)
+    columns = [x for x in columns if all(x + k in found for k in range(10))
+               or all(x - k in found for k in range(10))]
+    if not columns:
+        raise SystemExit("no thumbnail list on the screen")
+    left, right = min(columns), max(columns)
+
+    def in_list(y):
+        # A cell's left margin: the list's grey, or the highlight of a selected page.
+        i = (y * width + left + 2) * 3
+        return is_grey(left + 2, y) or (px[i], px[i + 1], px[i + 2]) == (181, 213, 255)
+
+    # The longest run of rows down that margin is the list (the buttons above it differ).
+    best, best_top, run_top = 0, 0, None
+    for y in range(height + 1):
+        if y < height and in_list(y):
+            if run_top is None:
+                run_top = y
+        elif run_top is not None:
+            if y - run_top > best:
+                best, best_top = y - run_top, run_top
+            run_top = None
+    return left, best_top, right - left + 1, best
+
+
+def pages(record_path):
+    """Per page in order: the number of foreground objects, background objects and the comment."""
+    with open(record_path, "rb") as f:
+        root = plistlib.load(f)
+    return [(len(page.get("Components", [])), len(page.get("Back Components", [])),
+             page.get("Comment", "")) for page in root["Document Contents"]]
+
+
 def main():
     command = sys.argv[1]
     if command == "page-rect":
@@ -188,6 +235,11 @@ def main():
     elif command == "strings":
         for class_id, text in archived_strings(sys.argv[2]):
             print("%s\t%s" % (class_id, text))
+    elif command == "list-box":
+        print(*list_box(sys.argv[2]))
+    elif command == "pages":
+        for foreground, background, comment in pages(sys.argv[2]):
+            print("%d\t%d\t%s" % (foreground, background, comment))
     elif command == "moved-only":
         sys.exit(moved_only(sys.argv[2], sys.argv[3]))
     else:

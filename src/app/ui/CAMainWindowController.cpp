@@ -15,6 +15,7 @@
 #include "GuidelineCommands.h"
 #include "ObjectCommands.h"
 #include "PageCommands.h"
+#include "PageNavigatorCommands.h"
 #include "PictureCommands.h"
 #include "SpellingCommands.h"
 #include "Strings.h"
@@ -36,6 +37,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<ToolCommands>(*this));
     addCommandSet(std::make_unique<FormatCommands>(*this));
     addCommandSet(std::make_unique<SpellingCommands>(*this));
+    addCommandSet(std::make_unique<PageNavigatorCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     // The side catalog opens on the pane shown last.
     catalogTabView()->selectTabViewWithIdentifier(CAEnvironment::catalogDesignItemId());

@@ -306,6 +306,9 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     b.toggle(cc("Hide Foreground Objects"), cc("Show Foreground Objects"),
              W(".showForegroundObjects"));
     b.sep();
+    b.cmd(cc("Hide Pages Preview"), QStringLiteral("togglePagesPreviewPanel:"));
+    b.cmd(cc("Show Page Comment Panel"), QStringLiteral("togglePageCommentWindowVisible:"));
+    b.sep();
     b.cmd(vm("Show FIM-A"), QStringLiteral("showFIMBarcode:"));
     // Ctrl+; belongs to Check Spelling.
     b.cmd(vm("Show Postal Guidelines"), QStringLiteral("showGuidelineAreas:"));

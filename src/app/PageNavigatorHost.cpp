@@ -1,0 +1,7 @@
+#include "PageNavigatorHost.h"
+
+namespace lw {
+
+PageNavigatorHost::~PageNavigatorHost() = default;
+
+} // namespace lw

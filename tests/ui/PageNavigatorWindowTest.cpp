@@ -1,0 +1,202 @@
+// The page navigator and the page comment panel in a document window, driving the window's
+// page commands: context-menu validation, the master-page pop-up, deleting and undoing through
+// the navigator, the panel's toggle, and a comment typed in the panel marking the document.
+
+#include "CCDocPagesPreviewCatalog.h"
+#include "CCDocPagesPreviewController.h"
+#include "CCDocPagesPreviewView.h"
+#include "CCPageCommentController.h"
+#include "CommandsTestSupport.h"
+#include "NotificationQueue.h"
+#include "PageCommands.h"
+#include "PageNavigatorCommands.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QToolButton>
+
+using commandstest::CommandsFixture;
+
+namespace {
+
+class PageNavigatorWindowTest : public CommandsFixture
+{
+protected:
+    lw::PageCommands *pages() const { return window->commandSet<lw::PageCommands>(); }
+    lw::PageNavigatorCommands *panel() const
+    {
+        return window->commandSet<lw::PageNavigatorCommands>();
+    }
+    lw::CCDocPagesPreviewView *navigator() const
+    {
+        return panel()->previewController()->documentPreviewView();
+    }
+    static void flush() { lw::NotificationQueue::shared().flush(); }
+
+    // The context-menu item with that title, validated as the menu does when it opens.
+    QAction *contextItem(QMenu *menu, const QString &title) const
+    {
+        window->router()->validate(menu->actions());
+        // Commands only: the master-page pop-up's first entry repeats a master page's name.
+        for (QAction *action : menu->actions()) {
+            if (action->text() == title && !lw::actionSelector(action).isEmpty()) {
+                return action;
+            }
+        }
+        ADD_FAILURE() << title.toStdString();
+        return nullptr;
+    }
+    bool enabled(QMenu *menu, const QString &title) const
+    {
+        QAction *action = contextItem(menu, title);
+        return action && action->isEnabled();
+    }
+};
+
+} // namespace
+
+TEST_F(PageNavigatorWindowTest, TheContextMenuIsValidatedAndRunByThePageCommands)
+{
+    while (doc()->getSidesCount(false) > 1) {
+        doc()->removePage(int(doc()->getSidesCount(false)) - 1);
+    }
+    pages()->documentReloaded();
+    flush();
+    QMenu *menu = navigator()->contextMenu();
+    // One page: it cannot be deleted; the navigator's remove button agrees.
+    EXPECT_FALSE(enabled(menu, QStringLiteral("Delete Page")));
+    EXPECT_FALSE(navigator()->removePageButton()->isEnabled());
+    for (const char *title : {"Add Page", "Insert Page", "Duplicate Page", "Select All Pages",
+                              "Select Odd/Even Pages"}) {
+        EXPECT_TRUE(enabled(menu, QString::fromLatin1(title))) << title;
+    }
+    contextItem(menu, QStringLiteral("Add Page"))->trigger();
+    endStep();
+    contextItem(menu, QStringLiteral("Add Page"))->trigger();
+    endStep();
+    flush();
+    EXPECT_EQ(doc()->getSidesCount(false), 3u);
+    EXPECT_EQ(navigator()->pagesPreview()->count(), 3);
+    EXPECT_TRUE(enabled(menu, QStringLiteral("Delete Page")));
+    EXPECT_TRUE(navigator()->removePageButton()->isEnabled());
+    // The new page is current and alone selected.
+    EXPECT_EQ(navigator()->pagesPreview()->selectedIndexes(), std::vector<int>{2});
+
+    // Deleting through the navigator and undoing it.
+    doc()->getPage(1, false)->setComment(QStringLiteral("middle"));
+    pages()->setCurrentSide(1);
+    flush();
+    EXPECT_EQ(navigator()->pageCommentField()->text(), QStringLiteral("middle"));
+    contextItem(menu, QStringLiteral("Delete Page"))->trigger();
+    flush();
+    EXPECT_EQ(navigator()->pagesPreview()->count(), 2);
+    undoStep();
+    flush();
+    EXPECT_EQ(doc()->getSidesCount(false), 3u);
+    EXPECT_EQ(navigator()->pagesPreview()->count(), 3);
+    EXPECT_EQ(doc()->getPage(1, false)->getComment().getData(), QStringLiteral("middle"));
+
+    // Master-page mode shows the master-page navigator, whose menu the page commands validate.
+    pages()->switchToMasterPagePreview();
+    flush();
+    EXPECT_EQ(panel()->pagesPreviewTabView()->currentWidget(),
+              static_cast<QWidget *>(panel()->previewController()->masterPagePreviewView()));
+    pages()->switchToDocumentPreview();
+    flush();
+    EXPECT_EQ(panel()->pagesPreviewTabView()->currentWidget(), navigator());
+}
+
+TEST_F(PageNavigatorWindowTest, TheMasterPagePopUpAssignsMasterPageAToTheSelectedPages)
+{
+    pages()->addPage();
+    pages()->addPage();
+    doc()->addMasterPageAt(-1);
+    pages()->setCurrentSide(0);
+    pages()->setSelectedPages({0, 2});
+    flush();
+    navigator()->updateMPMenu();
+    QMenu *menu = navigator()->masterPageMenu();
+    QAction *masterA = contextItem(menu, QStringLiteral("Master A"));
+    ASSERT_NE(masterA, nullptr);
+    EXPECT_FALSE(masterA->isChecked());
+    masterA->trigger();
+    flush();
+    EXPECT_EQ(doc()->getMasterPageIndexForPage(0), 0);
+    EXPECT_EQ(doc()->getMasterPageIndexForPage(1), -1);
+    EXPECT_EQ(doc()->getMasterPageIndexForPage(2), 0);
+    EXPECT_EQ(stepName(), QStringLiteral("Set Master Page"));
+    // The pop-up names the current page's master page and checks it.
+    EXPECT_EQ(navigator()->masterPagePopup()->text(), QStringLiteral("Master A"));
+    EXPECT_TRUE(contextItem(navigator()->masterPageMenu(), QStringLiteral("Master A"))->isChecked());
+}
+
+TEST_F(PageNavigatorWindowTest, ThePanelsToggleFromTheViewMenu)
+{
+    QStackedWidget *tabs = panel()->pagesPreviewTabView();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_GT(tabs->width(), 88);
+    QAction *toggle = item(QStringLiteral("togglePagesPreviewPanel:"));
+    ASSERT_NE(toggle, nullptr);
+    window->router()->validate(toggle);
+    EXPECT_EQ(toggle->text(), QStringLiteral("Hide Pages Preview"));
+    choose(QStringLiteral("togglePagesPreviewPanel:"));
+    EXPECT_FALSE(tabs->isVisible());
+    window->router()->validate(toggle);
+    EXPECT_EQ(toggle->text(), QStringLiteral("Show Pages Preview"));
+    choose(QStringLiteral("togglePagesPreviewPanel:"));
+    EXPECT_TRUE(tabs->isVisible());
+
+    choose(QStringLiteral("togglePageCommentWindowVisible:"));
+    EXPECT_TRUE(lw::CCPageCommentController::isSharedWindowVisible());
+    QAction *comment = item(QStringLiteral("togglePageCommentWindowVisible:"));
+    window->router()->validate(comment);
+    EXPECT_EQ(comment->text(), QStringLiteral("Hide Page Comment Panel"));
+    choose(QStringLiteral("togglePageCommentWindowVisible:"));
+    EXPECT_FALSE(lw::CCPageCommentController::isSharedWindowVisible());
+}
+
+TEST_F(PageNavigatorWindowTest, TypingACommentMarksTheDocumentChanged)
+{
+    pages()->addPage();
+    pages()->setCurrentSide(0);
+    flush();
+    undo().removeAllActions();
+    document->updateChangeCountCleared();
+    ASSERT_FALSE(document->isDocumentEdited());
+
+    lw::CCPageCommentController *commentPanel =
+        lw::CCPageCommentController::sharedPageCommentController();
+    commentPanel->setMainWindowController(window.get());
+    commentPanel->setWindowVisible(true);
+    QPlainTextEdit *text = commentPanel->commentTextView();
+    EXPECT_FALSE(text->isReadOnly());
+    QTest::keyClicks(text, QStringLiteral("Hi"));
+    endStep();
+    flush();
+    EXPECT_EQ(doc()->getPage(0, false)->getComment().getData(), QStringLiteral("Hi"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    // The navigator of the same window follows at once.
+    EXPECT_EQ(navigator()->pageCommentField()->text(), QStringLiteral("Hi"));
+    // Another page shows its own comment; undoing shows the earlier text again.
+    pages()->setCurrentSide(1);
+    flush();
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    pages()->setCurrentSide(0);
+    flush();
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Hi"));
+    undoStep();
+    flush();
+    EXPECT_TRUE(doc()->getPage(0, false)->getComment().getData().isEmpty());
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    redoStep();
+    flush();
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Hi"));
+    // Closing the window leaves the panel following none: empty and read-only.
+    commentPanel->setWindowVisible(false);
+    window.reset();
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    EXPECT_TRUE(text->isReadOnly());
+}
