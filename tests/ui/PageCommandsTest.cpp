@@ -270,6 +270,21 @@ TEST_F(PageCommandsTest, AddInsertAndDuplicatePages)
     EXPECT_FALSE(pages()->duplicateForPage(9));
 }
 
+TEST_F(PageCommandsTest, NewEmptyPagesAreTurnedLikeThePageTheyCameFrom)
+{
+    makePages(1);
+    auto turn = [this](int page) { return doc()->getPage(unsigned(page), false)->getPageOrientation(); };
+    const int fresh = CFTCoreDoc::ftSide(nullptr).getPageOrientation();
+    doc()->getPage(0, false)->setPageOrientation(fresh == 0 ? 1 : 0);
+    pages()->setCurrentSide(0);
+    route(QStringLiteral("addPage:"));
+    EXPECT_EQ(turn(1), turn(0));
+    pages()->setCurrentSide(0);
+    route(QStringLiteral("insertPage:"));
+    EXPECT_EQ(turn(1), turn(0));
+    EXPECT_EQ(turn(2), turn(0));
+}
+
 TEST_F(PageCommandsTest, PagesCopiedFromAnotherDocumentComeWithoutMasterPage)
 {
     makePages(3);

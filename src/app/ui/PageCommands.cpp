@@ -465,6 +465,16 @@ void PageCommands::selectAllOddOrEvenPages()
 
 namespace {
 
+// A new empty page is turned like the page it was made from: a landscape postcard gets
+// landscape pages, not the label's own upright shape.
+void turnLikePage(CFTCoreDoc &doc, int made, int model)
+{
+    const auto *from = doc.getPage(unsigned(model), false);
+    if (auto *side = doc.getPage(unsigned(made), false); side && from) {
+        side->setPageOrientation(from->getPageOrientation());
+    }
+}
+
 // The page on show after a command that put another page at its number.
 void showPage(PageCommands &pages, int page, const std::function<void()> &refresh)
 {
@@ -503,10 +513,12 @@ void PageCommands::addPage()
     if (!doc || !view || view->isMasterPageMode()) {
         return;
     }
-    const int made = doc->addPage(2, 0, masterPageOfPage(int(view->currentPage())));
+    const int current = int(view->currentPage());
+    const int made = doc->addPage(2, 0, masterPageOfPage(current));
     if (made < 0) {
         return;
     }
+    turnLikePage(*doc, made, current);
     setCurrentSide(made);
     window().undoManager().registerUndo(this, [this, made] { deletePage(made); });
     postNow(kPagesChanges);
@@ -524,6 +536,7 @@ void PageCommands::insertPage()
     if (made < 0) {
         return;
     }
+    turnLikePage(*doc, made, current);
     setCurrentSide(made);
     window().undoManager().registerUndo(this, [this, made] { deletePage(made); });
     postNow(kPagesChanges);
