@@ -172,6 +172,7 @@ void CDDTextBlock::startEditing(TextView *editor)
         return;
     }
     m_container->setTextView(editor);
+    editor->didAttachContainer(m_container.get());
 }
 
 void CDDTextBlock::endEditing()
@@ -181,7 +182,9 @@ void CDDTextBlock::endEditing()
             manager->setLastSelectedRange(getEditor()->selectedRange());
             manager->setHighlightedDataField(0);
         }
+        TextView *editor = getEditor();
         m_container->setTextView(nullptr);
+        editor->didDetachContainer(m_container.get());
     }
     invalidateVTextLayout();
 }
@@ -861,7 +864,8 @@ void CDDTextBlock::draw(double x, double y, double width, double height, bool sh
     const bool editing = isEditing();
     CCLayoutManager *manager = layoutManager();
     const TextStorage *storage = textStorage();
-    if ((!editing || drawWhileEditing) && manager && storage && !storage->isEmpty()) {
+    const bool drawText = !editing || drawWhileEditing || !getEditor()->drawsText();
+    if (drawText && manager && storage && !storage->isEmpty()) {
         double top = y;
         const double inset = GetInsetOffset();
         if (inset > 0.0) {
