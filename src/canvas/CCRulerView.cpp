@@ -318,6 +318,11 @@ void CCRulerView::setClient(Client *client)
     }
 }
 
+QMenu *CCRulerView::contextMenu() const
+{
+    return m_popupMenu;
+}
+
 void CCRulerView::setContextMenu(QMenu *menu)
 {
     m_popupMenu = menu;

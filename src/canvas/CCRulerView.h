@@ -108,7 +108,7 @@ public:
     void setClient(Client *client);
 
     // The tab menu (not owned; its items carry their tab type in the property "tag").
-    QMenu *contextMenu() const { return m_popupMenu; }
+    QMenu *contextMenu() const;
     void setContextMenu(QMenu *menu);
     // The first marker whose image contains the point (ruler coordinates); -1 for none.
     int markerAtMousePosition(QPointF point) const;

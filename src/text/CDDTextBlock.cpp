@@ -99,6 +99,10 @@ CDDTextBlock::CDDTextBlock(double width, double height)
 
 CDDTextBlock::~CDDTextBlock()
 {
+    // A view still showing the container lets go of it first.
+    if (isEditing()) {
+        endEditing();
+    }
     // A chain that outlives this block must not lay text into a container nobody shows, nor
     // reach its owner through a dangling pointer.
     if (m_container) {

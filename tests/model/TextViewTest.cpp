@@ -155,6 +155,21 @@ TEST_F(TextView, TypingFlowsThroughTheChainAndTheCaretFollowsIntoEachFrame)
     EXPECT_EQ(storage().string(), typed);
 }
 
+TEST_F(TextView, AFrameGoingAwayWhileEditedLeavesTheViewOnTheOthers)
+{
+    edit(lwtest::numberedWords(40), f3.get());
+    ASSERT_EQ(view->textContainer(), containerOf(*f3));
+    f3.reset();
+    EXPECT_EQ(view->textContainer(), containerOf(*f1));
+    type(QStringLiteral("x"));
+    EXPECT_TRUE(storage().string().startsWith(QStringLiteral("x"))) << "the caret came to frame 1";
+    f2.reset();
+    f1.reset();
+    EXPECT_EQ(view->textContainer(), nullptr);
+    EXPECT_EQ(CCTextView::activeEditor(), nullptr);
+    f1 = std::make_unique<CFTTextExt>(10, 10, 100, 50); // for the tear-down
+}
+
 TEST_F(TextView, DeletingWithAHighlightedFieldRemovesEveryRunOfThatFieldAsOneStep)
 {
     for (const bool forward : {false, true}) {
