@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using lw::AttributedString;
 using lw::CCTextView;
@@ -351,6 +352,34 @@ TEST_F(TextView, PastingDropsFieldAndListAttributesOfTheText)
         EXPECT_FALSE(storage().attribute(A::TextTag, i).isValid()) << i;
         EXPECT_FALSE(storage().attribute(A::TextList, i).isValid()) << i;
     }
+}
+
+TEST_F(TextView, SpellCheckingStaysInTheFramesPartAndThenMovesOn)
+{
+    auto &hooks = lw::CCFieldEditor::hooks();
+    const auto savedFind = hooks.misspelling;
+    const auto savedMoveOn = hooks.continueSpellCheck;
+    int movedOn = 0;
+    hooks.misspelling = [](const QString &text, qsizetype from) -> std::optional<Range> {
+        const qsizetype at = text.indexOf(QStringLiteral("zzz"), from);
+        return at < 0 ? std::nullopt : std::optional<Range>(Range{at, 3});
+    };
+    hooks.continueSpellCheck = [&movedOn] { ++movedOn; };
+    AttributedString text = lwtest::numberedWords(40);
+    edit(text);
+    const qsizetype inSecond = partOf(*f2).location + 2;
+    text.replace({inSecond, 0}, AttributedString(QStringLiteral("zzz "), plain()));
+    f1->endEditText();
+    edit(text);
+
+    EXPECT_FALSE(view->checkSpelling()) << "the word lies in the next frame";
+    EXPECT_EQ(movedOn, 1);
+    view->makeCurrentContainer(f2->textBlock().textContainer());
+    view->setSelectedRange({partOf(*f2).location, 0});
+    EXPECT_TRUE(view->checkSpelling());
+    EXPECT_EQ(view->selectedRange(), (Range{inSecond, 3}));
+    hooks.misspelling = savedFind;
+    hooks.continueSpellCheck = savedMoveOn;
 }
 
 TEST_F(TextView, DecimalTabStopsAlignTheNumbersOnTheirPoint)
