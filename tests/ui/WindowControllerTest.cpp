@@ -553,6 +553,18 @@ TEST_F(WindowControllerTest, TypingFlowsThroughLinkedFramesShownOnTheCanvas)
     EXPECT_FALSE(widget->isVisible());
     EXPECT_EQ(ruler->client(), nullptr);
     EXPECT_TRUE(ruler->markers().isEmpty());
+
+    // A double click in the second frame edits the chain there, the caret at the click.
+    const AttributedString::Range second = frames[1]->layoutManager()->glyphRangeForTextContainer(
+        frames[1]->textBlock().textContainer());
+    QTest::mouseDClick(canvas, Qt::LeftButton, {},
+                       canvas->widgetPointForPagePoint(QPointF(300.0, 224.0)).toPoint());
+    ASSERT_TRUE(frames[1]->isEditing());
+    EXPECT_EQ(textView->textContainer(), frames[1]->textBlock().textContainer());
+    const qsizetype caret = textView->selectedRange().location;
+    EXPECT_GT(caret, second.location) << "not the start of the frame's part";
+    EXPECT_LT(caret, second.end());
+    frames[1]->endEditText();
 }
 
 namespace {
