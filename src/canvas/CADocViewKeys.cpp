@@ -3,6 +3,8 @@
 #include "CADocView.h"
 
 #include "CCDocScrollView.h"
+#include "CCTextExtContainer.h"
+#include "CCTextView.h"
 #include "CDDPicture.h"
 #include "CFTFilledBasicShape.h"
 #include "CFTPicture.h"
@@ -78,6 +80,15 @@ void CADocView::mouseDoubleClickEvent(QMouseEvent *event)
     }
     if (dynamic_cast<CFTText *>(object) || dynamic_cast<CFTTextExt *>(object)) {
         object->startEditText(nullptr);
+        if (auto *frame = dynamic_cast<CFTTextExt *>(object)) {
+            // The caret goes where the frame was double-clicked.
+            CCTextView *textView = CCTextView::shared();
+            if (frame->isEditing() &&
+                textView->textContainer() == frame->textBlock().textContainer() &&
+                textView->view()) {
+                textView->passStartingEvent(*event);
+            }
+        }
         invalidateObject(object);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "MeasurementUnits.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,6 +19,41 @@ namespace {
 constexpr double kMinLabelDistance = 40.0;
 // Unlabelled marks at least this far apart.
 constexpr double kMinMarkDistance = 4.0;
+// A marker's image: this wide, this high, at the canvas side of the ruler.
+constexpr double kMarkerWidth = 9.0;
+constexpr double kMarkerHeight = 8.0;
+
+const QString kIndentTags[] = {QStringLiteral("NSFirstLineHeadIndentRulerMarkerTag"),
+                               QStringLiteral("NSHeadIndentRulerMarkerTag"),
+                               QStringLiteral("NSTailIndentRulerMarkerTag")};
+
+void drawTabMarker(QPainter &painter, int type, double x, double bottom, const QColor &ink)
+{
+    // Left and right stops are corners, centre and decimal ones a foot with a stem; the
+    // decimal one has its point.
+    QPen pen(ink, 1.5);
+    painter.setPen(pen);
+    const double top = bottom - kMarkerHeight + 1.0;
+    switch (type) {
+    case 1:
+        painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+        painter.drawLine(QPointF(x - 4.0, bottom), QPointF(x, bottom));
+        break;
+    case 2:
+    case 3:
+        painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+        painter.drawLine(QPointF(x - 4.0, bottom), QPointF(x + 4.0, bottom));
+        if (type == 3) {
+            painter.setBrush(ink);
+            painter.drawEllipse(QPointF(x + 2.5, top + 2.5), 1.0, 1.0);
+        }
+        break;
+    default:
+        painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+        painter.drawLine(QPointF(x, bottom), QPointF(x + 4.0, bottom));
+        break;
+    }
+}
 
 QString formatValue(double value)
 {
@@ -240,12 +277,17 @@ void CCRulerView::paintEvent(QPaintEvent *event)
         }
     }
 
-    // Markers: small triangles pointing at the canvas.
+    // Markers: tab stops by their type, other marks as small triangles pointing at the canvas.
     painter.setRenderHint(QPainter::Antialiasing);
     for (const Marker &marker : m_markers) {
         const double x = rulerPosition(marker.location);
+        if (marker.kind == TabMarker) {
+            drawTabMarker(painter, marker.represented.toInt(), x, thickness - 2.0, ink);
+            continue;
+        }
         const QPolygonF triangle{{x - 4.0, thickness - 7.0}, {x + 4.0, thickness - 7.0},
                                  {x, thickness - 1.0}};
+        painter.setPen(QPen(ink, 0.0));
         painter.setBrush(ink);
         painter.drawPolygon(triangle);
     }
@@ -265,8 +307,185 @@ void CCRulerView::paintEvent(QPaintEvent *event)
     }
 }
 
+// Tab stops ----------------------------------------------------------------------------------------
+
+void CCRulerView::setClient(Client *client)
+{
+    m_client = client;
+    m_dragIndex = -1;
+    if (!client) {
+        setMarkers({});
+    }
+}
+
+QMenu *CCRulerView::contextMenu() const
+{
+    return m_popupMenu;
+}
+
+void CCRulerView::setContextMenu(QMenu *menu)
+{
+    m_popupMenu = menu;
+}
+
+double CCRulerView::axisPosition(QPointF point) const
+{
+    return m_orientation == Qt::Horizontal ? point.x() : point.y();
+}
+
+QRectF CCRulerView::markerRect(const Marker &marker) const
+{
+    const double along = rulerPosition(marker.location);
+    const double thickness = m_orientation == Qt::Horizontal ? height() : width();
+    const QRectF rect(along - kMarkerWidth / 2.0, thickness - kMarkerHeight - 1.0, kMarkerWidth,
+                      kMarkerHeight + 1.0);
+    return m_orientation == Qt::Horizontal ? rect : QRectF(rect.y(), rect.x(), rect.height(),
+                                                           rect.width());
+}
+
+int CCRulerView::markerAtMousePosition(QPointF point) const
+{
+    for (int i = 0; i < m_markers.size(); ++i) {
+        if (markerRect(m_markers.at(i)).contains(point)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString CCRulerView::imageNameForTab(int type)
+{
+    switch (type) {
+    case 0:
+        return QStringLiteral("tab3");
+    case 1:
+        return QStringLiteral("tab4");
+    case 2:
+        return QStringLiteral("tab5");
+    case 3:
+        return QStringLiteral("tab2");
+    default:
+        return {};
+    }
+}
+
+void CCRulerView::addMarkerWithTab(int type, double location)
+{
+    Marker marker;
+    marker.location = location;
+    marker.kind = TabMarker;
+    marker.represented = type;
+    marker.movable = true;
+    marker.removable = true;
+    addMarker(marker);
+}
+
+void CCRulerView::setTextTab(int type, int markerIndex)
+{
+    if (markerIndex >= 0 && markerIndex < m_markers.size()) {
+        m_markers[markerIndex].represented = type;
+        update();
+    }
+}
+
+bool CCRulerView::tryHandleMouseUpAtPoint(QPointF point, const QWidget *from) const
+{
+    const QPointF here = from ? mapFromGlobal(from->mapToGlobal(point)) : point;
+    return rect().contains(here.toPoint());
+}
+
+QMenu *CCRulerView::prepareContextMenu(QPointF point)
+{
+    if (!m_popupMenu || !m_client) {
+        return nullptr;
+    }
+    const int index = markerAtMousePosition(point);
+    Marker marker;
+    if (index >= 0) {
+        marker = m_markers.at(index);
+        const QString tag = marker.represented.toString();
+        for (const QString &indent : kIndentTags) {
+            if (tag == indent) {
+                return nullptr;
+            }
+        }
+    } else {
+        // A new marker at the click; it is not on the ruler yet.
+        marker.location = pageLocation(axisPosition(point));
+        marker.kind = TabMarker;
+        marker.movable = true;
+        marker.removable = true;
+    }
+    QVariantMap represented;
+    represented.insert(QStringLiteral("NSRulerView"), QVariant::fromValue<QObject *>(this));
+    represented.insert(QStringLiteral("NSRulerMarker"), QVariant::fromValue(marker));
+    represented.insert(QStringLiteral("FTAddNewMarker"), index < 0);
+    for (QAction *item : m_popupMenu->actions()) {
+        item->setData(represented);
+    }
+    return m_popupMenu;
+}
+
+void CCRulerView::changeRulerFromMenu(const QAction *item)
+{
+    if (!item || !m_client) {
+        return;
+    }
+    const QVariantMap represented = item->data().toMap();
+    if (represented.value(QStringLiteral("NSRulerView")).value<QObject *>() != this) {
+        return;
+    }
+    const Marker old = represented.value(QStringLiteral("NSRulerMarker")).value<Marker>();
+    int type = item->property("tag").toInt();
+    if (type < 0 || type > 3) {
+        type = 0;
+    }
+    Marker made = old;
+    made.kind = TabMarker;
+    made.represented = type;
+    made.movable = true;
+    made.removable = true;
+    if (!represented.value(QStringLiteral("FTAddNewMarker")).toBool()) {
+        m_client->rulerDidRemoveMarker(this, old);
+    }
+    m_client->rulerDidAddMarker(this, made);
+    update();
+}
+
+void CCRulerView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (QMenu *menu = prepareContextMenu(event->pos())) {
+        menu->popup(event->globalPos());
+        event->accept();
+        return;
+    }
+    QWidget::contextMenuEvent(event);
+}
+
 void CCRulerView::mousePressEvent(QMouseEvent *event)
 {
+    if (m_client) {
+        // Control-click opens the context menu; it neither drags nor adds a stop.
+        if (event->button() != Qt::LeftButton || (event->modifiers() & Qt::ControlModifier)) {
+            event->accept();
+            return;
+        }
+        m_dragIndex = markerAtMousePosition(event->position());
+        m_dragMoved = false;
+        if (m_dragIndex >= 0) {
+            m_dragStart = m_markers.at(m_dragIndex);
+        } else {
+            Marker marker;
+            marker.location = pageLocation(axisPosition(event->position()));
+            marker.kind = TabMarker;
+            marker.represented = 0;
+            marker.movable = true;
+            marker.removable = true;
+            m_client->rulerDidAddMarker(this, marker);
+        }
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         m_tracking = true;
         emit mouseEventOnRuler(QEvent::MouseButtonPress, event->globalPosition(),
@@ -277,6 +496,14 @@ void CCRulerView::mousePressEvent(QMouseEvent *event)
 
 void CCRulerView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_client) {
+        if (m_dragIndex >= 0 && m_dragIndex < m_markers.size() && m_dragStart.movable) {
+            m_markers[m_dragIndex].location = pageLocation(axisPosition(event->position()));
+            m_dragMoved = true;
+            update();
+        }
+        return;
+    }
     if (m_tracking) {
         emit mouseEventOnRuler(QEvent::MouseMove, event->globalPosition(), event->modifiers());
     }
@@ -284,6 +511,25 @@ void CCRulerView::mouseMoveEvent(QMouseEvent *event)
 
 void CCRulerView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_client) {
+        const int index = m_dragIndex;
+        m_dragIndex = -1;
+        if (index < 0 || index >= m_markers.size() || event->button() != Qt::LeftButton) {
+            return;
+        }
+        Marker moved = m_markers.at(index);
+        moved.location = pageLocation(axisPosition(event->position()));
+        const bool off = !tryHandleMouseUpAtPoint(event->position(), nullptr);
+        if (off && m_dragStart.removable) {
+            // Dragged off the ruler: the stop goes.
+            m_markers.removeAt(index);
+            update();
+            m_client->rulerDidRemoveMarker(this, m_dragStart);
+        } else if (m_dragMoved && moved.location != m_dragStart.location) {
+            m_client->rulerDidMoveMarker(this, m_dragStart, moved);
+        }
+        return;
+    }
     if (m_tracking && event->button() == Qt::LeftButton) {
         m_tracking = false;
         emit mouseEventOnRuler(QEvent::MouseButtonRelease, event->globalPosition(),

@@ -2,19 +2,26 @@
 // CCRulerView: a horizontal or vertical ruler beside the canvas. It measures page points in
 // one of five units, with its zero at the paper's top left corner; it echoes the pointer (a
 // short line at its position) and ruler lines of a moving rectangle, and carries a list of
-// markers (tab stops come later: a marker has a kind and a represented value).
+// markers. While a text is edited in place its client (the text's tab stops) owns the markers:
+// a click adds a left tab stop, a marker dragged moves its tab stop or, dragged off the ruler,
+// removes it, and the context menu (set by the window) adds or changes a tab stop at the click.
+// Without a client presses go to the canvas (guidelines).
 //
 // Mapping: the scroll view tells the ruler where page point 0 lies in the ruler's own
 // coordinates and how many screen points one page point takes (`setMapping`). Locations given
 // to the ruler (pointer, lines, markers) are page points along its axis. Main thread only.
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QEvent>
 #include <QWidget>
 
 #include <optional>
+
+class QAction;
+class QMenu;
 
 namespace lw {
 
@@ -24,11 +31,15 @@ class CCRulerView : public QWidget
 public:
     enum class Units : int { Points = 0, Inches = 1, Centimeters = 2, Millimeters = 3, Picas = 4 };
 
+    enum MarkerKind { PlainMarker = 0, TabMarker = 1, IndentMarker = 2 };
+
     // One marker on the ruler, at a location in page points.
     struct Marker {
         double location = 0.0;
-        int kind = 0;          // what the marker stands for (0 a plain mark; tab kinds later)
-        QVariant represented;  // the value the marker stands for (a tab stop later)
+        int kind = PlainMarker;
+        // What the marker stands for: the tab type (0 left, 1 right, 2 centre, 3 decimal) of
+        // a tab marker, the platform's tag text of an indent marker.
+        QVariant represented;
         bool movable = false;
         bool removable = false;
         friend bool operator==(const Marker &, const Marker &) = default;
@@ -81,6 +92,42 @@ public:
     void addMarker(const Marker &marker);
     void removeMarker(int index);
 
+    // Tab stops -----------------------------------------------------------------------------------
+
+    // The owner of the markers while a text is edited (not owned; null gives the canvas back).
+    class Client
+    {
+    public:
+        virtual ~Client() = default;
+        virtual void rulerDidAddMarker(CCRulerView *ruler, const Marker &marker) = 0;
+        virtual void rulerDidRemoveMarker(CCRulerView *ruler, const Marker &marker) = 0;
+        virtual void rulerDidMoveMarker(CCRulerView *ruler, const Marker &from,
+                                        const Marker &to) = 0;
+    };
+    Client *client() const { return m_client; }
+    void setClient(Client *client);
+
+    // The tab menu (not owned; its items carry their tab type in the property "tag").
+    QMenu *contextMenu() const;
+    void setContextMenu(QMenu *menu);
+    // The first marker whose image contains the point (ruler coordinates); -1 for none.
+    int markerAtMousePosition(QPointF point) const;
+    // Where a marker's image lies on the ruler.
+    QRectF markerRect(const Marker &marker) const;
+    // Gets the tab menu ready for a context click at the point: every item's data becomes the
+    // dictionary {"NSRulerView", "NSRulerMarker", "FTAddNewMarker"} for the marker clicked or
+    // a new one at the click. Null when the ruler's own menu applies (no menu, no text client,
+    // an indent marker).
+    QMenu *prepareContextMenu(QPointF point);
+    // The chosen tab item: a tab of the item's tag at the marker's place replaces the clicked
+    // marker (which the client is told is removed) or is added.
+    void changeRulerFromMenu(const QAction *item);
+    // The named image of a tab type: "tab3" left, "tab4" right, "tab5" centre, "tab2" decimal.
+    static QString imageNameForTab(int type);
+    void addMarkerWithTab(int type, double location);
+    void setTextTab(int type, int markerIndex);
+    bool tryHandleMouseUpAtPoint(QPointF point, const QWidget *from) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -96,8 +143,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Marker positions along the axis, in ruler coordinates.
+    double axisPosition(QPointF point) const;
     Qt::Orientation m_orientation;
     Units m_units = Units::Points;
     double m_originOffset = 0.0;
@@ -106,6 +156,14 @@ private:
     QList<double> m_lines;
     QList<Marker> m_markers;
     bool m_tracking = false;
+    Client *m_client = nullptr;
+    QPointer<QMenu> m_popupMenu;
+    // The marker being dragged: its index and where it started.
+    int m_dragIndex = -1;
+    Marker m_dragStart;
+    bool m_dragMoved = false;
 };
 
 } // namespace lw
+
+Q_DECLARE_METATYPE(lw::CCRulerView::Marker)

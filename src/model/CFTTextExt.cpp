@@ -3,6 +3,7 @@
 #include "CCFieldEditor.h"
 #include "CCLayoutManager.h"
 #include "CCTextExtContainer.h"
+#include "CCTextView.h"
 #include "CDDArchive.h"
 #include "CDDDrawer.h"
 #include "CDDTextBlockStorage.h"
@@ -843,6 +844,19 @@ void CFTTextExt::startEditText(void *argument)
         // Frames of the chain on other sides or layers are not shown: they stay as they are.
         if (!here || frame == this || lookup(frame) == here) {
             frame->startEditTextForThisBlock(argument);
+        }
+    }
+    // The rich text view edits in the frame the user opened; the caret goes there unless the
+    // remembered selection already lies in it.
+    if (auto *view = dynamic_cast<CCTextView *>(m_block.getEditor())) {
+        view->makeCurrentContainer(m_block.textContainer());
+        if (CCLayoutManager *manager = layoutManager()) {
+            const AttributedString::Range part =
+                manager->characterRangeForTextContainer(m_block.textContainer());
+            const qsizetype at = view->selectedRange().location;
+            if (at < part.location || at > part.end()) {
+                view->setSelectedRange({part.location, 0});
+            }
         }
     }
 }

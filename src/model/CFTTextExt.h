@@ -106,6 +106,8 @@ public:
     // CCTextExtContainerOwner -------------------------------------------------------------------
 
     QRectF textExtFrame() const override;
+    bool isEditingTextExt() const override { return isEditing(); }
+    void startEditingTextExt() override { startEditText(nullptr); }
 
     // Design-object interface ------------------------------------------------------------------
 

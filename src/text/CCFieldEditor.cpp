@@ -351,14 +351,14 @@ int CCFieldEditor::lineOfCaret(qsizetype index)
         return -1;
     }
     ensureDisplayLayout();
-    const std::vector<CCLayoutManager::LineFragment> &lines = manager->lineFragments();
+    const std::vector<CCLayoutManager::LineFragment> lines = containerLineFragments();
     for (size_t i = 0; i < lines.size(); ++i) {
         if (index >= lines[i].glyphRange.location && index < lines[i].glyphRange.end()) {
             return int(i);
         }
     }
     // The end of the text: on the line after a final paragraph end, else on the last line.
-    if (lines.empty() || !manager->extraLineFragmentRect().isNull()) {
+    if (lines.empty() || !containerExtraLineRect().isNull()) {
         return -1;
     }
     return int(lines.size()) - 1;
@@ -366,12 +366,12 @@ int CCFieldEditor::lineOfCaret(qsizetype index)
 
 qsizetype CCFieldEditor::lineStart(int line)
 {
-    return layoutManager()->lineFragments()[line].glyphRange.location;
+    return containerLineFragments()[size_t(line)].glyphRange.location;
 }
 
 qsizetype CCFieldEditor::lineEnd(int line)
 {
-    const Range glyphs = layoutManager()->lineFragments()[line].glyphRange;
+    const Range glyphs = containerLineFragments()[size_t(line)].glyphRange;
     return glyphs.end() - terminatorLength(textStorage()->string(), glyphs);
 }
 
@@ -383,13 +383,16 @@ void CCFieldEditor::moveUp(bool extend)
     }
     const qsizetype from = movingEnd();
     const int line = lineOfCaret(from);
-    const int lines = int(manager->lineFragments().size());
+    const std::vector<CCLayoutManager::LineFragment> fragments = containerLineFragments();
+    const int lines = int(fragments.size());
     const int target = line < 0 ? lines - 1 : line - 1;
     if (target < 0) {
-        moveTo(0, extend);
+        // Above the first line: the start of the text, or the end of the frame before.
+        const qsizetype start = containerCharacterRange().location;
+        moveTo(start > 0 ? start - 1 : 0, extend);
         return;
     }
-    const QRectF rect = manager->lineFragments()[target].rect;
+    const QRectF rect = fragments[size_t(target)].rect;
     moveTo(characterIndexForInsertionAtPoint({caretRect(from).x(), rect.center().y()}), extend);
 }
 
@@ -402,11 +405,14 @@ void CCFieldEditor::moveDown(bool extend)
     const qsizetype from = movingEnd();
     const int line = lineOfCaret(from);
     const qsizetype n = manager->numberOfGlyphs();
-    if (line < 0 || line + 1 >= int(manager->lineFragments().size())) {
-        moveTo(n, extend);
+    const std::vector<CCLayoutManager::LineFragment> fragments = containerLineFragments();
+    if (line < 0 || line + 1 >= int(fragments.size())) {
+        // Below the last line: the end of the text, or the start of the next frame's part.
+        const qsizetype end = line < 0 ? n : containerCharacterRange().end();
+        moveTo(std::min(end, n), extend);
         return;
     }
-    const QRectF rect = manager->lineFragments()[line + 1].rect;
+    const QRectF rect = fragments[size_t(line) + 1].rect;
     moveTo(characterIndexForInsertionAtPoint({caretRect(from).x(), rect.center().y()}), extend);
 }
 
@@ -478,6 +484,11 @@ void CCFieldEditor::deleteForward()
 void CCFieldEditor::insertNewline()
 {
     insertText(QStringLiteral("\n"));
+}
+
+void CCFieldEditor::insertLineBreak()
+{
+    insertText(QString(QChar(0x2028)));
 }
 
 void CCFieldEditor::insertTab()
@@ -554,6 +565,38 @@ void CCFieldEditor::ensureDisplayLayout()
     }
 }
 
+std::vector<CCLayoutManager::LineFragment> CCFieldEditor::containerLineFragments()
+{
+    std::vector<CCLayoutManager::LineFragment> lines;
+    CCLayoutManager *manager = layoutManager();
+    if (!manager) {
+        return lines;
+    }
+    const int index = manager->indexOfTextContainer(m_container);
+    for (const CCLayoutManager::LineFragment &f : manager->lineFragments()) {
+        if (f.container == index) {
+            lines.push_back(f);
+        }
+    }
+    return lines;
+}
+
+CCFieldEditor::Range CCFieldEditor::containerCharacterRange()
+{
+    CCLayoutManager *manager = layoutManager();
+    return manager ? manager->characterRangeForTextContainer(m_container) : Range{};
+}
+
+QRectF CCFieldEditor::containerExtraLineRect()
+{
+    CCLayoutManager *manager = layoutManager();
+    if (!manager) {
+        return {};
+    }
+    const QRectF extra = manager->extraLineFragmentRect();
+    return manager->extraLineFragmentTextContainer() == m_container ? extra : QRectF();
+}
+
 QRectF CCFieldEditor::caretRect(qsizetype index)
 {
     CCLayoutManager *manager = layoutManager();
@@ -563,7 +606,7 @@ QRectF CCFieldEditor::caretRect(qsizetype index)
     const int line = lineOfCaret(index);
     if (line < 0) {
         // An empty line: the caret stands where the paragraph's alignment starts a line.
-        QRectF extra = manager->extraLineFragmentRect();
+        QRectF extra = containerExtraLineRect();
         if (extra.isNull()) {
             extra = QRectF(0.0, 0.0, m_container->size().width(),
                            TextFormats::defaultLineHeight(TextFormats::fontOf(m_typingAttributes)));
@@ -582,7 +625,7 @@ QRectF CCFieldEditor::caretRect(qsizetype index)
         }
         return QRectF(x, extra.top(), 0.0, extra.height());
     }
-    const CCLayoutManager::LineFragment &f = manager->lineFragments()[size_t(line)];
+    const CCLayoutManager::LineFragment f = containerLineFragments()[size_t(line)];
     const double padding = m_container->lineFragmentPadding();
     const double x = index < f.glyphRange.end()
                          ? f.rect.left() + manager->locationForGlyphAtIndex(index).x()
@@ -597,11 +640,14 @@ qsizetype CCFieldEditor::characterIndexForInsertionAtPoint(QPointF point)
         return 0;
     }
     ensureDisplayLayout();
-    const std::vector<CCLayoutManager::LineFragment> &lines = manager->lineFragments();
+    const std::vector<CCLayoutManager::LineFragment> lines = containerLineFragments();
     const qsizetype n = manager->numberOfGlyphs();
-    const QRectF extra = manager->extraLineFragmentRect();
-    if (lines.empty() || (!extra.isNull() && point.y() >= extra.top())) {
+    const QRectF extra = containerExtraLineRect();
+    if (!extra.isNull() && point.y() >= extra.top()) {
         return n;
+    }
+    if (lines.empty()) {
+        return extra.isNull() ? std::min(containerCharacterRange().location, n) : n;
     }
     int line = int(lines.size()) - 1;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -640,7 +686,7 @@ QList<QRectF> CCFieldEditor::rangeRects(Range range)
         return rects;
     }
     ensureDisplayLayout();
-    const std::vector<CCLayoutManager::LineFragment> &lines = manager->lineFragments();
+    const std::vector<CCLayoutManager::LineFragment> lines = containerLineFragments();
     for (size_t i = 0; i < lines.size(); ++i) {
         const Range glyphs = lines[i].glyphRange;
         const qsizetype start = std::max(glyphs.location, range.location);

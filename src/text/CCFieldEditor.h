@@ -17,6 +17,7 @@
 // own the container, the layout manager, the storage or the view. Main thread only.
 
 #include "AttributedString.h"
+#include "CCLayoutManager.h"
 #include "TextContainer.h"
 #include "TextStorage.h"
 
@@ -30,13 +31,13 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QInputEvent;
 class QKeyEvent;
 
 namespace lw {
 
-class CCLayoutManager;
 class CDDText;
 class UndoManager;
 
@@ -132,10 +133,10 @@ public:
     // The undo and redo keys while editing: the text goes back to what it was when the session
     // started, and forward again to what was typed. False when there is nothing to take back
     // (or forward) in this session, and the key is left to the document.
-    bool undoTyping();
-    bool redoTyping();
-    bool canUndoTyping() const;
-    bool canRedoTyping() const;
+    virtual bool undoTyping();
+    virtual bool redoTyping();
+    virtual bool canUndoTyping() const;
+    virtual bool canRedoTyping() const;
 
     // Selection and typing -----------------------------------------------------------------------
 
@@ -165,29 +166,39 @@ public:
 
     void moveLeft(bool extend);
     void moveRight(bool extend);
-    void moveUp(bool extend);
+    virtual void moveUp(bool extend);
     void moveDown(bool extend);
     void moveToBeginningOfLine(bool extend);
     void moveToEndOfLine(bool extend);
     void moveToBeginningOfDocument(bool extend);
     void moveToEndOfDocument(bool extend);
-    void deleteBackward();
-    void deleteForward();
+    virtual void deleteBackward();
+    virtual void deleteForward();
     void insertNewline();
+    // A line break inside the paragraph (U+2028).
+    void insertLineBreak();
     void insertTab();
     // The clipboard gets the selection as RTF and as plain text. Pasting keeps the look of
     // RTF on the clipboard (text from elsewhere, or copied here); plain text takes the typing
     // attributes, and so does everything pasted with pasteAsPlainText.
     void copy() const;
     void cut();
-    void paste();
-    void pasteAsPlainText();
+    virtual void paste();
+    virtual void pasteAsPlainText();
 
     // Geometry (editor coordinates) -----------------------------------------------------------------
 
     // Gives the attached container the frame's width, so that the text is laid out as it is
     // drawn in that frame.
-    void ensureDisplayLayout();
+    virtual void ensureDisplayLayout();
+    // The line fragments of the attached container (a text in linked frames has lines in
+    // other containers too), and the characters laid out in it.
+    std::vector<CCLayoutManager::LineFragment> containerLineFragments();
+    Range containerCharacterRange();
+    // The line after a final paragraph end when it lies in the attached container; else empty.
+    QRectF containerExtraLineRect();
+    // False hides the caret (a highlighted merge field stands for it).
+    virtual bool shouldDrawInsertionPoint() const { return true; }
     // The caret position nearest the point.
     qsizetype characterIndexForInsertionAtPoint(QPointF point);
     // The caret's line at the position (zero width).
@@ -201,7 +212,7 @@ public:
 
     // Continues a spell check from the end of the selection: selects the next misspelled word
     // and answers true, or lets the check move on to the next object and answers false.
-    bool checkSpelling();
+    virtual bool checkSpelling();
     // The misspelled words of the edited text (continuous checking marks them).
     QList<Range> misspelledRanges() const;
 
@@ -219,7 +230,7 @@ public:
     static QString charactersIgnoringModifiers(const QKeyEvent &event);
     // A key press: the keys that end editing, then the editing keys and typed characters.
     // False when the editor has no use for the key.
-    bool keyDown(const QKeyEvent &event);
+    virtual bool keyDown(const QKeyEvent &event);
     // A press at the point: the caret goes there (the selection widens to it with `extend`).
     void mouseDown(QPointF point, bool extend);
     // A drag to the point: the selection runs from the press to there.
@@ -241,7 +252,14 @@ public:
     // False (the colour is ignored) while the colour panel serves an object colour; otherwise
     // applies the colour to the selection (to the typing attributes for a caret) and answers
     // true.
-    bool changeColor(const QColor &color);
+    virtual bool changeColor(const QColor &color);
+
+protected:
+    // Makes another container of the same layout manager the one edited, keeping the
+    // selection (the text flows on into it).
+    void switchTextContainer(TextContainer *container) { m_container = container; }
+    // The end of the selection that moves.
+    qsizetype movingEndOfSelection() const { return movingEnd(); }
 
 private:
     // Moves the caret (with `extend` the end of the selection away from the anchor).

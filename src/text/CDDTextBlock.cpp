@@ -99,6 +99,10 @@ CDDTextBlock::CDDTextBlock(double width, double height)
 
 CDDTextBlock::~CDDTextBlock()
 {
+    // A view still showing the container lets go of it first.
+    if (isEditing()) {
+        endEditing();
+    }
     // A chain that outlives this block must not lay text into a container nobody shows, nor
     // reach its owner through a dangling pointer.
     if (m_container) {
@@ -172,6 +176,7 @@ void CDDTextBlock::startEditing(TextView *editor)
         return;
     }
     m_container->setTextView(editor);
+    editor->didAttachContainer(m_container.get());
 }
 
 void CDDTextBlock::endEditing()
@@ -181,7 +186,9 @@ void CDDTextBlock::endEditing()
             manager->setLastSelectedRange(getEditor()->selectedRange());
             manager->setHighlightedDataField(0);
         }
+        TextView *editor = getEditor();
         m_container->setTextView(nullptr);
+        editor->didDetachContainer(m_container.get());
     }
     invalidateVTextLayout();
 }
@@ -861,7 +868,8 @@ void CDDTextBlock::draw(double x, double y, double width, double height, bool sh
     const bool editing = isEditing();
     CCLayoutManager *manager = layoutManager();
     const TextStorage *storage = textStorage();
-    if ((!editing || drawWhileEditing) && manager && storage && !storage->isEmpty()) {
+    const bool drawText = !editing || drawWhileEditing || !getEditor()->drawsText();
+    if (drawText && manager && storage && !storage->isEmpty()) {
         double top = y;
         const double inset = GetInsetOffset();
         if (inset > 0.0) {

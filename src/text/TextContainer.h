@@ -18,6 +18,7 @@
 namespace lw {
 
 class CCLayoutManager;
+class TextContainer;
 
 // What the layout manager and the field highlighting need of an editor that shows a container.
 class TextView
@@ -28,6 +29,13 @@ public:
     virtual void setSelectedRange(AttributedString::Range range) = 0;
     // The view's look is out of date.
     virtual void setNeedsDisplay() = 0;
+    // Whether the view draws the text of the containers it shows itself; when not, their
+    // owners go on drawing it while they are edited.
+    virtual bool drawsText() const { return true; }
+    // A container started or stopped showing through this view (its owner began or ended
+    // editing).
+    virtual void didAttachContainer(TextContainer *) {}
+    virtual void didDetachContainer(TextContainer *) {}
 };
 
 class TextContainer

@@ -9,10 +9,14 @@
 #include "CAMainWindowController.h"
 #include "CCDocScrollView.h"
 #include "CCFieldEditorWidget.h"
+#include "CCRulerView.h"
+#include "CCTextExtContainer.h"
+#include "CCTextView.h"
 #include "CDDText.h"
 #include "CFTAView.h"
 #include "CFTComponent.h"
 #include "CFTCoreDoc.h"
+#include "CFTTextExt.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
 #include "MainMenu.h"
@@ -498,6 +502,86 @@ TEST_F(WindowControllerTest, TheTextEditorLiesOverThisWindowsCanvasAtItsZoom)
     EXPECT_LE((widget->geometry().topLeft() - corner).manhattanLength(), 8);
     text.endEditing();
     EXPECT_FALSE(widget->isVisible());
+}
+
+TEST_F(WindowControllerTest, TypingFlowsThroughLinkedFramesShownOnTheCanvas)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    CCFieldEditorWidget *widget = window->textViewWidget();
+    ASSERT_NE(widget, nullptr);
+    CCTextView *textView = CCTextView::shared();
+    ASSERT_EQ(textView->view(), widget);
+    // Linked frames edit in the window's text view, as the application sets it up.
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+    struct Reset {
+        ~Reset() { CFTTextExt::setEditorProvider({}); }
+    } reset;
+    std::vector<CFTTextExt *> frames;
+    for (const double x : {60.0, 240.0, 420.0}) {
+        frames.push_back(new CFTTextExt(x, 200.0, 130.0, 40.0));
+        ASSERT_TRUE(document->ftDocument()->AddObject(frames.back(), 0, false, false));
+    }
+    frames[1]->linkTo(frames[0], true);
+    frames[2]->linkTo(frames[1], true);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(12.0);
+    frames[0]->SetAttributedString(AttributedString(QString(), {{TextAttribute::Font, font}}));
+
+    CADocView *canvas = window->docView();
+    const auto darkPixels = [&](const CFTTextExt *frame) {
+        const QImage image = canvas->grab().toImage();
+        const QRectF r = frame->GetNSBoundRect().adjusted(3, 3, -3, -3);
+        const QRect area(canvas->widgetPointForPagePoint(r.topLeft()).toPoint(),
+                         canvas->widgetPointForPagePoint(r.bottomRight()).toPoint());
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                dark += qGray(image.pixel(x, y)) < 110 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    const int emptyThird = darkPixels(frames[2]);
+
+    window->ftView()->selectOnly(frames[0]);
+    frames[0]->startEditText(nullptr);
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(textView->textContainer(), frames[0]->textBlock().textContainer());
+    for (int i = 0; i < 20 && textView->textContainer() != frames[2]->textBlock().textContainer();
+         ++i) {
+        QTest::keyClicks(widget, QStringLiteral("typed "));
+    }
+    ASSERT_EQ(textView->textContainer(), frames[2]->textBlock().textContainer());
+    // The editor lies over the third frame now; the canvas shows the text in all three.
+    const QPoint corner = canvas->widgetPointForPagePoint(QPointF(420.0, 200.0)).toPoint();
+    EXPECT_LE((widget->geometry().topLeft() - corner).manhattanLength(), 8);
+    QTest::qWait(20);
+    EXPECT_GT(darkPixels(frames[2]), emptyThird + 20);
+    EXPECT_GT(darkPixels(frames[1]), emptyThird + 20);
+    EXPECT_TRUE(frames[0]->textStorage()->string().startsWith(QStringLiteral("typed typed")));
+
+    // The ruler shows the edited paragraph's tab stops while the frame is edited.
+    CCRulerView *ruler = window->scrollView()->horizontalRuler();
+    EXPECT_NE(ruler->client(), nullptr);
+    EXPECT_EQ(ruler->markers().size(), CCTextView::shared()->rulerTabStops().size());
+    EXPECT_EQ(ruler->contextMenu(), window->rulerTabMenu());
+
+    frames[0]->endEditText();
+    EXPECT_FALSE(widget->isVisible());
+    EXPECT_EQ(ruler->client(), nullptr);
+    EXPECT_TRUE(ruler->markers().isEmpty());
+
+    // A double click in the second frame edits the chain there, the caret at the click.
+    const AttributedString::Range second = frames[1]->layoutManager()->glyphRangeForTextContainer(
+        frames[1]->textBlock().textContainer());
+    QTest::mouseDClick(canvas, Qt::LeftButton, {},
+                       canvas->widgetPointForPagePoint(QPointF(300.0, 224.0)).toPoint());
+    ASSERT_TRUE(frames[1]->isEditing());
+    EXPECT_EQ(textView->textContainer(), frames[1]->textBlock().textContainer());
+    const qsizetype caret = textView->selectedRange().location;
+    EXPECT_GT(caret, second.location) << "not the start of the frame's part";
+    EXPECT_LT(caret, second.end());
+    frames[1]->endEditText();
 }
 
 namespace {

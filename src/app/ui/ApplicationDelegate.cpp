@@ -8,6 +8,7 @@
 #include "CAMainWindowController.h"
 #include "CCFieldEditor.h"
 #include "CCFieldEditorWidget.h"
+#include "CCTextView.h"
 #include "CDDText.h"
 #include "CFTComponent.h"
 #include "CFTCoreView.h"
@@ -268,9 +269,15 @@ bool ApplicationDelegate::terminate()
 
 CCMainWindowController *ApplicationDelegate::textEditingWindow() const
 {
-    const CCFieldEditor::View *view = CDDText::sharedEditor()->view();
+    // The window showing the editor in use: the rich text view's while a linked frame is
+    // edited, else the field editor's.
+    const CCFieldEditor *editor = CCTextView::shared()->textContainer()
+                                      ? static_cast<CCFieldEditor *>(CCTextView::shared())
+                                      : CDDText::sharedEditor();
+    const CCFieldEditor::View *view = editor->view();
     for (CAMainWindowController *window : windows()) {
-        if (view && static_cast<const CCFieldEditor::View *>(window->fieldEditorWidget()) == view) {
+        if (view && (static_cast<const CCFieldEditor::View *>(window->fieldEditorWidget()) == view ||
+                     static_cast<const CCFieldEditor::View *>(window->textViewWidget()) == view)) {
             return window;
         }
     }
@@ -281,8 +288,8 @@ void ApplicationDelegate::installTextEditing()
 {
     // Linked text frames edit in place only where a canvas shows the editor.
     CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * {
-        CCFieldEditor *editor = CDDText::sharedEditor();
-        return editor->view() ? editor : nullptr;
+        CCTextView *view = CCTextView::shared();
+        return view->view() ? view : nullptr;
     });
     const auto windowOf = [this](const CFTTextExt *frame) -> CCMainWindowController * {
         for (CAMainWindowController *window : windows()) {

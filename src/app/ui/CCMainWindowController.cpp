@@ -8,6 +8,9 @@
 #include "CCatalogTabView.h"
 #include "CCDocScrollView.h"
 #include "CCFieldEditorWidget.h"
+#include "CCRulerView.h"
+#include "CCTextRulerClient.h"
+#include "CCTextView.h"
 #include "CDDText.h"
 #include "CFTAView.h"
 #include "CFTComponent.h"
@@ -20,6 +23,7 @@
 #include "PageCommands.h"
 #include "NotificationCenter.h"
 #include "PropertyList.h"
+#include "Strings.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
 #include "WindowCommandSet.h"
@@ -27,6 +31,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -96,6 +101,10 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
         if (active && m_fieldEditor && !editor->textContainer()) {
             editor->setView(m_fieldEditor);
         }
+        CCTextView *textView = CCTextView::shared();
+        if (active && m_textViewWidget && !textView->textContainer()) {
+            textView->setView(m_textViewWidget);
+        }
         emit mainWindowChanged(this, active);
     });
     m_untitledNumber = document && document->filePath().isEmpty() ? ++untitledCounter() : 0;
@@ -139,8 +148,33 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     connect(m_scrollView, &CCDocScrollView::fitSizeModeChanged, this,
             &CCMainWindowController::fitSizeModeChanged);
     m_fieldEditor = new CCFieldEditorWidget(docView());
+    m_textViewWidget = new CCFieldEditorWidget(docView(), CCTextView::shared());
+    m_textViewWidget->setObjectName(QStringLiteral("textView"));
     connect(m_scrollView, &CCDocScrollView::zoomChanged, this,
             &CCMainWindowController::updateFieldEditorTransform);
+
+    // The horizontal ruler edits the tab stops of linked text frames while one is edited.
+    m_textRulerClient = std::make_unique<CCTextRulerClient>(CCTextView::shared());
+    m_rulerTabMenu = new QMenu(m_window);
+    const char *const tabTitles[] = {"Left Tab", "Right Tab", "Center Tab", "Decimal Tab"};
+    for (int tag = 0; tag < 4; ++tag) {
+        QAction *item = m_rulerTabMenu->addAction(Strings::cc(QString::fromLatin1(tabTitles[tag])));
+        item->setProperty("tag", tag);
+        connect(item, &QAction::triggered, this, [this, item] {
+            if (CCRulerView *ruler = m_scrollView->horizontalRuler()) {
+                ruler->changeRulerFromMenu(item);
+            }
+        });
+    }
+    if (CCRulerView *ruler = m_scrollView->horizontalRuler()) {
+        ruler->setContextMenu(m_rulerTabMenu);
+    }
+    connect(m_textViewWidget, &CCFieldEditorWidget::editingStarted, this,
+            &CCMainWindowController::updateTextRuler);
+    connect(m_textViewWidget, &CCFieldEditorWidget::editingEnded, this,
+            &CCMainWindowController::updateTextRuler);
+    connect(m_textViewWidget, &CCFieldEditorWidget::editorDisplayChanged, this,
+            &CCMainWindowController::updateTextRuler);
 
     // The menu bar asks this window's chain: canvas, this controller, then the application.
     m_router = new ActionRouter(this);
@@ -185,6 +219,21 @@ CCMainWindowController::~CCMainWindowController()
             }
         }
     }
+    if (m_textViewWidget && CCTextView::shared()->view() == m_textViewWidget) {
+        if (CCTextView::shared()->textContainer() && m_ftView) {
+            for (CFTComponent *component : m_ftView->selection()) {
+                if (component->isEditing()) {
+                    component->endEditText();
+                }
+            }
+        }
+    }
+    if (CCRulerView *ruler = m_scrollView ? m_scrollView->horizontalRuler() : nullptr;
+        ruler && ruler->client() == m_textRulerClient.get()) {
+        ruler->setClient(nullptr);
+    }
+    delete m_textViewWidget;
+    m_textViewWidget = nullptr;
     delete m_fieldEditor;
     m_fieldEditor = nullptr;
     delete m_mainMenu;
@@ -232,9 +281,26 @@ void CCMainWindowController::updateFieldEditorTransform()
     }
     const QPointF origin = docView()->widgetPointForPagePoint(QPointF(0.0, 0.0));
     const QPointF unit = docView()->widgetPointForPagePoint(QPointF(1.0, 1.0));
-    m_fieldEditor->setDocumentTransform(QTransform(unit.x() - origin.x(), 0.0, 0.0,
-                                                   unit.y() - origin.y(), origin.x(),
-                                                   origin.y()));
+    const QTransform transform(unit.x() - origin.x(), 0.0, 0.0, unit.y() - origin.y(),
+                               origin.x(), origin.y());
+    m_fieldEditor->setDocumentTransform(transform);
+    if (m_textViewWidget) {
+        m_textViewWidget->setDocumentTransform(transform);
+    }
+}
+
+void CCMainWindowController::updateTextRuler()
+{
+    CCRulerView *ruler = m_scrollView ? m_scrollView->horizontalRuler() : nullptr;
+    if (!ruler || !m_textRulerClient || !m_textViewWidget) {
+        return;
+    }
+    // Only the window whose canvas shows the text view hands its ruler over.
+    if (CCTextView::shared()->view() == m_textViewWidget) {
+        m_textRulerClient->refresh(ruler);
+    } else if (ruler->client() == m_textRulerClient.get()) {
+        ruler->setClient(nullptr);
+    }
 }
 
 CFTCoreDoc *CCMainWindowController::ftDocument() const

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QSplitter;
 
 namespace lw {
@@ -29,6 +30,7 @@ class ActionRouter;
 class CADocView;
 class CADocument;
 class CCFieldEditorWidget;
+class CCTextRulerClient;
 class CCDocScrollView;
 class CCatalogTabView;
 class CFTComponent;
@@ -66,6 +68,14 @@ public:
     // The in-place text editor over this window's canvas; it serves the shared field editor
     // while the window is the main one.
     CCFieldEditorWidget *fieldEditorWidget() const { return m_fieldEditor; }
+    // The same for the rich text view of linked text frames (CCTextView::shared).
+    CCFieldEditorWidget *textViewWidget() const { return m_textViewWidget; }
+    // The horizontal ruler's client while a linked frame is edited, and the ruler's tab menu
+    // ("Left Tab", "Right Tab", "Center Tab", "Decimal Tab", tags 0 to 3).
+    CCTextRulerClient *textRulerClient() const { return m_textRulerClient.get(); }
+    QMenu *rulerTabMenu() const { return m_rulerTabMenu; }
+    // Shows the edited paragraph's tab stops on the ruler, or gives the ruler back.
+    void updateTextRuler();
     // Keeps the text editor's page-to-canvas mapping in step with zoom and scrolling.
     void updateFieldEditorTransform();
     CADocView *docView() const;
@@ -177,6 +187,9 @@ private:
     CCatalogTabView *m_catalogTabView = nullptr;
     CCDocScrollView *m_scrollView = nullptr;
     CCFieldEditorWidget *m_fieldEditor = nullptr;
+    CCFieldEditorWidget *m_textViewWidget = nullptr;
+    std::unique_ptr<CCTextRulerClient> m_textRulerClient;
+    QMenu *m_rulerTabMenu = nullptr;
     int m_untitledNumber = 0;
     QString m_autosaveCopyPath;
     bool m_closeAgreed = false;

@@ -104,13 +104,13 @@ void CCFieldEditorWidget::updatePlacement()
 {
     const QRectF frame = m_editor->frame();
     double height = frame.height();
-    if (CCLayoutManager *manager = m_editor->layoutManager()) {
+    if (m_editor->layoutManager()) {
         // Lines typed beyond the frame stay visible until the object has grown to them.
         m_editor->ensureDisplayLayout();
-        for (const CCLayoutManager::LineFragment &f : manager->lineFragments()) {
+        for (const CCLayoutManager::LineFragment &f : m_editor->containerLineFragments()) {
             height = std::max(height, f.rect.bottom());
         }
-        const QRectF extra = manager->extraLineFragmentRect();
+        const QRectF extra = m_editor->containerExtraLineRect();
         if (!extra.isNull()) {
             height = std::max(height, extra.bottom());
         }
@@ -138,6 +138,7 @@ void CCFieldEditorWidget::editorNeedsDisplay()
         updatePlacement();
     }
     update();
+    emit editorDisplayChanged();
 }
 
 void CCFieldEditorWidget::toggleContinuousSpellChecking()
@@ -303,9 +304,10 @@ void CCFieldEditorWidget::paintEvent(QPaintEvent *)
         painter.fillRect(rect, highlight);
     }
 
-    const qsizetype n = manager->numberOfGlyphs();
-    if (n > 0) {
-        manager->drawGlyphsForGlyphRange({0, n}, QPointF(0.0, 0.0), &painter);
+    // Only this container's part; an editor whose text the canvas draws shows none.
+    if (const CCFieldEditor::Range part = m_editor->containerCharacterRange();
+        m_editor->drawsText() && part.length > 0) {
+        manager->drawGlyphsForGlyphRange(part, QPointF(0.0, 0.0), &painter);
     }
 
     if (m_continuousSpellChecking) {
@@ -345,7 +347,7 @@ void CCFieldEditorWidget::paintEvent(QPaintEvent *)
         layout.draw(&painter, QPointF(caretX, top));
         caretX += line.naturalTextWidth();
     }
-    if (selected.length == 0) {
+    if (selected.length == 0 && m_editor->shouldDrawInsertionPoint()) {
         QPen pen{QColor(Qt::black)};
         pen.setCosmetic(true);
         pen.setWidth(1);

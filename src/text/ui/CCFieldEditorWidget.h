@@ -52,6 +52,8 @@ signals:
     // The document view refreshes its ruler on these.
     void editingStarted();
     void editingEnded();
+    // The selection, text or frame shown changed (the ruler follows the edited paragraph).
+    void editorDisplayChanged();
 
 protected:
     bool event(QEvent *event) override;
