@@ -15,6 +15,7 @@
 #include "ObjectCommands.h"
 #include "PictureCommands.h"
 #include "Strings.h"
+#include "TextEditorCommands.h"
 #include "ToolCommands.h"
 
 namespace lw {
@@ -29,6 +30,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<ClipboardCommands>(*this));
     addCommandSet(std::make_unique<CanvasDropCommands>(*this));
     addCommandSet(std::make_unique<CatalogCommands>(*this));
+    addCommandSet(std::make_unique<TextEditorCommands>(*this));
     addCommandSet(std::make_unique<ToolCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     // The side catalog opens on the pane shown last.
