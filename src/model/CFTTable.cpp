@@ -112,7 +112,7 @@ void CFTTable::deleteOwned()
 void CFTTable::initWithSizeAndDimension(double width, double height, unsigned columns,
                                         unsigned rows)
 {
-    // What the lists held stays with the caller (the Part's rule): released, not deleted.
+    // What the lists held is not deleted here but released, so the table still frees it.
     for (CFTTableDirectGuide *guide : m_verticalGuides) {
         m_releasedGuides.push_back(guide);
     }

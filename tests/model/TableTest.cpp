@@ -360,7 +360,7 @@ TEST(TableTest, RecordRoundTripKeepsGuidesAndLinks)
     EXPECT_EQ(recordOf(read), written);
 }
 
-TEST(TableTest, ReadingDropsBrokenPartsAndTheFactoryMakesNoTable)
+TEST(TableTest, ReadingDropsBrokenRecordsAndTheFactoryMakesNoTable)
 {
     auto table = grid();
     CDDArchive archive(true, lw::kPackageTypeInline, CDDString());

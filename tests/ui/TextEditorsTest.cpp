@@ -264,6 +264,35 @@ TEST_F(CircleTextEditorTest, TextAndStyleEditsReachTheObjectAsUndoSteps)
     EXPECT_EQ(text->GetTextData(), QStringLiteral("Round the world"));
 }
 
+TEST_F(CircleTextEditorTest, TheCanvasShowsTheEditAndItsUndo)
+{
+    CFTCircleText *text = circle(60, 30);
+    text->SetString(CDDString(QStringLiteral("WWWWWWWWWWWWWW")));
+    CCDCircleTextEditor *editor = open(text);
+    // Red pixels of the canvas over the object's frame.
+    const auto redPixels = [&] {
+        CCDocView *canvas = window->docView();
+        canvas->repaint();
+        const QImage image = canvas->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QRectF frame(canvas->widgetPointForPagePoint(QPointF(60, 30)) * ratio,
+                           canvas->widgetPointForPagePoint(QPointF(180, 150)) * ratio);
+        int count = 0;
+        for (int y = int(frame.top()); y < int(frame.bottom()); ++y) {
+            for (int x = int(frame.left()); x < int(frame.right()); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(redPixels(), 0);
+    editor->setTextColor(QColor(255, 0, 0));
+    EXPECT_GT(redPixels(), 20);
+    undoStep();
+    EXPECT_EQ(redPixels(), 0);
+}
+
 TEST_F(CircleTextEditorTest, FollowsTheSelectionAndClosesWithoutACircularText)
 {
     CFTCircleText *first = circle(20, 20);
@@ -286,7 +315,16 @@ TEST_F(CircleTextEditorTest, FollowsTheSelectionAndClosesWithoutACircularText)
     editor->textView()->setPlainText(QStringLiteral("gone"));
     EXPECT_EQ(second->GetTextData(), QStringLiteral("Other"));
 
+    // A double click's request opens it again.
+    selectOnly({first});
+    emit window->docView()->editorRequested(QStringLiteral("openCircleTextEditor"));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->component(), first);
+    editor->close();
+    EXPECT_FALSE(first->isEditing());
+
     // The window's key follows the selection.
+    selectOnly({shape});
     EXPECT_TRUE(isNotApplicableMarker(window->value(QStringLiteral("openCircleTextEditor"))));
     selectOnly({first});
     EXPECT_FALSE(isNotApplicableMarker(window->value(QStringLiteral("openCircleTextEditor"))));
