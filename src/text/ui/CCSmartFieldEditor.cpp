@@ -43,7 +43,9 @@ QTableWidget *makeTable(const QString &previewTitle, QWidget *parent)
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
+    // The preview takes the room; the description keeps its width.
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     return table;
 }
 
@@ -92,7 +94,8 @@ void CCSmartFieldEditor::buildWindow()
         grid->addWidget(label, 0, 0);
         grid->addWidget(field, 0, 1);
         grid->addWidget(table, 1, 0, 1, 2);
-        m_tabView->addTab(page, title);
+        // A literal "&" in a tab title; Qt would take it for a mnemonic.
+        m_tabView->addTab(page, QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         QTableWidget *t = table;
         connect(t, &QTableWidget::itemSelectionChanged, this,
                 [this, t] { tableSelectionChanged(t); });
@@ -131,7 +134,7 @@ void CCSmartFieldEditor::buildWindow()
 
     m_dateTimeDataFormatTextField->setText(QStringLiteral("%d.%m.%y"));
     reloadTables();
-    resize(460, 380);
+    resize(520, 380);
 }
 
 void CCSmartFieldEditor::reloadTables()
