@@ -145,6 +145,15 @@ TEST_F(TextEditorsTest, OkTakesTheFormatFieldNotTheSelectedRow)
     EXPECT_DOUBLE_EQ(field->GetOriginX(), 0.0);
     EXPECT_DOUBLE_EQ(field->GetOriginY(), 0.0);
 
+    // With a focus widget that takes no fields, OK inserts nothing.
+    choose(QStringLiteral("openSmartFieldEditorForDateTime"));
+    auto *elsewhere = new QLineEdit(window->window());
+    elsewhere->show();
+    elsewhere->setFocus(Qt::OtherFocusReason);
+    sheet()->dialogOK();
+    EXPECT_EQ(list().size(), 1u);
+    delete elsewhere;
+
     // Cancel changes nothing.
     choose(QStringLiteral("openSmartFieldEditorForDateTime"));
     const int steps = undo().undoCount();
