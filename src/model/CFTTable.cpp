@@ -83,6 +83,8 @@ CFTTable::~CFTTable()
 
 void CFTTable::deleteOwned()
 {
+    // The shared editor must not keep a text that goes now.
+    endEditText();
     for (CFTTableDirectGuide *guide : m_releasedGuides) {
         delete guide;
     }

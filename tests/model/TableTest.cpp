@@ -168,6 +168,32 @@ TEST(TableTest, WalkingFromCellToCell)
     EXPECT_EQ(table->selectedCells()[0], c[5]);
 }
 
+TEST(TableTest, EditingACellAndGoingAway)
+{
+    auto table = grid();
+    table->startEditText(nullptr, 160, 30);
+    ASSERT_EQ(table->editingCell(), table->cells()[1]);
+    EXPECT_TRUE(table->isEditing());
+    EXPECT_EQ(table->selectedCells(), CFTTable::CellList{table->cells()[1]});
+    // Inner origin plus the inset of 5: 10 + 100 + 0.5 + 5.
+    EXPECT_DOUBLE_EQ(table->GetEditingOriginX(), 115.5);
+    EXPECT_DOUBLE_EQ(table->GetEditingOriginY(), 20 + 0.5 + 5);
+    EXPECT_DOUBLE_EQ(table->GetEditingSizeX(), 100 - 1 + 10);
+    // A second start while editing changes nothing; the responder is the edited cell alone.
+    table->startEditText(nullptr, 60, 30);
+    EXPECT_EQ(table->editingCell(), table->cells()[1]);
+    EXPECT_EQ(table->responders().size(), 1u);
+    // The table goes while a cell is being edited.
+    table.reset();
+    auto other = grid();
+    other->addSelectedCell(other->cells()[4]);
+    other->startEditText(nullptr);
+    EXPECT_EQ(other->editingCell(), other->cells()[4]);
+    other->endEditText();
+    EXPECT_FALSE(other->isEditing());
+    EXPECT_DOUBLE_EQ(other->GetEditingOriginX(), 0.0);
+}
+
 TEST(TableTest, ShiftClickSelectsWholeMergedCells)
 {
     auto table = mergedGrid();
