@@ -19,6 +19,7 @@
 
 #include "CCDocView.h"
 #include "CFTCoreView.h"
+#include "TextualObjectInserting.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -36,7 +37,7 @@ class CFTLayoutGuideline;
 class CFTTextExt;
 class UndoManager;
 
-class CADocView : public CCDocView
+class CADocView : public CCDocView, public TextualObjectInserting
 {
     Q_OBJECT
 public:
@@ -50,6 +51,11 @@ public:
     void setObjectBound(CFTComponent *object, const QRectF &bounds);
     // Undoable: a picture's source rectangle and origin (the size follows the source).
     void setObjectCrop(CFTComponent *object, const QRectF &sourceRect, const QRectF &bounds);
+
+    // A new field of the smart-field editor (any other sender: false, nothing done): placed
+    // on the page by the editor's position mask (centred and right placements align the text
+    // likewise) and inserted as the tools insert. CADocViewFields.cpp.
+    bool insertTextualObject(CFTComponent *object, QObject *sender) override;
 
     // The modifier flags the core view understands: Ctrl stands for Command, Alt for Option,
     // Meta for Control.
@@ -98,7 +104,8 @@ signals:
     // The canvas changed the tool (after a use of an unbound tool, on a rotation handle, ...).
     void toolChanged();
     // A double click asks for an editor of the window: "openImageEditorDialog",
-    // "openSmartFieldEditor", "openDataFileForFileField" or "editLinkBackItems".
+    // "openSmartFieldEditor", "openDataFileForFileField", "openCircleTextEditor" or
+    // "editLinkBackItems".
     void editorRequested(const QString &key);
 
 protected:

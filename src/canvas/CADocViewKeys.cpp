@@ -75,6 +75,10 @@ void CADocView::mouseDoubleClickEvent(QMouseEvent *event)
     case kClassIDFileField:
         emit editorRequested(QStringLiteral("openDataFileForFileField"));
         return;
+    case kClassIDCircleText:
+        // A circular text is edited in its own window, not in place.
+        emit editorRequested(QStringLiteral("openCircleTextEditor"));
+        return;
     default:
         break;
     }

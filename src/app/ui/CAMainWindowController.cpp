@@ -19,6 +19,7 @@
 #include "PictureCommands.h"
 #include "SpellingCommands.h"
 #include "Strings.h"
+#include "TextEditorCommands.h"
 #include "ToolCommands.h"
 
 namespace lw {
@@ -34,6 +35,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<ClipboardCommands>(*this));
     addCommandSet(std::make_unique<CanvasDropCommands>(*this));
     addCommandSet(std::make_unique<CatalogCommands>(*this));
+    addCommandSet(std::make_unique<TextEditorCommands>(*this));
     addCommandSet(std::make_unique<ToolCommands>(*this));
     addCommandSet(std::make_unique<FormatCommands>(*this));
     addCommandSet(std::make_unique<SpellingCommands>(*this));
