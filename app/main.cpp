@@ -3,6 +3,8 @@
 #include "ApplicationServices.h"
 #include "CADocumentController.h"
 #include "CommandLine.h"
+#include "InspectorController.h"
+#include "InspectorLink.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -105,6 +107,7 @@ int main(int argc, char **argv)
     {
         // The windows go before their documents, and both before the application object.
         lw::ApplicationDelegate delegate(lw::CADocumentController::sharedDocumentController());
+        lw::linkInspector(delegate, lw::InspectorController::shared());
         if (delegate.launch(parser.positionalArguments()) > 0) {
             result = QApplication::exec();
         }
