@@ -140,6 +140,11 @@ QCheckBox *checkBox(QWidget *parent, const QString &title, const QString &toolTi
     auto *box = new QCheckBox(parent);
     setLable(title, box);
     box->setToolTip(toolTip);
+    if (title.endsWith(QChar(0x2500))) {
+        // A section header's rule clips instead of widening the panel.
+        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(title.section(QLatin1Char(' '), 0, 0)) + 40);
+    }
     return box;
 }
 
@@ -432,9 +437,16 @@ void InspectorController::selectSheet(const QString &identifier)
         for (QAction *a : m_toolbarGroup->actions()) {
             a->setChecked(a->data().toString() == identifier);
         }
-        // The window takes the shown sheet's height.
-        m_stack->currentWidget()->adjustSize();
-        m_window->adjustSize();
+        // Only the shown sheet asks for room; the window keeps the user's width and takes
+        // the sheet's height.
+        for (int p = 0; p < m_stack->count(); ++p) {
+            m_stack->widget(p)->setSizePolicy(p == i ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                              p == i ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        }
+        m_stack->updateGeometry();
+        m_window->layout()->activate();
+        m_window->resize(std::max(m_window->width(), m_window->minimumSizeHint().width()),
+                         std::max(kMinHeight, m_window->sizeHint().height()));
         updateSheetMenu();
         emit sheetChanged(identifier);
         return;
