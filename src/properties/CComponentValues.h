@@ -22,7 +22,7 @@ QVariant colorValue(const CDDColor *color);
 CDDColor colorFromValue(const QVariant &value);
 // A number (not a text, not a marker, not nothing).
 bool isNumberValue(const QVariant &value);
-// The integer part of a number, as a platform's intValue does (5.7 gives 5).
+// A number truncated to an int, as a platform's intValue does (5.7 gives 5).
 int intOf(const QVariant &value);
 // A CDDPictureImagePtr or a QImage value as a picture; null for anything else.
 CDDPictureImagePtr pictureFromValue(const QVariant &value);

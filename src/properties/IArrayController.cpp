@@ -65,6 +65,16 @@ bool ISelectedObjects::respondsToKey(const QString &key) const
     return false;
 }
 
+bool ISelectedObjects::validateValue(const QString &key, QVariant *value) const
+{
+    for (CComponent *c : objects()) {
+        if (!c->validateValue(key, value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QList<CComponent *> ISelectedObjects::objects() const
 {
     return m_controller->selectedObjects();
@@ -142,11 +152,11 @@ bool IArrayController::respondsToKey(const QString &key) const
 
 QString IArrayController::parseKeyPath(const QString &keyPath)
 {
-    const QStringList parts = keyPath.split(QLatin1Char('.'));
-    if (parts.size() < 2 || parts.first() != kSelectedObjects) {
+    const QStringList steps = keyPath.split(QLatin1Char('.'));
+    if (steps.size() < 2 || steps.first() != kSelectedObjects) {
         return {};
     }
-    return parts.at(1);
+    return steps.at(1);
 }
 
 QVariant IArrayController::summaryForKey(const QString &key) const

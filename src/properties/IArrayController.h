@@ -53,6 +53,9 @@ public:
     bool respondsToKey(const QString &key) const override;
     // The selected wrappers that still exist, in selection order.
     QList<CComponent *> objects() const;
+    // Key-value validation of a typed value against every selected object in turn (each may
+    // clamp it further, e.g. to the largest minimum width); false when one refuses it.
+    bool validateValue(const QString &key, QVariant *value) const;
 
 private:
     IArrayController *m_controller;

@@ -367,6 +367,11 @@ TEST_F(SelectedObjectsTest, ValidatorsClampAndRefuse)
     }
     QVariant text = QStringLiteral("wide");
     EXPECT_FALSE(w->validateValue(QStringLiteral("strokeWidth"), &text));
+    select({s, shape(20)});
+    QVariant width = -1.0;
+    EXPECT_TRUE(controller.selection()->validateValue(QStringLiteral("sizeX"), &width));
+    EXPECT_DOUBLE_EQ(width.toDouble(), s->GetMinSizeX());
+    EXPECT_FALSE(controller.selection()->validateValue(QStringLiteral("sizeX"), &text));
     EXPECT_TRUE(w->validateValue(QStringLiteral("fillColorColor"), &text));
 }
 
