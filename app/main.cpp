@@ -2,6 +2,7 @@
 #include "ApplicationDelegate.h"
 #include "ApplicationServices.h"
 #include "CADocumentController.h"
+#include "CComponent.h"
 #include "CommandLine.h"
 #include "InspectorController.h"
 #include "InspectorLink.h"
@@ -103,6 +104,8 @@ int main(int argc, char **argv)
 
     lw::CCDocumentController::setupDefaults();
     lw::ApplicationServices::install();
+    // Design objects reach the user interface through their wrappers.
+    lw::CComponent::installAsWrapperProvider();
     int result = EXIT_FAILURE;
     {
         // The windows go before their documents, and both before the application object.

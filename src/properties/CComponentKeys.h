@@ -1,0 +1,13 @@
+#pragma once
+// The key dependencies of the object wrappers: a change announced for one of the listed
+// trigger keys is also announced for the dependent key.
+
+#include <QHash>
+#include <QStringList>
+
+namespace lw {
+
+// Dependent key → its trigger keys.
+const QHash<QString, QStringList> &componentKeyDependencies();
+
+} // namespace lw
