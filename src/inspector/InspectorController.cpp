@@ -626,8 +626,17 @@ void InspectorController::updateSizeLimits()
     const auto apply = [](Group &g, double min, double max) {
         if (ControlBinding *b = ControlBinding::of(g.field)) {
             if (CCNumberFormatter *f = b->formatter()) {
-                f->setMinimum(std::isinf(min) ? std::nullopt : std::optional<double>(min));
-                f->setMaximum(std::isinf(max) ? std::nullopt : std::optional<double>(max));
+                // Unchanged limits leave the formatter alone: a change redraws the field.
+                const std::optional<double> lo =
+                    std::isinf(min) ? std::nullopt : std::optional<double>(min);
+                const std::optional<double> hi =
+                    std::isinf(max) ? std::nullopt : std::optional<double>(max);
+                if (f->minimum() != lo) {
+                    f->setMinimum(lo);
+                }
+                if (f->maximum() != hi) {
+                    f->setMaximum(hi);
+                }
             }
         }
         g.stepper->setMinimum(min);
