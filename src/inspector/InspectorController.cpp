@@ -62,8 +62,9 @@ QString cc(const char *key)
 
 // The option sets of the panel's bindings.
 struct Options {
+    // Angle sliders are straight (0 to 360 from the left), so they show plain degrees.
     ControlBindingOptions last, mixed, text, textLast, colour, list, anyYes, anyNo, textDeg,
-        lastDeg, lastDial, lastStroke;
+        lastDeg, lastStroke;
 };
 
 const Options &options()
@@ -81,8 +82,6 @@ const Options &options()
         r.anyNo = makeOpt(placeholdersNone, t.contentNo);
         r.textDeg = makeOpt(placeholdersText, t.oneOrNone, t.toDegrees, {}, {}, t.fromDegrees);
         r.lastDeg = makeOpt(placeholdersNone, t.oneOrLast, t.toDegrees, {}, {}, t.fromDegrees);
-        r.lastDial = makeOpt(placeholdersNone, t.oneOrLast, t.dial, t.toDegrees, {},
-                             t.dialReverse, t.fromDegrees);
         r.lastStroke =
             makeOpt(placeholdersNone, t.oneOrLast, t.strokeSlider, {}, {}, t.strokeSliderReverse);
         return r;
@@ -571,7 +570,7 @@ QWidget *InspectorController::buildGeometrySheet()
     lengthGroup(o.width, "Width", ".sizeX", 0);
     lengthGroup(o.height, "Height", ".sizeY", 0);
     bindGroup(this, selComp2Key(QStringLiteral(".rotateAngle")), o.angle.label,
-              lableFor(cc("Angle"), colonLabel), o.angle.slider, 0, 360, 0, opt.lastDial,
+              lableFor(cc("Angle"), colonLabel), o.angle.slider, 0, 360, 0, opt.lastDeg,
               o.angle.field, new CCAngleFormatter, -kNoLimit, kNoLimit, opt.textDeg,
               o.angle.stepper, 1, true, opt.lastDeg);
     o.angle.stepper->setMinimum(0); // wraps over a whole turn
@@ -755,7 +754,7 @@ QWidget *InspectorController::buildGraphicSheet()
     o.gradientAngle = makeGroup(o.fillGradTailView, grid, row, true, true, true,
                                 cc("Set the gradient angle"));
     bindGroup(this, selCompKey(QStringLiteral(".fillGradientAngle")), o.gradientAngle.label,
-              lableFor(cc("Angle"), colonLabel), o.gradientAngle.slider, 0, 360, 0, opt.lastDial,
+              lableFor(cc("Angle"), colonLabel), o.gradientAngle.slider, 0, 360, 0, opt.lastDeg,
               o.gradientAngle.field, new CCAngleFormatter, -kNoLimit, kNoLimit, opt.textDeg,
               o.gradientAngle.stepper, 1, true, opt.lastDeg);
     o.gradientAngle.stepper->setMinimum(0);
@@ -815,7 +814,7 @@ QWidget *InspectorController::buildGraphicSheet()
     o.shadowAngle =
         makeGroup(shadowView, grid, row, true, true, true, cc("Change the angle of the shadow"));
     bindGroup(this, selCompKey(QStringLiteral(".shadowAngle")), o.shadowAngle.label,
-              lableFor(cc("Angle"), colonLabel), o.shadowAngle.slider, 0, 360, 0, opt.lastDial,
+              lableFor(cc("Angle"), colonLabel), o.shadowAngle.slider, 0, 360, 0, opt.lastDeg,
               o.shadowAngle.field, new CCAngleFormatter, -kNoLimit, kNoLimit, opt.textDeg,
               o.shadowAngle.stepper, 1, true, opt.lastDeg);
     o.shadowAngle.stepper->setMinimum(0);

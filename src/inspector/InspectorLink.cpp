@@ -34,6 +34,9 @@ void linkInspector(ApplicationDelegate &delegate, InspectorController &panel)
                                      panel.setMainWindowController(nullptr);
                                  }
                              });
+            // A new window is the one in front; it stays the panel's until another one
+            // becomes main (also where no window manager reports activation).
+            panel.setMainWindowController(window, &window->undoManager());
             static bool applied = false;
             if (!applied) {
                 applied = true;

@@ -54,8 +54,6 @@ const PanelTransforms &panelTransforms()
         r.contentNo = forward(ContentNOTransformer::shared());
         r.toDegrees = forward(RadianToDegreeAndNormalizeTransformer::shared());
         r.fromDegrees = reverse(RadianToDegreeAndNormalizeTransformer::shared());
-        r.dial = forward(AngleSliderTransformer::shared());
-        r.dialReverse = reverse(AngleSliderTransformer::shared());
         r.strokeSlider = forward(StrokSliderTransformer::shared());
         r.strokeSliderReverse = reverse(StrokSliderTransformer::shared());
         r.isOne = forward(IsEqualTransformer::transformerWithObject(1));

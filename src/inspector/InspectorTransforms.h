@@ -22,7 +22,6 @@ class KeyValue;
 struct PanelTransforms {
     ValueTransform oneOrLast, oneOrNone, contentYes, contentNo;
     ValueTransform toDegrees, fromDegrees; // radians <-> degrees of the turned angle
-    ValueTransform dial, dialReverse;      // angle slider
     ValueTransform strokeSlider, strokeSliderReverse;
     ValueTransform isOne; // YES when the value equals 1
 };

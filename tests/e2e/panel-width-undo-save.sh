@@ -52,7 +52,7 @@ saved_after() {
     echo "e2e: the document was not saved"; exit 1
 }
 save() {
-    xdotool windowactivate --sync \$window
+    xdotool windowfocus --sync \$window
     sleep 0.5
     cp "$saved" "$work/before-save"
     xdotool key --clearmodifiers ctrl+s

@@ -33,6 +33,8 @@ protected:
         // Lengths in points, so typed numbers are the model's.
         UserDefaults::shared().setInteger(QStringLiteral("FTMeasurementUnits"), 2);
         panel = std::make_unique<InspectorController>();
+        panel->window(); // the controls exist before a window becomes main, as at launch
+        settle();
         panel->setMainWindowController(window.get(), &undo());
         panel->changeSheet(QStringLiteral("geometry"));
         settle();
