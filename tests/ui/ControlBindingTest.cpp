@@ -4,6 +4,7 @@
 #include "CCAngleFormatter.h"
 #include "CCNumberFormatter.h"
 #include "ControlBinding.h"
+#include "FrameGeometry.h"
 #include "KeyValueMarker.h"
 #include "KeyValueStore.h"
 #include "PanelControls.h"
@@ -339,4 +340,22 @@ TEST(BindingHelpersTest, KeyPathsOptionsAndValidators)
     EXPECT_NEAR(angle.toDouble(), 1.5 * M_PI, 1e-12);
     QVariant text = QStringLiteral("north");
     EXPECT_FALSE(validateAngle(&text));
+}
+
+TEST(FrameGeometryTest, CornersMovesAndDrags)
+{
+    const QRectF frame(10, 20, 100, 50); // y upward: bottom 20, top 70
+    EXPECT_EQ(frameCorner(frame, 0), QPointF(10, 20));
+    EXPECT_EQ(frameCorner(frame, 2), QPointF(110, 70));
+    EXPECT_EQ(frameCorner(frame, 7), QPointF(0, 0));
+    EXPECT_EQ(resizeFrameBy(frame, 5, -10), QRectF(10, 20, 105, 40));
+    EXPECT_EQ(moveFrameBy(frame, 5, -10), QRectF(15, 10, 100, 50));
+    // The top-right corner put on another frame's top-right corner.
+    EXPECT_EQ(moveFrameByCorner(frame, 2, QRectF(0, 0, 300, 200)), QRectF(200, 150, 100, 50));
+
+    // Corner 1 moves (minX, minY): pulled 200 to the right across the right edge.
+    EXPECT_EQ(moveFrameCorner(QRectF(0, 0, 100, 40), 1, 200, 0), QRectF(100, 0, 100, 40));
+    // Corner 3 moves (maxX, maxY) while (minX, minY) stays.
+    EXPECT_EQ(moveFrameCorner(frame, 3, 10, 10), QRectF(10, 20, 110, 60));
+    EXPECT_EQ(moveFrameCorner(frame, 9, 10, 10), QRectF());
 }

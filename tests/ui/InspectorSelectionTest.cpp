@@ -267,3 +267,17 @@ TEST_F(InspectorSelectionTest, MaskOnAPhotoAndItsOpacity)
     EXPECT_FALSE(catalog->isEnabled());
     EXPECT_FALSE(o().imageMaskView->isEnabled());
 }
+
+TEST_F(InspectorSelectionTest, ReturnAppliesTheValue)
+{
+    CFTComponent *a = box(10, 10, 40, 30);
+    selectOnly({a});
+    settle();
+    QLineEdit *field = o().width.field;
+    field->setText(QStringLiteral("64"));
+    field->setModified(true);
+    QTest::keyClick(field, Qt::Key_Return);
+    endStep();
+    settle();
+    EXPECT_NEAR(a->GetSizeX(), 64.0, 1e-6);
+}
