@@ -93,13 +93,7 @@ bool coreDocHolds(const CFTCoreDoc &doc, const CFTComponent *object)
 
 } // namespace
 
-CComponent::CComponent(CFTComponent *component) : m_comp(component)
-{
-    for (auto it = componentKeyDependencies().cbegin(); it != componentKeyDependencies().cend();
-         ++it) {
-        setKeysAffecting(it.key(), it.value());
-    }
-}
+CComponent::CComponent(CFTComponent *component) : m_comp(component) {}
 
 CComponent::~CComponent()
 {
@@ -264,14 +258,35 @@ const void *CComponent::documentWindowController() const
     return doc ? doc->windowController() : nullptr;
 }
 
+// The dependencies are one table for all wrappers (a document may hold thousands of objects),
+// so the notices of dependent keys are sent here rather than declared per object.
 void CComponent::willChangeValueForKey(const QString &key)
 {
+    QPointer<CComponent> guard(this);
     KeyValue::willChangeValueForKey(key);
+    for (const QString &d : componentDependentKeys().value(key)) {
+        if (!guard) {
+            return;
+        }
+        emit valueWillChange(d);
+    }
 }
 
 void CComponent::didChangeValueForKey(const QString &key)
 {
+    QPointer<CComponent> guard(this);
     KeyValue::didChangeValueForKey(key);
+    for (const QString &d : componentDependentKeys().value(key)) {
+        if (!guard) {
+            return;
+        }
+        emit valueChanged(d);
+    }
+}
+
+QStringList CComponent::dependentKeys(const QString &key)
+{
+    return componentDependentKeys().value(key);
 }
 
 CComponentHost *CComponentHost::hostForDocument(const CCDocument *document)

@@ -444,3 +444,21 @@ TEST_F(SelectedObjectsTest, ConversionsBetweenObjectsAndWrappers)
     EXPECT_EQ(objects[1], nullptr);
     EXPECT_TRUE(cComponentsFromFTComps({}).isEmpty());
 }
+
+TEST_F(SelectedObjectsTest, AChangeIsAlsoAnnouncedForTheKeysThatDependOnIt)
+{
+    CFTFilledBasicShape *s = shape(10);
+    CComponent *w = wrap(s);
+    QStringList changed;
+    QObject::connect(w, &KeyValue::valueChanged, [&](const QString &key) { changed << key; });
+    w->setFillingType(fillTypeRadialGradient);
+    for (const char *key : {"fillingType", "fillColorColor", "fillColorOpacity",
+                            "fillGradientAngle", "fillGradientRadialRadius", "hasImage"}) {
+        EXPECT_TRUE(changed.contains(QLatin1String(key))) << key;
+    }
+    // Through two steps: "imageTinted" changes "hasFill", which changes "fillingType".
+    EXPECT_TRUE(CComponent::dependentKeys(QStringLiteral("imageTinted"))
+                    .contains(QStringLiteral("fillingType")));
+    EXPECT_TRUE(CComponent::dependentKeys(QStringLiteral("editing"))
+                    .contains(QStringLiteral("canChnageGeometry")));
+}
