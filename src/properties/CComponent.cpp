@@ -512,10 +512,11 @@ bool CComponent::setValue(const QString &key, const QVariant &value)
     if (it == accessors().constEnd()) {
         return false;
     }
-    // Read-only keys take any value and do nothing (their setters are empty).
-    if (it->set) {
-        (this->*(it->set))(value);
+    // Read-only keys ("hasImage", "canChnageGeometry", ...) cannot be written.
+    if (!it->set) {
+        return false;
     }
+    (this->*(it->set))(value);
     return true;
 }
 
