@@ -32,16 +32,17 @@ struct CComponentCache {
 
 namespace {
 
+// Never destroyed: design objects destroyed late in the process's exit still find it.
 CComponentCache &cache()
 {
-    static CComponentCache instance;
-    return instance;
+    static auto *instance = new CComponentCache;
+    return *instance;
 }
 
 QHash<const CCDocument *, CComponentHost *> &hosts()
 {
-    static QHash<const CCDocument *, CComponentHost *> instance;
-    return instance;
+    static auto *instance = new QHash<const CCDocument *, CComponentHost *>;
+    return *instance;
 }
 
 // Keeps a wrapper alive while one of its setters runs: an object destroyed meanwhile drops the
