@@ -32,16 +32,17 @@ struct CComponentCache {
 
 namespace {
 
+// Never destroyed: design objects destroyed late in the process's exit still find it.
 CComponentCache &cache()
 {
-    static CComponentCache instance;
-    return instance;
+    static auto *instance = new CComponentCache;
+    return *instance;
 }
 
 QHash<const CCDocument *, CComponentHost *> &hosts()
 {
-    static QHash<const CCDocument *, CComponentHost *> instance;
-    return instance;
+    static auto *instance = new QHash<const CCDocument *, CComponentHost *>;
+    return *instance;
 }
 
 // Keeps a wrapper alive while one of its setters runs: an object destroyed meanwhile drops the
@@ -93,13 +94,7 @@ bool coreDocHolds(const CFTCoreDoc &doc, const CFTComponent *object)
 
 } // namespace
 
-CComponent::CComponent(CFTComponent *component) : m_comp(component)
-{
-    for (auto it = componentKeyDependencies().cbegin(); it != componentKeyDependencies().cend();
-         ++it) {
-        setKeysAffecting(it.key(), it.value());
-    }
-}
+CComponent::CComponent(CFTComponent *component) : m_comp(component) {}
 
 CComponent::~CComponent()
 {
@@ -264,14 +259,35 @@ const void *CComponent::documentWindowController() const
     return doc ? doc->windowController() : nullptr;
 }
 
+// The dependencies are one table for all wrappers (a document may hold thousands of objects),
+// so the notices of dependent keys are sent here rather than declared per object.
 void CComponent::willChangeValueForKey(const QString &key)
 {
+    QPointer<CComponent> guard(this);
     KeyValue::willChangeValueForKey(key);
+    for (const QString &d : componentDependentKeys().value(key)) {
+        if (!guard) {
+            return;
+        }
+        emit valueWillChange(d);
+    }
 }
 
 void CComponent::didChangeValueForKey(const QString &key)
 {
+    QPointer<CComponent> guard(this);
     KeyValue::didChangeValueForKey(key);
+    for (const QString &d : componentDependentKeys().value(key)) {
+        if (!guard) {
+            return;
+        }
+        emit valueChanged(d);
+    }
+}
+
+QStringList CComponent::dependentKeys(const QString &key)
+{
+    return componentDependentKeys().value(key);
 }
 
 CComponentHost *CComponentHost::hostForDocument(const CCDocument *document)
@@ -497,10 +513,11 @@ bool CComponent::setValue(const QString &key, const QVariant &value)
     if (it == accessors().constEnd()) {
         return false;
     }
-    // Read-only keys take any value and do nothing (their setters are empty).
-    if (it->set) {
-        (this->*(it->set))(value);
+    // Read-only keys ("hasImage", "canChnageGeometry", ...) cannot be written.
+    if (!it->set) {
+        return false;
     }
+    (this->*(it->set))(value);
     return true;
 }
 

@@ -95,6 +95,8 @@ public:
     virtual bool validateValue(const QString &key, QVariant *value) const;
     // Every key this class answers.
     static QStringList keys();
+    // The keys announced as changed along with `key` ("fillColorColor" with "fillingType", ...).
+    static QStringList dependentKeys(const QString &key);
     // Whether setting `value` for `key` would change anything: the key applies to the object
     // and its value differs (angles compared normalised), or the key is a command, whose setter
     // acts whatever it is given. The selected-objects controller makes no undo step at all when

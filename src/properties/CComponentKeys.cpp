@@ -1,5 +1,7 @@
 #include "CComponentKeys.h"
 
+#include <QSet>
+
 namespace lw {
 
 const QHash<QString, QStringList> &componentKeyDependencies()
@@ -44,6 +46,39 @@ const QHash<QString, QStringList> &componentKeyDependencies()
         add({"textUppercase", "textLowercase", "textCapitalize"}, {"compCapitalization"});
         add({"textWrapType", "textWrapInset"}, {"textHasWrap"});
         return t;
+    }();
+    return table;
+}
+
+const QHash<QString, QStringList> &componentDependentKeys()
+{
+    static const QHash<QString, QStringList> table = [] {
+        const QHash<QString, QStringList> &direct = componentKeyDependencies();
+        QSet<QString> triggers;
+        for (const QStringList &list : direct) {
+            for (const QString &t : list) {
+                triggers.insert(t);
+            }
+        }
+        QHash<QString, QStringList> closure;
+        for (const QString &trigger : std::as_const(triggers)) {
+            // Breadth first over "changes with"; the visited set ends cycles.
+            QStringList result;
+            QSet<QString> seen{trigger};
+            QStringList pending{trigger};
+            while (!pending.isEmpty()) {
+                const QString current = pending.takeFirst();
+                for (auto it = direct.cbegin(); it != direct.cend(); ++it) {
+                    if (it.value().contains(current) && !seen.contains(it.key())) {
+                        seen.insert(it.key());
+                        result.append(it.key());
+                        pending.append(it.key());
+                    }
+                }
+            }
+            closure.insert(trigger, result);
+        }
+        return closure;
     }();
     return table;
 }

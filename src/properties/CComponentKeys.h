@@ -9,5 +9,7 @@ namespace lw {
 
 // Dependent key → its trigger keys.
 const QHash<QString, QStringList> &componentKeyDependencies();
+// Trigger key → every key that changes with it, directly or through other keys, each once.
+const QHash<QString, QStringList> &componentDependentKeys();
 
 } // namespace lw

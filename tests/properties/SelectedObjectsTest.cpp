@@ -4,6 +4,8 @@
 #include "CADocument.h"
 #include "CCAngleFormatter.h"
 #include "CComponent.h"
+#include "CComponentHost.h"
+#include "CFTCoreDoc.h"
 #include "CDDColor.h"
 #include "CDDPicture.h"
 #include "CDDPictureImage.h"
@@ -443,4 +445,126 @@ TEST_F(SelectedObjectsTest, ConversionsBetweenObjectsAndWrappers)
     EXPECT_EQ(objects[0], s);
     EXPECT_EQ(objects[1], nullptr);
     EXPECT_TRUE(cComponentsFromFTComps({}).isEmpty());
+}
+
+TEST_F(SelectedObjectsTest, AChangeIsAlsoAnnouncedForTheKeysThatDependOnIt)
+{
+    CFTFilledBasicShape *s = shape(10);
+    CComponent *w = wrap(s);
+    QStringList changed;
+    QObject::connect(w, &KeyValue::valueChanged, [&](const QString &key) { changed << key; });
+    w->setFillingType(fillTypeRadialGradient);
+    for (const char *key : {"fillingType", "fillColorColor", "fillColorOpacity",
+                            "fillGradientAngle", "fillGradientRadialRadius", "hasImage"}) {
+        EXPECT_TRUE(changed.contains(QLatin1String(key))) << key;
+    }
+    // Through two steps: "imageTinted" changes "hasFill", which changes "fillingType".
+    EXPECT_TRUE(CComponent::dependentKeys(QStringLiteral("imageTinted"))
+                    .contains(QStringLiteral("fillingType")));
+    EXPECT_TRUE(CComponent::dependentKeys(QStringLiteral("editing"))
+                    .contains(QStringLiteral("canChnageGeometry")));
+}
+
+namespace {
+
+// A window that records what the wrappers ask of it.
+class RecordingHost : public CComponentHost
+{
+public:
+    int invalidated = 0;
+    int selectionNotices = 0;
+    QStringList windowKeys;
+    QStringList actions;
+    void invalidateObject(CFTComponent *) override { ++invalidated; }
+    void selectionChanged() override { ++selectionNotices; }
+    void willChangeWindowValueForKey(const QString &key) override { windowKeys << "will " + key; }
+    void didChangeWindowValueForKey(const QString &key) override { windowKeys << "did " + key; }
+    bool sendAction(const QString &selector) override
+    {
+        actions << selector;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(SelectedObjectsTest, DefaultStylesFlipsAndTheWindowsPart)
+{
+    RecordingHost host;
+    CComponentHost::setHostForDocument(&document, &host);
+    CFTFilledBasicShape *s = shape(10);
+    CComponent *w = wrap(s);
+
+    // The default box never loses both its fill and its stroke.
+    CFTDefComponentBox &box = document.ftDocument()->mDefComponentBox;
+    box.SetStroked(false);
+    box.SetFilled(true);
+    w->setHasFill(false);
+    EXPECT_FALSE(s->IsFilled());
+    EXPECT_TRUE(box.IsFilled());
+    EXPECT_EQ(host.windowKeys, (QStringList{"will openImageEditorDialog", "did openImageEditorDialog"}));
+    EXPECT_GT(host.invalidated, 0);
+    EXPECT_GT(host.selectionNotices, 0);
+
+    // A flip toggled twice comes back, in two steps named "Flip".
+    endStep();
+    const int steps = undo().undoCount();
+    const bool flipped = s->IsFlipX();
+    w->setToggleFlipX(true);
+    endStep();
+    EXPECT_NE(s->IsFlipX(), flipped);
+    w->setToggleFlipX(true);
+    endStep();
+    EXPECT_EQ(s->IsFlipX(), flipped);
+    EXPECT_EQ(undo().undoCount(), steps + 2);
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Flip"));
+
+    // Read-only keys refuse writes; unknown keys are not answered.
+    EXPECT_FALSE(w->setValue(QStringLiteral("hasImage"), false));
+    EXPECT_FALSE(w->respondsToKey(QStringLiteral("noSuchKey")));
+    CComponentHost::setHostForDocument(&document, nullptr);
+}
+
+TEST_F(SelectedObjectsTest, MergedPictureSourcesAndReplacement)
+{
+    RecordingHost host;
+    CComponentHost::setHostForDocument(&document, &host);
+    CFTPicture *p = photo();
+    CComponent *w = wrap(p);
+    EXPECT_FALSE(w->imageMergedSourceType().isValid()); // merging is off
+
+    // Replacing always adds the step that turns merging off, even when it is off.
+    endStep();
+    const int steps = undo().undoCount();
+    QImage other(20, 20, QImage::Format_RGB32);
+    other.fill(Qt::blue);
+    w->replaceImage(other, false);
+    endStep();
+    EXPECT_EQ(undo().undoCount(), steps + 1);
+    EXPECT_EQ(p->GetSizeX(), 100.0); // no ratio kept: the frame stays
+
+    w->setImageMerged(true);
+    w->setImageMergedSourceType(4);
+    w->setImageMergedSourceType(0);
+    EXPECT_EQ(host.actions, QStringList{QStringLiteral("openPhotosImagePathesSelect:")});
+    EXPECT_TRUE(host.windowKeys.contains(QStringLiteral("will cropMode")));
+
+    // A list stored while the source is Contacts stays hidden until the source takes lists.
+    const QStringList paths{QStringLiteral("/tmp/a.png")};
+    w->setImageMergedDataArray(paths);
+    EXPECT_EQ(p->dataArray(), std::optional<QStringList>(paths));
+    EXPECT_FALSE(w->imageMergedDataArray().isValid());
+
+    // Own size: nothing to do when the picture already has its image's size.
+    CFTPicture *q = photo();
+    CComponent *wq = wrap(q);
+    const double iw = q->getData()->getImageSizeX();
+    const double ih = q->getData()->getImageSizeY();
+    q->SetSize(iw, ih);
+    endStep();
+    const int before = undo().undoCount();
+    wq->setImageOriginalSize(1);
+    endStep();
+    EXPECT_EQ(undo().undoCount(), before);
+    CComponentHost::setHostForDocument(&document, nullptr);
 }
