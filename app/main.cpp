@@ -2,7 +2,10 @@
 #include "ApplicationDelegate.h"
 #include "ApplicationServices.h"
 #include "CADocumentController.h"
+#include "CComponent.h"
 #include "CommandLine.h"
+#include "InspectorController.h"
+#include "InspectorLink.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -101,10 +104,13 @@ int main(int argc, char **argv)
 
     lw::CCDocumentController::setupDefaults();
     lw::ApplicationServices::install();
+    // Design objects reach the user interface through their wrappers.
+    lw::CComponent::installAsWrapperProvider();
     int result = EXIT_FAILURE;
     {
         // The windows go before their documents, and both before the application object.
         lw::ApplicationDelegate delegate(lw::CADocumentController::sharedDocumentController());
+        lw::linkInspector(delegate, lw::InspectorController::shared());
         if (delegate.launch(parser.positionalArguments()) > 0) {
             result = QApplication::exec();
         }

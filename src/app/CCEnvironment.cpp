@@ -10,6 +10,7 @@
 #include "PropertyList.h"
 #include "Strings.h"
 #include "UserDefaults.h"
+#include "UserDefaultsColors.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -79,14 +80,10 @@ bool booleanWithoutStoring(const QString &key, bool fallback)
 // A colour stored as colour data; a key holding none gets `fallback` written.
 QColor storedColor(const QString &key, const QColor &fallback)
 {
-    const PropertyList stored = defaults().object(key);
-    if (stored.type() == PropertyList::Type::Data) {
-        const std::optional<QColor> color = KeyedArchiveCodec::decodeColor(stored.toData());
-        if (color && color->isValid()) {
-            return *color;
-        }
+    if (const std::optional<QColor> color = colorForKey(defaults(), key)) {
+        return *color;
     }
-    defaults().setData(key, KeyedArchiveCodec::encodeColor(fallback));
+    setColorForKey(defaults(), fallback, key);
     return fallback;
 }
 
@@ -96,7 +93,7 @@ void setStoredColor(const QString &key, const QColor &color)
         qWarning("CCEnvironment: ignoring an invalid colour for %s", qUtf8Printable(key));
         return;
     }
-    defaults().setData(key, KeyedArchiveCodec::encodeColor(color));
+    setColorForKey(defaults(), color, key);
 }
 
 bool isAllowedLinkScheme(const QString &scheme)

@@ -253,6 +253,8 @@ void CADocView::actOnAnswer(int answer, bool stillDragging)
 {
     if ((answer & CFTCoreView::kAnswerCreated) && !stillDragging) {
         endOperation(answer);
+        // The new object is the selection now; the window and its panels follow it.
+        selectionChanged();
     }
     if (answer & CFTCoreView::kAnswerBoundsChanged) {
         invalidateObject(m_coreView->operObject());

@@ -96,7 +96,10 @@ CFTComponent::CFTComponent(double x, double y, double width, double height)
     CFTComponent::SetSize(width, height);
 }
 
-CFTComponent::~CFTComponent() = default;
+CFTComponent::~CFTComponent()
+{
+    FTModelHooks::componentDestroyed(this);
+}
 
 void CFTComponent::willChangeValueForKey(const QString &key) const
 {

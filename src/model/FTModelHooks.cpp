@@ -8,6 +8,7 @@ namespace {
 
 struct Hooks {
     FTModelHooks::WrapperProvider wrapperProvider;
+    FTModelHooks::DestructionListener destructionListener = nullptr;
     FTKeyValueObserver *mainWindowController = nullptr;
     FTKeyValueObserver *mainWindowDocument = nullptr;
 };
@@ -29,6 +30,18 @@ FTComponentWrapper *FTModelHooks::componentWrapper(const CFTComponent *component
 void FTModelHooks::setComponentWrapperProvider(WrapperProvider provider)
 {
     hooks().wrapperProvider = std::move(provider);
+}
+
+void FTModelHooks::componentDestroyed(const CFTComponent *component)
+{
+    if (hooks().destructionListener && component) {
+        hooks().destructionListener(component);
+    }
+}
+
+void FTModelHooks::setComponentDestructionListener(DestructionListener listener)
+{
+    hooks().destructionListener = listener;
 }
 
 FTKeyValueObserver *FTModelHooks::mainWindowController()

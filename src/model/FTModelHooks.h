@@ -27,6 +27,10 @@ public:
     static FTComponentWrapper *componentWrapper(const CFTComponent *component);
     // An empty provider removes it.
     static void setComponentWrapperProvider(WrapperProvider provider);
+    // Told by every design object as it is destroyed, so that its wrapper never outlives it.
+    using DestructionListener = void (*)(const CFTComponent *);
+    static void componentDestroyed(const CFTComponent *component);
+    static void setComponentDestructionListener(DestructionListener listener);
 
     // The controller of the main document window; null when there is none.
     static FTKeyValueObserver *mainWindowController();

@@ -141,6 +141,42 @@ def color_center(png, r, g, b, band):
     return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
 
 
+def white_boxes(png, left, top, width, height):
+    """Centres of the white boxes (text fields) inside a window's rectangle, top to bottom:
+    runs of at least 30 white pixels on a row, stacked over 10 or more rows."""
+    w, h, px = read_ppm(png)
+
+    def white(x, y):
+        i = (y * w + x) * 3
+        return px[i] == 255 and px[i + 1] == 255 and px[i + 2] == 255
+
+    boxes = []
+    open_box = None  # [x0, x1, y0, y1]
+    for y in range(top, min(top + height, h)):
+        best = None
+        run_start, run = None, 0
+        for x in range(left, min(left + width, w)):
+            if white(x, y):
+                if run == 0:
+                    run_start = x
+                run += 1
+            else:
+                if run >= 30 and best is None:
+                    best = (run_start, run_start + run - 1)
+                run = 0
+        if run >= 30 and best is None:
+            best = (run_start, run_start + run - 1)
+        if best and open_box and abs(best[0] - open_box[0]) <= 2:
+            open_box[3] = y
+        else:
+            if open_box and open_box[3] - open_box[2] + 1 >= 10:
+                boxes.append(open_box)
+            open_box = [best[0], best[1], y, y] if best else None
+    if open_box and open_box[3] - open_box[2] + 1 >= 10:
+        boxes.append(open_box)
+    return [((b[0] + b[1]) // 2, (b[2] + b[3]) // 2) for b in boxes]
+
+
 def objects(record_path):
     """Class ID and bounds of every object on every page, in order."""
     with open(record_path, "rb") as f:
@@ -229,6 +265,9 @@ def main():
         print(*recipient_origin(sys.argv[2]))
     elif command == "color-center":
         print(*color_center(sys.argv[2], *map(int, sys.argv[3:7])))
+    elif command == "white-boxes":
+        for x, y in white_boxes(sys.argv[2], *map(int, sys.argv[3:7])):
+            print(x, y)
     elif command == "objects":
         for class_id, bounds in objects(sys.argv[2]):
             print("%s\t%s" % (class_id, bounds))

@@ -1,6 +1,7 @@
 // The document window as a user meets it: opening, the menu items its controller validates
 // through the window's action chain, a drag undone and redone through the Edit menu, saving
-// (untitled, failed, at close), reverting, and the saved record read back by Python's plistlib.
+// (untitled, failed, at close), reverting, the selected objects' properties written as one undo
+// step, and the saved record read back by Python's plistlib.
 // Questions go to fake prompts; no modal loop runs.
 #include "ActionRouter.h"
 #include "ApplicationServices.h"
@@ -17,6 +18,10 @@
 #include "CFTComponent.h"
 #include "CFTCoreDoc.h"
 #include "CFTTextExt.h"
+#include "CFTFilledBasicShape.h"
+#include "IArrayController.h"
+#include "KeyValueObserver.h"
+#include "ValueTransformers.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
 #include "MainMenu.h"
@@ -32,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -635,4 +641,56 @@ TEST_F(WindowControllerTest, CommandSetsAnswerAfterTheControllerAndFollowTheSele
     EXPECT_EQ(commands->performed, 1);
     // The controller's own commands stay its own.
     EXPECT_EQ(window->router()->targetFor(QStringLiteral("selectAll:")), window.get());
+}
+
+TEST_F(WindowControllerTest, TheSelectionsPropertiesAreWrittenAsOneStepAndFollowUndo)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    for (double x : {10.0, 60.0, 110.0}) {
+        auto *shape = new CFTFilledBasicShape(x, 20, 40, 30, nullptr);
+        document->ftDocument()->AddObject(shape, 0, false, false);
+    }
+    show();
+    choose(QStringLiteral("selectAll:"));
+    ASSERT_EQ(window->selectedComponentsController()->selectedObjects().size(), 3);
+
+    // A control bound as the properties panel binds, from the window controller.
+    KeyValueObserver shadow(window.get(),
+                            QStringLiteral("selectedComponentsController.selectedObjects.hasShadow"));
+    int notices = 0;
+    QObject::connect(&shadow, &KeyValueObserver::valueChanged, [&] { ++notices; });
+    const auto shown = [&] { return OneOrNoneTransformer::shared()->transformedValue(shadow.value()); };
+    EXPECT_FALSE(shown().toBool());
+
+    const int steps = document->undoManager().undoCount();
+    ASSERT_TRUE(shadow.setValue(true));
+    document->undoManager().closeOpenGroups();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(document->undoManager().undoCount(), steps + 1);
+    EXPECT_TRUE(shown().toBool());
+    EXPECT_GE(notices, 1);
+    // The menu item bound to the same key shows the selection's state.
+    QAction *addShadow = nullptr;
+    for (QAction *a : window->mainMenu()->menuBar()->actions()) {
+        if (a->menu()) {
+            for (QAction *b : a->menu()->actions()) {
+                if (b->text() == QStringLiteral("Add Shadow")) {
+                    addShadow = b;
+                }
+            }
+        }
+    }
+    ASSERT_NE(addShadow, nullptr);
+    EXPECT_TRUE(addShadow->isChecked());
+
+    choose(QStringLiteral("undo:"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown().toBool());
+    EXPECT_FALSE(addShadow->isChecked());
+
+    // Position and size read from the selected objects themselves.
+    const QVariant x = window->valueForKeyPath(
+        QStringLiteral("selectedComponents2Controller.selectedObjects.originX"));
+    ASSERT_TRUE(isSelectionSummary(x));
+    EXPECT_TRUE(x.toMap().value(QStringLiteral("multipleValue")).toBool());
 }

@@ -6,6 +6,7 @@
 #include "CADocument.h"
 #include "CAEnvironment.h"
 #include "CCatalogTabView.h"
+#include "CComponent.h"
 #include "CCDocScrollView.h"
 #include "CCFieldEditorWidget.h"
 #include "CCRulerView.h"
@@ -19,6 +20,8 @@
 #include "DocumentWindow.h"
 #include "MainMenu.h"
 #include "FTModelNotifications.h"
+#include "FTHelpers.h"
+#include "IArrayController.h"
 #include "MeasurementUnits.h"
 #include "PageCommands.h"
 #include "NotificationCenter.h"
@@ -144,6 +147,13 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
         connect(&undo, &UndoManager::didUndo, this, &CCMainWindowController::documentChanged);
         connect(&undo, &UndoManager::didRedo, this, &CCMainWindowController::documentChanged);
     }
+    m_selectedComponents = new IArrayController(this);
+    m_selectedComponents2 = new IArrayController(this);
+    if (m_document) {
+        m_selectedComponents->setUndoManager(&m_document->undoManager());
+        m_selectedComponents2->setUndoManager(&m_document->undoManager());
+        CComponentHost::setHostForDocument(m_document, this);
+    }
 
     connect(m_scrollView, &CCDocScrollView::fitSizeModeChanged, this,
             &CCMainWindowController::fitSizeModeChanged);
@@ -202,6 +212,9 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
 
 CCMainWindowController::~CCMainWindowController()
 {
+    if (m_document && CComponentHost::hostForDocument(m_document) == this) {
+        CComponentHost::setHostForDocument(m_document, nullptr);
+    }
     NotificationCenter::shared().removeObserversOwnedBy(this);
     m_router->setTarget(ActionRouter::Link::WindowController, nullptr);
     m_mainMenu->setBindingRoot(nullptr);
@@ -326,6 +339,56 @@ CADocView *CCMainWindowController::docView() const
 void CCMainWindowController::invalidateObject(CFTComponent *component)
 {
     m_scrollView->invalidateObject(component);
+}
+
+void CCMainWindowController::selectionChanged()
+{
+    docView()->selectionChanged();
+}
+
+void CCMainWindowController::willChangeWindowValueForKey(const QString &key)
+{
+    willChangeValueForKey(key);
+}
+
+void CCMainWindowController::didChangeWindowValueForKey(const QString &key)
+{
+    didChangeValueForKey(key);
+}
+
+bool CCMainWindowController::sendAction(const QString &selector)
+{
+    ActionTarget *target = m_router->targetFor(selector);
+    if (!target) {
+        return false;
+    }
+    target->performAction(selector, nullptr);
+    return true;
+}
+
+void CCMainWindowController::updateSelectedComponents()
+{
+    if (!m_ftView) {
+        m_selectedComponents->setSelectedObjects({});
+        m_selectedComponents2->setSelectedObjects({});
+        return;
+    }
+    const CFTComponent::ComponentList &top = m_ftView->selection();
+    const auto wrappersOf = [this](const CFTComponent::ComponentList &objects) {
+        QList<CComponent *> wrappers = cComponentsFromFTComps(objects);
+        for (CComponent *w : wrappers) {
+            if (!w->document()) {
+                w->setDocument(m_document);
+            }
+        }
+        return wrappers;
+    };
+    const QList<CComponent *> selected = wrappersOf(top);
+    m_selectedComponents->setSelectedObjects(
+        wrappersOf(GetRespondingComponentsFromComponents(top, ftSituationContent)));
+    m_selectedComponents->setSuperComps(selected);
+    m_selectedComponents2->setSelectedObjects(selected);
+    m_selectedComponents2->setSuperComps(selected);
 }
 
 // Title ------------------------------------------------------------------------------------------
@@ -657,6 +720,7 @@ WindowCommandSet *CCMainWindowController::commandSetForKey(const QString &key) c
 
 void CCMainWindowController::selectionDidChange()
 {
+    updateSelectedComponents();
     for (const auto &set : m_commandSets) {
         for (const QString &key : set->selectionKeys()) {
             willChangeValueForKey(key);
@@ -697,6 +761,12 @@ void CCMainWindowController::performAction(const QString &selector, QAction *act
 
 QVariant CCMainWindowController::value(const QString &key) const
 {
+    if (key == QLatin1String("selectedComponentsController")) {
+        return KeyValue::toVariant(m_selectedComponents);
+    }
+    if (key == QLatin1String("selectedComponents2Controller")) {
+        return KeyValue::toVariant(m_selectedComponents2);
+    }
     const int mode = m_scrollView->fitSizeMode();
     if (key == kZoomFitWidth) {
         return mode == 1;
@@ -739,7 +809,8 @@ bool CCMainWindowController::setValue(const QString &key, const QVariant &value)
 bool CCMainWindowController::respondsToKey(const QString &key) const
 {
     return key == kZoomFitWidth || key == kZoomFitHeight || key == kZoomFitPage ||
-           key == kFitSizeMode || commandSetForKey(key);
+           key == kFitSizeMode || key == QLatin1String("selectedComponentsController") ||
+           key == QLatin1String("selectedComponents2Controller") || commandSetForKey(key);
 }
 
 bool CCMainWindowController::perform(const QString &action, QAction *sender)

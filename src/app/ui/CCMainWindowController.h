@@ -6,7 +6,10 @@
 // "NSWindow Frame Document") and answers the window's actions: saving, reverting, closing,
 // undo and redo, zoom and rulers, with the menu validation rules of MainWindowMenuValidation.
 // It is the window's link of the action chain (ActionTarget) and the key-value object the main
-// menu's bound items observe ("zoomFitPage", "fitSizeMode", ...). The window's menu bar is the
+// menu's bound items observe ("zoomFitPage", "fitSizeMode", ...). Its two selected-objects
+// controllers ("selectedComponentsController": the objects that respond to properties, group
+// members included; "selectedComponents2Controller": the selected objects themselves) follow
+// the canvas's selection; it is the object wrappers' host for its document (CComponentHost). The window's menu bar is the
 // main menu, routed through the window's ActionRouter.
 //
 // The document (CADocument) is not owned: the application delegate keeps it in the document
@@ -14,6 +17,7 @@
 // DocumentPrompts and never lose the file on disk. Main thread only.
 
 #include "ActionTarget.h"
+#include "CComponentHost.h"
 #include "KeyValue.h"
 #include "MainWindowMenuValidation.h"
 
@@ -36,12 +40,13 @@ class CCatalogTabView;
 class CFTComponent;
 class CFTCoreDoc;
 class CFTCoreView;
+class IArrayController;
 class DocumentWindow;
 class MainMenu;
 class UndoManager;
 class WindowCommandSet;
 
-class CCMainWindowController : public KeyValue, public ActionTarget
+class CCMainWindowController : public KeyValue, public ActionTarget, public CComponentHost
 {
     Q_OBJECT
 public:
@@ -82,7 +87,15 @@ public:
     QSplitter *splitView() const { return m_splitView; }
     // The side catalog in the left side of the split view.
     CCatalogTabView *catalogTabView() const { return m_catalogTabView; }
-    void invalidateObject(CFTComponent *component);
+    void invalidateObject(CFTComponent *component) override;
+
+    // The selected-objects controllers (owned) and the wrappers' host calls.
+    IArrayController *selectedComponentsController() const { return m_selectedComponents; }
+    IArrayController *selectedComponents2Controller() const { return m_selectedComponents2; }
+    void selectionChanged() override;
+    void willChangeWindowValueForKey(const QString &key) override;
+    void didChangeWindowValueForKey(const QString &key) override;
+    bool sendAction(const QString &selector) override;
 
     // Title ----------------------------------------------------------------------------------------
     // The file's name without its extension, or "Untitled" (numbered from the second one).
@@ -171,6 +184,8 @@ private:
     void documentChanged();
     // Notices the selection-dependent keys of the command sets again.
     void selectionDidChange();
+    // Fills the selected-objects controllers with the wrappers of the canvas's selection.
+    void updateSelectedComponents();
     WindowCommandSet *commandSetForAction(const QString &selector) const;
     WindowCommandSet *commandSetForKey(const QString &key) const;
     void storeSplitterPosition();
@@ -195,6 +210,8 @@ private:
     bool m_closeAgreed = false;
     bool m_savingNow = false;
     std::vector<std::unique_ptr<WindowCommandSet>> m_commandSets;
+    IArrayController *m_selectedComponents = nullptr;
+    IArrayController *m_selectedComponents2 = nullptr;
 };
 
 } // namespace lw

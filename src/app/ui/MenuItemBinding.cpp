@@ -3,6 +3,7 @@
 #include "KeyValue.h"
 #include "KeyValueMarker.h"
 #include "KeyValueObserver.h"
+#include "ValueTransformers.h"
 
 #include <QAction>
 
@@ -66,7 +67,11 @@ QString MenuItemBinding::keyPath() const
 
 QVariant MenuItemBinding::value() const
 {
-    const QVariant raw = m_observer->value();
+    // A selection's summary reads as its one value, or the marker of objects that differ.
+    QVariant raw = m_observer->value();
+    if (isSelectionSummary(raw)) {
+        raw = OneOrNoneTransformer::shared()->transformedValue(raw);
+    }
     return m_options.transformer ? m_options.transformer(raw) : raw;
 }
 

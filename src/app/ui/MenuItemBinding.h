@@ -4,7 +4,9 @@
 // the item is chosen, which is how bound commands run ("openChangeLayoutDialog" set to true opens
 // the sheet). A title binding shows the yes-title while the value is true and the no-title while
 // it is false; nothing, a marker (mixed selection, no selection, not applicable) shows the
-// yes-title. The item is enabled while the path reaches an object that has the key. Owned by
+// yes-title. The item is enabled while the path reaches an object that has the key. A
+// selection's summary ({"value", "multipleValue"}) reads as its value, or as the multiple-values
+// marker when the selected objects differ. Owned by
 // its QAction (a child of it).
 
 #include <QObject>

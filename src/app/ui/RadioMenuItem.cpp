@@ -4,6 +4,7 @@
 #include "KeyValueCompare.h"
 #include "KeyValueMarker.h"
 #include "KeyValueObserver.h"
+#include "ValueTransformers.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -105,7 +106,10 @@ void RadioMenuItem::rebuild()
 void RadioMenuItem::refresh()
 {
     updateEnabled();
-    const QVariant value = m_observer->isResolved() ? m_observer->value() : QVariant();
+    QVariant value = m_observer->isResolved() ? m_observer->value() : QVariant();
+    if (isSelectionSummary(value)) {
+        value = OneOrNoneTransformer::shared()->transformedValue(value);
+    }
     const bool none = !value.isValid() || isKeyValueMarker(value);
     for (QAction *a : m_group->actions()) {
         a->setChecked(!none && keyValuesEqual(a->property(kEntryId), value));

@@ -3,7 +3,8 @@
 // The choices are entries {"id": stored value, "lname": shown title}, given as a list or read
 // from a provider's "content" key (and followed when it changes); the chosen id is bound to a key
 // path: the entry whose id equals the value is marked, none when the value is a marker (objects
-// that differ, nothing selected) or matches no entry; choosing an entry writes its id.
+// that differ, nothing selected) or matches no entry; choosing an entry writes its id. A
+// selection's summary reads as its value, or as a marker when the objects differ.
 // The item is enabled exactly when its choice list is (setChoicesEnabled); with a path that does
 // not resolve the list is disabled. Owns its submenu.
 

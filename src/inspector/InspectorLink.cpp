@@ -1,0 +1,62 @@
+#include "InspectorLink.h"
+
+#include "ApplicationDelegate.h"
+#include "InspectorController.h"
+#include "MainMenu.h"
+#include "Strings.h"
+#include "UserDefaults.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+namespace lw {
+
+void linkInspector(ApplicationDelegate &delegate, InspectorController &panel)
+{
+    QObject::connect(
+        &delegate, &ApplicationDelegate::windowOpened, &panel,
+        [&panel](CAMainWindowController *window) {
+            if (MainMenu *menu = window->mainMenu()) {
+                menu->setInspectorController(&panel);
+                if (QMenu *sheets = menu->submenu(Strings::cc(QStringLiteral("Inspector")))) {
+                    sheets->clear();
+                    const QList<QAction *> items = panel.sheetMenuActions();
+                    for (QAction *item : items) {
+                        item->setParent(sheets);
+                        sheets->addAction(item);
+                    }
+                }
+            }
+            QObject::connect(window, &CCMainWindowController::windowWillClose, &panel,
+                             [&panel](CCMainWindowController *closing) {
+                                 if (panel.mainWindowController() == closing) {
+                                     panel.setMainWindowController(nullptr);
+                                 }
+                             });
+            // A new window is the one in front; it stays the panel's until another one
+            // becomes main (also where no window manager reports activation).
+            panel.setMainWindowController(window, &window->undoManager());
+            static bool applied = false;
+            if (!applied) {
+                applied = true;
+                // Once per run, after the first window has shown itself.
+                QTimer::singleShot(0, &panel, [&panel] { panel.applyDefaults(); });
+            }
+        });
+    QObject::connect(&delegate, &ApplicationDelegate::mainWindowChanged, &panel,
+                     [&panel](CCMainWindowController *window) {
+                         // A window that stops being main because the panel took the focus
+                         // stays the panel's; a closing one is let go above.
+                         if (window) {
+                             panel.setMainWindowController(window, &window->undoManager());
+                         }
+                     });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &panel, [&panel] {
+        panel.saveDefaults();
+        panel.releaseWindow();
+        UserDefaults::shared().save();
+    });
+}
+
+} // namespace lw

@@ -1,0 +1,265 @@
+#pragma once
+// CComponent: the key-value face of one design object. Everything that reads or changes a
+// property of a design object from the user interface goes through it: the properties panel
+// and the menus (through the selected-objects controller, IArrayController), the colour panel,
+// drops and the window's commands. A getter answers a value, or nothing (an invalid QVariant)
+// when the property does not apply to the object; a setter compares with the getter, does
+// nothing for an equal value and otherwise makes one undoable, named step of the document.
+//
+// Exactly one wrapper exists per design object (componentWithFTComponent hands out the cached
+// one). The cache owns the wrappers. A wrapper goes away when its document drops its wrappers
+// (removeCashedComonentsRelatedTo) and also when its design object is destroyed, so no wrapper
+// ever points at a destroyed object: holders keep QPointer<CComponent> and see it become null.
+//
+// Values: flags and choices are ints/bools, measures doubles (points, radians), colours QColor
+// (an invalid QColor is an empty colour), pictures CDDPictureImagePtr. Main thread only.
+
+#include "FTComponentWrapper.h"
+#include "KeyValue.h"
+
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace lw {
+
+class CCDocument;
+class CComponentHost;
+class CFTComponent;
+class UndoManager;
+
+class CComponent : public KeyValue, public FTComponentWrapper
+{
+    Q_OBJECT
+
+public:
+    ~CComponent() override;
+
+    // Creation and cache --------------------------------------------------------------------------
+
+    // The wrapper of the object: the cached one, else a new one made by the installed maker
+    // (a plain CComponent by default) and cached. Null for a null object.
+    static CComponent *componentWithFTComponent(CFTComponent *component);
+    // The cached wrapper of the object, without making one.
+    static CComponent *cachedComponent(const CFTComponent *component);
+    // The application installs the maker of its subclass; an empty function restores the default.
+    using Maker = std::function<CComponent *(CFTComponent *)>;
+    static void setComponentMaker(Maker maker);
+    // Drops (and destroys) every cached wrapper whose document is `document`.
+    static void removeCashedComonentsRelatedTo(const CCDocument *document);
+    static int cachedComponentCount();
+    // Makes componentWithFTComponent the environment's and the model's wrapper provider and
+    // lets the model report destroyed objects, whose wrappers are then dropped. The wrappers of
+    // objects that are destroyed are dropped whether or not this is installed as the provider.
+    static void installAsWrapperProvider();
+    // Removes the provider again (tests); cached wrappers stay.
+    static void uninstallWrapperProvider();
+
+    // Context --------------------------------------------------------------------------------------
+
+    // The open document that holds the object; searched again on every request while none is
+    // known (an object made before it was inserted gets its document once it is in one).
+    CCDocument *document() const;
+    void setDocument(CCDocument *document);
+    // Null once the design object is gone.
+    CFTComponent *ftComponent() const { return m_comp; }
+    void setftComponent(CFTComponent *component);
+    // The window of the document (redraws, window keys, actions); null without one.
+    CComponentHost *windowController() const;
+    // The document's undo manager; null without a document.
+    UndoManager *undoManager() const;
+    const void *documentWindowController() const override;
+    // The model's notices and the wrapper's own reach the same observers.
+    void willChangeValueForKey(const QString &key) override;
+    void didChangeValueForKey(const QString &key) override;
+
+    // Undo bracket of a write to several objects: the selected-objects controller sends
+    // willSetForSubcomponents to the wrappers of the selected objects before it writes to all of
+    // its objects and didSetForSubcomponents after; the writes in between form one undo step
+    // and the enclosing object lays itself out again (also on undo and redo).
+    void willSetForSubcomponents();
+    void didSetForSubcomponents();
+
+    // Key-value access -----------------------------------------------------------------------------
+
+    QVariant value(const QString &key) const override;
+    bool setValue(const QString &key, const QVariant &value) override;
+    bool respondsToKey(const QString &key) const override;
+    // Key-value validation of a value typed into a validating control: numbers out of the key's
+    // limits are clamped, angles normalised to [0, 2 pi); a value that is not a number is
+    // refused (false). Keys without limits accept anything unchanged.
+    virtual bool validateValue(const QString &key, QVariant *value) const;
+    // Every key this class answers.
+    static QStringList keys();
+    // The keys announced as changed along with `key` ("fillColorColor" with "fillingType", ...).
+    static QStringList dependentKeys(const QString &key);
+    // Whether setting `value` for `key` would change anything: the key applies to the object
+    // and its value differs (angles compared normalised), or the key is a command, whose setter
+    // acts whatever it is given. The selected-objects controller makes no undo step at all when
+    // no selected object would change.
+    virtual bool wouldChangeValue(const QString &key, const QVariant &value) const;
+    // Keys whose setter is a command that ignores the value.
+    virtual bool isCommandKey(const QString &key) const;
+
+    // Pop-up lists: entries {"id": int, "lname": title}, titles localized from table "cc".
+    static QVariantList fillingTypes();
+    static QVariantList fillImageStyles();
+    static QVariantList strokeStyles();
+    static QVariantList imageMergedSourceTypes();
+
+    // Core keys -------------------------------------------------------------------------------
+    QVariant isEditing() const; // "editing"
+    void setEditing(const QVariant &value);
+
+    // Fill, stroke, shadow, shape ------------------------------------------------------------------
+    QVariant fillDefaultColor() const;
+    void setFillDefaultColor(const QVariant &value);
+    QVariant hasFill() const;
+    void setHasFill(const QVariant &value);
+    QVariant fillingType() const;
+    void setFillingType(const QVariant &value);
+    QVariant supportedFillingTypes() const; // QVariantList of ints
+    QVariant fillColorColor() const;
+    void setFillColorColor(const QVariant &value);
+    QVariant fillColorOpacity() const;
+    void setFillColorOpacity(const QVariant &value);
+    QVariant fillImageImage() const;
+    void setFillImageImage(const QVariant &value);
+    QVariant fillImageStyle() const;
+    void setFillImageStyle(const QVariant &value);
+    QVariant fillGradientFirstColor() const;
+    void setFillGradientFirstColor(const QVariant &value);
+    QVariant fillGradientSecondColor() const;
+    void setFillGradientSecondColor(const QVariant &value);
+    QVariant fillGradientSwapColors() const;
+    void setFillGradientSwapColors(const QVariant &value);
+    QVariant fillGradientOffset() const;
+    void setFillGradientOffset(const QVariant &value);
+    QVariant fillGradientAngle() const;
+    void setFillGradientAngle(const QVariant &value);
+    QVariant fillGradientRadialRadius() const;
+    void setFillGradientRadialRadius(const QVariant &value);
+    QVariant fillGradientLinerWidth() const;
+    void setFillGradientLinerWidth(const QVariant &value);
+    QVariant hasStroke() const;
+    void setHasStroke(const QVariant &value);
+    QVariant strokeWidth() const;
+    void setStrokeWidth(const QVariant &value);
+    QVariant strokeStyle() const;
+    void setStrokeStyle(const QVariant &value);
+    QVariant strokeColor() const;
+    void setStrokeColor(const QVariant &value);
+    QVariant hasShadow() const;
+    void setHasShadow(const QVariant &value);
+    QVariant shadowAngle() const;
+    void setShadowAngle(const QVariant &value);
+    QVariant shadowDistance() const;
+    void setShadowDistance(const QVariant &value);
+    QVariant shadowBlur() const;
+    void setShadowBlur(const QVariant &value);
+    QVariant shadowColor() const;
+    void setShadowColor(const QVariant &value);
+    // Shadow on with angle -pi/4, distance 2, blur 1 and grey, named "Set Shadow".
+    void setDefaultShadow();
+    QVariant smartShapeType() const;
+    void setSmartShapeType(const QVariant &value);
+    QVariant smartShapeSideCount() const;
+    void setSmartShapeSideCount(const QVariant &value);
+    QVariant smartShapeCurveRadius() const;
+    void setSmartShapeCurveRadius(const QVariant &value);
+
+    // Picture --------------------------------------------------------------------------------------
+    QVariant hasImage() const;
+    QVariant imageTinted() const;
+    void setImageTinted(const QVariant &value);
+    QVariant imageTintColor() const;
+    void setImageTintColor(const QVariant &value);
+    QVariant imageMasked() const;
+    void setImageMasked(const QVariant &value);
+    QVariant imageMask() const;
+    void setImageMask(const QVariant &value);
+    QVariant imageOpacity() const;
+    void setImageOpacity(const QVariant &value);
+    QVariant imageTiled() const;
+    void setImageTiled(const QVariant &value);
+    QVariant imageTile() const;
+    void setImageTile(const QVariant &value);
+    QVariant imageOriginalSize() const;
+    void setImageOriginalSize(const QVariant &value);
+    // Turns merging off, then gives the picture the image (keeping its area when `saveRatio`).
+    void replaceImage(const QVariant &image, bool saveRatio);
+    void setForCFTPictureImage(const QVariant &image, bool saveRatio);
+    QVariant isImageMerged() const; // "imageMerged"
+    void setImageMerged(const QVariant &value);
+    QVariant imageMergedSourceType() const;
+    void setImageMergedSourceType(const QVariant &value);
+    QVariant imageMergedDataArray() const;
+    void setImageMergedDataArray(const QVariant &value);
+
+    // Geometry -------------------------------------------------------------------------------------
+    QVariant canChnageGeometry() const;
+    QVariant originX() const;
+    void setOriginX(const QVariant &value);
+    QVariant originY() const;
+    void setOriginY(const QVariant &value);
+    QVariant sizeX() const;
+    void setSizeX(const QVariant &value);
+    QVariant sizeY() const;
+    void setSizeY(const QVariant &value);
+    QVariant sizeDependsOnContents() const;
+    QVariant rotateAngle() const;
+    void setRotateAngle(const QVariant &value);
+    QVariant flipX() const;
+    void setFlipX(const QVariant &value);
+    QVariant flipY() const;
+    void setFlipY(const QVariant &value);
+    QVariant toggleFlipX() const;
+    void setToggleFlipX(const QVariant &value);
+    QVariant toggleFlipY() const;
+    void setToggleFlipY(const QVariant &value);
+    void moveByDx(double dx, double dy);
+
+    // The tile size the panel shows for a tile scale, and back.
+    static double tileSizeForScale(float scale);
+    static float tileScaleForSize(double size);
+
+protected:
+    explicit CComponent(CFTComponent *component);
+
+    // For keys gated by another key (a colour that may be empty, a picture): whether the gate
+    // is open now; none for keys gated by their own getter.
+    virtual std::optional<bool> gateOpen(const QString &key) const;
+
+    // Setter helpers for subclasses. `apply` runs with the new value; the old value is
+    // registered so that undo runs the setter of `key` again.
+    void registerUndo(const QString &key, const QVariant &oldValue);
+    void redraw(bool beforeChange = false);
+    void nameStep(const QString &englishName, bool onlyIfEmpty = false);
+    // The common pattern: nothing when the getter answers nothing or an equal value; else
+    // the default-style write, the undo registration, the change and the redraw, named.
+    bool runPattern(const QString &key, const QVariant &newValue,
+                    const std::function<void()> &defaults, const std::function<void()> &apply,
+                    const QString &actionName, bool outlineChanges = false);
+
+private:
+    friend struct CComponentCache;
+    friend class BusyScopeFor;
+    static void objectDestroyed(const CFTComponent *component);
+
+    mutable CCDocument *m_doc = nullptr;
+    CFTComponent *m_comp = nullptr;
+    // Setters running now: a wrapper whose object goes meanwhile is destroyed afterwards.
+    int m_busy = 0;
+};
+
+// The wrappers of the objects, in order (objects without a wrapper left out).
+QList<CComponent *> cComponentsFromFTComps(const std::vector<CFTComponent *> &components);
+// The objects of the wrappers, in order; an element that is no wrapper (or whose object is
+// gone) gives a null pointer at its place.
+std::vector<CFTComponent *> ftCompsFromCComponents(const QList<KeyValue *> &components);
+
+} // namespace lw

@@ -1,0 +1,34 @@
+#pragma once
+// CComponentHost: what an object wrapper needs of the window that shows its document: redraw
+// one object, announce that the selection's values changed, bracket a change of one of the
+// window controller's own keys ("openImageEditorDialog", "cropMode") and send an action up the
+// window's action chain ("openIPhotoImagePathesSelect:"). The document window's controller
+// implements it and registers itself for its document; without a host a wrapper changes its
+// object and redraws nothing.
+
+#include <QString>
+
+namespace lw {
+
+class CCDocument;
+class CFTComponent;
+
+class CComponentHost
+{
+public:
+    virtual ~CComponentHost() = default;
+
+    virtual void invalidateObject(CFTComponent *component) = 0;
+    virtual void selectionChanged() = 0;
+    virtual void willChangeWindowValueForKey(const QString &key) = 0;
+    virtual void didChangeWindowValueForKey(const QString &key) = 0;
+    // Sends an action with no target and no sender; false when nothing handled it.
+    virtual bool sendAction(const QString &selector) = 0;
+
+    // The host of the document's window, or null. One host per document; registering null
+    // removes it. Main thread only.
+    static CComponentHost *hostForDocument(const CCDocument *document);
+    static void setHostForDocument(const CCDocument *document, CComponentHost *host);
+};
+
+} // namespace lw

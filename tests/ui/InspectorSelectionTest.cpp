@@ -1,0 +1,283 @@
+// The properties panel on a real document window: what its controls show for a mixed and a
+// single selection, edits as undo steps, refreshes after undo and selection changes, limits.
+#include "CommandsTestSupport.h"
+
+#include "CDDPicture.h"
+#include "CDDPictureImage.h"
+#include "CFTComponent.h"
+#include "CADocView.h"
+#include "CFTPicture.h"
+#include "ControlBinding.h"
+#include "IImageView.h"
+#include "IMaskCatalog.h"
+#include "InspectorController.h"
+#include "PanelControls.h"
+#include "UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtMath>
+
+using namespace lw;
+using commandstest::CommandsFixture;
+
+namespace {
+
+class InspectorSelectionTest : public CommandsFixture
+{
+protected:
+    void SetUp() override
+    {
+        CommandsFixture::SetUp();
+        // Lengths in points, so typed numbers are the model's.
+        UserDefaults::shared().setInteger(QStringLiteral("FTMeasurementUnits"), 2);
+        panel = std::make_unique<InspectorController>();
+        panel->window(); // the controls exist before a window becomes main, as at launch
+        settle();
+        panel->setMainWindowController(window.get(), &undo());
+        panel->changeSheet(QStringLiteral("geometry"));
+        settle();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        UserDefaults::shared().remove(QStringLiteral("FTMeasurementUnits"));
+        CommandsFixture::TearDown();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+    const InspectorController::Outlets &o() { return panel->outlets(); }
+    // Selects as the canvas does, telling the window.
+    void selectOnly(const commandstest::List &objects)
+    {
+        CommandsFixture::selectOnly(objects);
+        window->docView()->selectionChanged();
+    }
+    void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->setText(text);
+        edit->setModified(true);
+        emit edit->editingFinished();
+        endStep();
+        settle();
+    }
+    // Dark (text) pixels inside a field of the grabbed panel.
+    int inkIn(QLineEdit *edit)
+    {
+        const QImage shot = panel->window()->grab().toImage();
+        const QRect r(edit->mapTo(panel->window(), QPoint(4, 4)), edit->size() - QSize(8, 8));
+        int ink = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                ink += qGray(shot.pixel(x, y)) < 128;
+            }
+        }
+        return ink;
+    }
+
+    std::unique_ptr<InspectorController> panel;
+};
+
+} // namespace
+
+TEST_F(InspectorSelectionTest, MixedAndSingleSelections)
+{
+    CFTComponent *a = box(10, 10, 40, 30);
+    CFTComponent *b = box(60, 10, 40, 30);
+    CFTComponent *c = box(110, 10, 50, 30);
+    selectOnly({a, b, c});
+    settle();
+    // Widths differ: the field is empty but editable; the heights agree.
+    EXPECT_EQ(o().width.field->text(), QString());
+    EXPECT_TRUE(o().width.field->isEnabled());
+    EXPECT_FALSE(o().height.field->text().isEmpty());
+    EXPECT_EQ(inkIn(o().width.field), 0);
+    EXPECT_GT(inkIn(o().height.field), 0);
+
+    selectOnly({c});
+    settle();
+    EXPECT_FALSE(o().width.field->text().isEmpty());
+    EXPECT_GT(inkIn(o().width.field), 0) << "a single object's width is shown";
+
+    // Nothing selected: every geometry field empty and disabled.
+    selectOnly({});
+    settle();
+    for (QLineEdit *field : {o().x.field, o().width.field, o().angle.field}) {
+        EXPECT_EQ(field->text(), QString());
+        EXPECT_FALSE(field->isEnabled());
+    }
+}
+
+TEST_F(InspectorSelectionTest, TypedValuesAreUndoSteps)
+{
+    CFTComponent *a = box(10, 10, 40, 30);
+    CFTComponent *b = box(60, 10, 40, 30);
+    CFTComponent *c = box(110, 10, 50, 30);
+    selectOnly({a, b, c});
+    settle();
+
+    // 370 degrees is 10.
+    const int before = undo().undoCount();
+    type(o().angle.field, QStringLiteral("370"));
+    EXPECT_EQ(o().angle.field->text(), QStringLiteral("10.0°"));
+    EXPECT_EQ(undo().undoCount(), before + 1) << "one step for the three objects";
+
+    // A typed width that the objects cannot take is refused and the old text comes back.
+    type(o().width.field, QStringLiteral("-5"));
+    EXPECT_EQ(undo().undoCount(), before + 1);
+    type(o().width.field, QStringLiteral("80"));
+    EXPECT_EQ(undo().undoCount(), before + 2);
+    for (CFTComponent *object : {a, b, c}) {
+        EXPECT_NEAR(object->GetSizeX(), 80.0, 1e-6);
+    }
+    undoStep();
+    settle();
+    EXPECT_NEAR(c->GetSizeX(), 50.0, 1e-6);
+    EXPECT_EQ(o().width.field->text(), QString()) << "the widths differ again";
+}
+
+TEST_F(InspectorSelectionTest, GradientAndShadowForAllOneStepEach)
+{
+    CFTComponent *a = box(10, 10, 40, 30);
+    CFTComponent *b = box(60, 10, 40, 30);
+    CFTComponent *c = box(110, 10, 50, 30);
+    selectOnly({a, b, c});
+    panel->changeSheet(QStringLiteral("graphic"));
+    settle();
+
+    const int before = undo().undoCount();
+    QComboBox *style = o().fillStyle;
+    const int linear = style->findData(2);
+    ASSERT_GE(linear, 0);
+    emit style->activated(linear);
+    endStep();
+    settle();
+    EXPECT_EQ(undo().undoCount(), before + 1);
+    EXPECT_EQ(style->currentIndex(), linear);
+    EXPECT_TRUE(o().fillGradHeadView->isVisibleTo(panel->window())) << "the gradient group shows";
+    EXPECT_FALSE(o().fillColorView->isVisibleTo(panel->window()));
+
+    o().shadowHas->click();
+    endStep();
+    settle();
+    EXPECT_EQ(undo().undoCount(), before + 2);
+    EXPECT_EQ(o().shadowHas->checkState(), Qt::Checked);
+
+    undoStep();
+    settle();
+    EXPECT_EQ(o().shadowHas->checkState(), Qt::Unchecked) << "the box follows the undo";
+    undoStep();
+    settle();
+    EXPECT_NE(style->currentIndex(), linear);
+}
+
+TEST_F(InspectorSelectionTest, RefreshesAreCoalesced)
+{
+    CFTComponent *a = box(10, 10, 40, 30);
+    CFTComponent *b = box(60, 10, 50, 30);
+    selectOnly({a});
+    settle();
+    ControlBinding *width = ControlBinding::of(o().width.field);
+    ASSERT_NE(width, nullptr);
+    const QString aWidth = o().width.field->text();
+
+    // A selection change refreshes the field once.
+    int count = width->refreshCount();
+    selectOnly({b});
+    settle();
+    EXPECT_EQ(width->refreshCount(), count + 1);
+    EXPECT_NE(o().width.field->text(), aWidth);
+
+    // A burst of undo and redo refreshes it once more.
+    type(o().width.field, QStringLiteral("70"));
+    type(o().width.field, QStringLiteral("90"));
+    count = width->refreshCount();
+    undo().undo();
+    undo().undo();
+    undo().redo();
+    settle();
+    EXPECT_EQ(width->refreshCount(), count + 1);
+    EXPECT_NEAR(b->GetSizeX(), 70.0, 1e-6);
+}
+
+TEST_F(InspectorSelectionTest, SizeLimitsFollowTheSelection)
+{
+    CFTComponent *a = box(10, 10, 40, 30);
+    selectOnly({a});
+    settle();
+    EXPECT_EQ(o().width.stepper->minimum(), std::max(0.0, double(a->GetMinSizeX())));
+    EXPECT_EQ(o().width.stepper->maximum(), double(a->GetMaxSizeX()));
+    EXPECT_EQ(o().height.stepper->maximum(), double(a->GetMaxSizeY()));
+}
+
+TEST_F(InspectorSelectionTest, MaskOnAPhotoAndItsOpacity)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    auto *photo = new CFTPicture(CDDPicture(CDDPictureImage::fromImage(image)));
+    photo->SetOrigin(10, 10);
+    photo->SetSize(100, 50);
+    doc()->AddObject(photo, 0, false, false);
+    selectOnly({photo});
+    panel->changeSheet(QStringLiteral("image"));
+    settle();
+    IMaskCatalog *catalog = o().imageMaskCatalog;
+    ASSERT_GT(catalog->count(), 0);
+    EXPECT_TRUE(catalog->isEnabled());
+
+    const int before = undo().undoCount();
+    const int oval = [&] {
+        for (int i = 0; i < catalog->count(); ++i) {
+            if (catalog->cellToolTip(i) == QLatin1String("Oval")) {
+                return i;
+            }
+        }
+        return 0;
+    }();
+    catalog->selectIndex(oval);
+    emit catalog->maskChosen();
+    endStep();
+    settle();
+    EXPECT_EQ(undo().undoCount(), before + 1) << "mask on and the mask itself: one step";
+    EXPECT_TRUE(photo->IsMasked());
+    ASSERT_NE(photo->getMask(), nullptr);
+    EXPECT_EQ(catalog->selectedIndex(), oval) << "the catalog shows the photo's mask";
+
+    type(o().imageOpacity.field, QStringLiteral("40"));
+    EXPECT_NEAR(photo->GetImageOpacity(), 0.4, 1e-6);
+    EXPECT_EQ(undo().undoCount(), before + 2);
+
+    undoStep();
+    settle();
+    EXPECT_NEAR(photo->GetImageOpacity(), 1.0, 1e-6);
+    undoStep();
+    settle();
+    EXPECT_FALSE(photo->IsMasked());
+    EXPECT_EQ(catalog->selectedIndex(), -1);
+
+    // Without a picture among the selection, the mask controls are off.
+    selectOnly({box(150, 10, 20, 20)});
+    settle();
+    EXPECT_FALSE(catalog->isEnabled());
+    EXPECT_FALSE(o().imageMaskView->isEnabled());
+}
+
+TEST_F(InspectorSelectionTest, ReturnAppliesTheValue)
+{
+    CFTComponent *a = box(10, 10, 40, 30);
+    selectOnly({a});
+    settle();
+    QLineEdit *field = o().width.field;
+    field->setText(QStringLiteral("64"));
+    field->setModified(true);
+    QTest::keyClick(field, Qt::Key_Return);
+    endStep();
+    settle();
+    EXPECT_NEAR(a->GetSizeX(), 64.0, 1e-6);
+}
