@@ -421,6 +421,17 @@ TEST_F(LinkedFrameCommandsTest, AHighlightedFieldTakesTheFieldWiseCommandsAlone)
     EXPECT_NE(attributesAt(2).value(TextAttribute::ForegroundColor).value<QColor>(),
               QColor(Qt::blue));
 
+    // The font panel's font, too.
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSizeF(18.0);
+    format()->changeFont(serif);
+    EXPECT_EQ(stepName(), lw::Strings::cc(QStringLiteral("Field Font")));
+    EXPECT_EQ(attributesAt(12).value(TextAttribute::Font).value<QFont>().family(),
+              QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(attributesAt(14).value(TextAttribute::Font).value<QFont>().family(),
+              QStringLiteral("DejaVu Sans"));
+    undoStep();
+
     // Each was one step: undoing the colour leaves the bold field.
     undoStep();
     EXPECT_NE(attributesAt(9).value(TextAttribute::ForegroundColor).value<QColor>(),
