@@ -613,8 +613,10 @@ bool CCTextView::checkSpelling()
     const qsizetype end = selectedRange().end();
     if (storage && find) {
         if (const std::optional<Range> word = find(storage->string(), end);
+            // A word ending exactly where the frame's part ends (the last word of the text,
+            // or one before a frame break) is still this frame's.
             word && word->end() > end && word->end() <= storage->length() &&
-            word->end() - part.location < part.length) {
+            word->end() - part.location <= part.length) {
             setSelectedRange(*word);
             return true;
         }

@@ -5,7 +5,14 @@
 #include "ApplicationDelegate.h"
 #include "ApplicationServices.h"
 #include "AutosaveStore.h"
+#include "CADocView.h"
+#include "CAMainWindowController.h"
 #include "CADocument.h"
+#include "CCFieldEditorWidget.h"
+#include "CCLayoutManager.h"
+#include "CDDText.h"
+#include "CFTCoreView.h"
+#include "CFTText.h"
 #include "CADocumentController.h"
 #include "CAEnvironment.h"
 #include "DocumentPrompts.h"
@@ -24,6 +31,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace lw;
 
@@ -282,4 +290,43 @@ TEST_F(ApplicationDelegateTest, TheApplicationCommandsAndQuitting)
     settle();
     EXPECT_TRUE(delegate->windows().isEmpty());
     EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+TEST_F(ApplicationDelegateTest, ANewTextGrowsWithWhatIsTypedIntoIt)
+{
+    CAMainWindowController *window = delegate->newDocument(2);
+    ASSERT_NE(window, nullptr);
+    window->window()->resize(900, 600);
+    window->showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    CADocView *canvas = window->docView();
+    CFTCoreView *view = window->ftView();
+    const size_t before = view->GetCurrentComponents().size();
+
+    // The text tool makes an empty text and edits it at once.
+    view->setTool(1);
+    const QPoint at = canvas->widgetPointForPagePoint(QPointF(40.0, 40.0)).toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
+    const CFTCoreView::ComponentList objects = view->GetCurrentComponents();
+    ASSERT_EQ(objects.size(), before + 1);
+    auto *text = dynamic_cast<CFTText *>(objects.back());
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->isEditing());
+    CCFieldEditorWidget *widget = window->fieldEditorWidget();
+    ASSERT_EQ(CDDText::sharedEditor()->view(), widget);
+    const double emptyWidth = text->GetSizeX();
+
+    QTest::keyClicks(widget, QStringLiteral("Helo wrld"));
+    canvas->grab(); // draws the edited text, as the screen does after each key
+    CCLayoutManager *layout = CDDText::sharedEditor()->layoutManager();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->lineFragments().size(), 1u) << "the typed text wraps";
+    EXPECT_GT(text->GetSizeX(), emptyWidth + 20.0);
+    EXPECT_GE(CDDText::sharedEditor()->frame().width() + 0.5, text->GetSizeX() - 1.0);
+    // The editor's widget grew with the text, so all of it shows.
+    EXPECT_GT(widget->width(), 40);
+
+    text->endEditText();
+    EXPECT_EQ(text->GetTextData(), QStringLiteral("Helo wrld"));
 }

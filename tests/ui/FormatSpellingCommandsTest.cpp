@@ -4,9 +4,13 @@
 #include "CCEnvironment.h"
 #include "CCFieldEditor.h"
 #include "CCFieldEditorWidget.h"
+#include "CCLayoutManager.h"
+#include "CCTextExtContainer.h"
+#include "CCTextView.h"
 #include "CDDColor.h"
 #include "CDDText.h"
 #include "CFTAddressText.h"
+#include "CFTTextExt.h"
 #include "CommandsTestSupport.h"
 #include "FormatCommands.h"
 #include "FormatPanels.h"
@@ -27,6 +31,7 @@ using lw::AttributedString;
 using lw::CDDText;
 using lw::CFTAddressText;
 using lw::CFTComponent;
+using lw::CFTTextExt;
 namespace TextAttribute = lw::TextAttribute;
 
 namespace {
@@ -267,6 +272,201 @@ TEST_F(FormatSpellingTest, CheckWithoutTextsDoesNothingNotEvenABeep)
     spelling()->checkSpelling();
     runSteps();
     EXPECT_EQ(beeps, 0);
+    EXPECT_FALSE(spelling()->walk().isRunning());
+}
+
+// Two linked frames edited in the window's rich text view: "Good day" shows in the first,
+// the paragraph after it in the second.
+class LinkedFrameCommandsTest : public FormatSpellingTest
+{
+protected:
+    void SetUp() override
+    {
+        FormatSpellingTest::SetUp();
+        textView()->setView(window->textViewWidget());
+        CFTTextExt::setEditorProvider([](CFTTextExt *) -> lw::TextView * {
+            return lw::CCTextView::shared();
+        });
+        for (const double y : {10.0, 80.0}) {
+            frames.push_back(new CFTTextExt(10.0, y, 200.0, 22.0));
+            doc()->AddObject(frames.back(), 0, false, false);
+        }
+        frames[1]->linkTo(frames[0], true);
+    }
+    void TearDown() override
+    {
+        frames[0]->endEditText();
+        CFTTextExt::setEditorProvider({});
+        textView()->setView(nullptr);
+        FormatSpellingTest::TearDown();
+    }
+    static lw::CCTextView *textView() { return lw::CCTextView::shared(); }
+    void setText(const AttributedString &text)
+    {
+        frames[0]->SetAttributedString(text);
+        const auto part = frames[1]->layoutManager()->characterRangeForTextContainer(
+            frames[1]->textBlock().textContainer());
+        ASSERT_EQ(part.location, text.text().indexOf(u'\n') + 1)
+            << "the second paragraph flows into the second frame";
+    }
+    AttributedString::Attributes attributesAt(qsizetype pos) const
+    {
+        return frames[0]->textStorage()->attributedString().attributesAt(pos);
+    }
+    QString selectedWord() const
+    {
+        const auto range = textView()->selectedRange();
+        return textView()->textStorage()->string().mid(range.location, range.length);
+    }
+
+    std::vector<CFTTextExt *> frames;
+};
+
+TEST_F(LinkedFrameCommandsTest, FormatCommandsChangeTheSelectionInTheSecondFrame)
+{
+    setText(AttributedString(QStringLiteral("Good day\nsecond frame"),
+                             {{TextAttribute::Font, plainFont()}}));
+    selectOnly({frames[1]});
+    frames[1]->startEditText(nullptr);
+    ASSERT_EQ(lw::CCTextView::activeEditor(), textView());
+    ASSERT_EQ(textView()->textContainer(), frames[1]->textBlock().textContainer());
+    ASSERT_TRUE(format()->isEditingText());
+    textView()->setSelectedRange({9, 6}); // "second"
+
+    const struct {
+        const char *selector;
+        int tag;
+        std::function<bool(const AttributedString::Attributes &)> changed;
+    } cases[] = {
+        {"addFontTrait:", 2,
+         [](const auto &a) { return a.value(TextAttribute::Font).template value<QFont>().bold(); }},
+        {"addFontTrait:", 1,
+         [](const auto &a) { return a.value(TextAttribute::Font).template value<QFont>().italic(); }},
+        {"loosenKerning:", -1,
+         [](const auto &a) { return a.value(TextAttribute::Kern).toDouble() > 0.05; }},
+        {"superscript:", -1,
+         [](const auto &a) { return a.value(TextAttribute::BaselineOffset).toDouble() > 0.0; }},
+    };
+    for (const auto &c : cases) {
+        QAction *action = item(QString::fromLatin1(c.selector), c.tag);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(window->router()->validate(action)) << c.selector;
+        action->trigger();
+        EXPECT_TRUE(c.changed(attributesAt(10))) << c.selector;
+        EXPECT_FALSE(c.changed(attributesAt(2))) << c.selector << " reached the first frame";
+        EXPECT_FALSE(c.changed(attributesAt(17))) << c.selector << " reached past the selection";
+    }
+    format()->changeColor(QColor(Qt::red));
+    EXPECT_EQ(attributesAt(12).value(TextAttribute::ForegroundColor).value<QColor>(),
+              QColor(Qt::red));
+    EXPECT_NE(attributesAt(17).value(TextAttribute::ForegroundColor).value<QColor>(),
+              QColor(Qt::red));
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSizeF(20.0);
+    format()->changeFont(serif);
+    EXPECT_EQ(attributesAt(9).value(TextAttribute::Font).value<QFont>().family(),
+              QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(attributesAt(0).value(TextAttribute::Font).value<QFont>().family(),
+              QStringLiteral("DejaVu Sans"));
+}
+
+TEST_F(LinkedFrameCommandsTest, AHighlightedFieldTakesTheFieldWiseCommandsAlone)
+{
+    AttributedString text(QStringLiteral("Good day\n"), {{TextAttribute::Font, plainFont()}});
+    AttributedString::Attributes fieldStyle{{TextAttribute::Font, plainFont()}};
+    fieldStyle.insert(TextAttribute::TextTag, QVariant::fromValue(lw::TextTagValue(7)));
+    text.append(AttributedString(QStringLiteral("Name"), fieldStyle));
+    text.append(AttributedString(QStringLiteral(" rest"), {{TextAttribute::Font, plainFont()}}));
+    setText(text);
+    selectOnly({frames[0]});
+    frames[0]->startEditText(nullptr);
+    textView()->setSelectedRange({2, 0});
+    frames[0]->layoutManager()->setHighlightedDataField(7);
+    ASSERT_EQ(textView()->highlightedField(), 7);
+
+    const auto kernAt = [this](qsizetype pos) {
+        return attributesAt(pos).value(TextAttribute::Kern).toDouble();
+    };
+    const struct {
+        const char *selector;
+        int tag;
+        const char *stepName;
+    } cases[] = {
+        {"loosenKerning:", -1, "Loosen Field Kerning"},
+        {"useAllLigatures:", -1, "Use All Field Ligatures"},
+        {"addFontTrait:", 2, "Field Font"},
+    };
+    for (const auto &c : cases) {
+        QAction *action = item(QString::fromLatin1(c.selector), c.tag);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(window->router()->validate(action)) << c.selector;
+        action->trigger();
+        EXPECT_EQ(stepName(), lw::Strings::cc(QString::fromLatin1(c.stepName))) << c.selector;
+        ASSERT_EQ(textView()->highlightedField(), 7) << "the field stays highlighted";
+    }
+    // The field's four characters changed, the text around it (and the caret's word) not.
+    EXPECT_NEAR(kernAt(9), 0.1, 1e-6);
+    EXPECT_NEAR(kernAt(12), 0.1, 1e-6);
+    EXPECT_EQ(kernAt(2), 0.0);
+    EXPECT_EQ(kernAt(14), 0.0);
+    EXPECT_EQ(attributesAt(10).value(TextAttribute::Ligature).toInt(), 2);
+    EXPECT_FALSE(attributesAt(14).contains(TextAttribute::Ligature));
+    EXPECT_TRUE(attributesAt(11).value(TextAttribute::Font).value<QFont>().bold());
+    EXPECT_FALSE(attributesAt(2).value(TextAttribute::Font).value<QFont>().bold());
+
+    format()->changeColor(QColor(Qt::blue));
+    EXPECT_EQ(stepName(), lw::Strings::cc(QStringLiteral("Field Color")));
+    EXPECT_EQ(attributesAt(9).value(TextAttribute::ForegroundColor).value<QColor>(),
+              QColor(Qt::blue));
+    EXPECT_NE(attributesAt(2).value(TextAttribute::ForegroundColor).value<QColor>(),
+              QColor(Qt::blue));
+
+    // The font panel's font, too.
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSizeF(18.0);
+    format()->changeFont(serif);
+    EXPECT_EQ(stepName(), lw::Strings::cc(QStringLiteral("Field Font")));
+    EXPECT_EQ(attributesAt(12).value(TextAttribute::Font).value<QFont>().family(),
+              QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(attributesAt(14).value(TextAttribute::Font).value<QFont>().family(),
+              QStringLiteral("DejaVu Sans"));
+    undoStep();
+
+    // Each was one step: undoing the colour leaves the bold field.
+    undoStep();
+    EXPECT_NE(attributesAt(9).value(TextAttribute::ForegroundColor).value<QColor>(),
+              QColor(Qt::blue));
+    EXPECT_TRUE(attributesAt(11).value(TextAttribute::Font).value<QFont>().bold());
+}
+
+TEST_F(LinkedFrameCommandsTest, CheckSpellingSelectsTheWordInTheFrameShowingIt)
+{
+    if (!lw::SpellChecker::shared().hasDictionary()) {
+        GTEST_SKIP() << "no hunspell dictionary";
+    }
+    setText(AttributedString(QStringLiteral("Good day\nHelo wrld"),
+                             {{TextAttribute::Font, plainFont()}}));
+    choose(QStringLiteral("checkSpelling:"));
+    runSteps();
+    // The first frame's part is clean; the second frame is edited with the word selected.
+    ASSERT_TRUE(frames[1]->isEditing());
+    EXPECT_EQ(lw::CCTextView::activeEditor(), textView());
+    EXPECT_EQ(textView()->textContainer(), frames[1]->textBlock().textContainer());
+    EXPECT_EQ(selectedWord(), QStringLiteral("Helo"));
+    lw::SpellingPanel &panel = lw::SpellingPanel::shared();
+    EXPECT_EQ(panel.word(), QStringLiteral("Helo"));
+    EXPECT_TRUE(panel.guesses().contains(QStringLiteral("Hello")));
+
+    panel.setReplacement(QStringLiteral("Hello"));
+    panel.change();
+    EXPECT_EQ(selectedWord(), QStringLiteral("wrld"));
+    EXPECT_EQ(panel.word(), QStringLiteral("wrld"));
+    panel.setReplacement(QStringLiteral("world"));
+    panel.change();
+    runSteps();
+    EXPECT_FALSE(frames[0]->isEditing());
+    EXPECT_EQ(frames[0]->textStorage()->string(), QStringLiteral("Good day\nHello world"));
+    EXPECT_EQ(beeps, 1);
     EXPECT_FALSE(spelling()->walk().isRunning());
 }
 

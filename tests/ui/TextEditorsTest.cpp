@@ -3,6 +3,12 @@
 // step) behind a fake sheet presenter, and the circular-text window (its controls change the
 // object as undo steps, it follows the canvas's selection, its zoom steps).
 #include "CCDCircleTextEditor.h"
+#include "CCFieldEditorWidget.h"
+#include "CCTextView.h"
+#include "CDDText.h"
+#include "CFTTextExt.h"
+#include "CFTAddressText.h"
+#include "TextStorage.h"
 #include "CCSmartFieldEditor.h"
 #include "CFTCircleText.h"
 #include "CFTSmartField.h"
@@ -208,6 +214,61 @@ TEST_F(TextEditorsTest, ChangingAnExistingFieldsFormatIsOneUndoStep)
     choose(QStringLiteral("openSmartFieldEditorForDateTime"));
     EXPECT_EQ(sheet()->editedObject(), nullptr);
     EXPECT_TRUE(sheet()->tabView()->isTabEnabled(1));
+}
+
+TEST_F(TextEditorsTest, ANewFieldGoesIntoTheLinkedFrameTextBeingEdited)
+{
+    CCTextView *textView = CCTextView::shared();
+    textView->setView(window->textViewWidget());
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+    struct Reset {
+        ~Reset()
+        {
+            CFTTextExt::setEditorProvider({});
+            CCTextView::shared()->setView(nullptr);
+        }
+    } reset;
+    auto *first = new CFTTextExt(10.0, 10.0, 200.0, 40.0);
+    auto *second = new CFTTextExt(10.0, 80.0, 200.0, 40.0);
+    doc()->AddObject(first, 0, false, false);
+    doc()->AddObject(second, 0, false, false);
+    second->linkTo(first, true);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(12.0);
+    first->SetAttributedString(AttributedString(QStringLiteral("Page  here"), {{TextAttribute::Font, font}}));
+    view()->selectOnly(first);
+    first->startEditText(nullptr);
+    ASSERT_EQ(window->window()->focusWidget(), window->textViewWidget());
+    textView->setSelectedRange({5, 0});
+
+    // The sheet started without moving the focus (as for page fields): OK types the field's
+    // text at the caret, and no object joins the page.
+    TextEditorCommands *commands = editors();
+    ASSERT_NE(commands, nullptr);
+    commands->smartFieldEditor()->startSmartFieldEditorForPages();
+    ASSERT_NE(sheet(), nullptr);
+    sheet()->pagesFormatField()->setText(QStringLiteral("#P"));
+    const size_t before = list().size();
+    sheet()->dialogOK();
+    EXPECT_EQ(first->textStorage()->string(), QStringLiteral("Page 1 here"));
+    EXPECT_EQ(textView->selectedRange().location, 6);
+    EXPECT_EQ(list().size(), before);
+    EXPECT_EQ(onlyField(), nullptr);
+    first->endEditText();
+
+    // The field editor of a single text takes no field: nothing is inserted anywhere.
+    auto *plain = new CFTAddressText(100.0, 24.0, 128, &doc()->mDefComponentText);
+    plain->SetAttributedString(AttributedString(QStringLiteral("plain"), {{TextAttribute::Font, font}}));
+    doc()->AddObject(plain, 0, false, false);
+    CDDText::sharedEditor()->setView(window->fieldEditorWidget());
+    view()->selectOnly(plain);
+    plain->startEditText(nullptr);
+    commands->smartFieldEditor()->startSmartFieldEditorForPages();
+    sheet()->dialogOK();
+    plain->endEditText();
+    CDDText::sharedEditor()->setView(nullptr);
+    EXPECT_EQ(plain->GetTextData(), QStringLiteral("plain"));
+    EXPECT_EQ(list().size(), before + 1);
 }
 
 class CircleTextEditorTest : public TextEditorsTest

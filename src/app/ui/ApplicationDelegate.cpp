@@ -9,6 +9,7 @@
 #include "CCFieldEditor.h"
 #include "CCFieldEditorWidget.h"
 #include "CCTextView.h"
+#include "TextStorageOwner.h"
 #include "CDDText.h"
 #include "CFTComponent.h"
 #include "CFTCoreView.h"
@@ -344,6 +345,20 @@ void ApplicationDelegate::installTextEditing()
             window->docView()->setNeedsDisplay();
         }
     };
+    // A text grows with what is typed into it: the owner of the changed storage fits its frame
+    // again before the canvas draws it (and the editor's frame follows the object's).
+    hooks.textStorageDidProcessEditing = [this](TextStorage &storage) {
+        CCMainWindowController *window = textEditingWindow();
+        CFTCoreView *view = window ? window->ftView() : nullptr;
+        if (!view) {
+            return;
+        }
+        if (const TextStorageOwner owner =
+                markTextStorageOwnerForRefit(view->GetCurrentComponents(), storage);
+            owner.listObject) {
+            window->invalidateObject(owner.listObject);
+        }
+    };
     hooks.textDidEndEditing = [this](int) {
         CCMainWindowController *window = textEditingWindow();
         if (!window || !window->ftView()) {
@@ -366,6 +381,7 @@ void ApplicationDelegate::removeTextEditing()
     CCFieldEditor::Hooks &hooks = CCFieldEditor::hooks();
     hooks.undoManager = {};
     hooks.textDidChange = {};
+    hooks.textStorageDidProcessEditing = {};
     hooks.textDidEndEditing = {};
 }
 

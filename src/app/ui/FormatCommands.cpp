@@ -6,6 +6,7 @@
 #include "CanvasDropCommands.h"
 #include "CCFieldEditor.h"
 #include "CCFieldEditorWidget.h"
+#include "CCTextView.h"
 #include "CDDColor.h"
 #include "CDDText.h"
 #include "CFTCoreDoc.h"
@@ -184,9 +185,8 @@ void FormatCommands::performAction(const QString &selector, QAction *action)
         panels.setTarget(this);
         std::optional<QFont> font;
         const ObjectList objects = selectedComponents();
-        if (isEditingText()) {
-            const QVariant typing =
-                CDDText::sharedEditor()->typingAttributes().value(TextAttribute::Font);
+        if (const CCFieldEditor *editor = editedTextEditor()) {
+            const QVariant typing = editor->typingAttributes().value(TextAttribute::Font);
             if (typing.typeId() == QMetaType::QFont) {
                 font = typing.value<QFont>();
             }
@@ -237,22 +237,86 @@ bool FormatCommands::selectionCanChangeTextStyle() const
 
 bool FormatCommands::isEditingText() const
 {
-    const CCFieldEditor *editor = CDDText::sharedEditor();
-    const CCFieldEditorWidget *widget = window().fieldEditorWidget();
-    return widget && editor->textStorage() &&
-           editor->view() == static_cast<const CCFieldEditor::View *>(widget);
+    return editedTextEditor() != nullptr;
+}
+
+CCFieldEditor *FormatCommands::editedTextEditor() const
+{
+    CCFieldEditor *editor = CCTextView::activeEditor();
+    if (!editor || !editor->textStorage() || !editor->view()) {
+        return nullptr;
+    }
+    // Only the editors this window shows: a text edited in another window is not ours.
+    const CCFieldEditor::View *view = editor->view();
+    const CCFieldEditorWidget *field = window().fieldEditorWidget();
+    const CCFieldEditorWidget *rich = window().textViewWidget();
+    if ((field && view == static_cast<const CCFieldEditor::View *>(field)) ||
+        (rich && view == static_cast<const CCFieldEditor::View *>(rich))) {
+        return editor;
+    }
+    return nullptr;
+}
+
+CCTextView *FormatCommands::highlightedFieldEditor() const
+{
+    auto *textView = dynamic_cast<CCTextView *>(editedTextEditor());
+    return textView && textView->highlightedField() != 0 ? textView : nullptr;
 }
 
 bool FormatCommands::performTextStyleAction(const QString &selector, int tag)
 {
+    if (performFieldCommand(selector, tag)) {
+        return true;
+    }
     const std::optional<TextStyleWrite> write = TextStyleCommand::writeFor(selector, tag);
     return write && writeTextStyle(*write);
 }
 
+bool FormatCommands::performFieldCommand(const QString &selector, int tag)
+{
+    CCTextView *textView = highlightedFieldEditor();
+    if (!textView) {
+        return false;
+    }
+    bool done = false;
+    if (selector == QLatin1String("useStandardLigatures:")) {
+        done = textView->useStandardLigatures();
+    } else if (selector == QLatin1String("useAllLigatures:")) {
+        done = textView->useAllLigatures();
+    } else if (selector == QLatin1String("turnOffLigatures:")) {
+        done = textView->turnOffLigatures();
+    } else if (selector == QLatin1String("turnOffKerning:")) {
+        done = textView->turnOffKerning();
+    } else if (selector == QLatin1String("loosenKerning:")) {
+        done = textView->loosenKerning();
+    } else if (selector == QLatin1String("tightenKerning:")) {
+        done = textView->tightenKerning();
+    } else if (selector == QLatin1String("addFontTrait:") && (tag == 1 || tag == 2)) {
+        // Bold and Italic change the field's font: on when its first run lacks the trait.
+        const bool bold = tag == 2;
+        std::optional<bool> on;
+        done = textView->changeFieldFont([&](const QFont &font) {
+            if (!on) {
+                on = bold ? !font.bold() : !font.italic();
+            }
+            QFont changed = font;
+            if (bold) {
+                changed.setBold(*on);
+            } else {
+                changed.setItalic(*on);
+            }
+            return changed;
+        });
+    }
+    if (done) {
+        window().docView()->setNeedsDisplay();
+    }
+    return done;
+}
+
 bool FormatCommands::writeTextStyle(const TextStyleWrite &write)
 {
-    if (isEditingText()) {
-        CCFieldEditor *editor = CDDText::sharedEditor();
+    if (CCFieldEditor *editor = editedTextEditor()) {
         AttributedString::Attributes typing = editor->typingAttributes();
         if (!TextStyleCommand::applyToRange(*editor->textStorage(), editor->selectedRange(),
                                             typing, write)) {
@@ -260,6 +324,8 @@ bool FormatCommands::writeTextStyle(const TextStyleWrite &write)
         }
         editor->setTypingAttributes(typing);
         editor->setNeedsDisplay();
+        // The canvas draws the text of linked frames itself.
+        window().docView()->setNeedsDisplay();
         return true;
     }
     std::vector<StyleSnapshot> before;
@@ -281,6 +347,11 @@ bool FormatCommands::writeTextStyle(const TextStyleWrite &write)
 
 void FormatCommands::changeFont(const QFont &font)
 {
+    if (CCTextView *textView = highlightedFieldEditor()) {
+        textView->changeFieldFont([&font](const QFont &) { return font; });
+        window().docView()->setNeedsDisplay();
+        return;
+    }
     writeTextStyle(TextStyleWrite{QStringLiteral("textFont"), font});
 }
 
@@ -289,10 +360,11 @@ void FormatCommands::changeColor(const QColor &colour)
     if (!colour.isValid() || !window().window() || !window().window()->isVisible()) {
         return;
     }
-    if (isEditingText()) {
-        CCFieldEditor *editor = CDDText::sharedEditor();
+    if (CCFieldEditor *editor = editedTextEditor()) {
+        // The rich text view colours a highlighted field alone.
         if (editor->changeColor(colour)) {
             editor->setNeedsDisplay();
+            window().docView()->setNeedsDisplay();
         }
         return;
     }

@@ -4,10 +4,12 @@
 // the font panel's font write one property (TextStyleCommand, src/app): into the selected
 // characters of the text being edited in this window (the typing style for a caret), else into
 // the whole text of every selected object (groups resolved into their members) as one undo
-// step named after the change. The colour panel's colour goes to the edited text's selection,
-// else becomes the main colour of the selected objects ("Change Default Color"); the window's
-// hidden colour well lets the panel show the colour of a single selected object and, while it
-// is active, keeps a later multiple selection from taking panel changes.
+// step named after the change. While a merge field of a linked frame's text is highlighted,
+// the font, Bold, Italic, kerning, ligature and colour changes go to that field alone. The
+// colour panel's colour goes to the edited text's selection, else becomes the main colour of
+// the selected objects ("Change Default Color"); the window's hidden colour well lets the
+// panel show the colour of a single selected object and, while it is active, keeps a later
+// multiple selection from taking panel changes.
 //
 // Ligatures are kept as a text attribute and saved with the document; drawing uses the font's
 // default ligatures whatever the attribute says. Main thread only.
@@ -23,6 +25,8 @@
 
 namespace lw {
 
+class CCFieldEditor;
+class CCTextView;
 class CFTComponent;
 
 class FormatCommands : public WindowCommandSet
@@ -42,6 +46,9 @@ public:
     bool selectionCanChangeTextStyle() const;
     // A text of this window is being edited in place.
     bool isEditingText() const;
+    // The editor of the text this window edits (CCTextView::activeEditor() when this window
+    // shows it): the rich text view of a linked frame or the field editor; else null.
+    CCFieldEditor *editedTextEditor() const;
 
     // Writes the property: see the class comment. False when nothing took it.
     bool writeTextStyle(const TextStyleWrite &write);
@@ -59,6 +66,12 @@ public:
     static QColor mainColourOf(const CFTComponent *object);
 
 private:
+    // The rich text view while it edits here with a merge field highlighted; else null.
+    CCTextView *highlightedFieldEditor() const;
+    // The ligature, kerning, Bold and Italic actions on a highlighted field alone, one named
+    // undo step; false when no field is highlighted or the action has no field-wise form.
+    bool performFieldCommand(const QString &selector, int tag);
+
     QMetaObject::Connection m_selectionWatch;
     QMetaObject::Connection m_mainWatch;
 };

@@ -6,9 +6,12 @@
 #include "CCDocScrollView.h"
 #include "CCFieldEditor.h"
 #include "CCFieldEditorWidget.h"
+#include "CCTextExtContainer.h"
+#include "CCTextView.h"
 #include "CDDText.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
+#include "CFTTextExt.h"
 #include "FTModelNotifications.h"
 #include "NotificationCenter.h"
 #include "ObjectCommands.h"
@@ -104,16 +107,36 @@ void SpellingCommands::performAction(const QString &selector, QAction *)
 
 bool SpellingCommands::isEditingText() const
 {
-    const CCFieldEditor *editor = CDDText::sharedEditor();
-    const CCFieldEditorWidget *widget = window().fieldEditorWidget();
-    return widget && editor->textStorage() &&
-           editor->view() == static_cast<const CCFieldEditor::View *>(widget);
+    return editor() != nullptr;
+}
+
+CCFieldEditor *SpellingCommands::editor() const
+{
+    CCFieldEditor *active = CCTextView::activeEditor();
+    if (!active || !active->textStorage() || !active->view()) {
+        return nullptr;
+    }
+    const CCFieldEditor::View *view = active->view();
+    const CCFieldEditorWidget *field = window().fieldEditorWidget();
+    const CCFieldEditorWidget *rich = window().textViewWidget();
+    if ((field && view == static_cast<const CCFieldEditor::View *>(field)) ||
+        (rich && view == static_cast<const CCFieldEditor::View *>(rich))) {
+        return active;
+    }
+    return nullptr;
 }
 
 CFTComponent *SpellingCommands::editedObject() const
 {
-    if (!isEditingText()) {
+    const CCFieldEditor *active = editor();
+    if (!active) {
         return nullptr;
+    }
+    // A chain of linked frames is checked frame by frame: the one holding the caret.
+    if (const auto *container = dynamic_cast<const CCTextExtContainer *>(active->textContainer())) {
+        if (auto *frame = dynamic_cast<CFTTextExt *>(container->owner())) {
+            return frame;
+        }
     }
     const CFTCoreView *view = window().ftView();
     if (!view) {
@@ -135,9 +158,10 @@ CFTComponent *SpellingCommands::editedObject() const
 void SpellingCommands::checkSpelling()
 {
     SpellingPanel::shared().setTarget(this);
-    if (isEditingText()) {
-        // Goes on after the selection; at the end of the text the editor queues the next step.
-        CDDText::sharedEditor()->checkSpelling();
+    if (CCFieldEditor *active = editor()) {
+        // Goes on after the selection; at the end of the text (of a linked frame's part) the
+        // editor queues the next step.
+        active->checkSpelling();
         updatePanel();
         return;
     }
@@ -184,7 +208,8 @@ void SpellingCommands::checkObject(CFTComponent *object)
     if (view && std::find(view->selection().begin(), view->selection().end(), object) ==
                     view->selection().end()) {
         showPlaceOf(object);
-        const CCFieldEditor::Range word = CDDText::sharedEditor()->selectedRange();
+        CCFieldEditor *active = editor();
+        const CCFieldEditor::Range word = active ? active->selectedRange() : CCFieldEditor::Range{};
         for (CFTComponent *other : std::vector<CFTComponent *>(view->selection())) {
             if (other != object) {
                 view->deselect(other);
@@ -193,7 +218,9 @@ void SpellingCommands::checkObject(CFTComponent *object)
         view->select(object);
         view->setOperObject(object);
         // Deselecting others may not move the editor's selection; keep the word marked.
-        CDDText::sharedEditor()->setSelectedRange(word);
+        if (active && active == editor()) {
+            active->setSelectedRange(word);
+        }
     }
     window().updateFieldEditorTransform();
     window().invalidateObject(object);
@@ -244,13 +271,13 @@ bool SpellingCommands::showPlaceOf(const CFTComponent *object)
 void SpellingCommands::updatePanel()
 {
     SpellingPanel &panel = SpellingPanel::shared();
-    if (!isEditingText()) {
+    const CCFieldEditor *active = editor();
+    if (!active) {
         panel.showWord({}, {});
         return;
     }
-    const CCFieldEditor *editor = CDDText::sharedEditor();
-    const CCFieldEditor::Range range = editor->selectedRange();
-    const QString word = editor->textStorage()->string().mid(range.location, range.length);
+    const CCFieldEditor::Range range = active->selectedRange();
+    const QString word = active->textStorage()->string().mid(range.location, range.length);
     if (word.isEmpty()) {
         panel.showWord({}, {});
         return;
@@ -260,16 +287,14 @@ void SpellingCommands::updatePanel()
 
 void SpellingCommands::correctWord(const QString &replacement)
 {
-    if (!isEditingText() || replacement.isEmpty()) {
+    CCFieldEditor *active = editor();
+    if (!active || replacement.isEmpty() || active->selectedRange().length == 0) {
         return;
     }
-    CCFieldEditor *editor = CDDText::sharedEditor();
-    if (editor->selectedRange().length == 0) {
-        return;
-    }
-    editor->insertText(replacement);
-    editor->textDidChange();
-    editor->setNeedsDisplay();
+    active->insertText(replacement);
+    active->textDidChange();
+    active->setNeedsDisplay();
+    window().docView()->setNeedsDisplay();
     checkSpelling();
 }
 

@@ -17,6 +17,7 @@
 
 namespace lw {
 
+class CCFieldEditor;
 class CFTComponent;
 
 class SpellingCommands : public WindowCommandSet
@@ -54,6 +55,9 @@ public:
 
 private:
     bool isEditingText() const;
+    // The editor of the text this window edits: the rich text view of linked frames or the
+    // field editor (CCTextView::activeEditor() when this window shows it); else null.
+    CCFieldEditor *editor() const;
     void checkObject(CFTComponent *object);
     void arrivedBack(CFTComponent *start);
     // Shows the side and layer the object lies on; false when the document does not hold it.

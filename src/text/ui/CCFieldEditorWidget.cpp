@@ -2,7 +2,9 @@
 
 #include "CCEnvironment.h"
 #include "CCLayoutManager.h"
+#include "CCTextView.h"
 #include "CDDText.h"
+#include "CFTComponent.h"
 #include "TextContainer.h"
 #include "TextFormats.h"
 #include "TextStorage.h"
@@ -147,6 +149,20 @@ void CCFieldEditorWidget::toggleContinuousSpellChecking()
     CCEnvironment::setCheckSpellingAsYouTypeOnDefault(
         !CCEnvironment::checkSpellingAsYouTypeOnDefault());
     update();
+}
+
+bool CCFieldEditorWidget::insertTextualObject(CFTComponent *object, QObject *)
+{
+    auto *textView = dynamic_cast<CCTextView *>(m_editor);
+    if (!object || !textView || !textView->textStorage()) {
+        return false;
+    }
+    if (const CDDText *text = object->GetText()) {
+        textView->insertTextualObject(text->getString().getData());
+        textView->textDidChange();
+        textView->setNeedsDisplay();
+    }
+    return false;
 }
 
 void CCFieldEditorWidget::editorDidStartEditing()

@@ -11,13 +11,16 @@
 // its view and unregisters when destroyed. Main thread only.
 
 #include "CCFieldEditor.h"
+#include "TextualObjectInserting.h"
 
 #include <QTransform>
 #include <QWidget>
 
 namespace lw {
 
-class CCFieldEditorWidget : public QWidget, public CCFieldEditor::View
+class CCFieldEditorWidget : public QWidget,
+                            public CCFieldEditor::View,
+                            public TextualObjectInserting
 {
     Q_OBJECT
 public:
@@ -41,6 +44,11 @@ public:
     QPointF editorPointForEvent(const QInputEvent &event) const override;
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // A new field made by the smart-field editor while this widget has the focus: the rich
+    // text view of linked frames types the field's text at its selection (the object stays
+    // with the caller, answering false); the field editor of a single text takes nothing.
+    bool insertTextualObject(CFTComponent *object, QObject *sender) override;
 
     // Continuous spell checking: taken from the setting when editing starts, stored back and
     // turned off when it ends.

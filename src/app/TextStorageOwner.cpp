@@ -1,0 +1,34 @@
+#include "TextStorageOwner.h"
+
+#include "CFTAAddressPanel.h"
+#include "CFTText.h"
+
+namespace lw {
+
+TextStorageOwner markTextStorageOwnerForRefit(const std::vector<CFTComponent *> &objects,
+                                              const TextStorage &storage)
+{
+    const void *key = &storage;
+    for (CFTComponent *object : objects) {
+        if (!object || !object->isTextEqual(key)) {
+            continue;
+        }
+        if (auto *text = dynamic_cast<CFTText *>(object)) {
+            text->setNeedAutoExpand(true);
+            return {object, text};
+        }
+        if (auto *block = dynamic_cast<CFTAAddressPanel *>(object)) {
+            for (int i = 0; i < block->memberCount(); ++i) {
+                CFTText *member = block->memberAt(i);
+                if (member && member->isTextEqual(key)) {
+                    member->setNeedAutoExpand(true);
+                    block->setNeedAutoExpand(true);
+                    return {object, member};
+                }
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace lw
