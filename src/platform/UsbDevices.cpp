@@ -76,8 +76,8 @@ public:
     LibUsbPipePair(std::shared_ptr<UsbDevices::Context> context,
                    std::shared_ptr<SharedHandle> handle, int interfaceNumber, uint8_t out,
                    uint8_t in)
-        : m_context(std::move(context)), m_handle(std::move(handle)),
-          m_interface(interfaceNumber), m_out(out), m_in(in)
+        : m_context(std::move(context)), m_handle(std::move(handle)), m_interface(interfaceNumber),
+          m_out(out), m_in(in)
     {
     }
     ~LibUsbPipePair() override { libusb_release_interface(m_handle->handle, m_interface); }
@@ -240,12 +240,11 @@ std::vector<std::unique_ptr<UsbPipePair>> UsbDevices::openInterfaces(const QStri
         int in = -1;
         for (int e = 0; e < alt.bNumEndpoints; ++e) {
             const libusb_endpoint_descriptor &endpoint = alt.endpoint[e];
-            if ((endpoint.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) !=
-                LIBUSB_TRANSFER_TYPE_BULK) {
+            if ((endpoint.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) != LIBUSB_TRANSFER_TYPE_BULK) {
                 continue;
             }
-            const bool isIn = (endpoint.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) ==
-                              LIBUSB_ENDPOINT_IN;
+            const bool isIn =
+                (endpoint.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_IN;
             int &slot = isIn ? in : out;
             if (slot < 0) {
                 slot = endpoint.bEndpointAddress;
@@ -262,9 +261,8 @@ std::vector<std::unique_ptr<UsbPipePair>> UsbDevices::openInterfaces(const QStri
             }
             continue;
         }
-        result.push_back(std::make_unique<LibUsbPipePair>(m_context, handle,
-                                                          alt.bInterfaceNumber, uint8_t(out),
-                                                          uint8_t(in)));
+        result.push_back(std::make_unique<LibUsbPipePair>(m_context, handle, alt.bInterfaceNumber,
+                                                          uint8_t(out), uint8_t(in)));
     }
     libusb_free_config_descriptor(config);
     if (!firstSet && result.empty()) {

@@ -50,7 +50,8 @@ int typedInteger(const QString &text)
 {
     const QString trimmed = text.trimmed();
     qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+'))) {
+    if (end < trimmed.size() &&
+        (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+'))) {
         ++end;
     }
     while (end < trimmed.size() && trimmed[end].isDigit()) {
@@ -165,8 +166,7 @@ CAPrintViewController::CAPrintViewController(const QList<CADocument *> &document
     : m_documentList(documents), m_document(documents.isEmpty() ? nullptr : documents.first()),
       m_printInfo(printInfo), m_format(std::move(layout)), m_personList(std::move(persons)),
       m_variant(variant), m_services(std::move(services)),
-      m_controls(PrintSheetControls::forVariant(variant)), m_printSide(printSide),
-      m_at(addressType)
+      m_controls(PrintSheetControls::forVariant(variant)), m_printSide(printSide), m_at(addressType)
 {
     const bool portrait = printInfo.paperSize.height() >= printInfo.paperSize.width();
     if (m_format && portrait && m_format->getHeight() < m_format->getWidth()) {
@@ -304,9 +304,8 @@ void CAPrintViewController::awakeFromNib()
         c.dottedMarks = m_printInfo.boolValue(kDottedMark);
     }
 
-    c.peopleCountText =
-        QStringLiteral("%1 %2").arg(count).arg(Strings::vm(count == 1 ? QStringLiteral("person")
-                                                                      : QStringLiteral("people")));
+    c.peopleCountText = QStringLiteral("%1 %2").arg(count).arg(
+        Strings::vm(count == 1 ? QStringLiteral("person") : QStringLiteral("people")));
     c.cardsPerPageText = QStringLiteral("%1 %2").arg(1).arg(Strings::vm(QStringLiteral("card")));
     if (m_format) {
         c.layoutText = QStringLiteral("%1 (ID: %2)").arg(m_format->Manufacturer(), m_format->ID());
@@ -363,12 +362,11 @@ void CAPrintViewController::fillPersonListPopUp()
         popUp.items.append({lists.getPrintListNameAt(i), 0, false});
     }
     popUp.items.append({{}, 0, true});
-    popUp.items.append({Strings::vm(QStringLiteral("Edit List")) + QChar(0x2026), kTagEditList,
-                        false});
+    popUp.items.append(
+        {Strings::vm(QStringLiteral("Edit List")) + QChar(0x2026), kTagEditList, false});
     QString name = m_document ? m_document->getPrintListName() : QString();
     if (name.isNull() && lists.count() > 0 && lists.currentPrintListIndex() != -1) {
-        name = lists.getPrintListNameAt(
-            std::min(lists.currentPrintListIndex(), lists.count() - 1));
+        name = lists.getPrintListNameAt(std::min(lists.currentPrintListIndex(), lists.count() - 1));
     }
     if (!name.isNull() && popUp.selectTitle(name)) {
         m_controls.personTable = lists.getPrintListAt(popUp.selectedIndex);
@@ -428,11 +426,11 @@ void CAPrintViewController::loadImageView()
                                                         persons, vector, true, m_printSide);
     } else if (type == documentTypePostcard ||
                (type == documentTypeLabel && !(m_format && m_format->isLabelRoll()))) {
-        view = std::make_unique<CALabelPrintingView>(m_documentList, m_printInfo, m_format,
-                                                     persons, vector, m_printSide);
+        view = std::make_unique<CALabelPrintingView>(m_documentList, m_printInfo, m_format, persons,
+                                                     vector, m_printSide);
     } else if (type == documentTypeLabel) {
-        view = std::make_unique<CADYMOPrintingView>(m_documentList, m_printInfo, m_format,
-                                                    persons, vector, true, m_printSide);
+        view = std::make_unique<CADYMOPrintingView>(m_documentList, m_printInfo, m_format, persons,
+                                                    vector, true, m_printSide);
     } else {
         throw std::runtime_error(
             "CAPrintViewController::loadImageView - Document Type is not Supported");
@@ -448,9 +446,9 @@ void CAPrintViewController::loadImageView()
 std::unique_ptr<CAPrintingView>
 CAPrintViewController::makeEnvelopeView(const PersonList &persons) const
 {
-    auto view = std::make_unique<CAEnvelopePrintingView>(
-        m_documentList, m_printInfo, m_format, persons, m_services.vectorPrinting, true,
-        m_printSide);
+    auto view =
+        std::make_unique<CAEnvelopePrintingView>(m_documentList, m_printInfo, m_format, persons,
+                                                 m_services.vectorPrinting, true, m_printSide);
     view->setVectorPrinting(m_services.vectorPrinting);
     view->setPrintViewMode(CAPrintingView::kModePreview);
     // A replacement keeps what the sheet shows: a new view would start from its own counts
@@ -749,9 +747,10 @@ void CAPrintViewController::sidePopUpButton()
             "the printer tray to print the front sides of the document."));
         text.replace(QStringLiteral("%i"), QString::number(m_length));
         const documentType type = docType();
-        const QString help = type == documentTypeEnvelope   ? QStringLiteral("printing_envelopes.html")
-                             : type == documentTypePostcard ? QStringLiteral("printing_postcards.html")
-                                                            : QString();
+        const QString help =
+            type == documentTypeEnvelope   ? QStringLiteral("printing_envelopes.html")
+            : type == documentTypePostcard ? QStringLiteral("printing_postcards.html")
+                                           : QString();
         if (m_services.printingAlertWanted && m_services.printingAlertWanted(m_printSide) &&
             m_services.showPrintingAlert) {
             m_services.showPrintingAlert(text, help);
@@ -772,7 +771,8 @@ void CAPrintViewController::personSourceRadio()
         c.personTableEnabled = true;
         c.personList.enabled = true;
         CAPrintListArray &lists = printLists();
-        if (!m_printInfo.boolValue(kCustomPersonList) && c.personList.selectedIndex < lists.count()) {
+        if (!m_printInfo.boolValue(kCustomPersonList) &&
+            c.personList.selectedIndex < lists.count()) {
             m_personList = PersonList(lists.getPrintListAt(c.personList.selectedIndex));
         }
         const PersonList persons = m_personList.value_or(PersonList());
@@ -850,15 +850,18 @@ void CAPrintViewController::setPrinter()
     if (m_controls.loadFromEnvelopeTray) {
         m_controls.loadFromEnvelopeTray = tray;
     }
-    m_printInfo.dictionary.insert(kUsePrinterSettings, tray ? QStringLiteral("1") : QStringLiteral("0"));
+    m_printInfo.dictionary.insert(kUsePrinterSettings,
+                                  tray ? QStringLiteral("1") : QStringLiteral("0"));
     updateEnvelopeView();
+    syncViewPrintInfo();
     layoutViews();
 }
 
 void CAPrintViewController::printerSettings()
 {
     const bool on = m_controls.loadFromEnvelopeTray.value_or(false);
-    m_printInfo.dictionary.insert(kUsePrinterSettings, on ? QStringLiteral("1") : QStringLiteral("0"));
+    m_printInfo.dictionary.insert(kUsePrinterSettings,
+                                  on ? QStringLiteral("1") : QStringLiteral("0"));
     const QString name = m_controls.printer.selectedTitle();
     if (!name.isEmpty()) {
         PropertyList settings = defaults().dictionary(kPrinterSettings);
@@ -920,8 +923,8 @@ void CAPrintViewController::layoutViews()
     if (!m_controls.hasSettingsView) {
         return;
     }
-    const bool twinTurbo =
-        m_printInfo.printerName.contains(QStringLiteral("LabelWriter Twin Turbo"), Qt::CaseInsensitive);
+    const bool twinTurbo = m_printInfo.printerName.contains(
+        QStringLiteral("LabelWriter Twin Turbo"), Qt::CaseInsensitive);
     if (!twinTurbo && !(m_layoutViewsMask & 1)) {
         m_controls.settingsTab = QStringLiteral("General");
         m_layoutViewsMask |= 1;
@@ -941,8 +944,19 @@ void CAPrintViewController::endSheet(int code)
     }
 }
 
+void CAPrintViewController::syncViewPrintInfo()
+{
+    // The view prints with its own copy of the print info (printer calibration, roll
+    // settings): it has to see the printer and settings chosen on the sheet.
+    if (m_printView) {
+        m_printView->printInfo().printerName = m_printInfo.printerName;
+        m_printView->printInfo().dictionary = m_printInfo.dictionary;
+    }
+}
+
 void CAPrintViewController::print()
 {
+    syncViewPrintInfo();
     endSheet(kReturnPrint);
 }
 

@@ -224,6 +224,7 @@ private:
     void rebuildMapIfReady();
     void setCopiesEverywhere(int count);
     void endSheet(int code);
+    void syncViewPrintInfo();
     void fillPersonListPopUp();
     void rebuildSidePopUp();
     bool trayFromPrinterSettings(const QString &printer) const;

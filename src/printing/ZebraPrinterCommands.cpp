@@ -53,7 +53,8 @@ ZebraHostStatus parseZebraHostStatus(const QByteArray &reply)
 {
     ZebraHostStatus status;
     // The reply is read as a zero-terminated text.
-    const QByteArray text = reply.left(reply.indexOf('\0') < 0 ? reply.size() : reply.indexOf('\0'));
+    const QByteArray text =
+        reply.left(reply.indexOf('\0') < 0 ? reply.size() : reply.indexOf('\0'));
     const qsizetype found = text.indexOf(kModesDisabled);
     if (found < 0) {
         return status;
@@ -84,8 +85,7 @@ ZebraHostStatus parseZebraHostStatus(const QByteArray &reply)
     return status;
 }
 
-QByteArray zebraPrintWidthCommand(const ZebraHostStatus &status, double paperWidth,
-                                  double offset)
+QByteArray zebraPrintWidthCommand(const ZebraHostStatus &status, double paperWidth, double offset)
 {
     if (!status.complete() || !std::isfinite(paperWidth) || !std::isfinite(offset)) {
         return {};
@@ -157,8 +157,8 @@ QList<std::pair<QString, QString>> CupsPrinterDirectory::parseDeviceUris(const Q
         if (colon < 0) {
             continue;
         }
-        result.append({line.mid(prefix.size(), colon - prefix.size()),
-                       line.mid(colon + 2).trimmed()});
+        result.append(
+            {line.mid(prefix.size(), colon - prefix.size()), line.mid(colon + 2).trimmed()});
     }
     return result;
 }
@@ -241,8 +241,7 @@ QString ZebraPrinterCommands::chosenDevice(const CAPrintInfo &printInfo, QString
     }
     const QString serial =
         QUrlQuery(query).queryItemValue(QStringLiteral("serial"), QUrl::FullyDecoded);
-    const QString model =
-        QUrl::fromPercentEncoding(rest.section(QLatin1Char('/'), 1, 1).toUtf8());
+    const QString model = QUrl::fromPercentEncoding(rest.section(QLatin1Char('/'), 1, 1).toUtf8());
 
     UsbError error;
     const QList<UsbDeviceInfo> devices = m_transport.devices(&error);
@@ -302,7 +301,8 @@ ZebraHostStatus ZebraPrinterCommands::queryStatus(UsbPipePair &pipes, QString *m
         reply += chunk;
         status = parseZebraHostStatus(reply);
         const qsizetype modes = reply.indexOf(kModesDisabled);
-        if (status.complete() && modes >= 0 && reply.indexOf('\n', modes + kModesDisabled.size()) >= 0) {
+        if (status.complete() && modes >= 0 &&
+            reply.indexOf('\n', modes + kModesDisabled.size()) >= 0) {
             break;
         }
     }

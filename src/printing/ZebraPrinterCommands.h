@@ -31,8 +31,7 @@ struct ZebraHostStatus {
 ZebraHostStatus parseZebraHostStatus(const QByteArray &reply);
 // "^XA^LH0,0^LS-shift^PWwidth^XZ"; empty when the status is incomplete or the lengths are
 // not finite.
-QByteArray zebraPrintWidthCommand(const ZebraHostStatus &status, double paperWidth,
-                                  double offset);
+QByteArray zebraPrintWidthCommand(const ZebraHostStatus &status, double paperWidth, double offset);
 // Printhead width in whole millimetres, in points; 0 for an incomplete status.
 float zebraMaximumLabelWidth(const ZebraHostStatus &status);
 

@@ -2,10 +2,10 @@
 // list choice, roll printer pop-ups, envelope rotation and tray, the print view it builds, and
 // the temporary print list.
 
+#include "CAEnvelopePrintingView.h"
+#include "CALabelPrintingView.h"
 #include "CAPrintListArray.h"
 #include "CAPrintViewController.h"
-#include "CALabelPrintingView.h"
-#include "CAEnvelopePrintingView.h"
 #include "FTDocumentTypes.h"
 #include "PrintingTestSupport.h"
 #include "TemporaryPrintList.h"
@@ -41,9 +41,10 @@ protected:
     }
 
     // A controller on a layout of its own (no documents: no print view is built).
-    std::unique_ptr<CAPrintViewController>
-    sheet(const SheetGeometry &geometry, PrintSheetVariant variant, int side = 0,
-          std::optional<PersonList> persons = std::nullopt, documentType type = documentTypeLabel)
+    std::unique_ptr<CAPrintViewController> sheet(const SheetGeometry &geometry,
+                                                 PrintSheetVariant variant, int side = 0,
+                                                 std::optional<PersonList> persons = std::nullopt,
+                                                 documentType type = documentTypeLabel)
     {
         m_layout = printingtest::makeLayout(geometry);
         m_layout->setDocumentType(type);
@@ -129,18 +130,20 @@ TEST_F(PrintSheetTest, TypedNumbersWithinTheSteppers)
         int start;
     };
     const Case cases[] = {
-        {CAPrintViewController::kTagCopies, QStringLiteral("0"), 1, 1},    // ignored
-        {CAPrintViewController::kTagCopies, QStringLiteral("x7"), 1, 1},   // ignored
+        {CAPrintViewController::kTagCopies, QStringLiteral("0"), 1, 1},  // ignored
+        {CAPrintViewController::kTagCopies, QStringLiteral("x7"), 1, 1}, // ignored
         {CAPrintViewController::kTagCopies, QStringLiteral("12"), 12, 1},
         {CAPrintViewController::kTagStartFrom, QStringLiteral("31"), 12, 1}, // past the cells
         {CAPrintViewController::kTagStartFrom, QStringLiteral("30"), 12, 30},
-        {CAPrintViewController::kTagPage, QStringLiteral("5"), 12, 30},    // past the pages
+        {CAPrintViewController::kTagPage, QStringLiteral("5"), 12, 30}, // past the pages
         {CAPrintViewController::kTagPage, QStringLiteral("2"), 12, 30},
     };
     for (const Case &c : cases) {
         controller->controlTextDidChange(c.tag, c.text);
-        EXPECT_EQ(m_printInfo.intValue(QStringLiteral("CardsCount"), 0), c.cards) << c.text.toStdString();
-        EXPECT_EQ(m_printInfo.intValue(QStringLiteral("StartFrom"), 0), c.start) << c.text.toStdString();
+        EXPECT_EQ(m_printInfo.intValue(QStringLiteral("CardsCount"), 0), c.cards)
+            << c.text.toStdString();
+        EXPECT_EQ(m_printInfo.intValue(QStringLiteral("StartFrom"), 0), c.start)
+            << c.text.toStdString();
     }
     EXPECT_EQ(controls.pageCountText, QStringLiteral("2"));
     EXPECT_EQ(controls.pageStepper.value, 2);
@@ -169,7 +172,8 @@ TEST_F(PrintSheetTest, RollSourceAndQualityTables)
     const Case cases[] = {
         {5, 1, QStringLiteral("Auto"), QStringLiteral("Graphics"), 0, 1},
         {2, 2, QStringLiteral("Right"), QStringLiteral("Text"), 2, 0},
-        {QVariant(), QVariant(), QStringLiteral("Auto"), QStringLiteral("Text"), -9, -9}, // none stored
+        {QVariant(), QVariant(), QStringLiteral("Auto"), QStringLiteral("Text"), -9,
+         -9}, // none stored
         {-1, 0, QStringLiteral("Auto"), QStringLiteral("Text"), 0, 0},
     };
     for (const Case &c : cases) {
@@ -245,7 +249,8 @@ TEST_F(PrintSheetTest, TrayPerPrinterAndAlignment)
     controller->setPrinter();
     controls.loadFromEnvelopeTray = true;
     controller->printerSettings();
-    EXPECT_EQ(m_printInfo.dictionary.value(QStringLiteral("UsePrinterSettings")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(m_printInfo.dictionary.value(QStringLiteral("UsePrinterSettings")).toString(),
+              QStringLiteral("1"));
 
     controls.printer.selectTitle(QStringLiteral("Office"));
     controller->setPrinter();
@@ -263,7 +268,8 @@ TEST_F(PrintSheetTest, TrayPerPrinterAndAlignment)
 
 TEST_F(PrintSheetTest, PersonSourceKeepsEachModesCount)
 {
-    addList(QStringLiteral("Friends"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    addList(QStringLiteral("Friends"),
+            {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     auto controller = sheet(SheetGeometry{3, 10}, PrintSheetVariant::Label, 0,
                             PersonList(m_lists->getPrintListAt(0)));
     PrintSheetControls &controls = controller->controls();
@@ -278,13 +284,15 @@ TEST_F(PrintSheetTest, PersonSourceKeepsEachModesCount)
     controls.personSourceTag = 0;
     controller->personSourceRadio();
     EXPECT_EQ(m_printInfo.intValue(QStringLiteral("CardsCount"), 0), 1);
-    EXPECT_EQ(m_printInfo.dictionary.value(QStringLiteral("PersonList")).toString(), QStringLiteral("NO"));
+    EXPECT_EQ(m_printInfo.dictionary.value(QStringLiteral("PersonList")).toString(),
+              QStringLiteral("NO"));
     EXPECT_FALSE(controls.personTableEnabled);
     controller->controlTextDidChange(CAPrintViewController::kTagCopies, QStringLiteral("2"));
     controls.personSourceTag = 1;
     controller->personSourceRadio();
     EXPECT_EQ(m_printInfo.intValue(QStringLiteral("CardsCount"), 0), 5);
-    EXPECT_EQ(m_printInfo.dictionary.value(QStringLiteral("PersonList")).toString(), QStringLiteral("YES"));
+    EXPECT_EQ(m_printInfo.dictionary.value(QStringLiteral("PersonList")).toString(),
+              QStringLiteral("YES"));
     controls.personSourceTag = 0;
     controller->personSourceRadio();
     EXPECT_EQ(m_printInfo.intValue(QStringLiteral("CardsCount"), 0), 2);
@@ -294,7 +302,8 @@ TEST_F(PrintSheetTest, PersonSourceKeepsEachModesCount)
 TEST_F(PrintSheetTest, PersonListPopUp)
 {
     addList(QStringLiteral("Friends"), {QStringLiteral("A"), QStringLiteral("B")});
-    addList(QStringLiteral("Club"), {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")});
+    addList(QStringLiteral("Club"),
+            {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")});
     m_printInfo.dictionary.insert(QStringLiteral("PersonList"), QStringLiteral("NO"));
     auto controller = sheet(SheetGeometry{3, 10}, PrintSheetVariant::Label, 0,
                             PersonList(m_lists->getPrintListAt(1)));
@@ -388,4 +397,60 @@ TEST(TemporaryPrintListTest, OneTrailingListAtMost)
     TemporaryPrintList::make(lists, {});
     EXPECT_TRUE(TemporaryPrintList::drop(lists));
     EXPECT_EQ(lists.currentPrintListIndex(), -1);
+}
+
+TEST_F(PrintSheetTest, EnvelopeViewSidesAndAlert)
+{
+    const SheetGeometry geometry{0, 0, 684, 297};
+    auto document = printingtest::makeDocument(geometry, /*back*/ true, false, true);
+    document->ftDocument()->setDocumentType(documentTypeEnvelope);
+    auto layout = printingtest::makeLayout(geometry);
+    layout->setDocumentType(documentTypeEnvelope);
+    PrintSheetServices s = services();
+    QList<std::pair<QString, QString>> alerts;
+    s.printingAlertWanted = [](int side) { return side == -1; };
+    s.showPrintingAlert = [&alerts](const QString &text, const QString &help) {
+        alerts.append({text, help});
+    };
+    CAPrintViewController controller({document.get()}, m_printInfo, layout, std::nullopt, -1, 0,
+                                     PrintSheetVariant::Envelope, s);
+    controller.awakeFromNib();
+    PrintSheetControls &controls = controller.controls();
+    EXPECT_FALSE(controls.side.hidden);
+    EXPECT_EQ(controls.personControlsRise, 0);
+    controls.copiesField.value = 3;
+    controller.copies();
+    controller.windowDidBecomeKey();
+
+    // Front and back hold something: all three sides are offered.
+    ASSERT_EQ(controls.side.items.size(), 3);
+    EXPECT_EQ(controls.side.items[2].tag, -1);
+    EXPECT_TRUE(controls.side.enabled);
+    EXPECT_EQ(controls.side.selectedTag(), 0);
+
+    // The envelope view replaced at each activation and printer change keeps the sheet's count.
+    auto *view = dynamic_cast<CAEnvelopePrintingView *>(controller.printView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->copies(), 3);
+    EXPECT_EQ(view->rotation(), 90);
+    controls.printer.selectTitle(QStringLiteral("Office"));
+    controller.setPrinter();
+    view = dynamic_cast<CAEnvelopePrintingView *>(controller.printView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->copies(), 3);
+    EXPECT_EQ(view->printInfo().printerName, QStringLiteral("Office"));
+
+    // Both sides: twice the pages, the side remembered, the alert told how many sheets.
+    controls.side.selectTag(-1);
+    controller.sidePopUpButton();
+    EXPECT_EQ(controls.pageCountText, QStringLiteral("6"));
+    EXPECT_EQ(m_defaults->integer(QStringLiteral("RecentPrintSide")), -1);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].first.contains(QStringLiteral("Put 3 sheet(s)")));
+    EXPECT_EQ(alerts[0].second, QStringLiteral("printing_envelopes.html"));
+
+    // Marks go to the print info as booleans.
+    controls.cutLines = true;
+    controller.cutLines();
+    EXPECT_TRUE(m_printInfo.boolValue(QStringLiteral("CutLines")));
 }

@@ -11,9 +11,9 @@ using namespace lw;
 
 namespace {
 
-const QByteArray kReply = QByteArrayLiteral(
-    "\x02  PRINTER STATUS\r\n  ...\r\n  MODES ENABLED\r\n  MODES DISABLED  \r\n"
-    "832 8/MM FULL RESOLUTION\r\n  FIRMWARE\r\n\x03");
+const QByteArray kReply =
+    QByteArrayLiteral("\x02  PRINTER STATUS\r\n  ...\r\n  MODES ENABLED\r\n  MODES DISABLED  \r\n"
+                      "832 8/MM FULL RESOLUTION\r\n  FIRMWARE\r\n\x03");
 
 // What one fake interface saw and answers.
 struct FakeInterface {
@@ -75,8 +75,8 @@ public:
         for (FakeInterface &state : interfaces[id]) {
             result.push_back(std::make_unique<FakePipes>(state));
         }
-        *error = result.empty() ? UsbError{UsbStatus::NotFound, QStringLiteral("none")}
-                                : UsbError{};
+        *error =
+            result.empty() ? UsbError{UsbStatus::NotFound, QStringLiteral("none")} : UsbError{};
         return result;
     }
     QList<QByteArray> written(const QString &id)
@@ -129,9 +129,9 @@ TEST(ZebraHostStatus, ReplyLineAfterModesDisabled)
         {kReply, 832, 8},
         {"MODES DISABLED\n\n  1248 12/mm\n", 1248, 12},
         {"MODES DISABLED\n832 12/dpi FULL\n", 832, 0},
-        {"MODES DISABLED\n832\n", 0, 0},          // one word only
-        {"MODES DISABLED\n0 8/MM\n", 0, 0},       // no printhead width
-        {"PRINTER STATUS\n832 8/MM\n", 0, 0},     // no marker
+        {"MODES DISABLED\n832\n", 0, 0},      // one word only
+        {"MODES DISABLED\n0 8/MM\n", 0, 0},   // no printhead width
+        {"PRINTER STATUS\n832 8/MM\n", 0, 0}, // no marker
         {"", 0, 0},
         {QByteArray("MODES DISABLED\n832 8/MM\n\0garbage", 32), 832, 8},
         {"MODES DISABLED\n99999999999 8/MM\n", 0, 0}, // not a number a printer reports
@@ -160,14 +160,14 @@ TEST(ZebraCommands, WidthCommandBytesThroughTheChosenDevice)
         transport.attached = {zebraDevice(QStringLiteral("1-4"), QStringLiteral("ABC123"))};
         transport.interfaces[QStringLiteral("1-4")].push_back(FakeInterface{{kReply}, {}, {}});
         FakeDirectory directory;
-        directory.list = {{QStringLiteral("Office"), QStringLiteral("HP LaserJet"),
-                           QStringLiteral("ipp://office/ipp/print")},
-                          {QStringLiteral("ZebraRoll"), QStringLiteral("Zebra ZPL Label Printer"),
-                           QStringLiteral("usb://Zebra%20Technologies/ZTC%20GK420d?serial=ABC123")}};
+        directory.list = {
+            {QStringLiteral("Office"), QStringLiteral("HP LaserJet"),
+             QStringLiteral("ipp://office/ipp/print")},
+            {QStringLiteral("ZebraRoll"), QStringLiteral("Zebra ZPL Label Printer"),
+             QStringLiteral("usb://Zebra%20Technologies/ZTC%20GK420d?serial=ABC123")}};
         ZebraPrinterCommands commands(transport, directory);
-        const ZebraOutcome outcome =
-            commands.setZebraPrintWidthWidth(printInfoFor(QStringLiteral("ZebraRoll"), c.paperWidth),
-                                             c.offset);
+        const ZebraOutcome outcome = commands.setZebraPrintWidthWidth(
+            printInfoFor(QStringLiteral("ZebraRoll"), c.paperWidth), c.offset);
         EXPECT_EQ(outcome.commandsSent, 1);
         EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
         const QList<QByteArray> written = transport.written(QStringLiteral("1-4"));
@@ -183,9 +183,13 @@ TEST(ZebraCommands, OnlyTheJobsPrinterIsAddressed)
     // Two Zebra printers attached, one other device with nothing to do with printing.
     transport.attached = {zebraDevice(QStringLiteral("1-4"), QStringLiteral("AAA")),
                           zebraDevice(QStringLiteral("1-5"), QStringLiteral("BBB")),
-                          UsbDeviceInfo{QStringLiteral("1-6"), 0x046d, 0xc077,
-                                        QStringLiteral("Logitech"), QStringLiteral("Mouse"),
-                                        {}, {}}};
+                          UsbDeviceInfo{QStringLiteral("1-6"),
+                                        0x046d,
+                                        0xc077,
+                                        QStringLiteral("Logitech"),
+                                        QStringLiteral("Mouse"),
+                                        {},
+                                        {}}};
     for (const char *id : {"1-4", "1-5", "1-6"}) {
         transport.interfaces[QString::fromLatin1(id)].push_back(FakeInterface{{kReply}, {}, {}});
     }
@@ -225,20 +229,30 @@ TEST(ZebraCommands, PrinterAndDeviceChoice)
     const QString uriNoSerial = QStringLiteral("usb://Zebra%20Technologies/ZTC%20GK420d");
     const Case cases[] = {
         // Named Zebra, driver model says nothing: still the candidate.
-        {"name only", {QStringLiteral("my-zebra"), QStringLiteral("Generic"), uriNoSerial},
-         {zebraDevice(QStringLiteral("1-4"), {})}, 1},
+        {"name only",
+         {QStringLiteral("my-zebra"), QStringLiteral("Generic"), uriNoSerial},
+         {zebraDevice(QStringLiteral("1-4"), {})},
+         1},
         // A Zebra printer on the network has no USB device to talk to.
-        {"network", {QStringLiteral("ZebraNet"), QStringLiteral("Zebra ZPL"),
-                     QStringLiteral("socket://10.0.0.9:9100")},
-         {zebraDevice(QStringLiteral("1-4"), QStringLiteral("X"))}, 0},
+        {"network",
+         {QStringLiteral("ZebraNet"), QStringLiteral("Zebra ZPL"),
+          QStringLiteral("socket://10.0.0.9:9100")},
+         {zebraDevice(QStringLiteral("1-4"), QStringLiteral("X"))},
+         0},
         // Two look-alike devices without a serial in the URI: no guess.
-        {"ambiguous", {QStringLiteral("ZebraRoll"), QStringLiteral("Zebra ZPL"), uriNoSerial},
-         {zebraDevice(QStringLiteral("1-4"), {}), zebraDevice(QStringLiteral("1-5"), {})}, 0},
-        {"serial absent", {QStringLiteral("ZebraRoll"), QStringLiteral("Zebra ZPL"),
-                           uriNoSerial + QStringLiteral("?serial=NOPE")},
-         {zebraDevice(QStringLiteral("1-4"), QStringLiteral("X"))}, 0},
-        {"not a zebra", {QStringLiteral("Office"), QStringLiteral("HP"), uriNoSerial},
-         {zebraDevice(QStringLiteral("1-4"), {})}, 0},
+        {"ambiguous",
+         {QStringLiteral("ZebraRoll"), QStringLiteral("Zebra ZPL"), uriNoSerial},
+         {zebraDevice(QStringLiteral("1-4"), {}), zebraDevice(QStringLiteral("1-5"), {})},
+         0},
+        {"serial absent",
+         {QStringLiteral("ZebraRoll"), QStringLiteral("Zebra ZPL"),
+          uriNoSerial + QStringLiteral("?serial=NOPE")},
+         {zebraDevice(QStringLiteral("1-4"), QStringLiteral("X"))},
+         0},
+        {"not a zebra",
+         {QStringLiteral("Office"), QStringLiteral("HP"), uriNoSerial},
+         {zebraDevice(QStringLiteral("1-4"), {})},
+         0},
     };
     for (const Case &c : cases) {
         FakeTransport transport;
@@ -249,9 +263,9 @@ TEST(ZebraCommands, PrinterAndDeviceChoice)
         FakeDirectory directory;
         directory.list = {c.printer};
         ZebraPrinterCommands commands(transport, directory);
-        EXPECT_EQ(commands.setZebraPrintWidthWidth(printInfoFor(c.printer.name, 144), 9)
-                      .commandsSent,
-                  c.sent)
+        EXPECT_EQ(
+            commands.setZebraPrintWidthWidth(printInfoFor(c.printer.name, 144), 9).commandsSent,
+            c.sent)
             << c.name;
     }
 }
@@ -266,9 +280,11 @@ TEST(ZebraCommands, FailuresSendNothingAndSayWhatToDo)
         const char *messageHolds; // empty: no message
     };
     const Case cases[] = {
-        {"no udev rule", {UsbStatus::AccessDenied, QStringLiteral("denied")}, {}, {kReply},
-         "udev"},
-        {"held by backend", {}, {UsbStatus::Busy, QStringLiteral("busy")}, {kReply},
+        {"no udev rule", {UsbStatus::AccessDenied, QStringLiteral("denied")}, {}, {kReply}, "udev"},
+        {"held by backend",
+         {},
+         {UsbStatus::Busy, QStringLiteral("busy")},
+         {kReply},
          "printing system"},
         {"silent printer", {}, {}, {}, "did not answer"},
         {"resolution in dpi", {}, {}, {"MODES DISABLED\n832 12/dpi\n"}, ""},
@@ -323,10 +339,10 @@ TEST(ZebraCommands, ReplyInSeveralTransfersAndMaximumWidth)
 
 TEST(ZebraCommands, DeviceUrisFromLpstat)
 {
-    const auto uris = CupsPrinterDirectory::parseDeviceUris(QStringLiteral(
-        "device for Office: ipp://office/ipp/print\n"
-        "device for ZebraRoll: usb://Zebra%20Technologies/ZTC%20GK420d?serial=ABC\n"
-        "something else\n"));
+    const auto uris = CupsPrinterDirectory::parseDeviceUris(
+        QStringLiteral("device for Office: ipp://office/ipp/print\n"
+                       "device for ZebraRoll: usb://Zebra%20Technologies/ZTC%20GK420d?serial=ABC\n"
+                       "something else\n"));
     ASSERT_EQ(uris.size(), 2);
     EXPECT_EQ(uris[1].first, QStringLiteral("ZebraRoll"));
     EXPECT_EQ(uris[1].second, QStringLiteral("usb://Zebra%20Technologies/ZTC%20GK420d?serial=ABC"));
