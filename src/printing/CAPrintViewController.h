@@ -20,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -179,6 +180,9 @@ public:
     int length() const { return m_length; }
     std::optional<int> returnCode() const { return m_returnCode; }
     const std::optional<PersonList> &personList() const { return m_personList; }
+    // The print run's context ("presetName", "copiesCount"), kept for the print road.
+    void setContext(const QVariantMap &context) { m_context = context; }
+    const QVariantMap &context() const { return m_context; }
 
     // Actions: the control has been changed by the user (its state in controls()).
     void copies();
@@ -239,6 +243,7 @@ private:
     PrintSheetControls m_controls;
     std::unique_ptr<CAPrintingView> m_printView;
     QString m_currentPersonListName;
+    QVariantMap m_context;
     std::optional<int> m_returnCode;
     int m_printSide = 0;
     bool m_allowViewBothSides = false;

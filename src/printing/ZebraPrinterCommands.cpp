@@ -356,6 +356,13 @@ ZebraOutcome ZebraPrinterCommands::setZebraPrintWidthWidth(const CAPrintInfo &pr
     return setPrintWidthToZebraPrinter(device, float(printInfo.paperSize.width()), offset);
 }
 
+ZebraOutcome ZebraPrinterCommands::sendPrintWidth(const CAPrintInfo &printInfo, float offset)
+{
+    UsbDevices usb;
+    CupsPrinterDirectory printers;
+    return ZebraPrinterCommands(usb, printers).setZebraPrintWidthWidth(printInfo, offset);
+}
+
 float ZebraPrinterCommands::getMaximumLabelWidth(const QString &deviceId, QString *message)
 {
     UsbError error;

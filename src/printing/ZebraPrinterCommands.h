@@ -84,6 +84,9 @@ public:
     float getZebraMaximumLabelWidth(const CAPrintInfo &printInfo, QString *message = nullptr);
     float getMaximumLabelWidth(const QString &deviceId, QString *message = nullptr);
 
+    // setZebraPrintWidthWidth over the machine's USB devices and CUPS printers.
+    static ZebraOutcome sendPrintWidth(const CAPrintInfo &printInfo, float offset);
+
     // The first printer whose model or name holds "Zebra" (any case); empty when none.
     static QString firstZebraPrinterName(const QList<ZebraSystemPrinter> &printers);
 
