@@ -10,41 +10,13 @@ set -euo pipefail
 app=$1
 source_dir=$2
 out=$3
-probe="$source_dir/tests/e2e/screen_probe.py"
-
-for tool in xvfb-run xdotool import convert python3; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
-
-work=$(mktemp -d /tmp/lw-e2e-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$out"
-cp -r "$source_dir/examples/envelope-10.lwdoc" "$work/envelope-10.lwdoc"
+. "$source_dir/tests/e2e/e2e-common.sh"
+e2e_example envelope-10
 original="$source_dir/examples/envelope-10.lwdoc/doc.thread"
-saved="$work/envelope-10.lwdoc/doc.thread"
 
-cat > "$work/session.sh" <<SESSION
-set -euo pipefail
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
-mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
-export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb
-"$app" "$work/envelope-10.lwdoc" > "$work/app.log" 2>&1 &
-pid=\$!
-trap 'kill \$pid 2>/dev/null || true' EXIT
-# Generous: two cores shared with the rest of the tests.
-window=\$(timeout 120 xdotool search --sync --onlyvisible --name "envelope-10" | head -1)
-sleep 3
+{ e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-\$1.png"; }
-# Waits until the saved record changes (a save is a swap of the whole package).
-saved_after() {
-    for _ in \$(seq 1 100); do
-        if [ -f "$saved" ] && ! cmp -s "$saved" "$work/before-save"; then return 0; fi
-        sleep 0.2
-    done
-    echo "e2e: the document was not saved"; exit 1
-}
 save() {
     cp "$saved" "$work/before-save"
     xdotool key --clearmodifiers ctrl+s
@@ -85,6 +57,7 @@ cp "$saved" "$work/redone.thread"
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION
+} > "$work/session.sh"
 
 xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
     echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }

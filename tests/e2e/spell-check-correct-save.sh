@@ -11,31 +11,11 @@ set -euo pipefail
 app=$1
 source_dir=$2
 out=$3
-probe="$source_dir/tests/e2e/screen_probe.py"
-
-for tool in xvfb-run xdotool import convert python3; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+. "$source_dir/tests/e2e/e2e-common.sh"
 [ -f /usr/share/hunspell/en_US.dic ] || { echo "e2e: hunspell-en-us is missing (scripts/setup installs it)"; exit 1; }
+e2e_example envelope-10
 
-work=$(mktemp -d /tmp/lw-e2e-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$out"
-cp -r "$source_dir/examples/envelope-10.lwdoc" "$work/envelope-10.lwdoc"
-saved="$work/envelope-10.lwdoc/doc.thread"
-
-cat > "$work/session.sh" <<SESSION
-set -euo pipefail
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
-mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
-export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb LANG=en_US.UTF-8
-"$app" "$work/envelope-10.lwdoc" > "$work/app.log" 2>&1 &
-pid=\$!
-trap 'kill \$pid 2>/dev/null || true' EXIT
-# Generous: two cores shared with the rest of the tests.
-main=\$(timeout 120 xdotool search --sync --onlyvisible --name "envelope-10" | head -1)
-sleep 3
+{ e2e_session_head LANG=en_US.UTF-8; cat <<SESSION
 
 shot() { import -window root "$out/e2e-spell-\$1.png"; }
 
@@ -80,11 +60,11 @@ shot 5-hello
 correct world
 shot 6-world
 sleep 1
-xdotool windowfocus --sync \$main 2>/dev/null || true
+xdotool windowfocus --sync \$window 2>/dev/null || true
 xdotool mousemove --sync \$((left + 5)) \$((top - 3))
 sleep 0.5
 cp "$saved" "$work/before-save"
-xdotool key --window \$main --clearmodifiers ctrl+s || xdotool key --clearmodifiers ctrl+s
+xdotool key --window \$window --clearmodifiers ctrl+s || xdotool key --clearmodifiers ctrl+s
 for _ in \$(seq 1 100); do
     if ! cmp -s "$saved" "$work/before-save"; then break; fi
     sleep 0.2
@@ -95,6 +75,7 @@ cp "$saved" "$work/corrected.thread"
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION
+} > "$work/session.sh"
 
 xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
     echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }

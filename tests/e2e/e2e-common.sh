@@ -1,0 +1,49 @@
+# The shared start of the window tests, sourced once `app`, `source_dir` and `out` are set: the
+# tools are checked and a private work folder with its own home is made (removed at exit).
+probe="$source_dir/tests/e2e/screen_probe.py"
+
+for tool in xvfb-run xdotool import convert python3; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
+done
+
+work=$(mktemp -d /tmp/lw-e2e-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/.config/Labelwright" "$out"
+# The properties panel opens by default; without a window manager it would sit over the canvas
+# and the page navigator. The panel's own test writes its own defaults.
+python3 -c 'import plistlib, sys; plistlib.dump({"FTPropertiesWindowVisible": False}, open(sys.argv[1], "wb"))' \
+    "$work/home/.config/Labelwright/Defaults.plist"
+
+# e2e_example NAME: a private copy of examples/NAME.lwdoc in `doc`, its record in `saved`.
+e2e_example() {
+    doc="$work/$1.lwdoc"
+    cp -r "$source_dir/examples/$1.lwdoc" "$doc"
+    saved="$doc/doc.thread"
+}
+
+# e2e_session_head [VAR=VALUE...]: the start of a session script run under xvfb-run: the private
+# home, the program on `doc` (with the extra environment given), its window's id in `window`,
+# and saved_after, which waits until a save has changed the record (saves swap the package).
+e2e_session_head() {
+    cat <<HEAD
+set -euo pipefail
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
+mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
+export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb $*
+"$app" "$doc" > "$work/app.log" 2>&1 &
+pid=\$!
+trap 'kill \$pid 2>/dev/null || true' EXIT
+# Generous: two cores shared with the rest of the tests.
+window=\$(timeout 120 xdotool search --sync --onlyvisible --name "$(basename "$doc" .lwdoc)" | head -1)
+sleep 3
+
+saved_after() {
+    for _ in \$(seq 1 100); do
+        if [ -f "$saved" ] && ! cmp -s "$saved" "$work/before-save"; then return 0; fi
+        sleep 0.2
+    done
+    echo "e2e: the document was not saved"; exit 1
+}
+HEAD
+}
