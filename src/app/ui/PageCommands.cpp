@@ -35,6 +35,29 @@ struct PageCommands::SavedSide {
     int orientation = 0;
     std::array<double, 4> margins{};
     std::vector<CFTLayoutGuideline *> guidelines;
+
+    static SavedSide of(const CFTCoreDoc::ftSide &side)
+    {
+        SavedSide saved;
+        saved.comment = side.getComment();
+        saved.note = side.getNote();
+        saved.orientation = side.getPageOrientation();
+        saved.margins = side.getMargins();
+        saved.guidelines.assign(side.layoutGuidelines().begin(), side.layoutGuidelines().end());
+        return saved;
+    }
+    // Onto the side made again at `index` (the guides are the document's own, kept since).
+    void restore(CFTCoreDoc &doc, int index, bool master) const
+    {
+        CFTCoreDoc::ftSide *back = doc.getPage(unsigned(index), master);
+        back->setComment(comment);
+        back->setNote(note);
+        back->setPageOrientation(orientation);
+        back->setMargins(margins);
+        for (CFTLayoutGuideline *guideline : guidelines) {
+            doc.AddLayoutGuideline(guideline, index, master, index);
+        }
+    }
 };
 
 namespace {
@@ -617,26 +640,13 @@ void PageCommands::deletePage(int page)
     }
     // The page comes back with what it carried besides its objects.
     const CFTCoreDoc::ftSide *side = doc->getPage(unsigned(page), false);
-    SavedSide saved;
-    saved.comment = side->getComment();
-    saved.note = side->getNote();
-    saved.orientation = side->getPageOrientation();
-    saved.margins = side->getMargins();
-    saved.guidelines.assign(side->layoutGuidelines().begin(), side->layoutGuidelines().end());
+    const SavedSide saved = SavedSide::of(*side);
     const int masterPage = masterPageOfPage(page);
     window().undoManager().registerUndo(this, [this, page, masterPage, saved] {
         if (!createPage(page, masterPage)) {
             return;
         }
-        CFTCoreDoc *document = window().ftDocument();
-        CFTCoreDoc::ftSide *back = document->getPage(unsigned(page), false);
-        back->setComment(saved.comment);
-        back->setNote(saved.note);
-        back->setPageOrientation(saved.orientation);
-        back->setMargins(saved.margins);
-        for (CFTLayoutGuideline *guideline : saved.guidelines) {
-            document->AddLayoutGuideline(guideline, page, false, page);
-        }
+        saved.restore(*window().ftDocument(), page, false);
         refreshAfterSideChange();
         contentOfPagesChanged({page});
     });
@@ -1184,29 +1194,25 @@ void PageCommands::removeMasterPage()
     }
     // The master page comes back with its name, margins, turn and guides.
     const CFTCoreDoc::ftSide *side = doc->getPage(unsigned(masterPage), true);
-    SavedSide saved;
-    saved.comment = side->getComment();
-    saved.note = side->getNote();
-    saved.orientation = side->getPageOrientation();
-    saved.margins = side->getMargins();
-    saved.guidelines.assign(side->layoutGuidelines().begin(), side->layoutGuidelines().end());
+    const SavedSide saved = SavedSide::of(*side);
     window().undoManager().registerUndo(this, [this, masterPage, pages, saved] {
         createMasterPage(masterPage, pages, -1);
         CFTCoreDoc *document = window().ftDocument();
         if (masterPage >= int(document->getSidesCount(true))) {
             return;
         }
-        CFTCoreDoc::ftSide *back = document->getPage(unsigned(masterPage), true);
-        back->setComment(saved.comment);
-        back->setNote(saved.note);
-        back->setPageOrientation(saved.orientation);
-        back->setMargins(saved.margins);
-        for (CFTLayoutGuideline *guideline : saved.guidelines) {
-            document->AddLayoutGuideline(guideline, masterPage, true, masterPage);
-        }
+        saved.restore(*document, masterPage, true);
         postNow(kMasterPagesChanged);
         redisplay();
     });
+    dropMasterPage(masterPage);
+}
+
+// The last step of both ways of deleting a master page.
+void PageCommands::dropMasterPage(int masterPage)
+{
+    CFTCoreDoc *doc = window().ftDocument();
+    CFTCoreView *view = window().ftView();
     if (view->operLayoutGuideline()) {
         view->setOperLayoutGuideline(nullptr);
     }
@@ -1234,17 +1240,7 @@ void PageCommands::deleteMasterPage(int masterPage, const QList<int> &pages, int
     window().undoManager().registerUndo(this, [this, masterPage, pages, oldMasterPage] {
         createMasterPage(masterPage, pages, oldMasterPage);
     });
-    if (view->operLayoutGuideline()) {
-        view->setOperLayoutGuideline(nullptr);
-    }
-    doc->removeMasterPageAt(masterPage);
-    if (view->isMasterPageMode()) {
-        view->setCurrentMasterPage(unsigned(masterPage > 0 ? masterPage - 1 : 0));
-    }
-    refreshAfterSideChange();
-    postNow(kPagesChanges);
-    postNow(kMasterPagesChanged);
-    postQueued(kCurrentPageChanges);
+    dropMasterPage(masterPage);
 }
 
 void PageCommands::createMasterPage(int masterPage, const QList<int> &pages, int oldMasterPage)

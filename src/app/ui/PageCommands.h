@@ -213,6 +213,7 @@ signals:
 
 private:
     struct SavedSide;
+    void dropMasterPage(int masterPage);
     void refreshAfterSideChange();
     void endEditingAndDeselect();
     void postNow(const QString &name);
