@@ -3,6 +3,7 @@
 #include "ActionRouter.h"
 #include "ActionTarget.h"
 #include "CCDocPagesPreviewCatalog.h"
+#include "CCDocPagesPreviewView.h"
 #include "CFTCoreDoc.h"
 #include "PageNavigatorHost.h"
 #include "Strings.h"
@@ -17,23 +18,7 @@
 
 namespace lw {
 
-namespace {
-
-QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text,
-                        const QString &toolTip)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(toolTip);
-    button->setAutoRaise(true);
-    return button;
-}
-
-} // namespace
-
-CCDocMasterPagePreviewView::CCDocMasterPagePreviewView(QWidget *parent)
-    : QWidget(parent)
+CCDocMasterPagePreviewView::CCDocMasterPagePreviewView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("masterPagePreviewView"));
     const auto cc = [](const char *key) { return Strings::cc(QString::fromUtf8(key)); };
@@ -42,14 +27,15 @@ CCDocMasterPagePreviewView::CCDocMasterPagePreviewView(QWidget *parent)
     m_masterPagesPreview->setObjectName(QStringLiteral("masterPagesPreview"));
     m_masterPagesPreview->verticalScrollBar()->setStyleSheet(
         QStringLiteral("QScrollBar { width: 11px; }"));
-    m_rotatePageLeftButton = toolButton(this, QStringLiteral("rotatePageLeftButton"),
-                                        QStringLiteral("\u21ba"), cc("Rotate Page Left"));
-    m_rotatePageRightButton = toolButton(this, QStringLiteral("rotatePageRightButton"),
-                                         QStringLiteral("\u21bb"), cc("Rotate Page Right"));
-    m_addPageButton = toolButton(this, QStringLiteral("addPageButton"), QStringLiteral("+"),
-                                 cc("Add Master Page"));
-    m_removePageButton = toolButton(this, QStringLiteral("removePageButton"),
-                                    QStringLiteral("\u2212"), cc("Remove Master Page"));
+    m_rotatePageLeftButton = pageNavigatorButton(this, QStringLiteral("rotatePageLeftButton"),
+                                                 QStringLiteral("\u21ba"), cc("Rotate Page Left"));
+    m_rotatePageRightButton =
+        pageNavigatorButton(this, QStringLiteral("rotatePageRightButton"), QStringLiteral("\u21bb"),
+                            cc("Rotate Page Right"));
+    m_addPageButton = pageNavigatorButton(this, QStringLiteral("addPageButton"),
+                                          QStringLiteral("+"), cc("Add Master Page"));
+    m_removePageButton = pageNavigatorButton(this, QStringLiteral("removePageButton"),
+                                             QStringLiteral("\u2212"), cc("Remove Master Page"));
     m_removePageButton->setEnabled(false);
     m_marginsButton = new QPushButton(cc("Setup Margins"), this);
     m_marginsButton->setObjectName(QStringLiteral("marginsButton"));
@@ -139,12 +125,13 @@ void CCDocMasterPagePreviewView::setHost(PageNavigatorHost *host, ActionRouter *
     }
     m_hostConnections << connect(host, &PageNavigatorHost::pagesChanged, this,
                                  &CCDocMasterPagePreviewView::pagesChanged)
-                      << connect(host, &PageNavigatorHost::currentMasterPageChanged, this, [this] {
-                             if (m_host && m_host->currentSide() >= 0) {
-                                 m_masterPagesPreview->updatePageSelection();
-                                 m_masterPagesPreview->scrollToPage(m_host->currentSide());
-                             }
-                         })
+                      << connect(host, &PageNavigatorHost::currentMasterPageChanged, this,
+                                 [this] {
+                                     if (m_host && m_host->currentSide() >= 0) {
+                                         m_masterPagesPreview->updatePageSelection();
+                                         m_masterPagesPreview->scrollToPage(m_host->currentSide());
+                                     }
+                                 })
                       << connect(host, &PageNavigatorHost::undoStepChanged, this, [this] {
                              if (m_host && m_host->currentSide() >= 0) {
                                  m_masterPagesPreview->updatePageWithNumber(m_host->currentSide());

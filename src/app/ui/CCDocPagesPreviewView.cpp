@@ -18,10 +18,8 @@
 
 namespace lw {
 
-namespace {
-
-QToolButton *toolButton(QWidget *parent, const QString &name, const QString &text,
-                        const QString &toolTip)
+QToolButton *pageNavigatorButton(QWidget *parent, const QString &name, const QString &text,
+                                 const QString &toolTip)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
@@ -31,27 +29,27 @@ QToolButton *toolButton(QWidget *parent, const QString &name, const QString &tex
     return button;
 }
 
-} // namespace
-
-CCDocPagesPreviewView::CCDocPagesPreviewView(QWidget *parent)
-    : QWidget(parent)
+CCDocPagesPreviewView::CCDocPagesPreviewView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("documentPreviewView"));
     const auto cc = [](const char *key) { return Strings::cc(QString::fromUtf8(key)); };
 
     m_pagesPreview = new CCDocPagesPreviewCatalog(this);
-    m_pagesPreview->verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar { width: 11px; }"));
-    m_rotatePageLeftButton = toolButton(this, QStringLiteral("rotatePageLeftButton"),
-                                        QStringLiteral("\u21ba"), cc("Rotate Page Left"));
-    m_rotatePageRightButton = toolButton(this, QStringLiteral("rotatePageRightButton"),
-                                         QStringLiteral("\u21bb"), cc("Rotate Page Right"));
-    m_addPageButton = toolButton(this, QStringLiteral("addPageButton"), QStringLiteral("+"),
-                                 cc("Insert a new page."));
-    m_removePageButton = toolButton(this, QStringLiteral("removePageButton"),
-                                    QStringLiteral("\u2212"), cc("Remove selected pages."));
+    m_pagesPreview->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar { width: 11px; }"));
+    m_rotatePageLeftButton = pageNavigatorButton(this, QStringLiteral("rotatePageLeftButton"),
+                                                 QStringLiteral("\u21ba"), cc("Rotate Page Left"));
+    m_rotatePageRightButton =
+        pageNavigatorButton(this, QStringLiteral("rotatePageRightButton"), QStringLiteral("\u21bb"),
+                            cc("Rotate Page Right"));
+    m_addPageButton = pageNavigatorButton(this, QStringLiteral("addPageButton"),
+                                          QStringLiteral("+"), cc("Insert a new page."));
+    m_removePageButton =
+        pageNavigatorButton(this, QStringLiteral("removePageButton"), QStringLiteral("\u2212"),
+                            cc("Remove selected pages."));
     m_removePageButton->setEnabled(false);
-    m_masterPagePopup = toolButton(this, QStringLiteral("masterPagePopup"), cc("No Master"),
-                                   cc("Set or edit Master pages."));
+    m_masterPagePopup = pageNavigatorButton(this, QStringLiteral("masterPagePopup"),
+                                            cc("No Master"), cc("Set or edit Master pages."));
     m_masterPagePopup->setPopupMode(QToolButton::InstantPopup);
     m_masterPagePopup->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_masterPagePopup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -61,8 +59,9 @@ CCDocPagesPreviewView::CCDocPagesPreviewView(QWidget *parent)
     m_pageCommentTextField = new QLineEdit(this);
     m_pageCommentTextField->setObjectName(QStringLiteral("pageCommentTextField"));
     m_pageCommentTextField->setReadOnly(true);
-    m_pageCommentButton = toolButton(this, QStringLiteral("pageCommentButton"),
-                                     QStringLiteral("\u270e"), cc("Show Page Comment Panel"));
+    m_pageCommentButton =
+        pageNavigatorButton(this, QStringLiteral("pageCommentButton"), QStringLiteral("\u270e"),
+                            cc("Show Page Comment Panel"));
 
     connect(m_rotatePageLeftButton, &QToolButton::clicked, this, [this] {
         if (m_host) {
@@ -74,7 +73,8 @@ CCDocPagesPreviewView::CCDocPagesPreviewView(QWidget *parent)
             m_host->turnCurrentSide();
         }
     });
-    connect(m_addPageButton, &QToolButton::clicked, this, [this] { perform(QStringLiteral("addPage:")); });
+    connect(m_addPageButton, &QToolButton::clicked, this,
+            [this] { perform(QStringLiteral("addPage:")); });
     connect(m_removePageButton, &QToolButton::clicked, this,
             [this] { perform(QStringLiteral("removePage:")); });
     connect(m_pageCommentButton, &QToolButton::clicked, this,
@@ -90,7 +90,8 @@ CCDocPagesPreviewView::CCDocPagesPreviewView(QWidget *parent)
     routedItem(m_contextMenu, cc("Duplicate Page"), QStringLiteral("duplicatePage:"));
     m_contextMenu->addSeparator();
     routedItem(m_contextMenu, cc("Select All Pages"), QStringLiteral("selectAllPages:"));
-    routedItem(m_contextMenu, cc("Select Odd/Even Pages"), QStringLiteral("selectAllOddOrEvenPages:"));
+    routedItem(m_contextMenu, cc("Select Odd/Even Pages"),
+               QStringLiteral("selectAllOddOrEvenPages:"));
     m_pagesPreview->setContextMenu(m_contextMenu);
     m_pagesPreview->setAllowsDragAndDrop(true);
     for (QMenu *menu : {m_contextMenu, m_editMasterPageMenu}) {

@@ -21,6 +21,9 @@ namespace lw {
 class ActionRouter;
 class CCDocPagesPreviewCatalog;
 
+// The small flat buttons of both navigators (rotate, add, remove, pop-up).
+QToolButton *pageNavigatorButton(QWidget *parent, const QString &name, const QString &text,
+                                 const QString &toolTip);
 
 class CCDocPagesPreviewView : public QWidget
 {
