@@ -87,6 +87,49 @@ float cornerRadiusLimit(float width, float height)
 
 namespace {
 
+void limitCornerRadius(CATemplateFormat &layout)
+{
+    const float limit = cornerRadiusLimit(layout.getWidth(), layout.getHeight());
+    if (layout.getCornerRadius() > limit)
+        layout.setCornerRadius(limit);
+}
+
+} // namespace
+
+void applyLabelWidth(CATemplateFormat &layout, float width)
+{
+    const float old = layout.getWidth();
+    layout.setWidth(width);
+    limitCornerRadius(layout);
+    layout.calculateNewFoldLinesWidth(layout.getWidth() - old);
+}
+
+void applyLabelHeight(CATemplateFormat &layout, float height)
+{
+    const float old = layout.getHeight();
+    layout.setHeight(height);
+    limitCornerRadius(layout);
+    layout.calculateNewFoldLinesHeigth(layout.getHeight() - old);
+}
+
+void applyPaperChoice(CATemplateFormat &layout, const QString &paperId)
+{
+    const QString other = QStringLiteral("Other");
+    if (paperId == other) {
+        if (layout.PageSize() != other) {
+            const QSizeF size = CAPageSizeFormats::getSizeById(layout.PageSize());
+            layout.setPageWidth(float(size.width()));
+            layout.setPageHeight(float(size.height()));
+        }
+    } else {
+        layout.setPageWidth(0.0f);
+        layout.setPageHeight(0.0f);
+    }
+    layout.setPageSize(paperId);
+}
+
+namespace {
+
 // The leading integer of a word as a platform's intValue reads it (blanks, a sign, digits),
 // in 64 bits; false when the digits do not fit.
 bool leadingInteger(const QString &word, qint64 &value)

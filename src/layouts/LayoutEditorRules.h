@@ -45,6 +45,16 @@ bool applyAutoPlacement(CATemplateFormat &layout);
 // The largest corner radius a label of this width and height takes: half the smaller side.
 float cornerRadiusLimit(float width, float height);
 
+// A new label width or height (points) as the editor applies it: the fold lines follow the
+// change (lines along the changed side lengthen at their second end, the others move by half
+// of it) and a corner radius beyond the new cornerRadiusLimit is lowered to it.
+void applyLabelWidth(CATemplateFormat &layout, float width);
+void applyLabelHeight(CATemplateFormat &layout, float height);
+
+// The paper chosen in the editor: "Other" starts from the size of the paper chosen so far
+// (unless the paper is "Other" already); a named paper sets the page width and height to 0.
+void applyPaperChoice(CATemplateFormat &layout, const QString &paperId);
+
 // `name` when no layout of `customLayouts` has exactly that identifier; otherwise the last
 // blank-separated word, when its leading integer is not 0, is replaced by that integer plus
 // one, else the word "1" is appended, until the name is free ("Label 9" gives "Label 10",

@@ -122,6 +122,49 @@ TEST_F(LayoutEditorRules, CornerRadiusLimitIsHalfTheSmallerSide)
     EXPECT_FLOAT_EQ(cornerRadiusLimit(0, 30), 0.0f);
 }
 
+TEST_F(LayoutEditorRules, ANewLabelSizeLimitsTheCornerRadiusAndMovesTheFoldLines)
+{
+    const float mm = editorPointsPerUnit(0);
+    auto layout = makeLayout(QStringLiteral("A4"), 0, 30 * mm, 30 * mm, 2, 2);
+    layout->setCornerRadius(12 * mm);
+    layout->setFoldLines({{0, 40, 30 * mm, 40}, {50, 0, 50, 30 * mm}});
+    applyLabelWidth(*layout, 20 * mm);
+    EXPECT_NEAR(layout->getCornerRadius() * editorUnitsPerPoint(0), 10.0f, 1e-4);
+    applyLabelWidth(*layout, 30 * mm);
+    EXPECT_NEAR(layout->getCornerRadius() * editorUnitsPerPoint(0), 10.0f, 1e-4);
+
+    const float delta = 10 * mm;
+    applyLabelWidth(*layout, 30 * mm + delta);
+    const FoldLineList lines = layout->getFoldLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(lines[0].x1, 0, 1e-3);
+    EXPECT_NEAR(lines[0].x2, 30 * mm + delta, 1e-3);
+    EXPECT_NEAR(lines[1].x1, 50 + delta / 2, 1e-3);
+    EXPECT_NEAR(lines[1].x2, 50 + delta / 2, 1e-3);
+
+    applyLabelHeight(*layout, 8 * mm);
+    EXPECT_NEAR(layout->getCornerRadius() * editorUnitsPerPoint(0), 4.0f, 1e-4);
+    EXPECT_NEAR(layout->getFoldLines()[1].y2, 8 * mm, 1e-3);
+}
+
+TEST_F(LayoutEditorRules, ChoosingOtherStartsFromTheFormerPaper)
+{
+    auto layout = makeLayout(QStringLiteral("Letter"), 1, 189, 72, 3, 10);
+    applyPaperChoice(*layout, QStringLiteral("Other"));
+    EXPECT_EQ(layout->PageSize(), QStringLiteral("Other"));
+    EXPECT_FLOAT_EQ(layout->PageWidth(), 612.0f);
+    EXPECT_FLOAT_EQ(layout->PageHeight(), 792.0f);
+
+    layout->setPageWidth(500);
+    applyPaperChoice(*layout, QStringLiteral("Other"));
+    EXPECT_FLOAT_EQ(layout->PageWidth(), 500.0f);
+
+    applyPaperChoice(*layout, QStringLiteral("A4"));
+    EXPECT_EQ(layout->PageSize(), QStringLiteral("A4"));
+    EXPECT_FLOAT_EQ(layout->PageWidth(), 0.0f);
+    EXPECT_FLOAT_EQ(layout->PageHeight(), 0.0f);
+}
+
 TEST_F(LayoutEditorRules, NewNamesAreUniqueAmongTheCustomLayouts)
 {
     struct Case {
