@@ -261,6 +261,10 @@ TEST_F(LayoutEditors, RefusedTextsKeepTheFocusAndTheLayout)
         const CATemplateFormat before(*editor.getFormat());
         type(editor, c.tag, QString::fromLatin1(c.text));
         EXPECT_TRUE(field(editor, c.tag)->hasFocus());
+        // Leaving the field does not take the focus away either.
+        field(editor, 4)->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(field(editor, c.tag)->hasFocus());
         editor.btnOK();
         EXPECT_EQ(ok.count(), 0);
         // Changing the unit waits for the text as well.
@@ -312,6 +316,12 @@ TEST_F(LayoutEditors, PaperChoiceAndOtherSize)
     type(editor, 16, QStringLiteral("5.25"));
     EXPECT_EQ(editor.getFormat()->getColumns(), 2);
     EXPECT_FLOAT_EQ(editor.getFormat()->PageWidth(), 5.25f * 72);
+    for (const char *none : {"0", "-4"}) {
+        type(editor, 16, QString::fromLatin1(none));
+        EXPECT_TRUE(field(editor, 16)->hasFocus()) << none;
+        EXPECT_FLOAT_EQ(editor.getFormat()->PageWidth(), 5.25f * 72) << none;
+    }
+    type(editor, 16, QStringLiteral("5.25"));
     editor.btnOK();
     EXPECT_EQ(editor.getFormat()->PageSize(), QStringLiteral("Other"));
     EXPECT_FLOAT_EQ(editor.getFormat()->PageWidth(), 5.25f * 72);

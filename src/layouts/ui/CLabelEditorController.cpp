@@ -181,6 +181,9 @@ void CLabelEditorController::updateControls()
     const double minimum = unit == 0 ? 3.81 : 0.15;
     setFieldLimits(_width, minimum, std::nullopt);
     setFieldLimits(_height, minimum, std::nullopt);
+    // A paper of no size would be stored and printed on; the smallest label is the least.
+    setFieldLimits(_paperWidthField, minimum, std::nullopt);
+    setFieldLimits(_paperHeightField, minimum, std::nullopt);
     _units->setCurrentIndex(unit);
 
     setFieldNumber(_cornerRadius, layout.getCornerRadius() * m);

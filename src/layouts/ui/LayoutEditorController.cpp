@@ -11,6 +11,8 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
+#include <QFocusEvent>
 #include <QWidget>
 
 #include <climits>
@@ -81,6 +83,7 @@ QLineEdit *LayoutEditorController::makeField(const char *name, int tag, FieldKin
         field->setMinimumWidth(90);
     }
     _fields.insert(field, info);
+    field->installEventFilter(this);
     connect(field, &QLineEdit::editingFinished, this, [this, field] { fieldEdited(field); });
     return field;
 }
@@ -209,9 +212,29 @@ void LayoutEditorController::showFieldError(QLineEdit *field, const QString &why
     _refusedField = field;
     _message->setText(why);
     field->setToolTip(why);
-    if (!field->hasFocus())
+    if (!field->hasFocus()) {
         field->setFocus(Qt::OtherFocusReason);
+        // Inside a focus change the new focus wins; take it back once that change is done.
+        QTimer::singleShot(0, field, [field] {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        });
+    }
     field->selectAll();
+}
+
+bool LayoutEditorController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && _format) {
+        auto *field = static_cast<QLineEdit *>(watched);
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // Leaving for another window or a menu is no end of the edit.
+        QString why;
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && field->isEnabled() && !checkField(field, &why))
+            showFieldError(field, why);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void LayoutEditorController::clearFieldError()

@@ -104,6 +104,9 @@ protected:
     void showImage(const QImage &image);
     QSizeF previewArea() const;
 
+    // Keeps the focus in a field that holds a refused text.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     QPointer<QWidget> _view;
     QLineEdit *_name = nullptr;
     QComboBox *_units = nullptr;
