@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -487,6 +489,33 @@ TEST_F(LayoutEditors, GrabbedPanesShowTheirControlsAndPreview)
         EXPECT_TRUE(pane->rect().contains(preview->geometry()));
         EXPECT_FALSE(preview->pixmap().isNull());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LayoutEditors, ReturnInAFieldEndsOnlyThatEdit)
+{
+    // The pane in a dialog whose default button is the editor's OK, as a sheet shows it.
+    QDialog sheet;
+    CLabelEditorController editor;
+    auto *box = new QVBoxLayout(&sheet);
+    box->addWidget(editor.view());
+    CATemplateFormat card = makeLayout(QStringLiteral("A4"), 0, 100, 50, 0, 0, 45);
+    editor.setFormat(card, false);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    QSignalSpy ok(&editor, &LayoutEditorController::editorOK);
+    QSignalSpy accepted(&sheet, &QDialog::accepted);
+    type(editor, 6, QStringLiteral("20"));
+    EXPECT_EQ(ok.count(), 0);
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_NEAR(editor.getFormat()->getWidth(), 20 * kMm, 1e-3);
+    // The card is the page: the preview takes the card's new proportions at once.
+    const QImage preview = editor.previewImage();
+    EXPECT_NEAR(double(preview.width()) / preview.height(), 20 * kMm / 50, 0.02);
 }
 
 } // namespace

@@ -382,8 +382,11 @@ void CLabelEditorController::setImageSize()
 
 void CLabelEditorController::updatePreview()
 {
-    if (_format)
-        showImage(labelPreviewImage(*_format, _imageSize));
+    if (!_format)
+        return;
+    // A card shown as the page changes its proportions with every new size.
+    setImageSize();
+    showImage(labelPreviewImage(*_format, _imageSize));
 }
 
 bool CLabelEditorController::saveChanges()

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <climits>
@@ -23,6 +24,7 @@ LayoutEditorController::LayoutEditorController(QObject *parent) : QObject(parent
 {
     _view = new QWidget;
     _view->setObjectName(QStringLiteral("layoutEditor"));
+    _view->installEventFilter(this);
 }
 
 LayoutEditorController::~LayoutEditorController()
@@ -225,6 +227,17 @@ void LayoutEditorController::showFieldError(QLineEdit *field, const QString &why
 
 bool LayoutEditorController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == _view.data()) {
+        // Return ends a field's edit (the field has handled it) and stops there, so a window's
+        // default button (OK) does not confirm the whole layout with it.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && _fields.contains(focused))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusOut && _format) {
         auto *field = static_cast<QLineEdit *>(watched);
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
