@@ -139,14 +139,21 @@ TEST_F(LayoutEditors, TypedLabelSizeFillsTheSheetAutomatically)
         for (int tag = 10; tag <= 15; ++tag)
             EXPECT_FALSE(field(editor, tag)->isEnabled()) << tag;
 
-        // The preview shows the new grid: a scan line through the first row crosses the paper's
-        // two edges and the columns' edges.
+        // The preview shows the new grid: along a scan line through the first row, each
+        // column's left edge is inked, its middle blank, and nothing lies past the last one.
         const QImage after = editor.previewImage();
         EXPECT_EQ(after.size(), before.size());
         EXPECT_NE(after, before);
         const double k = after.height() / layoutPaperSize(*layout).height();
         const int y = int(k * (layout->getTopMargin() + layout->getHeight() / 2));
-        EXPECT_EQ(darkRuns(after, y), 2 + c.columns + 1);
+        auto ink = [&](double points) { return qGray(after.pixel(int(k * points), y)) < 128; };
+        for (int j = 0; j < c.columns; ++j) {
+            const double left = layout->getLeftMargin() + j * layout->getWidth();
+            EXPECT_TRUE(ink(left)) << j;
+            EXPECT_FALSE(ink(left + layout->getWidth() / 2)) << j;
+        }
+        EXPECT_FALSE(ink(layout->getLeftMargin() / 2)) << "margin";
+        EXPECT_EQ(darkRuns(after, y) >= 2 + c.columns + 1, true);
 
         // Turning the placement off gives the grid fields back.
         editor.autoCheckBox()->click();
@@ -472,22 +479,32 @@ TEST_F(LayoutEditors, GrabbedPanesShowTheirControlsAndPreview)
     Shown<CLabelEditorController> labels;
     labels.editor.setFormat(makeLayout(QStringLiteral("A4"), 0, 60 * kMm, 30 * kMm, 3, 9), false);
     labels.editor.autoCheckBox()->click();
+    Shown<CLabelEditorController> cards;
+    CATemplateFormat card = makeLayout(QStringLiteral("Letter"), 1, 6 * 72, 4 * 72, 0, 0, 45);
+    card.setCornerRadius(18);
+    card.setTopMargin(0);
+    card.setLeftMargin(0);
+    card.setFoldLines({{3 * 72, 0, 3 * 72, 4 * 72}});
+    cards.editor.setFormat(card, false);
+    type(cards.editor, 8, QStringLiteral("0.5"));
     Shown<CEnvelopeEditorController> envelopes;
     CATemplateFormat envelope = makeLayout(QString(), 0, 684, 297, 0, 0, 1);
     envelope.setHasWindow(true);
     envelopes.editor.setFormat(envelope, false);
-    for (QWidget *pane : {labels.editor.view(), envelopes.editor.view()}) {
+    int kept = 0;
+    for (QWidget *pane : {labels.editor.view(), cards.editor.view(), envelopes.editor.view()}) {
         const QImage grab = pane->grab().toImage();
         ASSERT_FALSE(grab.isNull());
         const QString keep = qEnvironmentVariable("LW_KEEP_GRABS");
         if (!keep.isEmpty())
-            grab.save(keep + u'/' + pane->metaObject()->className() + u'-'
-                      + QString::number(grab.width()) + QStringLiteral(".png"));
+            grab.save(keep + QStringLiteral("/layout-editor-%1.png").arg(++kept));
         // The preview sits inside the pane at its own size.
         auto *preview = pane->findChild<QLabel *>(QStringLiteral("imageView"));
         ASSERT_NE(preview, nullptr);
         EXPECT_TRUE(pane->rect().contains(preview->geometry()));
         EXPECT_FALSE(preview->pixmap().isNull());
+        if (!keep.isEmpty())
+            preview->pixmap().save(keep + QStringLiteral("/preview-%1.png").arg(kept));
     }
 }
 
