@@ -250,6 +250,13 @@ TEST_F(LayoutEditors, CornerRadiusIsLimitedToHalfTheSmallerSide)
     editor.btnOK();
     EXPECT_EQ(ok.count(), 1);
     EXPECT_NEAR(editor.getFormat()->getCornerRadius(), 4 * kMm, 1e-3);
+
+    // A limit between two shown values: the lowered radius shows rounded up and is kept.
+    type(editor, 8, QStringLiteral("5"));
+    type(editor, 6, QStringLiteral("4.01"));
+    EXPECT_EQ(field(editor, 8)->text(), QStringLiteral("2.01"));
+    editor.btnOK();
+    EXPECT_EQ(ok.count(), 2);
 }
 
 TEST_F(LayoutEditors, RefusedTextsKeepTheFocusAndTheLayout)
@@ -533,6 +540,34 @@ TEST_F(LayoutEditors, ReturnInAFieldEndsOnlyThatEdit)
     // The card is the page: the preview takes the card's new proportions at once.
     const QImage preview = editor.previewImage();
     EXPECT_NEAR(double(preview.width()) / preview.height(), 20 * kMm / 50, 0.02);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LayoutEditors, EachDocumentTypeGetsItsEditor)
+{
+    const struct {
+        documentType type;
+        const char *editor;
+    } cases[] = {
+        {0, "lw::CLabelEditorController"},
+        {45, "lw::CLabelEditorController"},
+        {1, "lw::CEnvelopeEditorController"},
+        {7, nullptr},
+        {-1, nullptr},
+    };
+    for (const auto &c : cases) {
+        const auto editor = LayoutEditorController::editorForDocumentType(c.type);
+        if (!c.editor) {
+            EXPECT_EQ(editor, nullptr) << c.type;
+            continue;
+        }
+        ASSERT_NE(editor, nullptr) << c.type;
+        EXPECT_STREQ(editor->metaObject()->className(), c.editor);
+        EXPECT_NE(editor->view(), nullptr);
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "LayoutEditorController.h"
 
 #include "CCNumberFormatter.h"
+#include "CEnvelopeEditorController.h"
+#include "CLabelEditorController.h"
 #include "LabelBuilder.h"
 #include "Strings.h"
 
@@ -38,6 +40,16 @@ LayoutEditorController::~LayoutEditorController()
     // The pane is ours until a window adopts it.
     if (_view && !_view->parent())
         delete _view.data();
+}
+
+std::unique_ptr<LayoutEditorController>
+LayoutEditorController::editorForDocumentType(documentType type)
+{
+    if (type == 0 || type == 45)
+        return std::make_unique<CLabelEditorController>();
+    if (type == 1)
+        return std::make_unique<CEnvelopeEditorController>();
+    return nullptr;
 }
 
 void LayoutEditorController::makeCommonControls()
@@ -196,12 +208,19 @@ bool LayoutEditorController::checkField(QLineEdit *field, QString *why) const
     double value = 0;
     if (!info.formatter->getObjectValue(&value, field->text(), why))
         return false;
-    if (info.minimum && value < *info.minimum) {
+    // Limits count as the field shows them: a radius lowered to a limit of 2.005 shows and
+    // keeps "2.01".
+    auto shown = [&](double limit) {
+        double v = limit;
+        info.formatter->getObjectValue(&v, info.formatter->stringForValue(limit));
+        return v;
+    };
+    if (info.minimum && value < shown(*info.minimum)) {
         *why = tr("Enter a number of at least %1.")
                    .arg(info.formatter->stringForValue(*info.minimum));
         return false;
     }
-    if (info.maximum && value > *info.maximum) {
+    if (info.maximum && value > shown(*info.maximum)) {
         *why = tr("Enter a number of at most %1.")
                    .arg(info.formatter->stringForValue(*info.maximum));
         return false;

@@ -36,6 +36,10 @@ class LayoutEditorController : public QObject
 public:
     ~LayoutEditorController() override;
 
+    // The editor a layout sheet shows for a document type: the envelope editor for envelopes
+    // (1), the label editor for labels (0) and postcards (45); null for any other type.
+    static std::unique_ptr<LayoutEditorController> editorForDocumentType(documentType type);
+
     QWidget *view() const { return _view; }
     // Starts editing a copy of `layout`; `contextInfo` is handed back with editorOK.
     virtual void setFormat(const CATemplateFormat &layout, bool contextInfo) = 0;
