@@ -567,6 +567,17 @@ TEST_F(LayoutEditors, EachDocumentTypeGetsItsEditor)
         ASSERT_NE(editor, nullptr) << c.type;
         EXPECT_STREQ(editor->metaObject()->className(), c.editor);
         EXPECT_NE(editor->view(), nullptr);
+        // A window that adopted the pane and goes first leaves a harmless controller.
+        auto *window = new QWidget;
+        editor->view()->setParent(window);
+        delete window;
+        editor->setFormat(makeLayout(QStringLiteral("A4"), 0, 100, 50, 2, 2, c.type), true);
+        QSignalSpy cancel(editor.get(), &LayoutEditorController::editorCancel);
+        editor->btnOK();
+        editor->btnCancel();
+        EXPECT_EQ(editor->getFormat(), nullptr);
+        EXPECT_EQ(editor->fieldWithTag(6), nullptr);
+        EXPECT_EQ(cancel.count(), 1);
     }
 }
 

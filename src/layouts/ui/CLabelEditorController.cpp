@@ -121,6 +121,8 @@ void CLabelEditorController::buildPane()
 
 void CLabelEditorController::fillPaperSizePopUp()
 {
+    if (!_view)
+        return;
     _pageSize->clear();
     if (const QList<CAPageSizeFormat> *list = CAPageSizeFormats::sharedPageSizeFormats()) {
         for (const CAPageSizeFormat &paper : *list) {
@@ -140,6 +142,8 @@ bool CLabelEditorController::paperIsOther() const
 
 void CLabelEditorController::setFormat(const CATemplateFormat &layout, bool contextInfo)
 {
+    if (!_view)
+        return;
     _format = layout.copy();
     _auto->setChecked(false);
     _oldRowsNumber = _format->getRows() != 0 ? _format->getRows() : 1;

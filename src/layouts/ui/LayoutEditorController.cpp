@@ -27,6 +27,12 @@ LayoutEditorController::LayoutEditorController(QObject *parent) : QObject(parent
     _view = new QWidget;
     _view->setObjectName(QStringLiteral("layoutEditor"));
     _view->installEventFilter(this);
+    // A window that adopted the pane may delete it first: the controls are gone with it.
+    connect(_view, &QObject::destroyed, this, [this] {
+        _format.reset();
+        _fields.clear();
+        _refusedField = nullptr;
+    });
 }
 
 LayoutEditorController::~LayoutEditorController()
@@ -271,6 +277,8 @@ bool LayoutEditorController::eventFilter(QObject *watched, QEvent *event)
 
 void LayoutEditorController::clearFieldError()
 {
+    if (!_view)
+        return;
     if (_refusedField)
         _refusedField->setToolTip(QString());
     _refusedField = nullptr;

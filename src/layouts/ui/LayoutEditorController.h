@@ -8,7 +8,8 @@
 // The layout sheet shows `view()` and starts an edit with `setFormat`; OK emits `editorOK`
 // with the flag given to `setFormat` once the fields are stored into the copy (`getFormat`),
 // Cancel emits `editorCancel` and stores nothing. The controller owns its pane until a parent
-// widget takes it; lengths in the layout are points, fields show the layout's unit.
+// widget takes it; once a window deleted the pane, the controller does nothing any more.
+// Lengths in the layout are points; fields show the layout's unit.
 
 #include "CATemplateFormat.h"
 
