@@ -8,14 +8,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QWidget>
 
 #include <climits>
