@@ -201,7 +201,8 @@ const QList<InspectorController::Sheet> &InspectorController::sheets()
 
 bool InspectorController::isSheetBuilt(const QString &identifier)
 {
-    return identifier == QLatin1String("geometry") || identifier == QLatin1String("graphic") ||
+    return identifier == QLatin1String("document") ||
+           identifier == QLatin1String("geometry") || identifier == QLatin1String("graphic") ||
            identifier == QLatin1String("image") || identifier == QLatin1String("align");
 }
 
@@ -491,6 +492,8 @@ void InspectorController::buildWindow()
             sheet = buildImageSheet();
         } else if (s.identifier == QLatin1String("align")) {
             sheet = buildAlignmentSheet();
+        } else if (s.identifier == QLatin1String("document")) {
+            sheet = buildDocumentSheet();
         } else {
             sheet = buildPlaceholderSheet(s);
         }
