@@ -59,11 +59,23 @@ QPixmap layoutPreview(const CATemplateFormat *layout, QSize box)
 {
     QPixmap pixmap(box);
     pixmap.fill(Qt::transparent);
-    if (!layout || layout->PageWidth() <= 0 || layout->PageHeight() <= 0) {
+    if (!layout) {
         return pixmap;
     }
-    const double pw = layout->PageWidth();
-    const double ph = layout->PageHeight();
+    const int columns = std::clamp(layout->getColumns(), 1, 200);
+    const int rows = std::clamp(layout->getRows(), 1, 200);
+    const double w = layout->getWidth();
+    const double h = layout->getHeight();
+    // A layout made from a document may leave the paper out: the labels with even margins.
+    const double pw = layout->PageWidth() > 0 ? layout->PageWidth()
+                                              : 2 * layout->getLeftMargin() + columns * w +
+                                                    (columns - 1) * layout->getHSpace();
+    const double ph = layout->PageHeight() > 0 ? layout->PageHeight()
+                                               : 2 * layout->getTopMargin() + rows * h +
+                                                     (rows - 1) * layout->getVSpace();
+    if (pw <= 0 || ph <= 0 || w <= 0 || h <= 0) {
+        return pixmap;
+    }
     const double scale = std::min((box.width() - 4) / pw, (box.height() - 4) / ph);
     const QPointF origin((box.width() - pw * scale) / 2, (box.height() - ph * scale) / 2);
     QPainter p(&pixmap);
@@ -71,13 +83,6 @@ QPixmap layoutPreview(const CATemplateFormat *layout, QSize box)
     p.setPen(QPen(QColor(120, 120, 120), 1));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(origin, QSizeF(pw * scale, ph * scale)));
-    const int columns = std::clamp(layout->getColumns(), 1, 200);
-    const int rows = std::clamp(layout->getRows(), 1, 200);
-    const double w = layout->getWidth();
-    const double h = layout->getHeight();
-    if (w <= 0 || h <= 0) {
-        return pixmap;
-    }
     p.setPen(QPen(QColor(70, 110, 170), 1));
     p.setBrush(QColor(225, 235, 250));
     const double radius = layout->getCornerRadius() * scale;
@@ -127,7 +132,8 @@ QWidget *InspectorController::buildDocumentSheet()
         bindGroup(this, mainWCKey(QString::fromLatin1(key)), g->label,
                   lableFor(vm(title), colonLabel), nullptr, 0, 0, 0, {}, g->field,
                   new CCMeasurementUnitsFormatter(static_cast<QObject *>(g->field)), -kNoLimit,
-                  kNoLimit, text, g->stepper, 5, false, makeOpt(placeholdersNone, t.oneOrNone));
+                  kNoLimit, makeOpt(placeholdersText), g->stepper, 5, false,
+                  makeOpt(placeholdersNone));
     }
     grid->addWidget(lableFor(vm("Layout"), sectionLabel, o.documentView), row++, 0, 1, 3);
     o.docPreview = new QLabel(o.documentView);
@@ -173,6 +179,9 @@ QWidget *InspectorController::buildDocumentSheet()
     o.addressOnOffFields->setToolTip(vm("Enable or disable fields in the address panel"));
     o.addressOnOffFields->setFocusPolicy(Qt::NoFocus);
     o.addressOnOffFields->setMenu(new QMenu(o.addressOnOffFields));
+    // Built again as it opens: undo may have changed the modes since the selection did.
+    connect(o.addressOnOffFields->menu(), &QMenu::aboutToShow, this,
+            &InspectorController::updateAddressGroup);
     grid->addWidget(o.addressOnOffFields, row++, 0, 1, 3);
     auto *usaLabel = rightLabel(o.addressPanelView);
     o.addressUSABarcodeType = new QComboBox(o.addressPanelView);
@@ -187,8 +196,8 @@ QWidget *InspectorController::buildDocumentSheet()
     o.addressShowBarcode->setToolTip(vm("Select to show the postal barcode"));
     o.addressBarcodeLocation = new QComboBox(o.addressPanelView);
     o.addressBarcodeLocation->setToolTip(vm("Choose where to display the postal barcode"));
-    grid->addWidget(o.addressShowBarcode, row, 0, 1, 2);
-    grid->addWidget(o.addressBarcodeLocation, row++, 2);
+    grid->addWidget(o.addressShowBarcode, row++, 0, 1, 3);
+    grid->addWidget(o.addressBarcodeLocation, row++, 1, 1, 2);
     bindTo(this, selCompKey(QStringLiteral(".visibleBarcode")), nullptr, {}, o.addressShowBarcode,
            mixed);
     bindTo(this, selCompKey(QStringLiteral(".locationBarcode")), nullptr, {},
@@ -268,7 +277,11 @@ void InspectorController::updateAddressGroup()
     o.addressDeattacheBarcode->setEnabled(detachable);
     o.addressOnOffFields->setEnabled(blocks);
     QMenu *menu = o.addressOnOffFields->menu();
-    menu->clear();
+    // The chosen item may still be delivering its signal: its menu lets it go later.
+    for (QAction *old : menu->actions()) {
+        menu->removeAction(old);
+        old->deleteLater();
+    }
     for (const AddressFieldItem &item : addressFieldMenu(selected)) {
         QAction *a = menu->addAction(item.title);
         a->setData(QVariantList{item.category, item.state});
@@ -297,7 +310,8 @@ void InspectorController::addressFieldChosen(QAction *item)
         m_undo->endUndoGrouping();
     }
     setNeedsRefresh();
-    updateAddressGroup();
+    QMetaObject::invokeMethod(this, &InspectorController::updateAddressGroup,
+                              Qt::QueuedConnection);
 }
 
 } // namespace lw
