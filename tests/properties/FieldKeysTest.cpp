@@ -8,7 +8,9 @@
 #include "CFTFileField.h"
 #include "CFTPhotosTitleField.h"
 #include "CFTiPhotoTitleField.h"
+#include "IArrayController.h"
 #include "KeyValueMarker.h"
+#include "Strings.h"
 #include "UndoManager.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +57,7 @@ TEST_F(FieldKeysTest, CounterValuesAreSixtyFourBitAndUndoable)
 
     write(w, QStringLiteral("counterStart"), 100);
     EXPECT_EQ(counter->counterStart(), 100);
-    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Set Lable"));
+    EXPECT_EQ(undo().undoActionName(), Strings::cc(QStringLiteral("Set Lable")));
     EXPECT_TRUE(label(counter).contains(QStringLiteral("100"))) << label(counter).toStdString();
     undo().undo();
     EXPECT_EQ(counter->counterStart(), 1);
@@ -185,4 +187,40 @@ TEST_F(FieldKeysTest, PhotoTitlesAndTheirTable)
     EXPECT_FALSE(wi->tableViewObjectValue(3).isValid());
     EXPECT_EQ(counter->numberOfRowsInTableView(), 0);
     EXPECT_FALSE(counter->tableViewObjectValue(0).isValid());
+}
+
+TEST_F(FieldKeysTest, CounterSetThroughTheSelectionStepByStep)
+{
+    // Start 1001, step 5, four digits: three steps, each taken back on its own.
+    CFTCounterField *a = add<CFTCounterField>();
+    CFTCounterField *b = add<CFTCounterField>();
+    IArrayController controller;
+    const QList<CComponent *> wrappers{wrap(a), wrap(b)};
+    controller.setSelectedObjects(wrappers);
+    controller.setSuperComps(wrappers);
+    const struct {
+        const char *key;
+        int value;
+    } steps[] = {{"counterStart", 1001}, {"counterIncrement", 5}, {"counterQtyDigits", 4}};
+    for (const auto &s : steps) {
+        controller.selection()->setValue(QString::fromLatin1(s.key), s.value);
+        undo().closeOpenGroups();
+    }
+    for (CFTCounterField *c : {a, b}) {
+        EXPECT_EQ(c->counterStart(), 1001);
+        EXPECT_EQ(c->counterIncrement(), 5);
+        EXPECT_EQ(c->counterQtyDigits(), 4);
+    }
+    EXPECT_EQ(CFTCounterField::formatCounter(*CFTCounterField::counterValue(1001, 5, 3), 4),
+              QStringLiteral("1011"));
+    EXPECT_EQ(undo().undoCount(), 3);
+    undo().undo();
+    EXPECT_EQ(b->counterQtyDigits(), 1);
+    EXPECT_EQ(b->counterIncrement(), 5);
+    undo().undo();
+    EXPECT_EQ(a->counterIncrement(), 1);
+    EXPECT_EQ(a->counterStart(), 1001);
+    undo().undo();
+    EXPECT_EQ(a->counterStart(), 1);
+    EXPECT_EQ(b->counterStart(), 1);
 }
