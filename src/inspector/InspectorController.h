@@ -154,7 +154,8 @@ public:
     // Narrow the width and height fields and steppers to what the selected objects allow.
     void updateSizeLimits();
 
-    // KeyValue: "visible", "mainWCController".
+    // KeyValue: "visible", "mainWCController", "documentContinuous" (the main document's roll
+    // direction, read only).
     QVariant value(const QString &key) const override;
     bool setValue(const QString &key, const QVariant &value) override;
     bool respondsToKey(const QString &key) const override;

@@ -16,6 +16,7 @@
 #include "PanelControls.h"
 #include "Strings.h"
 #include "UndoManager.h"
+#include "ValueTransformers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,6 +161,16 @@ QWidget *InspectorController::buildDocumentSheet()
     o.docDescription->setWordWrap(true);
     grid->addWidget(o.docDescription, row++, 0, 1, 3);
     layout->addWidget(o.documentView);
+    // A roll's length runs along one side: only that side can be typed.
+    for (auto [g, direction] : {std::pair{&o.docWidth, 1}, std::pair{&o.docHeight, 2}}) {
+        const ValueTransformerPtr equal = IsEqualTransformer::transformerWithObject(direction);
+        const ControlBindingOptions along = makeOpt(
+            placeholdersNone, [equal](const QVariant &v) { return equal->transformedValue(v); });
+        for (QWidget *w : {static_cast<QWidget *>(g->field), static_cast<QWidget *>(g->stepper)}) {
+            new ControlBinding(w, ControlBinding::Kind::Enabled, this,
+                               QStringLiteral("documentContinuous"), along);
+        }
+    }
     if (ControlBinding *b = ControlBinding::of(o.docWidth.field)) {
         connect(b, &ControlBinding::refreshed, this, &InspectorController::updateDocumentGroup);
     }
@@ -249,12 +260,6 @@ void InspectorController::updateDocumentGroup()
         return;
     }
     const MainDocumentInfo info = mainDocumentInfo(m_mainWC);
-    // A roll's length runs along one side: only that side can be typed.
-    for (auto [g, direction] : {std::pair{&o.docWidth, 1}, std::pair{&o.docHeight, 2}}) {
-        const bool on = info.valid && info.continuous == direction;
-        g->field->setEnabled(on);
-        g->stepper->setEnabled(on);
-    }
     o.docDescription->setText(info.layoutID);
     o.docPreview->setPixmap(layoutPreview(info.layout.get(), o.docPreview->size()));
 }

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -440,4 +441,18 @@ TEST_F(InspectorDocumentSheetTest, SheetAsSeen)
         }
     }
     EXPECT_GT(white + label, 100);
+
+    // Only the side a roll runs along can be typed.
+    const struct {
+        int continuous;
+        bool width, height;
+    } rolls[] = {{0, false, false}, {1, true, false}, {2, false, true}};
+    for (const auto &r : rolls) {
+        document->appDocument()->SetContinuous(r.continuous);
+        panel->setNeedsRefresh();
+        settle();
+        EXPECT_EQ(o().docWidth.field->isEnabled(), r.width) << r.continuous;
+        EXPECT_EQ(o().docWidth.stepper->isEnabled(), r.width) << r.continuous;
+        EXPECT_EQ(o().docHeight.field->isEnabled(), r.height) << r.continuous;
+    }
 }
