@@ -17,7 +17,9 @@
 #include "IArrayController.h"
 #include "InspectorController.h"
 #include "PanelArrangement.h"
+#include "NotificationCenter.h"
 #include "PanelControls.h"
+#include "PersonFieldAccess.h"
 #include "TextCategory.h"
 #include "UserDefaults.h"
 
@@ -455,4 +457,60 @@ TEST_F(InspectorDocumentSheetTest, SheetAsSeen)
         EXPECT_EQ(o().docWidth.stepper->isEnabled(), r.width) << r.continuous;
         EXPECT_EQ(o().docHeight.field->isEnabled(), r.height) << r.continuous;
     }
+}
+
+TEST_F(InspectorDocumentSheetTest, PreferredAddressAndRoleRefillTheBlock)
+{
+    Person person;
+    for (const auto &[kind, city] : {std::pair{addressTypeWork, QStringLiteral("Springfield")},
+                                     std::pair{addressTypeHome, QStringLiteral("Shelbyville")}}) {
+        ASSERT_TRUE(setStringForPersonCategory(&person, city, kind, textCategoryCity));
+        ASSERT_TRUE(setStringForPersonCategory(&person, QStringLiteral("Ada"), kind,
+                                               textCategoryFirstName));
+    }
+    document->setCurrentPerson(person, true, true, true);
+    CFTAAddressPanel *b = block();
+    document->updateObjectsText({b}, document->currentPerson(true), true);
+    const auto city = [b] {
+        const CFTText *field = b->getAddressComponentWithTextCategory(textCategoryCity);
+        return field ? field->GetTextData() : QString();
+    };
+    AComponent *w = wrap(b);
+    selectOnly({b});
+    ASSERT_EQ(w->preferredAddress(), QVariant(int(addressTypeWork)));
+    EXPECT_EQ(city(), QStringLiteral("Springfield"));
+
+    // "Home" from the panel's pop-up.
+    const int home = o().addressPreferred->findData(int(addressTypeHome));
+    ASSERT_GE(home, 0);
+    o().addressPreferred->setCurrentIndex(home);
+    emit o().addressPreferred->activated(home);
+    settle();
+    EXPECT_EQ(stepName(), Strings::vm(QStringLiteral("CHANGE_PREFERRED")));
+    EXPECT_EQ(city(), QStringLiteral("Shelbyville"));
+    undoStep();
+    EXPECT_EQ(w->preferredAddress(), QVariant(int(addressTypeWork)));
+    EXPECT_EQ(city(), QStringLiteral("Springfield"));
+
+    // The role: the sender has no contact here, so the block keeps its texts; the notices
+    // come in order and one undo brings the recipient back.
+    QStringList notices;
+    NotificationCenter &center = NotificationCenter::shared();
+    const auto t1 = center.addObserver(QStringLiteral("Change Address Selection Notification"),
+                                       nullptr, [&](const Notification &) {
+                                           notices << QStringLiteral("address");
+                                       });
+    const auto t2 = center.addObserver(QStringLiteral("Change Selection Notification"), nullptr,
+                                       [&](const Notification &) {
+                                           notices << QStringLiteral("selection");
+                                       });
+    w->setValue(QStringLiteral("addressRefersTo"), false);
+    EXPECT_EQ(stepName(), Strings::vm(QStringLiteral("CHANGE_PREFERRED")));
+    EXPECT_FALSE(b->GetToFrom());
+    ASSERT_GE(notices.size(), 2);
+    EXPECT_EQ(notices.mid(0, 2), (QStringList{"address", "selection"}));
+    undoStep();
+    EXPECT_TRUE(b->GetToFrom());
+    center.removeObserver(t1);
+    center.removeObserver(t2);
 }
