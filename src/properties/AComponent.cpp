@@ -570,19 +570,19 @@ void AComponent::detachBarcode(std::unique_ptr<CAddressFormat> format)
     auto *doc = dynamic_cast<CADocument *>(document());
     CComponentHost *host = windowController();
     const bool intelligentMail = isUsaOneCodeBarcodeType().toBool();
-    block->setFormat(format.get(), 0);
-    block->setBarcodeVisible(false);
-    block->setBarcodeLocation(1);
-    block->setNeedAutoExpand(true);
-
     auto barcode = std::make_unique<CFTABarcode>(0.0, 0.0);
     barcode->setUSAOneCodeBarcodeType(intelligentMail);
     barcode->SetLocation(kDetached);
     barcode->setFormat(format.get(), 0);
     CFTABarcode *placed = barcode.get();
+    // The free object first: should the window refuse it, the block keeps its barcode.
     if (!host || !host->insertObject(placed)) {
-        return; // the object stays ours and goes; undo gives the block its barcode back
+        return;
     }
+    block->setFormat(format.get(), 0);
+    block->setBarcodeVisible(false);
+    block->setBarcodeLocation(1);
+    block->setNeedAutoExpand(true);
     barcode.release(); // the document owns it now
     refillFromCurrentPerson({block, placed}, block->GetToFrom());
     placed->ExpandByText();
