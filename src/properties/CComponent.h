@@ -283,8 +283,6 @@ protected:
     bool runPattern(const QString &key, const QVariant &newValue,
                     const std::function<void()> &defaults, const std::function<void()> &apply,
                     const QString &actionName, bool outlineChanges = false);
-    // BusyScope for subclasses: keeps the wrapper alive while a setter runs.
-    int &busyCounter() { return m_busy; }
 
 private:
     void setTitleList(CFTTitleField *field, const QString &key, const QVariant &value,
