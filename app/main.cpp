@@ -1,4 +1,5 @@
 // Entry point: the desktop application, or, with a command, a headless run of that command.
+#include "AComponent.h"
 #include "ApplicationDelegate.h"
 #include "ApplicationServices.h"
 #include "CADocumentController.h"
@@ -106,6 +107,7 @@ int main(int argc, char **argv)
     lw::ApplicationServices::install();
     // Design objects reach the user interface through their wrappers.
     lw::CComponent::installAsWrapperProvider();
+    lw::AComponent::install();
     int result = EXIT_FAILURE;
     {
         // The windows go before their documents, and both before the application object.

@@ -51,6 +51,7 @@ const QString kFrameKey = QStringLiteral("NSWindow Frame Properties");
 const QString kDefaultFrame = QStringLiteral("805 301 170 439 0 0 1024 746 ");
 const QString kVisible = QStringLiteral("visible");
 const QString kMainWC = QStringLiteral("mainWCController");
+const QString kDocumentContinuous = QStringLiteral("documentContinuous");
 const QString kFallbackSheet = QStringLiteral("geometry");
 constexpr int kMinWidth = 250;
 constexpr int kMinHeight = 300;
@@ -201,7 +202,8 @@ const QList<InspectorController::Sheet> &InspectorController::sheets()
 
 bool InspectorController::isSheetBuilt(const QString &identifier)
 {
-    return identifier == QLatin1String("geometry") || identifier == QLatin1String("graphic") ||
+    return identifier == QLatin1String("document") ||
+           identifier == QLatin1String("geometry") || identifier == QLatin1String("graphic") ||
            identifier == QLatin1String("image") || identifier == QLatin1String("align");
 }
 
@@ -405,6 +407,10 @@ QVariant InspectorController::value(const QString &key) const
     if (key == kMainWC) {
         return m_mainWC ? toVariant(m_mainWC) : QVariant();
     }
+    if (key == kDocumentContinuous) {
+        const MainDocumentInfo info = mainDocumentInfo(m_mainWC);
+        return info.valid ? QVariant(info.continuous) : QVariant();
+    }
     return {};
 }
 
@@ -419,7 +425,7 @@ bool InspectorController::setValue(const QString &key, const QVariant &value)
 
 bool InspectorController::respondsToKey(const QString &key) const
 {
-    return key == kVisible || key == kMainWC;
+    return key == kVisible || key == kMainWC || key == kDocumentContinuous;
 }
 
 void InspectorController::selectSheet(const QString &identifier)
@@ -491,6 +497,8 @@ void InspectorController::buildWindow()
             sheet = buildImageSheet();
         } else if (s.identifier == QLatin1String("align")) {
             sheet = buildAlignmentSheet();
+        } else if (s.identifier == QLatin1String("document")) {
+            sheet = buildDocumentSheet();
         } else {
             sheet = buildPlaceholderSheet(s);
         }

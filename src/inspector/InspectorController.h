@@ -96,6 +96,17 @@ public:
         QComboBox *imageMergedSource = nullptr;
         QPushButton *imageMergedListChoose = nullptr;
         QList<QPushButton *> alignButtons; // in the order of alignCommandKeys()
+        // Document sheet: the document's group and the address-block group.
+        QWidget *documentView = nullptr, *addressPanelView = nullptr;
+        Group docWidth, docHeight;
+        QLabel *docPreview = nullptr, *docDescription = nullptr;
+        QPushButton *docChangeLayout = nullptr;
+        QComboBox *docOrientation = nullptr;
+        QPushButton *addressOnOffFields = nullptr; // pull-down menu of the blocks' fields
+        QComboBox *addressUSABarcodeType = nullptr, *addressBarcodeLocation = nullptr,
+                  *addressPreferred = nullptr, *addressRefersTo = nullptr;
+        QCheckBox *addressShowBarcode = nullptr;
+        QPushButton *addressDeattacheBarcode = nullptr;
     };
 
     explicit InspectorController(QObject *parent = nullptr);
@@ -143,7 +154,8 @@ public:
     // Narrow the width and height fields and steppers to what the selected objects allow.
     void updateSizeLimits();
 
-    // KeyValue: "visible", "mainWCController".
+    // KeyValue: "visible", "mainWCController", "documentContinuous" (the main document's roll
+    // direction, read only).
     QVariant value(const QString &key) const override;
     bool setValue(const QString &key, const QVariant &value) override;
     bool respondsToKey(const QString &key) const override;
@@ -162,6 +174,10 @@ private:
     QWidget *buildGraphicSheet();
     QWidget *buildImageSheet();
     QWidget *buildAlignmentSheet();
+    QWidget *buildDocumentSheet(); // InspectorDocumentSheet.cpp
+    void updateDocumentGroup();
+    void updateAddressGroup();
+    void addressFieldChosen(QAction *item);
     QWidget *buildPlaceholderSheet(const Sheet &sheet);
     void selectSheet(const QString &identifier);
     void updateSheetMenu();

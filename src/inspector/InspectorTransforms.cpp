@@ -3,6 +3,7 @@
 #include "ActionRouter.h"
 #include "ActionTarget.h"
 #include "BindingHelpers.h"
+#include "CADocument.h"
 #include "CComponent.h"
 #include "CFTComponent.h"
 #include "CCMainWindowController.h"
@@ -150,6 +151,29 @@ QImage lastSelectedMask(KeyValue *mainWC)
         }
     }
     return mask;
+}
+
+QList<CComponent *> selectedWrappers(KeyValue *mainWC)
+{
+    return selected(mainWC, false);
+}
+
+MainDocumentInfo mainDocumentInfo(KeyValue *mainWC)
+{
+    MainDocumentInfo info;
+    auto *window = qobject_cast<CCMainWindowController *>(mainWC);
+    CADocument *doc = window ? window->document() : nullptr;
+    if (!doc || !doc->ftDocument()) {
+        return info;
+    }
+    info.valid = true;
+    info.documentType = doc->documentType().value_or(0);
+    info.continuous = doc->documentContinuous();
+    if (const std::optional<CDDString> id = doc->layoutID()) {
+        info.layoutID = id->getData();
+    }
+    info.layout = doc->layoutFromDocument();
+    return info;
 }
 
 void performOnMainWindow(KeyValue *mainWC, const QString &selector)

@@ -12,11 +12,14 @@
 #include <QVariant>
 
 #include <limits>
+#include <memory>
 
 class QWidget;
 
 namespace lw {
 
+class CATemplateFormat;
+class CComponent;
 class KeyValue;
 
 struct PanelTransforms {
@@ -46,6 +49,19 @@ FillGroup fillGroupOf(const QVariant &fillingType);
 QList<QVariant> supportedFillingTypes(KeyValue *mainWC);
 // The mask of the last selected object that has one; null when none has.
 QImage lastSelectedMask(KeyValue *mainWC);
+
+// The wrappers of the objects that answer properties in the main window, in selection order.
+QList<CComponent *> selectedWrappers(KeyValue *mainWC);
+
+// What the Document sheet shows of the main window's document; all empty without one.
+struct MainDocumentInfo {
+    bool valid = false;
+    int documentType = 0;
+    int continuous = 0; // 1 a roll running across, 2 down, 0 sheets
+    QString layoutID;
+    std::shared_ptr<CATemplateFormat> layout;
+};
+MainDocumentInfo mainDocumentInfo(KeyValue *mainWC);
 
 void performOnMainWindow(KeyValue *mainWC, const QString &selector);
 QWidget *mainWindowWidget(KeyValue *mainWC);

@@ -29,7 +29,13 @@ namespace lw {
 
 class CCDocument;
 class CComponentHost;
+class CFTApertureTitleField;
 class CFTComponent;
+class CFTCounterField;
+class CFTFileField;
+class CFTPhotosTitleField;
+class CFTTitleField;
+class CFTiPhotoTitleField;
 class UndoManager;
 
 class CComponent : public KeyValue, public FTComponentWrapper
@@ -200,6 +206,39 @@ public:
     QVariant imageMergedDataArray() const;
     void setImageMergedDataArray(const QVariant &value);
 
+    // Counter, data-file and photo-title fields (CComponentFields.cpp) ------------------------
+    // Kind tests: the object as that field class, or null.
+    CFTCounterField *isCounter() const;
+    CFTFileField *fileField() const;
+    bool isFileField() const { return fileField(); }
+    CFTPhotosTitleField *isPhotosTitle() const;
+    CFTiPhotoTitleField *isiPhotoTitle() const;
+    CFTApertureTitleField *isApertureTitle() const;
+    // Start and increment travel as 64-bit integers, as the counter keeps them; a value that
+    // is not a whole number within 64 bits changes nothing.
+    QVariant counterStart() const;
+    void setCounterStart(const QVariant &value);
+    QVariant counterIncrement() const;
+    void setCounterIncrement(const QVariant &value);
+    QVariant counterQtyDigits() const;
+    void setCounterQtyDigits(const QVariant &value);
+    QVariant fileFieldOptions() const; // FTOpenFileDataOptionsPtr
+    void setFileFieldOptions(const QVariant &value);
+    QVariant fileFieldFilename() const;
+    QVariant fileFieldColumn() const;
+    QVariant fileFieldDataArray() const; // QStringList
+    void setFileFieldDataArray(const QVariant &value);
+    QVariant fileFieldDataArrayQty() const;
+    QVariant photosTitleDataArray() const;
+    void setPhotosTitleDataArray(const QVariant &value);
+    QVariant iPhotoTitleDataArray() const;
+    void setIPhotoTitleDataArray(const QVariant &value);
+    QVariant apertureTitleDataArray() const;
+    void setApertureTitleDataArray(const QVariant &value);
+    // A table of a photo-title field's titles: one row per title, every column the title.
+    int numberOfRowsInTableView() const;
+    QVariant tableViewObjectValue(int row) const;
+
     // Geometry -------------------------------------------------------------------------------------
     QVariant canChnageGeometry() const;
     QVariant originX() const;
@@ -246,6 +285,9 @@ protected:
                     const QString &actionName, bool outlineChanges = false);
 
 private:
+    void setTitleList(CFTTitleField *field, const QString &key, const QVariant &value,
+                      const QString &actionName);
+
     friend struct CComponentCache;
     friend class BusyScopeFor;
     static void objectDestroyed(const CFTComponent *component);

@@ -24,6 +24,10 @@ public:
     virtual void didChangeWindowValueForKey(const QString &key) = 0;
     // Sends an action with no target and no sender; false when nothing handled it.
     virtual bool sendAction(const QString &selector) = 0;
+    // Inserts the object in front of everything on the edited side as an undoable step,
+    // leaving the selection alone; the document owns it then. False (the object is still the
+    // caller's) when the window cannot take it.
+    virtual bool insertObject(CFTComponent *object) { return false; }
 
     // The host of the document's window, or null. One host per document; registering null
     // removes it. Main thread only.

@@ -42,6 +42,9 @@ const QHash<QString, QStringList> &componentKeyDependencies()
         add({"barcodeDataArrayQty"}, {"barcodeDataArray"});
         add({"barcodeScale"}, {"barcodeConstrainStandard"});
         add({"fileFieldDataArrayQty"}, {"fileFieldDataArray"});
+        add({"textFieldType", "textFieldAddressFieldType"}, {"textCategory"});
+        add({"locationBarcode", "deattacheBarcode", "postalBarcodeType", "usaOneCodeBarcodeType"},
+            {"visibleBarcode"});
         add({"textFontSize"}, {"textFont", "textIncreseFontSize", "textDecreseFontSize"});
         add({"textUppercase", "textLowercase", "textCapitalize"}, {"compCapitalization"});
         add({"textWrapType", "textWrapInset"}, {"textHasWrap"});

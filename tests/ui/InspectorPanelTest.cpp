@@ -74,7 +74,7 @@ TEST_F(InspectorPanelTest, StoredStateIsCheckedAndRestored)
         {QStringLiteral("image"), QStringLiteral("image")},
         {QStringLiteral("align"), QStringLiteral("align")},
         // Sheets without controls yet open the panel on Geometry.
-        {QStringLiteral("document"), QStringLiteral("geometry")},
+        {QStringLiteral("document"), QStringLiteral("document")},
         {QStringLiteral("text"), QStringLiteral("geometry")},
     };
     for (const Case &c : cases) {
@@ -85,6 +85,7 @@ TEST_F(InspectorPanelTest, StoredStateIsCheckedAndRestored)
         EXPECT_EQ(panel.window()->windowTitle(),
                   Strings::cc(c.shown == QLatin1String("image") ? QStringLiteral("Image")
                               : c.shown == QLatin1String("align") ? QStringLiteral("Alignment")
+                              : c.shown == QLatin1String("document") ? QStringLiteral("Document")
                                                                   : QStringLiteral("Geometry")));
     }
 
@@ -130,13 +131,13 @@ TEST_F(InspectorPanelTest, SheetsMenuAndVisibility)
     }
 
     // A sheet that is not built yet shows its placeholder.
-    panel.changeSheetByTag(1);
-    EXPECT_EQ(shownSheet(panel), QStringLiteral("document"));
+    panel.changeSheetByTag(5);
+    EXPECT_EQ(shownSheet(panel), QStringLiteral("text"));
     EXPECT_TRUE(panel.window()->findChild<QStackedWidget *>()->currentWidget()
                     ->findChildren<QLineEdit *>().isEmpty());
     // An unknown tag only shows the panel.
     panel.changeSheetByTag(9);
-    EXPECT_EQ(panel.selectedSheet(), QStringLiteral("document"));
+    EXPECT_EQ(panel.selectedSheet(), QStringLiteral("text"));
 
     // The close button hides the panel (the menu item follows).
     QCloseEvent close;

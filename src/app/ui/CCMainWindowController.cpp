@@ -19,6 +19,7 @@
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
 #include "MainMenu.h"
+#include "ObjectCommands.h"
 #include "FTModelNotifications.h"
 #include "FTHelpers.h"
 #include "IArrayController.h"
@@ -364,6 +365,12 @@ bool CCMainWindowController::sendAction(const QString &selector)
     }
     target->performAction(selector, nullptr);
     return true;
+}
+
+bool CCMainWindowController::insertObject(CFTComponent *object)
+{
+    ObjectCommands *objects = commandSet<ObjectCommands>();
+    return object && objects && objects->insertObject(object, false, nullptr);
 }
 
 void CCMainWindowController::updateSelectedComponents()

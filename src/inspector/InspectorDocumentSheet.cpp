@@ -1,0 +1,322 @@
+// The Document sheet of the properties panel: the document's size, layout preview, orientation
+// and layout name, and the address-block group (fields on or off, postal barcode, preferred
+// address, role) shown while address blocks are selected.
+#include "InspectorController.h"
+
+#include "AComponent.h"
+#include "BindingHelpers.h"
+#include "CATemplateFormat.h"
+#include "CCMeasurementUnitsFormatter.h"
+#include "CComponent.h"
+#include "InspectorTransforms.h"
+#include "KeyValueObserver.h"
+#include "LabelBuilder.h"
+#include "PageCommands.h"
+#include "PanelArrangement.h"
+#include "PanelControls.h"
+#include "Strings.h"
+#include "UndoManager.h"
+#include "ValueTransformers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lw {
+
+namespace {
+
+QString vm(const char *key)
+{
+    return Strings::vm(QString::fromUtf8(key));
+}
+
+QList<QPair<QVariant, QString>> pairs(const QVariantList &entries)
+{
+    QList<QPair<QVariant, QString>> list;
+    for (const QVariant &e : entries) {
+        const QVariantMap m = e.toMap();
+        list.append({m.value(QStringLiteral("id")), m.value(QStringLiteral("lname")).toString()});
+    }
+    return list;
+}
+
+QLabel *rightLabel(QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+// The page with its labels, fitted into `box`.
+QPixmap layoutPreview(const CATemplateFormat *layout, QSize box)
+{
+    QPixmap pixmap(box);
+    pixmap.fill(Qt::transparent);
+    if (!layout) {
+        return pixmap;
+    }
+    const int columns = std::clamp(layout->getColumns(), 1, 200);
+    const int rows = std::clamp(layout->getRows(), 1, 200);
+    const double w = layout->getWidth();
+    const double h = layout->getHeight();
+    // A layout made from a document may leave the paper out: the labels with even margins.
+    const double pw = layout->PageWidth() > 0 ? layout->PageWidth()
+                                              : 2 * layout->getLeftMargin() + columns * w +
+                                                    (columns - 1) * layout->getHSpace();
+    const double ph = layout->PageHeight() > 0 ? layout->PageHeight()
+                                               : 2 * layout->getTopMargin() + rows * h +
+                                                     (rows - 1) * layout->getVSpace();
+    if (pw <= 0 || ph <= 0 || w <= 0 || h <= 0) {
+        return pixmap;
+    }
+    const double scale = std::min((box.width() - 4) / pw, (box.height() - 4) / ph);
+    const QPointF origin((box.width() - pw * scale) / 2, (box.height() - ph * scale) / 2);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(120, 120, 120), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(origin, QSizeF(pw * scale, ph * scale)));
+    p.setPen(QPen(QColor(70, 110, 170), 1));
+    p.setBrush(QColor(225, 235, 250));
+    const double radius = layout->getCornerRadius() * scale;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QRectF label(origin.x() + (layout->getLeftMargin() + c * (w + layout->getHSpace())) * scale,
+                               origin.y() + (layout->getTopMargin() + r * (h + layout->getVSpace())) * scale,
+                               w * scale, h * scale);
+            if (layout->isEllipse()) {
+                p.drawEllipse(label);
+            } else {
+                p.drawRoundedRect(label, radius, radius);
+            }
+        }
+    }
+    return pixmap;
+}
+
+} // namespace
+
+QWidget *InspectorController::buildDocumentSheet()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    Outlets &o = m_outlets;
+    const PanelTransforms &t = panelTransforms();
+    const ControlBindingOptions text = makeOpt(placeholdersText, t.oneOrNone);
+    const ControlBindingOptions list = makeOpt(placeholdersIndex, t.oneOrNone);
+    const ControlBindingOptions mixed = makeOpt(placeholdersNone, t.oneOrNone);
+
+    // The document's group.
+    o.documentView = new QWidget(page);
+    auto *grid = new QGridLayout(o.documentView);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    grid->addWidget(lableFor(vm("Document Size"), sectionLabel, o.documentView), row++, 0, 1, 3);
+    for (auto [g, title, key] : {std::tuple{&o.docWidth, "Width", ".currentPageSizeX"},
+                                 std::tuple{&o.docHeight, "Height", ".currentPageSizeY"}}) {
+        g->label = rightLabel(o.documentView);
+        g->field = new QLineEdit(o.documentView);
+        g->field->setAlignment(Qt::AlignRight);
+        g->stepper = new Stepper(o.documentView);
+        grid->addWidget(g->label, row, 0);
+        grid->addWidget(g->field, row, 1);
+        grid->addWidget(g->stepper, row++, 2);
+        bindGroup(this, mainWCKey(QString::fromLatin1(key)), g->label,
+                  lableFor(vm(title), colonLabel), nullptr, 0, 0, 0, {}, g->field,
+                  new CCMeasurementUnitsFormatter(static_cast<QObject *>(g->field)), -kNoLimit,
+                  kNoLimit, makeOpt(placeholdersText), g->stepper, 5, false,
+                  makeOpt(placeholdersNone));
+    }
+    grid->addWidget(lableFor(vm("Layout"), sectionLabel, o.documentView), row++, 0, 1, 3);
+    o.docPreview = new QLabel(o.documentView);
+    o.docPreview->setObjectName(QStringLiteral("docPreview"));
+    o.docPreview->setFixedSize(150, 110);
+    grid->addWidget(o.docPreview, row++, 0, 1, 3, Qt::AlignHCenter);
+    o.docChangeLayout = new QPushButton(lableFor(vm("Change Layout"), ellipsisLabel), o.documentView);
+    o.docChangeLayout->setToolTip(vm("Change paper or create a custom layout"));
+    o.docChangeLayout->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(o.docChangeLayout, row++, 0, 1, 3, Qt::AlignHCenter);
+    bindTo(this, mainWCKey(QStringLiteral(".openChangeLayoutDialog")), nullptr, {},
+           o.docChangeLayout, {});
+    auto *orientationLabel = rightLabel(o.documentView);
+    o.docOrientation = new QComboBox(o.documentView);
+    o.docOrientation->setToolTip(vm("Change orientation of the document "));
+    grid->addWidget(orientationLabel, row, 0);
+    grid->addWidget(o.docOrientation, row++, 1, 1, 2);
+    bindTo(this, mainWCKey(QStringLiteral(".currentPageOrientation")), orientationLabel,
+           lableFor(vm("Orientation"), colonLabel), o.docOrientation,
+           pairs(PageCommands::currentPageOrientations()), {});
+    o.docDescription = new QLabel(o.documentView);
+    o.docDescription->setObjectName(QStringLiteral("docDescription"));
+    o.docDescription->setAlignment(Qt::AlignCenter);
+    o.docDescription->setWordWrap(true);
+    grid->addWidget(o.docDescription, row++, 0, 1, 3);
+    layout->addWidget(o.documentView);
+    // A roll's length runs along one side: only that side can be typed.
+    for (auto [g, direction] : {std::pair{&o.docWidth, 1}, std::pair{&o.docHeight, 2}}) {
+        const ValueTransformerPtr equal = IsEqualTransformer::transformerWithObject(direction);
+        const ControlBindingOptions along = makeOpt(
+            placeholdersNone, [equal](const QVariant &v) { return equal->transformedValue(v); });
+        for (QWidget *w : {static_cast<QWidget *>(g->field), static_cast<QWidget *>(g->stepper)}) {
+            new ControlBinding(w, ControlBinding::Kind::Enabled, this,
+                               QStringLiteral("documentContinuous"), along);
+        }
+    }
+    if (ControlBinding *b = ControlBinding::of(o.docWidth.field)) {
+        connect(b, &ControlBinding::refreshed, this, &InspectorController::updateDocumentGroup);
+    }
+    auto *typeWatch = new KeyValueObserver(this, mainWCKey(), page);
+    connect(typeWatch, &KeyValueObserver::valueChanged, this,
+            &InspectorController::updateDocumentGroup);
+
+    // The address-block group.
+    o.addressPanelView = new QWidget(page);
+    o.addressPanelView->setObjectName(QStringLiteral("addressPanelView"));
+    grid = new QGridLayout(o.addressPanelView);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setColumnStretch(1, 1);
+    row = 0;
+    grid->addWidget(lableFor(vm("Address Panel"), sectionLabel, o.addressPanelView), row++, 0, 1, 3);
+    o.addressOnOffFields = new QPushButton(vm("ON_OFF"), o.addressPanelView);
+    o.addressOnOffFields->setToolTip(vm("Enable or disable fields in the address panel"));
+    o.addressOnOffFields->setFocusPolicy(Qt::NoFocus);
+    o.addressOnOffFields->setMenu(new QMenu(o.addressOnOffFields));
+    // Built again as it opens: undo may have changed the modes since the selection did.
+    connect(o.addressOnOffFields->menu(), &QMenu::aboutToShow, this,
+            &InspectorController::updateAddressGroup);
+    grid->addWidget(o.addressOnOffFields, row++, 0, 1, 3);
+    auto *usaLabel = rightLabel(o.addressPanelView);
+    o.addressUSABarcodeType = new QComboBox(o.addressPanelView);
+    o.addressUSABarcodeType->setToolTip(vm("Set the postal barcode type for US addresses"));
+    grid->addWidget(usaLabel, row, 0);
+    grid->addWidget(o.addressUSABarcodeType, row++, 1, 1, 2);
+    bindTo(this, selCompKey(QStringLiteral(".usaOneCodeBarcodeType")), usaLabel,
+           lableFor(vm("US Barcode Type"), colonLabel), o.addressUSABarcodeType,
+           pairs(AComponent::usaPostalBarcodeTypes()), list);
+    o.addressShowBarcode = new QCheckBox(o.addressPanelView);
+    setLable(vm("Show postal barcode"), o.addressShowBarcode);
+    o.addressShowBarcode->setToolTip(vm("Select to show the postal barcode"));
+    o.addressBarcodeLocation = new QComboBox(o.addressPanelView);
+    o.addressBarcodeLocation->setToolTip(vm("Choose where to display the postal barcode"));
+    grid->addWidget(o.addressShowBarcode, row++, 0, 1, 3);
+    grid->addWidget(o.addressBarcodeLocation, row++, 1, 1, 2);
+    bindTo(this, selCompKey(QStringLiteral(".visibleBarcode")), nullptr, {}, o.addressShowBarcode,
+           mixed);
+    bindTo(this, selCompKey(QStringLiteral(".locationBarcode")), nullptr, {},
+           o.addressBarcodeLocation, pairs(AComponent::locationsBarcode()), list);
+    o.addressDeattacheBarcode = new QPushButton(vm("Detach Barcode"), o.addressPanelView);
+    o.addressDeattacheBarcode->setToolTip(
+        vm("Click to detach postal barcode from the address panel"));
+    o.addressDeattacheBarcode->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(o.addressDeattacheBarcode, row++, 0, 1, 3, Qt::AlignRight);
+    // The button is a command: a click detaches (the key's value goes from YES to NO).
+    connect(o.addressDeattacheBarcode, &QPushButton::clicked, this, [this] {
+        setValueForKeyPath(selCompKey(QStringLiteral(".deattacheBarcode")), false);
+    });
+    auto *preferredLabel = rightLabel(o.addressPanelView);
+    o.addressPreferred = new QComboBox(o.addressPanelView);
+    o.addressPreferred->setToolTip(
+        vm("Choose which address to display if several are available for the contact"));
+    grid->addWidget(preferredLabel, row, 0);
+    grid->addWidget(o.addressPreferred, row++, 1, 1, 2);
+    bindTo(this, selCompKey(QStringLiteral(".preferredAddress")), preferredLabel,
+           lableFor(vm("Preferred Address"), colonLabel), o.addressPreferred,
+           pairs(AComponent::preferredAddresses()), list);
+    auto *refersLabel = rightLabel(o.addressPanelView);
+    o.addressRefersTo = new QComboBox(o.addressPanelView);
+    o.addressRefersTo->setToolTip(
+        vm("Choose between the return or delivery address for a field or panel"));
+    grid->addWidget(refersLabel, row, 0);
+    grid->addWidget(o.addressRefersTo, row++, 1, 1, 2);
+    bindTo(this, selCompKey(QStringLiteral(".addressRefersTo")), refersLabel,
+           lableFor(vm("Refers to"), colonLabel), o.addressRefersTo,
+           pairs(AComponent::addressRefersTos()), list);
+    layout->addWidget(o.addressPanelView);
+    layout->addStretch(1);
+    if (ControlBinding *b = ControlBinding::of(o.addressShowBarcode)) {
+        connect(b, &ControlBinding::refreshed, this, &InspectorController::updateAddressGroup);
+    }
+    auto *selectionWatch = new KeyValueObserver(this, selCompKey(), page);
+    connect(selectionWatch, &KeyValueObserver::valueChanged, this,
+            &InspectorController::updateAddressGroup);
+    updateDocumentGroup();
+    updateAddressGroup();
+    return page;
+}
+
+void InspectorController::updateDocumentGroup()
+{
+    Outlets &o = m_outlets;
+    if (!o.documentView) {
+        return;
+    }
+    const MainDocumentInfo info = mainDocumentInfo(m_mainWC);
+    o.docDescription->setText(info.layoutID);
+    o.docPreview->setPixmap(layoutPreview(info.layout.get(), o.docPreview->size()));
+}
+
+void InspectorController::updateAddressGroup()
+{
+    Outlets &o = m_outlets;
+    if (!o.addressPanelView) {
+        return;
+    }
+    const QList<CComponent *> selected = selectedWrappers(m_mainWC);
+    bool blocks = false;
+    bool detachable = false;
+    for (CComponent *w : selected) {
+        auto *app = qobject_cast<AComponent *>(w);
+        blocks = blocks || (app && app->modeForTextCategory(1).isValid());
+        detachable = detachable || (app && app->deattacheBarcode().isValid());
+    }
+    o.addressPanelView->setVisible(blocks);
+    o.addressDeattacheBarcode->setEnabled(detachable);
+    o.addressOnOffFields->setEnabled(blocks);
+    QMenu *menu = o.addressOnOffFields->menu();
+    // The chosen item may still be delivering its signal: its menu lets it go later.
+    for (QAction *old : menu->actions()) {
+        menu->removeAction(old);
+        old->deleteLater();
+    }
+    for (const AddressFieldItem &item : addressFieldMenu(selected)) {
+        QAction *a = menu->addAction(item.title);
+        a->setData(QVariantList{item.category, item.state});
+        a->setCheckable(true);
+        a->setChecked(item.state == 1);
+        if (item.state == -1) {
+            a->setText(QStringLiteral("\u2013 ") + item.title); // mixed: a dash before the title
+            a->setChecked(false);
+        }
+        connect(a, &QAction::triggered, this, [this, a] { addressFieldChosen(a); });
+    }
+}
+
+void InspectorController::addressFieldChosen(QAction *item)
+{
+    const QVariantList data = item ? item->data().toList() : QVariantList();
+    if (data.size() != 2) {
+        return;
+    }
+    // One undo step for every selected block.
+    if (m_undo) {
+        m_undo->beginUndoGrouping();
+    }
+    toggleAddressField(selectedWrappers(m_mainWC), data[0].toInt(), data[1].toInt());
+    if (m_undo) {
+        m_undo->endUndoGrouping();
+    }
+    setNeedsRefresh();
+    QMetaObject::invokeMethod(this, &InspectorController::updateAddressGroup,
+                              Qt::QueuedConnection);
+}
+
+} // namespace lw
