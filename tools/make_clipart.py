@@ -11,8 +11,9 @@ title and keywords), plus the handling labels, drawn here.
                                         at CONTENT)
   make_clipart.py index-input FILE      only the keyword-index input of the whole package
 
-Needs rsvg-convert (librsvg2-bin), ImageMagick's convert and, for "library", swish-e. The
-choice is deterministic: files are visited in sorted order and picked by fixed rules."""
+Needs rsvg-convert (librsvg2-bin), ImageMagick's convert and, for "library", swish-e; JOBS
+sets how many conversions run at once (default: one per processor). The choice is deterministic: files are visited in sorted order and picked by fixed rules."""
+import concurrent.futures
 import html
 import os
 import re
@@ -271,7 +272,11 @@ def write_collection(content, pictures, resources=None):
     categories_dir = os.path.join(lproj, "CategoriesIndex")
     for d in (images, thumbnails, categories_dir):
         os.makedirs(d, exist_ok=True)
-    kept = [p for p in pictures if convert(p, images, thumbnails)]
+    # Conversions run side by side; the results keep the pictures' order.
+    jobs = int(os.environ.get("JOBS", os.cpu_count() or 1))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
+        converted = list(pool.map(lambda p: convert(p, images, thumbnails), pictures))
+    kept = [p for p, ok in zip(pictures, converted) if ok]
     by_category = {}
     for p in kept:
         for c in p["categories"]:
