@@ -17,8 +17,8 @@
 
 namespace {
 
-const char *const kQueries[] = {"bird", "bir", "car", "flower", "star", "house", "red car",
-                                "christmas tree", "ox", "zzz"};
+const char *const kQueries[] = {
+    "bird", "bir", "car", "flower", "star", "house", "red car", "christmas tree", "ox", "zzz"};
 
 struct WholePackage {
     std::unique_ptr<QTemporaryDir> dir;
@@ -27,8 +27,7 @@ struct WholePackage {
     int pictures = 0;
 };
 
-bool runTool(const QString &program, const QStringList &args, const QString &input,
-             QString *error)
+bool runTool(const QString &program, const QStringList &args, const QString &input, QString *error)
 {
     QProcess process;
     if (!input.isEmpty()) {
@@ -49,8 +48,8 @@ WholePackage &wholePackage()
     static WholePackage package = [] {
         WholePackage p;
         // The tool reads the same variable.
-        const QString source = qEnvironmentVariable("OPENCLIPART_SVG",
-                                                     QStringLiteral("/usr/share/openclipart/svg"));
+        const QString source =
+            qEnvironmentVariable("OPENCLIPART_SVG", QStringLiteral("/usr/share/openclipart/svg"));
         if (!QDir(source).exists()) {
             p.error = QStringLiteral("openclipart-svg is not installed");
             return p;

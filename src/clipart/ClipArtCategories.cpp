@@ -31,21 +31,40 @@ const QHash<QString, QString> &titleTable()
 
 const QStringList &clipArtCategoryNames()
 {
-    static const QStringList names = {
-        QStringLiteral("Agriculture"), QStringLiteral("Animals"), QStringLiteral("Architecture"),
-        QStringLiteral("Art & Culture"), QStringLiteral("Backgrounds"),
-        QStringLiteral("Basic Shapes"), QStringLiteral("Borders"),
-        QStringLiteral("Business & Office"), QStringLiteral("Cinema & Media"),
-        QStringLiteral("Computers"), QStringLiteral("Education & Schools"),
-        QStringLiteral("Flora"), QStringLiteral("Food"), QStringLiteral("Fun"),
-        QStringLiteral("Health & Medical"), QStringLiteral("Holidays & Celebrations"),
-        QStringLiteral("House & Home"), QStringLiteral("Industry"), QStringLiteral("Kids"),
-        QStringLiteral("Maps & Flags"), QStringLiteral("Military"), QStringLiteral("Music"),
-        QStringLiteral("Nature"), QStringLiteral("Ornament"), QStringLiteral("People"),
-        QStringLiteral("Pets"), QStringLiteral("Religion & Myth"),
-        QStringLiteral("Science & Technology"), QStringLiteral("Sports & Fitness"),
-        QStringLiteral("Symbols"), QStringLiteral("Things"), QStringLiteral("Tools & Hardware"),
-        QStringLiteral("Transportation"), QStringLiteral("Travel & Leisure")};
+    static const QStringList names = {QStringLiteral("Agriculture"),
+                                      QStringLiteral("Animals"),
+                                      QStringLiteral("Architecture"),
+                                      QStringLiteral("Art & Culture"),
+                                      QStringLiteral("Backgrounds"),
+                                      QStringLiteral("Basic Shapes"),
+                                      QStringLiteral("Borders"),
+                                      QStringLiteral("Business & Office"),
+                                      QStringLiteral("Cinema & Media"),
+                                      QStringLiteral("Computers"),
+                                      QStringLiteral("Education & Schools"),
+                                      QStringLiteral("Flora"),
+                                      QStringLiteral("Food"),
+                                      QStringLiteral("Fun"),
+                                      QStringLiteral("Health & Medical"),
+                                      QStringLiteral("Holidays & Celebrations"),
+                                      QStringLiteral("House & Home"),
+                                      QStringLiteral("Industry"),
+                                      QStringLiteral("Kids"),
+                                      QStringLiteral("Maps & Flags"),
+                                      QStringLiteral("Military"),
+                                      QStringLiteral("Music"),
+                                      QStringLiteral("Nature"),
+                                      QStringLiteral("Ornament"),
+                                      QStringLiteral("People"),
+                                      QStringLiteral("Pets"),
+                                      QStringLiteral("Religion & Myth"),
+                                      QStringLiteral("Science & Technology"),
+                                      QStringLiteral("Sports & Fitness"),
+                                      QStringLiteral("Symbols"),
+                                      QStringLiteral("Things"),
+                                      QStringLiteral("Tools & Hardware"),
+                                      QStringLiteral("Transportation"),
+                                      QStringLiteral("Travel & Leisure")};
     return names;
 }
 
@@ -53,8 +72,9 @@ QString localizedClipartCategory(const QString &name)
 {
     const auto found = titleTable().constFind(name);
     if (found == titleTable().constEnd()) {
-        qWarning().noquote()
-            << QStringLiteral("Localization Error: Category '%1' have no localized string").arg(name);
+        qWarning().noquote() << QStringLiteral(
+                                    "Localization Error: Category '%1' have no localized string")
+                                    .arg(name);
         return name;
     }
     return found.value();

@@ -44,8 +44,7 @@ ClipArtFiles ClipArtFiles::fromEnvironment()
     return files;
 }
 
-ClipArtCollection::ClipArtCollection(const ClipArtFiles &files)
-    : m_files(files)
+ClipArtCollection::ClipArtCollection(const ClipArtFiles &files) : m_files(files)
 {
     // No path at all means no index was asked for (nothing to log).
     if (!files.keywordIndex.isEmpty()) {
@@ -80,9 +79,9 @@ QList<QVariantMap> ClipArtCollection::categoryItems(const QString &catName)
     for (const QVariantMap &item : *values) {
         stored.append(item);
     }
-    m_categoryCache.insert(catName, {{kValues, stored},
-                                     {QStringLiteral("pos"), 0},
-                                     {QStringLiteral("name"), catName}});
+    m_categoryCache.insert(
+        catName,
+        {{kValues, stored}, {QStringLiteral("pos"), 0}, {QStringLiteral("name"), catName}});
     return *values;
 }
 

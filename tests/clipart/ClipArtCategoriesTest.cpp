@@ -39,7 +39,8 @@ TEST(ClipArtCategories, TitleTable)
     lwtest::WarningCatcher catcher;
     EXPECT_EQ(localizedClipartCategory(QStringLiteral("Gadgets")), QStringLiteral("Gadgets"));
     EXPECT_EQ(catcher.warnings(),
-              QStringList{QStringLiteral("Localization Error: Category 'Gadgets' have no localized string")});
+              QStringList{QStringLiteral(
+                  "Localization Error: Category 'Gadgets' have no localized string")});
 }
 
 TEST(ClipArtCategories, SortByTitleIgnoringCaseNotByFileName)
@@ -109,8 +110,8 @@ TEST(ClipArtCategories, CategoryIsReadOnceAndDamagedFilesGiveNothing)
     ClipArtFiles files;
     files.categoriesIndexFolder = dir.path();
     const QString nature = dir.filePath(QStringLiteral("Nature.idx"));
-    ASSERT_TRUE(lwtest::writeFile(nature, lwtest::categoryFile({{"tree.pdf", "Tree"},
-                                                                  {"sun.jpg", ""}})));
+    ASSERT_TRUE(
+        lwtest::writeFile(nature, lwtest::categoryFile({{"tree.pdf", "Tree"}, {"sun.jpg", ""}})));
     // Damaged in several ways; none is cached, each logs.
     const struct {
         const char *name;
@@ -123,7 +124,8 @@ TEST(ClipArtCategories, CategoryIsReadOnceAndDamagedFilesGiveNothing)
         {"RootArray", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
     };
     for (const auto &d : damaged) {
-        ASSERT_TRUE(lwtest::writeFile(dir.filePath(QString::fromUtf8(d.name) + ".idx"), d.contents));
+        ASSERT_TRUE(
+            lwtest::writeFile(dir.filePath(QString::fromUtf8(d.name) + ".idx"), d.contents));
     }
     ClipArtCollection collection(files);
 

@@ -14,16 +14,17 @@ bool buildKeywordIndex(const QString &indexPath, const std::vector<IndexedDocume
     QByteArray input;
     for (const IndexedDocument &d : documents) {
         const QByteArray content = d.keywords.toUtf8() + '\n';
-        input += "Path-Name: " + d.path.toUtf8() + "\nContent-Length: " +
-                 QByteArray::number(content.size()) + "\nDocument-Type: TXT*\n\n" + content;
+        input += "Path-Name: " + d.path.toUtf8() +
+                 "\nContent-Length: " + QByteArray::number(content.size()) +
+                 "\nDocument-Type: TXT*\n\n" + content;
     }
     QDir().mkpath(QFileInfo(indexPath).absolutePath());
-    const ProcessResult r = run(QStringLiteral(LW_SWISHE_PROGRAM),
-                                {QStringLiteral("-c"), QStringLiteral(LW_CLIPART_SWISH_CONF),
-                                 QStringLiteral("-S"), QStringLiteral("prog"), QStringLiteral("-i"),
-                                 QStringLiteral("stdin"), QStringLiteral("-v"), QStringLiteral("0"),
-                                 QStringLiteral("-f"), indexPath},
-                                input);
+    const ProcessResult r =
+        run(QStringLiteral(LW_SWISHE_PROGRAM),
+            {QStringLiteral("-c"), QStringLiteral(LW_CLIPART_SWISH_CONF), QStringLiteral("-S"),
+             QStringLiteral("prog"), QStringLiteral("-i"), QStringLiteral("stdin"),
+             QStringLiteral("-v"), QStringLiteral("0"), QStringLiteral("-f"), indexPath},
+            input);
     return r.exitCode == 0 && QFileInfo::exists(indexPath);
 }
 

@@ -33,9 +33,9 @@ TEST(CCSwishIndexer, TokenizeQuery)
         {u"red car", u"red* car* not (red car)"},
         {u"ox", u"ox not (ox)"},
         {u"bird*", u"bird* not (bird*)"},
-        {u"", u" not ()"},                          // only the "not" clause
-        {u"a to ox", u"a to ox not (a to ox)"},     // short words stay exact
-        {u"café", u"café* not (café)"},             // four characters, one of them accented
+        {u"", u" not ()"},                           // only the "not" clause
+        {u"a to ox", u"a to ox not (a to ox)"},      // short words stay exact
+        {u"café", u"café* not (café)"},              // four characters, one of them accented
         {u"red  car", u"red*  car* not (red  car)"}, // split at single spaces
     };
     for (const auto &c : cases) {
@@ -51,15 +51,17 @@ TEST(CCSwishIndexer, ItemForIndexedPath)
         const char *path, *name, *hint;
     } cases[] = {
         {"Animals/bird.pdf,Bird", "bird.pdf", "Bird"},
-        {"bird.pdf", "bird.pdf", "bird.pdf"},          // no comma: the hint is the name
+        {"bird.pdf", "bird.pdf", "bird.pdf"}, // no comma: the hint is the name
         {"/a/b/c d.jpg,Two words,extra", "c d.jpg", "Two words"},
         {"x.pdf,", "x.pdf", ""},
         {"dir/x.pdf,,later", "x.pdf", ""},
     };
     for (const auto &c : cases) {
         const QVariantMap item = CCSwishIndexer::itemForIndexedPath(QString::fromUtf8(c.path));
-        EXPECT_EQ(item.value(QStringLiteral("name")).toString(), QString::fromUtf8(c.name)) << c.path;
-        EXPECT_EQ(item.value(QStringLiteral("hint")).toString(), QString::fromUtf8(c.hint)) << c.path;
+        EXPECT_EQ(item.value(QStringLiteral("name")).toString(), QString::fromUtf8(c.name))
+            << c.path;
+        EXPECT_EQ(item.value(QStringLiteral("hint")).toString(), QString::fromUtf8(c.hint))
+            << c.path;
     }
 }
 
@@ -112,8 +114,8 @@ TEST_F(KeywordSearch, ExactMatchesComeFirstThenPrefixMatches)
           "crow.png"}},
         {"apple", {"apple.pdf"}},
         {"ox", {}},
-        {"", {}},      // both queries are refused by the library
-        {"café", {}},  // no ASCII form
+        {"", {}},       // both queries are refused by the library
+        {"café", {}},   // no ASCII form
         {"bird (", {}}, // unbalanced parenthesis
     };
     for (const auto &c : cases) {
@@ -132,9 +134,9 @@ TEST_F(KeywordSearch, QueriesAnswerItemsOrNothing)
     ASSERT_EQ(apple->size(), 1);
     EXPECT_EQ(apple->first().value(QStringLiteral("hint")).toString(), QStringLiteral("apple.pdf"));
     EXPECT_EQ(index->queryString(QStringLiteral("nothing")), QList<QVariantMap>());
-    for (const QString &refused : {QStringLiteral("caf\u00e9"), QStringLiteral("\u0142ódź"),
-                                   QStringLiteral("bird\u20ac"), QStringLiteral("("),
-                                   QString(QChar(u'\0')) + QStringLiteral("bird")}) {
+    for (const QString &refused :
+         {QStringLiteral("caf\u00e9"), QStringLiteral("\u0142ódź"), QStringLiteral("bird\u20ac"),
+          QStringLiteral("("), QString(QChar(u'\0')) + QStringLiteral("bird")}) {
         EXPECT_FALSE(index->queryString(refused)) << refused.toStdString();
     }
 }
@@ -146,9 +148,9 @@ TEST(CCSwishIndexerFailures, MissingOrDamagedIndexGivesNoResults)
     ASSERT_TRUE(lwtest::writeFile(dir.filePath(QStringLiteral("garbage.idx.prop")), "nor this"));
     ASSERT_TRUE(lwtest::writeFile(dir.filePath(QStringLiteral("empty.idx")), ""));
     ASSERT_TRUE(lwtest::writeFile(dir.filePath(QStringLiteral("noprop.idx")), "x"));
-    for (const QString &name : {QStringLiteral("missing.idx"), QStringLiteral("garbage.idx"),
-                                QStringLiteral("empty.idx"), QStringLiteral("noprop.idx"),
-                                QStringLiteral("a\"quote.idx"), QString()}) {
+    for (const QString &name :
+         {QStringLiteral("missing.idx"), QStringLiteral("garbage.idx"), QStringLiteral("empty.idx"),
+          QStringLiteral("noprop.idx"), QStringLiteral("a\"quote.idx"), QString()}) {
         lwtest::WarningCatcher catcher;
         const QString path = name.isEmpty() ? QString() : dir.filePath(name);
         EXPECT_FALSE(CCSwishIndexer::initWithIndex(path)) << name.toStdString();

@@ -56,7 +56,8 @@ TEST(ShippedClipArt, BuiltIndexFindsThePictures)
         const QString file = item.value(QStringLiteral("name")).toString();
         EXPECT_TRUE(QFileInfo(CCEnvironment::clipArtPath() + "/" + file).isFile())
             << file.toStdString();
-        shape = shape || item.value(QStringLiteral("hint")).toString() == QStringLiteral("5-Point Star");
+        shape = shape ||
+                item.value(QStringLiteral("hint")).toString() == QStringLiteral("5-Point Star");
     }
     EXPECT_TRUE(shape);
     EXPECT_FALSE(collection.pathsForKeywords({QStringLiteral("tre")}).isEmpty()); // prefix

@@ -32,7 +32,8 @@ TEST(KeywordTree, DescendsOneCharacterPerLevelAndCollectsChildrenFirst)
     // c -> a -> r (car.pdf), a -> t (cat.pdf); "ca" itself holds cab.pdf.
     const QVariantMap car{{QStringLiteral("values"), QVariantList{item("car.pdf")}}};
     const QVariantMap cat{{QStringLiteral("values"), QVariantList{item("cat.pdf")}}};
-    const QVariantMap ca{{QStringLiteral("r"), car}, {QStringLiteral("t"), cat},
+    const QVariantMap ca{{QStringLiteral("r"), car},
+                         {QStringLiteral("t"), cat},
                          {QStringLiteral("values"), QVariantList{item("cab.pdf")}}};
     const QVariantMap tree{{QStringLiteral("c"), QVariantMap{{QStringLiteral("a"), ca}}},
                            {QStringLiteral("d"), QStringLiteral("not a node")}};
@@ -48,7 +49,8 @@ TEST(KeywordTree, DescendsOneCharacterPerLevelAndCollectsChildrenFirst)
         {"d", {}}, // a key whose value is no map leads nowhere
     };
     for (const auto &c : cases) {
-        const auto found = ClipArtCollection::searchWithKeyword(QString::fromUtf8(c.keyword), &tree);
+        const auto found =
+            ClipArtCollection::searchWithKeyword(QString::fromUtf8(c.keyword), &tree);
         ASSERT_TRUE(found) << c.keyword;
         EXPECT_EQ(names(*found), c.expected) << c.keyword;
     }
@@ -63,13 +65,10 @@ TEST(CCArtElement, HaveWord)
         const char *typed;
         bool expected;
     } cases[] = {
-        {"exa", true},       // seven letters need three
-        {"ex", false},
-        {"EXAMPLE", true},
-        {"examples", false}, // longer than the keyword
-        {"bird", true},      // nine letters need four
-        {"bir", false},
-        {"house", false},    // not a beginning
+        {"exa", true},                                          // seven letters need three
+        {"ex", false},  {"EXAMPLE", true}, {"examples", false}, // longer than the keyword
+        {"bird", true},                                         // nine letters need four
+        {"bir", false}, {"house", false},                       // not a beginning
     };
     for (const auto &c : cases) {
         EXPECT_EQ(element.haveWord(QString::fromUtf8(c.typed)), c.expected) << c.typed;
@@ -116,8 +115,8 @@ TEST(CCArtElement, UnreadableWordListGivesNothing)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(lwtest::writeFile(dir.filePath(QStringLiteral("bad.xml")), "<ClipArt><Art>"));
-    for (const QString &path : {dir.filePath(QStringLiteral("missing.xml")),
-                                dir.filePath(QStringLiteral("bad.xml"))}) {
+    for (const QString &path :
+         {dir.filePath(QStringLiteral("missing.xml")), dir.filePath(QStringLiteral("bad.xml"))}) {
         lwtest::WarningCatcher catcher;
         ClipArtFiles files;
         files.wordList = path;
@@ -141,13 +140,14 @@ TEST(ClipArtCollection, KeywordsForCategory)
     {
         lwtest::WarningCatcher catcher;
         EXPECT_FALSE(collection.getKeywordsListForCategory(QStringLiteral("Food")));
-        EXPECT_EQ(catcher.warnings(),
-                  QStringList{QStringLiteral("There aren't keywords for specified category 'Food'")});
+        EXPECT_EQ(catcher.warnings(), QStringList{QStringLiteral(
+                                          "There aren't keywords for specified category 'Food'")});
     }
     files.categoryKeywords = dir.filePath(QStringLiteral("missing.xml"));
     lwtest::WarningCatcher catcher;
     EXPECT_FALSE(ClipArtCollection(files).getKeywordsListForCategory(QStringLiteral("Pets")));
-    EXPECT_EQ(catcher.warnings(), QStringList{QStringLiteral("There aren't clipart categories list")});
+    EXPECT_EQ(catcher.warnings(),
+              QStringList{QStringLiteral("There aren't clipart categories list")});
 }
 
 } // namespace
