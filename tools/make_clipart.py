@@ -17,6 +17,7 @@ import concurrent.futures
 import html
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -78,7 +79,7 @@ KEYWORDS = {
     "Industry": ["industry", "industrial", "factory", "machine", "gear", "crane", "oil"],
     "Kids": ["kid", "kids", "child", "children", "toy", "baby"],
     "Maps & Flags": ["map", "flag", "globe", "country"],
-    "Military": ["military", "army", "soldier", "tank", "weapon", "gun", "sword", "navy"],
+    "Military": ["military", "army", "soldier", "weapon", "gun", "sword", "warship"],
     "Music": ["music", "guitar", "piano", "drum", "note", "instrument", "violin"],
     "Nature": ["nature", "landscape", "mountain", "sun", "cloud", "weather", "rain", "snow",
                "sea", "river"],
@@ -103,7 +104,8 @@ KEYWORDS = {
 BASIC_SHAPES = "Basic Shapes"
 PER_CATEGORY = 12           # pictures per category in the committed set
 LARGEST_SVG = 18000         # bytes; larger drawings make large PDF files
-LARGEST_PDF = 40000
+LARGER_SVG = 40000          # for categories that the first pass leaves short
+LARGEST_PDF = 60000
 THUMBNAIL = 128             # pixels, longer side
 
 
@@ -111,6 +113,21 @@ def ascii_words(text):
     """Lower-case ASCII words of a text, accents dropped (the index and its queries are ASCII)."""
     plain = unicodedata.normalize("NFKD", text).encode("ascii", "ignore").decode("ascii")
     return re.findall(r"[a-z0-9]+", plain.lower())
+
+
+def unescaped(text):
+    """Text of the metadata: some titles are escaped twice, and some hold UTF-8 read as
+    Latin-1 ("LÃ©zard")."""
+    for _ in range(3):
+        plain = html.unescape(text)
+        if plain == text:
+            break
+        text = plain
+    try:
+        repaired = text.encode("latin-1").decode("utf-8")
+        return repaired
+    except UnicodeError:
+        return text
 
 
 def clean_hint(text):
@@ -130,8 +147,8 @@ def read_metadata(path):
     if subject:
         items = re.findall(r"<rdf:li>(.*?)</rdf:li>", subject.group(1), re.S)
         for item in items or [subject.group(1)]:
-            keywords.extend(ascii_words(html.unescape(re.sub(r"<[^>]*>", " ", item))))
-    return (html.unescape(title.group(1)).strip() if title else ""), keywords
+            keywords.extend(ascii_words(unescaped(re.sub(r"<[^>]*>", " ", item))))
+    return (unescaped(title.group(1)).strip() if title else ""), keywords
 
 
 def folder_category(relative_dir):
@@ -290,28 +307,39 @@ def write_collection(content, pictures, resources=None):
 
 
 def choose_bundle(pictures):
-    """Up to PER_CATEGORY small pictures per category, in sorted order; each picture is listed
-    only in the categories it was chosen for."""
-    chosen, taken = [], {}
+    """Up to PER_CATEGORY small pictures per category, in sorted order, one per title (so a set
+    of variants counts once); a category left short also takes larger drawings. Each picture
+    is listed only in the categories it was chosen for."""
+    chosen, taken, titles = [], {}, {}
     for category in sorted(KEYWORDS):
         count = 0
-        for p in pictures:
-            if count == PER_CATEGORY:
-                break
-            if category not in p["categories"] or p["size"] > LARGEST_SVG or not p["words"]:
-                continue
-            if p["file"] in taken:
-                entry = taken[p["file"]]
-            else:
-                entry = dict(p, categories=[])
-                taken[p["file"]] = entry
-                chosen.append(entry)
-            entry["categories"].append(category)
-            count += 1
+        for largest in (LARGEST_SVG, LARGER_SVG):
+            for p in pictures:
+                if count == PER_CATEGORY:
+                    break
+                if category not in p["categories"] or p["size"] > largest or not p["words"]:
+                    continue
+                title = p["hint"].lower()
+                entry = taken.get(p["file"])
+                if entry is None and title in titles:
+                    continue
+                if entry is not None and category in entry["categories"]:
+                    continue
+                if entry is None:
+                    entry = dict(p, categories=[])
+                    taken[p["file"]] = entry
+                    titles[title] = entry
+                    chosen.append(entry)
+                entry["categories"].append(category)
+                count += 1
     return chosen
 
 
 def bundle(resources):
+    # Start from nothing, so that no picture of an earlier choice stays behind.
+    for folder in ("ClipArt/Images", "ClipArt/Thumbnails", "ClipArt/English.lproj/CategoriesIndex",
+                   "Vignetta"):
+        shutil.rmtree(os.path.join(resources, folder), ignore_errors=True)
     pictures = choose_bundle(package_pictures(BUNDLE_SKIPPED)) + basic_shape_pictures()
     content = resources
     kept, _ = write_collection(content, pictures, resources)
