@@ -4,6 +4,7 @@
 #include "CCSwishIndexer.h"
 #include "ClipArtCollection.h"
 #include "ClipArtTestSupport.h"
+#include "PictureItem.h"
 
 #include "../layouts/WarningCatcher.h"
 
@@ -62,6 +63,24 @@ TEST(CCSwishIndexer, ItemForIndexedPath)
             << c.path;
         EXPECT_EQ(item.value(QStringLiteral("hint")).toString(), QString::fromUtf8(c.hint))
             << c.path;
+    }
+}
+
+TEST(PictureItem, CaptionIsTheHintOrTheNameWithoutExtension)
+{
+    const struct {
+        const char *name, *hint, *caption;
+    } cases[] = {
+        {"bird.pdf", "Bird", "Bird"},
+        {"bird.pdf", "", "bird"},
+        {"Animals/old.bird.jpg", "", "old.bird"},
+        {"noextension", "", "noextension"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(PictureItem::caption(
+                      PictureItem::make(QString::fromUtf8(c.name), QString::fromUtf8(c.hint))),
+                  QString::fromUtf8(c.caption))
+            << c.name;
     }
 }
 
