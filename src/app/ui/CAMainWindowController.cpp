@@ -14,6 +14,7 @@
 #include "ExportCommands.h"
 #include "FormatCommands.h"
 #include "GuidelineCommands.h"
+#include "MapSearchCommands.h"
 #include "ObjectCommands.h"
 #include "PageCommands.h"
 #include "PageNavigatorCommands.h"
@@ -42,6 +43,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<SpellingCommands>(*this));
     addCommandSet(std::make_unique<PageNavigatorCommands>(*this));
     addCommandSet(std::make_unique<ExportCommands>(*this));
+    addCommandSet(std::make_unique<MapSearchCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     // The side catalog opens on the pane shown last.
     catalogTabView()->selectTabViewWithIdentifier(CAEnvironment::catalogDesignItemId());

@@ -37,7 +37,7 @@ QString caption(const char *text)
     return lableFor(cc(text), colonLabel);
 }
 
-QComboBox *colorModelPopUp(QWidget *parent)
+QComboBox *makeColorModelPopUp(QWidget *parent)
 {
     auto *popUp = new QComboBox(parent);
     popUp->addItem(cc("RGB"), 0);
@@ -131,8 +131,9 @@ void CCExportAccViewController::buildOptionsWindow()
 
     m_tiffSubView = new QWidget(m_optionsWindow);
     m_optionsTIFFResolution = resolutionSpin(m_tiffSubView);
+    // Made in the order shown, which is the order Tab follows.
+    m_optionsTIFFColorModel = makeColorModelPopUp(m_tiffSubView);
     m_optionsTIFFUseCompression = new QCheckBox(cc("Use LZW compression"), m_tiffSubView);
-    m_optionsTIFFColorModel = colorModelPopUp(m_tiffSubView);
     auto *tiff = new QFormLayout(m_tiffSubView);
     tiff->addRow(caption("TIFF resolution (dpi)"), m_optionsTIFFResolution);
     tiff->addRow(caption("Color Model"), m_optionsTIFFColorModel);
@@ -143,7 +144,7 @@ void CCExportAccViewController::buildOptionsWindow()
     m_optionsCompressionFactor = new QSlider(Qt::Horizontal, m_jpegSubView);
     m_optionsCompressionFactor->setRange(
         0, int(ExportOptionsForm::kMaximumCompressionFactor) * kQualitySteps);
-    m_optionsJPEGColorModel = colorModelPopUp(m_jpegSubView);
+    m_optionsJPEGColorModel = makeColorModelPopUp(m_jpegSubView);
     auto *ends = new QHBoxLayout;
     ends->addWidget(new QLabel(cc("Low"), m_jpegSubView));
     ends->addStretch(1);

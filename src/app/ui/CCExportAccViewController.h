@@ -8,11 +8,13 @@
 
 #include "ExportOptionsForm.h"
 
+#include <QDialog>
+
 #include <QObject>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
-class QDialog;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -83,11 +85,12 @@ private:
     void setBleedInPoints(double points);
 
     UserDefaults &m_defaults;
-    QDialog *m_exportDialog = nullptr;
+    // Children of the document window, which may go first.
+    QPointer<QDialog> m_exportDialog;
     QComboBox *m_savePopup = nullptr;
     QPushButton *m_saveOptions = nullptr;
 
-    QDialog *m_optionsWindow = nullptr;
+    QPointer<QDialog> m_optionsWindow;
     QWidget *m_topSubView = nullptr;
     QWidget *m_bottomSubView = nullptr;
     QWidget *m_pdfSubView = nullptr;
