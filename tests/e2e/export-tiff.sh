@@ -52,9 +52,18 @@ shot 4-options
 xdotool key --clearmodifiers Return
 sleep 1
 shot 5-export-dialog-again
+# Without a window manager nothing gives the Export dialog the focus back: give it.
+focus_export() {
+    local w
+    w=\$(xdotool search --onlyvisible --name '^Export\$' | tail -1)
+    xdotool windowfocus --sync \$w
+    sleep 0.3
+}
+focus_export
 xdotool key --clearmodifiers Return
 sleep 2
 shot 6-file-panel
+focus_export
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "$target"
 xdotool key --clearmodifiers Return

@@ -268,8 +268,12 @@ def menu_rows(before_png, after_png):
                b[(y * width + x) * 3:(y * width + x) * 3 + 3]]
     if not changed:
         return []
-    # The menu is the changed block below the menu bar: the largest run of changed rows.
-    ys = sorted({y for _, y in changed})
+    # The menu is the largest run of rows changed over a menu's width (the highlighted title
+    # in the menu bar above it changes only a short stretch of its rows).
+    per_row = {}
+    for _, y in changed:
+        per_row[y] = per_row.get(y, 0) + 1
+    ys = sorted(y for y, count in per_row.items() if count >= 50)
     runs, start, last = [], ys[0], ys[0]
     for y in ys[1:]:
         if y != last + 1:

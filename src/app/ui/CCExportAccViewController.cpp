@@ -88,6 +88,9 @@ void CCExportAccViewController::buildExportDialog(QWidget *parentWindow)
     auto *ok = new QPushButton(cc("Export"), m_exportDialog);
     ok->setObjectName(QStringLiteral("exportButton"));
     ok->setDefault(true);
+    // Return exports (and OK closes the options) whichever button has the focus.
+    m_saveOptions->setAutoDefault(false);
+    cancel->setAutoDefault(false);
 
     auto *formatLine = new QHBoxLayout;
     formatLine->addWidget(new QLabel(caption("Format"), m_exportDialog));
@@ -170,6 +173,7 @@ void CCExportAccViewController::buildOptionsWindow()
     m_exportCancel = new QPushButton(cc("Cancel"), m_bottomSubView);
     m_exportOK = new QPushButton(cc("OK"), m_bottomSubView);
     m_exportOK->setDefault(true);
+    m_exportCancel->setAutoDefault(false);
     auto *bottom = new QHBoxLayout(m_bottomSubView);
     bottom->addStretch(1);
     bottom->addWidget(m_exportCancel);
