@@ -121,3 +121,50 @@ TEST_F(WindowToolbarItemsTest, DataFieldAndAddressPanelItems)
 }
 
 } // namespace
+
+#include "CDDString.h"
+#include "CFTAAddressPanel.h"
+#include "CFTCoreDoc.h"
+#include "TextCategory.h"
+
+#include <QDir>
+
+namespace {
+
+// A preference change makes the application refresh every window: each address block shows
+// its person's values again, even where its own text went stale; nothing becomes an undo step.
+TEST(WindowUpdateComponentsTest, RefillsEveryAddressBlockFromTheCurrentPersons)
+{
+    ApplicationServices::install();
+    CADocument document(documentType(0), CADocument::ForReading{});
+    const QString example =
+        QDir(QStringLiteral(LW_TEST_DATA_DIR "/../..")).absoluteFilePath("examples/envelope-10.lwdoc");
+    QString error;
+    ASSERT_TRUE(document.readFromPath(example, &error)) << error.toStdString();
+    ASSERT_NE(document.currentPerson(true), nullptr);
+    CAMainWindowController window(&document);
+    document.undoManager().removeAllActions();
+
+    QList<CFTAAddressPanel *> blocks;
+    QStringList cities;
+    for (CFTComponent *object : document.ftDocument()->GetComponents(0, false, false)) {
+        if (auto *block = dynamic_cast<CFTAAddressPanel *>(object)) {
+            CFTText *city = block->getAddressComponentWithTextCategory(textCategoryCity);
+            ASSERT_NE(city, nullptr);
+            blocks << block;
+            cities << city->GetTextData();
+            city->SetString(CDDString(QStringLiteral("Stale")));
+        }
+    }
+    ASSERT_EQ(blocks.size(), 2);
+    window.updateComponents();
+    for (int i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i]->getAddressComponentWithTextCategory(textCategoryCity)->GetTextData(),
+                  cities[i]);
+        EXPECT_NE(cities[i], QStringLiteral("Stale"));
+    }
+    document.undoManager().closeOpenGroups();
+    EXPECT_FALSE(document.undoManager().canUndo());
+}
+
+} // namespace

@@ -18,6 +18,7 @@
 #include "ObjectCommands.h"
 #include "PageCommands.h"
 #include "PageNavigatorCommands.h"
+#include "Person.h"
 #include "PictureCommands.h"
 #include "SpellingCommands.h"
 #include "Strings.h"
@@ -74,6 +75,27 @@ void CAMainWindowController::showFIMBarcode()
         app->mFIMBarcodeVisible = !app->mFIMBarcodeVisible;
         docView()->setNeedsDisplay();
     }
+}
+
+void CAMainWindowController::updateComponents()
+{
+    CADocument *doc = document();
+    if (!doc) {
+        return;
+    }
+    std::optional<Person> recipient, sender;
+    if (const Person *to = doc->currentPerson(true)) {
+        recipient = *to;
+    }
+    if (const Person *from = doc->currentPerson(false)) {
+        sender = *from;
+    }
+    doc->setCurrentPerson(std::nullopt, true, true, true);
+    doc->setCurrentPerson(std::nullopt, false, true, true);
+    doc->setCurrentPerson(recipient, true, true, true);
+    doc->setCurrentPerson(sender, false, true, true);
+    docView()->selectionChanged();
+    docView()->setNeedsDisplay();
 }
 
 bool CAMainWindowController::respondsToAction(const QString &action) const
