@@ -11,8 +11,7 @@ namespace lw {
 namespace {
 
 constexpr std::array<textCategory, 5> kSearchedCategories = {
-    textCategoryStreet, textCategoryCity, textCategoryZIP, textCategoryState,
-    textCategoryCountry};
+    textCategoryStreet, textCategoryCity, textCategoryZIP, textCategoryState, textCategoryCountry};
 
 } // namespace
 

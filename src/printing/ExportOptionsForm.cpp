@@ -138,8 +138,7 @@ ExportOptionsForm::Values ExportOptionsForm::load(Format format, const QVariantM
     values.printCutMarks = dictionary.value(kPrintCutMarks).toBool();
     values.useTIFFCompression = dictionary.value(kUseTIFFCompression).toBool();
     if (hasColorModel(format)) {
-        values.colorModel =
-            finiteNumber(dictionary.value(kColorModel), 0.0) == 1.0 ? 1 : 0;
+        values.colorModel = finiteNumber(dictionary.value(kColorModel), 0.0) == 1.0 ? 1 : 0;
     }
     if (hasTextToCurves(format)) {
         values.convertTextToCurves = dictionary.value(kConvertTextToCurves).toBool();
@@ -164,15 +163,14 @@ QVariantMap ExportOptionsForm::store(Format format, const Values &values)
                                  values.resolution <= kMaximumResolution;
     dictionary.insert(kResolution, resolutionShown ? values.resolution : kDefaultResolution);
     dictionary.insert(kCompressionFactor,
-                      hasQuality(format) ? std::clamp(values.compressionFactor, 0.0,
-                                                      kMaximumCompressionFactor)
-                                         : 0.0);
+                      hasQuality(format)
+                          ? std::clamp(values.compressionFactor, 0.0, kMaximumCompressionFactor)
+                          : 0.0);
     dictionary.insert(kUseTIFFCompression, values.useTIFFCompression);
     dictionary.insert(kColorModel, hasColorModel(format) && values.colorModel == 1 ? 1 : 0);
     dictionary.insert(kPDFFilterName, Strings::cc(QStringLiteral("None")));
     dictionary.insert(kPDFFilterPath, QString());
-    dictionary.insert(kConvertTextToCurves,
-                      hasTextToCurves(format) && values.convertTextToCurves);
+    dictionary.insert(kConvertTextToCurves, hasTextToCurves(format) && values.convertTextToCurves);
     return dictionary;
 }
 
@@ -195,10 +193,8 @@ void ExportOptionsForm::seedDefaults(UserDefaults &defaults)
             defaults.setObject(key, PropertyList::fromVariant(values));
         }
     };
-    seed(QStringLiteral("FTExportOptions"), {{kBleedsSize, 9.0},
-                                             {kPrintCutMarks, false},
-                                             {kUseBleeds, true},
-                                             {kResolution, 600}});
+    seed(QStringLiteral("FTExportOptions"),
+         {{kBleedsSize, 9.0}, {kPrintCutMarks, false}, {kUseBleeds, true}, {kResolution, 600}});
     seed(DocumentExporter::optionsKey(Format::JPEG), {{kBleedsSize, 9.0},
                                                       {kPrintCutMarks, false},
                                                       {kUseBleeds, false},

@@ -37,7 +37,7 @@ public:
         int resolution = 600;           // the format's resolution field (TIFF, JPEG, EPS)
         double compressionFactor = 7.0; // the JPEG quality slider, 0-10
         bool useTIFFCompression = false;
-        int colorModel = 0; // the format's colour-model pop-up: 0 RGB, 1 CMYK
+        int colorModel = 0;               // the format's colour-model pop-up: 0 RGB, 1 CMYK
         bool convertTextToCurves = false; // the PDF or EPS check box
         friend bool operator==(const Values &, const Values &) = default;
     };

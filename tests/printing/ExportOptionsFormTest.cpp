@@ -1,8 +1,8 @@
 // The export options window's rules without widgets: what a stored dictionary shows, the
 // defaults written before an export, the bleed step per display unit; and an image export
 // cancelled while its page is drawn leaves no file.
-#include "DocumentExporter.h"
 #include "ExportOptionsForm.h"
+#include "DocumentExporter.h"
 #include "ExportTestSupport.h"
 #include "PropertyList.h"
 #include "UserDefaults.h"
@@ -18,8 +18,8 @@ using Values = ExportOptionsForm::Values;
 
 namespace {
 
-Values values(double bleed, bool useBleeds, bool marks, int resolution, double quality,
-              bool lzw, int model, bool curves)
+Values values(double bleed, bool useBleeds, bool marks, int resolution, double quality, bool lzw,
+              int model, bool curves)
 {
     return {bleed, useBleeds, marks, resolution, quality, lzw, model, curves};
 }
@@ -34,22 +34,36 @@ TEST(ExportOptionsFormTest, LoadsStoredDictionaries)
     };
     const QList<Case> cases = {
         {"nothing stored", Format::TIFF, {}, values(0, false, false, 600, 7.0, false, 0, false)},
-        {"resolution 0 counts as 600", Format::JPEG, {{"Resolution", 0}, {"CompressionFactor", 3.0}},
+        {"resolution 0 counts as 600",
+         Format::JPEG,
+         {{"Resolution", 0}, {"CompressionFactor", 3.0}},
          values(0, false, false, 600, 3.0, false, 0, false)},
-        {"CMYK TIFF", Format::TIFF,
+        {"CMYK TIFF",
+         Format::TIFF,
          {{"Resolution", 300}, {"ColorModel", 1}, {"UseTIFFCompression", true}},
          values(0, false, false, 300, 7.0, true, 1, false)},
-        {"colour model unknown", Format::JPEG, {{"ColorModel", 7}},
+        {"colour model unknown",
+         Format::JPEG,
+         {{"ColorModel", 7}},
          values(0, false, false, 600, 7.0, false, 0, false)},
-        {"PDF has no colour model", Format::PDF, {{"ColorModel", 1}, {"ConvertTextToCurves", true}},
+        {"PDF has no colour model",
+         Format::PDF,
+         {{"ColorModel", 1}, {"ConvertTextToCurves", true}},
          values(0, false, false, 600, 7.0, false, 0, true)},
-        {"TIFF has no text outlines", Format::TIFF, {{"ConvertTextToCurves", true}},
+        {"TIFF has no text outlines",
+         Format::TIFF,
+         {{"ConvertTextToCurves", true}},
          values(0, false, false, 600, 7.0, false, 0, false)},
-        {"bleed beyond 72 and damaged numbers", Format::EPS,
-         {{"BleedsSize", 500.0}, {"UseBleeds", true}, {"Resolution", "many"},
+        {"bleed beyond 72 and damaged numbers",
+         Format::EPS,
+         {{"BleedsSize", 500.0},
+          {"UseBleeds", true},
+          {"Resolution", "many"},
           {"CompressionFactor", -3.0}},
          values(72, true, false, 600, 0.0, false, 0, false)},
-        {"resolution beyond the field", Format::TIFF, {{"Resolution", 100000}},
+        {"resolution beyond the field",
+         Format::TIFF,
+         {{"Resolution", 100000}},
          values(0, false, false, 600, 7.0, false, 0, false)},
     };
     for (const Case &c : cases) {
@@ -99,14 +113,14 @@ TEST(ExportOptionsFormTest, ImageExportCancelledAfterDrawingLeavesNoFile)
         const QString path = folder.filePath(QStringLiteral("out"));
         int asked = 0;
         QString error;
-        const bool done = DocumentExporter::exportToFile(
-            *document, format, {}, 0, false, {}, path, &error,
-            [&asked](int current, int low, int high) {
-                EXPECT_EQ(current, 1);
-                EXPECT_EQ(low, 1);
-                EXPECT_EQ(high, 1);
-                return ++asked < 2;
-            });
+        const bool done =
+            DocumentExporter::exportToFile(*document, format, {}, 0, false, {}, path, &error,
+                                           [&asked](int current, int low, int high) {
+                                               EXPECT_EQ(current, 1);
+                                               EXPECT_EQ(low, 1);
+                                               EXPECT_EQ(high, 1);
+                                               return ++asked < 2;
+                                           });
         EXPECT_FALSE(done);
         EXPECT_EQ(asked, 2);
         EXPECT_EQ(error, QStringLiteral("The export was cancelled."));

@@ -74,10 +74,9 @@ public:
     }
 };
 
-const QStringList kOptionKeys = {"BleedsSize",         "PrintCutMarks", "UseBleeds",
-                                 "Resolution",         "CompressionFactor",
-                                 "UseTIFFCompression", "ColorModel",    "PDFFilterName",
-                                 "PDFFilterPath",      "ConvertTextToCurves"};
+const QStringList kOptionKeys = {
+    "BleedsSize",         "PrintCutMarks", "UseBleeds",     "Resolution",    "CompressionFactor",
+    "UseTIFFCompression", "ColorModel",    "PDFFilterName", "PDFFilterPath", "ConvertTextToCurves"};
 
 class ExportDialogTest : public CommandsFixture
 {
@@ -127,7 +126,11 @@ protected:
             .toMap();
     }
     // Ends the Export dialog with "Export"; the prompts answer the file name.
-    void acceptExportDialog() { presenter.dones.at(presenter.sheets.indexOf(accessory()->exportDialog()))(QDialog::Accepted); }
+    void acceptExportDialog()
+    {
+        presenter.dones.at(presenter.sheets.indexOf(accessory()->exportDialog()))(
+            QDialog::Accepted);
+    }
 
     FakePresenter presenter;
     FakePrompts prompts;
@@ -156,21 +159,37 @@ TEST_F(ExportDialogTest, OptionsWindowShowsAndStoresEachFormatsOptions)
         return o;
     };
     const QList<Case> cases = {
-        {Format::PDF, Section::Pdf,
-         {{"Resolution", 600}, {"CompressionFactor", 0.0}, {"ColorModel", 0},
-          {"ConvertTextToCurves", true}, {"UseTIFFCompression", true}},
+        {Format::PDF,
+         Section::Pdf,
+         {{"Resolution", 600},
+          {"CompressionFactor", 0.0},
+          {"ColorModel", 0},
+          {"ConvertTextToCurves", true},
+          {"UseTIFFCompression", true}},
          opts(600, 0.0, true, 0, true)},
-        {Format::TIFF, Section::Tiff,
-         {{"Resolution", 300}, {"CompressionFactor", 0.0}, {"ColorModel", 1},
-          {"ConvertTextToCurves", false}, {"UseTIFFCompression", true}},
+        {Format::TIFF,
+         Section::Tiff,
+         {{"Resolution", 300},
+          {"CompressionFactor", 0.0},
+          {"ColorModel", 1},
+          {"ConvertTextToCurves", false},
+          {"UseTIFFCompression", true}},
          opts(300, 0.0, true, 1, false)},
-        {Format::JPEG, Section::Jpeg,
-         {{"Resolution", 200}, {"CompressionFactor", 4.5}, {"ColorModel", 1},
-          {"ConvertTextToCurves", false}, {"UseTIFFCompression", true}},
+        {Format::JPEG,
+         Section::Jpeg,
+         {{"Resolution", 200},
+          {"CompressionFactor", 4.5},
+          {"ColorModel", 1},
+          {"ConvertTextToCurves", false},
+          {"UseTIFFCompression", true}},
          opts(200, 4.5, true, 1, false)},
-        {Format::EPS, Section::Eps,
-         {{"Resolution", 1200}, {"CompressionFactor", 0.0}, {"ColorModel", 0},
-          {"ConvertTextToCurves", true}, {"UseTIFFCompression", true}},
+        {Format::EPS,
+         Section::Eps,
+         {{"Resolution", 1200},
+          {"CompressionFactor", 0.0},
+          {"ColorModel", 0},
+          {"ConvertTextToCurves", true},
+          {"UseTIFFCompression", true}},
          opts(1200, 0.0, true, 0, true)},
     };
     for (const Case &c : cases) {
@@ -216,7 +235,8 @@ TEST_F(ExportDialogTest, OptionsWindowShowsAndStoresEachFormatsOptions)
             EXPECT_EQ(dictionary.value(it.key()).toDouble(), it.value().toDouble())
                 << it.key().toStdString();
         }
-        const DocumentExporter::Options read = DocumentExporter::Options::fromDictionary(dictionary);
+        const DocumentExporter::Options read =
+            DocumentExporter::Options::fromDictionary(dictionary);
         EXPECT_DOUBLE_EQ(read.bleed(), c.exporter.bleed());
         EXPECT_EQ(read.printCutMarks, c.exporter.printCutMarks);
         EXPECT_EQ(read.resolution, c.exporter.resolution);
@@ -356,7 +376,8 @@ TEST_F(ExportDialogTest, FailedExportIsShownAndKeepsNoFile)
     openExportDialog(Format::TIFF);
     acceptExportDialog();
     ASSERT_EQ(prompts.errors.size(), 1);
-    EXPECT_TRUE(prompts.errors.first().startsWith(QStringLiteral("The document could not be exported.")));
+    EXPECT_TRUE(
+        prompts.errors.first().startsWith(QStringLiteral("The document could not be exported.")));
     EXPECT_FALSE(QFile::exists(prompts.exportPath));
 }
 

@@ -1,8 +1,12 @@
 // The document window's own items: the View menu's FIM and postal-guideline toggles on each
-// document type, and the toolbar's "Address Panel" and "Data Field" items.
+// document type, the toolbar's "Address Panel" and "Data Field" items, and the refresh of the
+// address objects.
 #include "ActionRouter.h"
 #include "ApplicationServices.h"
 #include "CADocument.h"
+#include "CDDString.h"
+#include "CFTAAddressPanel.h"
+#include "CFTCoreDoc.h"
 #include "CAMainWindowController.h"
 #include "CFTADocument.h"
 #include "CFTAView.h"
@@ -12,10 +16,12 @@
 #include "MainToolbar.h"
 #include "Strings.h"
 #include "ToolCommands.h"
+#include "TextCategory.h"
 #include "ToolbarItems.h"
 #include "UndoManager.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -102,13 +108,13 @@ TEST_F(WindowToolbarItemsTest, DataFieldAndAddressPanelItems)
     for (QAction *item : field->menu()->actions()) {
         titles << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    const QStringList expected = {
-        "Prefix",  "First Name", "Last Name",       "Suffix",          "Middle Name",
-        "Nickname", "Maiden Name", "-",             "Job Title",       "Company",
-        "Department", "-",        "Street",          "City",            "State/Province",
-        "ZIP/Postal Code", "Country", "-",           "Contacts",        "Related Names",
-        "Messaging", "Other",     "Custom",          "-",               "File Data",
-        "Counter"};
+    const QStringList expected = {"Prefix",      "First Name", "Last Name",      "Suffix",
+                                  "Middle Name", "Nickname",   "Maiden Name",    "-",
+                                  "Job Title",   "Company",    "Department",     "-",
+                                  "Street",      "City",       "State/Province", "ZIP/Postal Code",
+                                  "Country",     "-",          "Contacts",       "Related Names",
+                                  "Messaging",   "Other",      "Custom",         "-",
+                                  "File Data",   "Counter"};
     EXPECT_EQ(titles, expected);
 
     // The shared items insert as the menu's do.
@@ -122,13 +128,6 @@ TEST_F(WindowToolbarItemsTest, DataFieldAndAddressPanelItems)
 
 } // namespace
 
-#include "CDDString.h"
-#include "CFTAAddressPanel.h"
-#include "CFTCoreDoc.h"
-#include "TextCategory.h"
-
-#include <QDir>
-
 namespace {
 
 // A preference change makes the application refresh every window: each address block shows
@@ -137,8 +136,8 @@ TEST(WindowUpdateComponentsTest, RefillsEveryAddressBlockFromTheCurrentPersons)
 {
     ApplicationServices::install();
     CADocument document(documentType(0), CADocument::ForReading{});
-    const QString example =
-        QDir(QStringLiteral(LW_TEST_DATA_DIR "/../..")).absoluteFilePath("examples/envelope-10.lwdoc");
+    const QString example = QDir(QStringLiteral(LW_TEST_DATA_DIR "/../.."))
+                                .absoluteFilePath("examples/envelope-10.lwdoc");
     QString error;
     ASSERT_TRUE(document.readFromPath(example, &error)) << error.toStdString();
     ASSERT_NE(document.currentPerson(true), nullptr);

@@ -60,8 +60,8 @@ void selectTag(QComboBox *popUp, int tag)
 
 } // namespace
 
-CCExportAccViewController::CCExportAccViewController(QWidget *parentWindow,
-                                                     UserDefaults &defaults, QObject *parent)
+CCExportAccViewController::CCExportAccViewController(QWidget *parentWindow, UserDefaults &defaults,
+                                                     QObject *parent)
     : QObject(parent), m_defaults(defaults)
 {
     buildExportDialog(parentWindow);
@@ -145,8 +145,8 @@ void CCExportAccViewController::buildOptionsWindow()
     m_jpegSubView = new QWidget(m_optionsWindow);
     m_optionsJPEGResolution = resolutionSpin(m_jpegSubView);
     m_optionsCompressionFactor = new QSlider(Qt::Horizontal, m_jpegSubView);
-    m_optionsCompressionFactor->setRange(
-        0, int(ExportOptionsForm::kMaximumCompressionFactor) * kQualitySteps);
+    m_optionsCompressionFactor->setRange(0, int(ExportOptionsForm::kMaximumCompressionFactor) *
+                                                kQualitySteps);
     m_optionsJPEGColorModel = makeColorModelPopUp(m_jpegSubView);
     auto *ends = new QHBoxLayout;
     ends->addWidget(new QLabel(cc("Low"), m_jpegSubView));
@@ -179,8 +179,7 @@ void CCExportAccViewController::buildOptionsWindow()
     bottom->addWidget(m_exportCancel);
     bottom->addWidget(m_exportOK);
     connect(m_exportOK, &QPushButton::clicked, this, &CCExportAccViewController::exportOK);
-    connect(m_exportCancel, &QPushButton::clicked, this,
-            &CCExportAccViewController::exportCancel);
+    connect(m_exportCancel, &QPushButton::clicked, this, &CCExportAccViewController::exportCancel);
 
     // Top of the window first; which parts show is decided per format.
     auto *layout = new QVBoxLayout(m_optionsWindow);
@@ -294,7 +293,9 @@ void CCExportAccViewController::reset()
     m_units = MeasurementUnits::measurementUnits();
     const double perPoint = convertDotToMeasurementUnits(m_units);
     const QString unitName = nameOfMeasurementUnit(m_units, true);
-    m_optionsSize->setDecimals(m_units == cardUnitsInches ? 3 : m_units == cardUnitsCentimeters ? 2 : 1);
+    m_optionsSize->setDecimals(m_units == cardUnitsInches        ? 3
+                               : m_units == cardUnitsCentimeters ? 2
+                                                                 : 1);
     m_optionsSize->setRange(0.0, ExportOptionsForm::kMaximumBleed * perPoint);
     m_optionsSize->setSingleStep(ExportOptionsForm::bleedIncrement(m_units) * perPoint);
     m_optionsSize->setSuffix(unitName.isEmpty() ? QString()
@@ -313,7 +314,8 @@ void CCExportAccViewController::reset()
     if (QSpinBox *resolution = resolutionField(format)) {
         resolution->setValue(values.resolution);
     }
-    m_optionsCompressionFactor->setValue(int(std::lround(values.compressionFactor * kQualitySteps)));
+    m_optionsCompressionFactor->setValue(
+        int(std::lround(values.compressionFactor * kQualitySteps)));
     exportBleeds();
 }
 

@@ -46,9 +46,8 @@ void CCPDFExportProgressController::setPageNumbers(int current, int low, int hig
     m_low = low;
     m_high = std::max(low, high);
     m_current = std::clamp(current, m_low, m_high);
-    m_pageNumber->setText(Strings::cc(QStringLiteral("%1 of %2"))
-                              .arg(m_current - m_low + 1)
-                              .arg(m_high - m_low + 1));
+    m_pageNumber->setText(
+        Strings::cc(QStringLiteral("%1 of %2")).arg(m_current - m_low + 1).arg(m_high - m_low + 1));
     m_bar->setRange(0, m_high - m_low + 1);
     m_bar->setValue(m_current - m_low);
 }

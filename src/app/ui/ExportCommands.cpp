@@ -74,8 +74,8 @@ void ExportCommands::saveDocumentTo()
     }
     ExportOptionsForm::seedDefaults(UserDefaults::shared());
     if (!m_accessory) {
-        m_accessory = std::make_unique<CCExportAccViewController>(window().window(),
-                                                                  UserDefaults::shared());
+        m_accessory =
+            std::make_unique<CCExportAccViewController>(window().window(), UserDefaults::shared());
     } else {
         m_accessory->preselectRecentFormat();
     }
@@ -110,8 +110,8 @@ bool ExportCommands::exportWithChosenFormat()
     const DocumentExporter::Options options = DocumentExporter::Options::fromDictionary(
         ExportOptionsForm::storedOptions(UserDefaults::shared(), format));
     const int side = window().ftView() ? int(window().ftView()->currentPage()) : 0;
-    const bool allPages = format == DocumentExporter::Format::PDF &&
-                          !CCEnvironment::renderCurrentPageOnly();
+    const bool allPages =
+        format == DocumentExporter::Format::PDF && !CCEnvironment::renderCurrentPageOnly();
     CAPrintInfo printInfo;
     printInfo.dictionary.insert(CCPDFWriteOperation::kDocumentTitleKey, window().displayName());
 
@@ -130,8 +130,8 @@ bool ExportCommands::exportWithChosenFormat()
     }
     if (!cancelled) {
         DocumentPrompts::shared().showError(
-            window().window(),
-            Strings::cc(QStringLiteral("The document could not be exported.")), error);
+            window().window(), Strings::cc(QStringLiteral("The document could not be exported.")),
+            error);
     }
     return false;
 }
