@@ -1,26 +1,29 @@
 // The document window's own items: the View menu's FIM and postal-guideline toggles on each
 // document type, the toolbar's "Address Panel" and "Data Field" items, and the refresh of the
-// address objects.
+// address objects, and the notice of the main window's change.
 #include "ActionRouter.h"
 #include "ApplicationServices.h"
 #include "CADocument.h"
+#include "CAMainWindowController.h"
 #include "CDDString.h"
 #include "CFTAAddressPanel.h"
-#include "CFTCoreDoc.h"
-#include "CAMainWindowController.h"
 #include "CFTADocument.h"
 #include "CFTAView.h"
+#include "CFTCoreDoc.h"
 #include "CommandsTestSupport.h"
+#include "DocumentWindow.h"
 #include "FTDocumentTypes.h"
 #include "MainMenu.h"
 #include "MainToolbar.h"
+#include "NotificationCenter.h"
 #include "Strings.h"
-#include "ToolCommands.h"
 #include "TextCategory.h"
+#include "ToolCommands.h"
 #include "ToolbarItems.h"
 #include "UndoManager.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 
@@ -164,6 +167,34 @@ TEST(WindowUpdateComponentsTest, RefillsEveryAddressBlockFromTheCurrentPersons)
     }
     document.undoManager().closeOpenGroups();
     EXPECT_FALSE(document.undoManager().canUndo());
+}
+
+} // namespace
+
+namespace {
+
+class WindowMainChangeTest : public CommandsFixture
+{
+};
+
+// Becoming the main window announces its canvas as the selection's source, unless a sheet of
+// the window is up; resigning announces no source.
+TEST_F(WindowMainChangeTest, MainWindowChangesAnnounceTheSelectionSource)
+{
+    QList<const void *> senders;
+    const NotificationCenter::Token token = NotificationCenter::shared().addObserver(
+        QStringLiteral("Change Selection Notification"), nullptr,
+        [&senders](const Notification &n) { senders << n.sender; });
+    emit window->window()->activeChanged(true);
+    emit window->window()->activeChanged(false);
+    QDialog sheet(window->window());
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    emit window->window()->activeChanged(true);
+    sheet.hide();
+    NotificationCenter::shared().removeObserver(token);
+    const QList<const void *> expected = {window->docView(), nullptr};
+    EXPECT_EQ(senders, expected);
 }
 
 } // namespace

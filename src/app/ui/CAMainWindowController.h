@@ -26,6 +26,9 @@ public:
     // formatted and filled anew even when its person is unchanged. Not an undo step.
     void updateComponents();
 
+    // Whether a modal sheet (dialog) of the window is showing.
+    bool hasSheet() const;
+
     bool respondsToAction(const QString &selector) const override;
     bool perform(const QString &selector, QAction *action) override;
     MainWindowMenuValidation::Result validationFor(const QString &selector, int tag,
