@@ -109,10 +109,17 @@ TEST_F(MapSearchTest, OneSearchPerSelectedBlockAndNoneWithoutBlocks)
     CFTAAddressPanel *first = block({{textCategoryCity, "Bath"}});
     CFTAAddressPanel *second = block({{textCategoryCity, "York"}});
     auto *shape = box(10, 10, 20, 20);
+    QAction *item = boundItem(Strings::vm(QStringLiteral("Find in Google Maps")) +
+                              QStringLiteral("…"));
+    ASSERT_NE(item, nullptr);
     selectOnly({shape});
+    window->selectionChanged();
     EXPECT_TRUE(isKeyValueMarker(searchValue()));
+    EXPECT_FALSE(item->isEnabled());
     selectOnly({first, shape, second});
+    window->selectionChanged();
     EXPECT_FALSE(isKeyValueMarker(searchValue()));
+    EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(window->commandSet<MapSearchCommands>()->searchInGoogleMaps(), 2);
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(QUrlQuery(opened.at(0)).queryItemValue("q", QUrl::FullyDecoded), " Bath");
