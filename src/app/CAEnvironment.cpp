@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <atomic>
 
@@ -197,6 +198,30 @@ bool CAEnvironment::sendFeedBack() const
         return false;
     }
     return openUrl(QUrl(start + bundleVersion() + QLatin1Char(')'), QUrl::TolerantMode));
+}
+
+QUrl CAEnvironment::mapSearchUrl(const QString &text)
+{
+    QString host = bundleSetting(QStringLiteral("FTMapSearchHost")).trimmed();
+    if (host.isEmpty()) {
+        host = QStringLiteral("maps.google.com");
+    }
+    // The host is a setting: a host name and nothing else (no path, user or query).
+    static const QRegularExpression hostName(
+        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-"
+                       "Za-z0-9])?)*$"));
+    if (!hostName.match(host).hasMatch()) {
+        qWarning("CAEnvironment: unusable map-search host %s", qUtf8Printable(host));
+        return {};
+    }
+    const QByteArray address = "https://" + host.toLatin1() + "/maps?f=q&hl=en&ie=UTF8&q=" +
+                               QUrl::toPercentEncoding(text);
+    return QUrl::fromEncoded(address, QUrl::StrictMode);
+}
+
+bool CAEnvironment::gotoMapSearch(const QString &text)
+{
+    return openUrl(mapSearchUrl(text));
 }
 
 int CAEnvironment::recentExportSaveType()

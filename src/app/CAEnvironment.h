@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -51,6 +52,12 @@ public:
     // While true, edits of an address text are written back into the current contact.
     bool canUpdatePerson() const { return m_canUpdatePerson; }
     void setCanUpdatePerson(bool on) { m_canUpdatePerson = on; }
+
+    // https://<"FTMapSearchHost", else maps.google.com>/maps?f=q&hl=en&ie=UTF8&q=<text>, the
+    // text percent-escaped as UTF-8 (every reserved character too); invalid for an unusable
+    // host. gotoMapSearch opens it in the user's browser.
+    static QUrl mapSearchUrl(const QString &text);
+    static bool gotoMapSearch(const QString &text);
 
     // The format last chosen in the export panel; kept for the run only.
     static int recentExportSaveType();

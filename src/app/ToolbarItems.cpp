@@ -15,6 +15,8 @@ const QString ToolbarItems::kInfo = QStringLiteral("Info Item Identifier");
 const QString ToolbarItems::kShowColors = QStringLiteral("Show Colors Item Identifier");
 const QString ToolbarItems::kShowFonts = QStringLiteral("Show Fonts Item Identifier");
 const QString ToolbarItems::kBarcode = QStringLiteral("BarcodeItemIdentifier");
+const QString ToolbarItems::kAddressPanel = QStringLiteral("AddressPanelItemIdentifier");
+const QString ToolbarItems::kAddressField = QStringLiteral("AddressFieldItemIdentifier");
 const QString ToolbarItems::kGoogleMaps = QStringLiteral("GoToGoogleMapsToolbarItemIdentifier");
 const QString ToolbarItems::kGlyphora = QStringLiteral("Glyphora Item Identifier");
 const QString ToolbarItems::kPrintCards = QStringLiteral("Print cards Item Identifier");
@@ -54,9 +56,9 @@ const std::array<std::pair<const char *, int>, 11> kToolActions{{
 QStringList ToolbarItems::defaultItemIdentifiers(bool showGlyphora)
 {
     return withoutGlyphora({kCollapseClipart, kSeparator, kMediaMode, kSpace, kRadioMode, kZoomMode,
-                            kSpace, kSeparator, kInfo, kShowColors, kShowFonts, kSeparator,
-                            kBarcode, kGoogleMaps, kGlyphora, kSeparator, kPrintCards,
-                            kFlexibleSpace},
+                            kSpace, kAddressPanel, kAddressField, kBarcode, kSeparator, kInfo,
+                            kShowColors, kShowFonts, kSeparator, kGoogleMaps, kGlyphora,
+                            kSeparator, kPrintCards, kFlexibleSpace},
                            showGlyphora);
 }
 
@@ -64,7 +66,8 @@ QStringList ToolbarItems::allowedItemIdentifiers(bool showGlyphora)
 {
     return withoutGlyphora({kCollapseClipart, kMediaMode, kRadioMode, kZoomMode, kInsertPicture,
                             kInfo, kGlyphora, kPrintCards, kShowColors, kShowFonts, kCustomize,
-                            kFlexibleSpace, kSpace, kSeparator, kBarcode, kGoogleMaps},
+                            kFlexibleSpace, kSpace, kSeparator, kBarcode, kGoogleMaps,
+                            kAddressPanel, kAddressField},
                            showGlyphora);
 }
 

@@ -24,6 +24,8 @@ public:
     static const QString kShowColors;
     static const QString kShowFonts;
     static const QString kBarcode;
+    static const QString kAddressPanel; // "AddressPanelItemIdentifier"
+    static const QString kAddressField; // "AddressFieldItemIdentifier"
     static const QString kGoogleMaps;
     static const QString kGlyphora;
     static const QString kPrintCards;

@@ -338,6 +338,18 @@ bool DocumentExporter::exportToFile(const CFTCoreDoc &document, Format format,
     const MissingGlyphReport glyphs(true);
     const std::unique_ptr<CDDDrawer> drawer = makeDrawer(format, options);
     const double bleed = options.bleed();
+    // Image formats are one page: asked before drawing it and once more before writing, so a
+    // cancel during the drawing still leaves no file.
+    const auto goOn = [&progress, error] {
+        if (progress && !progress(1, 1, 1)) {
+            setError(error, QStringLiteral("The export was cancelled."));
+            return false;
+        }
+        return true;
+    };
+    if (format != Format::PDF && !goOn()) {
+        return false;
+    }
     QByteArray data;
     switch (format) {
     case Format::PDF:
@@ -356,7 +368,7 @@ bool DocumentExporter::exportToFile(const CFTCoreDoc &document, Format format,
                         options.imageColorModel(), *drawer, error);
         break;
     }
-    return !data.isEmpty() && writeFileAtomically(path, data, error);
+    return !data.isEmpty() && goOn() && writeFileAtomically(path, data, error);
 }
 
 bool DocumentExporter::writeFileAtomically(const QString &path, const QByteArray &data,

@@ -84,7 +84,9 @@ public:
                  CDDDrawer &drawer, int visiblePage, const CAPrintInfo &printInfo,
                  QString *error = nullptr, const CCPDFWriteOperation::Progress &progress = {});
 
-    // The whole export of `side` (or every page for a PDF with `allPages`) into `path`.
+    // The whole export of `side` (or every page for a PDF with `allPages`) into `path`. The
+    // progress is asked before each PDF page; for the other formats before drawing the page
+    // and before writing the file. Answering false cancels and leaves no file.
     static bool exportToFile(const CFTCoreDoc &document, Format format, const Options &options,
                              int side, bool allPages, const CAPrintInfo &printInfo,
                              const QString &path, QString *error = nullptr,

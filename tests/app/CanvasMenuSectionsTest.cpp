@@ -66,7 +66,7 @@ TEST(CanvasMenuSections, MaskOfTheRespondingObjects)
 TEST(ToolbarItems, ListsAndToolTable)
 {
     const QStringList withText = ToolbarItems::defaultItemIdentifiers(true);
-    EXPECT_EQ(withText.size(), 18);
+    EXPECT_EQ(withText.size(), 20);
     EXPECT_EQ(withText.first(), ToolbarItems::kCollapseClipart);
     EXPECT_EQ(withText.indexOf(ToolbarItems::kRadioMode) + 1,
               withText.indexOf(ToolbarItems::kZoomMode));
@@ -76,7 +76,7 @@ TEST(ToolbarItems, ListsAndToolTable)
         EXPECT_EQ(ToolbarItems::allowedItemIdentifiers(shown).contains(ToolbarItems::kGlyphora),
                   shown);
     }
-    EXPECT_EQ(ToolbarItems::allowedItemIdentifiers(false).size(), 15);
+    EXPECT_EQ(ToolbarItems::allowedItemIdentifiers(false).size(), 17);
 
     const struct {
         const char *action;

@@ -257,6 +257,65 @@ def pages(record_path):
              page.get("Comment", "")) for page in root["Document Contents"]]
 
 
+def menu_rows(before_png, after_png):
+    """Centres of the item rows of a menu that opened between two screenshots, top to bottom:
+    the changed area is the menu; a row is a band of lines holding text (separators, one or
+    two lines thin, are not rows)."""
+    width, height, a = read_ppm(before_png)
+    _, _, b = read_ppm(after_png)
+    changed = [(x, y) for y in range(height) for x in range(0, width, 2)
+               if a[(y * width + x) * 3:(y * width + x) * 3 + 3] !=
+               b[(y * width + x) * 3:(y * width + x) * 3 + 3]]
+    if not changed:
+        return []
+    # The menu is the largest run of rows changed over a menu's width (the highlighted title
+    # in the menu bar above it changes only a short stretch of its rows).
+    per_row = {}
+    for _, y in changed:
+        per_row[y] = per_row.get(y, 0) + 1
+    ys = sorted(y for y, count in per_row.items() if count >= 50)
+    runs, start, last = [], ys[0], ys[0]
+    for y in ys[1:]:
+        if y != last + 1:
+            runs.append((start, last))
+            start = y
+        last = y
+    runs.append((start, last))
+    top, bottom = max(runs, key=lambda r: r[1] - r[0])
+    xs = [x for x, y in changed if top <= y <= bottom]
+    left, right = min(xs), max(xs)
+
+    # The menu's background is its most common colour; ink is anything clearly apart from it
+    # (greyed items included).
+    counts = {}
+    for y in range(top, bottom + 1, 3):
+        for x in range(left, right, 3):
+            i = (y * width + x) * 3
+            key = bytes(b[i:i + 3])
+            counts[key] = counts.get(key, 0) + 1
+    bg = max(counts, key=counts.get)
+
+    def ink(y):
+        count = 0
+        for x in range(left + 4, left + (right - left) // 2):
+            i = (y * width + x) * 3
+            if sum(abs(b[i + k] - bg[k]) for k in range(3)) > 60:
+                count += 1
+        return count
+
+    rows, band = [], None
+    for y in range(top + 2, bottom - 1):
+        if ink(y) > 0:
+            band = (band[0], y) if band else (y, y)
+        elif band:
+            rows.append(band)
+            band = None
+    if band:
+        rows.append(band)
+    # A separator is a thin line spanning the menu; text bands are taller.
+    return [((left + right) // 2, (y0 + y1) // 2) for y0, y1 in rows if y1 - y0 >= 4]
+
+
 def main():
     command = sys.argv[1]
     if command == "page-rect":
@@ -267,6 +326,9 @@ def main():
         print(*color_center(sys.argv[2], *map(int, sys.argv[3:7])))
     elif command == "white-boxes":
         for x, y in white_boxes(sys.argv[2], *map(int, sys.argv[3:7])):
+            print(x, y)
+    elif command == "menu-rows":
+        for x, y in menu_rows(sys.argv[2], sys.argv[3]):
             print(x, y)
     elif command == "objects":
         for class_id, bounds in objects(sys.argv[2]):

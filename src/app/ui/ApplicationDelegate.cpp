@@ -56,6 +56,11 @@ ApplicationDelegate::ApplicationDelegate(CADocumentController &controller, QObje
         makeWindow(document);
     });
     m_controller.setAutosaveQuestion([] { return DocumentPrompts::shared().askOpenAutosaved(); });
+    m_controller.setViewValidator([this](CADocument *document) {
+        if (CAMainWindowController *window = windowForDocument(document)) {
+            window->updateComponents();
+        }
+    });
     m_controller.setAutosavingDelayListener(
         [this](double seconds) { restartAutosaveTimer(seconds); });
     ActionRouter::setApplicationTarget(this);
@@ -69,6 +74,7 @@ ApplicationDelegate::~ApplicationDelegate()
     }
     removeTextEditing();
     m_controller.setWindowHandler({});
+    m_controller.setViewValidator({});
     m_controller.setAutosaveQuestion({});
     m_controller.setAutosavingDelayListener({});
     // Each deletion takes its window out of the list: work on a copy.

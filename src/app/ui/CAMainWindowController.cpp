@@ -11,16 +11,23 @@
 #include "CFTADocument.h"
 #include "CanvasDropCommands.h"
 #include "ClipboardCommands.h"
+#include "DocumentWindow.h"
+#include "ExportCommands.h"
 #include "FormatCommands.h"
 #include "GuidelineCommands.h"
+#include "MapSearchCommands.h"
+#include "NotificationCenter.h"
 #include "ObjectCommands.h"
 #include "PageCommands.h"
 #include "PageNavigatorCommands.h"
+#include "Person.h"
 #include "PictureCommands.h"
 #include "SpellingCommands.h"
 #include "Strings.h"
 #include "TextEditorCommands.h"
 #include "ToolCommands.h"
+
+#include <QDialog>
 
 namespace lw {
 
@@ -40,6 +47,19 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<FormatCommands>(*this));
     addCommandSet(std::make_unique<SpellingCommands>(*this));
     addCommandSet(std::make_unique<PageNavigatorCommands>(*this));
+    addCommandSet(std::make_unique<ExportCommands>(*this));
+    addCommandSet(std::make_unique<MapSearchCommands>(*this));
+    // Panels following the main window's selection hear when it changes windows; while a
+    // sheet of the window is up, its activation announces nothing.
+    connect(this, &CCMainWindowController::mainWindowChanged, this,
+            [this](CCMainWindowController *, bool isMain) {
+                const QString name = QStringLiteral("Change Selection Notification");
+                if (!isMain) {
+                    NotificationCenter::shared().post(name, nullptr);
+                } else if (!hasSheet()) {
+                    NotificationCenter::shared().post(name, docView());
+                }
+            });
     // The base ran its own creation steps; these are the application's.
     // The side catalog opens on the pane shown last.
     catalogTabView()->selectTabViewWithIdentifier(CAEnvironment::catalogDesignItemId());
@@ -70,6 +90,37 @@ void CAMainWindowController::showFIMBarcode()
         app->mFIMBarcodeVisible = !app->mFIMBarcodeVisible;
         docView()->setNeedsDisplay();
     }
+}
+
+bool CAMainWindowController::hasSheet() const
+{
+    for (const QDialog *dialog : window()->findChildren<QDialog *>()) {
+        if (dialog->isVisible() && dialog->isModal()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CAMainWindowController::updateComponents()
+{
+    CADocument *doc = document();
+    if (!doc) {
+        return;
+    }
+    std::optional<Person> recipient, sender;
+    if (const Person *to = doc->currentPerson(true)) {
+        recipient = *to;
+    }
+    if (const Person *from = doc->currentPerson(false)) {
+        sender = *from;
+    }
+    doc->setCurrentPerson(std::nullopt, true, true, true);
+    doc->setCurrentPerson(std::nullopt, false, true, true);
+    doc->setCurrentPerson(recipient, true, true, true);
+    doc->setCurrentPerson(sender, false, true, true);
+    docView()->selectionChanged();
+    docView()->setNeedsDisplay();
 }
 
 bool CAMainWindowController::respondsToAction(const QString &action) const

@@ -2,7 +2,8 @@
 // CAMainWindowController: the application's document window. On top of the common window it
 // drops the side control for label documents (one side only), opens a two-sided document on
 // its back when only the back holds objects, and answers the postal-guideline and FIM toggles
-// of the View menu. Main thread only.
+// of the View menu, and refreshes the address objects when the application asks. Main thread
+// only.
 
 #include "CCMainWindowController.h"
 
@@ -19,6 +20,14 @@ public:
     void showGuidelineAreas();
     // Shows or hides the document's FIM mark (no undo step).
     void showFIMBarcode();
+
+    // Applies the document's current recipient and sender again to every address object
+    // (after a preference change): both are cleared first, so every block and field is
+    // formatted and filled anew even when its person is unchanged. Not an undo step.
+    void updateComponents();
+
+    // Whether a modal sheet (dialog) of the window is showing.
+    bool hasSheet() const;
 
     bool respondsToAction(const QString &selector) const override;
     bool perform(const QString &selector, QAction *action) override;

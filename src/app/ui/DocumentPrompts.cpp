@@ -64,6 +64,21 @@ QString DocumentPrompts::askSavePath(QWidget *window, const QString &directory,
     return dialog.selectedFiles().constFirst();
 }
 
+QString DocumentPrompts::askExportPath(QWidget *window, const QString &directory,
+                                       const QString &suggestedName, const QString &formatTitle,
+                                       const QString &extension)
+{
+    QFileDialog dialog(window, Strings::cc(QStringLiteral("Export")), directory,
+                       QStringLiteral("%1 (*.%2)").arg(formatTitle, extension));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(extension);
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
 QStringList DocumentPrompts::askOpenPaths(QWidget *window, const QString &directory)
 {
     // Documents are package folders: the dialog lists them as files by their extension.

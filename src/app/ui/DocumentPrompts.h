@@ -27,6 +27,11 @@ public:
     // The path to save to; empty when cancelled.
     virtual QString askSavePath(QWidget *window, const QString &directory,
                                 const QString &suggestedName);
+    // The file to export to, in the format titled `formatTitle` whose files end in
+    // `extension`; empty when cancelled.
+    virtual QString askExportPath(QWidget *window, const QString &directory,
+                                  const QString &suggestedName, const QString &formatTitle,
+                                  const QString &extension);
     // The documents to open; empty when cancelled.
     virtual QStringList askOpenPaths(QWidget *window, const QString &directory);
     // An operation failed: the message and the reason.

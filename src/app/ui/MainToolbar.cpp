@@ -27,6 +27,11 @@ QString cc(const char *key)
     return Strings::cc(QString::fromUtf8(key));
 }
 
+QString vm(const char *key)
+{
+    return Strings::vm(QString::fromUtf8(key));
+}
+
 QIcon iconNamed(const QString &name)
 {
     const QImage image = ToolbarIcons::image(name);
@@ -227,6 +232,40 @@ QAction *MainToolbar::makeItem(const QString &id)
         QAction *action = commandItem(id, cc("Barcode"), cc("Insert Barcode"),
                                       QStringLiteral("barcode_toolbox"), {});
         action->setMenu(m_window.mainMenu()->submenu(cc("Barcode")));
+        if (auto *button = qobject_cast<QToolButton *>(widgetForAction(action))) {
+            button->setPopupMode(QToolButton::InstantPopup);
+        }
+        return action;
+    }
+    if (id == T::kAddressPanel) {
+        return commandItem(id, vm("Address Panel"), vm("Insert an address panel"),
+                           QStringLiteral("AddressPanel_toolbox"), QStringLiteral("addressTo:"));
+    }
+    if (id == T::kAddressField) {
+        // The Insert menu's contact fields, then File Data and Counter: the same items, so
+        // both insert alike and are enabled alike.
+        QAction *action = commandItem(id, vm("Data Field"),
+                                      vm("Insert contact fields, file data field or counter"),
+                                      QStringLiteral("AddressField_toolbox"), {});
+        auto *menu = new QMenu(this);
+        if (QMenu *fields = m_window.mainMenu()->submenu(vm("Personal Data Field"))) {
+            menu->addActions(fields->actions());
+        }
+        menu->addSeparator();
+        for (const QString &selector :
+             {QStringLiteral("insertDataField:"), QStringLiteral("insertCounter:")}) {
+            if (QAction *item = m_window.mainMenu()->action(selector)) {
+                menu->addAction(item);
+            }
+        }
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            for (QAction *item : menu->actions()) {
+                if (!item->isSeparator() && !item->menu()) {
+                    m_window.router()->validate(item);
+                }
+            }
+        });
+        action->setMenu(menu);
         if (auto *button = qobject_cast<QToolButton *>(widgetForAction(action))) {
             button->setPopupMode(QToolButton::InstantPopup);
         }

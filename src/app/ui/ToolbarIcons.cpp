@@ -98,6 +98,21 @@ bool drawGlyph(const QString &name, QPainter &p)
             }
             x += widths[i] + 0.8;
         }
+    } else if (name == QLatin1String("AddressPanel_toolbox")) {
+        // A card with three address lines.
+        p.drawRect(QRectF(2.5, 5.5, 19, 13));
+        p.drawLine(QPointF(6, 9.5), QPointF(15, 9.5));
+        p.drawLine(QPointF(6, 12.5), QPointF(18, 12.5));
+        p.drawLine(QPointF(6, 15.5), QPointF(13, 15.5));
+    } else if (name == QLatin1String("AddressField_toolbox")) {
+        // A field in brackets.
+        p.drawLine(QPointF(5, 7), QPointF(3, 7));
+        p.drawLine(QPointF(3, 7), QPointF(3, 17));
+        p.drawLine(QPointF(3, 17), QPointF(5, 17));
+        p.drawLine(QPointF(19, 7), QPointF(21, 7));
+        p.drawLine(QPointF(21, 7), QPointF(21, 17));
+        p.drawLine(QPointF(21, 17), QPointF(19, 17));
+        p.drawLine(QPointF(7, 12.5), QPointF(17, 12.5));
     } else if (name == QLatin1String("googlemaps")) {
         QPainterPath pin;
         pin.moveTo(12, 21);
