@@ -75,7 +75,7 @@ TEST_F(InspectorPanelTest, StoredStateIsCheckedAndRestored)
         {QStringLiteral("align"), QStringLiteral("align")},
         // Sheets without controls yet open the panel on Geometry.
         {QStringLiteral("document"), QStringLiteral("geometry")},
-        {QStringLiteral("text"), QStringLiteral("geometry")},
+        {QStringLiteral("text"), QStringLiteral("text")},
     };
     for (const Case &c : cases) {
         UserDefaults::shared().setString(kSheetKey, c.stored);
@@ -85,6 +85,7 @@ TEST_F(InspectorPanelTest, StoredStateIsCheckedAndRestored)
         EXPECT_EQ(panel.window()->windowTitle(),
                   Strings::cc(c.shown == QLatin1String("image") ? QStringLiteral("Image")
                               : c.shown == QLatin1String("align") ? QStringLiteral("Alignment")
+                              : c.shown == QLatin1String("text")  ? QStringLiteral("Text")
                                                                   : QStringLiteral("Geometry")));
     }
 
