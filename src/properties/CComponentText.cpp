@@ -5,6 +5,7 @@
 #include "CComponent.h"
 
 #include "AttributedString.h"
+#include "CComponentHost.h"
 #include "CComponentValues.h"
 #include "CFTCoreDoc.h"
 #include "FTModelTypes.h"
@@ -87,6 +88,13 @@ bool styleGate(const CFTComponent *c)
     return c && c->canChangeTextStyle();
 }
 
+// While the window edits a text in place the change goes to the edited selection instead.
+bool sentToEditedText(const CComponent &wrapper, const QString &key, const QVariant &value)
+{
+    CComponentHost *host = wrapper.windowController();
+    return wrapper.ftComponent() && host && host->applyToEditedText(key, value);
+}
+
 } // namespace
 
 QVariant CComponent::textAlignment() const
@@ -141,6 +149,9 @@ QVariant CComponent::textColor() const
 
 void CComponent::setTextColor(const QVariant &value)
 {
+    if (sentToEditedText(*this, QStringLiteral("textColor"), value)) {
+        return;
+    }
     // A circular text being edited keeps its colour: its editor owns the text meanwhile.
     if (!m_comp || (m_comp->getClassID() == kCircleTextClassID && m_comp->isEditing())) {
         return;
@@ -183,6 +194,9 @@ void CComponent::setTextFontSize(const QVariant &value)
 {
     if (!isNumberValue(value) || value.toDouble() <= 0.0) {
         return; // a font has a positive size
+    }
+    if (sentToEditedText(*this, QStringLiteral("textFontSize"), value)) {
+        return;
     }
     const double size = double(value.toFloat());
     runPattern(
@@ -343,7 +357,7 @@ void CComponent::setTextAttributedString(const AttributedString &newText,
 
 void CComponent::runTextStyleCommand(const QString &key, const QVariant &value)
 {
-    if (!styleGate(m_comp)) {
+    if (!styleGate(m_comp) || sentToEditedText(*this, key, value)) {
         return;
     }
     BusyScopeFor busy(*this);

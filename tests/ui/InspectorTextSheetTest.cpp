@@ -3,7 +3,12 @@
 // shown for the selection, and the text format controls for mixed selections.
 #include "CommandsTestSupport.h"
 
+#include "AttributedString.h"
 #include "Barcode.h"
+#include "CCFieldEditor.h"
+#include "CCFieldEditorWidget.h"
+#include "CDDText.h"
+#include "CFTAddressText.h"
 #include "CADocView.h"
 #include "CComponent.h"
 #include "CFTBarCode.h"
@@ -186,4 +191,36 @@ TEST_F(InspectorTextSheetTest, AlignmentButtonsForMixedAndSingleSelections)
     EXPECT_TRUE(o().alignment[1]->isChecked());
     undoStep();
     EXPECT_EQ(int(right->GetAlignment()) & 7, 2);
+}
+
+TEST_F(InspectorTextSheetTest, SizeWhileEditingGoesToTheSelectedWordsAlone)
+{
+    CDDText::sharedEditor()->setView(window->fieldEditorWidget());
+    QFont plain(QStringLiteral("DejaVu Sans"));
+    plain.setPointSizeF(14.0);
+    auto *t = new CFTAddressText(200.0, 24.0, 128, &doc()->mDefComponentText);
+    t->SetOrigin(10.0, 120.0);
+    t->SetAttributedString(AttributedString(QStringLiteral("Hello world"),
+                                            {{TextAttribute::Font, plain}}));
+    doc()->AddObject(t, 0, false, false);
+    selectOnly({t});
+    t->startEditText(nullptr);
+    CDDText::sharedEditor()->setSelectedRange({6, 5});
+    const int before = undo().undoCount();
+
+    QLineEdit *size = o().size.field;
+    size->setFocus();
+    size->setText(QStringLiteral("30"));
+    size->setModified(true);
+    emit size->editingFinished();
+    settle();
+    t->endEditText();
+    endStep();
+    const auto fontAt = [t](qsizetype pos) {
+        return t->GetAttributedString()->attributesAt(pos).value(TextAttribute::Font).value<QFont>();
+    };
+    EXPECT_DOUBLE_EQ(fontAt(8).pointSizeF(), 30.0) << "the selected word";
+    EXPECT_DOUBLE_EQ(fontAt(1).pointSizeF(), 14.0) << "the rest keeps its size";
+    EXPECT_LE(undo().undoCount(), before + 1) << "at most the editing session's own step";
+    CDDText::sharedEditor()->setView(nullptr);
 }

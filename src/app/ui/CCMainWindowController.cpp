@@ -20,6 +20,7 @@
 #include "DocumentWindow.h"
 #include "MainMenu.h"
 #include "FTModelNotifications.h"
+#include "FormatCommands.h"
 #include "FTHelpers.h"
 #include "IArrayController.h"
 #include "MeasurementUnits.h"
@@ -364,6 +365,12 @@ bool CCMainWindowController::sendAction(const QString &selector)
     }
     target->performAction(selector, nullptr);
     return true;
+}
+
+bool CCMainWindowController::applyToEditedText(const QString &key, const QVariant &value)
+{
+    FormatCommands *format = commandSet<FormatCommands>();
+    return format && format->applyToEditedText(key, value);
 }
 
 void CCMainWindowController::updateSelectedComponents()

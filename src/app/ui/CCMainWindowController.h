@@ -96,6 +96,7 @@ public:
     void willChangeWindowValueForKey(const QString &key) override;
     void didChangeWindowValueForKey(const QString &key) override;
     bool sendAction(const QString &selector) override;
+    bool applyToEditedText(const QString &key, const QVariant &value) override;
 
     // Title ----------------------------------------------------------------------------------------
     // The file's name without its extension, or "Untitled" (numbered from the second one).
