@@ -673,9 +673,22 @@ bool CComponent::wouldChangeValue(const QString &key, const QVariant &newValue) 
     if (key == QLatin1String("barcodeData") && !barcodeDataAccepted(newValue)) {
         return false;
     }
-    if (key == QLatin1String("barcodeCounterQtyDigits") &&
-        !(isNumericVariant(newValue) && newValue.toDouble() >= 1.0)) {
-        return false;
+    struct Range {
+        double min, max;
+        bool minIncluded;
+    };
+    static const QHash<QString, Range> accepted{
+        {QStringLiteral("barcodeCounterQtyDigits"), {1.0, 1e18, true}},
+        {QStringLiteral("textFontSize"), {0.0, 1e18, false}},
+        {QStringLiteral("barcodeScale"), {0.0, 1e18, false}},
+        {QStringLiteral("barcodeType"), {0.0, 11.0, true}},
+        {QStringLiteral("barcodeInputType"), {0.0, 2.0, true}},
+    };
+    if (const auto r = accepted.constFind(key); r != accepted.constEnd()) {
+        const double v = isNumericVariant(newValue) ? newValue.toDouble() : std::nan("");
+        if (!(r->minIncluded ? v >= r->min : v > r->min) || !(v <= r->max)) {
+            return false;
+        }
     }
     QVariant compared = newValue;
     if (key == QLatin1String("rotateAngle") || key == QLatin1String("shadowAngle")) {

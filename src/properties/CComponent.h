@@ -283,6 +283,12 @@ public:
     QVariant textCapitalize() const;
     void setTextCapitalize(const QVariant &value);
 
+    // Undo primitives of a linked text frame's shared text (nothing for other objects): each
+    // registers its inverse; the caller redraws and names the step. Indexes are clamped to
+    // the text.
+    void insertAttributedString(const AttributedString &text, qsizetype index);
+    void deleteCharactersInRange(qsizetype location, qsizetype length);
+
     // Barcode -------------------------------------------------------------------------------------
     // Entries {"id": barcodeTypes number, "lname": fixed title}; QR Code with the 8-bit hint
     // has none.

@@ -8,6 +8,8 @@
 #include "CComponentHost.h"
 #include "CComponentValues.h"
 #include "CFTCoreDoc.h"
+#include "CFTTextExt.h"
+#include "TextStorage.h"
 #include "FTModelTypes.h"
 #include "KeyValueCompare.h"
 #include "Strings.h"
@@ -15,6 +17,8 @@
 
 #include <QFont>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace lw {
 
@@ -601,6 +605,46 @@ QVariant CComponent::textCapitalize() const
 void CComponent::setTextCapitalize(const QVariant &value)
 {
     setCompCapitalization(intOf(value) == 1 ? 4 : 0);
+}
+
+// ---- Linked-text primitives --------------------------------------------------------------------
+
+void CComponent::insertAttributedString(const AttributedString &text, qsizetype index)
+{
+    auto *frame = dynamic_cast<CFTTextExt *>(m_comp);
+    TextStorage *storage = frame ? frame->textStorage() : nullptr;
+    if (!storage) {
+        return;
+    }
+    const qsizetype at = std::clamp<qsizetype>(index, 0, storage->length());
+    if (UndoManager *um = undoManager()) {
+        um->registerUndo(this, [guard = QPointer<CComponent>(this), at, n = text.length()] {
+            if (guard) {
+                guard->deleteCharactersInRange(at, n);
+            }
+        });
+    }
+    storage->replaceCharacters({at, 0}, text);
+}
+
+void CComponent::deleteCharactersInRange(qsizetype location, qsizetype length)
+{
+    auto *frame = dynamic_cast<CFTTextExt *>(m_comp);
+    TextStorage *storage = frame ? frame->textStorage() : nullptr;
+    if (!storage) {
+        return;
+    }
+    const qsizetype at = std::clamp<qsizetype>(location, 0, storage->length());
+    const qsizetype n = std::clamp<qsizetype>(length, 0, storage->length() - at);
+    const AttributedString removed = storage->attributedString().mid({at, n});
+    if (UndoManager *um = undoManager()) {
+        um->registerUndo(this, [guard = QPointer<CComponent>(this), removed, at] {
+            if (guard) {
+                guard->insertAttributedString(removed, at);
+            }
+        });
+    }
+    storage->replaceCharacters({at, n}, QString());
 }
 
 } // namespace lw

@@ -6,7 +6,11 @@
 #include "CComponent.h"
 #include "CFTBarCode.h"
 #include "CFTCoreDoc.h"
+#include "CFTDefComponentText.h"
 #include "CFTText.h"
+#include "CFTTextExt.h"
+#include "AttributedString.h"
+#include "TextStorage.h"
 #include "FTGeometry.h"
 #include "IArrayController.h"
 #include "UndoManager.h"
@@ -247,4 +251,78 @@ TEST_F(TextBarcodeKeysTest, WrapAndCapitalisationSteps)
     CComponent::componentWithFTComponent(t)->setValue(QStringLiteral("textLowercase"), 0);
     undo().closeOpenGroups();
     EXPECT_EQ(t->textCapitalization(), 0);
+}
+
+TEST_F(TextBarcodeKeysTest, LinkedTextInsertAndDeleteUndo)
+{
+    auto *frame = add(new CFTTextExt(10, 10, 200, 100));
+    frame->SetAttributedString(AttributedString(QStringLiteral("Hello world")));
+    undo().removeAllActions();
+    CComponent *wrapper = CComponent::componentWithFTComponent(frame);
+
+    // Five characters in at 3, undo takes exactly them out again.
+    wrapper->insertAttributedString(AttributedString(QStringLiteral("ABCDE")), 3);
+    undo().closeOpenGroups();
+    EXPECT_EQ(frame->textStorage()->string(), QStringLiteral("HelABCDElo world"));
+    undo().undo();
+    EXPECT_EQ(frame->textStorage()->string(), QStringLiteral("Hello world"));
+    undo().redo();
+    EXPECT_EQ(frame->textStorage()->string(), QStringLiteral("HelABCDElo world"));
+
+    // A deletion comes back with its attributes; a range past the end is clamped.
+    frame->textStorage()->addAttribute({0, 3}, TextAttribute::Kern, 2.0);
+    wrapper->deleteCharactersInRange(0, 3);
+    undo().closeOpenGroups();
+    EXPECT_EQ(frame->textStorage()->string(), QStringLiteral("ABCDElo world"));
+    undo().undo();
+    EXPECT_EQ(frame->textStorage()->string(), QStringLiteral("HelABCDElo world"));
+    EXPECT_EQ(frame->textStorage()->attribute(TextAttribute::Kern, 1).toDouble(), 2.0);
+    wrapper->deleteCharactersInRange(10, 100);
+    EXPECT_EQ(frame->textStorage()->string(), QStringLiteral("HelABCDElo"));
+
+    // Other objects are left alone.
+    CFTText *t = text();
+    CComponent::componentWithFTComponent(t)->deleteCharactersInRange(0, 2);
+    undo().closeOpenGroups();
+    EXPECT_EQ(undo().undoCount(), 0);
+}
+
+TEST_F(TextBarcodeKeysTest, FontSizeAndKerningSteps)
+{
+    CFTText *t = text();
+    CFTDefComponentText &defaults = document.ftDocument()->mDefComponentText;
+    CComponent *wrapper = CComponent::componentWithFTComponent(t);
+    const double size = t->GetFont(nullptr)->pointSizeF();
+    const double defaultSize = defaults.GetFont(nullptr)->pointSizeF();
+
+    // The object by 2.5 points, the default text by whole points; undo the same way back.
+    wrapper->changeFontSize(2.5);
+    undo().closeOpenGroups();
+    EXPECT_NEAR(t->GetFont(nullptr)->pointSizeF(), size + 2.5, 1e-6);
+    EXPECT_NEAR(defaults.GetFont(nullptr)->pointSizeF(), defaultSize + 2.0, 1e-6);
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Set Font"));
+    undo().undo();
+    EXPECT_NEAR(t->GetFont(nullptr)->pointSizeF(), size, 1e-6);
+    EXPECT_NEAR(defaults.GetFont(nullptr)->pointSizeF(), defaultSize, 1e-6);
+
+    // Typed sizes: zero and negative ones are refused, a size is one step.
+    for (double refused : {0.0, -3.0}) {
+        write(QStringLiteral("textFontSize"), refused);
+    }
+    EXPECT_EQ(undo().undoCount(), 0);
+    write(QStringLiteral("textFontSize"), 20.0);
+    EXPECT_NEAR(read(QStringLiteral("textFontSize")).toDouble(), 20.0, 1e-6);
+    EXPECT_EQ(undo().undoCount(), 1);
+
+    // Two tightenings are two steps; undo of the second loosens once.
+    t->SetAttributedString(AttributedString(QStringLiteral("Kerned")));
+    const float kern = t->GetSpacingCharacter();
+    write(QStringLiteral("textTightenKerning"), true);
+    const float once = t->GetSpacingCharacter();
+    write(QStringLiteral("textTightenKerning"), true);
+    EXPECT_LT(t->GetSpacingCharacter(), once);
+    EXPECT_LT(once, kern);
+    EXPECT_EQ(undo().undoCount(), 3);
+    undo().undo();
+    EXPECT_FLOAT_EQ(t->GetSpacingCharacter(), once);
 }
