@@ -224,3 +224,39 @@ TEST_F(InspectorTextSheetTest, SizeWhileEditingGoesToTheSelectedWordsAlone)
     EXPECT_LE(undo().undoCount(), before + 1) << "at most the editing session's own step";
     CDDText::sharedEditor()->setView(nullptr);
 }
+
+TEST_F(InspectorTextSheetTest, OptionsFollowTheKindAndScaleKeepsToTheStandard)
+{
+    const struct {
+        int type;
+    } kinds[] = {{CFTBarCode::kCode128}, {CFTBarCode::kInterleaved2of5}, {CFTBarCode::kEAN13},
+                 {CFTBarCode::kQRCodeKanji}};
+    for (const auto &k : kinds) {
+        CFTBarCode *b = barcode(k.type);
+        selectOnly({b});
+        const Barcode *code = b->barcode();
+        EXPECT_EQ(o().checksum->isEnabled(), code->canChangeHaveChecksum()) << k.type;
+        EXPECT_EQ(o().bearerBar->isEnabled(), code->canChangeHaveBearerBar()) << k.type;
+        EXPECT_EQ(o().humanReadable->isEnabled(), code->canChangeHaveHumanReadableText())
+            << k.type;
+    }
+
+    // With the standard kept, the scale stepper stops at the symbology's module limits.
+    CFTBarCode *b = barcode(CFTBarCode::kEAN13, "590123412345");
+    selectOnly({b});
+    if (!b->barcode()->constrainStandard()) {
+        o().constrain->click();
+        endStep();
+        settle();
+    }
+    ASSERT_TRUE(b->barcode()->constrainStandard());
+    const Barcode *code = b->barcode();
+    EXPECT_EQ(o().scale.stepper->minimum(), code->minModuleWidth() / code->moduleWidthNominal());
+    EXPECT_EQ(o().scale.stepper->maximum(), code->maxModuleWidth() / code->moduleWidthNominal());
+    EXPECT_GT(o().scale.stepper->minimum(), 0.0);
+    // Off again: no upper limit.
+    o().constrain->click();
+    endStep();
+    settle();
+    EXPECT_TRUE(std::isinf(o().scale.stepper->maximum()));
+}
