@@ -326,3 +326,22 @@ TEST_F(TextBarcodeKeysTest, FontSizeAndKerningSteps)
     undo().undo();
     EXPECT_FLOAT_EQ(t->GetSpacingCharacter(), once);
 }
+
+TEST_F(TextBarcodeKeysTest, HyphenationStep)
+{
+    // Hyphenation on, then undone: off again, with the text as it was.
+    auto *t = add(new CFTTextExt(10, 10, 200, 100));
+    t->SetAttributedString(AttributedString(QStringLiteral("Hyphenation")));
+    undo().removeAllActions();
+    const QString before = t->GetAttributedString()->text();
+    ASSERT_FALSE(read(QStringLiteral("textHyphenation")).toBool());
+    write(QStringLiteral("textHyphenation"), true);
+    EXPECT_TRUE(t->IsHyphenation());
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Hyphenation"));
+    undo().undo();
+    EXPECT_FALSE(t->IsHyphenation());
+    EXPECT_EQ(t->GetAttributedString()->text(), before);
+    undo().redo();
+    EXPECT_TRUE(t->IsHyphenation());
+
+}
