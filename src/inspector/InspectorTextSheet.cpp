@@ -4,12 +4,12 @@
 
 #include "InspectorController.h"
 
-#include "BarcodeDataFormatter.h"
 #include "Barcode.h"
+#include "BarcodeDataFormatter.h"
 #include "BindingHelpers.h"
-#include "CComponent.h"
 #include "CCMeasurementUnitsFormatter.h"
 #include "CCPercentFormatter.h"
+#include "CComponent.h"
 #include "CFTBarCode.h"
 #include "FormatPanels.h"
 #include "IArrayController.h"
@@ -31,8 +31,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <cmath>
 
@@ -107,7 +107,8 @@ QList<QPair<QVariant, QString>> listOf(const QVariantList &entries)
     QList<QPair<QVariant, QString>> list;
     for (const QVariant &entry : entries) {
         const QVariantMap map = entry.toMap();
-        list.append({map.value(QStringLiteral("id")), map.value(QStringLiteral("lname")).toString()});
+        list.append(
+            {map.value(QStringLiteral("id")), map.value(QStringLiteral("lname")).toString()});
     }
     return list;
 }
@@ -292,8 +293,8 @@ QWidget *InspectorController::buildTextSheet()
     // Value, checked while typed and written at every accepted keystroke.
     grid = groupGrid(o.barcodeValueView, page, layout);
     o.barcodeData = new QLineEdit(o.barcodeValueView);
-    o.barcodeData->setValidator(new BarcodeDataValidator(
-        [this] { return m_mainWC.data(); }, o.barcodeData));
+    o.barcodeData->setValidator(
+        new BarcodeDataValidator([this] { return m_mainWC.data(); }, o.barcodeData));
     grid->addWidget(o.barcodeData, 0, 0, 1, 3);
     bindTo(this, selCompKey(QStringLiteral(".barcodeData")), nullptr, {}, o.barcodeData,
            opt.textLast);
@@ -308,8 +309,8 @@ QWidget *InspectorController::buildTextSheet()
     // Data file.
     grid = groupGrid(o.barcodeFileView, page, layout);
     v = o.barcodeFileView;
-    o.barcodeFileChoose = button(v, lableFor(cc("Choose"), ellipsisLabel),
-                                 cc("Select the file with barcode values"));
+    o.barcodeFileChoose =
+        button(v, lableFor(cc("Choose"), ellipsisLabel), cc("Select the file with barcode values"));
     o.barcodeFileName = new QLineEdit(v);
     o.barcodeFileName->setReadOnly(true);
     grid->addWidget(o.barcodeFileChoose, 0, 0);
@@ -318,8 +319,7 @@ QWidget *InspectorController::buildTextSheet()
            o.barcodeFileChoose, {});
     bindTo(this, selCompKey(QStringLiteral(".barcodeDataArrayFileName")), nullptr, {},
            o.barcodeFileName, opt.text);
-    connect(o.barcodeFileName, &QLineEdit::textChanged, o.barcodeFileName,
-            &QLineEdit::setToolTip);
+    connect(o.barcodeFileName, &QLineEdit::textChanged, o.barcodeFileName, &QLineEdit::setToolTip);
     const auto filled = [&t](const QString &format) {
         return makeOpt(placeholdersText, t.oneOrNone, [format](const QVariant &value) {
             return value.isValid() && !isKeyValueMarker(value)
@@ -332,7 +332,8 @@ QWidget *InspectorController::buildTextSheet()
     grid->addWidget(o.barcodeFileColumn, 1, 1);
     grid->addWidget(o.barcodeFileQty, 1, 2);
     bindTo(this, selCompKey(QStringLiteral(".barcodeDataArrayFileColumn")), nullptr, {},
-           o.barcodeFileColumn, filled(cc("Column: %@").replace(QLatin1String("%@"), QLatin1String("%1"))));
+           o.barcodeFileColumn,
+           filled(cc("Column: %@").replace(QLatin1String("%@"), QLatin1String("%1"))));
     bindTo(this, selCompKey(QStringLiteral(".barcodeDataArrayQty")), nullptr, {}, o.barcodeFileQty,
            filled(cc("%@ barcodes accepted").replace(QLatin1String("%@"), QLatin1String("%1"))));
 
@@ -361,8 +362,7 @@ QWidget *InspectorController::buildTextSheet()
     }
     for (QWidget *w : {static_cast<QWidget *>(o.counterDigits.field),
                        static_cast<QWidget *>(o.counterDigits.stepper)}) {
-        bindEnabled(w, this, selCompKey(QStringLiteral(".barcodeCanChangeQtyDigits")),
-                    opt.anyYes);
+        bindEnabled(w, this, selCompKey(QStringLiteral(".barcodeCanChangeQtyDigits")), opt.anyYes);
     }
 
     // Options and scale.
@@ -376,8 +376,7 @@ QWidget *InspectorController::buildTextSheet()
     } flags[] = {
         {&o.checksum, "Include checksum", ".barcodeHaveChecksum", ".barcodeCanChangeHaveChecksum",
          "Select to include the checksum digit", false},
-        {&o.bearerBar, "Show bearer bar", ".barcodeHaveBearerBar",
-         ".barcodeCanChangeHaveBearerBar",
+        {&o.bearerBar, "Show bearer bar", ".barcodeHaveBearerBar", ".barcodeCanChangeHaveBearerBar",
          "Select to display bars around the Interleaved barcode", false},
         {&o.humanReadable, "Show human-readable text", ".barcodeHaveHumanReadableText",
          ".barcodeCanChangeHaveHumanReadableText", "Select to show the text encoded in the barcode",
@@ -480,8 +479,7 @@ void InspectorController::showFontsButton()
         panels.fontPanel()->hide();
         return;
     }
-    const QVariant font =
-        valueForKeyPath(selCompKey(QStringLiteral(".textFont")));
+    const QVariant font = valueForKeyPath(selCompKey(QStringLiteral(".textFont")));
     const QVariant shown = font.toMap().value(QStringLiteral("value"));
     panels.showFontPanel(shown.typeId() == QMetaType::QFont ? shown.value<QFont>() : QFont());
 }

@@ -102,8 +102,7 @@ bool CComponent::runBarcodePattern(const QString &key, const QVariant &newValue,
 {
     CFTBarCode *object = barcodeObject();
     const QVariant current = value(key);
-    if (!object || !newValue.isValid() || !current.isValid() ||
-        keyValuesEqual(current, newValue)) {
+    if (!object || !newValue.isValid() || !current.isValid() || keyValuesEqual(current, newValue)) {
         return false;
     }
     BusyScopeFor busy(*this);
@@ -114,8 +113,7 @@ bool CComponent::runBarcodePattern(const QString &key, const QVariant &newValue,
         // Registered first, so undo puts the frame back after the old setting.
         const double x = object->GetOriginX(), y = object->GetOriginY();
         const double w = object->GetSizeX(), h = object->GetSizeY();
-        um->registerUndo(this, [guard = QPointer<CComponent>(this), doc, x, y,
-                                w, h] {
+        um->registerUndo(this, [guard = QPointer<CComponent>(this), doc, x, y, w, h] {
             if (guard && guard->ftComponent()) {
                 doc->setX(x, y, w, h, false, {guard->ftComponent()}, false);
             }
@@ -169,29 +167,28 @@ void CComponent::setBarcodeType(const QVariant &value)
     if (um && doc) {
         const double x = object->GetOriginX(), y = object->GetOriginY();
         const double w = object->GetSizeX(), h = object->GetSizeY();
-        um->registerUndo(this, [guard = QPointer<CComponent>(this), doc, x, y,
-                                w, h] {
+        um->registerUndo(this, [guard = QPointer<CComponent>(this), doc, x, y, w, h] {
             if (guard && guard->ftComponent()) {
                 doc->setX(x, y, w, h, false, {guard->ftComponent()}, false);
             }
         });
     }
     if (um) {
-        um->registerUndo(this, [guard = QPointer<CComponent>(this), oldType = current.toInt(),
-                                old] {
-            if (!guard) {
-                return;
-            }
-            guard->setBarcodeType(oldType);
-            if (CFTBarCode *back = guard->barcodeObject()) {
-                Barcode *b = back->getBarcode();
-                b->setDataValue(old.value);
-                b->setDataArray(old.list);
-                b->setHaveBearerBar(old.bearerBar);
-                b->setZerosDigits(old.digits);
-                guard->redraw();
-            }
-        });
+        um->registerUndo(this,
+                         [guard = QPointer<CComponent>(this), oldType = current.toInt(), old] {
+                             if (!guard) {
+                                 return;
+                             }
+                             guard->setBarcodeType(oldType);
+                             if (CFTBarCode *back = guard->barcodeObject()) {
+                                 Barcode *b = back->getBarcode();
+                                 b->setDataValue(old.value);
+                                 b->setDataArray(old.list);
+                                 b->setHaveBearerBar(old.bearerBar);
+                                 b->setZerosDigits(old.digits);
+                                 guard->redraw();
+                             }
+                         });
     }
     object->changeTypeOfBarcodeKeepingSettings(type);
     redraw();
@@ -326,8 +323,7 @@ QVariant CComponent::barcodeDataArrayFileColumn() const
 
 namespace {
 
-template <typename Get>
-QVariant barcodeRead(CFTBarCode *object, Get get)
+template <typename Get> QVariant barcodeRead(CFTBarCode *object, Get get)
 {
     return object ? QVariant(get(*object->barcode())) : QVariant();
 }
@@ -373,7 +369,8 @@ void CComponent::setBarcodeHaveBearerBar(const QVariant &value)
 
 QVariant CComponent::barcodeCanChangeHaveBearerBar() const
 {
-    return barcodeRead(barcodeObject(), [](const Barcode &b) { return b.canChangeHaveBearerBar(); });
+    return barcodeRead(barcodeObject(),
+                       [](const Barcode &b) { return b.canChangeHaveBearerBar(); });
 }
 
 QVariant CComponent::barcodeHaveHumanReadableText() const
@@ -426,9 +423,10 @@ void CComponent::setBarcodeCounterStart(const QVariant &value)
 {
     if (isNumberValue(value)) {
         const qint64 start = value.toLongLong();
-        runPattern(QStringLiteral("barcodeCounterStart"), start, {},
-                   [&] { barcodeObject()->getBarcode()->setStartNumber(start); },
-                   QStringLiteral("Set Barcode Start Number"));
+        runPattern(
+            QStringLiteral("barcodeCounterStart"), start, {},
+            [&] { barcodeObject()->getBarcode()->setStartNumber(start); },
+            QStringLiteral("Set Barcode Start Number"));
     }
 }
 
@@ -441,9 +439,10 @@ void CComponent::setBarcodeCounterIncrement(const QVariant &value)
 {
     if (isNumberValue(value)) {
         const qint64 increment = value.toLongLong();
-        runPattern(QStringLiteral("barcodeCounterIncrement"), increment, {},
-                   [&] { barcodeObject()->getBarcode()->setIncrement(increment); },
-                   QStringLiteral("Set Barcode Increment"));
+        runPattern(
+            QStringLiteral("barcodeCounterIncrement"), increment, {},
+            [&] { barcodeObject()->getBarcode()->setIncrement(increment); },
+            QStringLiteral("Set Barcode Increment"));
     }
 }
 
@@ -457,9 +456,10 @@ void CComponent::setBarcodeCounterQtyDigits(const QVariant &value)
     // At least one digit; a negative number would wrap to billions of digits.
     if (isNumberValue(value) && intOf(value) >= 1) {
         const unsigned int digits = unsigned(intOf(value));
-        runPattern(QStringLiteral("barcodeCounterQtyDigits"), uint(digits), {},
-                   [&] { barcodeObject()->getBarcode()->setZerosDigits(digits); },
-                   QStringLiteral("Set Number of Digits"));
+        runPattern(
+            QStringLiteral("barcodeCounterQtyDigits"), uint(digits), {},
+            [&] { barcodeObject()->getBarcode()->setZerosDigits(digits); },
+            QStringLiteral("Set Number of Digits"));
     }
 }
 
@@ -505,8 +505,8 @@ QVariant CComponent::validateBarcodeDataArray(const QStringList &values) const
     }
     QVariantList list;
     for (const BarcodeDataProblem &p : problems) {
-        list.append(QVariantMap{{QStringLiteral("strN"), p.strN},
-                                {QStringLiteral("error"), p.error}});
+        list.append(
+            QVariantMap{{QStringLiteral("strN"), p.strN}, {QStringLiteral("error"), p.error}});
     }
     return list;
 }

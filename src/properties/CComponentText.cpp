@@ -9,10 +9,10 @@
 #include "CComponentValues.h"
 #include "CFTCoreDoc.h"
 #include "CFTTextExt.h"
-#include "TextStorage.h"
 #include "FTModelTypes.h"
 #include "KeyValueCompare.h"
 #include "Strings.h"
+#include "TextStorage.h"
 #include "UndoManager.h"
 
 #include <QFont>
@@ -236,8 +236,7 @@ void CComponent::changeFontSize(double delta)
 
 namespace {
 
-template <typename Get>
-QVariant gatedNumber(const CFTComponent *c, bool extraGate, Get get)
+template <typename Get> QVariant gatedNumber(const CFTComponent *c, bool extraGate, Get get)
 {
     return styleGate(c) && extraGate ? QVariant(double(get())) : QVariant();
 }
@@ -252,9 +251,10 @@ QVariant CComponent::textBetweenCharecter() const
 void CComponent::setTextBetweenCharecter(const QVariant &value)
 {
     if (isNumberValue(value)) {
-        runPattern(QStringLiteral("textBetweenCharecter"), value, {},
-                   [&] { m_comp->SetSpacingCharacter(value.toFloat()); },
-                   QStringLiteral("Change Character Spacing"));
+        runPattern(
+            QStringLiteral("textBetweenCharecter"), value, {},
+            [&] { m_comp->SetSpacingCharacter(value.toFloat()); },
+            QStringLiteral("Change Character Spacing"));
     }
 }
 
@@ -266,9 +266,10 @@ QVariant CComponent::textBetweenLine() const
 void CComponent::setTextBetweenLine(const QVariant &value)
 {
     if (isNumberValue(value)) {
-        runPattern(QStringLiteral("textBetweenLine"), value, {},
-                   [&] { m_comp->SetSpacingLine(value.toFloat()); },
-                   QStringLiteral("Change Line Spacing"));
+        runPattern(
+            QStringLiteral("textBetweenLine"), value, {},
+            [&] { m_comp->SetSpacingLine(value.toFloat()); },
+            QStringLiteral("Change Line Spacing"));
     }
 }
 
@@ -280,9 +281,10 @@ QVariant CComponent::textBeforeParagraph() const
 void CComponent::setTextBeforeParagraph(const QVariant &value)
 {
     if (isNumberValue(value)) {
-        runPattern(QStringLiteral("textBeforeParagraph"), value, {},
-                   [&] { m_comp->SetSpacingBeforeParagraph(value.toFloat()); },
-                   QStringLiteral("Change Paragraph Spacing"));
+        runPattern(
+            QStringLiteral("textBeforeParagraph"), value, {},
+            [&] { m_comp->SetSpacingBeforeParagraph(value.toFloat()); },
+            QStringLiteral("Change Paragraph Spacing"));
     }
 }
 
@@ -294,9 +296,10 @@ QVariant CComponent::textAfterParagraph() const
 void CComponent::setTextAfterParagraph(const QVariant &value)
 {
     if (isNumberValue(value)) {
-        runPattern(QStringLiteral("textAfterParagraph"), value, {},
-                   [&] { m_comp->SetSpacingAfterParagraph(value.toFloat()); },
-                   QStringLiteral("Change Paragraph Spacing"));
+        runPattern(
+            QStringLiteral("textAfterParagraph"), value, {},
+            [&] { m_comp->SetSpacingAfterParagraph(value.toFloat()); },
+            QStringLiteral("Change Paragraph Spacing"));
     }
 }
 
@@ -309,9 +312,10 @@ QVariant CComponent::textInsetMargin() const
 void CComponent::setTextInsetMargin(const QVariant &value)
 {
     if (isNumberValue(value)) {
-        runPattern(QStringLiteral("textInsetMargin"), value, {},
-                   [&] { m_comp->SetInsetOffset(double(value.toFloat())); },
-                   QStringLiteral("Change Inset Margin"));
+        runPattern(
+            QStringLiteral("textInsetMargin"), value, {},
+            [&] { m_comp->SetInsetOffset(double(value.toFloat())); },
+            QStringLiteral("Change Inset Margin"));
     }
 }
 
@@ -324,8 +328,9 @@ QVariant CComponent::textListType() const
 void CComponent::setTextListType(const QVariant &value)
 {
     if (isNumberValue(value)) {
-        runPattern(QStringLiteral("textListType"), value, {},
-                   [&] { m_comp->SetListType(intOf(value)); }, QStringLiteral("Change List"));
+        runPattern(
+            QStringLiteral("textListType"), value, {}, [&] { m_comp->SetListType(intOf(value)); },
+            QStringLiteral("Change List"));
     }
 }
 
@@ -493,9 +498,9 @@ void CComponent::setTextWrapType(const QVariant &value)
 {
     // "None" is chosen with the wrap switch, not as a kind.
     if (isNumberValue(value) && intOf(value) != wrapTextNone) {
-        runPattern(QStringLiteral("textWrapType"), value, {},
-                   [&] { m_comp->SetWrapType(intOf(value)); },
-                   QStringLiteral("Change Wrapping Type"));
+        runPattern(
+            QStringLiteral("textWrapType"), value, {}, [&] { m_comp->SetWrapType(intOf(value)); },
+            QStringLiteral("Change Wrapping Type"));
     }
 }
 
@@ -507,9 +512,9 @@ QVariant CComponent::textWrapInset() const
 void CComponent::setTextWrapInset(const QVariant &value)
 {
     if (isNumberValue(value)) {
-        runPattern(QStringLiteral("textWrapInset"), value, {},
-                   [&] { m_comp->SetInset(value.toDouble()); },
-                   QStringLiteral("Change Wrapping Inset"));
+        runPattern(
+            QStringLiteral("textWrapInset"), value, {}, [&] { m_comp->SetInset(value.toDouble()); },
+            QStringLiteral("Change Wrapping Inset"));
     }
 }
 
@@ -529,8 +534,9 @@ QVariant CComponent::textCapitalization() const
 void CComponent::setTextCapitalization(const QVariant &value)
 {
     if (isNumberValue(value)) {
-        runPattern(QStringLiteral("textCapitalization"), value, {},
-                   [&] { m_comp->setTextCapitalization(intOf(value)); }, QString());
+        runPattern(
+            QStringLiteral("textCapitalization"), value, {},
+            [&] { m_comp->setTextCapitalization(intOf(value)); }, QString());
     }
 }
 

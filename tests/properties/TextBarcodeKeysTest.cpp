@@ -1,6 +1,7 @@
 // The text and barcode keys of the object wrappers through the selected-objects controller: the
 // barcode kind list both ways, refused barcode values that leave no step, symbology changes with
 // undo, the alignment bits, wrapping and capitalisation steps.
+#include "AttributedString.h"
 #include "Barcode.h"
 #include "CADocument.h"
 #include "CComponent.h"
@@ -9,10 +10,9 @@
 #include "CFTDefComponentText.h"
 #include "CFTText.h"
 #include "CFTTextExt.h"
-#include "AttributedString.h"
-#include "TextStorage.h"
 #include "FTGeometry.h"
 #include "IArrayController.h"
+#include "TextStorage.h"
 #include "UndoManager.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,7 @@ protected:
 
     UndoManager &undo() { return document.undoManager(); }
 
-    template <typename T>
-    T *add(T *object)
+    template <typename T> T *add(T *object)
     {
         document.ftDocument()->AddObject(object, 0, false, false);
         CComponent *wrapper = CComponent::componentWithFTComponent(object);
@@ -50,8 +49,8 @@ protected:
     }
     CFTText *text()
     {
-        auto *t = add(new CFTText(10, 10, 120, 40, &document.ftDocument()->mDefComponentText,
-                                  false));
+        auto *t =
+            add(new CFTText(10, 10, 120, 40, &document.ftDocument()->mDefComponentText, false));
         undo().removeAllActions();
         return t;
     }
@@ -73,10 +72,17 @@ TEST_F(TextBarcodeKeysTest, BarcodeKindsMapToMenuEntriesAndBack)
     const struct {
         int type;
         const char *title;
-    } table[] = {{0, "Code 128"},      {1, "Code 39"},  {2, "Code 39 Extended"},
-                 {3, "Interleaved 2 of 5"}, {8, "ISBN 13"}, {4, "EAN 13"},
-                 {5, "EAN 8"},         {6, "UPC-A"},    {7, "UPC-E"},
-                 {9, "Data Matrix ASCII"}, {10, "QR Code"}};
+    } table[] = {{0, "Code 128"},
+                 {1, "Code 39"},
+                 {2, "Code 39 Extended"},
+                 {3, "Interleaved 2 of 5"},
+                 {8, "ISBN 13"},
+                 {4, "EAN 13"},
+                 {5, "EAN 8"},
+                 {6, "UPC-A"},
+                 {7, "UPC-E"},
+                 {9, "Data Matrix ASCII"},
+                 {10, "QR Code"}};
     const QVariantList entries = CComponent::barcodeTypes();
     ASSERT_EQ(entries.size(), int(std::size(table)));
     for (int i = 0; i < entries.size(); ++i) {
@@ -110,7 +116,7 @@ TEST_F(TextBarcodeKeysTest, RefusedBarcodeValuesLeaveNoStep)
     } refused[] = {
         {CFTBarCode::kEAN13, QStringLiteral("ABC")},
         {CFTBarCode::kEAN13, QStringLiteral("12345678901234")}, // too long
-        {CFTBarCode::kCode128, QString::fromUtf8("\u6F22")},      // not Mac OS Roman
+        {CFTBarCode::kCode128, QString::fromUtf8("\u6F22")},    // not Mac OS Roman
         {CFTBarCode::kInterleaved2of5, QStringLiteral("12A")},
     };
     for (const auto &c : refused) {
@@ -220,8 +226,8 @@ TEST_F(TextBarcodeKeysTest, AlignmentBits)
         EXPECT_EQ(int(t->GetAlignment()), c.stored) << c.key;
     }
     // Non-barcodes answer no barcode keys.
-    EXPECT_FALSE(CComponent::componentWithFTComponent(t)->value(QStringLiteral("barcodeData"))
-                     .isValid());
+    EXPECT_FALSE(
+        CComponent::componentWithFTComponent(t)->value(QStringLiteral("barcodeData")).isValid());
 }
 
 TEST_F(TextBarcodeKeysTest, WrapAndCapitalisationSteps)
@@ -343,5 +349,4 @@ TEST_F(TextBarcodeKeysTest, HyphenationStep)
     EXPECT_EQ(t->GetAttributedString()->text(), before);
     undo().redo();
     EXPECT_TRUE(t->IsHyphenation());
-
 }

@@ -5,12 +5,12 @@
 
 #include "AttributedString.h"
 #include "Barcode.h"
+#include "CADocView.h"
 #include "CCFieldEditor.h"
 #include "CCFieldEditorWidget.h"
+#include "CComponent.h"
 #include "CDDText.h"
 #include "CFTAddressText.h"
-#include "CADocView.h"
-#include "CComponent.h"
 #include "CFTBarCode.h"
 #include "CFTText.h"
 #include "InspectorController.h"
@@ -158,7 +158,7 @@ TEST_F(InspectorTextSheetTest, GroupsFollowTheSelection)
         selectOnly(c.selection);
         if (c.input >= 0) {
             CComponent::componentWithFTComponent(b)->setValue(QStringLiteral("barcodeInputType"),
-                                                             c.input);
+                                                              c.input);
             settle();
         }
         EXPECT_EQ(o().barcodeHeadView->isVisible(), c.head) << c.input;
@@ -200,8 +200,8 @@ TEST_F(InspectorTextSheetTest, SizeWhileEditingGoesToTheSelectedWordsAlone)
     plain.setPointSizeF(14.0);
     auto *t = new CFTAddressText(200.0, 24.0, 128, &doc()->mDefComponentText);
     t->SetOrigin(10.0, 120.0);
-    t->SetAttributedString(AttributedString(QStringLiteral("Hello world"),
-                                            {{TextAttribute::Font, plain}}));
+    t->SetAttributedString(
+        AttributedString(QStringLiteral("Hello world"), {{TextAttribute::Font, plain}}));
     doc()->AddObject(t, 0, false, false);
     selectOnly({t});
     t->startEditText(nullptr);
@@ -217,7 +217,10 @@ TEST_F(InspectorTextSheetTest, SizeWhileEditingGoesToTheSelectedWordsAlone)
     t->endEditText();
     endStep();
     const auto fontAt = [t](qsizetype pos) {
-        return t->GetAttributedString()->attributesAt(pos).value(TextAttribute::Font).value<QFont>();
+        return t->GetAttributedString()
+            ->attributesAt(pos)
+            .value(TextAttribute::Font)
+            .value<QFont>();
     };
     EXPECT_DOUBLE_EQ(fontAt(8).pointSizeF(), 30.0) << "the selected word";
     EXPECT_DOUBLE_EQ(fontAt(1).pointSizeF(), 14.0) << "the rest keeps its size";
@@ -229,7 +232,9 @@ TEST_F(InspectorTextSheetTest, OptionsFollowTheKindAndScaleKeepsToTheStandard)
 {
     const struct {
         int type;
-    } kinds[] = {{CFTBarCode::kCode128}, {CFTBarCode::kInterleaved2of5}, {CFTBarCode::kEAN13},
+    } kinds[] = {{CFTBarCode::kCode128},
+                 {CFTBarCode::kInterleaved2of5},
+                 {CFTBarCode::kEAN13},
                  {CFTBarCode::kQRCodeKanji}};
     for (const auto &k : kinds) {
         CFTBarCode *b = barcode(k.type);
@@ -237,8 +242,7 @@ TEST_F(InspectorTextSheetTest, OptionsFollowTheKindAndScaleKeepsToTheStandard)
         const Barcode *code = b->barcode();
         EXPECT_EQ(o().checksum->isEnabled(), code->canChangeHaveChecksum()) << k.type;
         EXPECT_EQ(o().bearerBar->isEnabled(), code->canChangeHaveBearerBar()) << k.type;
-        EXPECT_EQ(o().humanReadable->isEnabled(), code->canChangeHaveHumanReadableText())
-            << k.type;
+        EXPECT_EQ(o().humanReadable->isEnabled(), code->canChangeHaveHumanReadableText()) << k.type;
     }
 
     // With the standard kept, the scale stepper stops at the symbology's module limits.
