@@ -8,6 +8,7 @@
 #include "IImageView.h"
 #include "IMaskCatalog.h"
 #include "InspectorIcons.h"
+#include "InspectorSheetSupport.h"
 #include "InspectorTransforms.h"
 #include "KeyValueMarker.h"
 #include "KeyValueObserver.h"
@@ -43,7 +44,8 @@
 
 namespace lw {
 
-namespace {
+// Shared with the sheets built in their own files (InspectorSheetSupport.h).
+namespace panelsupport {
 
 const QString kVisibleKey = QStringLiteral("FTPropertiesWindowVisible");
 const QString kSheetKey = QStringLiteral("FTPropertiesSelectedSheet");
@@ -60,13 +62,6 @@ QString cc(const char *key)
 {
     return Strings::cc(QString::fromUtf8(key));
 }
-
-// The option sets of the panel's bindings.
-struct Options {
-    // Angle sliders are straight (0 to 360 from the left), so they show plain degrees.
-    ControlBindingOptions last, mixed, text, textLast, colour, list, anyYes, anyNo, textDeg,
-        lastDeg, lastStroke;
-};
 
 const Options &options()
 {
@@ -157,13 +152,14 @@ QPushButton *button(QWidget *parent, const QString &title, const QString &toolTi
 }
 
 void bindEnabled(QWidget *control, KeyValue *root, const QString &keyPath,
-                 const ControlBindingOptions &o, ControlBinding::Kind kind =
-                                                     ControlBinding::Kind::Enabled)
+                 const ControlBindingOptions &o, ControlBinding::Kind kind)
 {
     new ControlBinding(control, kind, root, keyPath, o);
 }
 
-} // namespace
+} // namespace panelsupport
+
+using namespace panelsupport;
 
 InspectorController::InspectorController(QObject *parent) : KeyValue(parent)
 {
@@ -204,7 +200,8 @@ bool InspectorController::isSheetBuilt(const QString &identifier)
 {
     return identifier == QLatin1String("document") ||
            identifier == QLatin1String("geometry") || identifier == QLatin1String("graphic") ||
-           identifier == QLatin1String("image") || identifier == QLatin1String("align");
+           identifier == QLatin1String("image") || identifier == QLatin1String("align") ||
+           identifier == QLatin1String("text");
 }
 
 QStringList InspectorController::alignCommandKeys()
@@ -381,7 +378,7 @@ bool InspectorController::isActiveColor() const
 {
     const Outlets &o = m_outlets;
     for (ColorWell *w : {o.shadowColor, o.lineColor, o.fillColor, o.gradientFirst,
-                         o.gradientSecond, o.imageTintColor}) {
+                         o.gradientSecond, o.imageTintColor, o.text.color}) {
         if (w && w->isActive()) {
             return true;
         }
@@ -391,7 +388,7 @@ bool InspectorController::isActiveColor() const
 
 bool InspectorController::isActiveTextColor() const
 {
-    return false; // the text sheet has no colour well yet
+    return m_outlets.text.color && m_outlets.text.color->isActive();
 }
 
 void InspectorController::setNeedsRefresh()
@@ -499,6 +496,8 @@ void InspectorController::buildWindow()
             sheet = buildAlignmentSheet();
         } else if (s.identifier == QLatin1String("document")) {
             sheet = buildDocumentSheet();
+        } else if (s.identifier == QLatin1String("text")) {
+            sheet = buildTextSheet();
         } else {
             sheet = buildPlaceholderSheet(s);
         }

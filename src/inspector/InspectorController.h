@@ -58,6 +58,31 @@ public:
         ValueSlider *slider = nullptr;
     };
 
+    // The controls of the Text sheet: text format, spacing, capitalisation, wrapping, barcode.
+    struct TextOutlets {
+        QWidget *formatView = nullptr, *barcodeHeadView = nullptr, *barcodeValueView = nullptr,
+                *barcodeFileView = nullptr, *barcodeCounterView = nullptr,
+                *barcodeTailView = nullptr;
+        QList<QPushButton *> alignment, vAlignment, wrapType; // in list order
+        ColorWell *color = nullptr;
+        Group size;
+        QPushButton *incSize = nullptr, *decSize = nullptr, *fonts = nullptr;
+        QComboBox *list = nullptr;
+        Group betweenCharacters, betweenLines, beforeParagraph, afterParagraph, insetMargin;
+        QPushButton *uppercase = nullptr, *lowercase = nullptr, *capitalize = nullptr;
+        QCheckBox *wrapHas = nullptr;
+        Group wrapInset;
+        QComboBox *barcodeType = nullptr, *barcodeInput = nullptr;
+        QLineEdit *barcodeData = nullptr;
+        QPushButton *barcodeFileChoose = nullptr;
+        QLineEdit *barcodeFileName = nullptr;
+        QLabel *barcodeFileColumn = nullptr, *barcodeFileQty = nullptr;
+        Group counterStart, counterIncrement, counterDigits;
+        QCheckBox *checksum = nullptr, *bearerBar = nullptr, *humanReadable = nullptr,
+                  *constrain = nullptr;
+        Group scale;
+    };
+
     // The controls the tests and the application's own sheets reach.
     struct Outlets {
         Group x, y, width, height, angle, curve, sideCount;
@@ -107,6 +132,7 @@ public:
                   *addressPreferred = nullptr, *addressRefersTo = nullptr;
         QCheckBox *addressShowBarcode = nullptr;
         QPushButton *addressDeattacheBarcode = nullptr;
+        TextOutlets text;
     };
 
     explicit InspectorController(QObject *parent = nullptr);
@@ -178,6 +204,12 @@ private:
     void updateDocumentGroup();
     void updateAddressGroup();
     void addressFieldChosen(QAction *item);
+    QWidget *buildTextSheet();
+    // Shows the barcode groups for the selection and its input type.
+    void updateTextGroups();
+    // Narrows the scale field and stepper to what the selected standard barcodes allow.
+    void updateBarcodeScaleLimits();
+    void showFontsButton();
     QWidget *buildPlaceholderSheet(const Sheet &sheet);
     void selectSheet(const QString &identifier);
     void updateSheetMenu();

@@ -164,6 +164,59 @@ QIcon makeIcon(const QString &name)
     if (name == QLatin1String("alignComponentsToHDocumentCenter")) {
         return bars({QRectF(9, 8, 6, 8)}, QLineF(12, 2, 12, 22));
     }
+    if (name.startsWith(QLatin1String("textAlign"))) {
+        // Lines of text: left, centred, right or justified ("textAlign0" … "textAlign4").
+        const int kind = name.mid(9).toInt();
+        return draw([kind](QPainter &p) {
+            const double widths[] = {16, 10, 14, 8};
+            for (int i = 0; i < 4; ++i) {
+                const double w = kind == 4 && i < 3 ? 18 : widths[i];
+                const double x = kind == 1 ? 12 - w / 2 : kind == 2 ? 21 - w : 3;
+                p.drawLine(QPointF(x, 5 + i * 4.5), QPointF(x + w, 5 + i * 4.5));
+            }
+        });
+    }
+    if (name.startsWith(QLatin1String("textVAlign"))) {
+        // A box growing down, both ways or up from its fixed edge ("textVAlign0" … "2").
+        const int kind = name.mid(10).toInt();
+        return draw([kind](QPainter &p) {
+            p.drawRect(QRectF(5, 8, 14, 8));
+            const double from = kind == 0 ? 8 : kind == 2 ? 16 : 12;
+            if (kind != 2) {
+                p.drawLine(QPointF(12, from), QPointF(12, 22));
+                p.drawLine(QPointF(9, 19), QPointF(12, 22));
+                p.drawLine(QPointF(15, 19), QPointF(12, 22));
+            }
+            if (kind != 0) {
+                p.drawLine(QPointF(12, from), QPointF(12, 2));
+                p.drawLine(QPointF(9, 5), QPointF(12, 2));
+                p.drawLine(QPointF(15, 5), QPointF(12, 2));
+            }
+        });
+    }
+    if (name.startsWith(QLatin1String("textWrap"))) {
+        // The object and where text runs: left, right, above and below, inward ("textWrap0" …).
+        const int kind = name.mid(8).toInt();
+        return draw([kind](QPainter &p) {
+            p.fillRect(QRectF(8, 8, 8, 8), QColor(90, 120, 170));
+            for (int i = 0; i < 5; ++i) {
+                const double y = 3 + i * 4.5;
+                const bool beside = y > 6 && y < 18;
+                if (!beside || kind == 2) {
+                    if (!beside) {
+                        p.drawLine(QPointF(2, y), QPointF(22, y));
+                    }
+                    continue;
+                }
+                if (kind == 0 || kind == 4) {
+                    p.drawLine(QPointF(2, y), QPointF(6, y));
+                }
+                if (kind == 1 || kind == 4) {
+                    p.drawLine(QPointF(18, y), QPointF(22, y));
+                }
+            }
+        });
+    }
     return {};
 }
 

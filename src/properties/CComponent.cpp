@@ -428,10 +428,22 @@ struct Accessor {
     void (CComponent::*set)(const QVariant &) = nullptr;
 };
 
+const QStringList &textStyleCommandKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("textIncreseFontSize"), QStringLiteral("textDecreseFontSize"),
+        QStringLiteral("textBold"),            QStringLiteral("textItalic"),
+        QStringLiteral("textOutline"),         QStringLiteral("textUnderline"),
+        QStringLiteral("textTightenKerning"),  QStringLiteral("textLoosenKerning"),
+        QStringLiteral("textBaseline"),        QStringLiteral("textChangeBaseline")};
+    return keys;
+}
+
 const QHash<QString, Accessor> &accessors()
 {
+    static const QHash<QString, Accessor> made = [] {
     using C = CComponent;
-    static const QHash<QString, Accessor> table{
+    QHash<QString, Accessor> table{
         {QStringLiteral("editing"), {&C::isEditing, &C::setEditing}},
         {QStringLiteral("counterStart"), {&C::counterStart, &C::setCounterStart}},
         {QStringLiteral("counterIncrement"), {&C::counterIncrement, &C::setCounterIncrement}},
@@ -507,8 +519,72 @@ const QHash<QString, Accessor> &accessors()
         {QStringLiteral("flipY"), {&C::flipY, &C::setFlipY}},
         {QStringLiteral("toggleFlipX"), {&C::toggleFlipX, &C::setToggleFlipX}},
         {QStringLiteral("toggleFlipY"), {&C::toggleFlipY, &C::setToggleFlipY}},
+        {QStringLiteral("canChangeTextStyle"), {&C::canChangeTextStyle, nullptr}},
+        {QStringLiteral("textAlignment"), {&C::textAlignment, &C::setTextAlignment}},
+        {QStringLiteral("vAlignment"), {&C::vAlignment, &C::setVAlignment}},
+        {QStringLiteral("textColor"), {&C::textColor, &C::setTextColor}},
+        {QStringLiteral("textFont"), {&C::textFont, &C::setTextFont}},
+        {QStringLiteral("textFontSize"), {&C::textFontSize, &C::setTextFontSize}},
+        {QStringLiteral("textBetweenCharecter"),
+         {&C::textBetweenCharecter, &C::setTextBetweenCharecter}},
+        {QStringLiteral("textBetweenLine"), {&C::textBetweenLine, &C::setTextBetweenLine}},
+        {QStringLiteral("textBeforeParagraph"),
+         {&C::textBeforeParagraph, &C::setTextBeforeParagraph}},
+        {QStringLiteral("textAfterParagraph"), {&C::textAfterParagraph, &C::setTextAfterParagraph}},
+        {QStringLiteral("textInsetMargin"), {&C::textInsetMargin, &C::setTextInsetMargin}},
+        {QStringLiteral("textListType"), {&C::textListType, &C::setTextListType}},
+        {QStringLiteral("textHyphenation"), {&C::textHyphenation, &C::setTextHyphenation}},
+        {QStringLiteral("textHasWrap"), {&C::textHasWrap, &C::setTextHasWrap}},
+        {QStringLiteral("textWrapType"), {&C::textWrapType, &C::setTextWrapType}},
+        {QStringLiteral("textWrapInset"), {&C::textWrapInset, &C::setTextWrapInset}},
+        {QStringLiteral("canSetTextCapitalization"), {&C::canSetTextCapitalization, nullptr}},
+        {QStringLiteral("textCapitalization"),
+         {&C::textCapitalization, &C::setTextCapitalization}},
+        {QStringLiteral("compCapitalization"),
+         {&C::compCapitalization, &C::setCompCapitalization}},
+        {QStringLiteral("textUppercase"), {&C::textUppercase, &C::setTextUppercase}},
+        {QStringLiteral("textLowercase"), {&C::textLowercase, &C::setTextLowercase}},
+        {QStringLiteral("textCapitalize"), {&C::textCapitalize, &C::setTextCapitalize}},
+        {QStringLiteral("barcodeType"), {&C::barcodeType, &C::setBarcodeType}},
+        {QStringLiteral("barcodeInputType"), {&C::barcodeInputType, &C::setBarcodeInputType}},
+        {QStringLiteral("isBarcodeFromFile"), {&C::isBarcodeFromFile, nullptr}},
+        {QStringLiteral("isBarcodeFromFileSavedInOldVersion"),
+         {&C::isBarcodeFromFileSavedInOldVersion, nullptr}},
+        {QStringLiteral("barcodeData"), {&C::barcodeData, &C::setBarcodeData}},
+        {QStringLiteral("barcodeDataArray"), {&C::barcodeDataArray, &C::setBarcodeDataArray}},
+        {QStringLiteral("barcodeDataArrayQty"), {&C::barcodeDataArrayQty, nullptr}},
+        {QStringLiteral("barcodeDataArrayFileName"), {&C::barcodeDataArrayFileName, nullptr}},
+        {QStringLiteral("barcodeDataArrayFileColumn"), {&C::barcodeDataArrayFileColumn, nullptr}},
+        {QStringLiteral("barcodeHaveChecksum"),
+         {&C::barcodeHaveChecksum, &C::setBarcodeHaveChecksum}},
+        {QStringLiteral("barcodeCanChangeHaveChecksum"),
+         {&C::barcodeCanChangeHaveChecksum, nullptr}},
+        {QStringLiteral("barcodeHaveBearerBar"),
+         {&C::barcodeHaveBearerBar, &C::setBarcodeHaveBearerBar}},
+        {QStringLiteral("barcodeCanChangeHaveBearerBar"),
+         {&C::barcodeCanChangeHaveBearerBar, nullptr}},
+        {QStringLiteral("barcodeHaveHumanReadableText"),
+         {&C::barcodeHaveHumanReadableText, &C::setBarcodeHaveHumanReadableText}},
+        {QStringLiteral("barcodeCanChangeHaveHumanReadableText"),
+         {&C::barcodeCanChangeHaveHumanReadableText, nullptr}},
+        {QStringLiteral("barcodeConstrainStandard"),
+         {&C::barcodeConstrainStandard, &C::setBarcodeConstrainStandard}},
+        {QStringLiteral("barcodeCounterStart"),
+         {&C::barcodeCounterStart, &C::setBarcodeCounterStart}},
+        {QStringLiteral("barcodeCounterIncrement"),
+         {&C::barcodeCounterIncrement, &C::setBarcodeCounterIncrement}},
+        {QStringLiteral("barcodeCounterQtyDigits"),
+         {&C::barcodeCounterQtyDigits, &C::setBarcodeCounterQtyDigits}},
+        {QStringLiteral("barcodeCanChangeQtyDigits"), {&C::barcodeCanChangeQtyDigits, nullptr}},
+        {QStringLiteral("barcodeScale"), {&C::barcodeScale, &C::setBarcodeScale}},
     };
+    // The text style commands: YES while the style can change; the setter runs the command.
+    for (const QString &key : textStyleCommandKeys()) {
+        table.insert(key, {&C::textStyleCommand, nullptr});
+    }
     return table;
+    }();
+    return made;
 }
 
 } // namespace
@@ -527,6 +603,10 @@ bool CComponent::setValue(const QString &key, const QVariant &value)
     const auto it = accessors().constFind(key);
     if (it == accessors().constEnd()) {
         return false;
+    }
+    if (textStyleCommandKeys().contains(key)) {
+        runTextStyleCommand(key, value);
+        return true;
     }
     // Read-only keys ("hasImage", "canChnageGeometry", ...) cannot be written.
     if (!it->set) {
@@ -590,7 +670,8 @@ std::optional<bool> CComponent::gateOpen(const QString &key) const
 bool CComponent::isCommandKey(const QString &key) const
 {
     return key == QLatin1String("fillGradientSwapColors") ||
-           key == QLatin1String("toggleFlipX") || key == QLatin1String("toggleFlipY");
+           key == QLatin1String("toggleFlipX") || key == QLatin1String("toggleFlipY") ||
+           textStyleCommandKeys().contains(key);
 }
 
 bool CComponent::wouldChangeValue(const QString &key, const QVariant &newValue) const
@@ -602,6 +683,27 @@ bool CComponent::wouldChangeValue(const QString &key, const QVariant &newValue) 
     const std::optional<bool> gate = gateOpen(key);
     if (gate ? !*gate : !current.isValid()) {
         return false;
+    }
+    // Values the setter would refuse make no step.
+    if (key == QLatin1String("barcodeData") && !barcodeDataAccepted(newValue)) {
+        return false;
+    }
+    struct Range {
+        double min, max;
+        bool minIncluded;
+    };
+    static const QHash<QString, Range> accepted{
+        {QStringLiteral("barcodeCounterQtyDigits"), {1.0, 1e18, true}},
+        {QStringLiteral("textFontSize"), {0.0, 1e18, false}},
+        {QStringLiteral("barcodeScale"), {0.0, 1e18, false}},
+        {QStringLiteral("barcodeType"), {0.0, 11.0, true}},
+        {QStringLiteral("barcodeInputType"), {0.0, 2.0, true}},
+    };
+    if (const auto r = accepted.constFind(key); r != accepted.constEnd()) {
+        const double v = isNumericVariant(newValue) ? newValue.toDouble() : std::nan("");
+        if (!(r->minIncluded ? v >= r->min : v > r->min) || !(v <= r->max)) {
+            return false;
+        }
     }
     QVariant compared = newValue;
     if (key == QLatin1String("rotateAngle") || key == QLatin1String("shadowAngle")) {
@@ -635,6 +737,8 @@ bool CComponent::validateValue(const QString &key, QVariant *value) const
         {QStringLiteral("textBeforeParagraph"), {0.0, inf}},
         {QStringLiteral("textAfterParagraph"), {0.0, inf}},
         {QStringLiteral("textInsetMargin"), {0.0, inf}},
+        {QStringLiteral("textWrapInset"), {0.0, inf}},
+        {QStringLiteral("barcodeCounterQtyDigits"), {1.0, inf}},
     };
     static const QStringList angles{QStringLiteral("fillGradientAngle"),
                                     QStringLiteral("shadowAngle"),

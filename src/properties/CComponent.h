@@ -27,7 +27,9 @@
 
 namespace lw {
 
+class AttributedString;
 class CCDocument;
+class CFTBarCode;
 class CComponentHost;
 class CFTApertureTitleField;
 class CFTComponent;
@@ -262,6 +264,116 @@ public:
     void setToggleFlipY(const QVariant &value);
     void moveByDx(double dx, double dy);
 
+    // Text style ----------------------------------------------------------------------------------
+    static QVariantList textAlignments();  // 0 left, 1 centre, 2 right, 4 justified
+    static QVariantList textVAlignments(); // 0, 1, 2 with empty titles
+    static QVariantList textListTypes();
+    QVariant canChangeTextStyle() const;
+    QVariant textAlignment() const; // bits 0 to 2 of the object's alignment number
+    void setTextAlignment(const QVariant &value);
+    QVariant vAlignment() const; // bits 4 and 5
+    void setVAlignment(const QVariant &value);
+    QVariant textColor() const;
+    void setTextColor(const QVariant &value);
+    QVariant textFont() const;
+    void setTextFont(const QVariant &value);
+    QVariant textFontSize() const;
+    void setTextFontSize(const QVariant &value);
+    // A change by `delta` points of the object (the default text by its whole points).
+    void changeFontSize(double delta);
+    QVariant textBetweenCharecter() const;
+    void setTextBetweenCharecter(const QVariant &value);
+    QVariant textBetweenLine() const;
+    void setTextBetweenLine(const QVariant &value);
+    QVariant textBeforeParagraph() const;
+    void setTextBeforeParagraph(const QVariant &value);
+    QVariant textAfterParagraph() const;
+    void setTextAfterParagraph(const QVariant &value);
+    QVariant textInsetMargin() const;
+    void setTextInsetMargin(const QVariant &value);
+    QVariant textListType() const;
+    void setTextListType(const QVariant &value);
+    QVariant textHyphenation() const;
+    void setTextHyphenation(const QVariant &value);
+    // Style commands ("textBold", "textIncreseFontSize", ...): YES while the style can change.
+    QVariant textStyleCommand() const;
+    // Runs the style command of `key`; `value` is the number of the baseline keys.
+    void runTextStyleCommand(const QString &key, const QVariant &value);
+    // The undo step of a text change: undo gives the object `oldText` back, redo `newText`.
+    void setTextAttributedString(const AttributedString &newText, const AttributedString &oldText);
+
+    // Text wrap and capitalisation ----------------------------------------------------------------
+    static QVariantList textWrapTypes(); // 0, 1, 2, 4 with empty titles
+    QVariant textHasWrap() const;
+    void setTextHasWrap(const QVariant &value);
+    QVariant textWrapType() const;
+    void setTextWrapType(const QVariant &value);
+    QVariant textWrapInset() const;
+    void setTextWrapInset(const QVariant &value);
+    QVariant canSetTextCapitalization() const;
+    QVariant textCapitalization() const;
+    void setTextCapitalization(const QVariant &value);
+    QVariant compCapitalization() const;
+    void setCompCapitalization(const QVariant &value);
+    QVariant textUppercase() const;
+    void setTextUppercase(const QVariant &value);
+    QVariant textLowercase() const;
+    void setTextLowercase(const QVariant &value);
+    QVariant textCapitalize() const;
+    void setTextCapitalize(const QVariant &value);
+
+    // Undo primitives of a linked text frame's shared text (nothing for other objects): each
+    // registers its inverse; the caller redraws and names the step. Indexes are clamped to
+    // the text.
+    void insertAttributedString(const AttributedString &text, qsizetype index);
+    void deleteCharactersInRange(qsizetype location, qsizetype length);
+
+    // Barcode -------------------------------------------------------------------------------------
+    // Entries {"id": barcodeTypes number, "lname": fixed title}; QR Code with the 8-bit hint
+    // has none.
+    static QVariantList barcodeTypes();
+    static QVariantList barcodeInputTypes();
+    QVariant barcodeType() const;
+    void setBarcodeType(const QVariant &value);
+    QVariant barcodeInputType() const;
+    void setBarcodeInputType(const QVariant &value);
+    QVariant isBarcodeFromFile() const;
+    QVariant isBarcodeFromFileSavedInOldVersion() const;
+    QVariant barcodeData() const;
+    // A value the type's encoding or the symbology refuses changes nothing and makes no step.
+    void setBarcodeData(const QVariant &value);
+    // Whether the barcode would take the text: it converts to the type's encoding and the
+    // symbology accepts it. False for objects that are no barcodes.
+    bool barcodeDataAccepted(const QVariant &value) const;
+    QVariant barcodeDataArray() const; // QStringList
+    void setBarcodeDataArray(const QVariant &value);
+    QVariant barcodeDataArrayQty() const;
+    QVariant barcodeDataArrayFileName() const;
+    QVariant barcodeDataArrayFileColumn() const;
+    QVariant barcodeHaveChecksum() const;
+    void setBarcodeHaveChecksum(const QVariant &value);
+    QVariant barcodeCanChangeHaveChecksum() const;
+    QVariant barcodeHaveBearerBar() const;
+    void setBarcodeHaveBearerBar(const QVariant &value);
+    QVariant barcodeCanChangeHaveBearerBar() const;
+    QVariant barcodeHaveHumanReadableText() const;
+    void setBarcodeHaveHumanReadableText(const QVariant &value);
+    QVariant barcodeCanChangeHaveHumanReadableText() const;
+    QVariant barcodeConstrainStandard() const;
+    void setBarcodeConstrainStandard(const QVariant &value);
+    QVariant barcodeCounterStart() const;
+    void setBarcodeCounterStart(const QVariant &value);
+    QVariant barcodeCounterIncrement() const;
+    void setBarcodeCounterIncrement(const QVariant &value);
+    QVariant barcodeCounterQtyDigits() const;
+    void setBarcodeCounterQtyDigits(const QVariant &value);
+    QVariant barcodeCanChangeQtyDigits() const;
+    QVariant barcodeScale() const;
+    void setBarcodeScale(const QVariant &value);
+    // For a barcode reading a file: the refused strings as {"strN", "error"} maps; nothing when
+    // all pass or for any other object.
+    QVariant validateBarcodeDataArray(const QStringList &values) const;
+
     // The tile size the panel shows for a tile scale, and back.
     static double tileSizeForScale(float scale);
     static float tileScaleForSize(double size);
@@ -283,6 +395,12 @@ protected:
     bool runPattern(const QString &key, const QVariant &newValue,
                     const std::function<void()> &defaults, const std::function<void()> &apply,
                     const QString &actionName, bool outlineChanges = false);
+
+    // A setter that may resize the barcode: its step also puts the frame back on undo.
+    bool runBarcodePattern(const QString &key, const QVariant &newValue,
+                           const std::function<void()> &apply, const QString &actionName,
+                           bool nameFirst = false);
+    CFTBarCode *barcodeObject() const;
 
 private:
     void setTitleList(CFTTitleField *field, const QString &key, const QVariant &value,

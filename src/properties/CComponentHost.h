@@ -7,6 +7,7 @@
 // object and redraws nothing.
 
 #include <QString>
+#include <QVariant>
 
 namespace lw {
 
@@ -28,6 +29,15 @@ public:
     // leaving the selection alone; the document owns it then. False (the object is still the
     // caller's) when the window cannot take it.
     virtual bool insertObject(CFTComponent *object) { return false; }
+    // While the window edits a text in place, a text style key ("textColor", "textFontSize",
+    // "textBold", ...) goes to the edited text's selection, under the editor's own undo; false
+    // when no text is edited there or the key has no form for a selection.
+    virtual bool applyToEditedText(const QString &key, const QVariant &value)
+    {
+        (void)key;
+        (void)value;
+        return false;
+    }
 
     // The host of the document's window, or null. One host per document; registering null
     // removes it. Main thread only.

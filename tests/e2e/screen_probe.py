@@ -177,6 +177,25 @@ def white_boxes(png, left, top, width, height):
     return [((b[0] + b[1]) // 2, (b[2] + b[3]) // 2) for b in boxes]
 
 
+def widest_white_box(png, left, top, width, height):
+    """The centre of the widest white box (a full-width text field) inside a window's rectangle."""
+    w, h, px = read_ppm(png)
+    best = None  # (run, x, y)
+    for y in range(top, min(top + height, h)):
+        run = 0
+        for x in range(left, min(left + width, w)):
+            i = (y * w + x) * 3
+            if px[i] == 255 and px[i + 1] == 255 and px[i + 2] == 255:
+                run += 1
+                if best is None or run > best[0] + 2:
+                    best = (run, x - run // 2, y)
+            else:
+                run = 0
+    if best is None:
+        raise SystemExit("no white box in the window")
+    return best[1], best[2] + 4
+
+
 def objects(record_path):
     """Class ID and bounds of every object on every page, in order."""
     with open(record_path, "rb") as f:
@@ -330,6 +349,8 @@ def main():
     elif command == "menu-rows":
         for x, y in menu_rows(sys.argv[2], sys.argv[3]):
             print(x, y)
+    elif command == "widest-white-box":
+        print(*widest_white_box(sys.argv[2], *map(int, sys.argv[3:7])))
     elif command == "objects":
         for class_id, bounds in objects(sys.argv[2]):
             print("%s\t%s" % (class_id, bounds))

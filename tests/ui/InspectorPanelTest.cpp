@@ -73,9 +73,8 @@ TEST_F(InspectorPanelTest, StoredStateIsCheckedAndRestored)
     } cases[] = {
         {QStringLiteral("image"), QStringLiteral("image")},
         {QStringLiteral("align"), QStringLiteral("align")},
-        // Sheets without controls yet open the panel on Geometry.
         {QStringLiteral("document"), QStringLiteral("document")},
-        {QStringLiteral("text"), QStringLiteral("geometry")},
+        {QStringLiteral("text"), QStringLiteral("text")},
     };
     for (const Case &c : cases) {
         UserDefaults::shared().setString(kSheetKey, c.stored);
@@ -86,6 +85,7 @@ TEST_F(InspectorPanelTest, StoredStateIsCheckedAndRestored)
                   Strings::cc(c.shown == QLatin1String("image") ? QStringLiteral("Image")
                               : c.shown == QLatin1String("align") ? QStringLiteral("Alignment")
                               : c.shown == QLatin1String("document") ? QStringLiteral("Document")
+                              : c.shown == QLatin1String("text")  ? QStringLiteral("Text")
                                                                   : QStringLiteral("Geometry")));
     }
 

@@ -21,6 +21,7 @@
 #include "MainMenu.h"
 #include "ObjectCommands.h"
 #include "FTModelNotifications.h"
+#include "FormatCommands.h"
 #include "FTHelpers.h"
 #include "IArrayController.h"
 #include "MeasurementUnits.h"
@@ -371,6 +372,12 @@ bool CCMainWindowController::insertObject(CFTComponent *object)
 {
     ObjectCommands *objects = commandSet<ObjectCommands>();
     return object && objects && objects->insertObject(object, false, nullptr);
+}
+
+bool CCMainWindowController::applyToEditedText(const QString &key, const QVariant &value)
+{
+    FormatCommands *format = commandSet<FormatCommands>();
+    return format && format->applyToEditedText(key, value);
 }
 
 void CCMainWindowController::updateSelectedComponents()

@@ -97,6 +97,7 @@ public:
     void didChangeWindowValueForKey(const QString &key) override;
     bool sendAction(const QString &selector) override;
     bool insertObject(CFTComponent *object) override;
+    bool applyToEditedText(const QString &key, const QVariant &value) override;
 
     // Title ----------------------------------------------------------------------------------------
     // The file's name without its extension, or "Untitled" (numbered from the second one).

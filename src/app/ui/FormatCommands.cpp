@@ -345,6 +345,46 @@ bool FormatCommands::writeTextStyle(const TextStyleWrite &write)
     return true;
 }
 
+bool FormatCommands::applyToEditedText(const QString &key, const QVariant &value)
+{
+    CCFieldEditor *editor = editedTextEditor();
+    if (!editor) {
+        return false;
+    }
+    if (key == QLatin1String("textColor")) {
+        changeColor(value.value<QColor>());
+        return true;
+    }
+    if (key == QLatin1String("textFontSize") || key == QLatin1String("textIncreseFontSize") ||
+        key == QLatin1String("textDecreseFontSize")) {
+        // The font of the selection (the typing font) with the new size, as the font panel
+        // would give it.
+        const QVariant typing = editor->typingAttributes().value(TextAttribute::Font);
+        QFont font = typing.typeId() == QMetaType::QFont ? typing.value<QFont>() : QFont();
+        const double size = key == QLatin1String("textFontSize")
+                                ? value.toDouble()
+                                : font.pointSizeF() +
+                                      (key == QLatin1String("textIncreseFontSize") ? 1.0 : -1.0);
+        if (!(size > 0.0)) {
+            return true;
+        }
+        font.setPointSizeF(size);
+        changeFont(font);
+        return true;
+    }
+    static const QStringList styleKeys{
+        QStringLiteral("textBold"),           QStringLiteral("textItalic"),
+        QStringLiteral("textOutline"),        QStringLiteral("textUnderline"),
+        QStringLiteral("textTightenKerning"), QStringLiteral("textLoosenKerning"),
+        QStringLiteral("textBaseline"),       QStringLiteral("textChangeBaseline"),
+        QStringLiteral("textBetweenCharecter")};
+    if (styleKeys.contains(key)) {
+        writeTextStyle(TextStyleWrite{key, value});
+        return true;
+    }
+    return false;
+}
+
 void FormatCommands::changeFont(const QFont &font)
 {
     if (CCTextView *textView = highlightedFieldEditor()) {

@@ -52,6 +52,10 @@ public:
 
     // Writes the property: see the class comment. False when nothing took it.
     bool writeTextStyle(const TextStyleWrite &write);
+    // A properties-panel write of a text style key into the selection of the text edited here
+    // (colour, font size and its steps, the style commands); false when no text is edited or
+    // the key has no form for a selection.
+    bool applyToEditedText(const QString &key, const QVariant &value);
     // The action's write ("addFontTrait:" reads the tag); nothing for other tags.
     bool performTextStyleAction(const QString &selector, int tag);
     void changeFont(const QFont &font);

@@ -1,0 +1,266 @@
+// The Text sheet of the properties panel on a real document window: barcode values typed live
+// (refused keystrokes leave the document alone), the barcode kind pop-up with undo, the groups
+// shown for the selection, and the text format controls for mixed selections.
+#include "CommandsTestSupport.h"
+
+#include "AttributedString.h"
+#include "Barcode.h"
+#include "CADocView.h"
+#include "CCFieldEditor.h"
+#include "CCFieldEditorWidget.h"
+#include "CComponent.h"
+#include "CDDText.h"
+#include "CFTAddressText.h"
+#include "CFTBarCode.h"
+#include "CFTText.h"
+#include "InspectorController.h"
+#include "PanelControls.h"
+#include "UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace lw;
+using commandstest::CommandsFixture;
+
+namespace {
+
+class InspectorTextSheetTest : public CommandsFixture
+{
+protected:
+    void SetUp() override
+    {
+        CommandsFixture::SetUp();
+        panel = std::make_unique<InspectorController>();
+        panel->window();
+        panel->setMainWindowController(window.get(), &undo());
+        panel->changeSheet(QStringLiteral("text"));
+        settle();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        CommandsFixture::TearDown();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+    void selectOnly(const commandstest::List &objects)
+    {
+        CommandsFixture::selectOnly(objects);
+        window->docView()->selectionChanged();
+        settle();
+    }
+    CFTBarCode *barcode(int type, const QByteArray &value = {})
+    {
+        auto *b = new CFTBarCode(type, 20, 20);
+        if (!value.isEmpty()) {
+            b->getBarcode()->setDataValue(value);
+        }
+        doc()->AddObject(b, 0, false, false);
+        return b;
+    }
+    CFTText *text(int alignment)
+    {
+        auto *t = new CFTText(20, 120, 100, 30, &doc()->mDefComponentText, false);
+        t->SetAlignment(lw::textAlignment(alignment));
+        doc()->AddObject(t, 0, false, false);
+        return t;
+    }
+    const InspectorController::TextOutlets &o() { return panel->outlets().text; }
+
+    std::unique_ptr<InspectorController> panel;
+};
+
+} // namespace
+
+TEST_F(InspectorTextSheetTest, BarcodeValueIsCheckedAsTyped)
+{
+    CFTBarCode *ean = barcode(CFTBarCode::kEAN13);
+    selectOnly({ean});
+    ASSERT_TRUE(o().barcodeValueView->isVisible());
+    QLineEdit *field = o().barcodeData;
+    const QByteArray before = ean->barcode()->dataValue();
+    const QString shown = field->text();
+    EXPECT_EQ(shown, QString::fromLatin1(before));
+
+    // Letters are refused keystroke by keystroke: no change, no step.
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("ABC"));
+    endStep();
+    settle();
+    EXPECT_EQ(field->text(), shown);
+    EXPECT_EQ(ean->barcode()->dataValue(), before);
+    EXPECT_EQ(undo().undoCount(), 0);
+
+    // Every accepted keystroke changes the barcode at once.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("4006381333931"));
+    settle();
+    // The thirteenth digit is the check digit the barcode adds itself: refused.
+    EXPECT_EQ(ean->barcode()->dataValue(), QByteArray("400638133393"));
+    EXPECT_EQ(field->text(), QStringLiteral("400638133393"));
+    endStep();
+    EXPECT_GE(undo().undoCount(), 1);
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Set Barcode Value"));
+}
+
+TEST_F(InspectorTextSheetTest, KindPopUpWithUndo)
+{
+    CFTBarCode *b = barcode(CFTBarCode::kCode128, "ABC");
+    selectOnly({b});
+    QComboBox *kinds = o().barcodeType;
+    ASSERT_EQ(kinds->count(), 11);
+    EXPECT_EQ(kinds->currentText(), QStringLiteral("Code 128"));
+    const int qr = kinds->findText(QStringLiteral("QR Code"));
+    ASSERT_GE(qr, 0);
+    kinds->setCurrentIndex(qr);
+    emit kinds->activated(qr);
+    endStep();
+    settle();
+    EXPECT_EQ(b->typeOfBarcode(), CFTBarCode::kQRCodeKanji);
+    EXPECT_EQ(o().barcodeData->text(), QStringLiteral("ABC"));
+    EXPECT_FALSE(o().checksum->isEnabled()) << "QR Code has no checksum to switch";
+
+    undoStep();
+    settle();
+    EXPECT_EQ(b->typeOfBarcode(), CFTBarCode::kCode128);
+    EXPECT_EQ(kinds->currentText(), QStringLiteral("Code 128"));
+    EXPECT_EQ(o().barcodeData->text(), QStringLiteral("ABC"));
+
+    // An 8-bit QR Code matches no entry.
+    CFTBarCode *eightBit = barcode(CFTBarCode::kQRCodeEightBit);
+    selectOnly({eightBit});
+    EXPECT_EQ(kinds->currentIndex(), -1);
+}
+
+TEST_F(InspectorTextSheetTest, GroupsFollowTheSelection)
+{
+    CFTBarCode *b = barcode(CFTBarCode::kCode39, "HELLO");
+    CFTComponent *plain = box(150, 20, 40, 30);
+    const struct {
+        commandstest::List selection;
+        int input;
+        bool head, value, file, counter;
+    } cases[] = {
+        {{plain}, -1, false, false, false, false},
+        {{b}, Barcode::InputValue, true, true, false, false},
+        {{b}, Barcode::InputFile, true, false, true, false},
+        {{b}, Barcode::InputCounter, true, false, false, true},
+    };
+    for (const auto &c : cases) {
+        selectOnly(c.selection);
+        if (c.input >= 0) {
+            CComponent::componentWithFTComponent(b)->setValue(QStringLiteral("barcodeInputType"),
+                                                              c.input);
+            settle();
+        }
+        EXPECT_EQ(o().barcodeHeadView->isVisible(), c.head) << c.input;
+        EXPECT_EQ(o().barcodeValueView->isVisible(), c.value) << c.input;
+        EXPECT_EQ(o().barcodeFileView->isVisible(), c.file) << c.input;
+        EXPECT_EQ(o().barcodeCounterView->isVisible(), c.counter) << c.input;
+    }
+}
+
+TEST_F(InspectorTextSheetTest, AlignmentButtonsForMixedAndSingleSelections)
+{
+    CFTText *left = text(0);
+    CFTText *right = text(2);
+    selectOnly({left, right});
+    for (QPushButton *b : o().alignment) {
+        EXPECT_FALSE(b->isChecked()) << "left and right: no alignment shown";
+    }
+    selectOnly({right});
+    ASSERT_EQ(o().alignment.size(), 4);
+    EXPECT_TRUE(o().alignment[2]->isChecked());
+
+    // A click centres both texts in one step.
+    selectOnly({left, right});
+    o().alignment[1]->click();
+    endStep();
+    settle();
+    EXPECT_EQ(int(left->GetAlignment()) & 7, 1);
+    EXPECT_EQ(int(right->GetAlignment()) & 7, 1);
+    EXPECT_EQ(undo().undoCount(), 1);
+    EXPECT_TRUE(o().alignment[1]->isChecked());
+    undoStep();
+    EXPECT_EQ(int(right->GetAlignment()) & 7, 2);
+}
+
+TEST_F(InspectorTextSheetTest, SizeWhileEditingGoesToTheSelectedWordsAlone)
+{
+    CDDText::sharedEditor()->setView(window->fieldEditorWidget());
+    QFont plain(QStringLiteral("DejaVu Sans"));
+    plain.setPointSizeF(14.0);
+    auto *t = new CFTAddressText(200.0, 24.0, 128, &doc()->mDefComponentText);
+    t->SetOrigin(10.0, 120.0);
+    t->SetAttributedString(
+        AttributedString(QStringLiteral("Hello world"), {{TextAttribute::Font, plain}}));
+    doc()->AddObject(t, 0, false, false);
+    selectOnly({t});
+    t->startEditText(nullptr);
+    CDDText::sharedEditor()->setSelectedRange({6, 5});
+    const int before = undo().undoCount();
+
+    QLineEdit *size = o().size.field;
+    size->setFocus();
+    size->setText(QStringLiteral("30"));
+    size->setModified(true);
+    emit size->editingFinished();
+    settle();
+    t->endEditText();
+    endStep();
+    const auto fontAt = [t](qsizetype pos) {
+        return t->GetAttributedString()
+            ->attributesAt(pos)
+            .value(TextAttribute::Font)
+            .value<QFont>();
+    };
+    EXPECT_DOUBLE_EQ(fontAt(8).pointSizeF(), 30.0) << "the selected word";
+    EXPECT_DOUBLE_EQ(fontAt(1).pointSizeF(), 14.0) << "the rest keeps its size";
+    EXPECT_LE(undo().undoCount(), before + 1) << "at most the editing session's own step";
+    CDDText::sharedEditor()->setView(nullptr);
+}
+
+TEST_F(InspectorTextSheetTest, OptionsFollowTheKindAndScaleKeepsToTheStandard)
+{
+    const struct {
+        int type;
+    } kinds[] = {{CFTBarCode::kCode128},
+                 {CFTBarCode::kInterleaved2of5},
+                 {CFTBarCode::kEAN13},
+                 {CFTBarCode::kQRCodeKanji}};
+    for (const auto &k : kinds) {
+        CFTBarCode *b = barcode(k.type);
+        selectOnly({b});
+        const Barcode *code = b->barcode();
+        EXPECT_EQ(o().checksum->isEnabled(), code->canChangeHaveChecksum()) << k.type;
+        EXPECT_EQ(o().bearerBar->isEnabled(), code->canChangeHaveBearerBar()) << k.type;
+        EXPECT_EQ(o().humanReadable->isEnabled(), code->canChangeHaveHumanReadableText()) << k.type;
+    }
+
+    // With the standard kept, the scale stepper stops at the symbology's module limits.
+    CFTBarCode *b = barcode(CFTBarCode::kEAN13, "590123412345");
+    selectOnly({b});
+    if (!b->barcode()->constrainStandard()) {
+        o().constrain->click();
+        endStep();
+        settle();
+    }
+    ASSERT_TRUE(b->barcode()->constrainStandard());
+    const Barcode *code = b->barcode();
+    EXPECT_EQ(o().scale.stepper->minimum(), code->minModuleWidth() / code->moduleWidthNominal());
+    EXPECT_EQ(o().scale.stepper->maximum(), code->maxModuleWidth() / code->moduleWidthNominal());
+    EXPECT_GT(o().scale.stepper->minimum(), 0.0);
+    // Off again: no upper limit.
+    o().constrain->click();
+    endStep();
+    settle();
+    EXPECT_TRUE(std::isinf(o().scale.stepper->maximum()));
+}
