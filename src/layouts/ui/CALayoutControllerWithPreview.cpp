@@ -72,15 +72,15 @@ void CALayoutControllerWithPreview::drawFormat()
     if (!m_format) {
         return; // the last picture stays
     }
-    const LayoutPreview::Drawing drawing = LayoutPreview::drawingFor(*m_format, docType());
-    if (drawing == LayoutPreview::Drawing::None) {
+    const LayoutChooserPreview::Drawing drawing = LayoutChooserPreview::drawingFor(*m_format, docType());
+    if (drawing == LayoutChooserPreview::Drawing::None) {
         return;
     }
     // The envelope chooser's window switch; other panes never draw the window.
     const bool window =
         docType() == documentTypeEnvelope && chooser().canUseWindow() && chooser().useWindow();
     const QImage image =
-        LayoutPreview::draw(drawing, *m_format, QSizeF(m_imageView->contentsRect().size()), window,
+        LayoutChooserPreview::draw(drawing, *m_format, QSizeF(m_imageView->contentsRect().size()), window,
                             &CALayoutControllerWithPreview::layoutBackground);
     m_imageView->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
 }

@@ -1,13 +1,13 @@
 #pragma once
 // CALayoutControllerWithPreview: the layout chooser with a drawn picture of the selected
-// layout (LayoutPreview) and the size line under it ("Page Size: Letter",
+// layout (LayoutChooserPreview) and the size line under it ("Page Size: Letter",
 // "Page Size: 8.50*11.00 in"). The picture is redrawn from scratch on every selection, tab
 // and "Use Window" change; without a selection the size line is empty and the last picture
 // stays. Background pictures are looked up among the named images, else read from the
 // layout backgrounds folder and registered. Main thread only.
 
 #include "CALayoutController.h"
-#include "LayoutPreview.h"
+#include "LayoutChooserPreview.h"
 
 class QLabel;
 

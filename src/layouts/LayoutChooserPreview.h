@@ -1,5 +1,5 @@
 #pragma once
-// LayoutPreview: the drawn picture of a layout that the chooser shows beside its lists: a
+// LayoutChooserPreview: the drawn picture of a layout that the chooser shows beside its lists: a
 // sheet of labels on its paper, a single label, an envelope (optionally with its window) or a
 // postcard, fitted into an area of pixels. Layout lengths are points; one factor k (pixels per
 // point) turns them into picture pixels, origin top left, y down. Pure functions on QImage
@@ -14,10 +14,10 @@
 
 namespace lw {
 
-class LayoutPreview
+class LayoutChooserPreview
 {
 public:
-    LayoutPreview() = delete;
+    LayoutChooserPreview() = delete;
 
     // A layout's background picture by its file name; a null image draws none.
     using BackgroundLookup = std::function<QImage(const QString &name)>;

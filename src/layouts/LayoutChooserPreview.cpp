@@ -1,4 +1,4 @@
-#include "LayoutPreview.h"
+#include "LayoutChooserPreview.h"
 
 #include "CAPageSizeFormats.h"
 #include "FTDocumentTypes.h"
@@ -10,7 +10,7 @@
 
 namespace lw {
 
-const QColor LayoutPreview::kWindowFill = QColor::fromRgbF(0.902f, 0.941f, 1.0f);
+const QColor LayoutChooserPreview::kWindowFill = QColor::fromRgbF(0.902f, 0.941f, 1.0f);
 
 namespace {
 
@@ -39,7 +39,7 @@ Fit fit(double w, double h, const QSizeF &area)
 }
 
 void drawBackground(QPainter &p, const CATemplateFormat &layout, const QRectF &piece, double k,
-                    const LayoutPreview::BackgroundLookup &backgrounds, bool wholePoints)
+                    const LayoutChooserPreview::BackgroundLookup &backgrounds, bool wholePoints)
 {
     const QString name = layout.BackgroundFile();
     if (name.isEmpty() || !backgrounds) {
@@ -97,7 +97,7 @@ QPainterPath pieceOutline(const CATemplateFormat &layout, const QImage &image, d
 
 } // namespace
 
-LayoutPreview::Drawing LayoutPreview::drawingFor(const CATemplateFormat &layout, int type)
+LayoutChooserPreview::Drawing LayoutChooserPreview::drawingFor(const CATemplateFormat &layout, int type)
 {
     const bool sheet = layout.getRows() != 0 && layout.getColumns() != 0;
     if (type == documentTypeEnvelope || layout.isLabelRoll()) {
@@ -112,7 +112,7 @@ LayoutPreview::Drawing LayoutPreview::drawingFor(const CATemplateFormat &layout,
     return Drawing::None;
 }
 
-QImage LayoutPreview::drawLabel(const CATemplateFormat &layout, const QSizeF &area,
+QImage LayoutChooserPreview::drawLabel(const CATemplateFormat &layout, const QSizeF &area,
                                 const BackgroundLookup &backgrounds)
 {
     const int rows = layout.getRows();
@@ -173,7 +173,7 @@ QImage LayoutPreview::drawLabel(const CATemplateFormat &layout, const QSizeF &ar
     return f.image;
 }
 
-QImage LayoutPreview::drawEnvelope(const CATemplateFormat &layout, const QSizeF &area, bool window,
+QImage LayoutChooserPreview::drawEnvelope(const CATemplateFormat &layout, const QSizeF &area, bool window,
                                    const BackgroundLookup &backgrounds)
 {
     double W = layout.getWidth(), H = layout.getHeight();
@@ -206,7 +206,7 @@ QImage LayoutPreview::drawEnvelope(const CATemplateFormat &layout, const QSizeF 
     return f.image;
 }
 
-QImage LayoutPreview::drawPostcard(const CATemplateFormat &layout, const QSizeF &area,
+QImage LayoutChooserPreview::drawPostcard(const CATemplateFormat &layout, const QSizeF &area,
                                    const BackgroundLookup &backgrounds)
 {
     Fit f = fit(layout.getWidth(), layout.getHeight(), area);
@@ -223,7 +223,7 @@ QImage LayoutPreview::drawPostcard(const CATemplateFormat &layout, const QSizeF 
     return f.image;
 }
 
-QImage LayoutPreview::draw(Drawing drawing, const CATemplateFormat &layout, const QSizeF &area,
+QImage LayoutChooserPreview::draw(Drawing drawing, const CATemplateFormat &layout, const QSizeF &area,
                            bool window, const BackgroundLookup &backgrounds)
 {
     switch (drawing) {
