@@ -297,6 +297,44 @@ TEST_F(ChangeLayoutSheet, ACustomLayoutMadeInTheEditorIsStoredAppliedAndUndone)
     EXPECT_EQ(frames(), before);
 }
 
+TEST_F(ChangeLayoutSheet, TheLabelEditorMakesA60By30MillimetreLayoutThatTheDocumentTakes)
+{
+    box(10, 10, 50, 20);
+    const QList<QRectF> before = frames();
+    const QString oldId = layoutId();
+    CASheetController *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->tabView()->setCurrentIndex(int(Tab::PredefinedTab));
+    QTest::keyClicks(sheet->searchField(), QStringLiteral("EA-700x423"));
+    QTest::mouseClick(sheet->button(QStringLiteral("Create Custom")), Qt::LeftButton);
+    ASSERT_TRUE(sheet->isEditorShown());
+    QWidget *editor = sheet->editorController()->view();
+    ASSERT_TRUE(editor->isVisible());
+    for (const auto &[name, text] : {std::pair("width", "60"), std::pair("height", "30")}) {
+        auto *field = editor->findChild<QLineEdit *>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+    ASSERT_FALSE(sheet->isEditorShown());
+    EXPECT_EQ(sheet->tabView()->currentIndex(), int(Tab::CustomTab));
+    const auto stored = sheet->chooser().selectedLayout(Tab::CustomTab);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->ID(), QStringLiteral("EA-700x423 Copy"));
+    EXPECT_NEAR(stored->getWidth(), 60 * 72 / 25.4, 0.01);
+
+    QTest::mouseClick(sheet->button(QStringLiteral("OK")), Qt::LeftButton);
+    EXPECT_EQ(layoutId(), QStringLiteral("EA-700x423 Copy"));
+    EXPECT_NEAR(doc()->getDocumentSizeX(0, false), 60 * 72 / 25.4, 0.01);
+    EXPECT_NEAR(doc()->getDocumentSizeY(0, false), 30 * 72 / 25.4, 0.01);
+    undoStep();
+    EXPECT_EQ(layoutId(), oldId);
+    EXPECT_EQ(frames(), before);
+}
+
 TEST_F(ChangeLayoutSheet, ADocumentWithAnUnknownLayoutOpensOnTheCustomTab)
 {
     doc()->SetID(CDDString(QStringLiteral("Made elsewhere")));

@@ -3,6 +3,7 @@
 #include "CADocument.h"
 #include "CFTCoreDoc.h"
 #include "FTDocumentTypes.h"
+#include "LayoutEditorPanes.h"
 #include "ModalPresenter.h"
 
 #include <QDialog>
@@ -16,7 +17,7 @@ namespace {
 
 CASheetController::EditorFactory &editorFactory()
 {
-    static CASheetController::EditorFactory factory;
+    static CASheetController::EditorFactory factory = &makeLayoutEditorPane;
     return factory;
 }
 
@@ -24,7 +25,7 @@ CASheetController::EditorFactory &editorFactory()
 
 void CASheetController::setEditorFactory(EditorFactory factory)
 {
-    editorFactory() = std::move(factory);
+    editorFactory() = factory ? std::move(factory) : EditorFactory(&makeLayoutEditorPane);
 }
 
 CASheetController *CASheetController::create(CADocument *document, QWidget *documentWindow)
@@ -41,7 +42,7 @@ CASheetController *CASheetController::create(CADocument *document, QWidget *docu
                           : type == documentTypeEnvelope ? QStringLiteral("EnvelopeProps")
                                                          : QStringLiteral("PostcardProps"));
     window->setWindowModality(Qt::WindowModal);
-    std::unique_ptr<LayoutEditorPane> editor = editorFactory() ? editorFactory()(type) : nullptr;
+    std::unique_ptr<LayoutEditorPane> editor = editorFactory()(type);
     auto *sheet = new CASheetController(window, std::move(editor));
     sheet->setupFromDocument(document);
     return sheet;
@@ -61,6 +62,8 @@ CASheetController::CASheetController(QDialog *window, std::unique_ptr<LayoutEdit
         m_editor->onOK = [this](bool createNew) { editorOK(createNew); };
         m_editor->onCancel = [this] { editorCancel(); };
     }
+    // A double click on a row chooses it, as OK does.
+    connect(this, &CALayoutController::layoutActivated, this, &CALayoutController::btnOK);
     // Escape or the window's close button cancel like the Cancel button.
     connect(window, &QDialog::rejected, this, [this] {
         if (m_window->result() == QDialog::Rejected && !m_closing) {

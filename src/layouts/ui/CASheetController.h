@@ -1,12 +1,12 @@
 #pragma once
 // CASheetController: the layout chooser with preview run as a sheet on a document window
 // ("Change Layout"). The same sheet window switches between the chooser and a layout editor
-// (LayoutEditorPane, made by the installed editor factory for the document's type); without
-// an editor, new and edited custom layouts are stored at once. OK applies the chosen layout to
-// the document as one undo step "Change Layout" and closes the sheet; Cancel closes it; both
-// save the custom and recent layouts. The sheet is made once per document window and keeps its
-// tables, selections and search text between openings. The dialog is a child of the document
-// window and owns this controller. Main thread only.
+// (LayoutEditorPane: the label editor for labels and postcards, the envelope editor for
+// envelopes); without an editor, new and edited custom layouts are stored at once. OK applies the
+// chosen layout to the document as one undo step "Change Layout" and closes the sheet; Cancel
+// closes it; both save the custom and recent layouts. The sheet is made once per document window
+// and keeps its tables, selections and search text between openings. The dialog is a child of the
+// document window and owns this controller. Main thread only.
 
 #include "CALayoutControllerWithPreview.h"
 #include "LayoutEditorPane.h"
@@ -24,7 +24,9 @@ class CASheetController : public CALayoutControllerWithPreview
     Q_OBJECT
 public:
     using EditorFactory = std::function<std::unique_ptr<LayoutEditorPane>(documentType type)>;
-    // The editors of the sheets made from now on (null: none, custom layouts stored at once).
+    // The editors of the sheets made from now on: by default makeLayoutEditorPane; null
+    // restores it. A factory answering null leaves a sheet without an editor: new and edited
+    // custom layouts are then stored at once.
     static void setEditorFactory(EditorFactory factory);
 
     // A sheet for the document on `documentWindow`; null (with the message "Error loading
