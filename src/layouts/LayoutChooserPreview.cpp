@@ -2,6 +2,7 @@
 
 #include "CAPageSizeFormats.h"
 #include "FTDocumentTypes.h"
+#include "LayoutPreview.h"
 
 #include <QPainter>
 #include <QPen>
@@ -21,16 +22,15 @@ struct Fit {
     double k = 0;
 };
 
-// The picture of a piece of w by h points fitted into the area, white.
+// The picture of a piece of w by h points fitted into the area (the editors' fitting),
+// transparent until drawn.
 Fit fit(double w, double h, const QSizeF &area)
 {
     Fit f;
-    if (!(w > 0) || !(h > 0) || area.width() <= 0 || area.height() <= 0) {
-        return f;
-    }
-    f.k = w / h > area.width() / area.height() ? area.width() / w : area.height() / h;
-    const QSize size(int(std::trunc(w * f.k)), int(std::trunc(h * f.k)));
-    if (size.isEmpty()) {
+    const QSizeF piece(w, h);
+    f.k = previewScale(piece, area);
+    const QSize size = previewImageSize(piece, area);
+    if (f.k <= 0 || size.isEmpty()) {
         return f;
     }
     f.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
