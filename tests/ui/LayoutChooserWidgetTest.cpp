@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -159,6 +161,52 @@ TEST(LayoutChooserWidget, AProductPickedInTheTableIsDrawnAndDescribed)
     EXPECT_TRUE(chooser.getSelectedFormat()->ID().startsWith(QStringLiteral("5160")));
     EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(),
               chooser.chooser().selectedRow(Tab::PredefinedTab));
+}
+
+TEST(LayoutChooserWidget, TheModelListTakesItsStoredHeightOrAThird)
+{
+    resetStores();
+    UserDefaults::shared().remove(QStringLiteral("CVPaperSplitterPosition"));
+    CALayoutControllerWithPreview chooser;
+    chooser.resize(900, 600);
+    chooser.setupFromAssistant(documentTypeLabel);
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    auto *split = chooser.findChild<QSplitter *>();
+    ASSERT_NE(split, nullptr);
+
+    // Products with model names (ABP-236 and ABP-237) and one without (ABP-238).
+    struct Case {
+        const char *search;
+        std::optional<double> stored;
+        int expected; // model list height; -1: a third of the split view
+    } cases[] = {
+        {"ABP-236", std::nullopt, -1},
+        {"ABP-238", std::nullopt, 0},
+        {"ABP-236", 10.0, 20},
+        {"ABP-237", 90.0, 90},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.search);
+        if (c.stored) {
+            UserDefaults::shared().setReal(QStringLiteral("CVPaperSplitterPosition"), *c.stored);
+        }
+        chooser.searchField()->setText(QString::fromLatin1(c.search));
+        ASSERT_EQ(chooser.getSelectedFormat()->ID(), QString::fromLatin1(c.search));
+        const QList<int> sizes = split->sizes();
+        const int total = sizes[0] + sizes[1];
+        EXPECT_NEAR(sizes[1], c.expected < 0 ? total / 3 : c.expected, 2);
+    }
+    EXPECT_EQ(chooser.modelsTextView()->toPlainText(), QStringLiteral("ABP-236\nABP-237\n"));
+}
+
+TEST(LayoutChooserWidget, BackgroundPicturesComeOnlyFromTheBackgroundsFolder)
+{
+    for (const char *name : {"../secret.png", "/etc/passwd", "sub/dir.png", "", ".."}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(
+            CALayoutControllerWithPreview::layoutBackground(QString::fromLatin1(name)).isNull());
+    }
 }
 
 class ChangeLayoutSheet : public commandstest::CommandsFixture

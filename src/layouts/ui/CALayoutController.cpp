@@ -177,6 +177,8 @@ void CALayoutController::buildInterface()
 
     m_modelsTextView = new QPlainTextEdit(m_selectionSplitView);
     m_modelsTextView->setReadOnly(true);
+    // The stored divider may leave it as little as 20 pixels.
+    m_modelsTextView->setMinimumHeight(1);
     m_selectionSplitView->addWidget(left);
     m_selectionSplitView->addWidget(m_modelsTextView);
 
