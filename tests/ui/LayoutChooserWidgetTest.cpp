@@ -11,6 +11,7 @@
 #include "ModalPresenter.h"
 #include "UserDefaults.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -381,6 +382,101 @@ TEST_F(ChangeLayoutSheet, TheLabelEditorMakesA60By30MillimetreLayoutThatTheDocum
     undoStep();
     EXPECT_EQ(layoutId(), oldId);
     EXPECT_EQ(frames(), before);
+}
+
+TEST_F(ChangeLayoutSheet, AfterAnEditTheSheetHasTheChoosersSizeAndTabAgain)
+{
+    CASheetController *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    QDialog *window = sheet->window();
+    window->setGeometry(100, 80, 900, 560);
+    const QRect chooserFrame = window->geometry();
+    // The document's own layout waits on the Custom tab; Edit, then Cancel.
+    ASSERT_EQ(sheet->tabView()->currentIndex(), int(Tab::CustomTab));
+    const auto custom = sheet->chooser().selectedLayout(Tab::CustomTab);
+    ASSERT_NE(custom, nullptr);
+    const QString id = custom->ID();
+    QTest::mouseClick(sheet->button(QStringLiteral("Edit")), Qt::LeftButton);
+    ASSERT_TRUE(sheet->isEditorShown());
+    const QRect editorFrame = window->geometry();
+    EXPECT_EQ(editorFrame.top(), chooserFrame.top());
+    EXPECT_NEAR(editorFrame.center().x(), chooserFrame.center().x(), 1);
+    auto *name = sheet->editorController()->view()->findChild<QLineEdit *>(QStringLiteral("name"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("changed"));
+    QTest::mouseClick(
+        sheet->editorController()->view()->findChild<QPushButton *>(QStringLiteral("btnCancel")),
+        Qt::LeftButton);
+    EXPECT_FALSE(sheet->isEditorShown());
+    EXPECT_EQ(window->geometry(), chooserFrame);
+    EXPECT_EQ(sheet->tabView()->currentIndex(), int(Tab::CustomTab));
+    EXPECT_EQ(sheet->chooser().selectedLayout(Tab::CustomTab), custom);
+    EXPECT_EQ(custom->ID(), id);
+}
+
+TEST(LayoutSheetOpening, EachDocumentTypeOpensOnItsOwnLayout)
+{
+    resetStores();
+    struct Case {
+        documentType type;
+        const char *sheetName;
+    } cases[] = {{documentTypeLabel, "LabelProps"},
+                 {documentTypeEnvelope, "EnvelopeProps"},
+                 {documentTypePostcard, "PostcardProps"}};
+    QWidget documentWindow;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sheetName);
+        CADocument document(c.type);
+        const QString id = document.layoutFromDocument()->ID();
+        CASheetController *sheet = CASheetController::create(&document, &documentWindow);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->window()->objectName(), QString::fromLatin1(c.sheetName));
+        EXPECT_EQ(sheet->window()->parentWidget(), &documentWindow);
+        EXPECT_EQ(sheet->tabView()->currentIndex(), int(Tab::PredefinedTab));
+        ASSERT_NE(sheet->getSelectedFormat(), nullptr);
+        EXPECT_EQ(sheet->getSelectedFormat()->ID(), id);
+        EXPECT_EQ(sheet->useWindowCheckBox()->isVisibleTo(sheet), c.type == documentTypeEnvelope);
+        delete sheet->window();
+    }
+    // Another kind of document has no sheet.
+    CADocument other(documentTypeLabel);
+    other.ftDocument()->setDocumentType(documentTypeUnknown);
+    EXPECT_EQ(CASheetController::create(&other, &documentWindow), nullptr);
+    EXPECT_EQ(CASheetController::create(nullptr, &documentWindow), nullptr);
+}
+
+TEST(LayoutChooserWidget, UseWindowRedrawsTheEnvelopeWithItsWindow)
+{
+    resetStores();
+    CALayoutControllerWithPreview chooser;
+    chooser.resize(900, 560);
+    chooser.setupFromAssistant(documentTypeEnvelope);
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    LayoutChooser &rules = chooser.chooser();
+    const LayoutList &listed = rules.layouts(Tab::PredefinedTab);
+    // An envelope with a window in its lower left part.
+    const auto envelope = listed.first();
+    envelope->setHasWindow(true);
+    envelope->setWinWidth(envelope->getWidth() / 2);
+    envelope->setWinHeight(envelope->getHeight() / 3);
+    envelope->setWinLeftOffset(envelope->getWidth() / 10);
+    envelope->setWinBottomOffset(envelope->getHeight() / 10);
+    clickRow(chooser.tableView(Tab::PredefinedTab), 0);
+    QCheckBox *useWindow = chooser.useWindowCheckBox();
+    ASSERT_TRUE(useWindow->isEnabled());
+    ASSERT_FALSE(useWindow->isChecked());
+    const auto windowCentre = [&](const QImage &image) {
+        const double k = image.width() / double(envelope->getWidth());
+        return QPoint(int(k * (envelope->getWidth() / 10 + envelope->getWidth() / 4)),
+                      int(k * (envelope->getHeight() * (1 - 0.1 - 1.0 / 6))));
+    };
+    QImage shown = chooser.imageView()->pixmap().toImage();
+    EXPECT_EQ(QColor(shown.pixel(windowCentre(shown))), QColor(Qt::white));
+    QTest::mouseClick(useWindow, Qt::LeftButton);
+    EXPECT_TRUE(rules.useWindow());
+    shown = chooser.imageView()->pixmap().toImage();
+    EXPECT_EQ(QColor(shown.pixel(windowCentre(shown))), QColor(230, 240, 255));
 }
 
 TEST_F(ChangeLayoutSheet, ADocumentWithAnUnknownLayoutOpensOnTheCustomTab)

@@ -95,16 +95,20 @@ bool CASheetController::isEditorShown() const
 void CASheetController::showPage(QWidget *page, bool resize)
 {
     const bool changes = m_stack->currentWidget() != page;
+    const QRect frame = m_window->geometry();
+    if (changes && page != this) {
+        m_chooserSize = frame.size(); // the chooser comes back at this size
+    }
     m_stack->setCurrentWidget(page);
     if (!resize || !changes) {
         return;
     }
     // The window takes the page's size keeping its top edge and horizontal centre.
-    const QRect frame = m_window->geometry();
-    const QSize size = page->size().isEmpty() ? page->sizeHint() : page->size();
-    QRect target(frame.x() + (frame.width() - size.width()) / 2, frame.y(), size.width(),
-                 size.height());
-    m_window->setGeometry(target);
+    const QSize size = page == this && m_chooserSize.isValid()
+                           ? m_chooserSize
+                           : page->sizeHint().expandedTo(page->minimumSizeHint());
+    m_window->setGeometry(frame.x() + (frame.width() - size.width()) / 2, frame.y(), size.width(),
+                          size.height());
 }
 
 void CASheetController::setLayoutMode(int mode)

@@ -66,6 +66,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     std::unique_ptr<LayoutEditorPane> m_editor;
     bool m_closing = false;
+    QSize m_chooserSize;
 };
 
 } // namespace lw
