@@ -226,12 +226,26 @@ protected:
         CommandsFixture::TearDown();
     }
 
+    // File > Change Layout…, as the user chooses it.
     CASheetController *openSheet()
     {
-        window->setValue(QStringLiteral("openChangeLayoutDialog"), true);
+        QAction *changeLayout = nullptr;
+        for (QAction *action : window->mainMenu()->menuBar()->findChildren<QAction *>()) {
+            if (action->text() == QStringLiteral("Change Layout…")) {
+                changeLayout = action;
+            }
+        }
+        EXPECT_NE(changeLayout, nullptr);
+        if (!changeLayout) {
+            return nullptr;
+        }
+        window->mainMenu()->validateAll(); // as when the menu opens
+        EXPECT_TRUE(changeLayout->isEnabled());
+        presenter.sheets.clear();
+        changeLayout->trigger();
         CASheetController *sheet = window->commandSet<LayoutSheetCommands>()->sheetController();
         EXPECT_NE(sheet, nullptr);
-        EXPECT_FALSE(presenter.sheets.isEmpty());
+        EXPECT_EQ(presenter.sheets.size(), 1);
         return sheet;
     }
     QList<QRectF> frames() const
