@@ -123,8 +123,9 @@ QImage labelPreviewImage(const CATemplateFormat &layout, const QSize &size)
             const int y = pixels(s * (i * stepY + layout.getTopMargin()));
             const int w = pixels(width * s);
             const int h = pixels(height * s);
-            // Half a pixel in, so the 1-pixel outline covers whole pixels.
-            const QRectF rect(x + 0.5, y + 0.5, w, h);
+            // Half a pixel in, so the 1-pixel outline covers whole pixels inside the label's
+            // own (and a piece filling the image keeps all four edges).
+            const QRectF rect(x + 0.5, y + 0.5, w > 1 ? w - 1 : w, h > 1 ? h - 1 : h);
             const CDDBezierPath outline = CATemplateFormat::documentSurfacePathForRect(
                 rect, float(layout.getCornerRadius() * s), 0.0f, 0.0f, w >= h,
                 layout.isEllipse());

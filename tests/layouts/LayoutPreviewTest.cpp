@@ -75,17 +75,17 @@ TEST(LayoutPreview, SheetShowsEveryLabelAtItsMargins)
     ASSERT_EQ(image.size(), QSize(600, 300));
     EXPECT_TRUE(dark(image, 0, 150)) << "paper frame";
     EXPECT_TRUE(white(image, 25, 90)) << "left margin";
-    for (int x : {50, 150, 170, 270}) // label edges: 50..150 and 170..270
+    for (int x : {50, 149, 170, 269}) // labels: 50..150 and 170..270
         EXPECT_TRUE(dark(image, x, 90)) << x;
     EXPECT_TRUE(white(image, 160, 90)) << "gap between the columns";
     EXPECT_TRUE(white(image, 400, 90)) << "no third column";
-    for (int y : {40, 140, 150, 250}) // rows 40..140 and 150..250
+    for (int y : {40, 139, 150, 249}) // rows 40..140 and 150..250
         EXPECT_TRUE(dark(image, 100, y)) << y;
 
     // A label printer's sheet starts at the paper's left edge whatever its left margin.
     layout->setManufacturer(QStringLiteral("Zebra"));
     const QImage zebra = labelPreviewImage(*layout, QSize(600, 300));
-    EXPECT_TRUE(dark(zebra, 100, 90)) << "first column ends at 100";
+    EXPECT_TRUE(dark(zebra, 99, 90)) << "first column ends at 100";
     EXPECT_TRUE(white(zebra, 110, 90)) << "gap";
     EXPECT_TRUE(dark(zebra, 120, 90)) << "second column starts at 120";
 }
@@ -97,7 +97,11 @@ TEST(LayoutPreview, SinglePieceIsItsOutlineOnTransparentGround)
     const QImage image = labelPreviewImage(*layout, QSize(200, 100));
     EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0) << "a rounded corner leaves the ground clear";
     EXPECT_TRUE(white(image, 100, 50));
-    EXPECT_TRUE(dark(image, 100, 0) || dark(image, 100, 1));
+    // All four edges inside the image.
+    EXPECT_TRUE(dark(image, 100, 0));
+    EXPECT_TRUE(dark(image, 100, 99));
+    EXPECT_TRUE(dark(image, 0, 50));
+    EXPECT_TRUE(dark(image, 199, 50));
 }
 
 TEST(LayoutPreview, FoldLinesAreDashedAcrossEachLabel)

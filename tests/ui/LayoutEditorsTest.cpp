@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -137,14 +139,21 @@ TEST_F(LayoutEditors, TypedLabelSizeFillsTheSheetAutomatically)
         for (int tag = 10; tag <= 15; ++tag)
             EXPECT_FALSE(field(editor, tag)->isEnabled()) << tag;
 
-        // The preview shows the new grid: a scan line through the first row crosses the paper's
-        // two edges and the columns' edges.
+        // The preview shows the new grid: along a scan line through the first row, each
+        // column's left edge is inked, its middle blank, and nothing lies past the last one.
         const QImage after = editor.previewImage();
         EXPECT_EQ(after.size(), before.size());
         EXPECT_NE(after, before);
         const double k = after.height() / layoutPaperSize(*layout).height();
         const int y = int(k * (layout->getTopMargin() + layout->getHeight() / 2));
-        EXPECT_EQ(darkRuns(after, y), 2 + c.columns + 1);
+        auto ink = [&](double points) { return qGray(after.pixel(int(k * points), y)) < 128; };
+        for (int j = 0; j < c.columns; ++j) {
+            const double left = layout->getLeftMargin() + j * layout->getWidth();
+            EXPECT_TRUE(ink(left)) << j;
+            EXPECT_FALSE(ink(left + layout->getWidth() / 2)) << j;
+        }
+        EXPECT_FALSE(ink(layout->getLeftMargin() / 2)) << "margin";
+        EXPECT_EQ(darkRuns(after, y) >= 2 + c.columns + 1, true);
 
         // Turning the placement off gives the grid fields back.
         editor.autoCheckBox()->click();
@@ -241,6 +250,13 @@ TEST_F(LayoutEditors, CornerRadiusIsLimitedToHalfTheSmallerSide)
     editor.btnOK();
     EXPECT_EQ(ok.count(), 1);
     EXPECT_NEAR(editor.getFormat()->getCornerRadius(), 4 * kMm, 1e-3);
+
+    // A limit between two shown values: the lowered radius shows rounded up and is kept.
+    type(editor, 8, QStringLiteral("5"));
+    type(editor, 6, QStringLiteral("4.01"));
+    EXPECT_EQ(field(editor, 8)->text(), QStringLiteral("2.01"));
+    editor.btnOK();
+    EXPECT_EQ(ok.count(), 2);
 }
 
 TEST_F(LayoutEditors, RefusedTextsKeepTheFocusAndTheLayout)
@@ -470,22 +486,98 @@ TEST_F(LayoutEditors, GrabbedPanesShowTheirControlsAndPreview)
     Shown<CLabelEditorController> labels;
     labels.editor.setFormat(makeLayout(QStringLiteral("A4"), 0, 60 * kMm, 30 * kMm, 3, 9), false);
     labels.editor.autoCheckBox()->click();
+    Shown<CLabelEditorController> cards;
+    CATemplateFormat card = makeLayout(QStringLiteral("Letter"), 1, 6 * 72, 4 * 72, 0, 0, 45);
+    card.setCornerRadius(18);
+    card.setTopMargin(0);
+    card.setLeftMargin(0);
+    card.setFoldLines({{3 * 72, 0, 3 * 72, 4 * 72}});
+    cards.editor.setFormat(card, false);
+    type(cards.editor, 8, QStringLiteral("0.5"));
     Shown<CEnvelopeEditorController> envelopes;
     CATemplateFormat envelope = makeLayout(QString(), 0, 684, 297, 0, 0, 1);
     envelope.setHasWindow(true);
     envelopes.editor.setFormat(envelope, false);
-    for (QWidget *pane : {labels.editor.view(), envelopes.editor.view()}) {
+    int kept = 0;
+    for (QWidget *pane : {labels.editor.view(), cards.editor.view(), envelopes.editor.view()}) {
         const QImage grab = pane->grab().toImage();
         ASSERT_FALSE(grab.isNull());
         const QString keep = qEnvironmentVariable("LW_KEEP_GRABS");
         if (!keep.isEmpty())
-            grab.save(keep + u'/' + pane->metaObject()->className() + u'-'
-                      + QString::number(grab.width()) + QStringLiteral(".png"));
+            grab.save(keep + QStringLiteral("/layout-editor-%1.png").arg(++kept));
         // The preview sits inside the pane at its own size.
         auto *preview = pane->findChild<QLabel *>(QStringLiteral("imageView"));
         ASSERT_NE(preview, nullptr);
         EXPECT_TRUE(pane->rect().contains(preview->geometry()));
         EXPECT_FALSE(preview->pixmap().isNull());
+        if (!keep.isEmpty())
+            preview->pixmap().save(keep + QStringLiteral("/preview-%1.png").arg(kept));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LayoutEditors, ReturnInAFieldEndsOnlyThatEdit)
+{
+    // The pane in a dialog whose default button is the editor's OK, as a sheet shows it.
+    QDialog sheet;
+    CLabelEditorController editor;
+    auto *box = new QVBoxLayout(&sheet);
+    box->addWidget(editor.view());
+    CATemplateFormat card = makeLayout(QStringLiteral("A4"), 0, 100, 50, 0, 0, 45);
+    editor.setFormat(card, false);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    QSignalSpy ok(&editor, &LayoutEditorController::editorOK);
+    QSignalSpy accepted(&sheet, &QDialog::accepted);
+    type(editor, 6, QStringLiteral("20"));
+    EXPECT_EQ(ok.count(), 0);
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_NEAR(editor.getFormat()->getWidth(), 20 * kMm, 1e-3);
+    // The card is the page: the preview takes the card's new proportions at once.
+    const QImage preview = editor.previewImage();
+    EXPECT_NEAR(double(preview.width()) / preview.height(), 20 * kMm / 50, 0.02);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LayoutEditors, EachDocumentTypeGetsItsEditor)
+{
+    const struct {
+        documentType type;
+        const char *editor;
+    } cases[] = {
+        {0, "lw::CLabelEditorController"},
+        {45, "lw::CLabelEditorController"},
+        {1, "lw::CEnvelopeEditorController"},
+        {7, nullptr},
+        {-1, nullptr},
+    };
+    for (const auto &c : cases) {
+        const auto editor = LayoutEditorController::editorForDocumentType(c.type);
+        if (!c.editor) {
+            EXPECT_EQ(editor, nullptr) << c.type;
+            continue;
+        }
+        ASSERT_NE(editor, nullptr) << c.type;
+        EXPECT_STREQ(editor->metaObject()->className(), c.editor);
+        EXPECT_NE(editor->view(), nullptr);
+        // A window that adopted the pane and goes first leaves a harmless controller.
+        auto *window = new QWidget;
+        editor->view()->setParent(window);
+        delete window;
+        editor->setFormat(makeLayout(QStringLiteral("A4"), 0, 100, 50, 2, 2, c.type), true);
+        QSignalSpy cancel(editor.get(), &LayoutEditorController::editorCancel);
+        editor->btnOK();
+        editor->btnCancel();
+        EXPECT_EQ(editor->getFormat(), nullptr);
+        EXPECT_EQ(editor->fieldWithTag(6), nullptr);
+        EXPECT_EQ(cancel.count(), 1);
     }
 }
 

@@ -92,6 +92,8 @@ void CEnvelopeEditorController::buildPane()
 
 void CEnvelopeEditorController::setFormat(const CATemplateFormat &layout, bool contextInfo)
 {
+    if (!_view)
+        return;
     _format = layout.copy();
     _enableWindow->setChecked(false);
     clearFieldError();

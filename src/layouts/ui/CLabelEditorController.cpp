@@ -121,6 +121,8 @@ void CLabelEditorController::buildPane()
 
 void CLabelEditorController::fillPaperSizePopUp()
 {
+    if (!_view)
+        return;
     _pageSize->clear();
     if (const QList<CAPageSizeFormat> *list = CAPageSizeFormats::sharedPageSizeFormats()) {
         for (const CAPageSizeFormat &paper : *list) {
@@ -140,6 +142,8 @@ bool CLabelEditorController::paperIsOther() const
 
 void CLabelEditorController::setFormat(const CATemplateFormat &layout, bool contextInfo)
 {
+    if (!_view)
+        return;
     _format = layout.copy();
     _auto->setChecked(false);
     _oldRowsNumber = _format->getRows() != 0 ? _format->getRows() : 1;
@@ -382,8 +386,11 @@ void CLabelEditorController::setImageSize()
 
 void CLabelEditorController::updatePreview()
 {
-    if (_format)
-        showImage(labelPreviewImage(*_format, _imageSize));
+    if (!_format)
+        return;
+    // A card shown as the page changes its proportions with every new size.
+    setImageSize();
+    showImage(labelPreviewImage(*_format, _imageSize));
 }
 
 bool CLabelEditorController::saveChanges()

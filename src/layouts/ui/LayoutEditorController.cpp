@@ -1,18 +1,21 @@
 #include "LayoutEditorController.h"
 
 #include "CCNumberFormatter.h"
+#include "CEnvelopeEditorController.h"
+#include "CLabelEditorController.h"
 #include "LabelBuilder.h"
 #include "Strings.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
-#include <QFocusEvent>
 #include <QWidget>
 
 #include <climits>
@@ -23,6 +26,13 @@ LayoutEditorController::LayoutEditorController(QObject *parent) : QObject(parent
 {
     _view = new QWidget;
     _view->setObjectName(QStringLiteral("layoutEditor"));
+    _view->installEventFilter(this);
+    // A window that adopted the pane may delete it first: the controls are gone with it.
+    connect(_view, &QObject::destroyed, this, [this] {
+        _format.reset();
+        _fields.clear();
+        _refusedField = nullptr;
+    });
 }
 
 LayoutEditorController::~LayoutEditorController()
@@ -36,6 +46,16 @@ LayoutEditorController::~LayoutEditorController()
     // The pane is ours until a window adopts it.
     if (_view && !_view->parent())
         delete _view.data();
+}
+
+std::unique_ptr<LayoutEditorController>
+LayoutEditorController::editorForDocumentType(documentType type)
+{
+    if (type == 0 || type == 45)
+        return std::make_unique<CLabelEditorController>();
+    if (type == 1)
+        return std::make_unique<CEnvelopeEditorController>();
+    return nullptr;
 }
 
 void LayoutEditorController::makeCommonControls()
@@ -194,12 +214,19 @@ bool LayoutEditorController::checkField(QLineEdit *field, QString *why) const
     double value = 0;
     if (!info.formatter->getObjectValue(&value, field->text(), why))
         return false;
-    if (info.minimum && value < *info.minimum) {
+    // Limits count as the field shows them: a radius lowered to a limit of 2.005 shows and
+    // keeps "2.01".
+    auto shown = [&](double limit) {
+        double v = limit;
+        info.formatter->getObjectValue(&v, info.formatter->stringForValue(limit));
+        return v;
+    };
+    if (info.minimum && value < shown(*info.minimum)) {
         *why = tr("Enter a number of at least %1.")
                    .arg(info.formatter->stringForValue(*info.minimum));
         return false;
     }
-    if (info.maximum && value > *info.maximum) {
+    if (info.maximum && value > shown(*info.maximum)) {
         *why = tr("Enter a number of at most %1.")
                    .arg(info.formatter->stringForValue(*info.maximum));
         return false;
@@ -225,6 +252,17 @@ void LayoutEditorController::showFieldError(QLineEdit *field, const QString &why
 
 bool LayoutEditorController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == _view.data()) {
+        // Return ends a field's edit (the field has handled it) and stops there, so a window's
+        // default button (OK) does not confirm the whole layout with it.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && _fields.contains(focused))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusOut && _format) {
         auto *field = static_cast<QLineEdit *>(watched);
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
@@ -239,6 +277,8 @@ bool LayoutEditorController::eventFilter(QObject *watched, QEvent *event)
 
 void LayoutEditorController::clearFieldError()
 {
+    if (!_view)
+        return;
     if (_refusedField)
         _refusedField->setToolTip(QString());
     _refusedField = nullptr;

@@ -8,7 +8,8 @@
 // The layout sheet shows `view()` and starts an edit with `setFormat`; OK emits `editorOK`
 // with the flag given to `setFormat` once the fields are stored into the copy (`getFormat`),
 // Cancel emits `editorCancel` and stores nothing. The controller owns its pane until a parent
-// widget takes it; lengths in the layout are points, fields show the layout's unit.
+// widget takes it; once a window deleted the pane, the controller does nothing any more.
+// Lengths in the layout are points; fields show the layout's unit.
 
 #include "CATemplateFormat.h"
 
@@ -35,6 +36,10 @@ class LayoutEditorController : public QObject
     Q_OBJECT
 public:
     ~LayoutEditorController() override;
+
+    // The editor a layout sheet shows for a document type: the envelope editor for envelopes
+    // (1), the label editor for labels (0) and postcards (45); null for any other type.
+    static std::unique_ptr<LayoutEditorController> editorForDocumentType(documentType type);
 
     QWidget *view() const { return _view; }
     // Starts editing a copy of `layout`; `contextInfo` is handed back with editorOK.
