@@ -1,10 +1,8 @@
 #include "LayoutEditorPanes.h"
 
-#include <QWidget> // before the controllers: their QPointer<QWidget> needs the full type
+#include "LayoutEditorController.h"
 
-#include "CEnvelopeEditorController.h"
-#include "CLabelEditorController.h"
-#include "FTDocumentTypes.h"
+#include <QWidget>
 
 namespace lw {
 
@@ -50,13 +48,9 @@ private:
 
 std::unique_ptr<LayoutEditorPane> makeLayoutEditorPane(documentType type)
 {
-    if (type == documentTypeLabel || type == documentTypePostcard) {
-        return std::make_unique<ControllerPane>(std::make_unique<CLabelEditorController>());
-    }
-    if (type == documentTypeEnvelope) {
-        return std::make_unique<ControllerPane>(std::make_unique<CEnvelopeEditorController>());
-    }
-    return nullptr;
+    std::unique_ptr<LayoutEditorController> editor =
+        LayoutEditorController::editorForDocumentType(type);
+    return editor ? std::make_unique<ControllerPane>(std::move(editor)) : nullptr;
 }
 
 } // namespace lw
