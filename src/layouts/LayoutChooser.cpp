@@ -520,7 +520,11 @@ bool LayoutChooser::saveLayouts() const
         return false;
     }
     const bool custom = CATemplateFormat::saveCustomLayouts(m_type);
-    return CATemplateFormat::saveRecentLayouts(m_type) && custom;
+    const bool recent = CATemplateFormat::saveRecentLayouts(m_type);
+    if (!custom || !recent) {
+        qWarning("The %s layouts could not be saved", custom ? "recent" : "custom");
+    }
+    return custom && recent;
 }
 
 // ---- Choosing ------------------------------------------------------------------------------

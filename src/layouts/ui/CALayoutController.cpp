@@ -367,6 +367,12 @@ void CALayoutController::syncFromChooser()
     emit selectionChanged();
 }
 
+void CALayoutController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setSplitViewPosition();
+}
+
 void CALayoutController::setSplitViewPosition()
 {
     const int total = m_selectionSplitView->height();

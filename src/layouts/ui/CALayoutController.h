@@ -100,6 +100,8 @@ protected:
     QWidget *sideArea() const { return m_sideArea; }
     // Brings the tables, buttons, tab and texts in line with the chooser.
     void syncFromChooser();
+    // The divider is placed once the pane has its height.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildInterface();
