@@ -7,6 +7,7 @@
 #include "ModalPresenter.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -85,6 +86,9 @@ void CASheetController::open()
 {
     selectPopups();
     ModalPresenter::current().presentSheet(m_window, [](int) {});
+    // Typing goes to the search field, not to the first pop-up.
+    searchField()->setFocus(Qt::OtherFocusReason);
+    searchField()->selectAll();
 }
 
 bool CASheetController::isEditorShown() const
@@ -160,6 +164,10 @@ void CASheetController::close(int returnCode)
     m_closing = true;
     m_window->done(returnCode);
     m_closing = false;
+    // The keys go back to the document window (Undo right after Change Layout).
+    if (QWidget *documentWindow = m_window->parentWidget()) {
+        documentWindow->activateWindow();
+    }
 }
 
 } // namespace lw
