@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lw {
@@ -97,7 +98,8 @@ QPainterPath pieceOutline(const CATemplateFormat &layout, const QImage &image, d
 
 } // namespace
 
-LayoutChooserPreview::Drawing LayoutChooserPreview::drawingFor(const CATemplateFormat &layout, int type)
+LayoutChooserPreview::Drawing LayoutChooserPreview::drawingFor(const CATemplateFormat &layout,
+                                                               int type)
 {
     const bool sheet = layout.getRows() != 0 && layout.getColumns() != 0;
     if (type == documentTypeEnvelope || layout.isLabelRoll()) {
@@ -113,7 +115,7 @@ LayoutChooserPreview::Drawing LayoutChooserPreview::drawingFor(const CATemplateF
 }
 
 QImage LayoutChooserPreview::drawLabel(const CATemplateFormat &layout, const QSizeF &area,
-                                const BackgroundLookup &backgrounds)
+                                       const BackgroundLookup &backgrounds)
 {
     const int rows = layout.getRows();
     const int columns = layout.getColumns();
@@ -152,11 +154,19 @@ QImage LayoutChooserPreview::drawLabel(const CATemplateFormat &layout, const QSi
     // Zebra sheets are printed from the paper's edge whatever margin they list.
     const double left =
         layout.Manufacturer() == QLatin1String("Zebra") ? 0.0 : double(layout.getLeftMargin());
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < columns; ++j) {
+    // A count read from a file may be huge: labels that start past the picture are not drawn.
+    constexpr int kMostDrawn = 2000;
+    for (int i = 0; i < std::min(rows, kMostDrawn); ++i) {
+        const double y =
+            std::trunc(k * (i * (height + layout.getVSpace()) + layout.getTopMargin())) + 0.5;
+        if (y > f.image.height()) {
+            break;
+        }
+        for (int j = 0; j < std::min(columns, kMostDrawn); ++j) {
             const double x = std::trunc(k * (j * (width + layout.getHSpace()) + left)) + 0.5;
-            const double y =
-                std::trunc(k * (i * (height + layout.getVSpace()) + layout.getTopMargin())) + 0.5;
+            if (x > f.image.width()) {
+                break;
+            }
             const double w = std::trunc(width * k), h = std::trunc(height * k);
             const double r = std::trunc(layout.getCornerRadius() * k);
             const QRectF rect(x, y, w, h);
@@ -173,8 +183,8 @@ QImage LayoutChooserPreview::drawLabel(const CATemplateFormat &layout, const QSi
     return f.image;
 }
 
-QImage LayoutChooserPreview::drawEnvelope(const CATemplateFormat &layout, const QSizeF &area, bool window,
-                                   const BackgroundLookup &backgrounds)
+QImage LayoutChooserPreview::drawEnvelope(const CATemplateFormat &layout, const QSizeF &area,
+                                          bool window, const BackgroundLookup &backgrounds)
 {
     double W = layout.getWidth(), H = layout.getHeight();
     if (layout.isLabelRoll()) {
@@ -207,7 +217,7 @@ QImage LayoutChooserPreview::drawEnvelope(const CATemplateFormat &layout, const 
 }
 
 QImage LayoutChooserPreview::drawPostcard(const CATemplateFormat &layout, const QSizeF &area,
-                                   const BackgroundLookup &backgrounds)
+                                          const BackgroundLookup &backgrounds)
 {
     Fit f = fit(layout.getWidth(), layout.getHeight(), area);
     if (f.image.isNull()) {
@@ -223,8 +233,9 @@ QImage LayoutChooserPreview::drawPostcard(const CATemplateFormat &layout, const 
     return f.image;
 }
 
-QImage LayoutChooserPreview::draw(Drawing drawing, const CATemplateFormat &layout, const QSizeF &area,
-                           bool window, const BackgroundLookup &backgrounds)
+QImage LayoutChooserPreview::draw(Drawing drawing, const CATemplateFormat &layout,
+                                  const QSizeF &area, bool window,
+                                  const BackgroundLookup &backgrounds)
 {
     switch (drawing) {
     case Drawing::Label:

@@ -94,6 +94,10 @@ TEST(LayoutChooserPreview, ALabelSideOf0OrAnEmptyAreaGivesNoPicture)
     EXPECT_TRUE(LayoutChooserPreview::drawPostcard(*layout(QStringLiteral("A4"), 50, 50, 0, 0),
                                                    QSizeF(0, 100))
                     .isNull());
+    // Counts too large to draw (a damaged custom layouts file) still give the sheet at once.
+    const QImage crowded = LayoutChooserPreview::drawLabel(
+        *layout(QStringLiteral("A4"), 20, 20, 1000000000, 1000000000), QSizeF(100, 100));
+    EXPECT_EQ(crowded.size(), QSize(70, 100));
     // A sheet with columns but no rows shows the paper without labels.
     const QImage blank = LayoutChooserPreview::drawLabel(
         *layout(QStringLiteral("A4"), 50, 50, 3, 0), QSizeF(100, 100));
