@@ -15,6 +15,7 @@
 #include "ExportCommands.h"
 #include "FormatCommands.h"
 #include "GuidelineCommands.h"
+#include "LayoutSheetCommands.h"
 #include "MapSearchCommands.h"
 #include "NotificationCenter.h"
 #include "ObjectCommands.h"
@@ -49,6 +50,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<PageNavigatorCommands>(*this));
     addCommandSet(std::make_unique<ExportCommands>(*this));
     addCommandSet(std::make_unique<MapSearchCommands>(*this));
+    addCommandSet(std::make_unique<LayoutSheetCommands>(*this));
     // Panels following the main window's selection hear when it changes windows; while a
     // sheet of the window is up, its activation announces nothing.
     connect(this, &CCMainWindowController::mainWindowChanged, this,
