@@ -1,0 +1,80 @@
+#include "TemplateDocument.h"
+
+#include "CADocument.h"
+#include "CAEnvironment.h"
+#include "CATemplateFormat.h"
+#include "CFTCoreDoc.h"
+#include "TemplateCatalog.h"
+#include "UndoManager.h"
+
+#include <QFileInfo>
+
+namespace lw {
+
+std::unique_ptr<CADocument> TemplateDocument::create(const QString &templatePath,
+                                                     const std::optional<Person> &sender,
+                                                     QString *error)
+{
+    if (templatePath.isEmpty()) {
+        if (error) {
+            *error = QStringLiteral("No template is selected.");
+        }
+        return nullptr;
+    }
+    auto document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
+    QString reason;
+    if (!QFileInfo::exists(templatePath) || !document->readFromPath(templatePath, &reason) ||
+        !document->ftDocument()) {
+        if (error) {
+            *error = reason.isEmpty()
+                         ? QStringLiteral("The template \"%1\" could not be read.").arg(templatePath)
+                         : reason;
+        }
+        return nullptr;
+    }
+    // Untitled: a save asks for a place instead of writing over the template.
+    document->setFilePath(QString());
+    document->setLoadingFilePath(QString());
+
+    UndoManager &undo = document->undoManager();
+    undo.disableUndoRegistration();
+    const documentType type = documentType(document->documentType().value_or(0));
+    std::shared_ptr<CATemplateFormat> stored;
+    if (const std::shared_ptr<CATemplateFormat> own = document->layoutFromDocument()) {
+        stored = CATemplateFormat::findPredefLayout(type, *own);
+        if (!stored) {
+            stored = CATemplateFormat::findCustomLayout(type, *own);
+        }
+    }
+    if (!stored) {
+        stored = CAEnvironment::defaultLayout(type);
+    }
+    if (sender) {
+        document->setCurrentPerson(sender, false, true, true);
+    }
+    if (stored) {
+        // The store keeps its own layout unchanged; the document takes a copy without window.
+        const std::shared_ptr<CATemplateFormat> copy = stored->copy();
+        copy->setHasWindow(false);
+        CFTCoreDoc *core = document->ftDocument();
+        const bool turned0 = core->IsDocumnetRotatedOn90RelativeLabel(0, false);
+        const bool turned1 = core->IsDocumnetRotatedOn90RelativeLabel(1, false);
+        document->setLayout(copy.get());
+        core->SetDocumentRotateOn90RelativeLabel(turned0, 0, false);
+        core->SetDocumentRotateOn90RelativeLabel(turned1, 1, false);
+    }
+    undo.enableUndoRegistration();
+    undo.removeAllActions();
+    document->updateChangeCountCleared();
+    return document;
+}
+
+QString TemplateDocument::savePathFor(const QString &chosenPath)
+{
+    if (chosenPath.isEmpty() || QFileInfo(chosenPath).suffix() == TemplateCatalog::kTemplateExtension) {
+        return chosenPath;
+    }
+    return chosenPath + QLatin1Char('.') + TemplateCatalog::kTemplateExtension;
+}
+
+} // namespace lw
