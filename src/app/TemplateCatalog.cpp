@@ -180,6 +180,12 @@ void TemplateCatalog::fillTemplates(const Category &node, std::vector<QString> *
             appendOnce(collected, name);
         }
         m_templates[node.id] = names;
+        // Its sub-categories still get their own lists (they are shown in the outline), but
+        // their templates are not added to this one's.
+        for (const Category &child : node.folders) {
+            std::vector<QString> childNames;
+            fillTemplates(child, &childNames, entries);
+        }
         return;
     }
     for (const Category &child : node.folders) {
