@@ -41,6 +41,9 @@ std::unique_ptr<CADocument> TemplateDocument::create(const QString &templatePath
     const documentType type = documentType(document->documentType().value_or(0));
     std::shared_ptr<CATemplateFormat> stored;
     if (const std::shared_ptr<CATemplateFormat> own = document->layoutFromDocument()) {
+        // The searches look only at lists already read: read them first.
+        CATemplateFormat::predefLayouts(type);
+        CATemplateFormat::customLayouts(type);
         stored = CATemplateFormat::findPredefLayout(type, *own);
         if (!stored) {
             stored = CATemplateFormat::findCustomLayout(type, *own);
