@@ -543,6 +543,19 @@ LayoutList *CATemplateFormat::customLayouts(documentType type)
     return &*list;
 }
 
+LayoutList *CATemplateFormat::recentLayoutsCreating(documentType type)
+{
+    if (LayoutList *list = recentLayouts(type)) {
+        return list;
+    }
+    const int i = storeIndex(type);
+    if (i < 0) {
+        return nullptr;
+    }
+    stores().recent[i] = LayoutList();
+    return &*stores().recent[i];
+}
+
 LayoutList *CATemplateFormat::recentLayouts(documentType type)
 {
     predefLayouts(type);

@@ -174,6 +174,9 @@ public:
     static LayoutList *customLayouts(documentType type);
     // Loads the type's predefined and custom lists first; null while the defaults hold no list.
     static LayoutList *recentLayouts(documentType type);
+    // The recent list, started empty when the defaults hold none, so that a first choice has a
+    // list to go to; null only for a type other than 0, 1 and 45.
+    static LayoutList *recentLayoutsCreating(documentType type);
     // The lists when loaded, without loading.
     static LayoutList *sharedPredefLayouts(documentType type);
     static LayoutList *sharedCustomLayouts(documentType type);

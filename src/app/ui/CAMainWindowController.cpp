@@ -13,6 +13,7 @@
 #include "ClipboardCommands.h"
 #include "FormatCommands.h"
 #include "GuidelineCommands.h"
+#include "LayoutSheetCommands.h"
 #include "ObjectCommands.h"
 #include "PageCommands.h"
 #include "PageNavigatorCommands.h"
@@ -40,6 +41,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<FormatCommands>(*this));
     addCommandSet(std::make_unique<SpellingCommands>(*this));
     addCommandSet(std::make_unique<PageNavigatorCommands>(*this));
+    addCommandSet(std::make_unique<LayoutSheetCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     // The side catalog opens on the pane shown last.
     catalogTabView()->selectTabViewWithIdentifier(CAEnvironment::catalogDesignItemId());

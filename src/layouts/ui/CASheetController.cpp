@@ -1,0 +1,158 @@
+#include "CASheetController.h"
+
+#include "CADocument.h"
+#include "CFTCoreDoc.h"
+#include "FTDocumentTypes.h"
+#include "ModalPresenter.h"
+
+#include <QDialog>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace lw {
+
+namespace {
+
+CASheetController::EditorFactory &editorFactory()
+{
+    static CASheetController::EditorFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void CASheetController::setEditorFactory(EditorFactory factory)
+{
+    editorFactory() = std::move(factory);
+}
+
+CASheetController *CASheetController::create(CADocument *document, QWidget *documentWindow)
+{
+    const documentType type = document && document->ftDocument()
+                                  ? document->ftDocument()->getDocumentType()
+                                  : documentTypeUnknown;
+    if (type != documentTypeLabel && type != documentTypeEnvelope && type != documentTypePostcard) {
+        qWarning("Error loading layout properties dialog");
+        return nullptr;
+    }
+    auto *window = new QDialog(documentWindow);
+    window->setObjectName(type == documentTypeLabel      ? QStringLiteral("LabelProps")
+                          : type == documentTypeEnvelope ? QStringLiteral("EnvelopeProps")
+                                                         : QStringLiteral("PostcardProps"));
+    window->setWindowModality(Qt::WindowModal);
+    std::unique_ptr<LayoutEditorPane> editor = editorFactory() ? editorFactory()(type) : nullptr;
+    auto *sheet = new CASheetController(window, std::move(editor));
+    sheet->setupFromDocument(document);
+    return sheet;
+}
+
+CASheetController::CASheetController(QDialog *window, std::unique_ptr<LayoutEditorPane> editor)
+    : m_window(window), m_editor(std::move(editor))
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(window);
+    layout->addWidget(m_stack);
+    m_stack->addWidget(this);
+    setDialogButtonsVisible(true);
+    if (m_editor && m_editor->view()) {
+        m_stack->addWidget(m_editor->view());
+        m_editor->onOK = [this](bool createNew) { editorOK(createNew); };
+        m_editor->onCancel = [this] { editorCancel(); };
+    }
+    // Escape or the window's close button cancel like the Cancel button.
+    connect(window, &QDialog::rejected, this, [this] {
+        if (m_window->result() == QDialog::Rejected && !m_closing) {
+            btnCancel();
+        }
+    });
+    window->resize(sizeHint().expandedTo(QSize(720, 480)));
+}
+
+CASheetController::~CASheetController() = default;
+
+void CASheetController::setupFromDocument(CADocument *document)
+{
+    CALayoutControllerWithPreview::setupFromDocument(document);
+    setLayoutMode(-2);
+}
+
+void CASheetController::open()
+{
+    selectPopups();
+    ModalPresenter::current().presentSheet(m_window, [](int) {});
+}
+
+bool CASheetController::isEditorShown() const
+{
+    return m_editor && m_stack->currentWidget() == m_editor->view();
+}
+
+void CASheetController::showPage(QWidget *page, bool resize)
+{
+    const bool changes = m_stack->currentWidget() != page;
+    m_stack->setCurrentWidget(page);
+    if (!resize || !changes) {
+        return;
+    }
+    // The window takes the page's size keeping its top edge and horizontal centre.
+    const QRect frame = m_window->geometry();
+    const QSize size = page->size().isEmpty() ? page->sizeHint() : page->size();
+    QRect target(frame.x() + (frame.width() - size.width()) / 2, frame.y(), size.width(),
+                 size.height());
+    m_window->setGeometry(target);
+}
+
+void CASheetController::setLayoutMode(int mode)
+{
+    showPage(this, mode != -2);
+    if (mode >= 0 && mode <= 2) {
+        chooser().setCurrentTab(LayoutChooser::Tab(mode));
+    }
+}
+
+void CASheetController::startEditor(std::shared_ptr<CATemplateFormat> layout, bool createNew)
+{
+    if (!m_editor || !m_editor->view()) {
+        CALayoutControllerWithPreview::startEditor(std::move(layout), createNew);
+        return;
+    }
+    showPage(m_editor->view(), true);
+    m_editor->setFormat(std::move(layout), createNew);
+}
+
+void CASheetController::editorOK(bool createNew)
+{
+    if (m_editor) {
+        if (const auto edited = m_editor->getFormat()) {
+            chooser().addLayout(*edited, createNew);
+        }
+    }
+    setLayoutMode(1);
+}
+
+void CASheetController::editorCancel()
+{
+    setLayoutMode(-1);
+}
+
+void CASheetController::layoutOK()
+{
+    setPopups();
+    close(1);
+}
+
+void CASheetController::layoutCancel()
+{
+    close(0);
+}
+
+void CASheetController::close(int returnCode)
+{
+    m_closing = true;
+    m_window->done(returnCode);
+    m_closing = false;
+}
+
+} // namespace lw

@@ -1,0 +1,318 @@
+#include "LayoutEditorController.h"
+
+#include "CCNumberFormatter.h"
+#include "LabelBuilder.h"
+#include "Strings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QFocusEvent>
+#include <QWidget>
+
+#include <climits>
+
+namespace lw {
+
+LayoutEditorController::LayoutEditorController(QObject *parent) : QObject(parent)
+{
+    _view = new QWidget;
+    _view->setObjectName(QStringLiteral("layoutEditor"));
+}
+
+LayoutEditorController::~LayoutEditorController()
+{
+    // Fields losing the focus while the pane goes must not reach the editor being destroyed.
+    _format.reset();
+    if (_view) {
+        for (QObject *child : _view->findChildren<QObject *>())
+            disconnect(child, nullptr, this, nullptr);
+    }
+    // The pane is ours until a window adopts it.
+    if (_view && !_view->parent())
+        delete _view.data();
+}
+
+void LayoutEditorController::makeCommonControls()
+{
+    _name = makeField("name", 4, FieldKind::Text);
+    _units = new QComboBox(_view);
+    _units->setObjectName(QStringLiteral("units"));
+    _units->addItem(Strings::vm(QStringLiteral("Millimeters")));
+    _units->addItem(Strings::vm(QStringLiteral("Inches")));
+    connect(_units, &QComboBox::activated, this, &LayoutEditorController::changeUnits);
+
+    _imageView = new QLabel(_view);
+    _imageView->setObjectName(QStringLiteral("imageView"));
+    _imageView->setAlignment(Qt::AlignCenter);
+
+    _message = new QLabel(_view);
+    _message->setObjectName(QStringLiteral("message"));
+    _message->setWordWrap(true);
+    QPalette pal = _message->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x20));
+    _message->setPalette(pal);
+
+    _btnOk = new QPushButton(Strings::vm(QStringLiteral("OK")), _view);
+    _btnOk->setObjectName(QStringLiteral("btnOk"));
+    _btnOk->setDefault(true);
+    _btnCancel = new QPushButton(Strings::vm(QStringLiteral("Cancel")), _view);
+    _btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(_btnOk, &QPushButton::clicked, this, &LayoutEditorController::btnOK);
+    connect(_btnCancel, &QPushButton::clicked, this, &LayoutEditorController::btnCancel);
+}
+
+QLineEdit *LayoutEditorController::makeField(const char *name, int tag, FieldKind kind)
+{
+    auto *field = new QLineEdit(_view);
+    field->setObjectName(QString::fromLatin1(name));
+    FieldInfo info;
+    info.tag = tag;
+    info.kind = kind;
+    if (kind == FieldKind::Length) {
+        info.formatter = new CCNumberFormatter(field);
+        info.formatter->setFormat(QStringLiteral("0.00"));
+    }
+    if (kind != FieldKind::Text) {
+        field->setAlignment(Qt::AlignRight);
+        field->setMinimumWidth(90);
+    }
+    _fields.insert(field, info);
+    field->installEventFilter(this);
+    connect(field, &QLineEdit::editingFinished, this, [this, field] { fieldEdited(field); });
+    return field;
+}
+
+QLineEdit *LayoutEditorController::fieldWithTag(int tag) const
+{
+    for (auto it = _fields.cbegin(); it != _fields.cend(); ++it) {
+        if (it->tag == tag)
+            return it.key();
+    }
+    return nullptr;
+}
+
+int LayoutEditorController::tagOf(QLineEdit *field) const
+{
+    return _fields.value(field).tag;
+}
+
+CCNumberFormatter *LayoutEditorController::formatterOf(QLineEdit *field) const
+{
+    return _fields.value(field).formatter;
+}
+
+void LayoutEditorController::setLengthFormats(int unit)
+{
+    const QString format = unit == 0 ? QStringLiteral("0.00") : QStringLiteral("0.0000");
+    for (const FieldInfo &info : std::as_const(_fields)) {
+        if (info.formatter)
+            info.formatter->setFormat(format);
+    }
+}
+
+void LayoutEditorController::setFieldLimits(QLineEdit *field, std::optional<double> minimum,
+                                            std::optional<double> maximum)
+{
+    auto it = _fields.find(field);
+    if (it == _fields.end())
+        return;
+    it->minimum = minimum;
+    it->maximum = maximum;
+}
+
+std::optional<double> LayoutEditorController::fieldMaximum(QLineEdit *field) const
+{
+    return _fields.value(field).maximum;
+}
+
+double LayoutEditorController::fieldNumber(QLineEdit *field) const
+{
+    const FieldInfo info = _fields.value(field);
+    if (info.kind == FieldKind::Count)
+        return fieldCount(field);
+    double value = 0;
+    if (!info.formatter || !info.formatter->getObjectValue(&value, field->text()))
+        return 0;
+    return value;
+}
+
+void LayoutEditorController::setFieldNumber(QLineEdit *field, double displayValue)
+{
+    if (CCNumberFormatter *f = formatterOf(field))
+        field->setText(f->stringForValue(displayValue));
+}
+
+namespace {
+
+// A count as typed: blanks around digits; empty is 0. False for anything else or a number
+// beyond the int range.
+bool parseCount(const QString &text, int *count)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *count = 0;
+        return true;
+    }
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (!ok || v < 0 || v > INT_MAX || t.startsWith(u'+'))
+        return false;
+    *count = int(v);
+    return true;
+}
+
+} // namespace
+
+int LayoutEditorController::fieldCount(QLineEdit *field) const
+{
+    int count = 0;
+    return parseCount(field->text(), &count) ? count : 0;
+}
+
+bool LayoutEditorController::checkField(QLineEdit *field, QString *why) const
+{
+    const FieldInfo info = _fields.value(field);
+    switch (info.kind) {
+    case FieldKind::Text:
+        return true;
+    case FieldKind::Count: {
+        int count = 0;
+        if (parseCount(field->text(), &count))
+            return true;
+        *why = tr("\"%1\" is not a whole number of 0 or more.").arg(field->text().trimmed());
+        return false;
+    }
+    case FieldKind::Length:
+        break;
+    }
+    double value = 0;
+    if (!info.formatter->getObjectValue(&value, field->text(), why))
+        return false;
+    if (info.minimum && value < *info.minimum) {
+        *why = tr("Enter a number of at least %1.")
+                   .arg(info.formatter->stringForValue(*info.minimum));
+        return false;
+    }
+    if (info.maximum && value > *info.maximum) {
+        *why = tr("Enter a number of at most %1.")
+                   .arg(info.formatter->stringForValue(*info.maximum));
+        return false;
+    }
+    return true;
+}
+
+void LayoutEditorController::showFieldError(QLineEdit *field, const QString &why)
+{
+    _refusedField = field;
+    _message->setText(why);
+    field->setToolTip(why);
+    if (!field->hasFocus()) {
+        field->setFocus(Qt::OtherFocusReason);
+        // Inside a focus change the new focus wins; take it back once that change is done.
+        QTimer::singleShot(0, field, [field] {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        });
+    }
+    field->selectAll();
+}
+
+bool LayoutEditorController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && _format) {
+        auto *field = static_cast<QLineEdit *>(watched);
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // Leaving for another window or a menu is no end of the edit.
+        QString why;
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && field->isEnabled() && !checkField(field, &why))
+            showFieldError(field, why);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LayoutEditorController::clearFieldError()
+{
+    if (_refusedField)
+        _refusedField->setToolTip(QString());
+    _refusedField = nullptr;
+    _message->clear();
+}
+
+void LayoutEditorController::fieldEdited(QLineEdit *field)
+{
+    if (!_format)
+        return;
+    QString why;
+    if (!checkField(field, &why)) {
+        showFieldError(field, why);
+        return;
+    }
+    if (_refusedField == field)
+        clearFieldError();
+    field->setModified(false);
+    textField(field);
+}
+
+bool LayoutEditorController::commitEditing()
+{
+    if (!_format)
+        return false;
+    for (auto it = _fields.cbegin(); it != _fields.cend(); ++it) {
+        QString why;
+        if (it.key()->isEnabled() && !checkField(it.key(), &why)) {
+            showFieldError(it.key(), why);
+            return false;
+        }
+    }
+    clearFieldError();
+    auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (focused && _fields.contains(focused) && focused->isModified()) {
+        focused->setModified(false);
+        textField(focused);
+    }
+    return true;
+}
+
+void LayoutEditorController::btnOK()
+{
+    if (saveChanges())
+        emit editorOK(_contextInfo);
+}
+
+void LayoutEditorController::btnCancel()
+{
+    clearFieldError();
+    emit editorCancel();
+}
+
+void LayoutEditorController::changeUnits(int index)
+{
+    if (!_format)
+        return;
+    if (index < 0 || index > 1 || !commitEditing()) {
+        _units->setCurrentIndex(_format->Units() == 0 ? 0 : 1);
+        return;
+    }
+    _format->setUnits(index);
+    updateControls();
+}
+
+QSizeF LayoutEditorController::previewArea() const
+{
+    return QSizeF(_imageView->contentsRect().size());
+}
+
+void LayoutEditorController::showImage(const QImage &image)
+{
+    _image = image;
+    _imageView->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+}
+
+} // namespace lw

@@ -1,0 +1,321 @@
+// The layout chooser pane and the "Change Layout" sheet: a product picked with the mouse in
+// the table is drawn and described under the preview; the sheet moves a document to another
+// sheet of labels as one undo step (undo gives back the layout and the objects' frames); a
+// custom layout made through an editor is stored under a unique name and applied.
+#include "CALayoutControllerWithPreview.h"
+#include "CASheetController.h"
+#include "CATemplateFormat.h"
+#include "CommandsTestSupport.h"
+#include "LayoutEditorPane.h"
+#include "LayoutSheetCommands.h"
+#include "ModalPresenter.h"
+#include "UserDefaults.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+using namespace lw;
+using Tab = LayoutChooser::Tab;
+
+struct SheetPresenter : ModalPresenter {
+    void presentAlert(QWidget *, const AlertRequest &, AlertDone done) override { done({}); }
+    void presentSheet(QDialog *dialog, SheetDone) override
+    {
+        sheets << dialog;
+        dialog->show();
+    }
+    QList<QDialog *> sheets;
+};
+
+// An editor that gives its layout a new label size (points) when OK is pressed.
+struct SizeEditor : LayoutEditorPane {
+    SizeEditor(float w, float h) : width(w), height(h) {}
+    QWidget *view() override
+    {
+        if (!widget) {
+            widget = new QLabel(QStringLiteral("editor"));
+        }
+        return widget;
+    }
+    void setFormat(std::shared_ptr<CATemplateFormat> layout, bool createNew) override
+    {
+        edited = std::move(layout);
+        isNew = createNew;
+    }
+    std::shared_ptr<CATemplateFormat> getFormat() const override { return edited; }
+    void pressOK()
+    {
+        edited->setWidth(width);
+        edited->setHeight(height);
+        edited->setColumns(2);
+        edited->setRows(9);
+        onOK(isNew);
+    }
+
+    float width, height;
+    QLabel *widget = nullptr;
+    std::shared_ptr<CATemplateFormat> edited;
+    bool isNew = false;
+};
+
+void resetStores()
+{
+    CATemplateFormat::forgetLoadedStores();
+    QFile::remove(CATemplateFormat::customLayoutsFile());
+    for (documentType type : {documentTypeLabel, documentTypeEnvelope, documentTypePostcard}) {
+        UserDefaults::shared().remove(CATemplateFormat::recentPrefKey(type));
+    }
+    UserDefaults::shared().remove(LayoutChooser::kLabelManufacturerKey);
+    UserDefaults::shared().remove(LayoutChooser::kLabelPaperSizeKey);
+}
+
+void clickRow(QTableView *table, int row)
+{
+    const QModelIndex index = table->model()->index(row, 0);
+    table->scrollTo(index);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+}
+
+int rowOfId(QTableView *table, const QString &id)
+{
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        if (table->model()->index(row, 0).data().toString() == id) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+TEST(LayoutChooserWidget, AProductPickedInTheTableIsDrawnAndDescribed)
+{
+    resetStores();
+    CALayoutControllerWithPreview chooser;
+    chooser.resize(900, 560);
+    chooser.setupFromAssistant(documentTypeLabel);
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+
+    // Narrow to one maker with the pop-up, then pick a product with the mouse.
+    QComboBox *makers = chooser.manufacturerPopup();
+    const int igepa = makers->findText(QStringLiteral("Igepa"));
+    ASSERT_GT(igepa, 0);
+    makers->setCurrentIndex(igepa);
+    emit makers->activated(igepa);
+    QTableView *table = chooser.tableView(Tab::PredefinedTab);
+    const int row = rowOfId(table, QStringLiteral("EA-700x423"));
+    ASSERT_GE(row, 0);
+    clickRow(table, row);
+    const auto picked = chooser.getSelectedFormat();
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->ID(), QStringLiteral("EA-700x423"));
+    EXPECT_EQ(chooser.paperSizeText(), QStringLiteral("Page Size: A4"));
+    EXPECT_TRUE(chooser.button(QStringLiteral("Create Custom"))->isEnabled());
+
+    // The preview: an A4 page (taller than wide) framed in black, 3 by 7 labels on it.
+    const QImage shown = chooser.imageView()->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NEAR(double(shown.height()) / shown.width(), 297.0 / 210.0, 0.02);
+    EXPECT_EQ(QColor(shown.pixel(0, shown.height() / 2)), QColor(Qt::black));
+    // Count label outlines crossed along a line through the first column's labels.
+    const int x = shown.width() / 6;
+    int edges = 0;
+    bool dark = false;
+    for (int y = 2; y < shown.height() - 2; ++y) {
+        const bool now = qGray(shown.pixel(x, y)) < 128;
+        edges += now && !dark;
+        dark = now;
+    }
+    EXPECT_EQ(edges,
+              6); // touching labels: the lines between 7 rows (the outer ones meet the frame)
+
+    // What a user sees: the grabbed pane shows the selected row highlighted and the preview.
+    const QImage grabbed = chooser.grab().toImage();
+    const QRect rowRect = table->visualRect(table->model()->index(row, 0));
+    const QPoint inRow =
+        table->viewport()->mapTo(&chooser, rowRect.center() - QPoint(rowRect.width() / 2 - 3, 0));
+    const QColor highlight = table->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor rowColour(grabbed.pixel(inRow));
+    EXPECT_NEAR(rowColour.red(), highlight.red(), 3);
+    EXPECT_NEAR(rowColour.green(), highlight.green(), 3);
+    EXPECT_NEAR(rowColour.blue(), highlight.blue(), 3);
+    const QPoint preview =
+        chooser.imageView()->mapTo(&chooser, chooser.imageView()->rect().center());
+    EXPECT_EQ(QColor(grabbed.pixel(preview)), QColor(Qt::white));
+
+    // Typing in the search field narrows the list and selects the first match.
+    makers->setCurrentIndex(0);
+    emit makers->activated(0);
+    chooser.searchField()->clear();
+    QTest::keyClicks(chooser.searchField(), QStringLiteral("5160"));
+    ASSERT_NE(chooser.getSelectedFormat(), nullptr);
+    EXPECT_TRUE(chooser.getSelectedFormat()->ID().startsWith(QStringLiteral("5160")));
+    EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(),
+              chooser.chooser().selectedRow(Tab::PredefinedTab));
+}
+
+class ChangeLayoutSheet : public commandstest::CommandsFixture
+{
+protected:
+    void SetUp() override
+    {
+        resetStores();
+        CommandsFixture::SetUp();
+        ModalPresenter::setCurrent(&presenter);
+    }
+    void TearDown() override
+    {
+        CASheetController::setEditorFactory(nullptr);
+        ModalPresenter::setCurrent(nullptr);
+        CommandsFixture::TearDown();
+    }
+
+    CASheetController *openSheet()
+    {
+        window->setValue(QStringLiteral("openChangeLayoutDialog"), true);
+        CASheetController *sheet = window->commandSet<LayoutSheetCommands>()->sheetController();
+        EXPECT_NE(sheet, nullptr);
+        EXPECT_FALSE(presenter.sheets.isEmpty());
+        return sheet;
+    }
+    QList<QRectF> frames() const
+    {
+        QList<QRectF> result;
+        for (CFTComponent *object : list()) {
+            result << object->GetNSBoundRect();
+        }
+        return result;
+    }
+    QString layoutId() const { return doc()->GetID().getData(); }
+
+    SheetPresenter presenter;
+};
+
+TEST_F(ChangeLayoutSheet, ChangeLayoutIsOneStepThatUndoGivesBack)
+{
+    box(20, 30, 100, 40);
+    box(150, 90, 60, 60);
+    const QList<QRectF> before = frames();
+    const QString oldId = layoutId();
+    const double oldWidth = doc()->getDocumentSizeX(0, false);
+
+    CASheetController *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->window()->isVisible());
+    // The fixture's 300 by 200 point label matches no product: it joined the custom layouts.
+    EXPECT_EQ(sheet->tabView()->currentIndex(), int(Tab::CustomTab));
+    EXPECT_EQ(sheet->chooser().layouts(Tab::CustomTab).size(), 1);
+    sheet->tabView()->setCurrentIndex(int(Tab::PredefinedTab));
+    QTest::keyClicks(sheet->searchField(), QStringLiteral("EA-700x423"));
+    ASSERT_NE(sheet->getSelectedFormat(), nullptr);
+    EXPECT_EQ(sheet->getSelectedFormat()->ID(), QStringLiteral("EA-700x423"));
+    QTest::mouseClick(sheet->button(QStringLiteral("OK")), Qt::LeftButton);
+    EXPECT_FALSE(sheet->window()->isVisible());
+
+    EXPECT_EQ(layoutId(), QStringLiteral("EA-700x423"));
+    EXPECT_EQ(doc()->mColumns, 3);
+    EXPECT_EQ(doc()->mRows, 7);
+    EXPECT_NEAR(doc()->getDocumentSizeX(0, false), 70.0 * 72 / 25.4, 0.01);
+    EXPECT_EQ(stepName(), Strings::vm(QStringLiteral("Change Layout")));
+    const QList<QRectF> after = frames();
+
+    undoStep();
+    EXPECT_EQ(layoutId(), oldId);
+    EXPECT_DOUBLE_EQ(doc()->getDocumentSizeX(0, false), oldWidth);
+    EXPECT_EQ(frames(), before);
+    EXPECT_FALSE(undo().canUndo());
+    redoStep();
+    EXPECT_EQ(layoutId(), QStringLiteral("EA-700x423"));
+    EXPECT_EQ(frames(), after);
+
+    // The chosen product leads the recent list; a second opening keeps the search text.
+    ASSERT_NE(CATemplateFormat::sharedRecentLayouts(documentTypeLabel), nullptr);
+    EXPECT_EQ(CATemplateFormat::sharedRecentLayouts(documentTypeLabel)->first()->ID(),
+              QStringLiteral("EA-700x423"));
+    EXPECT_EQ(openSheet(), sheet);
+    EXPECT_EQ(sheet->searchField()->text(), QStringLiteral("EA-700x423"));
+}
+
+TEST_F(ChangeLayoutSheet, ACustomLayoutMadeInTheEditorIsStoredAppliedAndUndone)
+{
+    SizeEditor *editor = nullptr;
+    CASheetController::setEditorFactory([&editor](documentType) {
+        auto pane = std::make_unique<SizeEditor>(60 * 72 / 25.4f, 30 * 72 / 25.4f);
+        editor = pane.get();
+        return pane;
+    });
+    box(10, 10, 50, 20);
+    const QList<QRectF> before = frames();
+    const QString oldId = layoutId();
+
+    CASheetController *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(editor, nullptr);
+    sheet->tabView()->setCurrentIndex(int(Tab::PredefinedTab));
+    QTest::keyClicks(sheet->searchField(), QStringLiteral("EA-700x423"));
+    QTest::mouseClick(sheet->button(QStringLiteral("Create Custom")), Qt::LeftButton);
+    ASSERT_TRUE(sheet->isEditorShown());
+    ASSERT_NE(editor->edited, nullptr);
+    EXPECT_TRUE(editor->isNew);
+
+    // Cancel in the editor stores nothing and returns to the chooser.
+    editor->onCancel();
+    EXPECT_FALSE(sheet->isEditorShown());
+    EXPECT_EQ(sheet->chooser().layouts(Tab::CustomTab).size(), 1); // the document's own
+
+    QTest::mouseClick(sheet->button(QStringLiteral("Create Custom")), Qt::LeftButton);
+    editor->pressOK();
+    EXPECT_FALSE(sheet->isEditorShown());
+    EXPECT_EQ(sheet->tabView()->currentIndex(), int(Tab::CustomTab));
+    const auto stored = sheet->chooser().selectedLayout(Tab::CustomTab);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->ID(), QStringLiteral("EA-700x423 Copy"));
+    EXPECT_FALSE(stored->isPredef());
+    EXPECT_EQ(sheet->tableView(Tab::CustomTab)->selectionModel()->selectedRows().value(0).row(), 1);
+    EXPECT_TRUE(sheet->button(QStringLiteral("Duplicate"))->isEnabled());
+
+    QTest::mouseClick(sheet->button(QStringLiteral("OK")), Qt::LeftButton);
+    EXPECT_EQ(layoutId(), QStringLiteral("EA-700x423 Copy"));
+    EXPECT_NEAR(doc()->getDocumentSizeX(0, false), 60 * 72 / 25.4, 0.01);
+    EXPECT_NEAR(doc()->getDocumentSizeY(0, false), 30 * 72 / 25.4, 0.01);
+    // The custom layout was saved with OK and is read back in the next run.
+    CATemplateFormat::forgetLoadedStores();
+    CATemplateFormat::customLayouts(documentTypeLabel);
+    ASSERT_NE(
+        CATemplateFormat::findCustomLayout(documentTypeLabel, QStringLiteral("EA-700x423 Copy")),
+        nullptr);
+
+    undoStep();
+    EXPECT_EQ(layoutId(), oldId);
+    EXPECT_EQ(frames(), before);
+}
+
+TEST_F(ChangeLayoutSheet, ADocumentWithAnUnknownLayoutOpensOnTheCustomTab)
+{
+    doc()->SetID(CDDString(QStringLiteral("Made elsewhere")));
+    doc()->mPredefinedLayout = false;
+    CASheetController *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->tabView()->currentIndex(), int(Tab::CustomTab));
+    ASSERT_NE(sheet->getSelectedFormat(), nullptr);
+    EXPECT_EQ(sheet->getSelectedFormat()->ID(), QStringLiteral("Made elsewhere"));
+    EXPECT_FALSE(sheet->button(QStringLiteral("Create Custom"))->isEnabled());
+    // Cancel keeps it among the custom layouts and leaves the document alone.
+    QTest::mouseClick(sheet->button(QStringLiteral("Cancel")), Qt::LeftButton);
+    EXPECT_FALSE(sheet->window()->isVisible());
+    EXPECT_FALSE(undo().canUndo());
+    CATemplateFormat::forgetLoadedStores();
+    CATemplateFormat::customLayouts(documentTypeLabel);
+    EXPECT_NE(
+        CATemplateFormat::findCustomLayout(documentTypeLabel, QStringLiteral("Made elsewhere")),
+        nullptr);
+}
+
+} // namespace
