@@ -3,6 +3,9 @@
 #include "ApplicationDelegate.h"
 #include "CADocument.h"
 #include "CADocumentController.h"
+#include "CALayoutControllerWithPreview.h"
+#include "CFTADocument.h"
+#include "UndoManager.h"
 #include "CAAssistantDesingController.h"
 #include "CASenderList.h"
 #include "CATemplateView.h"
@@ -100,13 +103,18 @@ void CAAssistantController::build()
     m_stack = new QStackedWidget(window);
     m_design = new CAAssistantDesingController(m_catalog, m_stack);
     m_stack->addWidget(m_design);
-    const QString blanks[] = {QStringLiteral("A blank label document with the default layout."),
-                              QStringLiteral("A blank envelope with the default layout."),
-                              QStringLiteral("A blank postcard with the default layout.")};
-    for (const QString &text : blanks) {
-        auto *label = new QLabel(Strings::vm(text), m_stack);
-        label->setAlignment(Qt::AlignCenter);
-        m_stack->addWidget(label);
+    // The layout side: one chooser each for labels, envelopes and postcards.
+    const documentType types[] = {documentTypeLabel, documentTypeEnvelope, documentTypePostcard};
+    for (int i = 0; i < 3; ++i) {
+        auto *chooser = new CALayoutControllerWithPreview(m_stack);
+        chooser->setupFromAssistant(types[i]);
+        m_choosers[i] = chooser;
+        m_stack->addWidget(chooser);
+        connect(chooser, &CALayoutController::selectionChanged, this,
+                &CAAssistantController::updateNextButton);
+        // A double click in a layout table acts as Choose.
+        connect(chooser, &CALayoutController::layoutActivated, this,
+                &CAAssistantController::buttonChoose);
     }
     column->addWidget(m_stack, 1);
 
@@ -161,6 +169,7 @@ int CAAssistantController::showDialog(const QString &category)
     m_viewIndex = view;
     m_stack->setCurrentIndex(view);
     m_switch->button(view)->setChecked(true);
+    m_choosers[0]->selectPopups();
     updateNextButton();
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = m_window->frameGeometry();
@@ -201,8 +210,8 @@ void CAAssistantController::updateNextButton()
     if (!m_chooseButton) {
         return;
     }
-    // The layout side always has the default layout to make a blank document with.
-    m_chooseButton->setEnabled(m_viewIndex != 0 || m_design->isDesignSelected());
+    m_chooseButton->setEnabled(m_viewIndex == 0 ? m_design->isDesignSelected()
+                                                : chooser() && chooser()->getSelectedFormat());
 }
 
 void CAAssistantController::fillRecentDocumentPopUpMenu()
@@ -254,18 +263,51 @@ void CAAssistantController::buttonChoose()
     if (!m_design->isDesignSelected()) {
         return;
     }
+    setPopups();
     hide();
     showDocument(createDocument());
     saveParameters();
 }
 
+CALayoutController *CAAssistantController::chooser() const
+{
+    // The envelope chooser for view 2, the postcard one for 3, the label one otherwise.
+    return m_choosers[m_viewIndex >= 2 ? m_viewIndex - 1 : 0];
+}
+
+void CAAssistantController::setPopups()
+{
+    for (CALayoutController *chooser : m_choosers) {
+        if (chooser) {
+            chooser->setPopups();
+        }
+    }
+}
+
+std::unique_ptr<CADocument> CAAssistantController::createBlankDocument()
+{
+    CALayoutController *layouts = chooser();
+    if (!layouts) {
+        return nullptr;
+    }
+    auto document = std::make_unique<CADocument>(layouts->docType());
+    UndoManager &undo = document->undoManager();
+    undo.disableUndoRegistration();
+    if (layouts->getSelectedFormat()) {
+        layouts->applyForDocument(*document);
+    }
+    if (CFTADocument *core = document->appDocument()) {
+        core->arrangeAddressPanel();
+    }
+    undo.enableUndoRegistration();
+    return document;
+}
+
 void CAAssistantController::newBlank()
 {
+    setPopups();
     hide();
-    if (m_hooks.newBlank) {
-        // Views 2 and 3 are the envelope and postcard tags 1 and 2.
-        m_hooks.newBlank(m_viewIndex >= 2 ? m_viewIndex - 1 : 0);
-    }
+    showDocument(createBlankDocument());
     saveParameters();
 }
 
@@ -322,7 +364,6 @@ void installAssistant(ApplicationDelegate &delegate)
     hooks.showDocument = [&delegate](std::unique_ptr<CADocument> document) {
         return delegate.showNewDocument(std::move(document)) != nullptr;
     };
-    hooks.newBlank = [&delegate](int tag) { delegate.newDocument(tag); };
     hooks.openDocument = [&delegate](const QString &path) { delegate.openDocument(path); };
     hooks.openPanel = [&delegate] { delegate.openDocumentWithPanel(); };
     hooks.hasDocuments = [&delegate] { return !delegate.documentController().documents().isEmpty(); };

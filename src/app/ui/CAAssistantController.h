@@ -1,9 +1,9 @@
 #pragma once
 // CAAssistantController: the new-document assistant window, one for the process. A four-way
 // switch shows the design side (the template browser, CAAssistantDesingController) or one of
-// the layout sides (labels, envelopes, postcards); "Choose" makes a document from the selected
-// template (TemplateDocument: the stored layout, the default sender filled in) or a blank one
-// of the chosen kind; the "Open" pop-up lists the recent documents and the Open panel. Every way
+// the layout sides (a layout chooser each for labels, envelopes and postcards); "Choose" makes a
+// document from the selected template (TemplateDocument: the stored layout, the default sender
+// filled in) or a blank one with the chosen layout; the "Open" pop-up lists the recent documents and the Open panel. Every way
 // of leaving hides the window, stores the split widths and empties the matrix; leaving while
 // no document is open makes a blank document, so the application never stands without one.
 // The remembered switch ("RecentDesignView") and category ("VMRecentDesignCategory",
@@ -32,6 +32,7 @@ namespace lw {
 class ApplicationDelegate;
 class CADocument;
 class CAAssistantDesingController;
+class CALayoutController;
 class TemplateCatalog;
 
 class CAAssistantController : public QObject
@@ -45,8 +46,6 @@ public:
     struct Hooks {
         // Shows a new document in a window; false when it was not shown.
         std::function<bool(std::unique_ptr<CADocument>)> showDocument;
-        // A blank document of a "New" menu tag (0 labels, 1 envelope, 2 postcard).
-        std::function<void(int)> newBlank;
         std::function<void(const QString &)> openDocument;
         std::function<void()> openPanel;
         std::function<bool()> hasDocuments;
@@ -82,6 +81,10 @@ public:
 
     // The document the selected template gives; null without one or when it cannot be read.
     std::unique_ptr<CADocument> createDocument();
+    // A blank document of the layout side's kind with the chooser's layout.
+    std::unique_ptr<CADocument> createBlankDocument();
+    // The layout chooser of the view on show (labels for the design side).
+    CALayoutController *chooser() const;
 
     CAAssistantDesingController *designController() const { return m_design; }
     QPushButton *chooseButton() const { return m_chooseButton; }
@@ -94,6 +97,7 @@ private:
     void updateNextButton();
     void hide();
     void saveParameters();
+    void setPopups();
     void showDocument(std::unique_ptr<CADocument> document);
 
     const TemplateCatalog &m_catalog;
@@ -105,6 +109,7 @@ private:
     QPushButton *m_chooseButton = nullptr;
     QToolButton *m_openButton = nullptr;
     QMenu *m_recentMenu = nullptr;
+    CALayoutController *m_choosers[3] = {};
     int m_viewIndex = 0;
 };
 
