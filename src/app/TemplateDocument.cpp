@@ -9,7 +9,36 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace lw {
+
+namespace {
+
+// The exact search truncates lengths to hundredths of a point, so a length stored as 168.000
+// misses its layout's 167.99998 (2.333333 in) and the design would fall back to the default
+// layout. A layout equal in everything but such rounding is the same layout.
+std::shared_ptr<CATemplateFormat> closeLayout(const LayoutList *list, const CATemplateFormat &own)
+{
+    if (!list) {
+        return nullptr;
+    }
+    const auto near = [](double a, double b) { return std::abs(a - b) < 0.01; };
+    for (const std::shared_ptr<CATemplateFormat> &candidate : *list) {
+        const CATemplateFormat &c = *candidate;
+        if (c.ID() == own.ID() && c.Category() == own.Category() &&
+            c.PageSize() == own.PageSize() && c.getColumns() == own.getColumns() &&
+            c.getRows() == own.getRows() && near(c.getWidth(), own.getWidth()) &&
+            near(c.getHeight(), own.getHeight()) && near(c.getTopMargin(), own.getTopMargin()) &&
+            near(c.getLeftMargin(), own.getLeftMargin()) && near(c.getHSpace(), own.getHSpace()) &&
+            near(c.getVSpace(), own.getVSpace())) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 std::unique_ptr<CADocument> TemplateDocument::create(const QString &templatePath,
                                                      const std::optional<Person> &sender,
@@ -47,6 +76,12 @@ std::unique_ptr<CADocument> TemplateDocument::create(const QString &templatePath
         stored = CATemplateFormat::findPredefLayout(type, *own);
         if (!stored) {
             stored = CATemplateFormat::findCustomLayout(type, *own);
+        }
+        if (!stored) {
+            stored = closeLayout(CATemplateFormat::sharedPredefLayouts(type), *own);
+        }
+        if (!stored) {
+            stored = closeLayout(CATemplateFormat::sharedCustomLayouts(type), *own);
         }
     }
     if (!stored) {

@@ -91,6 +91,8 @@ CATemplateView::CATemplateView(QWidget *parent)
             [this](int index, Qt::KeyboardModifiers, const QPointF &point) {
                 cellClicked(index, point);
             });
+    // Every selected template is remembered, by mouse or by keys, for the next showing.
+    connect(this, &CatalogGridView::selectionChanged, this, &CATemplateView::rememberSelection);
     connect(this, &CatalogGridView::activated, this, [this](int index) {
         if (!templatePath(index).isEmpty()) {
             emit chooseRequested();
@@ -259,7 +261,15 @@ void CATemplateView::cellClicked(int index, const QPointF &pointInCell)
         updateCell(index);
         return;
     }
-    const CatalogGridLayout::Cell at = layout().cellOf(index);
+}
+
+void CATemplateView::rememberSelection()
+{
+    const std::vector<int> selected = selectedIndexes();
+    if (selected.size() != 1 || selected.front() >= numberOfTemplates()) {
+        return;
+    }
+    const CatalogGridLayout::Cell at = layout().cellOf(selected.front());
     UserDefaults &defaults = UserDefaults::shared();
     defaults.setInteger(kCurrentRowKey, at.row);
     defaults.setInteger(kCurrentColumnKey, at.column);

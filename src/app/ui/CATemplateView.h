@@ -4,9 +4,9 @@
 // is. The column count follows the width: a column is added once a third of a cell's width is
 // free and removed once less than two thirds would remain; three to start. A cell loads its
 // front and back pictures (the document preview cache) when first drawn; the selected cell of
-// a two-sided template shows a side switch, and a click on it flips the picture. A click stores
-// the cell's row and column ("CurrentDesignRow", "CurrentDesignColumn"); a double click asks
-// for Choose. Main thread only.
+// a two-sided template shows a side switch, and a click on it flips the picture. The selected
+// cell's row and column are stored ("CurrentDesignRow", "CurrentDesignColumn"); a double click
+// asks for Choose. Main thread only.
 
 #include "CatalogGridView.h"
 
@@ -69,6 +69,7 @@ private:
     QString toolTip(int index) const override;
     void load(TemplateCell &cell);
     void cellClicked(int index, const QPointF &pointInCell);
+    void rememberSelection();
 
     std::vector<TemplateCell> m_cells;
     int m_selectedAtPress = -1;
