@@ -248,19 +248,23 @@ TEST_F(AssistantTest, FirstShowingOffersReturnAddressDesignsAndChoosingOneFillsT
     CATemplateView *matrix = design->matrix();
     ASSERT_EQ(matrix->numberOfTemplates(), 4);
     EXPECT_EQ(matrix->caption(0), QStringLiteral("Classic Return Address"));
-    // Choose waits for a template.
-    EXPECT_FALSE(assistant->chooseButton()->isEnabled());
-    matrix->setSelectedIndexes({0});
+    // One template is always selected; Choose waits for one.
+    EXPECT_EQ(matrix->selectedIndexes(), std::vector<int>{0});
     EXPECT_TRUE(assistant->chooseButton()->isEnabled());
+    EXPECT_FALSE(UserDefaults::shared().contains(CATemplateView::kCurrentRowKey));
+    matrix->changeTemplateCategory({});
+    EXPECT_FALSE(assistant->chooseButton()->isEnabled());
+    design->selectCategoryWithName(QStringLiteral("Labels_Return_Address"));
+    ASSERT_EQ(matrix->numberOfTemplates(), 4);
 
     // A double click is Choose.
     QTest::mouseDClick(matrix->viewport(), Qt::LeftButton, {},
-                       matrix->viewportRect(0).center().toPoint());
+                       matrix->viewportRect(1).center().toPoint());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(assistant->isVisible());
     CADocument &document = *shown.front();
     EXPECT_TRUE(document.filePath().isEmpty());
-    EXPECT_EQ(document.layoutFromDocument()->ID(), QStringLiteral("5160"));
+    EXPECT_EQ(document.layoutFromDocument()->ID(), QStringLiteral("5167"));
     ASSERT_TRUE(document.currentPerson(false));
     EXPECT_EQ(stringForPersonCategory(document.currentPerson(false), addressTypeWork,
                                       textCategoryLastName, true),
@@ -270,7 +274,7 @@ TEST_F(AssistantTest, FirstShowingOffersReturnAddressDesignsAndChoosingOneFillsT
     EXPECT_TRUE(UserDefaults::shared().contains(QStringLiteral("VMAssistantDialogPosition")));
     assistant->showDialog();
     EXPECT_EQ(matrix->numberOfTemplates(), 4);
-    EXPECT_EQ(matrix->selectedIndexes(), std::vector<int>{0});
+    EXPECT_EQ(matrix->selectedIndexes(), std::vector<int>{1});
 }
 
 TEST_F(AssistantTest, TheLayoutSideMakesBlankDocumentsAndIsRemembered)

@@ -179,6 +179,10 @@ int CAAssistantController::showDialog(const QString &category)
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    // Return in the matrix or a layout table chooses, as a double click does.
+    if (view == 0) {
+        m_design->matrix()->setFocus();
+    }
     return -1;
 }
 

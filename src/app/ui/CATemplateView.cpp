@@ -95,6 +95,8 @@ CATemplateView::CATemplateView(QWidget *parent)
     connect(this, &CatalogGridView::selectionChanged, this, &CATemplateView::rememberSelection);
     connect(this, &CatalogGridView::activated, this, [this](int index) {
         if (!templatePath(index).isEmpty()) {
+            // The double-clicked template is the one chosen.
+            setSelectedIndexes({index});
             emit chooseRequested();
         }
     });
@@ -112,7 +114,13 @@ void CATemplateView::changeTemplateCategory(const QStringList &paths)
         m_cells.push_back({path, QFileInfo(path).completeBaseName(), {}, false, true});
     }
     m_selectedAtPress = -1;
+    m_filling = true;
     setCount(int(m_cells.size()));
+    // One template is always selected: the first until the user picks another.
+    if (!m_cells.empty()) {
+        setSelectedIndexes({0});
+    }
+    m_filling = false;
 }
 
 void CATemplateView::clearMatrix()
@@ -266,7 +274,7 @@ void CATemplateView::cellClicked(int index, const QPointF &pointInCell)
 void CATemplateView::rememberSelection()
 {
     const std::vector<int> selected = selectedIndexes();
-    if (selected.size() != 1 || selected.front() >= numberOfTemplates()) {
+    if (m_filling || selected.size() != 1 || selected.front() >= numberOfTemplates()) {
         return;
     }
     const CatalogGridLayout::Cell at = layout().cellOf(selected.front());

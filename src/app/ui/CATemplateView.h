@@ -1,7 +1,7 @@
 #pragma once
 // CATemplateView: the assistant's matrix of template previews on the catalog grid: 175 by 193
-// cells with the template's picture and its name below, one template always selected once one
-// is. The column count follows the width: a column is added once a third of a cell's width is
+// cells with the template's picture and its name below, one template always selected (the
+// first after a refill). The column count follows the width: a column is added once a third of a cell's width is
 // free and removed once less than two thirds would remain; three to start. A cell loads its
 // front and back pictures (the document preview cache) when first drawn; the selected cell of
 // a two-sided template shows a side switch, and a click on it flips the picture. The selected
@@ -73,6 +73,7 @@ private:
 
     std::vector<TemplateCell> m_cells;
     int m_selectedAtPress = -1;
+    bool m_filling = false; // the first cell's selection at a refill is not the user's choice
 };
 
 } // namespace lw
