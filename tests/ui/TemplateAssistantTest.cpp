@@ -2,7 +2,10 @@
 // width, its cells and side switch (pixels probed), the browser's categories and remembered
 // choices, Choose on both sides, Cancel and the close box, and Save as Template landing in
 // "My Templates". Documents go to hooks instead of windows; no modal loop runs.
+#include "ApplicationDelegate.h"
 #include "ApplicationServices.h"
+#include "CADocumentController.h"
+#include "CAEnvironment.h"
 #include "CAAssistantController.h"
 #include "CAAssistantDesingController.h"
 #include "CADocument.h"
@@ -331,4 +334,44 @@ TEST_F(AssistantTest, ATemplateSavedFromTheWindowIsListedInMyTemplates)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front()->layoutFromDocument()->ID(), QStringLiteral("5395"));
     window.reset();
+}
+
+TEST_F(AssistantTest, TheStartingSettingZeroShowsTheAssistantInsteadOfAWindow)
+{
+    CADocumentController controller;
+    auto delegate = std::make_unique<ApplicationDelegate>(controller);
+    installAssistant(*delegate);
+    CAAssistantController &wizard = CAAssistantController::sharedWizard();
+    const struct {
+        int starting;
+        bool assistant;
+    } cases[] = {{0, true}, {1, false}};
+    for (const auto &c : cases) {
+        CAEnvironment::setStartingDocument(c.starting);
+        CADocumentController fresh;
+        ApplicationDelegate launching(fresh);
+        installAssistant(launching);
+        const int windows = launching.launch({});
+        EXPECT_EQ(wizard.isVisible(), c.assistant) << c.starting;
+        EXPECT_EQ(windows, c.assistant ? 0 : 1) << c.starting;
+        if (wizard.isVisible()) {
+            // Choosing the selected design opens its document in a window.
+            wizard.buttonChoose();
+            EXPECT_FALSE(wizard.isVisible());
+            ASSERT_EQ(launching.windows().size(), 1);
+            EXPECT_TRUE(launching.windows().first()->document()->filePath().isEmpty());
+        }
+        for (CAMainWindowController *window : launching.windows()) {
+            delete window;
+        }
+        wizard.setHooks({});
+    }
+    // "runAssistant:" is the application's once the assistant is installed.
+    installAssistant(*delegate);
+    EXPECT_TRUE(delegate->respondsToAction(QStringLiteral("runAssistant:")));
+    delegate->performAction(QStringLiteral("runAssistant:"), nullptr);
+    EXPECT_TRUE(wizard.isVisible());
+    wizard.cancel();
+    wizard.setHooks({});
+    UserDefaults::shared().remove(QStringLiteral("FTStartingDocument"));
 }
