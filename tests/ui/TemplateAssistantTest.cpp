@@ -375,3 +375,28 @@ TEST_F(AssistantTest, TheStartingSettingZeroShowsTheAssistantInsteadOfAWindow)
     wizard.setHooks({});
     UserDefaults::shared().remove(QStringLiteral("FTStartingDocument"));
 }
+
+TEST_F(AssistantTest, AnUnreadableTemplateIsReportedAndTheAssistantStays)
+{
+    const QString folder = CCEnvironment::userTemplatesPath();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder + QStringLiteral("/Broken.vmtp"));
+    QFile record(folder + QStringLiteral("/Broken.vmtp/doc.thread"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write("<plist><dict><key>Document Type</key>");
+    record.close();
+
+    assistant->showDialog(TemplateCatalog::kMyTemplatesID);
+    ASSERT_EQ(assistant->designController()->matrix()->numberOfTemplates(), 1);
+    assistant->buttonChoose();
+    EXPECT_TRUE(shown.empty());
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors.first().contains(QLatin1String("Broken")));
+    // No document is open: the assistant is shown again instead of nothing.
+    EXPECT_TRUE(assistant->isVisible());
+    // With a document open it stays hidden.
+    hasDocuments = true;
+    assistant->buttonChoose();
+    EXPECT_FALSE(assistant->isVisible());
+    QDir(folder).removeRecursively();
+}

@@ -269,8 +269,15 @@ void CAAssistantController::buttonChoose()
     }
     setPopups();
     hide();
-    showDocument(createDocument());
+    std::unique_ptr<CADocument> document = createDocument();
+    const bool made = document != nullptr;
+    showDocument(std::move(document));
     saveParameters();
+    // A template that cannot be read leaves no window; without any document open the
+    // assistant comes back rather than leaving the program with nothing on screen.
+    if (!made && m_hooks.hasDocuments && !m_hooks.hasDocuments()) {
+        showDialog();
+    }
 }
 
 CALayoutController *CAAssistantController::chooser() const
@@ -377,6 +384,9 @@ void installAssistant(ApplicationDelegate &delegate)
         return wizard.showDialog() != 0;
     });
     delegate.setAssistantRunner([&wizard] { wizard.showDialog(); });
+    // The Services entry "new document from selection" shows the assistant.
+    delegate.documentController().setAssistantHandler(
+        [&wizard](const AddressRecord &) { wizard.showDialog(); });
 }
 
 } // namespace lw
