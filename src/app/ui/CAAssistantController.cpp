@@ -80,7 +80,7 @@ void CAAssistantController::build()
     window->closing = [this] { cancel(); };
     m_window = window;
     window->setWindowTitle(Strings::vm(QStringLiteral("Assistant")));
-    window->resize(800, 560);
+    window->resize(840, 580);
 
     auto *column = new QVBoxLayout(window);
     auto *switches = new QHBoxLayout;

@@ -205,7 +205,7 @@ void CAAssistantDesingController::restoreSplitPosition()
 {
     const PropertyList position = UserDefaults::shared().dictionary(kSplitKey);
     if (!position.contains(kLeftKey) || !position.contains(kRightKey)) {
-        m_splitter->setSizes({180, 3 * int(CATemplateView::kCellWidth)});
+        m_splitter->setSizes({220, 3 * int(CATemplateView::kCellWidth)});
         return;
     }
     double left = position.value(kLeftKey).toReal();
