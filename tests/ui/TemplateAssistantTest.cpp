@@ -400,3 +400,41 @@ TEST_F(AssistantTest, AnUnreadableTemplateIsReportedAndTheAssistantStays)
     EXPECT_FALSE(assistant->isVisible());
     QDir(folder).removeRecursively();
 }
+
+TEST_F(AssistantTest, TheCategoryOutlineSelectsRefillsAndCollapses)
+{
+    CAAssistantDesingController design(*catalog);
+    CATemplateView *matrix = design.matrix();
+    // Before the first showing nothing is selected.
+    design.selectCategoryWithName(QStringLiteral("Envelopes"));
+    EXPECT_TRUE(design.selectedCategory().isEmpty());
+    design.setFirst(false);
+
+    const struct {
+        const char *asked;
+        const char *selected;
+        int templates;
+    } cases[] = {
+        {"Envelopes", "Envelopes", 3},
+        {"Labels", "Labels", 11}, // the union of its four sub-categories
+        {"No such category", "All", 16},
+        {"Labels_CD", "Labels_CD", 2},
+    };
+    for (const auto &c : cases) {
+        design.selectCategoryWithName(QLatin1String(c.asked));
+        EXPECT_EQ(design.selectedCategory(), QLatin1String(c.selected)) << c.asked;
+        EXPECT_EQ(matrix->numberOfTemplates(), c.templates) << c.asked;
+        EXPECT_EQ(UserDefaults::shared().string(CAAssistantDesingController::kRecentCategoryKey),
+                  QLatin1String(c.selected));
+    }
+    // The category already selected is filled again.
+    matrix->clearMatrix();
+    design.selectCategoryWithName(QStringLiteral("Labels_CD"));
+    EXPECT_EQ(matrix->numberOfTemplates(), 2);
+    // Collapsing the parent of the selected category selects the parent.
+    QTreeWidgetItem *labels = design.outline()->findItems(QStringLiteral("Labels"), Qt::MatchExactly).value(0);
+    ASSERT_NE(labels, nullptr);
+    labels->setExpanded(false);
+    EXPECT_EQ(design.selectedCategory(), QStringLiteral("Labels"));
+    EXPECT_EQ(matrix->numberOfTemplates(), 11);
+}

@@ -133,10 +133,11 @@ QString CAAssistantDesingController::selectedCategory() const
 
 void CAAssistantDesingController::selectCategoryWithName(const QString &id)
 {
-    if (id.isEmpty()) {
+    m_outline->expandAll();
+    // Nothing is selected before the first showing.
+    if (id.isEmpty() || m_first) {
         return;
     }
-    m_outline->expandAll();
     QTreeWidgetItem *item = itemWithID(id);
     if (!item) {
         item = m_outline->topLevelItem(0);
