@@ -63,7 +63,7 @@ CAAssistantDesingController::CAAssistantDesingController(const TemplateCatalog &
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(m_splitter);
 
-    addNodes(nullptr, &m_catalog.roots());
+    addNodes(nullptr, m_catalog.roots());
     m_outline->expandAll();
     restoreSplitPosition();
 
@@ -97,10 +97,10 @@ CAAssistantDesingController::CAAssistantDesingController(const TemplateCatalog &
 
 CAAssistantDesingController::~CAAssistantDesingController() = default;
 
-void CAAssistantDesingController::addNodes(QTreeWidgetItem *parent, const void *nodes)
+void CAAssistantDesingController::addNodes(QTreeWidgetItem *parent,
+                                           const std::vector<TemplateCatalog::Category> &nodes)
 {
-    for (const TemplateCatalog::Category &node :
-         *static_cast<const std::vector<TemplateCatalog::Category> *>(nodes)) {
+    for (const TemplateCatalog::Category &node : nodes) {
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_outline);
         const bool builtIn =
             node.id == TemplateCatalog::kAllID || node.id == TemplateCatalog::kMyTemplatesID;
@@ -111,7 +111,7 @@ void CAAssistantDesingController::addNodes(QTreeWidgetItem *parent, const void *
             item->setText(1, QStringLiteral("\u2192"));
             item->setToolTip(1, Strings::vm(QStringLiteral("Show custom templates in the file manager.")));
         }
-        addNodes(item, &node.folders);
+        addNodes(item, node.folders);
     }
 }
 
@@ -180,8 +180,7 @@ bool CAAssistantDesingController::isDesignSelected() const
 
 QString CAAssistantDesingController::getCurrentDocPath() const
 {
-    const QString path = m_matrix->selectedTemplatePath();
-    return path.isEmpty() ? QString() : path;
+    return m_matrix->selectedTemplatePath();
 }
 
 void CAAssistantDesingController::clearTemplateMatrix()

@@ -6,8 +6,12 @@
 // answers the selected template's path. "My Templates" is listed afresh at each selection; its
 // second column opens the folder in the file manager. Main thread only.
 
+#include "TemplateCatalog.h"
+
 #include <QString>
 #include <QWidget>
+
+#include <vector>
 
 class QSplitter;
 class QTreeWidget;
@@ -16,7 +20,6 @@ class QTreeWidgetItem;
 namespace lw {
 
 class CATemplateView;
-class TemplateCatalog;
 
 class CAAssistantDesingController : public QWidget
 {
@@ -54,7 +57,7 @@ signals:
 
 private:
     void categoryChanged(const QString &id);
-    void addNodes(QTreeWidgetItem *parent, const void *nodes);
+    void addNodes(QTreeWidgetItem *parent, const std::vector<TemplateCatalog::Category> &nodes);
     QTreeWidgetItem *itemWithID(const QString &id) const;
     void restoreSplitPosition();
 
