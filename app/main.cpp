@@ -1,6 +1,7 @@
 // Entry point: the desktop application, or, with a command, a headless run of that command.
 #include "AComponent.h"
 #include "ApplicationDelegate.h"
+#include "CAAssistantController.h"
 #include "ApplicationServices.h"
 #include "CADocumentController.h"
 #include "CComponent.h"
@@ -113,7 +114,10 @@ int main(int argc, char **argv)
         // The windows go before their documents, and both before the application object.
         lw::ApplicationDelegate delegate(lw::CADocumentController::sharedDocumentController());
         lw::linkInspector(delegate, lw::InspectorController::shared());
-        if (delegate.launch(parser.positionalArguments()) > 0) {
+        lw::installAssistant(delegate);
+        // The start-up rule may show the assistant instead of a first window.
+        if (delegate.launch(parser.positionalArguments()) > 0 ||
+            lw::CAAssistantController::sharedWizard().isVisible()) {
             result = QApplication::exec();
         }
     }

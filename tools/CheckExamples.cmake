@@ -1,16 +1,27 @@
-# Runs make_examples twice and compares the outputs with each other and with the examples of
-# the source tree. -DTOOL=<make_examples> -DWORK=<scratch folder> -DEXPECTED=<examples folder>
+# Runs a generator (make_examples, make_templates) twice and compares the outputs with each
+# other and with the committed files. -DTOOL=<generator> -DWORK=<scratch folder>
+# -DEXPECTED=<committed folder>, optionally -DPATTERNS=<globs of the compared files, "|" between>
+if(NOT PATTERNS)
+    set(PATTERNS "*.lwdoc/*|*.vcf|*.csv")
+endif()
+string(REPLACE "|" ";" PATTERNS "${PATTERNS}")
 file(REMOVE_RECURSE "${WORK}")
 foreach(run first second)
     execute_process(COMMAND "${TOOL}" "${WORK}/${run}" RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
-        message(FATAL_ERROR "make_examples failed: ${result}")
+        message(FATAL_ERROR "${TOOL} failed: ${result}")
     endif()
 endforeach()
 
 function(compare_trees left right what)
-    file(GLOB_RECURSE left_files RELATIVE "${left}" "${left}/*.lwdoc/*" "${left}/*.vcf" "${left}/*.csv")
-    file(GLOB_RECURSE right_files RELATIVE "${right}" "${right}/*.lwdoc/*" "${right}/*.vcf" "${right}/*.csv")
+    set(left_globs)
+    set(right_globs)
+    foreach(pattern IN LISTS PATTERNS)
+        list(APPEND left_globs "${left}/${pattern}")
+        list(APPEND right_globs "${right}/${pattern}")
+    endforeach()
+    file(GLOB_RECURSE left_files RELATIVE "${left}" ${left_globs})
+    file(GLOB_RECURSE right_files RELATIVE "${right}" ${right_globs})
     list(SORT left_files)
     list(SORT right_files)
     if(NOT left_files STREQUAL right_files)
@@ -25,5 +36,6 @@ function(compare_trees left right what)
     endforeach()
 endfunction()
 
-compare_trees("${WORK}/first" "${WORK}/second" "two runs of make_examples")
-compare_trees("${WORK}/first" "${EXPECTED}" "the examples are out of date (run make_examples examples)")
+get_filename_component(tool_name "${TOOL}" NAME)
+compare_trees("${WORK}/first" "${WORK}/second" "two runs of ${tool_name}")
+compare_trees("${WORK}/first" "${EXPECTED}" "the committed files are out of date (run ${tool_name})")

@@ -24,6 +24,7 @@
 #include "CFTBarCode.h"
 #include "CFTCounterField.h"
 #include "CFTPicture.h"
+#include "DocumentMakers.h"
 #include "PersonFieldAccess.h"
 
 #include <QDir>
@@ -44,171 +45,9 @@
 #include <stdexcept>
 
 using namespace lw;
+using namespace makers;
 
 namespace {
-
-const QString kFontFamily = QStringLiteral("DejaVu Sans");
-
-// The example persons: fictitious people at real United States places. Domestic mail names no
-// country, which also keeps the address short enough for a 1 in label with its barcode.
-struct Contact {
-    const char *first;
-    const char *last;
-    const char *company;
-    const char *street;
-    const char *city;
-    const char *state;
-    const char *zip;
-};
-
-constexpr Contact kContacts[] = {
-    {"Emily", "Carter", "Carter & Sons Hardware", "1200 Maple Avenue", "Springfield", "IL",
-     "62704-1832"},
-    {"Daniel", "Brooks", "", "45 Harbor Street", "Portland", "ME", "04101"},
-    {"Sofia", "Martinez", "Sunset Studios", "780 Sunset Boulevard Apt 4", "Los Angeles", "CA",
-     "90028-7204"},
-    {"James", "O'Neil", "", "19 Elm Street", "Burlington", "VT", "05401"},
-    {"Aisha", "Khan", "Lakeshore Clinic", "2500 Lakeshore Drive", "Chicago", "IL", "60614"},
-    {"Michael", "Chen", "Pine Street Books", "88 Pine Street Suite 300", "Seattle", "WA",
-     "98101-1514"},
-    {"Laura", "Svensson", "", "5 Prairie Road", "Fargo", "ND", "58102"},
-    {"Robert", "Johnson Jr.", "", "310 Peachtree Street NE", "Atlanta", "GA", "30308"},
-    {"Hannah", "Weiss", "Weiss Bakery", "742 Evergreen Terrace", "Madison", "WI", "53703"},
-    {"Carlos", "Rivera", "", "1600 Ocean Drive", "Miami Beach", "FL", "33139"},
-};
-
-constexpr Contact kSender = {
-    "Pat", "Morgan", "Labelwright Examples", "100 Main Street", "Springfield", "IL", "62701-1201"};
-
-QString str(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-// A fixed id keeps the stored recipient and sender the same from run to run.
-Person personOf(const Contact &contact)
-{
-    Person person(QStringLiteral("labelwright-example-%1-%2")
-                      .arg(str(contact.first).toLower(), str(contact.last).toLower()));
-    const std::pair<textCategory, const char *> fields[] = {
-        {textCategoryFirstName, contact.first}, {textCategoryLastName, contact.last},
-        {textCategoryCompany, contact.company}, {textCategoryStreet, contact.street},
-        {textCategoryCity, contact.city},       {textCategoryState, contact.state},
-        {textCategoryZIP, contact.zip},
-    };
-    for (const auto &[category, text] : fields) {
-        if (*text) {
-            setStringForPersonCategory(&person, str(text), addressTypeWork, category);
-        }
-    }
-    return person;
-}
-
-// Runs in a private HOME so that neither the user's settings nor earlier runs shape the output.
-bool isolateEnvironment(QTemporaryDir &home)
-{
-    if (!home.isValid() || !QDir(home.path()).mkdir(QStringLiteral("runtime")) ||
-        !QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        return false;
-    }
-    const QByteArray root = QFile::encodeName(home.path());
-    qputenv("HOME", root);
-    qputenv("XDG_CONFIG_HOME", root + "/.config");
-    qputenv("XDG_DATA_HOME", root + "/.local/share");
-    qputenv("XDG_CACHE_HOME", root + "/.cache");
-    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
-    qputenv("TMPDIR", root);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LC_ALL", "C");
-    std::setlocale(LC_ALL, "C");
-    return true;
-}
-
-void registerFonts()
-{
-    for (const char *file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/") +
-                                          QLatin1String(file));
-    }
-}
-
-// The installation the application makes at start-up; without its person services a document
-// would store no recipient or sender.
-void installEnvironment()
-{
-    // The pictures keep the library's own file naming: the application's names a package's
-    // picture files after a random id, and two runs must write the same bytes.
-    const CDDPictureEnvironment pictures = CDDPicture::environment();
-    ApplicationServices::install();
-    CDDPicture::setEnvironment(pictures);
-    CAEnvironment::setDefaultCountry(QStringLiteral("us"));
-}
-
-// Ends the run through main, so that the private home folder is removed.
-[[noreturn]] void fail(const QString &message)
-{
-    throw std::runtime_error(message.toStdString());
-}
-
-// A new document of the type with the predefined layout of that manufacturer and identifier,
-// its text style set to the examples' font.
-std::unique_ptr<CADocument> newDocument(documentType type, const QString &manufacturer,
-                                        const QString &layoutID, double fontSize)
-{
-    auto document = std::make_unique<CADocument>(type);
-    const std::shared_ptr<CATemplateFormat> layout =
-        CATemplateFormat::findPredefLayout(type, manufacturer, layoutID);
-    if (!layout) {
-        fail(QStringLiteral("no layout \"%1\" of %2").arg(layoutID, manufacturer));
-    }
-    document->setLayout(layout.get());
-    document->undoManager().removeAllActions();
-    QFont font(kFontFamily);
-    font.setPointSizeF(fontSize);
-    document->ftDocument()->mDefComponentText.SetFont(font);
-    return document;
-}
-
-const CFTComponent *textStyle(CADocument &document)
-{
-    return &document.ftDocument()->mDefComponentText;
-}
-
-// An address block of the role in the United States format of the template, with the postal
-// barcode below the address when asked; the postal barcode is Intelligent Mail.
-CFTAAddressPanel *addressBlock(CADocument &document, bool toFrom, const QString &templateID,
-                               bool postalBarcode, double x, double y, int page)
-{
-    const std::unique_ptr<CAddressFormat> format =
-        CAddressFormatController::sharedAddressFormatController().formatWithTemplate(
-            templateID, QStringLiteral("us"), postalBarcode, BarcodeLocationBelow);
-    if (!format) {
-        fail(QStringLiteral("no address format \"%1\"").arg(templateID));
-    }
-    auto *block = new CFTAAddressPanel(toFrom, format.get(), textStyle(document));
-    block->SetOrigin(x, y);
-    if (postalBarcode) {
-        auto *member = dynamic_cast<CFTABarcode *>(
-            block->getAddressComponentWithTextCategory(textCategoryBarcode));
-        if (!member) {
-            fail(QStringLiteral("the address block has no postal barcode"));
-        }
-        member->setUSAOneCodeBarcodeType(true);
-    }
-    document.ftDocument()->AddObject(block, page, false, false);
-    return block;
-}
-
-// A free text: a plain-text field, the object a text record is read back as.
-CFTAddressText *freeText(CADocument &document, const QString &text, double x, double y, int page)
-{
-    auto *object = new CFTAddressText(textStyle(document));
-    object->SetOrigin(x, y);
-    object->SetString(CDDString(text));
-    document.ftDocument()->AddObject(object, page, false, false);
-    return object;
-}
 
 // Avery 5163: ten 4 × 2 in shipping labels on Letter, each an address block with its
 // Intelligent Mail barcode (about 2.9 in wide, more than a 2-5/8 in address label holds),
@@ -338,12 +177,6 @@ std::unique_ptr<CADocument> barcodeSheet()
     return document;
 }
 
-bool writeText(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
-           file.commit();
-}
 
 // vCard 3.0, CRLF line ends, the address typed as the work address with its country code.
 QByteArray contactsVCard()

@@ -194,6 +194,16 @@ void ApplicationDelegate::openDocumentWithPanel()
     }
 }
 
+CAMainWindowController *ApplicationDelegate::showNewDocument(std::unique_ptr<CADocument> document)
+{
+    CADocument *kept = document ? m_controller.addDocument(std::move(document)) : nullptr;
+    if (!kept) {
+        return nullptr;
+    }
+    startClean(*kept);
+    return makeWindow(kept);
+}
+
 CAMainWindowController *ApplicationDelegate::makeWindow(CADocument *document)
 {
     auto *window = new CAMainWindowController(document);
@@ -396,7 +406,8 @@ bool ApplicationDelegate::respondsToAction(const QString &selector) const
     return selector == QLatin1String("newDocument:") ||
            selector == QLatin1String("openDocument:") ||
            selector == QLatin1String("openRecentDocument:") ||
-           selector == QLatin1String("terminate:");
+           selector == QLatin1String("terminate:") ||
+           (selector == QLatin1String("runAssistant:") && m_assistantRunner);
 }
 
 void ApplicationDelegate::performAction(const QString &selector, QAction *action)
@@ -410,6 +421,10 @@ void ApplicationDelegate::performAction(const QString &selector, QAction *action
         // must not be deleted under its own signal, so the document opens a moment later.
         const QString path = actionRepresentedObject(action).toString();
         QTimer::singleShot(0, this, [this, path] { openDocument(path); });
+    } else if (selector == QLatin1String("runAssistant:")) {
+        if (m_assistantRunner) {
+            m_assistantRunner();
+        }
     } else if (selector == QLatin1String("terminate:")) {
         if (terminate()) {
             QCoreApplication::quit();

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QTimer;
 
@@ -48,6 +49,10 @@ public:
     CAMainWindowController *newDocument(int tag);
     // The File ▸ Open panel.
     void openDocumentWithPanel();
+    // Keeps a document made elsewhere (the assistant's) and shows it in a new window.
+    CAMainWindowController *showNewDocument(std::unique_ptr<CADocument> document);
+    // What "runAssistant:" runs; without it the action is not answered.
+    void setAssistantRunner(std::function<void()> runner) { m_assistantRunner = std::move(runner); }
 
     QList<CAMainWindowController *> windows() const;
     CAMainWindowController *windowForDocument(const CADocument *document) const;
@@ -63,7 +68,7 @@ public:
     void autosaveDocuments();
 
     // The application's actions: "newDocument:", "openDocument:", "openRecentDocument:",
-    // "terminate:".
+    // "terminate:", and "runAssistant:" once an assistant is installed.
     bool respondsToAction(const QString &selector) const override;
     void performAction(const QString &selector, QAction *action) override;
 
@@ -89,6 +94,7 @@ private:
     QPointer<CCMainWindowController> m_mainWCController;
     QTimer *m_autosaveTimer = nullptr;
     std::function<void(CAMainWindowController *)> m_windowSetup;
+    std::function<void()> m_assistantRunner;
 };
 
 } // namespace lw

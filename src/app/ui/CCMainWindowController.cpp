@@ -17,6 +17,8 @@
 #include "CFTComponent.h"
 #include "CFTCoreDoc.h"
 #include "DocumentPrompts.h"
+#include "TemplateCatalog.h"
+#include "TemplateDocument.h"
 #include "DocumentWindow.h"
 #include "MainMenu.h"
 #include "ObjectCommands.h"
@@ -65,6 +67,7 @@ const QStringList &ownActions()
 {
     static const QStringList actions{
         QStringLiteral("saveDocument:"),   QStringLiteral("saveDocumentAs:"),
+        QStringLiteral("saveDocumentAsTemplate:"),
         QStringLiteral("revertDocumentToSaved:"), QStringLiteral("performClose:"),
         QStringLiteral("undo:"),           QStringLiteral("redo:"),
         QStringLiteral("zoomIn:"),         QStringLiteral("zoomOut:"),
@@ -600,6 +603,21 @@ bool CCMainWindowController::saveDocumentAs()
     return writeDocument(path, true);
 }
 
+bool CCMainWindowController::saveDocumentAsTemplate()
+{
+    if (!m_document) {
+        return false;
+    }
+    m_document->setExport(false);
+    // The panel starts in the user's templates folder while the save mode is 1.
+    m_document->setSaveMode(1);
+    const QString directory = m_document->savePanelDirectory();
+    m_document->setSaveMode(0);
+    const QString path = TemplateDocument::savePathFor(DocumentPrompts::shared().askSavePath(
+        m_window, directory, displayName() + QLatin1Char('.') + TemplateCatalog::kTemplateExtension));
+    return !path.isEmpty() && writeDocument(path, true);
+}
+
 bool CCMainWindowController::revertDocumentToSaved()
 {
     if (!m_document || !m_document->canRevert() ||
@@ -833,6 +851,8 @@ bool CCMainWindowController::perform(const QString &action, QAction *sender)
         saveDocument();
     } else if (action == QLatin1String("saveDocumentAs:")) {
         saveDocumentAs();
+    } else if (action == QLatin1String("saveDocumentAsTemplate:")) {
+        saveDocumentAsTemplate();
     } else if (action == QLatin1String("revertDocumentToSaved:")) {
         revertDocumentToSaved();
     } else if (action == QLatin1String("performClose:")) {
@@ -917,6 +937,7 @@ CCMainWindowController::validationFor(const QString &action, int tag, const QStr
         return result;
     }
     if (action == QLatin1String("saveDocument:") || action == QLatin1String("saveDocumentAs:") ||
+        action == QLatin1String("saveDocumentAsTemplate:") ||
         action == QLatin1String("performClose:")) {
         result.enabled = m_document != nullptr;
         return result;

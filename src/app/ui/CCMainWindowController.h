@@ -121,6 +121,8 @@ public:
     // (the failure has been shown).
     bool saveDocument();
     bool saveDocumentAs();
+    // Save As into the user's templates folder, under the template extension.
+    bool saveDocumentAsTemplate();
     // Asks, then reads the saved file again.
     bool revertDocumentToSaved();
     // Closes the window, asking to save unsaved changes first; false when it stays open.

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Starting as a new user does: the program starts with a fresh home and no document, so the
+# new-document assistant shows on its return-address designs. Return chooses the selected
+# design; the new untitled document is saved (Ctrl+S, a name typed into the file dialog).
+# Python's plistlib reads the saved record: the design's layout (Avery 5160) and the sender
+# taken from the address book's own card.
+# Usage: assistant-template-save.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
+# Screenshots are kept in OUTPUT_DIR (e2e-assistant-*.png).
+set -euo pipefail
+
+app=$1
+source_dir=$2
+out=$3
+. "$source_dir/tests/e2e/e2e-common.sh"
+
+# The assistant is what starts (the starting-document setting 0), and the user's own card in
+# the address book is the default sender.
+mkdir -p "$work/home/.local/share/contacts"
+printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nUID:e2e-me\r\nN:Quill;Marguerite;;;\r\nFN:Marguerite Quill\r\nitem1.ADR;type=WORK;type=pref:;;12 Lantern Row;Galena;IL;61036;\r\nitem1.X-ABADR:us\r\nEND:VCARD\r\n' \
+    > "$work/home/.local/share/contacts/me.vcf"
+python3 - "$work/home/.config/Labelwright/Defaults.plist" <<'PY'
+import plistlib, sys
+path = sys.argv[1]
+with open(path, "rb") as f:
+    defaults = plistlib.load(f)
+defaults.pop("FTStartingDocument", None)
+defaults["FTAddressBookMe"] = "e2e-me"
+with open(path, "wb") as f:
+    plistlib.dump(defaults, f)
+PY
+doc="$work/From Assistant.lwdoc"
+saved="$doc/doc.thread"
+
+cat > "$work/session.sh" <<SESSION
+set -euo pipefail
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
+mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
+export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb
+"$app" > "$work/app.log" 2>&1 &
+pid=\$!
+trap 'kill \$pid 2>/dev/null || true' EXIT
+shot() { import -window root "$out/e2e-assistant-\$1.png"; }
+
+# Generous: two cores shared with the rest of the tests.
+assistant=\$(timeout 120 xdotool search --sync --onlyvisible --name "^Assistant\$" | head -1)
+sleep 3
+shot 1-assistant
+# The first design is selected (its blue frame); a double click on it chooses it. Without a
+# window manager the keyboard follows the pointer.
+read cx cy < <(python3 "$probe" color-center "$out/e2e-assistant-1-assistant.png" 69 105 237 960)
+xdotool mousemove --sync \$cx \$cy click --repeat 2 --delay 80 1
+window=\$(timeout 60 xdotool search --sync --onlyvisible --name "Untitled" | head -1)
+sleep 3
+shot 2-document
+
+# An untitled document: Ctrl+S asks for a place; the file name field has the focus.
+eval \$(xdotool getwindowgeometry --shell \$window)
+xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + HEIGHT / 2))
+xdotool key --clearmodifiers ctrl+s
+sleep 2
+dialog=\$(xdotool getactivewindow 2>/dev/null || true)
+shot 3-dialog-open
+for candidate in \$(xdotool search --onlyvisible --name "Save" 2>/dev/null); do dialog=\$candidate; done
+eval \$(xdotool getwindowgeometry --shell \$dialog)
+xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + 10))
+sleep 0.5
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$doc"
+sleep 0.5
+shot 4-name-typed
+xdotool key --clearmodifiers Return
+for _ in \$(seq 1 100); do [ -f "$saved" ] && break; sleep 0.2; done
+sleep 1
+shot 5-saved
+kill \$pid
+wait \$pid 2>/dev/null || true
+SESSION
+
+xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
+    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+
+[ -f "$saved" ] || { echo "e2e: the document was not saved"; cat "$work/app.log"; exit 1; }
+python3 - "$saved" <<'CHECK'
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    root = plistlib.load(f)
+layout = root["Predefined Layout"]
+assert (layout["Manufacturer"], layout["ID"]) == ("Avery", "5160"), "layout %s %s" % (
+    layout["Manufacturer"], layout["ID"])
+sender = root.get("Person From", {}).get("personData", b"").decode("utf-8")
+assert "N:Quill;Marguerite" in sender, "the sender is not the user's card: %r" % sender
+assert "Rivers" not in sender, "the design's own sender is still there"
+print("e2e: layout Avery 5160, sender Marguerite Quill")
+CHECK
+echo "e2e: passed; screenshots in $out"
