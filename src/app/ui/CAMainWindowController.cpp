@@ -17,6 +17,7 @@
 #include "PageCommands.h"
 #include "PageNavigatorCommands.h"
 #include "PictureCommands.h"
+#include "PrintCommands.h"
 #include "SpellingCommands.h"
 #include "Strings.h"
 #include "TextEditorCommands.h"
@@ -40,6 +41,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<FormatCommands>(*this));
     addCommandSet(std::make_unique<SpellingCommands>(*this));
     addCommandSet(std::make_unique<PageNavigatorCommands>(*this));
+    addCommandSet(std::make_unique<PrintCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     // The side catalog opens on the pane shown last.
     catalogTabView()->selectTabViewWithIdentifier(CAEnvironment::catalogDesignItemId());
