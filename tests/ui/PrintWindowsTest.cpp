@@ -1,0 +1,350 @@
+// Printing from the document window: File > Print opens the print sheet, whose preview follows
+// the chosen list, start label and cut lines (pixels probed in the grabbed pane); Next leads to
+// the system print dialog, whose PDF file poppler judges; the calibration dialog's offset
+// reaches the next print. Sheets and dialogs go to a fake presenter; no modal loop runs.
+
+#include "ActionRouter.h"
+#include "ApplicationServices.h"
+#include "CACalibrationController.h"
+#include "CADocument.h"
+#include "CAMainWindowController.h"
+#include "CAPrintListArray.h"
+#include "CAPrintViewController.h"
+#include "CAScrollView.h"
+#include "CATemplateFormat.h"
+#include "CalibrationDialog.h"
+#include "DocumentWindow.h"
+#include "MainMenu.h"
+#include "ModalPresenter.h"
+#include "Person.h"
+#include "PrintCommands.h"
+#include "PrintRoad.h"
+#include "PrintSheetWindow.h"
+#include "UserDefaults.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lw;
+
+namespace {
+
+class FakePresenter : public ModalPresenter
+{
+public:
+    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
+    {
+        alerts << request.message;
+        if (done) {
+            done({});
+        }
+    }
+    void presentSheet(QDialog *dialog, SheetDone done) override
+    {
+        sheets << dialog;
+        ends << done;
+    }
+    // Answers the last sheet as its window would.
+    void finishLast(int result)
+    {
+        SheetDone done = ends.takeLast();
+        sheets.takeLast();
+        done(result);
+    }
+    QList<QDialog *> sheets;
+    QList<SheetDone> ends;
+    QStringList alerts;
+};
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        if (!QFile::copy(it.filePath(), QDir(to).filePath(it.fileName()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList tenNames()
+{
+    return {QStringLiteral("Abbott"), QStringLiteral("Baxter"), QStringLiteral("Carver"),
+            QStringLiteral("Dalton"), QStringLiteral("Ellison"), QStringLiteral("Fenwick"),
+            QStringLiteral("Garner"), QStringLiteral("Hollis"), QStringLiteral("Ingram"),
+            QStringLiteral("Jarvis")};
+}
+
+// Dark pixels in a rectangle of the image.
+int inkIn(const QImage &image, const QRect &rect)
+{
+    int dark = 0;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++dark;
+            }
+        }
+    }
+    return dark;
+}
+
+class PrintWindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        ApplicationServices::install();
+        ModalPresenter::setCurrent(&presenter);
+        ASSERT_TRUE(dir.isValid());
+        const QString copy = dir.filePath(QStringLiteral("labels.lwdoc"));
+        ASSERT_TRUE(copyFolder(QStringLiteral(LW_TEST_DATA_DIR "/../../examples/address-labels-5163.lwdoc"),
+                               copy));
+        document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
+        QString error;
+        ASSERT_TRUE(document->readFromPath(copy, &error)) << error.toStdString();
+        document->undoManager().removeAllActions();
+        CAPrintListArray &lists = CAPrintListArray::getShared();
+        while (lists.count() > 0) {
+            lists.removePrintListAt(0);
+        }
+        lists.insertPrintListAt(0);
+        lists.renamePrintListAt(0, QStringLiteral("Friends"));
+        QList<Person> persons;
+        for (const QString &name : tenNames()) {
+            Person person;
+            person.setValue(QStringLiteral("Pat"), kABFirstNameProperty);
+            person.setValue(name, kABLastNameProperty);
+            persons << person;
+        }
+        lists.replacePrintListAt(0, persons);
+        lists.setCurrentPrintListIndex(0);
+        UserDefaults::shared().remove(CACalibrationController::kCalibrationKey);
+
+        window = std::make_unique<CAMainWindowController>(document.get());
+        window->window()->resize(900, 600);
+        window->showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        document.reset();
+        ModalPresenter::setCurrent(nullptr);
+        CAPrintListArray &lists = CAPrintListArray::getShared();
+        while (lists.count() > 0) {
+            lists.removePrintListAt(0);
+        }
+        UserDefaults::shared().remove(CACalibrationController::kCalibrationKey);
+    }
+
+    PrintCommands *commands() const { return window->commandSet<PrintCommands>(); }
+
+    // Chooses a menu item as the menu does (validated first).
+    void choose(const QString &selector, int tag)
+    {
+        QAction *action = window->mainMenu()->action(selector, tag);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(window->router()->validate(action));
+        action->trigger();
+    }
+
+    PrintSheetWindow *openSheet(int tag)
+    {
+        choose(QStringLiteral("printDocument:"), tag);
+        auto *sheet = presenter.sheets.isEmpty()
+                          ? nullptr
+                          : qobject_cast<PrintSheetWindow *>(presenter.sheets.last());
+        if (sheet) {
+            sheet->resize(900, 640);
+            sheet->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        }
+        return sheet;
+    }
+
+    // Answers the print dialog with a PDF file.
+    void printToPdf(const QString &path)
+    {
+        auto *dialog = presenter.sheets.isEmpty()
+                           ? nullptr
+                           : qobject_cast<QPrintDialog *>(presenter.sheets.last());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->printer()->outputFormat(), QPrinter::PdfFormat)
+            << "with no printer the dialog offers a PDF file";
+        dialog->printer()->setOutputFileName(path);
+        presenter.finishLast(QDialog::Accepted);
+    }
+
+    // The sheet's label cell (0-based) in pane pixels, inset so that the outline stays out.
+    QRect cellInPane(PrintSheetWindow &sheet, int cell) const
+    {
+        const std::shared_ptr<CATemplateFormat> layout = document->layoutFromDocument();
+        const QRectF frame = sheet.previewPane()->contentFrame();
+        const double k = frame.width() / 612.0;
+        const int column = cell % layout->getColumns();
+        const int row = cell / layout->getColumns();
+        const QRectF label(layout->getLeftMargin() + column * (layout->getWidth() + layout->getHSpace()),
+                           layout->getTopMargin() + row * (layout->getHeight() + layout->getVSpace()),
+                           layout->getWidth(), layout->getHeight());
+        return QRectF(frame.x() + label.x() * k, frame.y() + label.y() * k, label.width() * k,
+                      label.height() * k)
+            .adjusted(4, 4, -4, -4)
+            .toRect();
+    }
+
+    QImage grabPane(PrintSheetWindow &sheet) const
+    {
+        return sheet.previewPane()->grab().toImage();
+    }
+
+    FakePresenter presenter;
+    QTemporaryDir dir;
+    std::unique_ptr<CADocument> document;
+    std::unique_ptr<CAMainWindowController> window;
+};
+
+} // namespace
+
+// Ctrl+P on the label sheet: the preview follows the list, the start label and the cut lines;
+// Next leads to the print dialog, and the PDF holds one page with every name.
+TEST_F(PrintWindowsTest, SheetPreviewFollowsAndPrintsToPdf)
+{
+    PrintSheetWindow *sheet = openSheet(1);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), window->displayName());
+    ASSERT_NE(sheet->startField(), nullptr);
+    EXPECT_EQ(sheet->personListPopUp()->currentText(), QStringLiteral("Friends"));
+    EXPECT_TRUE(sheet->mergePrintingRadio()->isChecked());
+    EXPECT_EQ(sheet->personTable()->count(), 10);
+    EXPECT_EQ(sheet->copiesField()->value(), 10);
+    EXPECT_EQ(sheet->pageCountLabel()->text(), QStringLiteral("1"));
+
+    const QImage first = grabPane(*sheet);
+    const int cells = document->layoutFromDocument()->getColumns() *
+                      document->layoutFromDocument()->getRows();
+    ASSERT_EQ(cells, 10);
+    EXPECT_GT(inkIn(first, cellInPane(*sheet, 0)), 20) << "label 1 shows the first person";
+
+    sheet->startField()->setValue(7);
+    const QImage started = grabPane(*sheet);
+    EXPECT_EQ(inkIn(started, cellInPane(*sheet, 0)), 0) << "labels 1 to 6 stay empty";
+    EXPECT_GT(inkIn(started, cellInPane(*sheet, 6)), 20) << "label 7 shows the first person";
+    EXPECT_EQ(sheet->pageCountLabel()->text(), QStringLiteral("2"));
+
+    sheet->pageField()->setValue(2);
+    const QImage second = grabPane(*sheet);
+    EXPECT_GT(inkIn(second, cellInPane(*sheet, 0)), 20) << "page 2 goes on with person 5";
+    EXPECT_EQ(inkIn(second, cellInPane(*sheet, 6)), 0) << "and ends with person 10 at label 6";
+    sheet->pageField()->setValue(1);
+
+    // Cut lines: marks appear in the margin outside the labels.
+    const QImage before = grabPane(*sheet);
+    sheet->cutLinesCheck()->setChecked(true);
+    const QImage marked = grabPane(*sheet);
+    EXPECT_NE(before, marked);
+    EXPECT_TRUE(commands()->printInfo().boolValue(QStringLiteral("CutLines")));
+
+    QTest::mouseClick(sheet->printButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->result(), CAPrintViewController::kReturnPrint);
+    presenter.finishLast(sheet->result());
+    const QString pdf = dir.filePath(QStringLiteral("friends.pdf"));
+    printToPdf(pdf);
+    EXPECT_FALSE(commands()->road().isRunning());
+    EXPECT_TRUE(commands()->road().lastRunSucceeded()) << presenter.alerts.join(u'\n').toStdString();
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString &name : tenNames()) {
+        EXPECT_TRUE(words.contains(name)) << name.toStdString();
+    }
+}
+
+// Cancel and Escape end the sheet without a print dialog; the print command works again after.
+TEST_F(PrintWindowsTest, CancelEndsTheSheet)
+{
+    for (const bool escape : {false, true}) {
+        PrintSheetWindow *sheet = openSheet(0);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->onePersonRadio()->isChecked()) << "Print starts without the list";
+        const qsizetype shown = presenter.sheets.size();
+        if (escape) {
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+        }
+        presenter.finishLast(sheet->result());
+        EXPECT_EQ(presenter.sheets.size(), shown - 1) << "no print dialog";
+        EXPECT_FALSE(commands()->road().isRunning());
+    }
+}
+
+// The calibration dialog: 1.5 mm to the right for the PDF file, OK; the next print moves.
+TEST_F(PrintWindowsTest, CalibrationMovesTheNextPrint)
+{
+    auto abbottX = [this](const QString &name) -> double {
+        PrintSheetWindow *sheet = openSheet(1);
+        if (!sheet) {
+            return -1;
+        }
+        QTest::mouseClick(sheet->printButton(), Qt::LeftButton);
+        presenter.finishLast(sheet->result());
+        const QString pdf = dir.filePath(name);
+        printToPdf(pdf);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        text.waitForFinished(30000);
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        const QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>Abbott<"));
+        const QRegularExpressionMatch match = word.match(out);
+        return match.hasMatch() ? match.captured(1).toDouble() : -1;
+    };
+    const double before = abbottX(QStringLiteral("before.pdf"));
+    ASSERT_GT(before, 0);
+
+    choose(QStringLiteral("calibratePrinter:"), -1);
+    auto *dialog = qobject_cast<CalibrationDialog *>(presenter.sheets.last());
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    EXPECT_EQ(dialog->printerPopUp()->currentText(), PrintRoad::pdfPrinterName());
+    EXPECT_TRUE(dialog->scaleCheck()->isEnabled()) << "five rows have a scale";
+    dialog->horizontalField()->setValue(1.5);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    presenter.finishLast(dialog->result());
+    EXPECT_EQ(commands()->road().calibrationController(), nullptr);
+
+    const double after = abbottX(QStringLiteral("after.pdf"));
+    EXPECT_NEAR(after - before, 1.5 * 72.0 / 25.4, 0.3);
+}
