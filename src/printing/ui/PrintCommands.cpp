@@ -117,6 +117,12 @@ PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(
         showSuppressibleAlert(this->window().window(), request,
                               QStringLiteral("VMShowPrintingAlertDialogBothAtStartUp"), {});
     };
+    // Like the system's print settings, the print info starts on the default printer; with
+    // none set up, on the PDF file.
+    m_printInfo.printerName = QPrinterInfo::defaultPrinterName();
+    if (m_printInfo.printerName.isEmpty()) {
+        m_printInfo.printerName = PrintRoad::pdfPrinterName();
+    }
     if (CADocument *document = window.document()) {
         m_road = std::make_unique<PrintRoad>(*document, m_printInfo, std::move(services));
         m_road->autoSelectPrinter();

@@ -144,6 +144,7 @@ void PrintSheetWindow::build()
 
     m_copies = new QSpinBox(this);
     m_pieceCaption = new QLabel(this);
+    m_pieceCaption->setBuddy(m_copies);
     auto *copiesRow = new QHBoxLayout;
     copiesRow->addWidget(m_copies, 1);
     connect(m_copies, &QSpinBox::valueChanged, this, [this](int value) {
@@ -152,7 +153,7 @@ void PrintSheetWindow::build()
             m_controller.copiesStep();
         });
     });
-    m_fill = new QPushButton(QStringLiteral("\u21a7"), this);
+    m_fill = new QPushButton(Strings::vm(QStringLiteral("Fill Sheet")), this);
     m_fill->setToolTip(c.fillToolTip);
     connect(m_fill, &QPushButton::clicked, this,
             [this] { act([this] { m_controller.fillCopiesButton(); }); });
@@ -162,6 +163,7 @@ void PrintSheetWindow::build()
     if (c.startField.present) {
         m_start = new QSpinBox(this);
         m_startCaption = new QLabel(this);
+        m_startCaption->setBuddy(m_start);
         connect(m_start, &QSpinBox::valueChanged, this, [this](int value) {
             act([this, value] {
                 m_controller.controls().startStepper.value = value;
@@ -186,7 +188,8 @@ void PrintSheetWindow::build()
         form->addRow(box);
         return box;
     };
-    m_cutLines = addCheck(Strings::vm(QStringLiteral("Cut lines")), &PrintSheetControls::cutLines,
+    m_cutLines = addCheck(QLatin1Char('&') + Strings::vm(QStringLiteral("Cut lines")),
+                          &PrintSheetControls::cutLines,
                           &CAPrintViewController::cutLines);
     m_dotMarks = addCheck(Strings::vm(QStringLiteral("Dotted marks")),
                           &PrintSheetControls::dottedMarks, &CAPrintViewController::dotMarks);
@@ -314,9 +317,9 @@ void PrintSheetWindow::refresh()
         m_page->setValue(std::max(1, c.pageField.value));
     }
     m_pageCount->setText(c.pageCountText);
-    m_pieceCaption->setText(c.pieceCaption);
+    m_pieceCaption->setText(QLatin1Char('&') + c.pieceCaption);
     if (m_startCaption) {
-        m_startCaption->setText(c.startCaption);
+        m_startCaption->setText(QLatin1Char('&') + c.startCaption);
     }
     m_layoutText->setText(c.layoutText);
     showCheck(m_cutLines, c.cutLines);
@@ -345,7 +348,13 @@ void PrintSheetWindow::refresh()
         for (qsizetype i = 0; i < c.personTable.size(); ++i) {
             m_personTable->addItem(personTitle(c.personTable.at(i)));
         }
-        m_peopleText->setText(c.peopleCountText);
+        // Merge printing counts the list's persons; one person counts one.
+        const qsizetype people = c.personSourceTag == 1 ? c.personTable.size() : 1;
+        m_peopleText->setText(
+            c.personSourceTag == 1
+                ? QStringLiteral("%1 %2").arg(people).arg(Strings::vm(
+                      people == 1 ? QStringLiteral("person") : QStringLiteral("people")))
+                : c.peopleCountText);
     }
     m_pane->setPrintView(m_controller.printView());
 }
@@ -370,6 +379,12 @@ void PrintSheetWindow::showEvent(QShowEvent *event)
     if (!m_activated) {
         m_activated = true;
         act([this] { m_controller.windowDidBecomeKey(); });
+        // Whom to print for comes first: the list, else the piece count.
+        if (m_personList && m_personList->isEnabled()) {
+            m_personList->setFocus(Qt::OtherFocusReason);
+        } else {
+            m_copies->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 
