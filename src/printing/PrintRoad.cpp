@@ -15,6 +15,7 @@
 #include "Strings.h"
 #include "TemporaryPrintList.h"
 #include "UserDefaults.h"
+#include "ZebraPrinterCommands.h"
 
 namespace lw {
 
@@ -27,11 +28,6 @@ const QString kRecentPrintSide = QStringLiteral("RecentPrintSide");
 const QString kPresetName = QStringLiteral("presetName");
 const QString kCopiesCount = QStringLiteral("copiesCount");
 const QString kChangePrintListItems = QStringLiteral("Change PrintList Items");
-
-// Passes of a run (CAPrintOperation::Passes).
-constexpr int kBothPasses = 0;
-constexpr int kFrontPass = 1;
-constexpr int kBackPass = 2;
 
 } // namespace
 
@@ -220,14 +216,23 @@ bool PrintRoad::print(CAPrintingView &view, const PrintDestination &destination,
                                           : passes == kBackPass ? CAPrintOperation::Passes::BackOnly
                                                                 : CAPrintOperation::Passes::Both;
     view.updateDocumentMapForPrinting();
+    // The calibration of the destination applies (the PDF file has its own, like a printer).
+    view.printInfo().printerName = destination.isPdf() ? pdfPrinterName() : destination.printerName;
     QString error;
     bool ok = false;
-    if (destination.isPdf()) {
-        // The calibration of the PDF file applies, like a printer's.
-        view.printInfo().printerName = pdfPrinterName();
+    if (m_services.printJob) {
+        ok = m_services.printJob(view, destination, passes, &error);
+    } else if (destination.isPdf()) {
         ok = CAPrintOperation::printToPdf(view, destination.pdfPath, &error);
     } else {
-        view.printInfo().printerName = destination.printerName;
+        if (dynamic_cast<CADYMOPrintingView *>(&view) && view.layout()) {
+            // Label printers of that maker take the label width before the job.
+            const ZebraOutcome zebra = ZebraPrinterCommands::sendPrintWidth(
+                view.printInfo(), float(view.layout()->getLeftMargin()));
+            if (!zebra.message.isEmpty()) {
+                qWarning("%s", qPrintable(zebra.message));
+            }
+        }
         ok = CAPrintOperation::printToPrinter(view, destination.printerName, &error, {}, pass);
     }
     if (!ok) {

@@ -65,6 +65,11 @@ public:
         // Shows the calibration dialog; its end comes back through calibrationSheetDidEnd().
         std::function<void(CACalibrationController &)> openCalibration;
         std::function<void(const QString &)> reportError;
+        // Prints a view to a destination: which passes of a two-sided job (0 both, 1 fronts,
+        // 2 backs); false with the reason in the string. Default: CAPrintOperation (and the
+        // Zebra width command before a roll job on a printer).
+        std::function<bool(CAPrintingView &, const PrintDestination &, int passes, QString *)>
+            printJob;
         // The sheet's alert before two-sided printing (PrintSheetServices).
         std::function<bool(int printSide)> printingAlertWanted;
         std::function<void(const QString &text, const QString &helpPage)> showPrintingAlert;
@@ -86,6 +91,10 @@ public:
     // The controller of the open sheet or run; null between runs.
     CAPrintViewController *sheetController() const { return m_controller.get(); }
     bool isRunning() const { return m_controller != nullptr; }
+    // Passes of printJob.
+    static constexpr int kBothPasses = 0;
+    static constexpr int kFrontPass = 1;
+    static constexpr int kBackPass = 2;
     // The last run printed (the back pass included when it was asked for).
     bool lastRunSucceeded() const { return m_lastSuccess; }
 

@@ -4,6 +4,8 @@
 // model, and the calibration dialog's values reaching the printed page.
 
 #include "CACalibrationController.h"
+#include "CALabelPrintingView.h"
+#include "CAPrintOperation.h"
 #include "CAPrintListArray.h"
 #include "CAPrintViewController.h"
 #include "CFTCoreDoc.h"
@@ -16,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -435,4 +439,112 @@ TEST_F(PrintRoadTest, CalibrationMovesTheNextPrint)
     UserDefaults::shared().remove(CACalibrationController::kCalibrationKey);
     EXPECT_NEAR(after.x() - before.x(), 1.5 * 72.0 / 25.4, 0.3);
     EXPECT_NEAR(after.y() - before.y(), 0.0, 0.3);
+}
+
+// A two-sided job on a printer: the fronts, then the question, then the backs when the user
+// continues; a failed front pass asks nothing. The preset lent the piece count for the run
+// gets its own count back.
+TEST_F(PrintRoadTest, BackSidePassOnAPrinter)
+{
+    struct Case {
+        const char *name;
+        bool frontPrints;
+        bool proceed;
+        QList<int> passes;
+        int questions;
+        bool success;
+    };
+    const Case cases[] = {
+        {"continue", true, true, {PrintRoad::kFrontPass, PrintRoad::kBackPass}, 1, true},
+        {"cancel", true, false, {PrintRoad::kFrontPass}, 1, true},
+        {"front fails", false, true, {PrintRoad::kFrontPass}, 0, false},
+    };
+    auto document = printingtest::makeDocument(m_geometry, true);
+    ASSERT_TRUE(CADocument::setCopiesCount(3, QStringLiteral("Labels")));
+    {
+        // The last used preset is "Labels".
+        QFile file(CADocument::printPresetsFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        PropertyList presets = PropertyList::fromData(file.readAll()).value();
+        file.close();
+        presets.insert(QStringLiteral("com.apple.print.lastPresetPref"),
+                       PropertyList::string(QStringLiteral("Labels")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(presets.toXml());
+    }
+    ASSERT_EQ(CADocument::currentPresetName(), QStringLiteral("Labels"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sheets.clear();
+        m_backQuestions = 0;
+        m_defaults->setInteger(QStringLiteral("RecentPrintSide"), -1);
+        QList<int> passes;
+        QStringList printers;
+        int presetDuringRun = -1;
+        PrintRoad::Services s = services();
+        s.chooseDestination = [](const CAPrintInfo &,
+                                 std::function<void(std::optional<PrintDestination>)> done) {
+            done(PrintDestination{QStringLiteral("Office"), QString()});
+        };
+        s.printJob = [&](CAPrintingView &view, const PrintDestination &, int pass, QString *error) {
+            passes << pass;
+            printers << view.printInfo().printerName;
+            if (passes.size() == 1) {
+                // Lent while the print dialog's run goes; back before the back-side question.
+                presetDuringRun = CADocument::copiesCountForPreset(QStringLiteral("Labels"));
+            }
+            *error = QStringLiteral("The printer is out of paper.");
+            return c.frontPrints;
+        };
+        s.askBackSide = [&](std::function<void(bool)> done) {
+            ++m_backQuestions;
+            done(c.proceed);
+        };
+        PrintRoad road(*document, m_printInfo, s);
+        ASSERT_TRUE(road.printShowingPrintPanel(false, false, 0));
+        CAPrintViewController &sheet = *m_sheets.first();
+        ASSERT_EQ(sheet.printSide(), -1);
+        sheet.windowDidBecomeKey();
+        sheet.controls().copiesField.value = 5;
+        sheet.copies();
+        sheet.print();
+        m_errors.clear();
+        road.sheetDidEnd(CAPrintViewController::kReturnPrint);
+        EXPECT_EQ(passes, c.passes);
+        EXPECT_EQ(m_backQuestions, c.questions);
+        EXPECT_EQ(road.lastRunSucceeded(), c.success);
+        EXPECT_EQ(m_errors.size(), c.frontPrints ? 0 : 1);
+        EXPECT_EQ(printers.first(), QStringLiteral("Office")) << "its calibration applies";
+        EXPECT_EQ(presetDuringRun, 5);
+        EXPECT_EQ(CADocument::copiesCountForPreset(QStringLiteral("Labels")), 3);
+        EXPECT_FALSE(road.isRunning());
+    }
+    QFile::remove(CADocument::printPresetsFile());
+}
+
+// One pass of a two-sided job into a file: the fronts or the backs alone.
+TEST_F(PrintRoadTest, SinglePassesOfATwoSidedJob)
+{
+    auto document = printingtest::makeDocument(m_geometry, true);
+    const std::shared_ptr<CATemplateFormat> layout = printingtest::makeLayout(m_geometry);
+    struct Case {
+        CAPrintOperation::Passes passes;
+        int pages;
+    };
+    for (const Case &c : {Case{CAPrintOperation::Passes::Both, 4},
+                          Case{CAPrintOperation::Passes::FrontOnly, 2},
+                          Case{CAPrintOperation::Passes::BackOnly, 2}}) {
+        CALabelPrintingView view({document.get()}, m_printInfo, layout, {}, true, -1);
+        view.setCopies(31);
+        view.setPrintViewMode(CAPrintingView::kModePrinting);
+        view.updateDocumentMapForPrinting();
+        const QString path = m_dir.filePath(QStringLiteral("pass%1.pdf").arg(int(c.passes)));
+        QString error;
+        {
+            QPdfWriter writer(path);
+            ASSERT_TRUE(CAPrintOperation::printToDevice(view, writer, &error, {}, c.passes))
+                << error.toStdString();
+        }
+        EXPECT_EQ(printingtest::pdfPageCount(path), c.pages) << int(c.passes);
+    }
 }

@@ -348,3 +348,54 @@ TEST_F(PrintWindowsTest, CalibrationMovesTheNextPrint)
     const double after = abbottX(QStringLiteral("after.pdf"));
     EXPECT_NEAR(after - before, 1.5 * 72.0 / 25.4, 0.3);
 }
+
+// The preview pane: a page smaller than the pane stays centred; a zoomed page moves by drags
+// only as far as its edges reach the pane's edges.
+TEST_F(PrintWindowsTest, PreviewPaneClampsDrags)
+{
+    struct Clamp {
+        double origin, extent, pane, expected;
+    };
+    for (const Clamp &c : {Clamp{-30, 200, 300, 50}, Clamp{40, 200, 300, 50}, Clamp{20, 500, 300, 0},
+                           Clamp{-250, 500, 300, -200}, Clamp{-100, 500, 300, -100}}) {
+        EXPECT_DOUBLE_EQ(CAScrollView::clampedOrigin(c.origin, c.extent, c.pane), c.expected)
+            << c.origin << " " << c.extent;
+    }
+
+    PrintSheetWindow *sheet = openSheet(1);
+    ASSERT_NE(sheet, nullptr);
+    CAScrollView *pane = sheet->previewPane();
+    const QRectF fitted = pane->contentFrame();
+    ASSERT_FALSE(fitted.isEmpty());
+    EXPECT_LE(fitted.width(), pane->width() + 0.5);
+    EXPECT_LE(fitted.height(), pane->height() + 0.5);
+    QTest::mousePress(pane, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(pane, QPoint(160, 100));
+    QTest::mouseRelease(pane, Qt::LeftButton, {}, QPoint(160, 100));
+    EXPECT_EQ(pane->contentFrame(), fitted) << "a fitting page snaps back";
+
+    sheet->zoomSlider()->setValue(300);
+    EXPECT_DOUBLE_EQ(pane->contentFrame().width(), fitted.width() * 3);
+    pane->dragBy(QPointF(-10000, -10000));
+    EXPECT_DOUBLE_EQ(pane->contentFrame().right(), pane->width());
+    EXPECT_DOUBLE_EQ(pane->contentFrame().bottom(), pane->height());
+    pane->dragBy(QPointF(10000, 10000));
+    EXPECT_DOUBLE_EQ(pane->contentFrame().left(), 0);
+    EXPECT_DOUBLE_EQ(pane->contentFrame().top(), 0);
+    presenter.finishLast(QDialog::Rejected);
+}
+
+// Calibration is for label sheets: an envelope's window leaves the item disabled.
+TEST_F(PrintWindowsTest, CalibrationOnlyForLabels)
+{
+    QAction *item = window->mainMenu()->action(QStringLiteral("calibratePrinter:"), -1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(window->router()->validate(item));
+    auto envelope = std::make_unique<CADocument>(documentType(1));
+    auto other = std::make_unique<CAMainWindowController>(envelope.get());
+    QAction *otherItem = other->mainMenu()->action(QStringLiteral("calibratePrinter:"), -1);
+    ASSERT_NE(otherItem, nullptr);
+    EXPECT_FALSE(other->router()->validate(otherItem));
+    EXPECT_TRUE(other->router()->validate(
+        other->mainMenu()->action(QStringLiteral("printDocument:"), 0)));
+}

@@ -132,8 +132,10 @@ PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(
 
 PrintCommands::~PrintCommands()
 {
+    // Their controllers and printer go with the road.
     delete m_sheet.data();
     delete m_calibration.data();
+    delete m_printDialog.data();
 }
 
 bool PrintCommands::respondsToAction(const QString &selector) const
@@ -223,6 +225,7 @@ void PrintCommands::chooseDestination(const CAPrintInfo &printInfo,
     auto *dialog = new QPrintDialog(printer, window().window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
+    m_printDialog = dialog;
     ModalPresenter::current().presentSheet(dialog, [printer, done](int result) {
         if (result != QDialog::Accepted) {
             done(std::nullopt);

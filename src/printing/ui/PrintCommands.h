@@ -55,6 +55,7 @@ private:
     std::unique_ptr<PrintRoad> m_road;
     QPointer<PrintSheetWindow> m_sheet;
     QPointer<CalibrationDialog> m_calibration;
+    QPointer<QDialog> m_printDialog;
     std::unique_ptr<QPrinter> m_printer;
 };
 
