@@ -123,13 +123,6 @@ protected:
         ApplicationServices::install();
         ModalPresenter::setCurrent(&presenter);
         ASSERT_TRUE(dir.isValid());
-        const QString copy = dir.filePath(QStringLiteral("labels.lwdoc"));
-        ASSERT_TRUE(copyFolder(QStringLiteral(LW_TEST_DATA_DIR "/../../examples/address-labels-5163.lwdoc"),
-                               copy));
-        document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
-        QString error;
-        ASSERT_TRUE(document->readFromPath(copy, &error)) << error.toStdString();
-        document->undoManager().removeAllActions();
         CAPrintListArray &lists = CAPrintListArray::getShared();
         while (lists.count() > 0) {
             lists.removePrintListAt(0);
@@ -146,7 +139,21 @@ protected:
         lists.replacePrintListAt(0, persons);
         lists.setCurrentPrintListIndex(0);
         UserDefaults::shared().remove(CACalibrationController::kCalibrationKey);
+        openExample(QStringLiteral("address-labels-5163"));
+    }
 
+    // A copy of an example document in a shown window (replacing the one open).
+    void openExample(const QString &name)
+    {
+        window.reset();
+        const QString copy = dir.filePath(name + QStringLiteral(".lwdoc"));
+        ASSERT_TRUE(copyFolder(QStringLiteral(LW_TEST_DATA_DIR "/../../examples/") + name +
+                                   QStringLiteral(".lwdoc"),
+                               copy));
+        document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
+        QString error;
+        ASSERT_TRUE(document->readFromPath(copy, &error)) << error.toStdString();
+        document->undoManager().removeAllActions();
         window = std::make_unique<CAMainWindowController>(document.get());
         window->window()->resize(900, 600);
         window->showWindow();
@@ -362,6 +369,14 @@ TEST_F(PrintWindowsTest, PreviewPaneClampsDrags)
             << c.origin << " " << c.extent;
     }
 
+    double zoom = 100;
+    QList<double> steps;
+    for (int i = 0; i < 5; ++i) {
+        steps << (zoom = CAScrollView::zoomedIn(zoom, 400));
+    }
+    EXPECT_EQ(steps, (QList<double>{150, 225, 337.5, 400, 400}));
+    EXPECT_DOUBLE_EQ(CAScrollView::zoomedOut(30, 25), 25);
+
     PrintSheetWindow *sheet = openSheet(1);
     ASSERT_NE(sheet, nullptr);
     CAScrollView *pane = sheet->previewPane();
@@ -398,4 +413,25 @@ TEST_F(PrintWindowsTest, CalibrationOnlyForLabels)
     EXPECT_FALSE(other->router()->validate(otherItem));
     EXPECT_TRUE(other->router()->validate(
         other->mainMenu()->action(QStringLiteral("printDocument:"), 0)));
+}
+
+// The envelope's sheet: no start field or cut lines, but the tray and the rotate buttons; a
+// quarter turn shows in the preview and reaches the print settings.
+TEST_F(PrintWindowsTest, EnvelopeSheetTurnsThePreview)
+{
+    openExample(QStringLiteral("envelope-10"));
+    PrintSheetWindow *sheet = openSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->startField(), nullptr);
+    EXPECT_EQ(sheet->cutLinesCheck(), nullptr);
+    ASSERT_NE(sheet->trayCheck(), nullptr);
+    ASSERT_NE(sheet->rotateRightButton(), nullptr);
+    const QImage before = grabPane(*sheet);
+    const int rotation = sheet->controller().envelopeRotation();
+    QTest::mouseClick(sheet->rotateRightButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->controller().envelopeRotation(), (rotation + 90) % 360);
+    EXPECT_EQ(commands()->printInfo().intValue(QStringLiteral("EnvelopRotation"), -1),
+              (rotation + 90) % 360);
+    EXPECT_NE(grabPane(*sheet), before);
+    presenter.finishLast(QDialog::Rejected);
 }

@@ -43,6 +43,16 @@ double CAScrollView::clampedOrigin(double origin, double extent, double paneExte
     return origin;
 }
 
+double CAScrollView::zoomedIn(double percent, double maximum)
+{
+    return std::min(percent * 1.5, maximum);
+}
+
+double CAScrollView::zoomedOut(double percent, double minimum)
+{
+    return std::max(percent / 1.5, minimum);
+}
+
 void CAScrollView::drawBackground(bool on)
 {
     m_drawBackground = on;

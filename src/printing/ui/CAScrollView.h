@@ -24,6 +24,9 @@ public:
 
     // One axis of the clamp: the content's origin for its extent in the pane's extent.
     static double clampedOrigin(double origin, double extent, double paneExtent);
+    // The zoom buttons' steps: times or by 1.5, within the slider's range.
+    static double zoomedIn(double percent, double maximum);
+    static double zoomedOut(double percent, double minimum);
 
     void drawBackground(bool on);
     bool drawsBackground() const { return m_drawBackground; }

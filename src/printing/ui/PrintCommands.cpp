@@ -171,6 +171,8 @@ void PrintCommands::printDocument(int tag)
     if (!document || !m_road || m_road->isRunning()) {
         return;
     }
+    // The layout may have changed since the window opened: the paper follows it.
+    m_road->setupPrintInfo(false);
     PrintAction::Services services;
     CCatalogTabView *catalog = window().catalogTabView();
     services.multipleContactsSelected = [catalog] {
@@ -188,6 +190,7 @@ void PrintCommands::printDocument(int tag)
 void PrintCommands::calibratePrinter()
 {
     if (m_road) {
+        m_road->setupPrintInfo(false);
         m_road->calibratePrinter();
     }
 }

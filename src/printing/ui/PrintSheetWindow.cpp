@@ -96,7 +96,28 @@ void PrintSheetWindow::build()
     m_zoom->setValue(100);
     connect(m_zoom, &QSlider::valueChanged, this,
             [this](int value) { m_pane->setZoomByValue(value); });
+    auto *zoomOut = new QPushButton(QStringLiteral("\u2212"), this);
+    auto *zoomIn = new QPushButton(QStringLiteral("+"), this);
+    for (QPushButton *button : {zoomOut, zoomIn}) {
+        button->setAutoDefault(false);
+        button->setFixedWidth(button->sizeHint().height());
+    }
+    // The pane keeps the exact product; the slider shows it rounded.
+    connect(zoomIn, &QPushButton::clicked, this, [this] {
+        const double zoom = CAScrollView::zoomedIn(m_pane->zoom(), m_zoom->maximum());
+        const QSignalBlocker blocker(m_zoom);
+        m_zoom->setValue(qRound(zoom));
+        m_pane->setZoomByValue(zoom);
+    });
+    connect(zoomOut, &QPushButton::clicked, this, [this] {
+        const double zoom = CAScrollView::zoomedOut(m_pane->zoom(), m_zoom->minimum());
+        const QSignalBlocker blocker(m_zoom);
+        m_zoom->setValue(qRound(zoom));
+        m_pane->setZoomByValue(zoom);
+    });
+    pageRow->addWidget(zoomOut);
     pageRow->addWidget(m_zoom, 1);
+    pageRow->addWidget(zoomIn);
     pageRow->addWidget(new QLabel(Strings::vm(QStringLiteral("Page")) + QLatin1Char(':'), this));
     m_page = new QSpinBox(this);
     connect(m_page, &QSpinBox::valueChanged, this, [this](int value) {
@@ -158,6 +179,8 @@ void PrintSheetWindow::build()
     connect(m_fill, &QPushButton::clicked, this,
             [this] { act([this] { m_controller.fillCopiesButton(); }); });
     copiesRow->addWidget(m_fill);
+    // Only sheets have labels to fill.
+    m_fill->setVisible(c.startField.present);
     form->addRow(m_pieceCaption, copiesRow);
 
     if (c.startField.present) {
@@ -294,6 +317,7 @@ void PrintSheetWindow::build()
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     m_cancelButton = new QPushButton(Strings::vm(QStringLiteral("Cancel")), this);
+    m_cancelButton->setAutoDefault(false);
     m_printButton = new QPushButton(Strings::vm(QStringLiteral("Next")), this);
     m_printButton->setDefault(true);
     connect(m_cancelButton, &QPushButton::clicked, this,

@@ -45,6 +45,8 @@ public:
     QSpinBox *pageField() const { return m_page; }
     QLabel *pageCountLabel() const { return m_pageCount; }
     QCheckBox *cutLinesCheck() const { return m_cutLines; }
+    QCheckBox *trayCheck() const { return m_tray; }
+    QPushButton *rotateRightButton() const { return m_rotateRight; }
     QComboBox *personListPopUp() const { return m_personList; }
     QComboBox *printerPopUp() const { return m_printer; }
     QRadioButton *mergePrintingRadio() const { return m_merge; }
