@@ -58,9 +58,12 @@ public:
     {
         alerts << request.message;
         if (done) {
-            done({});
+            AlertAnswer answer;
+            answer.suppressed = suppress;
+            done(answer);
         }
     }
+    bool suppress = false;
     void presentSheet(QDialog *dialog, SheetDone done) override
     {
         sheets << dialog;
@@ -434,4 +437,65 @@ TEST_F(PrintWindowsTest, EnvelopeSheetTurnsThePreview)
               (rotation + 90) % 360);
     EXPECT_NE(grabPane(*sheet), before);
     presenter.finishLast(QDialog::Rejected);
+}
+
+// A two-sided postcard: choosing both sides shows the two-sided alert with the sheets to load,
+// until "don't show next time" is ticked.
+TEST_F(PrintWindowsTest, BothSidesAlertUntilSwitchedOff)
+{
+    const QString key = QStringLiteral("VMShowPrintingAlertDialogBothAtStartUp");
+    UserDefaults::shared().remove(key);
+    openExample(QStringLiteral("postcard"));
+    for (const bool tick : {true, false}) {
+        PrintSheetWindow *sheet = openSheet(0);
+        ASSERT_NE(sheet, nullptr);
+        QComboBox *side = sheet->sidePopUp();
+        ASSERT_NE(side, nullptr);
+        ASSERT_TRUE(side->isVisible() && side->isEnabled());
+        const int both = side->findData(-1);
+        ASSERT_GE(both, 0);
+        presenter.alerts.clear();
+        presenter.suppress = tick;
+        side->setCurrentIndex(both);
+        emit side->activated(both);
+        EXPECT_EQ(sheet->controller().printSide(), -1);
+        EXPECT_EQ(sheet->pageCountLabel()->text(), QStringLiteral("2"));
+        if (tick) {
+            ASSERT_EQ(presenter.alerts.size(), 1);
+            EXPECT_TRUE(presenter.alerts.first().contains(QStringLiteral("Put 1 sheet(s)")))
+                << presenter.alerts.first().toStdString();
+            EXPECT_FALSE(UserDefaults::shared().boolean(key, true));
+        } else {
+            EXPECT_TRUE(presenter.alerts.isEmpty()) << "switched off";
+        }
+        QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+        presenter.finishLast(QDialog::Rejected);
+    }
+    UserDefaults::shared().remove(key);
+    UserDefaults::shared().remove(QStringLiteral("RecentPrintSide"));
+}
+
+// "Edit List" ends the sheet with 4; with no print-lists window the road starts again on a new
+// sheet, which prints the current list.
+TEST_F(PrintWindowsTest, EditListStartsTheSheetAgain)
+{
+    PrintSheetWindow *sheet = openSheet(1);
+    ASSERT_NE(sheet, nullptr);
+    QComboBox *lists = sheet->personListPopUp();
+    const int edit = lists->findData(CAPrintViewController::kTagEditList);
+    ASSERT_GE(edit, 0);
+    lists->setCurrentIndex(edit);
+    emit lists->activated(edit);
+    EXPECT_EQ(sheet->result(), CAPrintViewController::kReturnChangePersonList);
+    presenter.finishLast(sheet->result());
+    ASSERT_FALSE(presenter.sheets.isEmpty());
+    auto *again = qobject_cast<PrintSheetWindow *>(presenter.sheets.last());
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, sheet);
+    EXPECT_TRUE(commands()->road().isRunning());
+    EXPECT_EQ(document->getPrintListName(), QStringLiteral("Friends"));
+    again->show();
+    EXPECT_TRUE(again->mergePrintingRadio()->isChecked());
+    presenter.finishLast(QDialog::Rejected);
+    EXPECT_FALSE(commands()->road().isRunning());
 }

@@ -46,6 +46,7 @@ public:
     QLabel *pageCountLabel() const { return m_pageCount; }
     QCheckBox *cutLinesCheck() const { return m_cutLines; }
     QCheckBox *trayCheck() const { return m_tray; }
+    QComboBox *sidePopUp() const { return m_side; }
     QPushButton *rotateRightButton() const { return m_rotateRight; }
     QComboBox *personListPopUp() const { return m_personList; }
     QComboBox *printerPopUp() const { return m_printer; }
