@@ -176,6 +176,18 @@ bool CAPrintOperation::printToPdf(CAPrintingView &view, const QString &path, QSt
     return true;
 }
 
+bool CAPrintOperation::printToConfiguredPrinter(CAPrintingView &view, QPrinter &printer,
+                                                QString *error, const Progress &progress,
+                                                Passes passes)
+{
+    printer.setResolution(outputResolution());
+    printer.setFullPage(true);
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        view.printInfo().printerName = printer.printerName();
+    }
+    return printToDevice(view, printer, error, progress, passes);
+}
+
 bool CAPrintOperation::printToPrinter(CAPrintingView &view, const QString &printerName,
                                       QString *error, const Progress &progress, Passes passes)
 {

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QPagedPaintDevice;
+class QPrinter;
 
 namespace lw {
 
@@ -36,6 +37,11 @@ public:
     // Into a PDF file at `path`.
     static bool printToPdf(CAPrintingView &view, const QString &path, QString *error = nullptr,
                            const Progress &progress = {});
+    // To a printer the print dialog set up: its destination, copies and two-sided printing
+    // are kept; paper, margins and resolution become the job's.
+    static bool printToConfiguredPrinter(CAPrintingView &view, QPrinter &printer,
+                                         QString *error = nullptr, const Progress &progress = {},
+                                         Passes passes = Passes::Both);
     // To the named printer (the system default for an empty name); an unknown printer is an
     // error.
     static bool printToPrinter(CAPrintingView &view, const QString &printerName,

@@ -233,7 +233,11 @@ bool PrintRoad::print(CAPrintingView &view, const PrintDestination &destination,
                 qWarning("%s", qPrintable(zebra.message));
             }
         }
-        ok = CAPrintOperation::printToPrinter(view, destination.printerName, &error, {}, pass);
+        ok = destination.printer
+                 ? CAPrintOperation::printToConfiguredPrinter(view, *destination.printer, &error,
+                                                              {}, pass)
+                 : CAPrintOperation::printToPrinter(view, destination.printerName, &error, {},
+                                                    pass);
     }
     if (!ok) {
         report(error);

@@ -23,6 +23,8 @@
 #include <optional>
 #include <utility>
 
+class QPrinter;
+
 namespace lw {
 
 class CACalibrationController;
@@ -36,6 +38,9 @@ class UserDefaults;
 struct PrintDestination {
     QString printerName; // the system printer; empty for a PDF file
     QString pdfPath;
+    // The print dialog's printer with the user's copies and two-sided settings; null: the named
+    // printer as set up. Belongs to the dialog's owner and outlives the run.
+    QPrinter *printer = nullptr;
 
     bool isPdf() const { return !pdfPath.isEmpty(); }
 };

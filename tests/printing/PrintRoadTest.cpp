@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -248,7 +249,7 @@ TEST_F(PrintRoadTest, PrintSideAndTwoSidedPdf)
         road.sheetDidEnd(CAPrintViewController::kReturnCancel);
     }
 
-    // Both sides into one file: 2 sheets of fronts... one sheet per side here.
+    // Both sides of four labels into one file: the sheet of fronts, then the sheet of backs.
     auto document = printingtest::makeDocument(m_geometry, true);
     m_defaults->setInteger(QStringLiteral("RecentPrintSide"), -1);
     m_sheets.clear();
@@ -547,4 +548,20 @@ TEST_F(PrintRoadTest, SinglePassesOfATwoSidedJob)
         }
         EXPECT_EQ(printingtest::pdfPageCount(path), c.pages) << int(c.passes);
     }
+    // A printer the dialog set up keeps its copies; the job's paper and margins apply.
+    CALabelPrintingView view({document.get()}, m_printInfo, layout, {}, true, 0);
+    view.setCopies(31);
+    view.setPrintViewMode(CAPrintingView::kModePrinting);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = m_dir.filePath(QStringLiteral("configured.pdf"));
+    printer.setOutputFileName(path);
+    printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    printer.setCopyCount(2);
+    QString error;
+    ASSERT_TRUE(CAPrintOperation::printToConfiguredPrinter(view, printer, &error))
+        << error.toStdString();
+    EXPECT_EQ(printer.copyCount(), 2);
+    EXPECT_EQ(printingtest::pdfPageCount(path), 2);
+    EXPECT_TRUE(printingtest::pdfPageSize(path).startsWith(QStringLiteral("612 x 792")));
 }

@@ -243,6 +243,7 @@ void PrintCommands::chooseDestination(const CAPrintInfo &printInfo,
             }
         } else {
             destination.printerName = printer->printerName();
+            destination.printer = printer;
         }
         done(destination);
     });
