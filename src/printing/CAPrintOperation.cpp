@@ -88,7 +88,7 @@ bool printPass(CAPrintingView &view, QPagedPaintDevice &device, QPainter &painte
 } // namespace
 
 bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &device,
-                                     QString *error, const Progress &progress)
+                                     QString *error, const Progress &progress, Passes passes)
 {
     // Characters no installed font has are told once per run, not once per label.
     const MissingGlyphReport glyphs(true);
@@ -121,10 +121,13 @@ bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &de
         return false;
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const int total = twoPasses ? 2 * pages : pages;
+    const bool both = twoPasses && passes == Passes::Both;
+    const int total = both ? 2 * pages : pages;
     int done = 0;
+    view.setBackSidePrinting(twoPasses && passes == Passes::BackOnly);
     bool ok = printPass(view, device, painter, pages, done, total, error, progress);
-    if (ok && twoPasses) {
+    view.setBackSidePrinting(false);
+    if (ok && both) {
         view.setBackSidePrinting(true);
         ok = printPass(view, device, painter, pages, done, total, error, progress);
         view.setBackSidePrinting(false);
@@ -173,8 +176,20 @@ bool CAPrintOperation::printToPdf(CAPrintingView &view, const QString &path, QSt
     return true;
 }
 
+bool CAPrintOperation::printToConfiguredPrinter(CAPrintingView &view, QPrinter &printer,
+                                                QString *error, const Progress &progress,
+                                                Passes passes)
+{
+    printer.setResolution(outputResolution());
+    printer.setFullPage(true);
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        view.printInfo().printerName = printer.printerName();
+    }
+    return printToDevice(view, printer, error, progress, passes);
+}
+
 bool CAPrintOperation::printToPrinter(CAPrintingView &view, const QString &printerName,
-                                      QString *error, const Progress &progress)
+                                      QString *error, const Progress &progress, Passes passes)
 {
     const QPrinterInfo info =
         printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
@@ -189,7 +204,7 @@ bool CAPrintOperation::printToPrinter(CAPrintingView &view, const QString &print
     printer.setFullPage(true);
     printer.setCopyCount(1);
     view.printInfo().printerName = info.printerName();
-    return printToDevice(view, printer, error, progress);
+    return printToDevice(view, printer, error, progress, passes);
 }
 
 } // namespace lw

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QPagedPaintDevice;
+class QPrinter;
 
 namespace lw {
 
@@ -23,19 +24,29 @@ class CAPrintOperation
 public:
     // Called after each page with the pages done and the total; answering false cancels.
     using Progress = std::function<bool(int done, int total)>;
+    // Which sides a two-pass job (print side -1) prints in this run: both passes into the same
+    // output, or one of them (a printer's paper is turned over between the two).
+    enum class Passes { Both, FrontOnly, BackOnly };
 
     // Prints every page of the view (after setPrintViewMode(0) and
     // updateDocumentMapForPrinting()) into the device. False with the reason in `error` when
     // the job cannot be laid out, a label could not be rendered, or it was cancelled.
     static bool printToDevice(CAPrintingView &view, QPagedPaintDevice &device,
-                              QString *error = nullptr, const Progress &progress = {});
+                              QString *error = nullptr, const Progress &progress = {},
+                              Passes passes = Passes::Both);
     // Into a PDF file at `path`.
     static bool printToPdf(CAPrintingView &view, const QString &path, QString *error = nullptr,
                            const Progress &progress = {});
+    // To a printer the print dialog set up: its destination, copies and two-sided printing
+    // are kept; paper, margins and resolution become the job's.
+    static bool printToConfiguredPrinter(CAPrintingView &view, QPrinter &printer,
+                                         QString *error = nullptr, const Progress &progress = {},
+                                         Passes passes = Passes::Both);
     // To the named printer (the system default for an empty name); an unknown printer is an
     // error.
     static bool printToPrinter(CAPrintingView &view, const QString &printerName,
-                               QString *error = nullptr, const Progress &progress = {});
+                               QString *error = nullptr, const Progress &progress = {},
+                               Passes passes = Passes::Both);
 };
 
 } // namespace lw

@@ -439,6 +439,10 @@ void CAPrintViewController::loadImageView()
     view->setDrawCutMarkers(m_printInfo.boolValue(kCutLines));
     view->setDrawDotMarkers(m_printInfo.boolValue(kDottedMark));
     view->setPrintViewMode(CAPrintingView::kModePreview);
+    // The preview shows labels once the map exists; later changes rebuild it while it does.
+    if (!m_documentList.isEmpty() && !view->isReadyDocumentMap()) {
+        view->updateDocumentMap();
+    }
     plugInImageView(std::move(view));
     m_controls.progressShown = false;
 }

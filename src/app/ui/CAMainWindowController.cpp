@@ -23,6 +23,7 @@
 #include "PageNavigatorCommands.h"
 #include "Person.h"
 #include "PictureCommands.h"
+#include "PrintCommands.h"
 #include "SpellingCommands.h"
 #include "Strings.h"
 #include "TextEditorCommands.h"
@@ -51,6 +52,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<ExportCommands>(*this));
     addCommandSet(std::make_unique<MapSearchCommands>(*this));
     addCommandSet(std::make_unique<LayoutSheetCommands>(*this));
+    addCommandSet(std::make_unique<PrintCommands>(*this));
     // Panels following the main window's selection hear when it changes windows; while a
     // sheet of the window is up, its activation announces nothing.
     connect(this, &CCMainWindowController::mainWindowChanged, this,

@@ -1,0 +1,252 @@
+#include "PrintCommands.h"
+
+#include "ActionTarget.h"
+#include "CACalibrationController.h"
+#include "CADocument.h"
+#include "CAPrintViewController.h"
+#include "CCMainWindowController.h"
+#include "CCatalogTabView.h"
+#include "CalibrationDialog.h"
+#include "DocumentWindow.h"
+#include "ModalPresenter.h"
+#include "PageCommands.h"
+#include "PrintAction.h"
+#include "PrintRoad.h"
+#include "PrintSheetWindow.h"
+#include "Strings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+namespace lw {
+
+namespace {
+
+const QString kPrintDocument = QStringLiteral("printDocument:");
+const QString kOpenPrintMultiple = QStringLiteral("openPrintMultipleDialog:");
+const QString kCalibratePrinter = QStringLiteral("calibratePrinter:");
+
+QList<std::pair<QString, QString>> systemPrinters()
+{
+    QList<std::pair<QString, QString>> printers;
+    for (const QPrinterInfo &info : QPrinterInfo::availablePrinters()) {
+        printers.append({info.printerName(), info.makeAndModel()});
+    }
+    return printers;
+}
+
+// Where a PDF of the document goes unless the user picks another file: beside a saved
+// document, else in the documents folder.
+QString defaultPdfPath(const CADocument &document, const QString &displayName)
+{
+    const QString base = displayName.isEmpty() ? QStringLiteral("Untitled") : displayName;
+    QString folder;
+    if (!document.filePath().isEmpty()) {
+        folder = QFileInfo(document.filePath()).absolutePath();
+    } else {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists()) {
+            folder = QDir::homePath();
+        }
+    }
+    return QDir(folder).filePath(QFileInfo(base).completeBaseName() + QStringLiteral(".pdf"));
+}
+
+} // namespace
+
+PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(window)
+{
+    PrintRoad::Services services;
+    services.systemPrinters = systemPrinters();
+    services.openSheet = [this](CAPrintViewController &) { openSheet(); };
+    services.chooseDestination = [this](const CAPrintInfo &info,
+                                        std::function<void(std::optional<PrintDestination>)> done) {
+        chooseDestination(info, std::move(done));
+    };
+    services.askBackSide = [this](std::function<void(bool)> done) {
+        AlertRequest request;
+        request.style = AlertRequest::Style::Informational;
+        request.message = Strings::vm(QStringLiteral("Proceed with printing the back side?"));
+        request.informativeText = Strings::vm(QStringLiteral("Printing Back Side Info"));
+        request.buttons = {Strings::vm(QStringLiteral("Continue")),
+                           Strings::vm(QStringLiteral("Cancel"))};
+        ModalPresenter::current().presentAlert(
+            this->window().window(), request,
+            [done](const AlertAnswer &answer) { done(answer.button == 0); });
+    };
+    services.openPrintMultiple = [this] {
+        CADocument *document = this->window().document();
+        if (!document) {
+            return;
+        }
+        PrintAction::Services action;
+        action.printShowingPrintPanel = [this](bool, bool useList, bool custom) {
+            const std::optional<int> side =
+                this->window().commandSet<PageCommands>()
+                    ? this->window().commandSet<PageCommands>()->currentSide()
+                    : std::nullopt;
+            m_road->printShowingPrintPanel(useList, custom, side.value_or(0));
+        };
+        PrintAction::openPrintMultipleDialog(*document, {true, 0}, action);
+    };
+    services.openCalibration = [this](CACalibrationController &controller) {
+        auto *dialog = new CalibrationDialog(controller, this->window().window());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        m_calibration = dialog;
+        ModalPresenter::current().presentSheet(
+            dialog, [this](int result) { m_road->calibrationSheetDidEnd(result); });
+    };
+    services.reportError = [this](const QString &error) {
+        AlertRequest request;
+        request.style = AlertRequest::Style::Warning;
+        request.message = Strings::vm(QStringLiteral("The document could not be printed."));
+        request.informativeText = error;
+        ModalPresenter::current().presentAlert(this->window().window(), request, {});
+    };
+    services.printingAlertWanted = [](int) { return true; };
+    services.showPrintingAlert = [this](const QString &text, const QString &) {
+        AlertRequest request;
+        request.style = AlertRequest::Style::Informational;
+        request.message = text;
+        request.showsSuppression = true;
+        request.suppressionTitle = Strings::vm(QStringLiteral("don't show next time"));
+        showSuppressibleAlert(this->window().window(), request,
+                              QStringLiteral("VMShowPrintingAlertDialogBothAtStartUp"), {});
+    };
+    // Like the system's print settings, the print info starts on the default printer; with
+    // none set up, on the PDF file.
+    m_printInfo.printerName = QPrinterInfo::defaultPrinterName();
+    if (m_printInfo.printerName.isEmpty()) {
+        m_printInfo.printerName = PrintRoad::pdfPrinterName();
+    }
+    if (CADocument *document = window.document()) {
+        m_road = std::make_unique<PrintRoad>(*document, m_printInfo, std::move(services));
+        m_road->autoSelectPrinter();
+        m_road->setupPrintInfo(false);
+    }
+}
+
+PrintCommands::~PrintCommands()
+{
+    // Their controllers and printer go with the road.
+    delete m_sheet.data();
+    delete m_calibration.data();
+    delete m_printDialog.data();
+}
+
+bool PrintCommands::respondsToAction(const QString &selector) const
+{
+    return m_road && (selector == kPrintDocument || selector == kOpenPrintMultiple ||
+                      selector == kCalibratePrinter);
+}
+
+bool PrintCommands::validateAction(const QString &selector, QAction *)
+{
+    CADocument *document = window().document();
+    if (!document || !document->ftDocument() || m_road->isRunning()) {
+        return false;
+    }
+    if (selector == kCalibratePrinter) {
+        return document->canCalibratePrinter() && !m_road->calibrationController();
+    }
+    return true;
+}
+
+void PrintCommands::performAction(const QString &selector, QAction *action)
+{
+    if (selector == kCalibratePrinter) {
+        calibratePrinter();
+    } else {
+        printDocument(action ? actionTag(action) : 0);
+    }
+}
+
+void PrintCommands::printDocument(int tag)
+{
+    CADocument *document = window().document();
+    if (!document || !m_road || m_road->isRunning()) {
+        return;
+    }
+    // The layout may have changed since the window opened: the paper follows it.
+    m_road->setupPrintInfo(false);
+    PrintAction::Services services;
+    CCatalogTabView *catalog = window().catalogTabView();
+    services.multipleContactsSelected = [catalog] {
+        return catalog && catalog->isMultipleSelection();
+    };
+    services.printShowingPrintPanel = [this](bool, bool useList, bool custom) {
+        const std::optional<int> side = window().commandSet<PageCommands>()
+                                            ? window().commandSet<PageCommands>()->currentSide()
+                                            : std::nullopt;
+        m_road->printShowingPrintPanel(useList, custom, side.value_or(0));
+    };
+    PrintAction::openPrintMultipleDialog(*document, {false, tag}, services);
+}
+
+void PrintCommands::calibratePrinter()
+{
+    if (m_road) {
+        m_road->setupPrintInfo(false);
+        m_road->calibratePrinter();
+    }
+}
+
+void PrintCommands::openSheet()
+{
+    CAPrintViewController *controller = m_road->sheetController();
+    if (!controller) {
+        return;
+    }
+    auto *sheet = new PrintSheetWindow(*controller, window().window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowTitle(window().displayName());
+    m_sheet = sheet;
+    ModalPresenter::current().presentSheet(sheet, [this](int result) {
+        m_road->sheetDidEnd(result);
+    });
+}
+
+void PrintCommands::chooseDestination(const CAPrintInfo &printInfo,
+                                      std::function<void(std::optional<PrintDestination>)> done)
+{
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrinter *printer = m_printer.get();
+    const bool toPdf = printInfo.printerName.isEmpty() ||
+                       printInfo.printerName == PrintRoad::pdfPrinterName() ||
+                       QPrinterInfo::printerInfo(printInfo.printerName).isNull();
+    if (toPdf) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(defaultPdfPath(*window().document(), window().displayName()));
+    } else {
+        printer->setPrinterName(printInfo.printerName);
+    }
+    printer->setDocName(window().displayName());
+    auto *dialog = new QPrintDialog(printer, window().window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
+    m_printDialog = dialog;
+    ModalPresenter::current().presentSheet(dialog, [printer, done](int result) {
+        if (result != QDialog::Accepted) {
+            done(std::nullopt);
+            return;
+        }
+        PrintDestination destination;
+        if (printer->outputFormat() == QPrinter::PdfFormat) {
+            destination.pdfPath = printer->outputFileName();
+            if (destination.pdfPath.isEmpty()) {
+                done(std::nullopt);
+                return;
+            }
+        } else {
+            destination.printerName = printer->printerName();
+            destination.printer = printer;
+        }
+        done(destination);
+    });
+}
+
+} // namespace lw

@@ -1,0 +1,62 @@
+#pragma once
+// PrintCommands: a document window's print commands: File > Print (Ctrl+P, tag 0), Merge
+// Printing (tag 1), the toolbar's Print ("printDocument:" and "openPrintMultipleDialog:") and
+// File > Calibrate Printer ("calibratePrinter:", label sheets only). It keeps the window's
+// print info (paper from the layout, a label printer matching the layout's maker), runs the
+// print action (PrintAction) and the print road (PrintRoad) with its windows: the print sheet
+// with its live preview, the system print dialog (a PDF file stands among the printers, so
+// printing works with no printer set up), the back-side question, the two-sided alert and the
+// calibration dialog, each through ModalPresenter. Main thread only.
+
+#include "CAPrintInfo.h"
+#include "CalibrationDialog.h"
+#include "PrintSheetWindow.h"
+#include "WindowCommandSet.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class QDialog;
+class QPrinter;
+
+namespace lw {
+
+class PrintRoad;
+struct PrintDestination;
+
+class PrintCommands : public WindowCommandSet
+{
+public:
+    explicit PrintCommands(CCMainWindowController &window);
+    ~PrintCommands() override;
+
+    bool respondsToAction(const QString &selector) const override;
+    bool validateAction(const QString &selector, QAction *action) override;
+    void performAction(const QString &selector, QAction *action) override;
+
+    // The print command as a menu item with `tag` sends it.
+    void printDocument(int tag);
+    void calibratePrinter();
+
+    CAPrintInfo &printInfo() { return m_printInfo; }
+    PrintRoad &road() const { return *m_road; }
+    // The windows shown last (null once closed and replaced).
+    PrintSheetWindow *sheetWindow() const { return m_sheet; }
+    CalibrationDialog *calibrationDialog() const { return m_calibration; }
+
+private:
+    void openSheet();
+    void chooseDestination(const CAPrintInfo &printInfo,
+                           std::function<void(std::optional<PrintDestination>)> done);
+
+    CAPrintInfo m_printInfo;
+    std::unique_ptr<PrintRoad> m_road;
+    QPointer<PrintSheetWindow> m_sheet;
+    QPointer<CalibrationDialog> m_calibration;
+    QPointer<QDialog> m_printDialog;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+} // namespace lw
