@@ -11,6 +11,7 @@
 #include "CFTADocument.h"
 #include "CanvasDropCommands.h"
 #include "ClipboardCommands.h"
+#include "ContactImportCommands.h"
 #include "FormatCommands.h"
 #include "GuidelineCommands.h"
 #include "ObjectCommands.h"
@@ -40,6 +41,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<FormatCommands>(*this));
     addCommandSet(std::make_unique<SpellingCommands>(*this));
     addCommandSet(std::make_unique<PageNavigatorCommands>(*this));
+    addCommandSet(std::make_unique<ContactImportCommands>(*this));
     // The base ran its own creation steps; these are the application's.
     // The side catalog opens on the pane shown last.
     catalogTabView()->selectTabViewWithIdentifier(CAEnvironment::catalogDesignItemId());
