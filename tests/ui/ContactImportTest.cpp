@@ -323,6 +323,13 @@ TEST_F(ContactImportTest, WhileARunIsUnderWayImportsAreRefusedAndAbortEndsIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(sheet->progressBar()->maximum(), 10);
     EXPECT_EQ(sheet->progressBar()->value(), 4);
+    // What the user sees: the bar filled to 40 %, the rest empty.
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    const QImage image = sheet->progressBar()->grab().toImage();
+    sheet->grab().save(QStringLiteral("progress-sheet.png"));
+    const int y = image.height() / 2;
+    EXPECT_NE(image.pixel(image.width() / 5, y), image.pixel(image.width() * 4 / 5, y));
 
     EXPECT_FALSE(enabled(QStringLiteral("importContactsFromTextFile:")));
     EXPECT_FALSE(enabled(QStringLiteral("importContactsFromVCardFile:")));
@@ -382,7 +389,11 @@ TEST_F(ContactImportTest, PastedAddressBecomesTheRecipientOnlyWhenConfirmed)
         ASSERT_NE(dialog->editField(key), nullptr);
         EXPECT_EQ(dialog->editField(key)->text(), record.value(key)) << key.toStdString();
     }
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->grab().save(QStringLiteral("address-form.png"));
     dialog->cancelButton()->click();
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(document->currentPerson(true), nullptr);
 
     // OK on the untouched form: exactly the recognised fields, department empty, not missing.

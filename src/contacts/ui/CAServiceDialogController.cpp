@@ -41,6 +41,7 @@ enum { Prefix, FirstName, LastName, Suffix, Company, Department, Street, City, S
 CAServiceDialogController::CAServiceDialogController(QWidget *parent) : QDialog(parent)
 {
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (std::size_t i = 0; i < kForm.size(); ++i) {
         m_fields[i] = new QLineEdit(this);
         m_fields[i]->setObjectName(QString::fromLatin1(kForm[i].key));

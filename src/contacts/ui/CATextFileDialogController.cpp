@@ -77,6 +77,7 @@ CATextFileDialogController::CATextFileDialogController(QWidget *parent) : QDialo
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->horizontalHeader()->setSectionResizeMode(DataColumn, QHeaderView::Stretch);
     m_tableView->setColumnWidth(NumberColumn, 32);
+    m_tableView->setColumnWidth(KeysColumn, 150);
 
     m_headerCheck = new QCheckBox(vm("First row is header"), this);
     m_prevRecord = new QPushButton(vm("Previous"), this);
