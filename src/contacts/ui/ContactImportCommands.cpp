@@ -72,7 +72,6 @@ bool recognisedAnything(const AddressRecord &record)
 ContactImportCommands::ContactImportCommands(CCMainWindowController &window)
     : WindowCommandSet(window)
 {
-    installDefaultHooks();
 }
 
 void ContactImportCommands::installDefaultHooks()

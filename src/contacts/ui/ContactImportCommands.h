@@ -5,8 +5,8 @@
 // reads the chosen vCard files into the vCard-file source. "pasteAddress:" recognises the
 // address in the clipboard's text, shows it in the service dialog and makes the confirmed person
 // the document's recipient. The imports are refused (and their items disabled) while a run is
-// under way. installDefaultHooks() gives the importer its file panel and dialog for the real
-// program; tests install their own first.
+// under way. installDefaultHooks(), called once by the program at start, gives the importer its
+// file panel and dialog; tests install their own.
 
 #include "CAServiceDialogController.h"
 #include "WindowCommandSet.h"
