@@ -6,6 +6,7 @@
 #include "CADocumentController.h"
 #include "CComponent.h"
 #include "CommandLine.h"
+#include "ContactImportCommands.h"
 #include "InspectorController.h"
 #include "InspectorLink.h"
 
@@ -109,6 +110,8 @@ int main(int argc, char **argv)
     // Design objects reach the user interface through their wrappers.
     lw::CComponent::installAsWrapperProvider();
     lw::AComponent::install();
+    // The contact importer's file panel and text-import dialog (tests install their own).
+    lw::ContactImportCommands::installDefaultHooks();
     int result = EXIT_FAILURE;
     {
         // The windows go before their documents, and both before the application object.

@@ -220,6 +220,19 @@ CADataSourceContainer::contactsForSource(const QString &sourceName, QObject *win
     return s->data;
 }
 
+bool CADataSourceContainer::keepImportedPersons(const QString &sourceName,
+                                                const QList<Person> &persons)
+{
+    Source *s = source(sourceName);
+    if (!s) {
+        return false;
+    }
+    cachePersonList(persons, nullptr, CAEnvironment::getCacheNameFromDataSourceName(sourceName));
+    s->data = persons;
+    s->hasData = true;
+    return true;
+}
+
 std::optional<QList<Person>> CADataSourceContainer::eudoraContacts(QObject *window, bool direct)
 {
     return contactsForSource(ContactsEudora, window, direct);

@@ -79,6 +79,10 @@ public:
     std::optional<QList<Person>> VCFSource(QObject *window, bool direct);
     std::optional<QList<Person>> TextFileSource(QObject *window, bool direct);
 
+    // Keeps and caches persons that an import run elsewhere (the background runner) delivered
+    // for a source without groups, as a direct import would; false for an unknown source.
+    bool keepImportedPersons(const QString &sourceName, const QList<Person> &persons);
+
     // The kept groups; runs the import first when nothing is kept yet.
     PersonGroups entourageGroups();
     PersonGroups outlookGroups();
@@ -148,6 +152,10 @@ public:
 
     // ---- Hooks of the UI layer and of tests.
     void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
+    bool hasOpenPanel() const { return bool(m_openPanel); }
+    bool hasTextImportDialog() const { return bool(m_textImportDialog); }
+    // The installed open panel; nothing without one or when cancelled.
+    std::optional<QStringList> runOpenPanel(QObject *window, const OpenPanelRequest &request);
     void setTextImportDialog(TextImportDialog dialog) { m_textImportDialog = std::move(dialog); }
     // Replaces the import of a source (the vCard and text-file sources have their own).
     void setImporter(const QString &sourceName, Import import);
@@ -169,7 +177,6 @@ private:
     Source *source(const QString &sourceName);
     const Source *source(const QString &sourceName) const;
     PersonGroups groupsOf(const QString &sourceName, bool needsImport);
-    std::optional<QStringList> runOpenPanel(QObject *window, const OpenPanelRequest &request);
 
     std::array<Source, 9> m_sources;
     bool m_errorDuringImporting = false;

@@ -145,6 +145,8 @@ TEST_F(MainMenuTest, TheTreeHasTheTitlesShortcutsSelectorsAndTags)
         {"File/Save as Template…", "Ctrl+Shift+Alt+S", "saveDocumentAsTemplate:", 0},
         {"File/Export…", "Ctrl+Alt+E", "saveDocumentTo:", 0},
         {"File/Revert to Saved", "", "revertDocumentToSaved:", 0},
+        {"File/Import Contacts/From Text File…", "", "importContactsFromTextFile:", 0},
+        {"File/Import Contacts/From vCard File…", "", "importContactsFromVCardFile:", 0},
         {"File/Calibrate Printer…", "", "calibratePrinter:", 0},
         {"File/Merge Printing…", "", "printDocument:", 1},
         {"File/Print…", "Ctrl+P", "printDocument:", 0},

@@ -186,6 +186,11 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     b.cmd(ccE("Export"), QStringLiteral("saveDocumentTo:"), "Ctrl+Alt+E");
     b.cmd(cc("Revert to Saved"), QStringLiteral("revertDocumentToSaved:"));
     b.sep();
+    b.in(b.sub(vm("Import Contacts")), [&] {
+        b.cmd(vmE("From Text File"), QStringLiteral("importContactsFromTextFile:"));
+        b.cmd(vmE("From vCard File"), QStringLiteral("importContactsFromVCardFile:"));
+    });
+    b.sep();
     b.bound(ccE("Change Layout"), W(".openChangeLayoutDialog"));
     b.sep();
     b.bound(cc("Update Linked Data"), W(".updateLinkedData"));

@@ -1,0 +1,93 @@
+#include "TextFileContactImport.h"
+
+#include "CADataSourceContainer.h"
+#include "CADelimitedText.h"
+#include "CAEnvironment.h"
+#include "CALaunchScriptController.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace lw::TextFileContactImport {
+
+QString directoryKey()
+{
+    return QStringLiteral("textFileOpenDialogDirectory");
+}
+
+TableRead readTable(const QString &path)
+{
+    TableRead read;
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.error = QStringLiteral("The file \"%1\" could not be opened.").arg(name);
+        return read;
+    }
+    if (file.size() > CADelimitedText::kMaxDataSize) {
+        read.error = QStringLiteral("The file \"%1\" is larger than %2 MB.")
+                         .arg(name)
+                         .arg(CADelimitedText::kMaxDataSize / (1024 * 1024));
+        return read;
+    }
+    auto table = std::make_unique<CADelimitedText>(file.readAll());
+    if (table->fieldsCount() == 0) {
+        read.error = QStringLiteral("The file \"%1\" holds no text to read contacts from.")
+                         .arg(name);
+        return read;
+    }
+    read.table = std::move(table);
+    return read;
+}
+
+std::optional<QList<Person>> mapRecords(const QList<QStringList> &records,
+                                        const QMap<QString, int> &registry,
+                                        CALaunchScriptController *runner)
+{
+    QList<Person> persons;
+    persons.reserve(records.size());
+    if (runner) {
+        runner->setProgressCount(quint32(records.size()));
+    }
+    quint32 index = 0;
+    for (QStringList fields : records) {
+        if (runner && runner->shouldStop()) {
+            return std::nullopt;
+        }
+        for (QString &field : fields) {
+            field.replace(QChar(0x00B6), QLatin1Char('\n'));
+        }
+        persons.append(CADataSourceContainer::parsePerson(fields, registry));
+        if (runner) {
+            runner->setProgressIndex(++index);
+        }
+    }
+    return persons;
+}
+
+bool launch(CALaunchScriptController &runner, const CADelimitedText &table, Done done)
+{
+    auto result = std::make_shared<std::optional<QList<Person>>>();
+    const QList<QStringList> records = table.personData();
+    const QMap<QString, int> registry = table.registry();
+    return runner.launchScript(
+        ContactsTextFileSource,
+        [result, records, registry](CALaunchScriptController &r) {
+            *result = mapRecords(records, registry, &r);
+        },
+        [result, done = std::move(done)](bool stopped) {
+            std::optional<qsizetype> count;
+            if (!stopped && *result) {
+                CADataSourceContainer::sharedDataSourceContainer().keepImportedPersons(
+                    ContactsTextFileSource, **result);
+                count = (*result)->size();
+            }
+            if (done) {
+                done(count);
+            }
+        });
+}
+
+} // namespace lw::TextFileContactImport
