@@ -1,6 +1,7 @@
 // Entry point: the desktop application, or, with a command, a headless run of that command.
 #include "ApplicationDelegate.h"
 #include "ApplicationServices.h"
+#include "CACatalogContactsController.h"
 #include "CADocumentController.h"
 #include "CComponent.h"
 #include "CommandLine.h"
@@ -106,6 +107,7 @@ int main(int argc, char **argv)
     lw::ApplicationServices::install();
     // Design objects reach the user interface through their wrappers.
     lw::CComponent::installAsWrapperProvider();
+    lw::installContactsPane();
     int result = EXIT_FAILURE;
     {
         // The windows go before their documents, and both before the application object.
