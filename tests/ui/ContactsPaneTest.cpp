@@ -6,6 +6,8 @@
 #include "AddressBook.h"
 #include "CACatalogContactsController.h"
 #include "CACatalogContactsView.h"
+#include "CADataSourceContainer.h"
+#include "CAEnvironment.h"
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
 #include "CCatalogTabView.h"
@@ -22,6 +24,7 @@
 #include <QMimeData>
 #include <QLineEdit>
 #include <QListView>
+#include <QToolButton>
 
 using namespace lw;
 using cliptest::ClipboardFixture;
@@ -180,6 +183,16 @@ TEST_F(ContactsPaneTest, SelectedAddressBlocksTurnThePaneAndTheListShowsNewCards
     window->ftView()->selectOnly(to);
     pane->updateWithView(window->docView());
     EXPECT_EQ(pane->identifierOfSelectedContactsView(), contactsviews::kRecipients);
+
+    // Update of a file source follows the importer: off while an import runs.
+    pane->changeSourceWithName(ContactsVCFSource);
+    EXPECT_EQ(pane->activeSourceName(), ContactsVCFSource);
+    CADataSourceContainer &importer = CADataSourceContainer::sharedDataSourceContainer();
+    importer.setAllowUpdateCache(false, ContactsVCFSource);
+    EXPECT_FALSE(pane->updateButton()->isEnabled());
+    importer.setAllowUpdateCache(true, ContactsVCFSource);
+    EXPECT_TRUE(pane->updateButton()->isEnabled());
+    pane->changeSourceWithName(pane->addressBookSource().name());
 
     writeCard(QStringLiteral("new.vcf"), card("N:Baker;Ann;;;\r\nFN:Ann Baker\r\n"));
     ASSERT_TRUE(lwtest::spinUntil([&] { return rows().size() == 4; }));

@@ -2,6 +2,7 @@
 
 #include "AddressBook.h"
 #include "CADocView.h"
+#include "CADataSourceContainer.h"
 #include "CADocument.h"
 #include "CAEnvironment.h"
 #include "CALocalContactBase.h"
@@ -153,12 +154,22 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
     center.addObserver(this, QStringLiteral("Update Cache  Notification"), nullptr,
                        [this](const Notification &n) {
                            const QString name = n.userInfo.value(QStringLiteral("DataSourceName")).toString();
+                           CADataSourceContainer &importer =
+                               CADataSourceContainer::sharedDataSourceContainer();
+                           // A failed import leaves the table as it was.
                            for (ImporterSource *source : {m_vCardSource.get(), m_textSource.get()}) {
-                               if (source->name() == name) {
+                               if (source->name() == name && !importer.isErrorDuringImporting()) {
                                    source->synchronize();
                                }
                            }
+                           importer.setAllowUpdateCache(true, name);
+                           refreshUpdateButton();
                        });
+    for (const QString &notice : {QStringLiteral("Allow Update Cache Notification"),
+                                  QStringLiteral("Forbid Update Cache Notification")}) {
+        center.addObserver(this, notice, nullptr,
+                           [this](const Notification &) { refreshUpdateButton(); });
+    }
 
     fillGroupPopup();
     selectContactsViewWithIdentifier(CAEnvironment::contactsViewItemId());
@@ -298,7 +309,15 @@ void CACatalogContactsView::showModel(ContactTableModel *model)
                                     : Strings::vm(QStringLiteral("Update")));
     m_updateButton->setToolTip(editing ? editToolTip()
                                        : Strings::vm(QStringLiteral("Update the current data source")));
-    bool allowed = true;
+    refreshUpdateButton();
+}
+
+void CACatalogContactsView::refreshUpdateButton()
+{
+    ContactTableModel *model = m_activeModel;
+    const bool editing = model == m_senders.get() || model == m_printList.get() ||
+                         model == m_localBase.get();
+    bool allowed = model != nullptr;
     if (model == &m_vCardSource->model()) {
         allowed = m_vCardSource->allowsUpdate();
     } else if (model == &m_textSource->model()) {

@@ -80,6 +80,8 @@ private:
     void fillGroupPopup();
     void fillSortMenu();
     void showModel(ContactTableModel *model);
+    // Update runs unless the source is edited elsewhere or its importer is busy.
+    void refreshUpdateButton();
     void selectPopupTag(int tag);
     void applySelectedPerson();
     void onUpdate();
