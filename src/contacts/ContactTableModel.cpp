@@ -20,12 +20,7 @@ QString noName()
     return Strings::vm(QStringLiteral("No Name"));
 }
 
-// A person's sort texts, read once: the field's text (null when missing) and the name or
-// company text used when neither of two persons has the field.
-struct SortKey {
-    QString text;
-    QString info;
-};
+using SortKey = ContactTableModel::SortKey;
 
 bool sortsBefore(const SortKey &a, const SortKey &b)
 {
@@ -65,6 +60,8 @@ void ContactTableModel::setContent(const QList<Person> &persons)
 {
     m_content = persons;
     m_hasContent = true;
+    m_order.clear();
+    m_orderKind = kUnsorted;
     updateFilter();
 }
 
@@ -90,18 +87,13 @@ bool ContactTableModel::matchesFilter(const Person &person, const QString &text)
 
 void ContactTableModel::updateFilter()
 {
-    beginResetModel();
-    m_rows.clear();
-    m_rows.reserve(size_t(m_content.size()));
-    for (int i = 0; i < m_content.size(); ++i) {
-        if (matchesFilter(m_content.at(i), m_filter)) {
-            m_rows.push_back(i);
-        }
-    }
-    if (m_sortingKey != kUnsorted) {
+    // The whole content is sorted once per content and kind (each person's key read once);
+    // a search then keeps the matching persons in that order.
+    if (m_sortingKey != kUnsorted &&
+        (m_orderKind != m_sortingKey || m_order.size() != size_t(m_content.size()))) {
         const auto category = textCategory(m_sortingKey);
-        std::vector<SortKey> keys(m_content.size());
-        for (const int row : m_rows) {
+        std::vector<SortKey> keys(size_t(m_content.size()));
+        for (int row = 0; row < m_content.size(); ++row) {
             const Person &person = m_content.at(row);
             SortKey &key = keys[size_t(row)];
             key.text = stringForPersonCategory(&person, addressTypeWork, category, true);
@@ -109,9 +101,24 @@ void ContactTableModel::updateFilter()
                 key.info = stringInfoForPersonCategory(&person, category);
             }
         }
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&keys](int a, int b) {
+        m_order.resize(size_t(m_content.size()));
+        for (size_t i = 0; i < m_order.size(); ++i) {
+            m_order[i] = int(i);
+        }
+        std::stable_sort(m_order.begin(), m_order.end(), [&keys](int a, int b) {
             return sortsBefore(keys[size_t(a)], keys[size_t(b)]);
         });
+        m_orderKind = m_sortingKey;
+    }
+    const bool sorted = m_sortingKey != kUnsorted;
+    beginResetModel();
+    m_rows.clear();
+    m_rows.reserve(size_t(m_content.size()));
+    for (int i = 0; i < m_content.size(); ++i) {
+        const int row = sorted ? m_order[size_t(i)] : i;
+        if (matchesFilter(m_content.at(row), m_filter)) {
+            m_rows.push_back(row);
+        }
     }
     endResetModel();
     emit rowsRebuilt();

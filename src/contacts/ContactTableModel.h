@@ -6,8 +6,8 @@
 // source name in the user default "ContactSortingKey". Rows drag out as "PersonListPBoardType"
 // (an XML property list: an array of vCard data, one per row) and as vCard text.
 //
-// Rows are indexes into the content, and sorting reads each person's key once, so a hundred
-// thousand persons filter and sort without holding extra copies. Main thread only.
+// Rows are indexes into the content; the content is sorted once per kind (each key read once)
+// and a search keeps the matches in that order, so 100,000 persons stay quick. Main thread only.
 
 #include "Person.h"
 
@@ -82,6 +82,13 @@ public:
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
+    // A person's sort texts: the field's text (null when missing) and the name or company text
+    // used when neither of two persons has the field.
+    struct SortKey {
+        QString text;
+        QString info;
+    };
+
 signals:
     void rowsRebuilt();
 
@@ -97,6 +104,8 @@ private:
     std::vector<int> m_rows;
     QString m_filter;
     int m_sortingKey = kUnsorted;
+    std::vector<int> m_order; // the content sorted by m_orderKind
+    int m_orderKind = kUnsorted;
     bool m_allowDrag = true;
 };
 
