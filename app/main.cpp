@@ -3,6 +3,7 @@
 #include "ApplicationDelegate.h"
 #include "CAAssistantController.h"
 #include "ApplicationServices.h"
+#include "CACatalogContactsController.h"
 #include "CADocumentController.h"
 #include "CComponent.h"
 #include "CommandLine.h"
@@ -112,6 +113,7 @@ int main(int argc, char **argv)
     lw::AComponent::install();
     // The contact importer's file panel and text-import dialog (tests install their own).
     lw::ContactImportCommands::installDefaultHooks();
+    lw::installContactsPane();
     int result = EXIT_FAILURE;
     {
         // The windows go before their documents, and both before the application object.

@@ -32,9 +32,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace lw {
 
+class CAddressFormat;
 class CATemplateFormat;
 
 class CADocument : public CCDocument
@@ -123,6 +125,15 @@ public:
     // answers the stored copy.
     const Person *setCurrentPerson(const std::optional<Person> &person, bool toFrom,
                                    bool updateStrings, bool updateFormat);
+    // The person (nullopt: none) as the current one of the role, as one undo step
+    // "CHANGE_PERSON": the role's objects take the format of the person's country and its
+    // texts; undo gives back the former person, formats and texts.
+    void changeCurrentPerson(const std::optional<Person> &person, bool toFrom);
+    // The role a contact dropped or chosen applies to: the more numerous role among the
+    // selected objects (recipients win a tie; objects of kind 12 do not count); with none,
+    // recipient when the first side has recipient fields, else sender when it has sender
+    // fields, else recipient.
+    bool activeToFrom(const CFTComponent::ComponentList &selection) const;
     void updateObjectsText(const CFTComponent::ComponentList &objects, const Person *person,
                            bool toFrom);
     void updateObjectsTextWithPerson(const Person *person, bool toFrom);
@@ -240,6 +251,11 @@ protected:
     void documentDidWrite(SaveOperation operation) override;
 
 private:
+    // Formats of the role's objects kept by an undo step (objects gone by then are skipped).
+    using FormatSnapshot = std::vector<std::pair<CFTComponent *, std::shared_ptr<CAddressFormat>>>;
+    void applyCurrentPerson(const std::optional<Person> &person, bool toFrom,
+                            const FormatSnapshot *formats);
+    FormatSnapshot roleFormats(bool toFrom) const;
     void addPersonKeys(PropertyList &root) const;
     void restoreLayout();
     void applyLayoutValues(const CATemplateFormat &layout);

@@ -13,6 +13,8 @@
 #include "CFTiPhotoTitleField.h"
 #include "FTHelpers.h"
 #include "PersonFieldAccess.h"
+#include "Strings.h"
+#include "UndoManager.h"
 
 #include <QDebug>
 
@@ -160,6 +162,71 @@ const Person *CADocument::setCurrentPerson(const std::optional<Person> &person, 
         updateObjectsTextWithPerson(stored, toFrom);
     }
     return stored;
+}
+
+CADocument::FormatSnapshot CADocument::roleFormats(bool toFrom) const
+{
+    FormatSnapshot formats;
+    forEachLayer(ftDocument(), [&](const CFTComponent::ComponentList &list) {
+        for (CFTComponent *object : respondingObjects(list)) {
+            if (object->GetToFrom() != toFrom) {
+                continue;
+            }
+            if (const CAddressFormat *format = object->getFormat()) {
+                formats.emplace_back(object, std::shared_ptr<CAddressFormat>(format->clone()));
+            }
+        }
+    });
+    return formats;
+}
+
+void CADocument::applyCurrentPerson(const std::optional<Person> &person, bool toFrom,
+                                    const FormatSnapshot *formats)
+{
+    const Person *former = currentPerson(toFrom);
+    const std::optional<Person> oldPerson = former ? std::optional<Person>(*former) : std::nullopt;
+    const FormatSnapshot oldFormats = roleFormats(toFrom);
+    undoManager().registerUndo(this, [this, oldPerson, toFrom, oldFormats] {
+        applyCurrentPerson(oldPerson, toFrom, &oldFormats);
+    });
+    if (formats) {
+        // Only objects still in the document get their kept format back.
+        const FormatSnapshot present = roleFormats(toFrom);
+        for (const auto &[object, format] : *formats) {
+            const bool stillThere = std::any_of(present.begin(), present.end(),
+                                                [&](const auto &p) { return p.first == object; });
+            if (stillThere && format) {
+                object->setFormat(format.get(), 0);
+            }
+        }
+    }
+    setCurrentPerson(person, toFrom, true, formats == nullptr);
+    updateDocView();
+}
+
+void CADocument::changeCurrentPerson(const std::optional<Person> &person, bool toFrom)
+{
+    applyCurrentPerson(person, toFrom, nullptr);
+    undoManager().setActionName(Strings::vm(QStringLiteral("CHANGE_PERSON")));
+}
+
+bool CADocument::activeToFrom(const CFTComponent::ComponentList &selection) const
+{
+    int recipients = 0;
+    int senders = 0;
+    for (const CFTComponent *object : selection) {
+        if (!object || object->GetTextCategory() == textCategoryReserved12) {
+            continue;
+        }
+        (object->GetToFrom() ? recipients : senders) += 1;
+    }
+    if (recipients + senders > 0) {
+        return recipients >= senders;
+    }
+    if (hasAddressControls(true)) {
+        return true;
+    }
+    return !hasAddressControls(false);
 }
 
 void CADocument::updateObjectsText(const CFTComponent::ComponentList &objects, const Person *person,

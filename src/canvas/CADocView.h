@@ -19,12 +19,14 @@
 
 #include "CCDocView.h"
 #include "CFTCoreView.h"
+#include "Person.h"
 #include "TextualObjectInserting.h"
 
 #include <QMenu>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QMouseEvent;
@@ -32,6 +34,7 @@ class QMouseEvent;
 namespace lw {
 
 class ActionRouter;
+class CADocument;
 class CFTComponent;
 class CFTLayoutGuideline;
 class CFTTextExt;
@@ -71,6 +74,16 @@ public:
     // Sends a selector along the chain; a tool action without a chain sets the core view's
     // tool directly. False when nobody took it.
     bool sendAction(const QString &selector);
+
+    // Contacts (CADocViewContacts.cpp). Makes the person the current one of the role as one
+    // undo step; false without a document or person.
+    bool changePersonWithPerson(const std::optional<Person> &person, bool toFrom);
+    // The role a contact applies to, from the selection (CADocument::activeToFrom).
+    bool activeToFrom() const;
+    // vCard data and ".vcf" files go to the active role; everything else to the base class.
+    Qt::DropAction dragOperationForDraggingInfo(const QMimeData *data,
+                                                const QPointF &widgetPoint) override;
+    bool concludeDragOperation(const QMimeData *data, const QPointF &widgetPoint) override;
 
     // The menu of a right press, made by the window for the selection now (or for the
     // operated guideline when `onGuideline`); the canvas shows it. Null: no menu.
@@ -123,6 +136,8 @@ protected:
                          Qt::KeyboardModifiers modifiers) override;
 
 private:
+    CADocument *contactsDocument() const;
+    void refuseContact(const QString &source);
     // The left button's gesture, from a canvas press or a press on a ruler.
     void leftPress(const QPointF &widgetPoint, Qt::KeyboardModifiers modifiers);
     void leftDrag(const QPointF &widgetPoint, Qt::KeyboardModifiers modifiers);

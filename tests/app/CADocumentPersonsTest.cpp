@@ -258,3 +258,67 @@ TEST_F(CADocumentPersonsTest, TextDependentRefillTouchesBlocksOfPrintCopiesOnly)
     EXPECT_TRUE(fieldText(m_to, textCategoryCity).isEmpty());
     EXPECT_TRUE(fieldText(m_to, textCategoryFirstName).isEmpty());
 }
+
+TEST_F(CADocumentPersonsTest, ChangingThePersonIsOneUndoStepWithItsCountryFormat)
+{
+    const Person ada = recipient();
+    m_document.setCurrentPerson(ada, true, true, true);
+    ASSERT_EQ(countryPart(m_to), QStringLiteral("us"));
+    m_document.undoManager().removeAllActions();
+
+    Person hans;
+    const std::pair<textCategory, QString> fields[] = {
+        {textCategoryFirstName, QStringLiteral("Hans")},
+        {textCategoryLastName, QStringLiteral("Smith")},
+        {textCategoryStreet, QStringLiteral("Hauptstraße 5")},
+        {textCategoryCity, QStringLiteral("Berlin")},
+        {textCategoryZIP, QStringLiteral("10115")},
+        {textCategoryCountry, QStringLiteral("Germany")},
+    };
+    for (const auto &[category, text] : fields) {
+        setStringForPersonCategory(&hans, text, addressTypeWork, category);
+    }
+    m_document.changeCurrentPerson(hans, true);
+    EXPECT_EQ(countryPart(m_to), QStringLiteral("de"));
+    EXPECT_EQ(fieldText(m_to, textCategoryCity), QStringLiteral("Berlin"));
+    EXPECT_EQ(countryPart(m_from), QStringLiteral("us")); // the other role stays
+    ASSERT_TRUE(m_document.undoManager().canUndo());
+    EXPECT_EQ(m_document.undoManager().undoActionName(), QStringLiteral("Change Contact"));
+
+    m_document.undoManager().undo();
+    ASSERT_NE(m_document.currentPerson(true), nullptr);
+    EXPECT_EQ(m_document.currentPerson(true)->stringValue(kABFirstNameProperty),
+              QStringLiteral("Ada"));
+    EXPECT_EQ(countryPart(m_to), QStringLiteral("us"));
+    EXPECT_EQ(fieldText(m_to, textCategoryCity), QStringLiteral("Springfield"));
+
+    m_document.undoManager().redo();
+    EXPECT_EQ(countryPart(m_to), QStringLiteral("de"));
+    EXPECT_EQ(fieldText(m_to, textCategoryFirstName), QStringLiteral("Hans"));
+}
+
+TEST_F(CADocumentPersonsTest, ActiveRoleFollowsTheSelectionThenTheFirstSide)
+{
+    CFTComponent::ComponentList none;
+    EXPECT_TRUE(m_document.activeToFrom(none)); // recipient fields exist
+    EXPECT_FALSE(m_document.activeToFrom({m_from}));
+    EXPECT_TRUE(m_document.activeToFrom({m_to, m_from})); // a tie goes to the recipient
+    EXPECT_TRUE(m_document.activeToFrom({m_to}));
+
+    // Without a selection the first side's fields decide.
+    const auto clear = [](CADocument &document) {
+        CFTCoreDoc *core = document.ftDocument();
+        for (CFTComponent *object :
+             CFTComponent::ComponentList(core->GetComponents(0, false, false))) {
+            core->DeleteObject(object, 0, false, false);
+        }
+    };
+    CADocument senderOnly{documentTypeLabel};
+    clear(senderOnly);
+    senderOnly.ftDocument()->AddObject(
+        new CFTAddressText(false, textCategoryCity, addressTypeWork, nullptr), 0, false, false);
+    EXPECT_FALSE(senderOnly.activeToFrom(none));
+    CADocument empty{documentTypeLabel};
+    clear(empty);
+    EXPECT_TRUE(empty.activeToFrom(none));
+}

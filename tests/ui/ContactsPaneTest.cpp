@@ -1,0 +1,273 @@
+// The contacts pane in a document window: searching and sorting the address book, a chosen
+// person filling the recipient block in its country's format as one undo step, senders
+// following a selected sender block, and vCard data and files dropped on the canvas.
+#include "ClipboardTestSupport.h"
+
+#include "AddressBook.h"
+#include "CACatalogContactsController.h"
+#include "CACatalogContactsView.h"
+#include "CADataSourceContainer.h"
+#include "CAEnvironment.h"
+#include "CAddressFormat.h"
+#include "CAddressFormatController.h"
+#include "CCatalogTabView.h"
+#include "CFTAAddressPanel.h"
+#include "ContactSources.h"
+#include "ContactTableModel.h"
+#include "NotificationCenter.h"
+#include "Pasteboard.h"
+#include "TestSupport.h"
+#include "UserDefaults.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QMimeData>
+#include <QLineEdit>
+#include <QListView>
+#include <QToolButton>
+
+using namespace lw;
+using cliptest::ClipboardFixture;
+
+namespace {
+
+QByteArray card(const QByteArray &lines)
+{
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + lines + "END:VCARD\r\n";
+}
+
+const QByteArray kSmith = card("N:Smith;John;;;\r\nFN:John Smith\r\n"
+                               "ADR;TYPE=WORK:;;1 Main St;Springfield;IL;62701;USA\r\n");
+const QByteArray kBlacksmith = card("N:;;;;\r\nFN:Blacksmith Inc.\r\nORG:Blacksmith Inc.\r\n"
+                                    "X-ABShowAs:COMPANY\r\n"
+                                    "ADR;TYPE=WORK:;;Hauptstr. 5;Berlin;;10115;Germany\r\n");
+const QByteArray kAdams = card("N:Adams;Zoe;;;\r\nFN:Zoe Adams\r\n");
+
+QString countryPart(const CFTAAddressPanel *block)
+{
+    const CAddressFormat *format = block->getFormat();
+    const CAddressFormat *part = format ? format->getFormatWithKey(104) : nullptr;
+    return part && part->name() ? part->name()->getData() : QStringLiteral("<none>");
+}
+
+QString fieldText(const CFTAAddressPanel *block, textCategory category)
+{
+    const CFTText *field = block->getAddressComponentWithTextCategory(category);
+    return field ? field->GetTextData() : QStringLiteral("<none>");
+}
+
+class ContactsPaneTest : public ClipboardFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClipboardFixture::SetUp();
+        QDir().mkpath(folder());
+        writeCard(QStringLiteral("smith.vcf"), kSmith);
+        writeCard(QStringLiteral("black.vcf"), kBlacksmith);
+        writeCard(QStringLiteral("adams.vcf"), kAdams);
+        book = std::make_unique<AddressBook>(folder(), defaults);
+        CFTCoreDoc *doc = window->document()->ftDocument();
+        for (const bool background : {false, true}) {
+            for (CFTComponent *object :
+                 std::vector<CFTComponent *>(doc->GetComponents(0, background, false))) {
+                doc->DeleteObject(object, 0, background, false);
+            }
+        }
+        const std::unique_ptr<CAddressFormat> format =
+            CAddressFormatController::sharedAddressFormatController().formatWithTemplate(
+                QStringLiteral("name_company"), QStringLiteral("us"), false, 1);
+        ASSERT_NE(format, nullptr);
+        to = new CFTAAddressPanel(true, format.get(), nullptr);
+        to->SetOrigin(20, 20);
+        to->SetSize(300, 120);
+        from = new CFTAAddressPanel(false, format.get(), nullptr);
+        from->SetOrigin(20, 200);
+        from->SetSize(300, 120);
+        doc->AddObject(to, 0, false, false);
+        doc->AddObject(from, 0, false, false);
+        undo().removeAllActions();
+
+        pane = new CACatalogContactsView(nullptr, book.get(), &defaults);
+        pane->setCanvasProvider([this] { return window->docView(); });
+        pane->resize(240, 400);
+        pane->selectContactsViewWithIdentifier(contactsviews::kRecipients);
+    }
+    void TearDown() override
+    {
+        delete pane;
+        book.reset();
+        ClipboardFixture::TearDown();
+    }
+
+    QString folder() const { return dir.path() + QStringLiteral("/contacts"); }
+    void writeCard(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(folder() + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList rows() const
+    {
+        QStringList out;
+        const QAbstractItemModel *model = pane->tableView()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            out.append(model->index(row, 0).data().toString());
+        }
+        return out;
+    }
+    void clickRow(int row)
+    {
+        QListView *table = pane->tableView();
+        const QRect rect = table->visualRect(table->model()->index(row, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        undo().closeOpenGroups();
+    }
+
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.path() + QStringLiteral("/Defaults.plist")};
+    std::unique_ptr<AddressBook> book;
+    CACatalogContactsView *pane = nullptr;
+    CFTAAddressPanel *to = nullptr;
+    CFTAAddressPanel *from = nullptr;
+};
+
+} // namespace
+
+TEST_F(ContactsPaneTest, SearchSortAndAClickedPersonFillTheRecipientBlockAsOneStep)
+{
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+    EXPECT_EQ(pane->activeSourceName(), pane->addressBookSource().name());
+    // The address book is sorted by last name; the company without one comes last.
+    EXPECT_EQ(rows(), QStringList({QStringLiteral("Zoe Adams"), QStringLiteral("John Smith"),
+                                   QStringLiteral("Blacksmith Inc.")}));
+    QTest::keyClicks(pane->searchField(), QStringLiteral("smi"));
+    EXPECT_EQ(rows(), QStringList({QStringLiteral("John Smith"), QStringLiteral("Blacksmith Inc.")}));
+
+    // A German company: the block is laid out in the German format.
+    clickRow(1);
+    ASSERT_NE(window->document()->currentPerson(true), nullptr);
+    EXPECT_EQ(countryPart(to), QStringLiteral("de"));
+    EXPECT_EQ(fieldText(to, textCategoryCity), QStringLiteral("Berlin"));
+    EXPECT_EQ(countryPart(from), QStringLiteral("us"));
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Change Contact"));
+
+    clickRow(0);
+    EXPECT_EQ(countryPart(to), QStringLiteral("us"));
+    EXPECT_EQ(fieldText(to, textCategoryCity), QStringLiteral("Springfield"));
+    undo().undo();
+    EXPECT_EQ(fieldText(to, textCategoryCity), QStringLiteral("Berlin"));
+    EXPECT_EQ(countryPart(to), QStringLiteral("de"));
+
+    // Sorting by first name keeps the chosen person selected; the key is remembered.
+    pane->sortBy(17);
+    EXPECT_EQ(rows(), QStringList({QStringLiteral("John Smith"), QStringLiteral("Blacksmith Inc.")}));
+    EXPECT_EQ(defaults.dictionary(ContactTableModel::kSortingKeyDefault)
+                  .value(pane->addressBookSource().name())
+                  .toInteger(),
+              17);
+
+    // Switching the view clears the search.
+    pane->selectContactsViewWithIdentifier(contactsviews::kSenders);
+    EXPECT_TRUE(pane->searchField()->text().isEmpty());
+    EXPECT_FALSE(pane->activeModel()->isRecipient());
+}
+
+TEST_F(ContactsPaneTest, SelectedAddressBlocksTurnThePaneAndTheListShowsNewCards)
+{
+    window->ftView()->selectOnly(from);
+    pane->updateWithView(window->docView());
+    EXPECT_EQ(pane->identifierOfSelectedContactsView(), contactsviews::kSenders);
+    EXPECT_EQ(pane->sourcePopup()->currentData().toInt(), -1);
+    window->ftView()->selectOnly(to);
+    pane->updateWithView(window->docView());
+    EXPECT_EQ(pane->identifierOfSelectedContactsView(), contactsviews::kRecipients);
+
+    // Update of a file source follows the importer: off while an import runs.
+    pane->changeSourceWithName(ContactsVCFSource);
+    EXPECT_EQ(pane->activeSourceName(), ContactsVCFSource);
+    CADataSourceContainer &importer = CADataSourceContainer::sharedDataSourceContainer();
+    importer.setAllowUpdateCache(false, ContactsVCFSource);
+    EXPECT_FALSE(pane->updateButton()->isEnabled());
+    importer.setAllowUpdateCache(true, ContactsVCFSource);
+    EXPECT_TRUE(pane->updateButton()->isEnabled());
+    pane->changeSourceWithName(pane->addressBookSource().name());
+
+    writeCard(QStringLiteral("new.vcf"), card("N:Baker;Ann;;;\r\nFN:Ann Baker\r\n"));
+    ASSERT_TRUE(lwtest::spinUntil([&] { return rows().size() == 4; }));
+    EXPECT_EQ(rows().at(1), QStringLiteral("Ann Baker"));
+}
+
+TEST_F(ContactsPaneTest, VCardsDroppedOnTheCanvasBecomeTheActiveRolesPerson)
+{
+    CADocView *canvas = window->docView();
+    const auto dropData = [&](QMimeData *data) {
+        const std::unique_ptr<QMimeData> owned(data);
+        EXPECT_NE(canvas->dragOperationForDraggingInfo(data, {50, 50}), Qt::IgnoreAction);
+        const bool made = canvas->concludeDragOperation(data, {50, 50});
+        undo().closeOpenGroups();
+        return made;
+    };
+    const QString dir2 = dir.path() + QStringLiteral("/drops");
+    QDir().mkpath(dir2);
+    const auto file = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir2 + QLatin1Char('/') + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const struct {
+        const char *what;
+        QStringList files;
+        QByteArray data;
+        bool selectSender;
+        bool applied;
+        bool refused;
+        QString first; // of the role's person afterwards
+    } cases[] = {
+        {"vCard data on the recipient", {}, kAdams, false, true, false, QStringLiteral("Zoe")},
+        {"only the first .vcf file counts",
+         {file(QStringLiteral("a.txt"), "x"), file(QStringLiteral("smith.vcf"), kSmith),
+          file(QStringLiteral("adams.vcf"), kAdams)},
+         {}, false, true, false, QStringLiteral("John")},
+        {"a sender block selected", {file(QStringLiteral("adams2.vcf"), kAdams)}, {}, true, true,
+         false, QStringLiteral("Zoe")},
+        {"unreadable card refused", {file(QStringLiteral("bad.vcf"), "not a card")}, {}, false,
+         false, true, QStringLiteral("John")},
+    };
+    for (const auto &c : cases) {
+        prompts.refusals.clear();
+        if (c.selectSender) {
+            window->ftView()->selectOnly(from);
+        } else {
+            window->ftView()->deselectAll();
+        }
+        auto *data = new QMimeData;
+        if (!c.files.isEmpty()) {
+            Pasteboard::setFileNames(data, c.files);
+        } else {
+            data->setData(Pasteboard::kPersonsType, c.data);
+        }
+        EXPECT_EQ(dropData(data), c.applied) << c.what;
+        EXPECT_EQ(!prompts.refusals.isEmpty(), c.refused) << c.what;
+        const Person *person = window->document()->currentPerson(!c.selectSender);
+        ASSERT_NE(person, nullptr) << c.what;
+        EXPECT_EQ(person->stringValue(kABFirstNameProperty), c.first) << c.what;
+    }
+    // Undo gives the sender back its former person (none).
+    undo().undo();
+    EXPECT_EQ(window->document()->currentPerson(false), nullptr);
+}
+
+TEST_F(ContactsPaneTest, TheSideCatalogMakesThePaneAsItsFirstTab)
+{
+    installContactsPane();
+    CAMainWindowController *second = openWindow();
+    CCatalogTabView *catalog = second->catalogTabView();
+    ASSERT_NE(catalog, nullptr);
+    catalog->selectTabViewWithIdentifier(QStringLiteral("contacts"));
+    ASSERT_NE(catalog->pane(QStringLiteral("contacts")), nullptr);
+    EXPECT_NE(catalog->findChild<CACatalogContactsView *>(), nullptr);
+    CCatalogTabView::registerPaneFactory(QStringLiteral("contacts"), {});
+}
