@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -453,6 +454,12 @@ void InspectorController::updateTextGroups()
         view->setVisible(shown.contains(QLatin1String(name)));
     }
     updateFieldGroups(textSheetDecider(selected));
+    // The window takes the height of the shown groups; its top-left corner stays.
+    QWidget *shownSheet = m_stack ? m_stack->currentWidget() : nullptr;
+    if (m_window && shownSheet && shownSheet->objectName() == QLatin1String("text")) {
+        m_window->layout()->activate();
+        m_window->resize(m_window->width(), m_window->sizeHint().height());
+    }
 }
 
 void InspectorController::updateBarcodeScaleLimits()

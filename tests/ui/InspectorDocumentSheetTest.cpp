@@ -426,7 +426,8 @@ TEST_F(InspectorDocumentSheetTest, SheetAsSeen)
     EXPECT_EQ(o().addressBarcodeLocation->currentIndex(), 1);
     EXPECT_EQ(o().addressUSABarcodeType->currentIndex(), 0);
     EXPECT_EQ(o().addressRefersTo->currentIndex(), 1) << "a recipient block";
-    panel->window()->resize(std::max(280, panel->window()->minimumSizeHint().width()), 600);
+    panel->window()->resize(std::max(280, panel->window()->minimumSizeHint().width()),
+                            panel->window()->height());
     settle();
     panel->window()->grab().toImage().save(QCoreApplication::applicationDirPath() +
                                            QStringLiteral("/inspector-address-group.png"));

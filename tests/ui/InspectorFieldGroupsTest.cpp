@@ -287,9 +287,13 @@ TEST_F(InspectorFieldGroupsTest, GroupsShownForEachSelection)
         {"a shape", {shape}, QStringList{"addressPanelView"} + text},
         {"nothing", {}, QStringList{"addressPanelView"} + text},
     };
+    const QPoint corner = panel->window()->pos();
     for (const auto &c : cases) {
         selectOnly(c.selection);
         EXPECT_EQ(shownGroups(), c.groups) << c.name;
+        // The window fits the groups, nothing squeezed, its top-left corner in place.
+        EXPECT_GE(panel->window()->height(), panel->window()->sizeHint().height()) << c.name;
+        EXPECT_EQ(panel->window()->pos(), corner) << c.name;
         if (c.groups.contains(QStringLiteral("textFieldsFromFileView"))) {
             EXPECT_EQ(o().titlesBox->isVisible(), c.titles) << c.name;
             EXPECT_EQ(o().fileFieldBox->isVisible(), !c.titles) << c.name;
@@ -382,7 +386,8 @@ TEST_F(InspectorFieldGroupsTest, SheetAsSeen)
     doc()->AddObject(counter, 0, false, false);
     selectOnly({counter});
     type(o().fieldCounterStart.field, QStringLiteral("1001"));
-    panel->window()->resize(std::max(300, panel->window()->minimumSizeHint().width()), 720);
+    panel->window()->resize(std::max(300, panel->window()->minimumSizeHint().width()),
+                            panel->window()->height());
     settle();
     const QImage shot = panel->window()->grab().toImage();
     shot.save(QCoreApplication::applicationDirPath() + QStringLiteral("/inspector-field-groups.png"));

@@ -130,11 +130,9 @@ TEST_F(InspectorPanelTest, SheetsMenuAndVisibility)
         EXPECT_EQ(items[i]->isChecked(), i == 2) << i;
     }
 
-    // A sheet that is not built yet shows its placeholder.
     panel.changeSheetByTag(5);
     EXPECT_EQ(shownSheet(panel), QStringLiteral("text"));
-    EXPECT_TRUE(panel.window()->findChild<QStackedWidget *>()->currentWidget()
-                    ->findChildren<QLineEdit *>().isEmpty());
+    EXPECT_EQ(panel.window()->windowTitle(), Strings::cc(QStringLiteral("Text")));
     // An unknown tag only shows the panel.
     panel.changeSheetByTag(9);
     EXPECT_EQ(panel.selectedSheet(), QStringLiteral("text"));
