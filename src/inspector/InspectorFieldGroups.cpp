@@ -342,7 +342,13 @@ void InspectorController::updateFieldGroups(CComponent *decider)
         o.titles->addItems(shown);
     }
     o.titlesChoose->setProperty("command", command ? QString::fromLatin1(command) : QString());
-    o.titlesChoose->setEnabled(command != nullptr);
+    // Without a picture library to import from, nothing answers the command.
+    o.titlesChoose->setEnabled(command &&
+                               canPerformOnMainWindow(m_mainWC, QString::fromLatin1(command)));
+    // The Aperture titles come without tool tips.
+    const bool aperture = decider && decider->isApertureTitle();
+    o.titlesChoose->setToolTip(aperture ? QString() : cc("Click to import image titles"));
+    o.titles->setToolTip(aperture ? QString() : cc("The list of imported titles"));
 }
 
 void InspectorController::chooseTitles()
