@@ -25,12 +25,14 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QStackedWidget;
 class QToolBar;
 
 namespace lw {
 
+class CComponent;
 class ColorWell;
 class IImageView;
 class IMaskCatalog;
@@ -81,6 +83,18 @@ public:
         QCheckBox *checksum = nullptr, *bearerBar = nullptr, *humanReadable = nullptr,
                   *constrain = nullptr;
         Group scale;
+        // The merge-field groups: the field kind, a contact field with its address, the
+        // counter, and the values read from a file or the titles of a photo-title field.
+        QWidget *fieldsHeaderView = nullptr, *fieldsTextView = nullptr,
+                *fieldsAddressView = nullptr, *fieldsCounterView = nullptr,
+                *fieldsFromFileView = nullptr, *fileFieldBox = nullptr, *titlesBox = nullptr;
+        QComboBox *fieldType = nullptr, *fieldAddressType = nullptr, *fieldPreferred = nullptr,
+                  *fieldRefersTo = nullptr;
+        Group fieldCounterStart, fieldCounterIncrement, fieldCounterDigits;
+        QPushButton *fileFieldChoose = nullptr, *titlesChoose = nullptr;
+        QLineEdit *fileFieldName = nullptr;
+        QLabel *fileFieldColumn = nullptr, *fileFieldQty = nullptr;
+        QListWidget *titles = nullptr;
     };
 
     // The controls the tests and the application's own sheets reach.
@@ -121,7 +135,7 @@ public:
         QComboBox *imageMergedSource = nullptr;
         QPushButton *imageMergedListChoose = nullptr;
         QList<QPushButton *> alignButtons; // in the order of alignCommandKeys()
-        // Document sheet: the document's group and the address-block group.
+        // Document sheet: the document's group; the address-block group is on the Text sheet.
         QWidget *documentView = nullptr, *addressPanelView = nullptr;
         Group docWidth, docHeight;
         QLabel *docPreview = nullptr, *docDescription = nullptr;
@@ -202,10 +216,15 @@ private:
     QWidget *buildAlignmentSheet();
     QWidget *buildDocumentSheet(); // InspectorDocumentSheet.cpp
     void updateDocumentGroup();
+    QWidget *buildTextSheet();
+    // InspectorFieldGroups.cpp: the address-block group and the merge-field groups.
+    QWidget *buildAddressPanelView(QWidget *parent);
+    QList<QWidget *> buildFieldGroups(QWidget *parent);
     void updateAddressGroup();
     void addressFieldChosen(QAction *item);
-    QWidget *buildTextSheet();
-    // Shows the barcode groups for the selection and its input type.
+    void updateFieldGroups(CComponent *decider);
+    void chooseTitles();
+    // Shows the groups the selection asks for, in their order.
     void updateTextGroups();
     // Narrows the scale field and stepper to what the selected standard barcodes allow.
     void updateBarcodeScaleLimits();

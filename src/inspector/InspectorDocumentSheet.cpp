@@ -1,6 +1,5 @@
 // The Document sheet of the properties panel: the document's size, layout preview, orientation
-// and layout name, and the address-block group (fields on or off, postal barcode, preferred
-// address, role) shown while address blocks are selected.
+// and layout name.
 #include "InspectorController.h"
 
 #include "AComponent.h"
@@ -109,10 +108,6 @@ QWidget *InspectorController::buildDocumentSheet()
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     Outlets &o = m_outlets;
-    const PanelTransforms &t = panelTransforms();
-    const ControlBindingOptions text = makeOpt(placeholdersText, t.oneOrNone);
-    const ControlBindingOptions list = makeOpt(placeholdersIndex, t.oneOrNone);
-    const ControlBindingOptions mixed = makeOpt(placeholdersNone, t.oneOrNone);
 
     // The document's group.
     o.documentView = new QWidget(page);
@@ -178,78 +173,8 @@ QWidget *InspectorController::buildDocumentSheet()
     connect(typeWatch, &KeyValueObserver::valueChanged, this,
             &InspectorController::updateDocumentGroup);
 
-    // The address-block group.
-    o.addressPanelView = new QWidget(page);
-    o.addressPanelView->setObjectName(QStringLiteral("addressPanelView"));
-    grid = new QGridLayout(o.addressPanelView);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setColumnStretch(1, 1);
-    row = 0;
-    grid->addWidget(lableFor(vm("Address Panel"), sectionLabel, o.addressPanelView), row++, 0, 1, 3);
-    o.addressOnOffFields = new QPushButton(vm("ON_OFF"), o.addressPanelView);
-    o.addressOnOffFields->setToolTip(vm("Enable or disable fields in the address panel"));
-    o.addressOnOffFields->setFocusPolicy(Qt::NoFocus);
-    o.addressOnOffFields->setMenu(new QMenu(o.addressOnOffFields));
-    // Built again as it opens: undo may have changed the modes since the selection did.
-    connect(o.addressOnOffFields->menu(), &QMenu::aboutToShow, this,
-            &InspectorController::updateAddressGroup);
-    grid->addWidget(o.addressOnOffFields, row++, 0, 1, 3);
-    auto *usaLabel = rightLabel(o.addressPanelView);
-    o.addressUSABarcodeType = new QComboBox(o.addressPanelView);
-    o.addressUSABarcodeType->setToolTip(vm("Set the postal barcode type for US addresses"));
-    grid->addWidget(usaLabel, row, 0);
-    grid->addWidget(o.addressUSABarcodeType, row++, 1, 1, 2);
-    bindTo(this, selCompKey(QStringLiteral(".usaOneCodeBarcodeType")), usaLabel,
-           lableFor(vm("US Barcode Type"), colonLabel), o.addressUSABarcodeType,
-           pairs(AComponent::usaPostalBarcodeTypes()), list);
-    o.addressShowBarcode = new QCheckBox(o.addressPanelView);
-    setLable(vm("Show postal barcode"), o.addressShowBarcode);
-    o.addressShowBarcode->setToolTip(vm("Select to show the postal barcode"));
-    o.addressBarcodeLocation = new QComboBox(o.addressPanelView);
-    o.addressBarcodeLocation->setToolTip(vm("Choose where to display the postal barcode"));
-    grid->addWidget(o.addressShowBarcode, row++, 0, 1, 3);
-    grid->addWidget(o.addressBarcodeLocation, row++, 1, 1, 2);
-    bindTo(this, selCompKey(QStringLiteral(".visibleBarcode")), nullptr, {}, o.addressShowBarcode,
-           mixed);
-    bindTo(this, selCompKey(QStringLiteral(".locationBarcode")), nullptr, {},
-           o.addressBarcodeLocation, pairs(AComponent::locationsBarcode()), list);
-    o.addressDeattacheBarcode = new QPushButton(vm("Detach Barcode"), o.addressPanelView);
-    o.addressDeattacheBarcode->setToolTip(
-        vm("Click to detach postal barcode from the address panel"));
-    o.addressDeattacheBarcode->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(o.addressDeattacheBarcode, row++, 0, 1, 3, Qt::AlignRight);
-    // The button is a command: a click detaches (the key's value goes from YES to NO).
-    connect(o.addressDeattacheBarcode, &QPushButton::clicked, this, [this] {
-        setValueForKeyPath(selCompKey(QStringLiteral(".deattacheBarcode")), false);
-    });
-    auto *preferredLabel = rightLabel(o.addressPanelView);
-    o.addressPreferred = new QComboBox(o.addressPanelView);
-    o.addressPreferred->setToolTip(
-        vm("Choose which address to display if several are available for the contact"));
-    grid->addWidget(preferredLabel, row, 0);
-    grid->addWidget(o.addressPreferred, row++, 1, 1, 2);
-    bindTo(this, selCompKey(QStringLiteral(".preferredAddress")), preferredLabel,
-           lableFor(vm("Preferred Address"), colonLabel), o.addressPreferred,
-           pairs(AComponent::preferredAddresses()), list);
-    auto *refersLabel = rightLabel(o.addressPanelView);
-    o.addressRefersTo = new QComboBox(o.addressPanelView);
-    o.addressRefersTo->setToolTip(
-        vm("Choose between the return or delivery address for a field or panel"));
-    grid->addWidget(refersLabel, row, 0);
-    grid->addWidget(o.addressRefersTo, row++, 1, 1, 2);
-    bindTo(this, selCompKey(QStringLiteral(".addressRefersTo")), refersLabel,
-           lableFor(vm("Refers to"), colonLabel), o.addressRefersTo,
-           pairs(AComponent::addressRefersTos()), list);
-    layout->addWidget(o.addressPanelView);
     layout->addStretch(1);
-    if (ControlBinding *b = ControlBinding::of(o.addressShowBarcode)) {
-        connect(b, &ControlBinding::refreshed, this, &InspectorController::updateAddressGroup);
-    }
-    auto *selectionWatch = new KeyValueObserver(this, selCompKey(), page);
-    connect(selectionWatch, &KeyValueObserver::valueChanged, this,
-            &InspectorController::updateAddressGroup);
     updateDocumentGroup();
-    updateAddressGroup();
     return page;
 }
 
@@ -262,61 +187,6 @@ void InspectorController::updateDocumentGroup()
     const MainDocumentInfo info = mainDocumentInfo(m_mainWC);
     o.docDescription->setText(info.layoutID);
     o.docPreview->setPixmap(layoutPreview(info.layout.get(), o.docPreview->size()));
-}
-
-void InspectorController::updateAddressGroup()
-{
-    Outlets &o = m_outlets;
-    if (!o.addressPanelView) {
-        return;
-    }
-    const QList<CComponent *> selected = selectedWrappers(m_mainWC);
-    bool blocks = false;
-    bool detachable = false;
-    for (CComponent *w : selected) {
-        auto *app = qobject_cast<AComponent *>(w);
-        blocks = blocks || (app && app->modeForTextCategory(1).isValid());
-        detachable = detachable || (app && app->deattacheBarcode().isValid());
-    }
-    o.addressPanelView->setVisible(blocks);
-    o.addressDeattacheBarcode->setEnabled(detachable);
-    o.addressOnOffFields->setEnabled(blocks);
-    QMenu *menu = o.addressOnOffFields->menu();
-    // The chosen item may still be delivering its signal: its menu lets it go later.
-    for (QAction *old : menu->actions()) {
-        menu->removeAction(old);
-        old->deleteLater();
-    }
-    for (const AddressFieldItem &item : addressFieldMenu(selected)) {
-        QAction *a = menu->addAction(item.title);
-        a->setData(QVariantList{item.category, item.state});
-        a->setCheckable(true);
-        a->setChecked(item.state == 1);
-        if (item.state == -1) {
-            a->setText(QStringLiteral("\u2013 ") + item.title); // mixed: a dash before the title
-            a->setChecked(false);
-        }
-        connect(a, &QAction::triggered, this, [this, a] { addressFieldChosen(a); });
-    }
-}
-
-void InspectorController::addressFieldChosen(QAction *item)
-{
-    const QVariantList data = item ? item->data().toList() : QVariantList();
-    if (data.size() != 2) {
-        return;
-    }
-    // One undo step for every selected block.
-    if (m_undo) {
-        m_undo->beginUndoGrouping();
-    }
-    toggleAddressField(selectedWrappers(m_mainWC), data[0].toInt(), data[1].toInt());
-    if (m_undo) {
-        m_undo->endUndoGrouping();
-    }
-    setNeedsRefresh();
-    QMetaObject::invokeMethod(this, &InspectorController::updateAddressGroup,
-                              Qt::QueuedConnection);
 }
 
 } // namespace lw

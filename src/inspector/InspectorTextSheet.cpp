@@ -1,6 +1,7 @@
 // The Text sheet of the properties panel: text format, spacing, capitalisation and wrapping of
 // the selected texts, and the barcode group (type, input, value typed live, data file, counter,
-// options, scale).
+// options, scale). The groups shown follow the selection (PanelArrangement); the address-block
+// and merge-field groups are built in InspectorFieldGroups.cpp.
 
 #include "InspectorController.h"
 
@@ -19,6 +20,7 @@
 #include "KeyValueMarker.h"
 #include "KeyValueObserver.h"
 #include "LabelBuilder.h"
+#include "PanelArrangement.h"
 #include "PanelControls.h"
 #include "Strings.h"
 
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -401,6 +404,15 @@ QWidget *InspectorController::buildTextSheet()
         connect(b, &ControlBinding::refreshed, this,
                 &InspectorController::updateBarcodeScaleLimits);
     }
+    // The groups top to bottom as the selection may ask for them; the text format last.
+    QList<QWidget *> order{buildAddressPanelView(page)};
+    order += buildFieldGroups(page);
+    order += {o.barcodeHeadView, o.barcodeValueView, o.barcodeFileView, o.barcodeCounterView,
+              o.barcodeTailView, o.formatView};
+    for (QWidget *group : order) {
+        layout->removeWidget(group);
+        layout->addWidget(group);
+    }
     layout->addStretch(1);
 
     // The barcode groups follow the selection and its input type.
@@ -419,25 +431,35 @@ QWidget *InspectorController::buildTextSheet()
 void InspectorController::updateTextGroups()
 {
     TextOutlets &o = m_outlets.text;
-    if (!o.barcodeHeadView) {
+    if (!o.barcodeHeadView || !o.fieldsHeaderView) {
         return;
     }
-    bool barcodes = false;
-    QSet<int> inputs;
-    if (IArrayController *controller = selectionController(m_mainWC)) {
-        for (CComponent *c : controller->selectedObjects()) {
-            const QVariant input = c->barcodeInputType();
-            if (input.isValid()) {
-                barcodes = true;
-                inputs.insert(input.toInt());
-            }
-        }
+    const QList<CComponent *> selected = selectedWrappers(m_mainWC);
+    const QStringList shown = panelGroups(QStringLiteral("text"), {}, selected);
+    const std::pair<QWidget *, const char *> groups[] = {
+        {m_outlets.addressPanelView, "addressPanelView"},
+        {o.fieldsHeaderView, "textFieldsHeaderView"},
+        {o.fieldsTextView, "textFieldsTextView"},
+        {o.fieldsAddressView, "textFieldsAddressView"},
+        {o.fieldsCounterView, "textFieldsCounterView"},
+        {o.fieldsFromFileView, "textFieldsFromFileView"},
+        {o.barcodeHeadView, "barcodeHeadView"},
+        {o.barcodeValueView, "barcodeValueView"},
+        {o.barcodeFileView, "barcodeFileView"},
+        {o.barcodeCounterView, "barcodeCounterView"},
+        {o.barcodeTailView, "barcodeTailView"},
+        {o.formatView, "textView"},
+    };
+    for (const auto &[view, name] : groups) {
+        view->setVisible(shown.contains(QLatin1String(name)));
     }
-    o.barcodeHeadView->setVisible(barcodes);
-    o.barcodeTailView->setVisible(barcodes);
-    o.barcodeValueView->setVisible(barcodes && inputs.contains(Barcode::InputValue));
-    o.barcodeFileView->setVisible(barcodes && inputs.contains(Barcode::InputFile));
-    o.barcodeCounterView->setVisible(barcodes && inputs.contains(Barcode::InputCounter));
+    updateFieldGroups(textSheetDecider(selected));
+    // The window takes the height of the shown groups; its top-left corner stays.
+    QWidget *shownSheet = m_stack ? m_stack->currentWidget() : nullptr;
+    if (m_window && shownSheet && shownSheet->objectName() == QLatin1String("text")) {
+        m_window->layout()->activate();
+        m_window->resize(m_window->width(), m_window->sizeHint().height());
+    }
 }
 
 void InspectorController::updateBarcodeScaleLimits()

@@ -187,6 +187,12 @@ void performOnMainWindow(KeyValue *mainWC, const QString &selector)
     }
 }
 
+bool canPerformOnMainWindow(KeyValue *mainWC, const QString &selector)
+{
+    auto *window = qobject_cast<CCMainWindowController *>(mainWC);
+    return window && window->router()->targetFor(selector);
+}
+
 QWidget *mainWindowWidget(KeyValue *mainWC)
 {
     auto *window = qobject_cast<CCMainWindowController *>(mainWC);

@@ -64,6 +64,8 @@ struct MainDocumentInfo {
 MainDocumentInfo mainDocumentInfo(KeyValue *mainWC);
 
 void performOnMainWindow(KeyValue *mainWC, const QString &selector);
+// Whether something in the main window's action chain handles the selector.
+bool canPerformOnMainWindow(KeyValue *mainWC, const QString &selector);
 QWidget *mainWindowWidget(KeyValue *mainWC);
 
 } // namespace lw

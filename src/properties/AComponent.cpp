@@ -345,6 +345,61 @@ void AComponent::setDeattacheBarcode(const QVariant &value)
                   QStringLiteral("SET_BARCODE_LOCATION"), true);
 }
 
+void AComponent::setCompCapitalization(const QVariant &value)
+{
+    CFTAAddressPanel *block = addressBlock();
+    if (!block) {
+        CComponent::setCompCapitalization(value);
+        return;
+    }
+    if (!usable(value)) {
+        return;
+    }
+    UndoManager *um = undoManager();
+    // The markers bracket the fields' own steps, so undo and redo re-lay the block out after
+    // the fields have their old or new capitalisation.
+    const auto marker = [this, um] {
+        if (um) {
+            um->registerUndo(this, [guard = QPointer<AComponent>(this)] {
+                if (guard) {
+                    guard->setCompCapitalization(0);
+                }
+            });
+        }
+    };
+    // Undone or redone, each marker registers only its own inverse (two would double the
+    // markers at every round).
+    const bool replaying = um && (um->isUndoing() || um->isRedoing());
+    willChangeValueForKey(QStringLiteral("compCapitalization"));
+    marker();
+    if (!replaying) {
+        // Each field keeps its own old value, so undo gives a mixed block back as it was.
+        std::vector<CFTText *> members;
+        block->initEnumerator();
+        while (CFTText *member = block->getNextAddressComponent()) {
+            members.push_back(member);
+        }
+        for (CFTText *member : members) {
+            if (!member->canSetTextCapitalization()) {
+                continue;
+            }
+            CComponent *wrapper = CComponent::componentWithFTComponent(member);
+            if (wrapper) {
+                wrapper->setDocument(document());
+                wrapper->setTextCapitalization(value.toInt());
+            }
+        }
+    }
+    block->setNeedAutoExpand(true);
+    block->updateFormat();
+    if (!replaying) {
+        marker();
+    }
+    redraw();
+    nameVm(QStringLiteral("CHANGE_CAPITALIZATION"));
+    didChangeValueForKey(QStringLiteral("compCapitalization"));
+}
+
 void AComponent::setPreferredAddress(const QVariant &value)
 {
     runAppPattern(QStringLiteral("preferredAddress"), value, [this, type = value.toInt()] {
@@ -409,6 +464,21 @@ void AComponent::setUsaOneCodeBarcodeType(const QVariant &value)
     redraw();
 }
 
+namespace {
+
+// Keeps a replaced object's selection on its replacement, and back on undo.
+void swapSelected(CCDocument *doc, CFTComponent *from, CFTComponent *to)
+{
+    if (CComponentHost *host = CComponentHost::hostForDocument(doc)) {
+        host->replaceSelectedObject(from, to);
+    }
+    if (doc) {
+        doc->undoManager().registerUndo(doc, [doc, from, to] { swapSelected(doc, to, from); });
+    }
+}
+
+} // namespace
+
 void AComponent::changeTextCategory(int category)
 {
     auto *doc = dynamic_cast<CADocument *>(document());
@@ -423,6 +493,7 @@ void AComponent::changeTextCategory(int category)
     CFTComponent *target = doc->setTextCategory(category, c);
     if (target && target != c) {
         setftComponent(target);
+        swapSelected(document(), c, target);
     }
     didChangeValueForKey(key);
 }

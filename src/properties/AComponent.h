@@ -68,6 +68,11 @@ public:
     QVariant textFieldAddressFieldType() const;
     void setTextFieldAddressFieldType(const QVariant &value);
 
+    // For an address block: every field that can be capitalised gets the capitalisation (a
+    // step of its own each) between two marker steps that re-lay the block out on undo and
+    // redo; the group is named "CHANGE_CAPITALIZATION". Other objects: as CComponent.
+    void setCompCapitalization(const QVariant &value) override;
+
     // The working method behind the barcode keys: shows or hides the block's postal barcode at
     // a location, or (location 2) takes it out as an object of its own. Names nothing.
     void setBarcode(bool shown, int location);

@@ -314,7 +314,8 @@ public:
     QVariant textCapitalization() const;
     void setTextCapitalization(const QVariant &value);
     QVariant compCapitalization() const;
-    void setCompCapitalization(const QVariant &value);
+    // Virtual: an address block's wrapper capitalises the block's fields one by one.
+    virtual void setCompCapitalization(const QVariant &value);
     QVariant textUppercase() const;
     void setTextUppercase(const QVariant &value);
     QVariant textLowercase() const;

@@ -39,6 +39,14 @@ public:
         return false;
     }
 
+    // An object the document replaced by another (a text made a counter) stays selected as
+    // its replacement; nothing when `from` is not selected.
+    virtual void replaceSelectedObject(CFTComponent *from, CFTComponent *to)
+    {
+        (void)from;
+        (void)to;
+    }
+
     // The host of the document's window, or null. One host per document; registering null
     // removes it. Main thread only.
     static CComponentHost *hostForDocument(const CCDocument *document);

@@ -564,11 +564,14 @@ void CComponent::setCompCapitalization(const QVariant &value)
             });
         }
     };
+    // Undone or redone, each marker registers only its own inverse (two would double the
+    // markers at every round).
+    const bool replaying = um && (um->isUndoing() || um->isRedoing());
     bracket();
-    if (!um || !(um->isUndoing() || um->isRedoing())) {
+    if (!replaying) {
         setTextCapitalization(intOf(value));
+        bracket();
     }
-    bracket();
     redraw();
     nameStep(QStringLiteral("Change Capitalization"));
     didChangeValueForKey(QStringLiteral("compCapitalization"));

@@ -47,11 +47,10 @@ Decider deciderOf(const CComponent *wrapper)
 
 QStringList textGroups(const QList<CComponent *> &selected)
 {
-    for (auto it = selected.crbegin(); it != selected.crend(); ++it) {
-        const CComponent *wrapper = *it;
+    if (const CComponent *wrapper = textSheetDecider(selected)) {
         switch (deciderOf(wrapper)) {
         case Decider::None:
-            continue;
+            break;
         case Decider::Barcode: {
             const auto *code = dynamic_cast<const CFTBarCode *>(wrapper->ftComponent());
             QStringList groups{QStringLiteral("barcodeHeadView")};
@@ -91,6 +90,16 @@ QStringList textGroups(const QList<CComponent *> &selected)
 }
 
 } // namespace
+
+CComponent *textSheetDecider(const QList<CComponent *> &selected)
+{
+    for (auto it = selected.crbegin(); it != selected.crend(); ++it) {
+        if (deciderOf(*it) != Decider::None) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
 
 QStringList panelGroups(const QString &sheet, const QVariant &fillingType,
                         const QList<CComponent *> &selected)

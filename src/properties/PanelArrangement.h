@@ -17,6 +17,10 @@ class CComponent;
 QStringList panelGroups(const QString &sheet, const QVariant &fillingType,
                         const QList<CComponent *> &selected);
 
+// The object whose kind chooses the Text sheet's groups: the last selected barcode, address
+// block, data-file, counter or photo-title field or address text; null when there is none.
+CComponent *textSheetDecider(const QList<CComponent *> &selected);
+
 struct AddressFieldItem {
     int category = 0;
     QString title;

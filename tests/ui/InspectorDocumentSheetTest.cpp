@@ -1,5 +1,6 @@
-// The Document sheet on a real document window: the address block's field menu, its postal
-// barcode shown, moved and detached, the groups each sheet shows, and the field kinds of texts.
+// The Document sheet on a real document window, and the address-block group of the Text sheet:
+// the block's field menu, its postal barcode shown, moved and detached, the groups each sheet
+// shows, and the field kinds of texts.
 #include "CommandsTestSupport.h"
 
 #include "AComponent.h"
@@ -45,7 +46,8 @@ protected:
         panel = std::make_unique<InspectorController>();
         panel->window();
         panel->setMainWindowController(window.get(), &undo());
-        panel->changeSheet(QStringLiteral("document"));
+        // The address-block group is on the Text sheet.
+        panel->changeSheet(QStringLiteral("text"));
         settle();
     }
     void TearDown() override
@@ -187,9 +189,10 @@ TEST_F(InspectorDocumentSheetTest, FieldMenuStatesAndOneStepToggles)
     EXPECT_EQ(a->getMode(textCategoryCompany), 2);
     EXPECT_EQ(b->getMode(textCategoryCompany), 0);
 
-    // Nothing selected: the group goes and the menu is off.
+    // Nothing selected: the group stays with the text group, its menu off.
     selectOnly({});
-    EXPECT_FALSE(o().addressPanelView->isVisible());
+    EXPECT_TRUE(o().addressPanelView->isVisible());
+    EXPECT_FALSE(o().addressOnOffFields->isEnabled());
 }
 
 TEST_F(InspectorDocumentSheetTest, PostalBarcodeShownMovedAndHiddenEachOneStep)
@@ -418,14 +421,20 @@ TEST_F(InspectorDocumentSheetTest, SheetAsSeen)
     wrap(b)->setValue(QStringLiteral("visibleBarcode"), true);
     endStep();
     selectOnly({b});
-    panel->window()->resize(std::max(280, panel->window()->minimumSizeHint().width()), 600);
-    settle();
-    ASSERT_EQ(panel->selectedSheet(), QStringLiteral("document"));
-    EXPECT_TRUE(o().documentView->isVisible());
+    ASSERT_EQ(panel->selectedSheet(), QStringLiteral("text"));
     EXPECT_TRUE(o().addressPanelView->isVisible());
     EXPECT_EQ(o().addressBarcodeLocation->currentIndex(), 1);
     EXPECT_EQ(o().addressUSABarcodeType->currentIndex(), 0);
     EXPECT_EQ(o().addressRefersTo->currentIndex(), 1) << "a recipient block";
+    panel->window()->resize(std::max(280, panel->window()->minimumSizeHint().width()),
+                            panel->window()->height());
+    settle();
+    panel->window()->grab().toImage().save(QCoreApplication::applicationDirPath() +
+                                           QStringLiteral("/inspector-address-group.png"));
+    panel->changeSheet(QStringLiteral("document"));
+    settle();
+    EXPECT_TRUE(o().documentView->isVisible());
+    EXPECT_FALSE(o().addressPanelView->isVisible()) << "not on the Document sheet";
     EXPECT_FALSE(o().docPreview->pixmap().isNull());
 
     const QImage shot = panel->window()->grab().toImage();

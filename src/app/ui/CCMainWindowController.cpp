@@ -377,6 +377,16 @@ bool CCMainWindowController::insertObject(CFTComponent *object)
     return object && objects && objects->insertObject(object, false, nullptr);
 }
 
+void CCMainWindowController::replaceSelectedObject(CFTComponent *from, CFTComponent *to)
+{
+    if (!m_ftView || !from || !to || !m_ftView->isSelected(from)) {
+        return;
+    }
+    m_ftView->deselect(from);
+    m_ftView->select(to);
+    selectionChanged();
+}
+
 bool CCMainWindowController::applyToEditedText(const QString &key, const QVariant &value)
 {
     FormatCommands *format = commandSet<FormatCommands>();

@@ -98,6 +98,7 @@ public:
     bool sendAction(const QString &selector) override;
     bool insertObject(CFTComponent *object) override;
     bool applyToEditedText(const QString &key, const QVariant &value) override;
+    void replaceSelectedObject(CFTComponent *from, CFTComponent *to) override;
 
     // Title ----------------------------------------------------------------------------------------
     // The file's name without its extension, or "Untitled" (numbered from the second one).
