@@ -17,27 +17,28 @@ d = plistlib.load(open(sys.argv[1], "rb"))
 d.update({"FTShowClipartPanel": True, "CVImportMediaItemId": "clipart", "CVClipartViewItemId": "clipart"})
 plistlib.dump(d, open(sys.argv[1], "wb"))' "$work/home/.config/Labelwright/Defaults.plist"
 
-# The grid's panel colour (214, 221, 229): its bounding box on the screenshot.
+# The grid's panel colour (214, 221, 229): the grid's left edge and its top margin, the first
+# row that is mostly that colour.
 cat > "$work/grid.py" <<'PY'
 import subprocess, sys
 w, h = map(int, subprocess.check_output(["identify", "-format", "%w %h", sys.argv[1]]).split())
 raw = subprocess.check_output(["convert", sys.argv[1], "-depth", "8", "rgb:-"])
-xs, ys = [], []
-for y in range(0, h, 2):
-    for x in range(0, w // 2, 2):
-        i = 3 * (y * w + x)
-        if abs(raw[i] - 214) < 4 and abs(raw[i + 1] - 221) < 4 and abs(raw[i + 2] - 229) < 4:
-            xs.append(x); ys.append(y)
-if not xs:
-    sys.exit("no picture grid on screen")
-print(min(xs), min(ys), max(xs), max(ys))
+def grid(x, y):
+    i = 3 * (y * w + x)
+    return abs(raw[i] - 214) < 4 and abs(raw[i + 1] - 221) < 4 and abs(raw[i + 2] - 229) < 4
+for y in range(h):
+    xs = [x for x in range(w // 2) if grid(x, y)]
+    if len(xs) > 100:
+        print(min(xs), y)
+        sys.exit(0)
+sys.exit("no picture grid on screen")
 PY
 
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-clipart-\$1.png"; }
 shot 1-opened
-read gl gt gr gb < <(python3 "$work/grid.py" "$out/e2e-clipart-1-opened.png")
+read gl gt < <(python3 "$work/grid.py" "$out/e2e-clipart-1-opened.png")
 # The search field lies just above the grid.
 xdotool mousemove --sync \$((gl + 60)) \$((gt - 16)) click 1
 sleep 0.5

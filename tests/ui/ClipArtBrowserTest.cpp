@@ -1,7 +1,11 @@
 // The clip-art browser: the picture grid's columns at the widths that matter, a keyword search
 // whose results load their thumbnails off the GUI thread and show, the pop-up's panes and the
 // actions a click sends.
+#include "ClipboardTestSupport.h"
+
 #include "CAEnvironment.h"
+#include "CCatalogTabView.h"
+#include "CFTFilledBasicShape.h"
 #include "CCPictBrowserView.h"
 #include "CCPictCatalog.h"
 #include "CCSearchField.h"
@@ -14,6 +18,7 @@
 #include <QTest>
 
 using namespace lw;
+using cliptest::ClipboardFixture;
 
 namespace {
 
@@ -126,3 +131,52 @@ TEST(ClipArtBrowser, PanesOfThePopup)
 }
 
 } // namespace
+
+// The pane in a document window: a click on a found picture puts it on the label, a click on a
+// smart shape turns the selected rectangle into that shape.
+class ClipArtPaneInWindow : public ClipboardFixture
+{
+protected:
+    CCPictBrowserView *openPane()
+    {
+        window->catalogTabView()->selectTabViewWithIdentifier(QStringLiteral("clipart"));
+        return window->catalogTabView()->findChild<CCPictBrowserView *>();
+    }
+    void clickCell(CCPictCatalog *grid, int index)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->viewportRect(index).center().toPoint());
+        undo().closeOpenGroups();
+    }
+};
+
+TEST_F(ClipArtPaneInWindow, ClicksPutPicturesAndShapesOnTheLabel)
+{
+    CAEnvironment::setClipartViewItemId(QStringLiteral("clipart"));
+    CCPictBrowserView *pane = openPane();
+    ASSERT_NE(pane, nullptr);
+    pane->resize(260, 400);
+    pane->searchText(QStringLiteral("bird"));
+    CCPictCatalog *grid = pane->pictCatalog();
+    ASSERT_GT(grid->imagesCount(), 0);
+    const auto before = objects().size();
+    clickCell(grid, 0);
+    ASSERT_EQ(objects().size(), before + 1);
+    EXPECT_NE(dynamic_cast<CFTPicture *>(objects().back()), nullptr);
+
+    CFTFilledBasicShape *box = addBox(20, 20, 60, 40, Qt::green);
+    window->ftView()->selectOnly(box);
+    pane->selectCategoryPopupWithIdentifier(QStringLiteral("smart shapes"));
+    int star = -1;
+    for (int i = 0; i < grid->imagesCount(); ++i) {
+        if (grid->picture(i).hint == QLatin1String("5-Point Star")) {
+            star = i;
+        }
+    }
+    ASSERT_GE(star, 0);
+    grid->scrollToIndex(star);
+    clickCell(grid, star);
+    EXPECT_EQ(int(box->getType()), 30);
+    EXPECT_EQ(objects().size(), before + 2) << "the shape was replaced, not added";
+}
+

@@ -19,6 +19,7 @@
 #include "Strings.h"
 
 #include <QDebug>
+#include <QDir>
 #include "UndoManager.h"
 
 #include <QFileInfo>
@@ -107,11 +108,21 @@ void PictureCommands::replaceOrInsertCatalogImage(const QString &name)
     if (name.isEmpty() || !view) {
         return;
     }
-    // A catalog picture: a file outside the clip art, else a clip-art name.
-    const CDDPictureImagePtr image =
-        name.startsWith(CDDPicture::kPrefixFile)
-            ? imageOfFile(name.mid(CDDPicture::kPrefixFile.size()))
-            : CDDPictureImage::fromImage(CCEnvironment::loadFullSizedImage(name));
+    // A catalog picture: a file outside the clip art, else a name inside the clip-art folder
+    // (its PDF kept as vector graphics); a name leading out of the folder loads nothing.
+    CDDPictureImagePtr image;
+    if (name.startsWith(CDDPicture::kPrefixFile)) {
+        image = imageOfFile(name.mid(CDDPicture::kPrefixFile.size()));
+    } else {
+        const QString folder = QDir::cleanPath(CCEnvironment::clipArtPath());
+        const QString path = QDir::cleanPath(QDir(folder).filePath(name));
+        if (!folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'))) {
+            image = imageOfFile(path);
+        }
+        if (!image || !image->isValid()) {
+            image = CDDPictureImage::fromImage(CCEnvironment::loadFullSizedImage(name));
+        }
+    }
     if (!image || !image->isValid()) {
         qWarning().noquote() << QStringLiteral("No ClipArt image reference '%1' found").arg(name);
         return;

@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -232,7 +233,7 @@ void CCPictBrowserView::chooseClipArtCategory()
     }
     const QString name = m_categories.at(index).value(QStringLiteral("catName")).toString();
     m_pictCatalog->changeBySearch(m_collection->categoryItems(name), CCEnvironment::clipArtPath());
-    m_pictCatalog->scrollToIndex(0);
+    m_pictCatalog->verticalScrollBar()->setValue(0);
     UserDefaults::shared().setInteger(kCategoryIndexKey, index);
     m_pictCatalog->setAction(QStringLiteral("replaceImage:"));
 }
@@ -263,7 +264,7 @@ void CCPictBrowserView::searchText(const QString &text)
             m_categoryPopup->setCurrentIndex(m_categoryPopup->count() - 1);
         }
         m_pictCatalog->setAction(QStringLiteral("replaceImage:"));
-        m_pictCatalog->scrollToIndex(0);
+        m_pictCatalog->verticalScrollBar()->setValue(0);
     }
     m_searchTextField->setFocus();
     m_searchString = text;

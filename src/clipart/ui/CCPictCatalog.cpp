@@ -5,6 +5,7 @@
 #include "Pasteboard.h"
 
 #include <QBuffer>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QUrl>
+
+#include <cmath>
 
 namespace lw {
 
@@ -253,9 +256,9 @@ QMimeData *CCPictCatalog::mimeDataForCells(const std::vector<int> &indexes)
     }
     const Picture &picture = m_pictures.at(indexes.front());
     auto *data = new QMimeData;
-    if (picture.reference.startsWith(kPrefixFile)) {
-        data->setUrls({QUrl::fromLocalFile(picture.path)});
-    } else {
+    // The file itself, so the drop keeps a PDF as vector graphics; the catalog name beside it.
+    data->setUrls({QUrl::fromLocalFile(picture.path)});
+    if (!picture.reference.startsWith(kPrefixFile)) {
         data->setData(Pasteboard::kNamedImageType, picture.reference.toUtf8());
     }
     // A bitmap form too, so that any image drop target takes it.

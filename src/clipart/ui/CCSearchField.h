@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 class QAction;
+class QMenu;
 
 namespace lw {
 
