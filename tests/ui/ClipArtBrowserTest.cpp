@@ -4,6 +4,7 @@
 #include "ClipboardTestSupport.h"
 
 #include "CAEnvironment.h"
+#include "CCEnvironment.h"
 #include "CCatalogTabView.h"
 #include "CFTFilledBasicShape.h"
 #include "CCPictBrowserView.h"
@@ -14,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace lw;
 using cliptest::ClipboardFixture;
@@ -91,6 +95,44 @@ TEST(ClipArtBrowser, SearchingBirdShowsThePictures)
               grid->picture(0).name);
 }
 
+TEST(ClipArtBrowser, InternetModeOpensTheBrowserOnTheEscapedWords)
+{
+    std::vector<QUrl> opened;
+    CCEnvironment::setUrlOpener([&](const QUrl &url) {
+        opened.push_back(url);
+        return true;
+    });
+    CCEnvironment::setImageSearchAlertPresenter([](const ImageSearchAlert &) { return false; });
+    CCPictBrowserView view(std::make_unique<ClipArtCollection>());
+    CCSearchField *field = view.searchField();
+    field->setText(QStringLiteral("bird & cage?#"));
+    field->switchToInternet(); // switching searches at once in the new mode
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded),
+              QStringLiteral("bird & cage?#"));
+    EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue(QStringLiteral("tbm")), QStringLiteral("isch"));
+    // Then back to the collection, which searched the same words there.
+    EXPECT_EQ(field->mode(), CCSearchField::Mode::Collection);
+    EXPECT_EQ(view.getCategoryPopup()->currentIndex(), view.getCategoryPopup()->count() - 1);
+    // Choosing the mode already chosen sends nothing.
+    field->switchToCollection();
+    EXPECT_EQ(opened.size(), 1u);
+    CCEnvironment::setUrlOpener({});
+    CCEnvironment::setImageSearchAlertPresenter({});
+}
+
+TEST(ClipArtBrowser, ProgressValueWrapsAtItsMaximum)
+{
+    CCSearchField field;
+    const struct {
+        double set, got;
+    } cases[] = {{5, 5}, {99.5, 99.5}, {100, 0}, {0, 0}};
+    for (const auto &c : cases) {
+        field.setDoubleValue(c.set);
+        EXPECT_EQ(field.doubleValue(), c.got) << c.set;
+    }
+}
+
 TEST(ClipArtBrowser, PanesOfThePopup)
 {
     CAEnvironment::setClipartViewItemId(QStringLiteral("clipart"));
@@ -142,6 +184,21 @@ protected:
         window->catalogTabView()->selectTabViewWithIdentifier(QStringLiteral("clipart"));
         return window->catalogTabView()->findChild<CCPictBrowserView *>();
     }
+    // Drops what a drag of the cell carries on the page point, as the drag would.
+    bool dropCell(CCPictCatalog *grid, int index, const QPointF &page)
+    {
+        std::unique_ptr<QMimeData> data(grid->dragData(index));
+        if (!data) {
+            return false;
+        }
+        const QPoint at = window->docView()->widgetPointForPagePoint(page).toPoint();
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->docView(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->docView(), &drop);
+        undo().closeOpenGroups();
+        return drop.isAccepted();
+    }
     void clickCell(CCPictCatalog *grid, int index)
     {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
@@ -178,5 +235,42 @@ TEST_F(ClipArtPaneInWindow, ClicksPutPicturesAndShapesOnTheLabel)
     clickCell(grid, star);
     EXPECT_EQ(int(box->getType()), 30);
     EXPECT_EQ(objects().size(), before + 2) << "the shape was replaced, not added";
+}
+
+TEST_F(ClipArtPaneInWindow, DragsCarryPicturesAndSmartShapes)
+{
+    CAEnvironment::setClipartViewItemId(QStringLiteral("vignetta"));
+    CCPictBrowserView *pane = openPane();
+    ASSERT_NE(pane, nullptr);
+    CCPictCatalog *grid = pane->pictCatalog();
+    int fragile = -1;
+    for (int i = 0; i < grid->imagesCount(); ++i) {
+        if (grid->picture(i).hint == QLatin1String("Fragile")) {
+            fragile = i;
+        }
+    }
+    ASSERT_GE(fragile, 0);
+    ASSERT_TRUE(dropCell(grid, fragile, {100, 100}));
+    ASSERT_EQ(objects().size(), 1u);
+    auto *label = dynamic_cast<CFTPicture *>(objects().front());
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->pictureImage() && label->pictureImage()->isPdf()) << "kept as vector art";
+
+    pane->selectCategoryPopupWithIdentifier(QStringLiteral("smart shapes"));
+    int star = -1;
+    for (int i = 0; i < grid->imagesCount(); ++i) {
+        if (grid->picture(i).hint == QLatin1String("8-Point Star")) {
+            star = i;
+        }
+    }
+    ASSERT_GE(star, 0);
+    ASSERT_TRUE(dropCell(grid, star, {200, 120}));
+    ASSERT_EQ(objects().size(), 2u);
+    auto *shape = dynamic_cast<CFTFilledBasicShape *>(objects().back());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(int(shape->getType()), 31);
+    // Centred on the drop point.
+    EXPECT_NEAR(shape->GetNSBoundRect().center().x(), 200, 1.0);
+    EXPECT_NEAR(shape->GetNSBoundRect().center().y(), 120, 1.0);
 }
 

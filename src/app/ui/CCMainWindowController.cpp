@@ -6,6 +6,9 @@
 #include "CADocument.h"
 #include "CAEnvironment.h"
 #include "CCatalogTabView.h"
+#include "FTModelHelpers.h"
+#include "CFTFilledBasicShape.h"
+#include "ArrangeGeometry.h"
 #include "CCPictBrowserView.h"
 #include "CComponent.h"
 #include "CCDocScrollView.h"
@@ -203,6 +206,8 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
             if (m_router) {
                 m_router->perform(&action);
             }
+        }, [this](const QString &shapeName) {
+            return smartShapeData(shapeName);
         });
     });
 
@@ -928,6 +933,23 @@ CCMainWindowController::validationFor(const QString &action, int tag, const QStr
         return result;
     }
     return MainWindowMenuValidation::validate(action, tag, title, menuValidationState());
+}
+
+QByteArray CCMainWindowController::smartShapeData(const QString &shapeName) const
+{
+    CFTCoreView *view = ftView();
+    CFTCoreDoc *doc = ftDocument();
+    if (shapeName.isEmpty() || !view || !doc || !m_document) {
+        return {};
+    }
+    // Styled like the window's new shapes, at the size the Insert menu gives that shape.
+    const compType type = compType(componentTypeByFileName(shapeName));
+    const QSizeF size = ArrangeGeometry::shapeSize(type, view->getDocumentSizeY());
+    auto shape = std::make_unique<CFTFilledBasicShape>(0.0, 0.0, size.width(), size.height(),
+                                                       &doc->mDefComponentBox);
+    shape->setType(type);
+    CFTComponent::ComponentList list{shape.get()};
+    return m_document->documentDataForComponents(&list);
 }
 
 } // namespace lw

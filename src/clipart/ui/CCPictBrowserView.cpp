@@ -276,7 +276,8 @@ void CCPictBrowserView::searchInternet(const QString &text)
 {
     // The environment percent-escapes the text into the search address.
     CCEnvironment::gotoGoogleImageSearch(text);
-    m_searchTextField->switchToCollectionQuietly();
+    // Back to the collection, which searches the same text there.
+    m_searchTextField->switchToCollection();
 }
 
 void CCPictBrowserView::pictureClicked(int index)
@@ -293,13 +294,23 @@ void CCPictBrowserView::pictureClicked(int index)
     }
 }
 
-ClipArtPane::ClipArtPane(CCPictBrowserView::ActionSender sender) : m_sender(std::move(sender)) {}
+void CCPictBrowserView::setShapeDataMaker(ShapeDataMaker maker)
+{
+    m_pictCatalog->setShapeDataMaker(std::move(maker));
+}
+
+ClipArtPane::ClipArtPane(CCPictBrowserView::ActionSender sender,
+                         CCPictBrowserView::ShapeDataMaker maker)
+    : m_sender(std::move(sender)), m_maker(std::move(maker))
+{
+}
 
 QWidget *ClipArtPane::view()
 {
     if (!m_view) {
         m_view = new CCPictBrowserView(std::make_unique<ClipArtCollection>());
         m_view->setActionSender(m_sender);
+        m_view->setShapeDataMaker(m_maker);
     }
     return m_view;
 }

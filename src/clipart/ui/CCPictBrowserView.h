@@ -30,12 +30,15 @@ class CCPictBrowserView : public QWidget
 public:
     // Sends a grid action with the picture's name as represented object.
     using ActionSender = std::function<void(const QString &selector, const QVariant &object)>;
+    // The document data of a new smart shape of that file name, for a drag (empty: none).
+    using ShapeDataMaker = std::function<QByteArray(const QString &shapeName)>;
 
     explicit CCPictBrowserView(std::unique_ptr<ClipArtCollection> collection,
                                QWidget *parent = nullptr);
     ~CCPictBrowserView() override;
 
     void setActionSender(ActionSender sender) { m_sender = std::move(sender); }
+    void setShapeDataMaker(ShapeDataMaker maker);
 
     QComboBox *getCategoryPopup() const { return m_categoryPopup; }
     CCSearchField *searchField() const { return m_searchTextField; }
@@ -74,13 +77,14 @@ private:
 class ClipArtPane : public CCatalogPane
 {
 public:
-    explicit ClipArtPane(CCPictBrowserView::ActionSender sender);
+    ClipArtPane(CCPictBrowserView::ActionSender sender, CCPictBrowserView::ShapeDataMaker maker);
     QWidget *view() override;
     void selectSubViewWithIdentifier(const QString &identifier) override;
     QString subViewIdentifier() const override;
 
 private:
     CCPictBrowserView::ActionSender m_sender;
+    CCPictBrowserView::ShapeDataMaker m_maker;
     QPointer<CCPictBrowserView> m_view;
 };
 

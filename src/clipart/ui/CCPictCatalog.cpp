@@ -254,15 +254,33 @@ QMimeData *CCPictCatalog::mimeDataForCells(const std::vector<int> &indexes)
     if (indexes.empty() || indexes.front() < 0 || indexes.front() >= m_pictures.size()) {
         return nullptr;
     }
-    const Picture &picture = m_pictures.at(indexes.front());
+    return dragData(indexes.front());
+}
+
+QMimeData *CCPictCatalog::dragData(int index)
+{
+    if (index < 0 || index >= m_pictures.size()) {
+        return nullptr;
+    }
+    const Picture &picture = m_pictures.at(index);
     auto *data = new QMimeData;
+    if (m_action == QLatin1String("replaceBasicShape:")) {
+        // A smart shape goes as a ready design object.
+        const QByteArray shape = m_shapeDataMaker ? m_shapeDataMaker(picture.name) : QByteArray();
+        if (shape.isEmpty()) {
+            delete data;
+            return nullptr;
+        }
+        data->setData(Pasteboard::kObjectsType, shape);
+        return data;
+    }
     // The file itself, so the drop keeps a PDF as vector graphics; the catalog name beside it.
     data->setUrls({QUrl::fromLocalFile(picture.path)});
     if (!picture.reference.startsWith(kPrefixFile)) {
         data->setData(Pasteboard::kNamedImageType, picture.reference.toUtf8());
     }
     // A bitmap form too, so that any image drop target takes it.
-    const QImage thumbnail = m_thumbnails.value(indexes.front());
+    const QImage thumbnail = m_thumbnails.value(index);
     if (!thumbnail.isNull()) {
         QByteArray png;
         QBuffer buffer(&png);

@@ -39,6 +39,11 @@ public:
     static CatalogGridMetrics pictureMetrics();
     static QImage loadThumbnail(const Picture &picture);
     void setLoader(Loader loader) { m_loader = std::move(loader); }
+    // Makes the document data a dragged smart shape carries (from its file name).
+    using ShapeDataMaker = std::function<QByteArray(const QString &shapeName)>;
+    void setShapeDataMaker(ShapeDataMaker maker) { m_shapeDataMaker = std::move(maker); }
+    // What a drag of the picture carries (null for none).
+    QMimeData *dragData(int index);
 
     // Replaces the content: the items whose file exists in `folder` (references relative to
     // the clip-art folder when `folder` is it, else "PREFIX_FILE" + path).
@@ -75,6 +80,7 @@ private:
     QHash<int, QImage> m_thumbnails;
     ThumbnailLoadScheduler m_scheduler;
     Loader m_loader;
+    ShapeDataMaker m_shapeDataMaker;
     QString m_action = QStringLiteral("replaceImage:");
     QThreadPool m_pool; // last member: its loads end before the rest goes
 };
