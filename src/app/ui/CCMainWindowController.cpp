@@ -196,20 +196,23 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     m_router->setTarget(ActionRouter::Link::WindowController, this);
     m_mainMenu = new MainMenu(m_window, m_router, this);
     m_mainMenu->setBindingRoot(this);
-    // The clip-art pane sends its grid's actions through this window's chain.
-    m_catalogTabView->setPaneFactory(QStringLiteral("clipart"), [this](CCatalogTabView &) {
-        return std::make_unique<ClipArtPane>([this](const QString &selector,
-                                                    const QVariant &object) {
-            QAction action;
-            setActionSelector(&action, selector);
-            setActionRepresentedObject(&action, object);
-            if (m_router) {
-                m_router->perform(&action);
-            }
-        }, [this](const QString &shapeName) {
-            return smartShapeData(shapeName);
+    // The clip-art pane sends its grid's actions through this window's chain (unless a
+    // registered factory says otherwise).
+    if (!m_catalogTabView->hasPaneFactory(QStringLiteral("clipart"))) {
+        m_catalogTabView->setPaneFactory(QStringLiteral("clipart"), [this](CCatalogTabView &) {
+            return std::make_unique<ClipArtPane>([this](const QString &selector,
+                                                        const QVariant &object) {
+                QAction action;
+                setActionSelector(&action, selector);
+                setActionRepresentedObject(&action, object);
+                if (m_router) {
+                    m_router->perform(&action);
+                }
+            }, [this](const QString &shapeName) {
+                return smartShapeData(shapeName);
+            });
         });
-    });
+    }
 
     connect(docView(), &CCDocView::selectionDidChange, this,
             &CCMainWindowController::selectionDidChange);
