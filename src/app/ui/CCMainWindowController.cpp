@@ -6,6 +6,10 @@
 #include "CADocument.h"
 #include "CAEnvironment.h"
 #include "CCatalogTabView.h"
+#include "FTModelHelpers.h"
+#include "CFTFilledBasicShape.h"
+#include "ArrangeGeometry.h"
+#include "CCPictBrowserView.h"
 #include "CComponent.h"
 #include "CCDocScrollView.h"
 #include "CCFieldEditorWidget.h"
@@ -196,6 +200,23 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     m_router->setTarget(ActionRouter::Link::WindowController, this);
     m_mainMenu = new MainMenu(m_window, m_router, this);
     m_mainMenu->setBindingRoot(this);
+    // The clip-art pane sends its grid's actions through this window's chain (unless a
+    // registered factory says otherwise).
+    if (!m_catalogTabView->hasPaneFactory(QStringLiteral("clipart"))) {
+        m_catalogTabView->setPaneFactory(QStringLiteral("clipart"), [this](CCatalogTabView &) {
+            return std::make_unique<ClipArtPane>([this](const QString &selector,
+                                                        const QVariant &object) {
+                QAction action;
+                setActionSelector(&action, selector);
+                setActionRepresentedObject(&action, object);
+                if (m_router) {
+                    m_router->perform(&action);
+                }
+            }, [this](const QString &shapeName) {
+                return smartShapeData(shapeName);
+            });
+        });
+    }
 
     connect(docView(), &CCDocView::selectionDidChange, this,
             &CCMainWindowController::selectionDidChange);
@@ -953,6 +974,23 @@ CCMainWindowController::validationFor(const QString &action, int tag, const QStr
         return result;
     }
     return MainWindowMenuValidation::validate(action, tag, title, menuValidationState());
+}
+
+QByteArray CCMainWindowController::smartShapeData(const QString &shapeName) const
+{
+    CFTCoreView *view = ftView();
+    CFTCoreDoc *doc = ftDocument();
+    if (shapeName.isEmpty() || !view || !doc || !m_document) {
+        return {};
+    }
+    // Styled like the window's new shapes, at the size the Insert menu gives that shape.
+    const compType type = compType(componentTypeByFileName(shapeName));
+    const QSizeF size = ArrangeGeometry::shapeSize(type, view->getDocumentSizeY());
+    auto shape = std::make_unique<CFTFilledBasicShape>(0.0, 0.0, size.width(), size.height(),
+                                                       &doc->mDefComponentBox);
+    shape->setType(type);
+    CFTComponent::ComponentList list{shape.get()};
+    return m_document->documentDataForComponents(&list);
 }
 
 } // namespace lw

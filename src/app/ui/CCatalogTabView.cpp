@@ -106,6 +106,12 @@ void CCatalogTabView::setPaneFactory(const QString &identifier, PaneFactory fact
     }
 }
 
+bool CCatalogTabView::hasPaneFactory(const QString &identifier) const
+{
+    const int index = indexOfIdentifier(identifier);
+    return index >= 0 && bool(m_factories[size_t(index)]);
+}
+
 void CCatalogTabView::selectTabViewItemAtIndex(int index)
 {
     if (index < 0 || index >= kPaneCount) {

@@ -41,6 +41,8 @@ public:
     static void registerPaneFactory(const QString &identifier, PaneFactory factory);
     // This side catalog's factory for a pane, as long as that pane has not been made.
     void setPaneFactory(const QString &identifier, PaneFactory factory);
+    // Whether this side catalog has a factory for the pane (registered or set).
+    bool hasPaneFactory(const QString &identifier) const;
 
     // Selects a pane, making its controller first when needed, and remembers it. An index or
     // identifier that names no pane changes nothing.

@@ -17,6 +17,9 @@
 #include "PicturePrompts.h"
 #include "RtfCodec.h"
 #include "Strings.h"
+
+#include <QDebug>
+#include <QDir>
 #include "UndoManager.h"
 
 #include <QFileInfo>
@@ -26,6 +29,7 @@ namespace lw {
 namespace {
 
 const QString kInsertImage = QStringLiteral("insertImage:");
+const QString kReplaceImage = QStringLiteral("replaceImage:");
 
 // What a picture shows and where its file copy lies, for undo.
 struct PictureContent {
@@ -79,19 +83,56 @@ PictureCommands::~PictureCommands()
 
 bool PictureCommands::respondsToAction(const QString &selector) const
 {
-    return selector == kInsertImage;
+    return selector == kInsertImage || selector == kReplaceImage;
 }
 
 bool PictureCommands::validateAction(const QString &selector, QAction *)
 {
-    return selector == kInsertImage && window().ftView() != nullptr;
+    return (selector == kInsertImage || selector == kReplaceImage) && window().ftView() != nullptr;
 }
 
-void PictureCommands::performAction(const QString &selector, QAction *)
+void PictureCommands::performAction(const QString &selector, QAction *action)
 {
     if (selector == kInsertImage) {
         insertImage();
+    } else if (selector == kReplaceImage) {
+        const QString name =
+            actionRepresentedObject(action).toMap().value(QStringLiteral("imageName")).toString();
+        replaceOrInsertCatalogImage(name);
     }
+}
+
+void PictureCommands::replaceOrInsertCatalogImage(const QString &name)
+{
+    CFTCoreView *view = window().ftView();
+    if (name.isEmpty() || !view) {
+        return;
+    }
+    // A catalog picture: a file outside the clip art, else a name inside the clip-art folder
+    // (its PDF kept as vector graphics); a name leading out of the folder loads nothing.
+    CDDPictureImagePtr image;
+    if (name.startsWith(CDDPicture::kPrefixFile)) {
+        image = imageOfFile(name.mid(CDDPicture::kPrefixFile.size()));
+    } else {
+        const QString folder = QDir::cleanPath(CCEnvironment::clipArtPath());
+        const QString path = QDir::cleanPath(QDir(folder).filePath(name));
+        if (!folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'))) {
+            image = imageOfFile(path);
+        }
+        if (!image || !image->isValid()) {
+            image = CDDPictureImage::fromImage(CCEnvironment::loadFullSizedImage(name));
+        }
+    }
+    if (!image || !image->isValid()) {
+        qWarning().noquote() << QStringLiteral("No ClipArt image reference '%1' found").arg(name);
+        return;
+    }
+    const auto &selected = view->selection();
+    if (selected.size() == 1 && dynamic_cast<CFTPicture *>(selected.front())) {
+        replaceImage(selected.front(), image);
+        return;
+    }
+    insertImage(image, pageCentre());
 }
 
 QPointF PictureCommands::pageCentre() const

@@ -38,6 +38,9 @@ public:
 
     // The open panel; the first chosen file becomes a picture at the page centre ("Insert").
     void insertImage();
+    // "replaceImage:" of the picture catalogs: the selected picture takes the catalog picture
+    // (represented object {"imageName"}), else it is inserted at the page centre.
+    void replaceOrInsertCatalogImage(const QString &name);
     // A new picture of the image centred on the point, inserted at the current side and layer
     // and selected alone; null for a null image (nothing inserted).
     CFTPicture *insertImage(const CDDPictureImagePtr &image, const QPointF &point);

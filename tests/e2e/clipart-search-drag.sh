@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Clip art as a user finds it: open a copy of the #10 envelope with the side catalog on its
+# clip-art pane, type "bird" into the pane's search field, drag the first picture found onto
+# the paper, save. Python's plistlib finds the new picture beside the example's two address
+# blocks. Usage: clipart-search-drag.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
+# Screenshots are kept in OUTPUT_DIR (e2e-clipart-*.png).
+set -euo pipefail
+
+app=$1
+source_dir=$2
+out=$3
+. "$source_dir/tests/e2e/e2e-common.sh"
+e2e_example envelope-10
+# The side catalog open on the clip-art pane.
+python3 -c 'import plistlib, sys
+d = plistlib.load(open(sys.argv[1], "rb"))
+d.update({"FTShowClipartPanel": True, "CVImportMediaItemId": "clipart", "CVClipartViewItemId": "clipart"})
+plistlib.dump(d, open(sys.argv[1], "wb"))' "$work/home/.config/Labelwright/Defaults.plist"
+
+# The grid's panel colour (214, 221, 229): the grid's left edge and its top margin, the first
+# row that is mostly that colour.
+cat > "$work/grid.py" <<'PY'
+import subprocess, sys
+w, h = map(int, subprocess.check_output(["identify", "-format", "%w %h", sys.argv[1]]).split())
+raw = subprocess.check_output(["convert", sys.argv[1], "-depth", "8", "rgb:-"])
+def grid(x, y):
+    i = 3 * (y * w + x)
+    return abs(raw[i] - 214) < 4 and abs(raw[i + 1] - 221) < 4 and abs(raw[i + 2] - 229) < 4
+for y in range(h):
+    xs = [x for x in range(w // 2) if grid(x, y)]
+    if len(xs) > 100:
+        print(min(xs), y)
+        sys.exit(0)
+sys.exit("no picture grid on screen")
+PY
+
+{ e2e_session_head; cat <<SESSION
+
+shot() { import -window root "$out/e2e-clipart-\$1.png"; }
+shot 1-opened
+read gl gt < <(python3 "$work/grid.py" "$out/e2e-clipart-1-opened.png")
+# The search field lies just above the grid.
+xdotool mousemove --sync \$((gl + 60)) \$((gt - 16)) click 1
+sleep 0.5
+xdotool type --delay 80 bird
+xdotool key Return
+sleep 3
+shot 2-searched
+read left top width height < <(python3 "$probe" page-rect "$out/e2e-clipart-2-searched.png")
+# From the first cell to the middle of the paper's lower left.
+sx=\$((gl + 40)); sy=\$((gt + 40))
+dx=\$((left + width / 4)); dy=\$((top + height * 3 / 4))
+xdotool mousemove --sync \$sx \$sy
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4 5 6 7 8 9 10 11 12; do
+    xdotool mousemove --sync \$((sx + (dx - sx) * step / 12)) \$((sy + (dy - sy) * step / 12))
+    sleep 0.15
+done
+sleep 0.5
+xdotool mouseup 1
+sleep 2
+shot 3-dropped
+cp "$saved" "$work/before-save"
+xdotool key --clearmodifiers ctrl+s
+saved_after
+sleep 0.5
+cp "$saved" "$work/dropped.thread"
+kill \$pid
+wait \$pid 2>/dev/null || true
+SESSION
+} > "$work/session.sh"
+
+xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
+    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+
+echo "e2e: objects after the drop:"; python3 "$probe" objects "$work/dropped.thread"
+python3 - "$probe" "$work/dropped.thread" <<'CHECK'
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
+probe = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(probe)
+objects = probe.objects(sys.argv[2])
+assert [c for c, _ in objects[:2]] == ["Address Panel", "Address Panel"], "the address blocks changed"
+new = [c for c, _ in objects[2:]]
+assert len(new) == 1, "one dropped object expected, not %r" % new
+assert "Picture" in new[0] or "Image" in new[0], "the dropped object is %s, not a picture" % new[0]
+CHECK
+echo "e2e: passed; screenshots in $out"
