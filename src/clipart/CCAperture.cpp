@@ -149,6 +149,11 @@ PropertyList CCAperture::imageKeys(int index) const
     return keys;
 }
 
+QString CCAperture::archivePath() const
+{
+    return m_description ? m_description->value(QStringLiteral("Archive Path")).toString() : QString();
+}
+
 PropertyList CCAperture::imageRecord(const QString &key) const
 {
     return m_description ? m_description->value(kMasterImageList).value(key) : PropertyList();
@@ -160,7 +165,8 @@ QString CCAperture::imagePathForKey(const QString &key) const
     if (!record.contains(QStringLiteral("ImagePath"))) {
         return {};
     }
-    const QString stored = record.value(QStringLiteral("ImagePath")).toString();
+    const QString stored = rebasedLibraryPath(record.value(QStringLiteral("ImagePath")).toString(),
+                                              archivePath(), expandTildeInPath(m_libraryFolder));
     const QFileInfo storedInfo(stored);
     if (storedInfo.fileName().isEmpty()) {
         return stored;
@@ -190,7 +196,8 @@ QString CCAperture::thumbPathForKey(const QString &key) const
 {
     const PropertyList record = imageRecord(key);
     return record.contains(QStringLiteral("ThumbPath"))
-               ? record.value(QStringLiteral("ThumbPath")).toString()
+               ? rebasedLibraryPath(record.value(QStringLiteral("ThumbPath")).toString(),
+                                    archivePath(), expandTildeInPath(m_libraryFolder))
                : QString();
 }
 

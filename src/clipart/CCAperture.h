@@ -41,6 +41,7 @@ public:
 private:
     QList<PropertyList> apertureAlbumsTree();
     PropertyList imageRecord(const QString &key) const;
+    QString archivePath() const;
 
     QString m_libraryFolder;
     std::optional<PropertyList> m_description;

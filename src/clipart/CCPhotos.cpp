@@ -1,5 +1,6 @@
 #include "CCPhotos.h"
 
+#include "CCEnvironment.h"
 #include "Paths.h"
 #include "UserDefaults.h"
 
@@ -28,6 +29,9 @@ CCPhotos &CCPhotos::sharedInstance()
 {
     if (!s_shared) {
         s_shared = std::make_unique<CCPhotos>(helperPathSetting());
+        // The runner's stop control sets this flag while the helper runs.
+        s_shared->setStopCheck(
+            [] { return CCEnvironment::sharedEnvironment().isTerminateScriptExecutionFlag(); });
     }
     return *s_shared;
 }

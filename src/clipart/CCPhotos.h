@@ -34,7 +34,8 @@ public:
 
     explicit CCPhotos(const QString &helperPath = QString());
 
-    static CCPhotos &sharedInstance(); // helper from the setting; loads nothing yet
+    // Helper from the setting, stop check from the shared environment; loads nothing yet.
+    static CCPhotos &sharedInstance();
     static void deleteSharedInstance();
     static QString helperPathSetting();
     static void resetLoadedForTesting();

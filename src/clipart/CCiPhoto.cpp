@@ -57,6 +57,21 @@ QString expandTildeInPath(const QString &path)
     return home + path.mid(1);
 }
 
+QString rebasedLibraryPath(const QString &stored, const QString &archivePath,
+                           const QString &libraryFolder)
+{
+    if (stored.isEmpty() || archivePath.isEmpty() || libraryFolder.isEmpty()
+        || QFileInfo::exists(stored)) {
+        return stored;
+    }
+    const QString archive = QDir::cleanPath(archivePath);
+    const QString clean = QDir::cleanPath(stored);
+    if (!clean.startsWith(archive + u'/')) {
+        return stored;
+    }
+    return QDir::cleanPath(libraryFolder) + clean.mid(archive.size());
+}
+
 QString photoLibraryDatabasePath(const QString &folder)
 {
     for (const QString &name : {QStringLiteral("ApertureData.xml"), QStringLiteral("AlbumData.xml")}) {
@@ -118,7 +133,7 @@ QString CCiPhoto::resolvedPathForAlias(const QString &path)
 
 bool CCiPhoto::reloadData()
 {
-    std::optional<PropertyList> description = iPhotoAlbum();
+    std::optional<PropertyList> description = iPhotoAlbum(&m_archivePath);
     if (description && m_videosOnly) {
         description = getMoviesOnlyiPhotoAlbum(*description);
     }
@@ -127,7 +142,7 @@ bool CCiPhoto::reloadData()
     return true;
 }
 
-std::optional<PropertyList> CCiPhoto::iPhotoAlbum() const
+std::optional<PropertyList> CCiPhoto::iPhotoAlbum(QString *archivePath) const
 {
     const QString folder = expandTildeInPath(m_libraryFolder);
     const QString database = folder.isEmpty() ? QString() : photoLibraryDatabasePath(folder);
@@ -135,6 +150,9 @@ std::optional<PropertyList> CCiPhoto::iPhotoAlbum() const
     if (!file) {
         qWarning().noquote() << QStringLiteral("can't load AlbumData.xml from '%1'").arg(database);
         return std::nullopt;
+    }
+    if (archivePath) {
+        *archivePath = file->value(QStringLiteral("Archive Path")).toString();
     }
     PropertyList description = PropertyList::dictionary();
     QList<PropertyList> list;
@@ -297,7 +315,9 @@ QString CCiPhoto::imagePathForKey(const QString &key) const
     if (!record.contains(QStringLiteral("ImagePath"))) {
         return {};
     }
-    const QString path = resolvedPathForAlias(record.value(QStringLiteral("ImagePath")).toString());
+    const QString path = resolvedPathForAlias(
+        rebasedLibraryPath(record.value(QStringLiteral("ImagePath")).toString(), m_archivePath,
+                           expandTildeInPath(m_libraryFolder)));
     if (record.value(QStringLiteral("MediaType")).toString() == u"Movie") {
         return QStringLiteral("QT_MOVIE_FILE") + path;
     }
@@ -308,7 +328,8 @@ QString CCiPhoto::thumbPathForKey(const QString &key) const
 {
     const PropertyList record = imageRecord(key);
     return record.contains(QStringLiteral("ThumbPath"))
-               ? record.value(QStringLiteral("ThumbPath")).toString()
+               ? rebasedLibraryPath(record.value(QStringLiteral("ThumbPath")).toString(),
+                                    m_archivePath, expandTildeInPath(m_libraryFolder))
                : QString();
 }
 

@@ -32,8 +32,9 @@ public:
     static QString resolvedPathForAlias(const QString &path);
 
     bool reloadData();
-    // The library description {"Master Image List", "List of Albums"}, or nullopt (logged).
-    std::optional<PropertyList> iPhotoAlbum() const;
+    // The library description {"Master Image List", "List of Albums"}, or nullopt (logged);
+    // the file's "Archive Path" (where the library was when written) into *archivePath.
+    std::optional<PropertyList> iPhotoAlbum(QString *archivePath = nullptr) const;
     // A copy whose albums list only movies; albums left without keys are removed.
     static PropertyList getMoviesOnlyiPhotoAlbum(const PropertyList &description);
 
@@ -54,6 +55,7 @@ private:
     PropertyList imageRecord(const QString &key) const;
 
     QString m_libraryFolder;
+    QString m_archivePath;
     bool m_videosOnly = false;
     std::optional<PropertyList> m_description;
     QList<PropertyList> m_albumsTree;
@@ -61,6 +63,11 @@ private:
 
 // "~" or "~/..." expanded with the home folder from the user database.
 QString expandTildeInPath(const QString &path);
+// A library copied from another computer still names its files under the folder it had there
+// (`archivePath`): such a path, when missing, is answered inside `libraryFolder` instead.
+// Paths outside the archive folder, or leaving it through "..", are answered unchanged.
+QString rebasedLibraryPath(const QString &stored, const QString &archivePath,
+                           const QString &libraryFolder);
 // "ApertureData.xml" in the folder, else "AlbumData.xml", else the folder itself.
 QString photoLibraryDatabasePath(const QString &folder);
 

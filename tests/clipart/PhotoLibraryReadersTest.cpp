@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -82,10 +83,13 @@ TEST(CCiPhoto, BuildsTheAlbumsIPhotoShows)
 
     EXPECT_EQ(reader.captionForKey("2"), QStringLiteral("Hill"));
     EXPECT_EQ(reader.captionForKey("99"), QString());
+    // Paths under the library's old folder are found in the copied folder; others stay as stored.
+    const QString library = fixture("iphoto-library");
+    EXPECT_EQ(reader.imagePathForKey("1"), library + "/Masters/2010/lake.png");
+    EXPECT_EQ(QImage(reader.imagePathForKey("1")).size(), QSize(4, 3));
+    EXPECT_EQ(reader.thumbPathForKey("1"), library + "/Thumbnails/2010/lake.png");
     EXPECT_EQ(reader.imagePathForKey("3"),
-              QStringLiteral("QT_MOVIE_FILE/Volumes/Shared/iPhoto Library/Masters/2010/waves.mov"));
-    EXPECT_EQ(reader.thumbPathForKey("1"),
-              QStringLiteral("/Volumes/Shared/iPhoto Library/Thumbnails/2010/lake.png"));
+              "QT_MOVIE_FILE" + library + "/Masters/2010/waves.mov");
     EXPECT_TRUE(reader.imagePathForKey("99").isNull());
 }
 
@@ -117,6 +121,26 @@ TEST(CCiPhoto, MissingLibraryGivesNothingAndALogLine)
         ASSERT_FALSE(catcher.warnings().isEmpty());
         EXPECT_TRUE(catcher.warnings().last().startsWith(QStringLiteral("can't load AlbumData.xml from '")));
     }
+}
+
+TEST(CCiPhoto, RebasesOnlyPathsInsideTheOldLibraryFolder)
+{
+    struct Case {
+        const char *stored;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"/Old/Lib/Masters/a.png", "/New/Lib/Masters/a.png"},
+        {"/Old/Lib/../../etc/passwd", "/Old/Lib/../../etc/passwd"},
+        {"/Old/Library2/a.png", "/Old/Library2/a.png"},
+        {"/Elsewhere/a.png", "/Elsewhere/a.png"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(lw::rebasedLibraryPath(c.stored, "/Old/Lib", "/New/Lib/"), QString::fromLatin1(c.expected))
+            << c.stored;
+    }
+    EXPECT_EQ(lw::rebasedLibraryPath("/Old/Lib/a", QString(), "/New"), QStringLiteral("/Old/Lib/a"));
 }
 
 TEST(CCiPhoto, FollowsLinksToTheImage)
