@@ -15,24 +15,132 @@ namespace lw::audiotags {
 
 namespace {
 
-const std::array<const char *, 126> kGenres = {
-    "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz",
-    "Metal", "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno",
-    "Industrial", "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno",
-    "Ambient", "Trip-Hop", "Vocal", "Jazz+Funk", "Fusion", "Trance", "Classical",
-    "Instrumental", "Acid", "House", "Game", "Sound Clip", "Gospel", "Noise", "AlternRock",
-    "Bass", "Soul", "Punk", "Space", "Meditative", "Instrumental Pop", "Instrumental Rock",
-    "Ethnic", "Gothic", "Darkwave", "Techno-Industrial", "Electronic", "Pop-Folk", "Eurodance",
-    "Dream", "Southern Rock", "Comedy", "Cult", "Gangsta", "Top 40", "Christian Rap",
-    "Pop/Funk", "Jungle", "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave",
-    "Showtunes", "Trailer", "Lo-Fi", "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro",
-    "Musical", "Rock & Roll", "Hard Rock", "Folk", "Folk-Rock", "National Folk", "Swing",
-    "Fast Fusion", "Bebob", "Latin", "Revival", "Celtic", "Bluegrass", "Avantgarde",
-    "Gothic Rock", "Progressive Rock", "Psychedelic Rock", "Symphonic Rock", "Slow Rock",
-    "Big Band", "Chorus", "Easy Listening", "Acoustic", "Humour", "Speech", "Chanson", "Opera",
-    "Chamber Music", "Sonata", "Symphony", "Booty Bass", "Primus", "Porn Groove", "Satire",
-    "Slow Jam", "Club", "Tango", "Samba", "Folklore", "Ballad", "Power Ballad", "Rhythmic Soul",
-    "Freestyle", "Duet", "Punk Rock", "Drum Solo", "A capella", "Euro-House", "Dance Hall"};
+const std::array<const char *, 126> kGenres = {"Blues",
+                                               "Classic Rock",
+                                               "Country",
+                                               "Dance",
+                                               "Disco",
+                                               "Funk",
+                                               "Grunge",
+                                               "Hip-Hop",
+                                               "Jazz",
+                                               "Metal",
+                                               "New Age",
+                                               "Oldies",
+                                               "Other",
+                                               "Pop",
+                                               "R&B",
+                                               "Rap",
+                                               "Reggae",
+                                               "Rock",
+                                               "Techno",
+                                               "Industrial",
+                                               "Alternative",
+                                               "Ska",
+                                               "Death Metal",
+                                               "Pranks",
+                                               "Soundtrack",
+                                               "Euro-Techno",
+                                               "Ambient",
+                                               "Trip-Hop",
+                                               "Vocal",
+                                               "Jazz+Funk",
+                                               "Fusion",
+                                               "Trance",
+                                               "Classical",
+                                               "Instrumental",
+                                               "Acid",
+                                               "House",
+                                               "Game",
+                                               "Sound Clip",
+                                               "Gospel",
+                                               "Noise",
+                                               "AlternRock",
+                                               "Bass",
+                                               "Soul",
+                                               "Punk",
+                                               "Space",
+                                               "Meditative",
+                                               "Instrumental Pop",
+                                               "Instrumental Rock",
+                                               "Ethnic",
+                                               "Gothic",
+                                               "Darkwave",
+                                               "Techno-Industrial",
+                                               "Electronic",
+                                               "Pop-Folk",
+                                               "Eurodance",
+                                               "Dream",
+                                               "Southern Rock",
+                                               "Comedy",
+                                               "Cult",
+                                               "Gangsta",
+                                               "Top 40",
+                                               "Christian Rap",
+                                               "Pop/Funk",
+                                               "Jungle",
+                                               "Native American",
+                                               "Cabaret",
+                                               "New Wave",
+                                               "Psychadelic",
+                                               "Rave",
+                                               "Showtunes",
+                                               "Trailer",
+                                               "Lo-Fi",
+                                               "Tribal",
+                                               "Acid Punk",
+                                               "Acid Jazz",
+                                               "Polka",
+                                               "Retro",
+                                               "Musical",
+                                               "Rock & Roll",
+                                               "Hard Rock",
+                                               "Folk",
+                                               "Folk-Rock",
+                                               "National Folk",
+                                               "Swing",
+                                               "Fast Fusion",
+                                               "Bebob",
+                                               "Latin",
+                                               "Revival",
+                                               "Celtic",
+                                               "Bluegrass",
+                                               "Avantgarde",
+                                               "Gothic Rock",
+                                               "Progressive Rock",
+                                               "Psychedelic Rock",
+                                               "Symphonic Rock",
+                                               "Slow Rock",
+                                               "Big Band",
+                                               "Chorus",
+                                               "Easy Listening",
+                                               "Acoustic",
+                                               "Humour",
+                                               "Speech",
+                                               "Chanson",
+                                               "Opera",
+                                               "Chamber Music",
+                                               "Sonata",
+                                               "Symphony",
+                                               "Booty Bass",
+                                               "Primus",
+                                               "Porn Groove",
+                                               "Satire",
+                                               "Slow Jam",
+                                               "Club",
+                                               "Tango",
+                                               "Samba",
+                                               "Folklore",
+                                               "Ballad",
+                                               "Power Ballad",
+                                               "Rhythmic Soul",
+                                               "Freestyle",
+                                               "Duet",
+                                               "Punk Rock",
+                                               "Drum Solo",
+                                               "A capella",
+                                               "Euro-House",
+                                               "Dance Hall"};
 
 // The bytes from `pos`, at most `len` of them (all when negative), clamped to the view.
 QByteArrayView sub(QByteArrayView b, qint64 pos, qint64 len = -1)
@@ -51,8 +159,8 @@ quint8 byteAt(QByteArrayView b, qsizetype i)
 
 quint32 bigEndian32(QByteArrayView b, qsizetype at)
 {
-    return (quint32(byteAt(b, at)) << 24) | (quint32(byteAt(b, at + 1)) << 16)
-           | (quint32(byteAt(b, at + 2)) << 8) | quint32(byteAt(b, at + 3));
+    return (quint32(byteAt(b, at)) << 24) | (quint32(byteAt(b, at + 1)) << 16) |
+           (quint32(byteAt(b, at + 2)) << 8) | quint32(byteAt(b, at + 3));
 }
 
 bool isUpper(quint8 c)
@@ -164,7 +272,21 @@ void splitPair(const QString &text, const QString &firstKey, const QString &seco
     dict.insert(secondKey, parts.value(1, QStringLiteral("")));
 }
 
-enum class Field { Name, Artist, Album, Composer, Year, YearV4, Genre, Ignored, Bpm, Disc, Track, Comment, Picture };
+enum class Field {
+    Name,
+    Artist,
+    Album,
+    Composer,
+    Year,
+    YearV4,
+    Genre,
+    Ignored,
+    Bpm,
+    Disc,
+    Track,
+    Comment,
+    Picture
+};
 
 void applyFrame(Field field, QByteArrayView data, QVariantMap &dict)
 {
@@ -173,11 +295,21 @@ void applyFrame(Field field, QByteArrayView data, QVariantMap &dict)
         return text.isNull() ? QStringLiteral("") : text;
     };
     switch (field) {
-    case Field::Name: dict.insert(QStringLiteral("Name"), textOrEmpty()); break;
-    case Field::Artist: dict.insert(QStringLiteral("Artist"), textOrEmpty()); break;
-    case Field::Album: dict.insert(QStringLiteral("Album"), textOrEmpty()); break;
-    case Field::Composer: dict.insert(QStringLiteral("Composer"), textOrEmpty()); break;
-    case Field::Bpm: dict.insert(QStringLiteral("BPM"), textOrEmpty()); break;
+    case Field::Name:
+        dict.insert(QStringLiteral("Name"), textOrEmpty());
+        break;
+    case Field::Artist:
+        dict.insert(QStringLiteral("Artist"), textOrEmpty());
+        break;
+    case Field::Album:
+        dict.insert(QStringLiteral("Album"), textOrEmpty());
+        break;
+    case Field::Composer:
+        dict.insert(QStringLiteral("Composer"), textOrEmpty());
+        break;
+    case Field::Bpm:
+        dict.insert(QStringLiteral("BPM"), textOrEmpty());
+        break;
     case Field::Year: {
         const QString text = parseTextFrameV20(data);
         if (!text.isEmpty()) {
@@ -237,7 +369,7 @@ QByteArray readFile(const QString &path, bool *ok)
 // The size and frame start of an ID3v2 header (10 bytes at least).
 struct Id3v2Header {
     int version = 0;
-    qint64 size = 0;       // S
+    qint64 size = 0; // S
     qint64 frameStart = 10;
     qint64 frameLength = 0; // S - E
 };
@@ -288,8 +420,8 @@ qint64 packedLengthFrom(QByteArrayView b)
     if (b.size() < 4) {
         return 0;
     }
-    const qint64 value = ((qint64(byteAt(b, 0)) * 128 + byteAt(b, 1)) * 128 + byteAt(b, 2)) * 128
-                         + byteAt(b, 3);
+    const qint64 value =
+        ((qint64(byteAt(b, 0)) * 128 + byteAt(b, 1)) * 128 + byteAt(b, 2)) * 128 + byteAt(b, 3);
     return std::min<qint64>(value, qint64(1) << 28);
 }
 
@@ -306,10 +438,14 @@ QString getString(QByteArrayView bytes, qsizetype width)
 TextCoding convertTextCodingByte(quint8 byte)
 {
     switch (byte) {
-    case 1: return TextCoding::Utf16WithBom;
-    case 2: return TextCoding::Utf16BigEndian;
-    case 3: return TextCoding::Utf8;
-    default: return TextCoding::Latin1;
+    case 1:
+        return TextCoding::Utf16WithBom;
+    case 2:
+        return TextCoding::Utf16BigEndian;
+    case 3:
+        return TextCoding::Utf8;
+    default:
+        return TextCoding::Latin1;
     }
 }
 
@@ -339,10 +475,10 @@ void parseID3FramesV20(QByteArrayView frames, QVariantMap &dict, bool readPictur
     }
     qint64 p = 0;
     while (p < length - 2) {
-        if (p + 6 <= length && isUpper(byteAt(frames, p)) && isUpperOrDigit(byteAt(frames, p + 1))
-            && isUpperOrDigit(byteAt(frames, p + 2))) {
-            const qint64 size = (qint64(byteAt(frames, p + 3)) << 16)
-                                | (qint64(byteAt(frames, p + 4)) << 8) | byteAt(frames, p + 5);
+        if (p + 6 <= length && isUpper(byteAt(frames, p)) &&
+            isUpperOrDigit(byteAt(frames, p + 1)) && isUpperOrDigit(byteAt(frames, p + 2))) {
+            const qint64 size = (qint64(byteAt(frames, p + 3)) << 16) |
+                                (qint64(byteAt(frames, p + 4)) << 8) | byteAt(frames, p + 5);
             if (p + 6 + size <= length) {
                 parseFrameV20(sub(frames, p + 6, size), sub(frames, p, 3).toByteArray(), dict,
                               readPictures);
@@ -362,8 +498,9 @@ void parseID3FramesV23(QByteArrayView frames, QVariantMap &dict, int version, bo
     }
     qint64 p = 0;
     while (p < length - 4) {
-        if (p + 10 > length || !isUpper(byteAt(frames, p)) || !isUpperOrDigit(byteAt(frames, p + 1))
-            || !isUpperOrDigit(byteAt(frames, p + 2)) || !isUpperOrDigit(byteAt(frames, p + 3))) {
+        if (p + 10 > length || !isUpper(byteAt(frames, p)) ||
+            !isUpperOrDigit(byteAt(frames, p + 1)) || !isUpperOrDigit(byteAt(frames, p + 2)) ||
+            !isUpperOrDigit(byteAt(frames, p + 3))) {
             ++p;
             continue;
         }
@@ -375,8 +512,8 @@ void parseID3FramesV23(QByteArrayView frames, QVariantMap &dict, int version, bo
             gotPicture = parseFrameV23(sub(frames, p + 10, size), id, dict, version, readPictures);
         }
         // Some writers store version 2.4 picture sizes as plain numbers: try that reading.
-        if (readPictures && id == "APIC" && version == 4 && !gotPicture && plainSize != size
-            && p + 10 + plainSize <= length) {
+        if (readPictures && id == "APIC" && version == 4 && !gotPicture && plainSize != size &&
+            p + 10 + plainSize <= length) {
             if (parseFrameV23(sub(frames, p + 10, plainSize), id, dict, version, readPictures)) {
                 p += plainSize + 10;
                 continue;
@@ -389,10 +526,10 @@ void parseID3FramesV23(QByteArrayView frames, QVariantMap &dict, int version, bo
 void parseFrameV20(QByteArrayView data, const QByteArray &id, QVariantMap &dict, bool readPictures)
 {
     static const QHash<QByteArray, Field> fields = {
-        {"TT2", Field::Name},  {"TP1", Field::Artist}, {"TAL", Field::Album},
-        {"TCM", Field::Composer}, {"TYE", Field::Year}, {"TCO", Field::Genre},
-        {"TLE", Field::Ignored}, {"TBP", Field::Bpm},  {"TPA", Field::Disc},
-        {"TRK", Field::Track}, {"COM", Field::Comment}, {"PIC", Field::Picture}};
+        {"TT2", Field::Name},     {"TP1", Field::Artist},  {"TAL", Field::Album},
+        {"TCM", Field::Composer}, {"TYE", Field::Year},    {"TCO", Field::Genre},
+        {"TLE", Field::Ignored},  {"TBP", Field::Bpm},     {"TPA", Field::Disc},
+        {"TRK", Field::Track},    {"COM", Field::Comment}, {"PIC", Field::Picture}};
     const auto it = fields.find(id);
     if (it == fields.end()) {
         return;
@@ -413,10 +550,10 @@ bool parseFrameV23(QByteArrayView data, const QByteArray &id, QVariantMap &dict,
                    bool readPictures)
 {
     static const QHash<QByteArray, Field> fields = {
-        {"TIT2", Field::Name},  {"TPE1", Field::Artist}, {"TALB", Field::Album},
-        {"TCOM", Field::Composer}, {"TCON", Field::Genre}, {"TLEN", Field::Ignored},
-        {"TBPM", Field::Bpm},  {"TPOS", Field::Disc},   {"TRCK", Field::Track},
-        {"COMM", Field::Comment}, {"APIC", Field::Picture}};
+        {"TIT2", Field::Name},     {"TPE1", Field::Artist}, {"TALB", Field::Album},
+        {"TCOM", Field::Composer}, {"TCON", Field::Genre},  {"TLEN", Field::Ignored},
+        {"TBPM", Field::Bpm},      {"TPOS", Field::Disc},   {"TRCK", Field::Track},
+        {"COMM", Field::Comment},  {"APIC", Field::Picture}};
     Field field;
     if (id == "TYER") {
         if (version != 3) {
@@ -571,8 +708,8 @@ void fillBitRateAndDuration(QByteArrayView audio, QVariantMap &dict)
         t = n * 8 / (c * 1000);
     }
     const qint64 xing = frame + (mpeg1 ? (mono ? 21 : 36) : (mono ? 14 : 17));
-    if (xing + 12 <= n && sub(audio, xing, 4) == QByteArrayView("Xing")
-        && (byteAt(audio, xing + 7) & 1)) {
+    if (xing + 12 <= n && sub(audio, xing, 4) == QByteArrayView("Xing") &&
+        (byteAt(audio, xing + 7) & 1)) {
         const qint64 frames = bigEndian32(audio, xing + 8);
         if (frames > 0) { // without a count the stream's own estimate stands
             t = frames * 26 / 994;
@@ -614,10 +751,17 @@ void parseMP4Tag(QByteArrayView b, QVariantMap &dict)
     if (ilst < 0) {
         return;
     }
-    static const QHash<QByteArray, QString> textItems = {
-        {"\xA9nam", QStringLiteral("Name")},     {"\xA9" "ART", QStringLiteral("Artist")},
-        {"\xA9" "alb", QStringLiteral("Album")}, {"\xA9" "cmt", QStringLiteral("Comment")},
-        {"\xA9gen", QStringLiteral("Genre")}};
+    static const QHash<QByteArray, QString> textItems = {{"\xA9nam", QStringLiteral("Name")},
+                                                         {"\xA9"
+                                                          "ART",
+                                                          QStringLiteral("Artist")},
+                                                         {"\xA9"
+                                                          "alb",
+                                                          QStringLiteral("Album")},
+                                                         {"\xA9"
+                                                          "cmt",
+                                                          QStringLiteral("Comment")},
+                                                         {"\xA9gen", QStringLiteral("Genre")}};
     QVariantList pictures;
     for (qint64 data = b.indexOf(QByteArrayView("data"), ilst + 4); data >= 0;
          data = b.indexOf(QByteArrayView("data"), data + 4)) {
@@ -639,7 +783,8 @@ void parseMP4Tag(QByteArrayView b, QVariantMap &dict)
             } else {
                 dict.insert(*text, value);
             }
-        } else if (name == "\xA9" "day") {
+        } else if (name == "\xA9"
+                           "day") {
             const QDateTime date = QDateTime::fromString(decode(payload, TextCoding::Utf8),
                                                          QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
             dict.insert(QStringLiteral("Year"),
@@ -789,8 +934,8 @@ QString getSizeString(qint64 z, const QString &zeroText)
     const qint64 b = z & 1023;
     const auto n = [](qint64 v) { return QString::number(v); };
     if (g > 0) {
-        const QString text = b > 0 ? n(g) + dp + n(m) + gp + n(k) + gp + n(b)
-                                   : n(g) + dp + n(m) + gp + n(k);
+        const QString text =
+            b > 0 ? n(g) + dp + n(m) + gp + n(k) + gp + n(b) : n(g) + dp + n(m) + gp + n(k);
         return text + u' ' + Strings::cc(QStringLiteral("GB"));
     }
     if (m > 0) {
@@ -808,7 +953,7 @@ qint64 getSizeForFolder(const QString &path)
     QProcess du;
     // "--" keeps a folder name that starts with "-" from being read as an option.
     du.start(QStringLiteral("/usr/bin/du"), {QStringLiteral("-k"), QStringLiteral("-d"),
-                                              QStringLiteral("0"), QStringLiteral("--"), path});
+                                             QStringLiteral("0"), QStringLiteral("--"), path});
     if (!du.waitForStarted() || !du.waitForFinished(-1)) {
         return 0;
     }

@@ -34,7 +34,7 @@ QImage parseImageFrameV23(QByteArrayView data);
 void parseMP4Tag(QByteArrayView file, QVariantMap &dict);
 void fillBitRateAndDuration(QByteArrayView audio, QVariantMap &dict);
 QString getGenresFromStringV20(const QString &text); // null for a null text
-QString genreName(int number);                      // "Other" outside 0..125
+QString genreName(int number);                       // "Other" outside 0..125
 
 qint64 packedLengthFrom(QByteArrayView fourBytes); // 7 bits a byte, capped at 2^28
 QString getString(QByteArrayView bytes, qsizetype width);

@@ -75,7 +75,8 @@ std::optional<PropertyList> CCAperture::apertureAlbum() const
     if (folder.isEmpty()) {
         return std::nullopt;
     }
-    std::optional<PropertyList> description = PropertyList::fromFile(photoLibraryDatabasePath(folder));
+    std::optional<PropertyList> description =
+        PropertyList::fromFile(photoLibraryDatabasePath(folder));
     if (!description || !description->isDictionary()) {
         return std::nullopt;
     }
@@ -83,8 +84,8 @@ std::optional<PropertyList> CCAperture::apertureAlbum() const
     if (!version.isNull()) {
         const std::optional<double> number = photoalbums::numericValue(version);
         // "2.1" counts as 2, as an integer value of the text would.
-        const qint64 major = number ? qint64(*number)
-                                    : version.toString().section(u'.', 0, 0).toLongLong();
+        const qint64 major =
+            number ? qint64(*number) : version.toString().section(u'.', 0, 0).toLongLong();
         if (major <= 2) {
             s_isAperture2 = true;
         }
@@ -141,7 +142,8 @@ PropertyList CCAperture::imageKeys(int index) const
     }
     const PropertyList masters = m_description->value(kMasterImageList);
     PropertyList keys = PropertyList::array();
-    for (const PropertyList &key : m_description->value(kListOfAlbums).at(index).value(QStringLiteral("KeyList")).items()) {
+    for (const PropertyList &key :
+         m_description->value(kListOfAlbums).at(index).value(QStringLiteral("KeyList")).items()) {
         if (masters.contains(key.toString())) {
             keys.append(key);
         }
@@ -151,7 +153,8 @@ PropertyList CCAperture::imageKeys(int index) const
 
 QString CCAperture::archivePath() const
 {
-    return m_description ? m_description->value(QStringLiteral("Archive Path")).toString() : QString();
+    return m_description ? m_description->value(QStringLiteral("Archive Path")).toString()
+                         : QString();
 }
 
 PropertyList CCAperture::imageRecord(const QString &key) const
@@ -187,7 +190,8 @@ QString CCAperture::imagePathForKey(const QString &key) const
                      ? u'/' + info->value(QStringLiteral("imagePath")).toString()
                      : candidate;
     } else {
-        result = QString(candidate).replace(QStringLiteral("Previews/"), QStringLiteral("Masters/"));
+        result =
+            QString(candidate).replace(QStringLiteral("Previews/"), QStringLiteral("Masters/"));
     }
     return QFileInfo::exists(result) ? result : stored;
 }

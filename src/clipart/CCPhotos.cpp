@@ -59,7 +59,8 @@ bool CCPhotos::isLoaded() const
 QString CCPhotos::outputPath() const
 {
     const QString folder = Paths::temporaryDir();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("photosLibrary.plist"));
+    return folder.isEmpty() ? QString()
+                            : QDir(folder).filePath(QStringLiteral("photosLibrary.plist"));
 }
 
 bool CCPhotos::fail(const QString &message)
@@ -74,7 +75,8 @@ bool CCPhotos::reloadData()
     m_lastError.clear();
     const QFileInfo helper(m_helperPath);
     if (m_helperPath.isEmpty() || !helper.isFile() || !helper.isExecutable()) {
-        return fail(QStringLiteral("The Photos library helper was not found: '%1'").arg(m_helperPath));
+        return fail(
+            QStringLiteral("The Photos library helper was not found: '%1'").arg(m_helperPath));
     }
     const QString output = outputPath();
     if (output.isEmpty()) {
@@ -110,8 +112,9 @@ bool CCPhotos::reloadData()
         }
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return fail(QStringLiteral("The Photos library helper failed (exit status %1)")
-                        .arg(process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1));
+        return fail(
+            QStringLiteral("The Photos library helper failed (exit status %1)")
+                .arg(process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1));
     }
     QString error;
     const std::optional<PropertyList> description = PropertyList::fromFile(output, &error);
@@ -131,7 +134,8 @@ int CCPhotos::rootAlbumsCount() const
 
 QList<PropertyList> CCPhotos::rootAlbums() const
 {
-    return m_albumsTree ? m_albumsTree->value(QStringLiteral("Folders")).items() : QList<PropertyList>();
+    return m_albumsTree ? m_albumsTree->value(QStringLiteral("Folders")).items()
+                        : QList<PropertyList>();
 }
 
 QList<PhotosMenuEntry> CCPhotos::fillLibraryMenu() const

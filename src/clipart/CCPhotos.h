@@ -18,10 +18,10 @@ namespace lw {
 // One item of the Photos album menu: a top-level album carries its own submenu, deeper
 // albums follow their parent in that submenu, indented by depth.
 struct PhotosMenuEntry {
-    QString title;          // "AlbumName" (null for an untitled album)
-    QString iconName;       // "iconName", else "media_photos_album"
+    QString title;    // "AlbumName" (null for an untitled album)
+    QString iconName; // "iconName", else "media_photos_album"
     int indentationLevel = 0;
-    PropertyList album;     // the album record itself
+    PropertyList album; // the album record itself
     bool hasSubmenu = false;
     QList<PhotosMenuEntry> submenu;
 };
@@ -52,8 +52,8 @@ public:
 
     QList<PhotosMenuEntry> fillLibraryMenu() const;
     // Appends one entry per album of `albums` to `menu` (level -1: the top of a menu).
-    static void recursiveFillSubMenu(QList<PhotosMenuEntry> &menu, const QList<PropertyList> &albums,
-                                     int indentationLevel);
+    static void recursiveFillSubMenu(QList<PhotosMenuEntry> &menu,
+                                     const QList<PropertyList> &albums, int indentationLevel);
 
     // Asked between polls; true asks the helper to stop. The runner wires its stop flag here.
     void setStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }

@@ -53,15 +53,16 @@ QString expandTildeInPath(const QString &path)
         return path;
     }
     const passwd *user = getpwuid(getuid());
-    const QString home = user && user->pw_dir ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath();
+    const QString home =
+        user && user->pw_dir ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath();
     return home + path.mid(1);
 }
 
 QString rebasedLibraryPath(const QString &stored, const QString &archivePath,
                            const QString &libraryFolder)
 {
-    if (stored.isEmpty() || archivePath.isEmpty() || libraryFolder.isEmpty()
-        || QFileInfo::exists(stored)) {
+    if (stored.isEmpty() || archivePath.isEmpty() || libraryFolder.isEmpty() ||
+        QFileInfo::exists(stored)) {
         return stored;
     }
     const QString archive = QDir::cleanPath(archivePath);
@@ -74,7 +75,8 @@ QString rebasedLibraryPath(const QString &stored, const QString &archivePath,
 
 QString photoLibraryDatabasePath(const QString &folder)
 {
-    for (const QString &name : {QStringLiteral("ApertureData.xml"), QStringLiteral("AlbumData.xml")}) {
+    for (const QString &name :
+         {QStringLiteral("ApertureData.xml"), QStringLiteral("AlbumData.xml")}) {
         const QString candidate = QDir(folder).filePath(name);
         if (QFileInfo::exists(candidate)) {
             return candidate;
@@ -198,8 +200,8 @@ std::optional<PropertyList> CCiPhoto::iPhotoAlbum(QString *archivePath) const
     QList<PropertyList> userAlbums;
     for (const PropertyList &entry : fileAlbums.items()) {
         const QString type = entry.value(kAlbumType).toString();
-        if (entry.contains(kKeyList)
-            && (type == u"Folder" || type == u"Regular" || type == u"Smart")) {
+        if (entry.contains(kKeyList) &&
+            (type == u"Folder" || type == u"Regular" || type == u"Smart")) {
             userAlbums.append(entry);
         }
     }

@@ -42,11 +42,11 @@ public:
     QString albumName(int index) const; // null outside the list
     PropertyList albums() const;        // Null without albums
     QList<PropertyList> albumsTree() const { return m_albumsTree; }
-    PropertyList getAlbumByID(qint64 albumId) const; // Null when none
-    PropertyList imageKeys(int index) const;         // Null outside the list
-    QString imagePathForKey(const QString &key) const;  // null when unknown
-    QString thumbPathForKey(const QString &key) const;  // null when unknown
-    QString captionForKey(const QString &key) const;    // "" when unknown
+    PropertyList getAlbumByID(qint64 albumId) const;   // Null when none
+    PropertyList imageKeys(int index) const;           // Null outside the list
+    QString imagePathForKey(const QString &key) const; // null when unknown
+    QString thumbPathForKey(const QString &key) const; // null when unknown
+    QString captionForKey(const QString &key) const;   // "" when unknown
     QStringList albumsTreeNodeNames() const;
     const std::optional<PropertyList> &description() const { return m_description; }
 

@@ -57,7 +57,8 @@ QList<PropertyList> buildTree(QList<PropertyList> &albums,
             rootIndexes.append(i);
             continue;
         }
-        const std::optional<double> parent = numericValue(albums.at(i).value(QStringLiteral("Parent")));
+        const std::optional<double> parent =
+            numericValue(albums.at(i).value(QStringLiteral("Parent")));
         if (!parent) {
             continue;
         }

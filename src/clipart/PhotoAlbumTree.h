@@ -2,7 +2,8 @@
 // The album tree shared by the photo-library readers: album records (property-list
 // dictionaries with "AlbumId", "Parent", "AlbumName", "KeyList") linked by "Parent" into
 // nodes carrying their children under "Folders". Records are values, so each node holds its
-// subtree; a record whose "Parent" matches no album (or that sits in a cycle) stays out of the tree.
+// subtree; a record whose "Parent" matches no album (or that sits in a cycle) stays out of the
+// tree.
 
 #include "PropertyList.h"
 

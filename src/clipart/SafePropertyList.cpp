@@ -166,10 +166,10 @@ std::optional<PropertyList> dictionaryWithURL(const QString &path)
         }
     }
     if (dicts.size() != 1) {
-        qWarning().noquote()
-            << QStringLiteral("Malformed plist at  %1. It has %2 top level dictionaries.")
-                   .arg(QUrl::fromLocalFile(path).toString())
-                   .arg(dicts.size());
+        qWarning().noquote() << QStringLiteral(
+                                    "Malformed plist at  %1. It has %2 top level dictionaries.")
+                                    .arg(QUrl::fromLocalFile(path).toString())
+                                    .arg(dicts.size());
         return std::nullopt;
     }
     return dictionaryWithXMLNode(dicts.first());

@@ -38,7 +38,8 @@ QByteArray packed(quint32 v)
 QByteArray textFrame(const QByteArray &id, const QByteArray &text, int version)
 {
     const QByteArray data = '\0' + text;
-    return id + (version == 4 ? packed(data.size()) : be32(data.size())) + QByteArray(2, '\0') + data;
+    return id + (version == 4 ? packed(data.size()) : be32(data.size())) + QByteArray(2, '\0') +
+           data;
 }
 
 QByteArray frame22(const QByteArray &id, const QByteArray &data)
@@ -51,15 +52,16 @@ QByteArray frame22(const QByteArray &id, const QByteArray &data)
 QByteArray id3v2(int version, const QByteArray &frames, int size = 0)
 {
     size = std::max<int>(size, frames.size());
-    return "ID3" + QByteArray(1, char(version)) + QByteArray(2, '\0') + packed(size) + frames
-           + QByteArray(size - frames.size(), '\0');
+    return "ID3" + QByteArray(1, char(version)) + QByteArray(2, '\0') + packed(size) + frames +
+           QByteArray(size - frames.size(), '\0');
 }
 
 QByteArray id3v1(const QByteArray &title, const QByteArray &year, quint8 track, quint8 genre)
 {
-    QByteArray tag = "TAG" + title.leftJustified(30, '\0') + QByteArray("Artist").leftJustified(30, '\0')
-                     + QByteArray("Album").leftJustified(30, '\0') + year.leftJustified(4, '\0')
-                     + QByteArray("Note").leftJustified(28, '\0') + '\0' + char(track) + char(genre);
+    QByteArray tag = "TAG" + title.leftJustified(30, '\0') +
+                     QByteArray("Artist").leftJustified(30, '\0') +
+                     QByteArray("Album").leftJustified(30, '\0') + year.leftJustified(4, '\0') +
+                     QByteArray("Note").leftJustified(28, '\0') + '\0' + char(track) + char(genre);
     return tag;
 }
 
@@ -106,9 +108,9 @@ QByteArray mpegStream(qsizetype n)
 
 TEST(AudioTagReader, Id3v23TagWithAnMpegStream)
 {
-    const QByteArray frames = textFrame("TIT2", "Morning", 3) + textFrame("TRCK", "3/12", 3)
-                              + textFrame("TYER", "1999", 3) + textFrame("TDRC", "2004", 3)
-                              + textFrame("TCON", "(17)", 3);
+    const QByteArray frames = textFrame("TIT2", "Morning", 3) + textFrame("TRCK", "3/12", 3) +
+                              textFrame("TYER", "1999", 3) + textFrame("TDRC", "2004", 3) +
+                              textFrame("TCON", "(17)", 3);
     const QVariantMap d = readBytes(id3v2(3, frames, 1000) + mpegStream(4000000));
     EXPECT_EQ(d.value("Name").toString(), QStringLiteral("Morning"));
     EXPECT_EQ(d.value("TrackNumber").toString(), QStringLiteral("3"));
@@ -122,13 +124,14 @@ TEST(AudioTagReader, Id3v23TagWithAnMpegStream)
 
 TEST(AudioTagReader, Id3v24AndV22Frames)
 {
-    QByteArray picture = '\0' + QByteArray("image/png") + '\0' + char(3) + "cover" + '\0' + png(3, 2);
+    QByteArray picture =
+        '\0' + QByteArray("image/png") + '\0' + char(3) + "cover" + '\0' + png(3, 2);
     // Written with a plain 32-bit size, as some tools do for version 2.4.
     const QByteArray apic = "APIC" + be32(picture.size()) + QByteArray(2, '\0') + picture;
-    const QVariantMap v4 = readBytes(id3v2(4, textFrame("TDRC", "2004-06-15", 4)
-                                               + textFrame("TRCK", "3", 4)
-                                               + textFrame("TCON", QByteArray("Indie\0(20)", 10), 4)
-                                               + apic + textFrame("TPE1", "Band", 4)));
+    const QVariantMap v4 =
+        readBytes(id3v2(4, textFrame("TDRC", "2004-06-15", 4) + textFrame("TRCK", "3", 4) +
+                               textFrame("TCON", QByteArray("Indie\0(20)", 10), 4) + apic +
+                               textFrame("TPE1", "Band", 4)));
     EXPECT_EQ(v4.value("Year").typeId(), QMetaType::Int);
     EXPECT_EQ(v4.value("Year").toInt(), 2004);
     EXPECT_EQ(v4.value("TrackNumber").toString(), QStringLiteral("3"));
@@ -139,15 +142,19 @@ TEST(AudioTagReader, Id3v24AndV22Frames)
     EXPECT_EQ(images.first().value<QImage>().size(), QSize(3, 2));
     EXPECT_EQ(v4.value("Artist").toString(), QStringLiteral("Band"));
 
-    const QByteArray utf16 = QByteArray("\x01\xFF\xFE" "A\0b\0", 7);
-    const QVariantMap v2 = readBytes(id3v2(2, frame22("TT2", utf16) + frame22("TP1", QByteArray("\0X", 2))
-                                                  + frame22("COM", QByteArray("\0eng\0Nice ", 10))
-                                                  + frame22("TYE", QByteArray("\0", 1))));
+    const QByteArray utf16 = QByteArray("\x01\xFF\xFE"
+                                        "A\0b\0",
+                                        7);
+    const QVariantMap v2 =
+        readBytes(id3v2(2, frame22("TT2", utf16) + frame22("TP1", QByteArray("\0X", 2)) +
+                               frame22("COM", QByteArray("\0eng\0Nice ", 10)) +
+                               frame22("TYE", QByteArray("\0", 1))));
     EXPECT_EQ(v2.value("Name").toString(), QStringLiteral("Ab"));
     EXPECT_EQ(v2.value("Artist").toString(), QStringLiteral("X"));
     EXPECT_EQ(v2.value("Comment").toString(), QStringLiteral("Nice ")); // comments are not trimmed
     EXPECT_FALSE(v2.contains("Year"));
-    EXPECT_FALSE(readBytes(id3v2(2, frame22("TT2", QByteArray("\0x", 2))), false).contains("Total Time"));
+    EXPECT_FALSE(
+        readBytes(id3v2(2, frame22("TT2", QByteArray("\0x", 2))), false).contains("Total Time"));
 }
 
 TEST(AudioTagReader, Id3v1Fields)
@@ -167,7 +174,8 @@ TEST(AudioTagReader, Id3v1Fields)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.genre);
         for (bool whole : {true, false}) {
-            const QVariantMap d = readBytes(QByteArray(300, 'x') + id3v1("Title ", c.year, c.track, c.genre), whole);
+            const QVariantMap d =
+                readBytes(QByteArray(300, 'x') + id3v1("Title ", c.year, c.track, c.genre), whole);
             EXPECT_EQ(d.value("Name").toString(), QStringLiteral("Title"));
             EXPECT_EQ(d.value("Genre").toString(), c.expectedGenre);
             EXPECT_EQ(d.value("TrackNumber").toString(), QString::number(c.track));
@@ -181,9 +189,14 @@ TEST(AudioTagReader, Id3v1Fields)
 TEST(AudioTagReader, Mp4ItemsAndPlayingTime)
 {
     const QByteArray cover = png(4, 4);
-    const QByteArray ilst = box("ilst", mp4Item("\xA9nam", "Song") + mp4Item("\xA9" "ART", "Singer")
-                                            + mp4Item("\xA9" "day", "2009-03-01T00:00:00Z")
-                                            + mp4Item("covr", cover, 14));
+    const QByteArray ilst = box("ilst", mp4Item("\xA9nam", "Song") +
+                                            mp4Item("\xA9"
+                                                    "ART",
+                                                    "Singer") +
+                                            mp4Item("\xA9"
+                                                    "day",
+                                                    "2009-03-01T00:00:00Z") +
+                                            mp4Item("covr", cover, 14));
     const QByteArray meta = box("meta", be32(0) + ilst);
     const QByteArray head = box("ftyp", "M4A " + be32(0));
     const QVariantMap plain = readBytes(head + box("moov", box("udta", meta)));
@@ -213,13 +226,26 @@ TEST(AudioTagReader, SizesPointingPastTheBytesReadNothingBeyondThem)
     };
     const Case cases[] = {
         {"frame past the tag", id3v2(3, good + hugeFrame), "Kept"},
-        {"tag past the file", id3v2(3, good).left(10 + good.size()).replace(6, 4, packed(5000000)), "Kept"},
-        {"v2.2 frame past the tag", id3v2(2, frame22("TT2", QByteArray("\0ok", 3)) + "TAL\xFF\xFF\xFF" "a"), "ok"},
-        {"extended header past the tag", QByteArray("ID3\x04\0\x40", 6) + packed(20) + packed(0x0FFFFFFF) + good, ""},
-        {"mp4 box past the file", box("ftyp", "M4A ") + "meta" + "ilst" + be32(0xFFFFFFF0) + "\xA9nam" + be32(0xFFFFFFFF) + "data", ""},
-        {"mp4 stts past the file", box("ftyp", "M4A ") + box("drms", QByteArray(24, '\0') + be32(1 << 16)) + "stts" + be32(0) + be32(0xFFFFFFFF) + be32(5), ""},
-        {"picture without data", id3v2(3, "APIC" + be32(3) + QByteArray(2, '\0') + QByteArray("\0a\0", 3)), ""},
-        {"mpeg header at the end", QByteArray(200, 'x') + "\xFF\xFB" + id3v1("T", "", 1, 1), "T", true},
+        {"tag past the file", id3v2(3, good).left(10 + good.size()).replace(6, 4, packed(5000000)),
+         "Kept"},
+        {"v2.2 frame past the tag",
+         id3v2(2, frame22("TT2", QByteArray("\0ok", 3)) + "TAL\xFF\xFF\xFF"
+                                                          "a"),
+         "ok"},
+        {"extended header past the tag",
+         QByteArray("ID3\x04\0\x40", 6) + packed(20) + packed(0x0FFFFFFF) + good, ""},
+        {"mp4 box past the file",
+         box("ftyp", "M4A ") + "meta" + "ilst" + be32(0xFFFFFFF0) + "\xA9nam" + be32(0xFFFFFFFF) +
+             "data",
+         ""},
+        {"mp4 stts past the file",
+         box("ftyp", "M4A ") + box("drms", QByteArray(24, '\0') + be32(1 << 16)) + "stts" +
+             be32(0) + be32(0xFFFFFFFF) + be32(5),
+         ""},
+        {"picture without data",
+         id3v2(3, "APIC" + be32(3) + QByteArray(2, '\0') + QByteArray("\0a\0", 3)), ""},
+        {"mpeg header at the end", QByteArray(200, 'x') + "\xFF\xFB" + id3v1("T", "", 1, 1), "T",
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,10 +263,11 @@ TEST(AudioTagReader, MpegBitRatesAndXingHeaders)
     struct Case {
         const char *name;
         QByteArray header;
-        qint64 bitRate;   // -1: not set
-        qint64 seconds;   // -1: not set
+        qint64 bitRate; // -1: not set
+        qint64 seconds; // -1: not set
     };
-    QByteArray xing = QByteArray("\xFF\xFB\x90\x00", 4) + QByteArray(32, '\0') + "Xing" + be32(1) + be32(9940);
+    QByteArray xing =
+        QByteArray("\xFF\xFB\x90\x00", 4) + QByteArray(32, '\0') + "Xing" + be32(1) + be32(9940);
     const Case cases[] = {
         {"bad index", "\xFF\xFB\xF0\x00", -1, -1},
         {"free format", QByteArray("\xFF\xFB\x00\x00", 4), -1, -1},
@@ -254,7 +281,9 @@ TEST(AudioTagReader, MpegBitRatesAndXingHeaders)
         QVariantMap d;
         at::fillBitRateAndDuration(audio, d);
         EXPECT_EQ(d.contains("BitRate") ? d.value("BitRate").toLongLong() : -1, c.bitRate);
-        EXPECT_EQ(d.contains("Total Time Seconds") ? d.value("Total Time Seconds").toLongLong() : -1, c.seconds);
+        EXPECT_EQ(d.contains("Total Time Seconds") ? d.value("Total Time Seconds").toLongLong()
+                                                   : -1,
+                  c.seconds);
     }
 }
 

@@ -54,8 +54,8 @@ TEST(CCiPhoto, BuildsTheAlbumsIPhotoShows)
               QStringList({"Photos", "Photos", "Events", "Summer", "Winter", "Untitled", "Albums",
                            "Trips", "Beach", "Clips", "Stray"}));
     EXPECT_EQ(reader.albumsTreeNodeNames(),
-              QStringList({"Photos", "Photos", "Events", "    Summer", "    Winter",
-                           "    Untitled", "Albums", "    Trips", "        Beach", "    Clips"}));
+              QStringList({"Photos", "Photos", "Events", "    Summer", "    Winter", "    Untitled",
+                           "Albums", "    Trips", "        Beach", "    Clips"}));
     ASSERT_EQ(reader.albumsTree().size(), 4); // both "Master" albums are roots
 
     struct Row {
@@ -64,8 +64,8 @@ TEST(CCiPhoto, BuildsTheAlbumsIPhotoShows)
         qint64 id;
     };
     const Row rows[] = {
-        {0, {"1", "2", "3", "4"}, -1}, {1, {"1"}, -1},     {2, {"1", "2", "3"}, -2},
-        {3, {"1", "2"}, -4},           {5, {}, -4},        {6, {"1", "1", "3", "3", "4", "2"}, -3},
+        {0, {"1", "2", "3", "4"}, -1}, {1, {"1"}, -1}, {2, {"1", "2", "3"}, -2},
+        {3, {"1", "2"}, -4},           {5, {}, -4},    {6, {"1", "1", "3", "3", "4", "2"}, -3},
         {8, {"1", "3"}, 201},
     };
     for (const Row &row : rows) {
@@ -88,8 +88,7 @@ TEST(CCiPhoto, BuildsTheAlbumsIPhotoShows)
     EXPECT_EQ(reader.imagePathForKey("1"), library + "/Masters/2010/lake.png");
     EXPECT_EQ(QImage(reader.imagePathForKey("1")).size(), QSize(4, 3));
     EXPECT_EQ(reader.thumbPathForKey("1"), library + "/Thumbnails/2010/lake.png");
-    EXPECT_EQ(reader.imagePathForKey("3"),
-              "QT_MOVIE_FILE" + library + "/Masters/2010/waves.mov");
+    EXPECT_EQ(reader.imagePathForKey("3"), "QT_MOVIE_FILE" + library + "/Masters/2010/waves.mov");
     EXPECT_TRUE(reader.imagePathForKey("99").isNull());
 }
 
@@ -119,7 +118,8 @@ TEST(CCiPhoto, MissingLibraryGivesNothingAndALogLine)
         EXPECT_EQ(reader.captionForKey("1"), QString());
         EXPECT_TRUE(reader.imagePathForKey("1").isNull());
         ASSERT_FALSE(catcher.warnings().isEmpty());
-        EXPECT_TRUE(catcher.warnings().last().startsWith(QStringLiteral("can't load AlbumData.xml from '")));
+        EXPECT_TRUE(catcher.warnings().last().startsWith(
+            QStringLiteral("can't load AlbumData.xml from '")));
     }
 }
 
@@ -137,10 +137,12 @@ TEST(CCiPhoto, RebasesOnlyPathsInsideTheOldLibraryFolder)
         {"", ""},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(lw::rebasedLibraryPath(c.stored, "/Old/Lib", "/New/Lib/"), QString::fromLatin1(c.expected))
+        EXPECT_EQ(lw::rebasedLibraryPath(c.stored, "/Old/Lib", "/New/Lib/"),
+                  QString::fromLatin1(c.expected))
             << c.stored;
     }
-    EXPECT_EQ(lw::rebasedLibraryPath("/Old/Lib/a", QString(), "/New"), QStringLiteral("/Old/Lib/a"));
+    EXPECT_EQ(lw::rebasedLibraryPath("/Old/Lib/a", QString(), "/New"),
+              QStringLiteral("/Old/Lib/a"));
 }
 
 TEST(CCiPhoto, FollowsLinksToTheImage)
@@ -150,7 +152,8 @@ TEST(CCiPhoto, FollowsLinksToTheImage)
     ASSERT_TRUE(lwtest::writeFile(target, "m"));
     ASSERT_TRUE(QFile::link(target, dir.filePath("link1")));
     ASSERT_TRUE(QFile::link(dir.filePath("link1"), dir.filePath("link2")));
-    EXPECT_EQ(lw::CCiPhoto::resolvedPathForAlias(dir.filePath("link2")), QFileInfo(target).canonicalFilePath());
+    EXPECT_EQ(lw::CCiPhoto::resolvedPathForAlias(dir.filePath("link2")),
+              QFileInfo(target).canonicalFilePath());
     EXPECT_EQ(lw::CCiPhoto::resolvedPathForAlias(target), target);
     EXPECT_EQ(lw::CCiPhoto::resolvedPathForAlias("/no/such/file"), QStringLiteral("/no/such/file"));
 }
@@ -162,7 +165,7 @@ TEST(CCAperture, AlbumNamesFollowTheLibraryVersion)
     EXPECT_FALSE(lw::CCAperture::isAperture2());
     EXPECT_EQ(v3.albumsTreeNodeNames(),
               QStringList({"Photos", "Projects & Albums", "    Holiday", "Under one"}));
-    EXPECT_EQ(v3.albumsCount(), 4); // type "98" is left out
+    EXPECT_EQ(v3.albumsCount(), 4);                        // type "98" is left out
     EXPECT_EQ(keys(v3.imageKeys(2)), QStringList({"10"})); // "11" has no image record
     EXPECT_EQ(v3.captionForKey("10"), QStringLiteral("Harbour"));
 
@@ -231,7 +234,8 @@ QString writeHelper(const QTemporaryDir &dir, const QByteArray &body)
 }
 
 const QByteArray kLibrary =
-    "cat > \"$1\" <<'END'\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+    "cat > \"$1\" <<'END'\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+    "version=\"1.0\"><dict>"
     "<key>KeyList</key><array/><key>Folders</key><array>"
     "<dict><key>AlbumName</key><string>Trips</string><key>iconName</key><string>folder</string>"
     "<key>Folders</key><array><dict><key>AlbumName</key><string>Lakes</string><key>Folders</key>"
@@ -278,7 +282,7 @@ TEST(CCPhotos, HelperFailuresGiveNoAlbumsAndAMessage)
 {
     struct Case {
         const char *name;
-        QByteArray body;       // empty: no helper at all
+        QByteArray body; // empty: no helper at all
         bool stop = false;
         QString message;
     };
@@ -297,7 +301,10 @@ TEST(CCPhotos, HelperFailuresGiveNoAlbumsAndAMessage)
         lw::CCPhotos photos(c.body.isEmpty() ? dir.filePath("absent") : writeHelper(dir, c.body));
         photos.setTimeoutMs(c.stop ? 60000 : 300);
         int stopAsked = 0;
-        photos.setStopCheck([&] { ++stopAsked; return c.stop; });
+        photos.setStopCheck([&] {
+            ++stopAsked;
+            return c.stop;
+        });
         // A description left by an earlier run must not pass for this run's answer.
         ASSERT_TRUE(lwtest::writeFile(photos.outputPath(), "<plist><dict/></plist>"));
         lwtest::WarningCatcher catcher;

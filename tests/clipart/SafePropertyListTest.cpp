@@ -15,7 +15,8 @@ namespace {
 
 QByteArray plist(const QByteArray &body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body +
+           "</plist>\n";
 }
 
 struct ReadResult {
@@ -56,7 +57,8 @@ TEST(SafePropertyList, RefusesFilesWithoutExactlyOneTopDictionary)
         ASSERT_EQ(r.warnings.size(), 1) << r.warnings.join(u'|').toStdString();
         if (c.warning == u"two" || c.warning == u"none") {
             const int count = c.warning == u"two" ? 2 : 0;
-            EXPECT_TRUE(r.warnings.first().startsWith(QStringLiteral("Malformed plist at  file:///")));
+            EXPECT_TRUE(
+                r.warnings.first().startsWith(QStringLiteral("Malformed plist at  file:///")));
             EXPECT_TRUE(r.warnings.first().endsWith(
                 QStringLiteral(". It has %1 top level dictionaries.").arg(count)))
                 << r.warnings.first().toStdString();
@@ -87,11 +89,13 @@ TEST(SafePropertyList, DropsOnlyWhatItCannotRead)
         "</dict>"));
     ASSERT_TRUE(r.dict.has_value());
     const PropertyList &d = *r.dict;
-    EXPECT_EQ(r.warnings, QStringList({QStringLiteral("Dictionary key is not found: string"),
-                                       QStringLiteral("Could not read value of type uid for key d"),
-                                       QStringLiteral("Could not read value of type date for key e")}));
+    EXPECT_EQ(r.warnings,
+              QStringList({QStringLiteral("Dictionary key is not found: string"),
+                           QStringLiteral("Could not read value of type uid for key d"),
+                           QStringLiteral("Could not read value of type date for key e")}));
     EXPECT_EQ(d.keys(), QStringList({"a", "b", "c", "f", "g", "h", "i", "j"}));
-    EXPECT_EQ(d.value("a").toString(), QStringLiteral("later")); // a repeated key keeps the later value
+    EXPECT_EQ(d.value("a").toString(),
+              QStringLiteral("later")); // a repeated key keeps the later value
     EXPECT_EQ(d.value("b").toInteger(), 12);
     EXPECT_EQ(d.value("c").toInteger(), 0);
     EXPECT_EQ(d.value("f").toDate(), QDateTime(QDate(2010, 6, 1), QTime(8, 0), Qt::UTC));
