@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <limits>
@@ -13,6 +14,29 @@
 namespace lw::safeplist {
 
 namespace {
+
+constexpr int kMaxDepth = 256;
+
+// The deepest element nesting of the document, counted in one linear pass: the tree parser
+// slows down badly on absurd nesting, so such files are refused before it sees them.
+int elementDepth(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    int deepest = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > kMaxDepth + 8) {
+                break;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 QList<QDomElement> childElements(const QDomElement &element)
 {
@@ -75,15 +99,34 @@ QDateTime parseDate(const QString &text)
     return QDateTime(date, time, QTimeZone(offset)).toUTC();
 }
 
+PropertyList objectAtDepth(const QDomElement &element, int depth);
+
+PropertyList dictionaryAtDepth(const QDomElement &dict, int depth);
+
 } // namespace
 
 PropertyList objectWithXMLNode(const QDomElement &element)
 {
+    return objectAtDepth(element, 0);
+}
+
+PropertyList dictionaryWithXMLNode(const QDomElement &dict)
+{
+    return dictionaryAtDepth(dict, 0);
+}
+
+namespace {
+
+PropertyList objectAtDepth(const QDomElement &element, int depth)
+{
     const QString name = element.tagName();
+    if ((name == u"array" || name == u"dict") && depth >= kMaxDepth) {
+        return {}; // nesting this deep is no library; reading on would exhaust the stack
+    }
     if (name == u"array") {
         PropertyList array = PropertyList::array();
         for (const QDomElement &child : childElements(element)) {
-            PropertyList value = objectWithXMLNode(child);
+            PropertyList value = objectAtDepth(child, depth + 1);
             if (!value.isNull()) {
                 array.append(value);
             }
@@ -91,7 +134,7 @@ PropertyList objectWithXMLNode(const QDomElement &element)
         return array;
     }
     if (name == u"dict") {
-        return dictionaryWithXMLNode(element);
+        return dictionaryAtDepth(element, depth);
     }
     if (name == u"string") {
         return PropertyList::string(element.text());
@@ -116,7 +159,7 @@ PropertyList objectWithXMLNode(const QDomElement &element)
     return {};
 }
 
-PropertyList dictionaryWithXMLNode(const QDomElement &dict)
+PropertyList dictionaryAtDepth(const QDomElement &dict, int depth)
 {
     PropertyList result = PropertyList::dictionary();
     const QList<QDomElement> children = childElements(dict);
@@ -130,7 +173,7 @@ PropertyList dictionaryWithXMLNode(const QDomElement &dict)
         }
         const QString key = keyElement.text();
         const QDomElement &valueElement = children.at(i + 1);
-        PropertyList value = objectWithXMLNode(valueElement);
+        PropertyList value = objectAtDepth(valueElement, depth + 1);
         if (value.isNull()) {
             qWarning().noquote() << QStringLiteral("Could not read value of type %1 for key %2")
                                         .arg(valueElement.tagName(), key);
@@ -141,6 +184,8 @@ PropertyList dictionaryWithXMLNode(const QDomElement &dict)
     return result;
 }
 
+} // namespace
+
 std::optional<PropertyList> dictionaryWithURL(const QString &path)
 {
     QFile file(path);
@@ -148,11 +193,17 @@ std::optional<PropertyList> dictionaryWithURL(const QString &path)
         qWarning().noquote() << QStringLiteral("%1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
+    const QByteArray xml = file.readAll();
+    if (elementDepth(xml) > kMaxDepth + 8) {
+        qWarning().noquote()
+            << QStringLiteral("%1: elements nested deeper than %2 levels").arg(path).arg(kMaxDepth);
+        return std::nullopt;
+    }
     QDomDocument document;
     QString error;
     int line = 0;
     int column = 0;
-    if (!document.setContent(file.readAll(), &error, &line, &column)) {
+    if (!document.setContent(xml, &error, &line, &column)) {
         qWarning().noquote()
             << QStringLiteral("%1 (line %2, column %3)").arg(error).arg(line).arg(column);
         return std::nullopt;

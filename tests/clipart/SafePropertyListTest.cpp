@@ -49,6 +49,10 @@ TEST(SafePropertyList, RefusesFilesWithoutExactlyOneTopDictionary)
         {"no dict", plist("<array/>"), "none"},
         {"other root", "<?xml version=\"1.0\"?><list><dict/></list>", "none"},
         {"not xml", "<plist><dict><key>a</key>", "parse"},
+        {"too deep",
+         plist("<dict><key>a</key>" + QByteArray("<array>").repeated(300) +
+               QByteArray("</array>").repeated(300) + "</dict>"),
+         "deep"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,6 +66,9 @@ TEST(SafePropertyList, RefusesFilesWithoutExactlyOneTopDictionary)
             EXPECT_TRUE(r.warnings.first().endsWith(
                 QStringLiteral(". It has %1 top level dictionaries.").arg(count)))
                 << r.warnings.first().toStdString();
+        } else if (c.warning == u"deep") {
+            EXPECT_TRUE(
+                r.warnings.first().endsWith(QStringLiteral("nested deeper than 256 levels")));
         } else {
             EXPECT_TRUE(r.warnings.first().contains(QStringLiteral("line"))); // the parser's error
         }
