@@ -12,7 +12,9 @@ title and keywords), plus the handling labels, drawn here.
   make_clipart.py index-input FILE      only the keyword-index input of the whole package
 
 Needs rsvg-convert (librsvg2-bin), ImageMagick's convert and, for "library", swish-e; JOBS
-sets how many conversions run at once (default: one per processor). The choice is deterministic: files are visited in sorted order and picked by fixed rules."""
+sets how many conversions run at once (default: one per processor). Every PDF and thumbnail is
+cropped to the drawing's visible bounding box; a picture that shows nothing is left out.
+The choice is deterministic: files are visited in sorted order and picked by fixed rules."""
 import concurrent.futures
 import html
 import os
