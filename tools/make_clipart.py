@@ -12,7 +12,9 @@ title and keywords), plus the handling labels, drawn here.
   make_clipart.py index-input FILE      only the keyword-index input of the whole package
 
 Needs rsvg-convert (librsvg2-bin), ImageMagick's convert and, for "library", swish-e; JOBS
-sets how many conversions run at once (default: one per processor). The choice is deterministic: files are visited in sorted order and picked by fixed rules."""
+sets how many conversions run at once (default: one per processor). Every PDF and thumbnail is
+cropped to the drawing's visible bounding box; a picture that shows nothing is left out.
+The choice is deterministic: files are visited in sorted order and picked by fixed rules."""
 import concurrent.futures
 import html
 import os
@@ -259,21 +261,58 @@ def run(args):
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
 
 
+def drawing_box(png):
+    """(left, top, width, height) in pixels of the non-transparent part of a PNG, or None when
+    nothing shows (fully transparent, or only white on the white a thumbnail gets)."""
+    # A black frame keeps the trim from taking a corner of the drawing as the background.
+    box = subprocess.run(["convert", png, "-alpha", "extract", "-bordercolor", "black",
+                          "-border", "1", "-format", "%@", "info:"], check=True, text=True,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    found = re.fullmatch(r"(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", box.strip())
+    if not found or int(found.group(1)) == 0 or int(found.group(2)) == 0:
+        return None
+    darkest = subprocess.run(["convert", png, "-background", "white", "-alpha", "remove",
+                              "-colorspace", "gray", "-format", "%[fx:minima]", "info:"],
+                             check=True, text=True, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL).stdout
+    if float(darkest) > 0.97:
+        return None
+    w, h, x, y = (int(v) for v in found.groups())
+    return x - 1, y - 1, w, h
+
+
+def crop_args(box, zoom=1.0):
+    """rsvg-convert options that put only the box (pixels at zoom 1) on the page."""
+    x, y, w, h = box
+    return ["--zoom=%.6f" % zoom, "--page-width=%.4fpx" % (w * zoom),
+            "--page-height=%.4fpx" % (h * zoom), "--left=%.4fpx" % (-x * zoom),
+            "--top=%.4fpx" % (-y * zoom)]
+
+
 def convert(picture, images, thumbnails):
-    """PDF and JPEG thumbnail of one SVG; False when rsvg-convert cannot read it."""
+    """PDF and JPEG thumbnail of one SVG, both cropped to the drawing; False when rsvg-convert
+    cannot read it or it draws nothing visible."""
     pdf = os.path.join(images, picture["file"])
     jpg = os.path.join(thumbnails, picture["file"][:-4] + ".jpg")
     env = dict(os.environ, SOURCE_DATE_EPOCH="0")
+    quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL, "timeout": 60}
     try:
-        subprocess.run(["rsvg-convert", "-f", "pdf", "-o", pdf, picture["svg"]], check=True,
-                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-        with tempfile.NamedTemporaryFile(suffix=".png") as png:
-            subprocess.run(["rsvg-convert", "-a", "-w", str(THUMBNAIL), "-h", str(THUMBNAIL),
-                            "-f", "png", "-o", png.name, picture["svg"]], check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-            run(["convert", png.name, "-background", "white", "-alpha", "remove",
+        with tempfile.TemporaryDirectory() as work:
+            whole = os.path.join(work, "whole.png")
+            subprocess.run(["rsvg-convert", "-f", "png", "-o", whole, picture["svg"]],
+                           check=True, **quiet)
+            box = drawing_box(whole)
+            if box is None:
+                return False
+            subprocess.run(["rsvg-convert", "-f", "pdf", "-o", pdf] + crop_args(box)
+                           + [picture["svg"]], check=True, env=env, **quiet)
+            png = os.path.join(work, "thumbnail.png")
+            subprocess.run(["rsvg-convert", "-f", "png", "-o", png]
+                           + crop_args(box, THUMBNAIL / max(box[2], box[3]))
+                           + [picture["svg"]], check=True, **quiet)
+            run(["convert", png, "-background", "white", "-alpha", "remove",
                  "-quality", "80", "-strip", jpg])
-    except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
+    except (subprocess.CalledProcessError, subprocess.TimeoutExpired, ValueError):
         for leftover in (pdf, jpg):
             if os.path.exists(leftover):
                 os.remove(leftover)

@@ -6,9 +6,15 @@
 #include "ClipArtCategories.h"
 #include "ClipArtCollection.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +87,66 @@ TEST(ShippedClipArt, WordListsAndHandlingLabels)
     EXPECT_TRUE(labels.contains(QStringLiteral("Fragile.pdf")));
     EXPECT_TRUE(labels.contains(QStringLiteral("This Side Up.pdf")));
     EXPECT_TRUE(labels.contains(QStringLiteral("Par Avion.pdf")));
+}
+
+// Each picture is cropped to its drawing: poppler renders the page transparent, and something
+// shows within a small margin of every edge; the thumbnail is not plain white.
+TEST(ShippedClipArt, PicturesAreCroppedToTheirDrawings)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftocairo")).isEmpty())
+        GTEST_SKIP() << "pdftocairo (poppler-utils) is not installed";
+    const QDir images(CCEnvironment::clipArtPath());
+    const QStringList files = images.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_GE(files.size(), 200);
+    constexpr int kMargin = 2; // pixels of the 64 on the longer side
+    // A few renderings run at once; each is checked in file order.
+    constexpr int kBatch = 8;
+    std::vector<std::unique_ptr<QProcess>> renders(files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        for (int j = i; j < std::min(i + kBatch, int(files.size())); ++j) {
+            if (renders[j])
+                continue;
+            renders[j] = std::make_unique<QProcess>();
+            renders[j]->start(QStringLiteral("pdftocairo"),
+                              {QStringLiteral("-png"), QStringLiteral("-transp"),
+                               QStringLiteral("-singlefile"), QStringLiteral("-scale-to"),
+                               QStringLiteral("64"), images.filePath(files.at(j)),
+                               QStringLiteral("-")});
+        }
+        const QString &file = files.at(i);
+        SCOPED_TRACE(file.toStdString());
+        QProcess &render = *renders[i];
+        ASSERT_TRUE(render.waitForFinished(30000));
+        const QImage page = QImage::fromData(render.readAllStandardOutput(), "PNG")
+                                .convertToFormat(QImage::Format_ARGB32);
+        renders[i].reset();
+        ASSERT_FALSE(page.isNull());
+        int left = page.width(), top = page.height(), right = -1, bottom = -1;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (qAlpha(page.pixel(x, y)) > 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_GE(right, 0) << "blank page";
+        EXPECT_LE(left, kMargin);
+        EXPECT_LE(top, kMargin);
+        EXPECT_GE(right, page.width() - 1 - kMargin);
+        EXPECT_GE(bottom, page.height() - 1 - kMargin);
+
+        const QImage thumbnail(CCEnvironment::thumbClipArtPath() + "/" +
+                               QFileInfo(file).completeBaseName() + ".jpg");
+        ASSERT_FALSE(thumbnail.isNull());
+        int darkest = 255;
+        for (int y = 0; y < thumbnail.height(); ++y)
+            for (int x = 0; x < thumbnail.width(); ++x)
+                darkest = std::min(darkest, qGray(thumbnail.pixel(x, y)));
+        EXPECT_LT(darkest, 240) << "blank thumbnail";
+    }
 }
 
 } // namespace
