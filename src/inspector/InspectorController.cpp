@@ -63,6 +63,21 @@ QString cc(const char *key)
     return Strings::cc(QString::fromUtf8(key));
 }
 
+QString vm(const char *key)
+{
+    return Strings::vm(QString::fromUtf8(key));
+}
+
+QList<QPair<QVariant, QString>> pairs(const QVariantList &entries)
+{
+    QList<QPair<QVariant, QString>> list;
+    for (const QVariant &e : entries) {
+        const QVariantMap m = e.toMap();
+        list.append({m.value(QStringLiteral("id")), m.value(QStringLiteral("lname")).toString()});
+    }
+    return list;
+}
+
 const Options &options()
 {
     static const Options o = [] {

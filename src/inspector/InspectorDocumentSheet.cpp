@@ -1,6 +1,7 @@
 // The Document sheet of the properties panel: the document's size, layout preview, orientation
 // and layout name.
 #include "InspectorController.h"
+#include "InspectorSheetSupport.h"
 
 #include "AComponent.h"
 #include "BindingHelpers.h"
@@ -30,29 +31,9 @@
 
 namespace lw {
 
+using namespace panelsupport;
+
 namespace {
-
-QString vm(const char *key)
-{
-    return Strings::vm(QString::fromUtf8(key));
-}
-
-QList<QPair<QVariant, QString>> pairs(const QVariantList &entries)
-{
-    QList<QPair<QVariant, QString>> list;
-    for (const QVariant &e : entries) {
-        const QVariantMap m = e.toMap();
-        list.append({m.value(QStringLiteral("id")), m.value(QStringLiteral("lname")).toString()});
-    }
-    return list;
-}
-
-QLabel *rightLabel(QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
 
 // The page with its labels, fitted into `box`.
 QPixmap layoutPreview(const CATemplateFormat *layout, QSize box)
@@ -118,7 +99,7 @@ QWidget *InspectorController::buildDocumentSheet()
     grid->addWidget(lableFor(vm("Document Size"), sectionLabel, o.documentView), row++, 0, 1, 3);
     for (auto [g, title, key] : {std::tuple{&o.docWidth, "Width", ".currentPageSizeX"},
                                  std::tuple{&o.docHeight, "Height", ".currentPageSizeY"}}) {
-        g->label = rightLabel(o.documentView);
+        g->label = label(o.documentView);
         g->field = new QLineEdit(o.documentView);
         g->field->setAlignment(Qt::AlignRight);
         g->stepper = new Stepper(o.documentView);
@@ -142,7 +123,7 @@ QWidget *InspectorController::buildDocumentSheet()
     grid->addWidget(o.docChangeLayout, row++, 0, 1, 3, Qt::AlignHCenter);
     bindTo(this, mainWCKey(QStringLiteral(".openChangeLayoutDialog")), nullptr, {},
            o.docChangeLayout, {});
-    auto *orientationLabel = rightLabel(o.documentView);
+    auto *orientationLabel = label(o.documentView);
     o.docOrientation = new QComboBox(o.documentView);
     o.docOrientation->setToolTip(vm("Change orientation of the document "));
     grid->addWidget(orientationLabel, row, 0);

@@ -32,28 +32,6 @@ using namespace panelsupport;
 
 namespace {
 
-QString vm(const char *key)
-{
-    return Strings::vm(QString::fromUtf8(key));
-}
-
-QList<QPair<QVariant, QString>> pairs(const QVariantList &entries)
-{
-    QList<QPair<QVariant, QString>> list;
-    for (const QVariant &e : entries) {
-        const QVariantMap m = e.toMap();
-        list.append({m.value(QStringLiteral("id")), m.value(QStringLiteral("lname")).toString()});
-    }
-    return list;
-}
-
-QLabel *rightLabel(QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
 QGridLayout *groupGrid(QWidget *view)
 {
     auto *grid = new QGridLayout(view);
@@ -80,7 +58,7 @@ CCNumberFormatter *wholeNumbers(QObject *owner)
 QComboBox *popUpRow(QWidget *view, QGridLayout *grid, int &row, QLabel **label,
                     const QString &toolTip)
 {
-    *label = rightLabel(view);
+    *label = panelsupport::label(view);
     auto *combo = new QComboBox(view);
     combo->setToolTip(toolTip);
     grid->addWidget(*label, row, 0);
@@ -112,7 +90,7 @@ QWidget *InspectorController::buildAddressPanelView(QWidget *parent)
     connect(o.addressOnOffFields->menu(), &QMenu::aboutToShow, this,
             &InspectorController::updateAddressGroup);
     grid->addWidget(o.addressOnOffFields, row++, 0, 1, 3);
-    auto *usaLabel = rightLabel(o.addressPanelView);
+    auto *usaLabel = label(o.addressPanelView);
     o.addressUSABarcodeType = new QComboBox(o.addressPanelView);
     o.addressUSABarcodeType->setToolTip(vm("Set the postal barcode type for US addresses"));
     grid->addWidget(usaLabel, row, 0);
@@ -140,7 +118,7 @@ QWidget *InspectorController::buildAddressPanelView(QWidget *parent)
     connect(o.addressDeattacheBarcode, &QPushButton::clicked, this, [this] {
         setValueForKeyPath(selCompKey(QStringLiteral(".deattacheBarcode")), false);
     });
-    auto *preferredLabel = rightLabel(o.addressPanelView);
+    auto *preferredLabel = label(o.addressPanelView);
     o.addressPreferred = new QComboBox(o.addressPanelView);
     o.addressPreferred->setToolTip(
         vm("Choose which address to display if several are available for the contact"));
@@ -149,7 +127,7 @@ QWidget *InspectorController::buildAddressPanelView(QWidget *parent)
     bindTo(this, selCompKey(QStringLiteral(".preferredAddress")), preferredLabel,
            lableFor(vm("Preferred Address"), colonLabel), o.addressPreferred,
            pairs(AComponent::preferredAddresses()), list);
-    auto *refersLabel = rightLabel(o.addressPanelView);
+    auto *refersLabel = label(o.addressPanelView);
     o.addressRefersTo = new QComboBox(o.addressPanelView);
     o.addressRefersTo->setToolTip(
         vm("Choose between the return or delivery address for a field or panel"));

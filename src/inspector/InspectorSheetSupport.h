@@ -5,6 +5,10 @@
 #include "ControlBinding.h"
 #include "InspectorController.h"
 
+#include <QList>
+#include <QPair>
+#include <QVariant>
+
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -22,6 +26,9 @@ struct Options {
 const Options &options();
 
 QString cc(const char *key);
+QString vm(const char *key);
+// A pop-up list ({"id", "lname"} maps) as value and title pairs.
+QList<QPair<QVariant, QString>> pairs(const QVariantList &entries);
 // A right-aligned label for a control's row.
 QLabel *label(QWidget *parent);
 QLabel *section(const char *title, QWidget *parent);
