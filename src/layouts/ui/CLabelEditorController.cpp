@@ -107,16 +107,7 @@ void CLabelEditorController::buildPane()
     ++row;
     form->setRowStretch(row, 1);
 
-    auto *top = new QHBoxLayout;
-    top->addLayout(form, 1);
-    top->addWidget(_imageView, 0, Qt::AlignTop);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(_message, 1);
-    buttons->addWidget(_btnCancel);
-    buttons->addWidget(_btnOk);
-    auto *outer = new QVBoxLayout(v);
-    outer->addLayout(top);
-    outer->addLayout(buttons);
+    layOutPane(form);
 }
 
 void CLabelEditorController::fillPaperSizePopUp()

@@ -10,12 +10,15 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <climits>
@@ -85,6 +88,20 @@ void LayoutEditorController::makeCommonControls()
     _btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(_btnOk, &QPushButton::clicked, this, &LayoutEditorController::btnOK);
     connect(_btnCancel, &QPushButton::clicked, this, &LayoutEditorController::btnCancel);
+}
+
+void LayoutEditorController::layOutPane(QGridLayout *form)
+{
+    auto *top = new QHBoxLayout;
+    top->addLayout(form, 1);
+    top->addWidget(_imageView, 0, Qt::AlignTop);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(_message, 1);
+    buttons->addWidget(_btnCancel);
+    buttons->addWidget(_btnOk);
+    auto *outer = new QVBoxLayout(_view);
+    outer->addLayout(top);
+    outer->addLayout(buttons);
 }
 
 QLineEdit *LayoutEditorController::makeField(const char *name, int tag, FieldKind kind)

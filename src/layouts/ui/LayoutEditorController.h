@@ -23,6 +23,7 @@
 
 class QComboBox;
 class QLabel;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -81,6 +82,9 @@ protected:
     QLineEdit *makeField(const char *name, int tag, FieldKind kind);
     // Makes the shared widgets: name field, unit pop-up, preview, message line, buttons.
     void makeCommonControls();
+    // Lays the pane out: the editor's form beside the preview, the message line and the buttons
+    // under them.
+    void layOutPane(QGridLayout *form);
 
     CCNumberFormatter *formatterOf(QLineEdit *field) const;
     // Formats "0.00" (millimetres, unit 0) or "0.0000" (inches) for every length field.
