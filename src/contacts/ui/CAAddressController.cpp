@@ -114,6 +114,7 @@ void CAAddressController::loadWindow()
     m_mainTabs->addTab(Strings::vm(QStringLiteral("Recipients")));
     m_mainTabs->addTab(Strings::vm(QStringLiteral("Print Lists")));
     m_mainTabs->setExpanding(true);
+    m_mainTabs->setUsesScrollButtons(false);
     m_view = new CACatalogContactsView(m_window.get(), m_book, m_defaults);
     m_view->setCanvasProvider([this] { return m_inspectingDocView.data(); });
     auto *layout = new QVBoxLayout(m_window.get());
@@ -121,11 +122,14 @@ void CAAddressController::loadWindow()
     layout->setSpacing(0);
     layout->addWidget(m_mainTabs);
     layout->addWidget(m_view, 1);
-    m_window->resize(260, 460);
+    m_window->resize(300, 460);
 
-    // With no print lists the pane stays on the recipients; syncTabs shows where it is.
-    const qint64 stored = m_defaults->integer(kMainTabDefault, 1);
-    m_view->selectContactsViewWithIdentifier(viewOfTab(int(stored)));
+    // The stored tab; the print lists only when there are some.
+    int stored = int(m_defaults->integer(kMainTabDefault, 1));
+    if (stored != 0 && (stored != 2 || CAPrintListArray::getShared().count() == 0)) {
+        stored = 1;
+    }
+    m_view->selectContactsViewWithIdentifier(viewOfTab(stored));
     syncTabs();
     connect(m_mainTabs, &QTabBar::currentChanged, this, [this](int index) {
         if (!m_syncing) {
