@@ -4,6 +4,7 @@
 #include "ClipboardTestSupport.h"
 
 #include "AddressBook.h"
+#include "CAAddressController.h"
 #include "CACatalogContactsController.h"
 #include "CACatalogContactsView.h"
 #include "CADataSourceContainer.h"
@@ -95,6 +96,7 @@ protected:
     }
     void TearDown() override
     {
+        CAAddressController::installShared(nullptr);
         delete pane;
         book.reset();
         ClipboardFixture::TearDown();
@@ -107,18 +109,18 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    QStringList rows() const
+    QStringList rows(CACatalogContactsView *view = nullptr) const
     {
         QStringList out;
-        const QAbstractItemModel *model = pane->tableView()->model();
+        const QAbstractItemModel *model = (view ? view : pane)->tableView()->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             out.append(model->index(row, 0).data().toString());
         }
         return out;
     }
-    void clickRow(int row)
+    void clickRow(int row, CACatalogContactsView *view = nullptr)
     {
-        QListView *table = pane->tableView();
+        QListView *table = (view ? view : pane)->tableView();
         const QRect rect = table->visualRect(table->model()->index(row, 0));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
         undo().closeOpenGroups();
@@ -270,4 +272,57 @@ TEST_F(ContactsPaneTest, TheSideCatalogMakesThePaneAsItsFirstTab)
     ASSERT_NE(catalog->pane(QStringLiteral("contacts")), nullptr);
     EXPECT_NE(catalog->findChild<CACatalogContactsView *>(), nullptr);
     CCatalogTabView::registerPaneFactory(QStringLiteral("contacts"), {});
+}
+
+TEST_F(ContactsPaneTest, AddressPanelFromTheWindowMenuFollowsTheCanvasAndFillsItsRecipient)
+{
+    CAAddressController::installShared(std::make_unique<CAAddressController>(book.get(), &defaults));
+    CAAddressController &panel = CAAddressController::sharedAddressController();
+    EXPECT_FALSE(panel.isWindowLoaded());
+    EXPECT_EQ(panel.selectedPrintListIndex(), -1);
+    EXPECT_FALSE(CAAddressController::isPanelVisible());
+
+    ASSERT_TRUE(choose(QStringLiteral("toggleAddressPanel:")));
+    ASSERT_TRUE(panel.isWindowLoaded());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window()));
+    QAction *item = window->mainMenu()->action(QStringLiteral("toggleAddressPanel:"), -1);
+    ASSERT_TRUE(window->router()->validate(item));
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(panel.selectedMainTab(), 1);
+    EXPECT_EQ(panel.selectedPrintListIndex(), -1);
+
+    CACatalogContactsView *view = panel.contactsView();
+    QTest::keyClicks(view->searchField(), QStringLiteral("smi"));
+    ASSERT_EQ(rows(view), QStringList({QStringLiteral("John Smith"), QStringLiteral("Blacksmith Inc.")}));
+    const QImage shot = panel.window()->grab().toImage();
+    shot.save(QStringLiteral("address-panel.png"));
+    // The selected tab and the list are drawn: the window is not blank.
+    EXPECT_NE(shot.pixelColor(shot.width() / 2, shot.height() / 2),
+              shot.pixelColor(2, shot.height() - 3));
+
+    clickRow(0, view);
+    EXPECT_EQ(fieldText(to, textCategoryCity), QStringLiteral("Springfield"));
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Change Contact"));
+    undo().undo();
+    EXPECT_NE(fieldText(to, textCategoryCity), QStringLiteral("Springfield"));
+    EXPECT_FALSE(undo().canUndo());
+
+    // A selected sender block, announced by its canvas, turns the panel to the senders.
+    const auto announce = [&](CFTComponent *object) {
+        window->ftView()->selectOnly(object);
+        NotificationCenter::shared().post(QStringLiteral("Change Address Selection Notification"),
+                                          window->docView());
+    };
+    announce(from);
+    EXPECT_EQ(panel.selectedMainTab(), 0);
+    EXPECT_FALSE(view->activeModel()->isRecipient());
+    EXPECT_EQ(defaults.integer(CAAddressController::kMainTabDefault, -1), 0);
+    announce(to);
+    EXPECT_EQ(panel.selectedMainTab(), 1);
+    // Choosing a tab shows its view in the pane.
+    panel.mainTabs()->setCurrentIndex(0);
+    EXPECT_EQ(view->identifierOfSelectedContactsView(), contactsviews::kSenders);
+
+    ASSERT_TRUE(choose(QStringLiteral("toggleAddressPanel:")));
+    EXPECT_FALSE(CAAddressController::isPanelVisible());
 }

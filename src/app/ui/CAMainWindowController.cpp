@@ -11,6 +11,7 @@
 #include "CFTADocument.h"
 #include "CanvasDropCommands.h"
 #include "ClipboardCommands.h"
+#include "CAAddressController.h"
 #include "ContactImportCommands.h"
 #include "DocumentWindow.h"
 #include "ExportCommands.h"
@@ -55,6 +56,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<LayoutSheetCommands>(*this));
     addCommandSet(std::make_unique<PrintCommands>(*this));
     addCommandSet(std::make_unique<ContactImportCommands>(*this));
+    addCommandSet(std::make_unique<AddressPanelCommands>(*this));
     // Panels following the main window's selection hear when it changes windows; while a
     // sheet of the window is up, its activation announces nothing.
     connect(this, &CCMainWindowController::mainWindowChanged, this,

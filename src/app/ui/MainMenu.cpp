@@ -423,6 +423,7 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
         b.cmd(vm("Recipients"), QStringLiteral("contactsRecipientsCollection:"));
         b.cmd(vm("Print Lists"), QStringLiteral("contactsPrintlistsCollection:"));
     });
+    b.cmd(vm("Address Panel"), QStringLiteral("toggleAddressPanel:"), nullptr, 0, true);
     b.in(b.sub(cc("Import")), [&] {
         b.cmd(asIs("Photos"), QStringLiteral("photosCollection:"));
         b.cmd(asIs("iPhoto"), QStringLiteral("iPhotoCollection:"));

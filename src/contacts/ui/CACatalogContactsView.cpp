@@ -360,6 +360,7 @@ void CACatalogContactsView::selectContactsViewWithIdentifier(const QString &iden
         return;
     }
     CAEnvironment::setContactsViewItemId(m_shownView);
+    emit contactsViewChanged();
 }
 
 void CACatalogContactsView::changePrintList(int index)

@@ -75,6 +75,10 @@ public:
     QToolButton *updateButton() const { return m_updateButton; }
     QMenu *sortMenu() const { return m_sortMenu; }
 
+signals:
+    // The shown view (senders, recipients, print lists) changed.
+    void contactsViewChanged();
+
 private:
     void fillSourcePopup();
     void fillGroupPopup();
