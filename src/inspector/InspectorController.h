@@ -19,10 +19,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
+
 class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -226,6 +229,11 @@ private:
     void chooseTitles();
     // Shows the groups the selection asks for, in their order.
     void updateTextGroups();
+    // Start, step and digits of a counter, bound to `keys` of the selection: whole numbers,
+    // the digits at least 1.
+    void bindCounterGroups(QWidget *view, QGridLayout *grid, int &row,
+                           const std::array<Group *, 3> &groups,
+                           const std::array<const char *, 3> &keys);
     // Narrows the scale field and stepper to what the selected standard barcodes allow.
     void updateBarcodeScaleLimits();
     void showFontsButton();

@@ -199,25 +199,9 @@ QList<QWidget *> InspectorController::buildFieldGroups(QWidget *parent)
     o.fieldsCounterView = namedView("textFieldsCounterView", parent);
     grid = groupGrid(o.fieldsCounterView);
     row = 0;
-    const struct {
-        Group *group;
-        const char *title, *key, *tip;
-        double min;
-    } counters[] = {
-        {&o.fieldCounterStart, "Starting Number", ".counterStart",
-         "Set the starting number for the counter", -kNoLimit},
-        {&o.fieldCounterIncrement, "Increment", ".counterIncrement",
-         "Set the counter step (negative values decrease the counter)", -kNoLimit},
-        {&o.fieldCounterDigits, "Minimum Digits", ".counterQtyDigits",
-         "Set the minimum number of digits by adding leading zeros", 1},
-    };
-    for (const auto &c : counters) {
-        *c.group = makeGroup(o.fieldsCounterView, grid, row, true, true, false, cc(c.tip));
-        bindGroup(this, selCompKey(QString::fromLatin1(c.key)), c.group->label,
-                  lableFor(cc(c.title), colonLabel), nullptr, 0, 0, 0, {}, c.group->field,
-                  wholeNumbers(c.group->field), c.min, kNoLimit, opt.text, c.group->stepper, 1,
-                  false, opt.last);
-    }
+    bindCounterGroups(o.fieldsCounterView, grid, row,
+                      {&o.fieldCounterStart, &o.fieldCounterIncrement, &o.fieldCounterDigits},
+                      {".counterStart", ".counterIncrement", ".counterQtyDigits"});
 
     // Values from a file, or the titles of a photo-title field.
     o.fieldsFromFileView = namedView("textFieldsFromFileView", parent);
@@ -389,6 +373,30 @@ void InspectorController::addressFieldChosen(QAction *item)
     setNeedsRefresh();
     QMetaObject::invokeMethod(this, &InspectorController::updateAddressGroup,
                               Qt::QueuedConnection);
+}
+
+void InspectorController::bindCounterGroups(QWidget *view, QGridLayout *grid, int &row,
+                                            const std::array<Group *, 3> &groups,
+                                            const std::array<const char *, 3> &keys)
+{
+    const Options &opt = options();
+    const struct {
+        const char *title, *tip;
+        double min;
+    } counters[] = {
+        {"Starting Number", "Set the starting number for the counter", -kNoLimit},
+        {"Increment", "Set the counter step (negative values decrease the counter)", -kNoLimit},
+        {"Minimum Digits", "Set the minimum number of digits by adding leading zeros", 1},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const auto &c = counters[i];
+        Group *group = groups[i];
+        *group = makeGroup(view, grid, row, true, true, false, cc(c.tip));
+        bindGroup(this, selCompKey(QString::fromLatin1(keys[i])), group->label,
+                  lableFor(cc(c.title), colonLabel), nullptr, 0, 0, 0, {}, group->field,
+                  wholeNumbers(group->field), c.min, kNoLimit, opt.text, group->stepper, 1, false,
+                  opt.last);
+    }
 }
 
 } // namespace lw

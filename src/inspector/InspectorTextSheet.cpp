@@ -126,13 +126,6 @@ QGridLayout *groupGrid(QWidget *&view, QWidget *parent, QVBoxLayout *layout)
     return grid;
 }
 
-CCNumberFormatter *wholeNumbers(QObject *owner)
-{
-    auto *f = new CCNumberFormatter(owner);
-    f->setFormat(QStringLiteral("0"));
-    return f;
-}
-
 } // namespace
 
 QWidget *InspectorController::buildTextSheet()
@@ -344,25 +337,9 @@ QWidget *InspectorController::buildTextSheet()
     grid = groupGrid(o.barcodeCounterView, page, layout);
     v = o.barcodeCounterView;
     row = 0;
-    const struct {
-        Group *group;
-        const char *title, *key, *tip;
-        double min;
-    } counters[] = {
-        {&o.counterStart, "Starting Number", ".barcodeCounterStart",
-         "Set the starting number for the counter", -kNoLimit},
-        {&o.counterIncrement, "Increment", ".barcodeCounterIncrement",
-         "Set the counter step (negative values decrease the counter)", -kNoLimit},
-        {&o.counterDigits, "Minimum Digits", ".barcodeCounterQtyDigits",
-         "Set the minimum number of digits by adding leading zeros", 1},
-    };
-    for (const auto &c : counters) {
-        *c.group = makeGroup(v, grid, row, true, true, false, cc(c.tip));
-        bindGroup(this, selCompKey(QString::fromLatin1(c.key)), c.group->label,
-                  lableFor(cc(c.title), colonLabel), nullptr, 0, 0, 0, {}, c.group->field,
-                  wholeNumbers(c.group->field), c.min, kNoLimit, opt.text, c.group->stepper, 1,
-                  false, opt.last);
-    }
+    bindCounterGroups(v, grid, row, {&o.counterStart, &o.counterIncrement, &o.counterDigits},
+                      {".barcodeCounterStart", ".barcodeCounterIncrement",
+                       ".barcodeCounterQtyDigits"});
     for (QWidget *w : {static_cast<QWidget *>(o.counterDigits.field),
                        static_cast<QWidget *>(o.counterDigits.stepper)}) {
         bindEnabled(w, this, selCompKey(QStringLiteral(".barcodeCanChangeQtyDigits")), opt.anyYes);
