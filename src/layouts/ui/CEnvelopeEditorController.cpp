@@ -17,20 +17,6 @@
 
 namespace lw {
 
-namespace {
-
-QString vm(const char *key)
-{
-    return Strings::vm(QString::fromLatin1(key));
-}
-
-QLabel *caption(const char *key, QWidget *parent)
-{
-    return lableFor(vm(key), colonLabel, parent);
-}
-
-} // namespace
-
 CEnvelopeEditorController::CEnvelopeEditorController(QObject *parent)
     : LayoutEditorController(parent)
 {

@@ -22,16 +22,6 @@ namespace {
 
 const QString kOther = QStringLiteral("Other");
 
-QString vm(const char *key)
-{
-    return Strings::vm(QString::fromLatin1(key));
-}
-
-QLabel *caption(const char *key, QWidget *parent)
-{
-    return lableFor(vm(key), colonLabel, parent);
-}
-
 } // namespace
 
 CLabelEditorController::CLabelEditorController(QObject *parent)

@@ -90,6 +90,16 @@ void LayoutEditorController::makeCommonControls()
     connect(_btnCancel, &QPushButton::clicked, this, &LayoutEditorController::btnCancel);
 }
 
+QString LayoutEditorController::vm(const char *key)
+{
+    return Strings::vm(QString::fromLatin1(key));
+}
+
+QLabel *LayoutEditorController::caption(const char *key, QWidget *parent)
+{
+    return lableFor(vm(key), colonLabel, parent);
+}
+
 void LayoutEditorController::layOutPane(QGridLayout *form)
 {
     auto *top = new QHBoxLayout;

@@ -82,6 +82,9 @@ protected:
     QLineEdit *makeField(const char *name, int tag, FieldKind kind);
     // Makes the shared widgets: name field, unit pop-up, preview, message line, buttons.
     void makeCommonControls();
+    // A text of the layouts' string table, and a field's caption ("Width:") made from one.
+    static QString vm(const char *key);
+    static QLabel *caption(const char *key, QWidget *parent);
     // Lays the pane out: the editor's form beside the preview, the message line and the buttons
     // under them.
     void layOutPane(QGridLayout *form);
