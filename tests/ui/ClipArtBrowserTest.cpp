@@ -10,6 +10,8 @@
 #include "CCPictBrowserView.h"
 #include "CCPictCatalog.h"
 #include "CCSearchField.h"
+#include "CCSearchInternetPanelController.h"
+#include "ModalPresenter.h"
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -274,3 +276,65 @@ TEST_F(ClipArtPaneInWindow, DragsCarryPicturesAndSmartShapes)
     EXPECT_NEAR(shape->GetNSBoundRect().center().y(), 120, 1.0);
 }
 
+
+namespace {
+
+// Holds the sheets it is given; the test ends them.
+class SheetKeeper : public ModalPresenter
+{
+public:
+    void presentAlert(QWidget *, const AlertRequest &, AlertDone done) override
+    {
+        if (done) {
+            done({});
+        }
+    }
+    void presentSheet(QDialog *dialog, SheetDone done) override
+    {
+        sheets << dialog;
+        dones << std::move(done);
+    }
+    QList<QDialog *> sheets;
+    QList<SheetDone> dones;
+};
+
+class InternetKeywordsPanel : public ClipboardFixture
+{
+};
+
+} // namespace
+
+TEST_F(InternetKeywordsPanel, OkHandsTheWordsToTheBrowserAndCancelNothing)
+{
+    SheetKeeper presenter;
+    ModalPresenter::setCurrent(&presenter);
+    std::vector<QUrl> opened;
+    CCEnvironment::setUrlOpener([&](const QUrl &url) {
+        opened.push_back(url);
+        return true;
+    });
+    CCEnvironment::setImageSearchAlertPresenter([](const ImageSearchAlert &) { return false; });
+
+    ASSERT_TRUE(window->sendAction(QStringLiteral("setSearchInternet:")));
+    ASSERT_EQ(presenter.sheets.size(), 1);
+    auto *panel = qobject_cast<CCSearchInternetPanelController *>(presenter.sheets[0]);
+    ASSERT_NE(panel, nullptr);
+    QTest::keyClicks(panel->searchField(), QStringLiteral("red bird & cage"));
+    panel->search();
+    presenter.dones[0](panel->result());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded),
+              QStringLiteral("red bird & cage"));
+
+    // The same panel comes back; Cancel opens nothing.
+    ASSERT_TRUE(window->sendAction(QStringLiteral("setSearchInternet:")));
+    ASSERT_EQ(presenter.sheets.size(), 2);
+    EXPECT_EQ(presenter.sheets[1], panel);
+    panel->cancel();
+    presenter.dones[1](panel->result());
+    EXPECT_EQ(opened.size(), 1u);
+
+    CCEnvironment::setUrlOpener({});
+    CCEnvironment::setImageSearchAlertPresenter({});
+    ModalPresenter::setCurrent(nullptr);
+}

@@ -10,6 +10,7 @@
 #include "CFTAView.h"
 #include "CFTADocument.h"
 #include "CanvasDropCommands.h"
+#include "CCSearchInternetPanelController.h"
 #include "ClipboardCommands.h"
 #include "CAAddressController.h"
 #include "ContactImportCommands.h"
@@ -53,6 +54,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<PageNavigatorCommands>(*this));
     addCommandSet(std::make_unique<ExportCommands>(*this));
     addCommandSet(std::make_unique<MapSearchCommands>(*this));
+    addCommandSet(std::make_unique<SearchInternetCommands>(*this));
     addCommandSet(std::make_unique<LayoutSheetCommands>(*this));
     addCommandSet(std::make_unique<PrintCommands>(*this));
     addCommandSet(std::make_unique<ContactImportCommands>(*this));

@@ -235,6 +235,7 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     b.cmd(cc("Select All"), QStringLiteral("selectAll:"), "Ctrl+A");
     b.sep();
     b.bound(vmE("Find in Google Maps"), W(".searchInGoogleMaps"));
+    b.cmd(ccE("Search Images on the Internet"), QStringLiteral("setSearchInternet:"));
     b.sep();
     b.cmd(ccE("Preferences"), QStringLiteral("showWindow:"), "Ctrl+,");
 
