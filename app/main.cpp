@@ -8,6 +8,7 @@
 #include "CComponent.h"
 #include "CommandLine.h"
 #include "ContactImportCommands.h"
+#include "InfoWindows.h"
 #include "InspectorController.h"
 #include "InspectorLink.h"
 
@@ -120,6 +121,7 @@ int main(int argc, char **argv)
         lw::ApplicationDelegate delegate(lw::CADocumentController::sharedDocumentController());
         lw::linkInspector(delegate, lw::InspectorController::shared());
         lw::installAssistant(delegate);
+        lw::installInfoWindows(delegate);
         // The start-up rule may show the assistant instead of a first window.
         if (delegate.launch(parser.positionalArguments()) > 0 ||
             lw::CAAssistantController::sharedWizard().isVisible()) {

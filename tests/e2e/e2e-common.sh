@@ -10,8 +10,9 @@ work=$(mktemp -d /tmp/lw-e2e-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/.config/Labelwright" "$out"
 # The properties panel opens by default; without a window manager it would sit over the canvas
-# and the page navigator. The panel's own test writes its own defaults.
-python3 -c 'import plistlib, sys; plistlib.dump({"FTPropertiesWindowVisible": False}, open(sys.argv[1], "wb"))' \
+# and the page navigator. The panel's own test writes its own defaults. The welcome window
+# would open beside the first window of a start without documents.
+python3 -c 'import plistlib, sys; plistlib.dump({"FTPropertiesWindowVisible": False, "FTNeedShowWellcomeWindow": False}, open(sys.argv[1], "wb"))' \
     "$work/home/.config/Labelwright/Defaults.plist"
 
 # e2e_example NAME: a private copy of examples/NAME.lwdoc in `doc`, its record in `saved`.

@@ -407,7 +407,18 @@ bool ApplicationDelegate::respondsToAction(const QString &selector) const
            selector == QLatin1String("openDocument:") ||
            selector == QLatin1String("openRecentDocument:") ||
            selector == QLatin1String("terminate:") ||
-           (selector == QLatin1String("runAssistant:") && m_assistantRunner);
+           (selector == QLatin1String("runAssistant:") && m_assistantRunner) ||
+           m_applicationActions.contains(selector);
+}
+
+void ApplicationDelegate::setApplicationAction(const QString &selector,
+                                               std::function<void()> action)
+{
+    if (action) {
+        m_applicationActions.insert(selector, std::move(action));
+    } else {
+        m_applicationActions.remove(selector);
+    }
 }
 
 void ApplicationDelegate::performAction(const QString &selector, QAction *action)
@@ -429,6 +440,10 @@ void ApplicationDelegate::performAction(const QString &selector, QAction *action
         if (terminate()) {
             QCoreApplication::quit();
         }
+    } else if (const auto it = m_applicationActions.constFind(selector);
+               it != m_applicationActions.cend()) {
+        const std::function<void()> run = it.value(); // the action may replace itself
+        run();
     }
 }
 

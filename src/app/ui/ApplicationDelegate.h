@@ -13,6 +13,7 @@
 #include "ActionTarget.h"
 #include "CAMainWindowController.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -53,6 +54,8 @@ public:
     CAMainWindowController *showNewDocument(std::unique_ptr<CADocument> document);
     // What "runAssistant:" runs; without it the action is not answered.
     void setAssistantRunner(std::function<void()> runner) { m_assistantRunner = std::move(runner); }
+    // Another application action (the Help menu's windows, Preferences); an empty one removes it.
+    void setApplicationAction(const QString &selector, std::function<void()> action);
 
     QList<CAMainWindowController *> windows() const;
     CAMainWindowController *windowForDocument(const CADocument *document) const;
@@ -95,6 +98,7 @@ private:
     QTimer *m_autosaveTimer = nullptr;
     std::function<void(CAMainWindowController *)> m_windowSetup;
     std::function<void()> m_assistantRunner;
+    QHash<QString, std::function<void()>> m_applicationActions;
 };
 
 } // namespace lw

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Changing the measurement unit as a user does: open a copy of the #10 envelope with the rulers
+# in points, open Edit > Preferences (Ctrl+,), move to "Measurement Units" (Alt+M), choose
+# Millimeters by typing its first letter, close the window. The rulers change at once (the
+# ruler strip differs from before), and Python's plistlib finds the unit stored in the settings.
+# Usage: preferences-millimetres.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
+# Screenshots are kept in OUTPUT_DIR (e2e-prefs-*.png).
+set -euo pipefail
+
+app=$1
+source_dir=$2
+out=$3
+. "$source_dir/tests/e2e/e2e-common.sh"
+e2e_example envelope-10
+settings="$work/home/.config/Labelwright/Defaults.plist"
+python3 - "$settings" <<'DEFAULTS'
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    d = plistlib.load(f)
+d["FTMeasurementUnits"] = 2
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(d, f)
+DEFAULTS
+
+{ e2e_session_head; cat <<SESSION
+
+shot() { import -window root "$out/e2e-prefs-\$1.png"; }
+
+shot 1-points
+xdotool key --clearmodifiers ctrl+comma
+prefs=\$(timeout 30 xdotool search --sync --onlyvisible --name "^General\\\$" | head -1)
+xdotool windowfocus --sync \$prefs
+sleep 1
+xdotool key --clearmodifiers alt+m
+sleep 0.3
+xdotool type --delay 100 "m"
+sleep 1
+shot 2-preferences
+xdotool key --clearmodifiers ctrl+w
+sleep 1.5
+shot 3-millimetres
+kill \$pid
+wait \$pid 2>/dev/null || true
+SESSION
+} > "$work/session.sh"
+
+xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
+    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+
+python3 - "$probe" "$out/e2e-prefs-1-points.png" "$out/e2e-prefs-3-millimetres.png" "$settings" <<'CHECK'
+import os, plistlib, sys
+sys.path.insert(0, os.path.dirname(sys.argv[1]))
+import screen_probe as probe
+with open(sys.argv[4], "rb") as f:
+    unit = plistlib.load(f).get("FTMeasurementUnits")
+assert unit == 0, "the stored unit is %r, not 0 (millimetres)" % unit
+# The horizontal ruler runs above the paper, across its width: its marks and numbers change;
+# the paper itself does not.
+left, top, width, height = probe.page_rect(sys.argv[2])
+(w, h, before), (_, _, after) = probe.read_ppm(sys.argv[2]), probe.read_ppm(sys.argv[3])
+def changed_rows(rows):
+    found = []
+    for y in rows:
+        a = before[(y * w + left) * 3:(y * w + left + width) * 3]
+        b = after[(y * w + left) * 3:(y * w + left + width) * 3]
+        if a != b:
+            found.append(y)
+    return found
+above = changed_rows(range(0, top))
+print("e2e: rows above the paper that changed:", above)
+assert len(above) >= 5, "the ruler above the paper did not change"
+assert not changed_rows(range(top + 5, top + height - 5)), "the paper changed"
+CHECK
+echo "e2e: passed; screenshots in $out"

@@ -1,0 +1,288 @@
+// The preferences window, its Intelligent Mail sheet, the about panel, the help, welcome and
+// postal guidelines windows, and the application actions that open them.
+#include "ApplicationDelegate.h"
+#include "CADocumentController.h"
+#include "CAGuidelinesController.h"
+#include "CAOneCodeSettingsSheet.h"
+#include "CAPreferencesController.h"
+#include "CAPreferencesWindow.h"
+#include "CCAboutController.h"
+#include "CAEnvironment.h"
+#include "CCHelpButton.h"
+#include "CCWellcomeWindowController.h"
+#include "InfoPages.h"
+#include "InfoWindows.h"
+#include "MeasurementUnits.h"
+#include "ModalPresenter.h"
+#include "UserDefaults.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace lw;
+
+namespace {
+
+struct FakePresenter : ModalPresenter {
+    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
+    {
+        alerts << request;
+        pendingAlert = std::move(done);
+    }
+    void presentSheet(QDialog *dialog, SheetDone done) override
+    {
+        sheets << dialog;
+        pendingSheet = std::move(done);
+    }
+    QList<AlertRequest> alerts;
+    QList<QDialog *> sheets;
+    AlertDone pendingAlert;
+    SheetDone pendingSheet;
+};
+
+class InfoWindowsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ModalPresenter::setCurrent(&presenter);
+        for (const char *key : {"FTCommaDelimitedAddress", "FTMeasurementUnits",
+                                "CVOneCodeMailerIdentifier", "CVOneCodeSerialNumber",
+                                "CVOneCodeBarcodeIdentifier", "FTNeedShowWellcomeWindow"}) {
+            UserDefaults::shared().remove(QString::fromLatin1(key));
+        }
+    }
+    void TearDown() override { ModalPresenter::setCurrent(nullptr); }
+
+    FakePresenter presenter;
+};
+
+template <class T> T *child(QWidget &parent, const QString &name)
+{
+    T *found = parent.findChild<T *>(name);
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+}
+
+} // namespace
+
+TEST_F(InfoWindowsTest, PreferencePanesSwitchFromTheToolbarAndControlsWriteAtOnce)
+{
+    CAPreferencesController controller;
+    CAPreferencesWindow window(controller);
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "General");
+    const QList<QAction *> panes = window.toolBar()->actions();
+    ASSERT_EQ(panes.size(), 3); // no importing pane on this system
+    panes[2]->trigger();
+    EXPECT_EQ(window.currentPane(), 2);
+    EXPECT_EQ(window.windowTitle(), "Printing");
+    window.openPanelTabWithIndex(4); // modulo the three panes
+    EXPECT_EQ(window.currentPane(), 1);
+    EXPECT_EQ(window.windowTitle(), "Address Panel");
+
+    QCheckBox *commas = child<QCheckBox>(window, QStringLiteral("Hide Separating Commas"));
+    ASSERT_TRUE(commas);
+    EXPECT_FALSE(commas->isChecked());
+    QTest::mouseClick(commas, Qt::LeftButton, {}, QPoint(8, commas->height() / 2));
+    EXPECT_TRUE(commas->isChecked());
+    EXPECT_FALSE(UserDefaults::shared().object(QStringLiteral("FTCommaDelimitedAddress")).toBool());
+
+    auto *units = child<QComboBox>(window, QStringLiteral("measurementUnits"));
+    ASSERT_TRUE(units);
+    QStringList labels;
+    for (int i = 0; i < units->count(); ++i) {
+        labels << units->itemText(i);
+    }
+    EXPECT_EQ(labels, QStringList({"Millimeters", "Centimeters", "Inches", "Points"}));
+    const int mm = units->findData(int(cardUnitsMillimeters));
+    units->setCurrentIndex(mm);
+    emit units->activated(mm);
+    EXPECT_EQ(CCEnvironment::measurementUnits(), cardUnitsMillimeters);
+
+    auto *country = child<QComboBox>(window, QStringLiteral("defaultCountry"));
+    ASSERT_TRUE(country);
+    const int germany = country->findText(QStringLiteral("Germany"));
+    ASSERT_GE(germany, 0);
+    emit country->activated(germany);
+    EXPECT_EQ(CAEnvironment::defaultCountry(), "de");
+}
+
+TEST_F(InfoWindowsTest, IntelligentMailSheetRefusesBadValuesAndStoresGoodOnes)
+{
+    CAPreferencesController controller;
+    CAPreferencesWindow window(controller);
+    window.changeOneCodeBarcodeSettings();
+    ASSERT_EQ(presenter.sheets.size(), 1);
+    CAOneCodeSettingsSheet *sheet = window.oneCodeSheet();
+    EXPECT_EQ(presenter.sheets[0], sheet);
+
+    sheet->serviceTypeField()->clear();
+    QTest::keyClicks(sheet->serviceTypeField(), QStringLiteral("7a0x4"));
+    EXPECT_EQ(sheet->serviceTypeField()->text(), "704");
+    sheet->barcodeIdentifierField()->setText(QStringLiteral("05"));
+    sheet->ok();
+    ASSERT_EQ(presenter.alerts.size(), 1);
+    EXPECT_EQ(presenter.alerts[0].style, AlertRequest::Style::Critical);
+    EXPECT_TRUE(presenter.alerts[0].informativeText.contains("\t- Barcode ID\n"));
+    EXPECT_FALSE(presenter.alerts[0].informativeText.contains("Mailer ID"));
+    EXPECT_EQ(presenter.alerts[0].buttons.value(1), "Use Previous");
+    presenter.pendingAlert({0, false}); // Try Again: the sheet stays
+    EXPECT_EQ(sheet->result(), 0);
+
+    sheet->barcodeIdentifierField()->setText(QStringLiteral("14"));
+    sheet->mailerIdentifierField()->setText(QStringLiteral("12345"));
+    sheet->serialNumberField()->setText(QStringLiteral("42"));
+    sheet->ok();
+    EXPECT_EQ(presenter.alerts.size(), 1);
+    EXPECT_EQ(sheet->result(), QDialog::Accepted);
+    presenter.pendingSheet(QDialog::Accepted);
+    EXPECT_EQ(CAEnvironment::oneCodeMailerIdentifier(), "012345");
+    EXPECT_EQ(CAEnvironment::oneCodeSerialNumber(), "000000042");
+    EXPECT_EQ(child<QLabel>(window, QStringLiteral("Mailer ID"))->text(), "012345");
+    EXPECT_EQ(child<QLabel>(window, QStringLiteral("Current Serial No."))->text(), "000000042");
+    EXPECT_EQ(child<QLabel>(window, QStringLiteral("Service Type"))->text(), "704");
+
+    // Cancelled: nothing stored, the shown values come back.
+    window.changeOneCodeBarcodeSettings();
+    sheet->mailerIdentifierField()->setText(QStringLiteral("999999"));
+    presenter.pendingSheet(QDialog::Rejected);
+    EXPECT_EQ(CAEnvironment::oneCodeMailerIdentifier(), "012345");
+    EXPECT_EQ(sheet->mailerIdentifierField()->text(), "012345");
+}
+
+TEST_F(InfoWindowsTest, AboutCreditsScrollOnePointPerTickAndWrap)
+{
+    QPointer<CCAboutController> about = new CCAboutController;
+    about->showPanel();
+    EXPECT_TRUE(about->isScrolling());
+    EXPECT_TRUE(about->versionText().startsWith("Version "));
+    EXPECT_FALSE(about->copyrightText().isEmpty());
+    const QString credits = about->textView()->toPlainText();
+    for (const char *name : {"Qt 6", "Poppler", "libqrencode", "Open Clip Art Library"}) {
+        EXPECT_TRUE(credits.contains(QString::fromLatin1(name))) << name;
+    }
+    about->stopScrollingAnimation();
+    const int limit = about->textView()->verticalScrollBar()->maximum();
+    ASSERT_GT(limit, 10);
+    about->scrollOneUnit();
+    EXPECT_EQ(about->scrollAmount(), 0); // the first tick does not move
+    about->scrollOneUnit();
+    EXPECT_EQ(about->scrollAmount(), 1);
+    about->setScrollAmount(limit);
+    about->scrollOneUnit();
+    EXPECT_EQ(about->scrollAmount(), 0); // back to the top after the end
+    EXPECT_EQ(about->tickCount(), 1);
+
+    // A right click closes the panel like a left one.
+    QTest::mouseClick(about, Qt::RightButton, {}, QPoint(5, 5));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(about.isNull());
+}
+
+TEST_F(InfoWindowsTest, HelpPagesOpenByNameAndEveryLinkLeadsToAPage)
+{
+    GoToMyHelpAnchor(QStringLiteral("dynamic_date_time.html"));
+    QTextBrowser *browser = CCHelpWindow::shared().browser();
+    EXPECT_TRUE(CCHelpWindow::shared().isVisible());
+    EXPECT_TRUE(browser->toPlainText().contains("Smart Fields"));
+    for (const QString &bad : {QStringLiteral("../PostalGuidelines.html"),
+                               QStringLiteral("missing.html"), QStringLiteral("/etc/passwd")}) {
+        EXPECT_FALSE(CCHelpWindow::shared().showPage(bad));
+        EXPECT_TRUE(browser->toPlainText().contains("not found")) << bad.toStdString();
+    }
+    // Pages other windows name, and every link between the pages.
+    for (const char *page : {"index.html", "printing_labels.html", "printing_envelopes.html",
+                             "printing_postcards.html", "import_photo.html", "import_video.html"}) {
+        EXPECT_FALSE(InfoPages::helpPageUrl(QString::fromLatin1(page)).isEmpty()) << page;
+    }
+    const QRegularExpression link(QStringLiteral("href=\"([^\":]+\\.html)\""));
+    const QStringList pages = QDir(QStringLiteral(":/lw/pages/help")).entryList();
+    EXPECT_GE(pages.size(), 10);
+    for (const QString &page : pages) {
+        QFile file(QStringLiteral(":/lw/pages/help/") + page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        for (auto it = link.globalMatch(html); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            EXPECT_FALSE(InfoPages::helpPageUrl(target).isEmpty())
+                << page.toStdString() << " -> " << target.toStdString();
+        }
+    }
+
+    // A page named after the button was made wins.
+    CCHelpButton button(QStringLiteral("index.html"));
+    button.setPageName(QStringLiteral("printing_postcards.html"));
+    button.click();
+    EXPECT_TRUE(browser->source().toString().endsWith("printing_postcards.html"));
+    CCHelpWindow::shared().close();
+}
+
+TEST_F(InfoWindowsTest, WelcomeBoxStoresItsChoiceAtOnce)
+{
+    CCWellcomeWindowController &welcome = CCWellcomeWindowController::sharedWellcomeWindow();
+    welcome.showWindow();
+    EXPECT_TRUE(welcome.showWindowCheck()->isChecked());
+    EXPECT_TRUE(welcome.page()->toPlainText().contains("Welcome to Labelwright"));
+    welcome.showWindowCheck()->click();
+    EXPECT_FALSE(UserDefaults::shared().object(QStringLiteral("FTNeedShowWellcomeWindow")).toBool());
+    EXPECT_TRUE(welcome.isVisible());
+    welcome.close();
+}
+
+TEST_F(InfoWindowsTest, GuidelinesNameTheirSourcesAndReopenAtTheTop)
+{
+    CAGuidelinesController::run(nullptr);
+    ASSERT_EQ(presenter.sheets.size(), 1);
+    CAGuidelinesController &sheet = CAGuidelinesController::shared();
+    EXPECT_EQ(presenter.sheets[0], &sheet);
+    const QString text = sheet.textView()->toPlainText();
+    for (const char *source : {"Publication 28", "USPS-B-3200", "Mailmark", "Canada Post",
+                               "Canadian Addressing Guidelines"}) {
+        EXPECT_TRUE(text.contains(QString::fromLatin1(source))) << source;
+    }
+    sheet.resize(400, 300);
+    sheet.show();
+    QScrollBar *bar = sheet.textView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    sheet.closeWindow();
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(InfoWindowsTest, TheApplicationAnswersTheHelpAndPreferencesItems)
+{
+    CADocumentController controller;
+    {
+        ApplicationDelegate delegate(controller);
+        for (const char *selector : {"showWindow:", "showHelp:", "run:", "showWellcomeWindow:",
+                                     "aboutWindow:"}) {
+            EXPECT_FALSE(delegate.respondsToAction(QString::fromLatin1(selector))) << selector;
+        }
+        installInfoWindows(delegate);
+        for (const char *selector : {"showWindow:", "showHelp:", "run:", "showWellcomeWindow:",
+                                     "aboutWindow:"}) {
+            EXPECT_TRUE(delegate.respondsToAction(QString::fromLatin1(selector))) << selector;
+        }
+        delegate.performAction(QStringLiteral("showWindow:"), nullptr);
+        EXPECT_TRUE(CAPreferencesWindow::shared().isVisible());
+        CAPreferencesWindow::shared().close();
+        delegate.performAction(QStringLiteral("showHelp:"), nullptr);
+        EXPECT_TRUE(CCHelpWindow::shared().browser()->source().toString().endsWith("index.html"));
+        CCHelpWindow::shared().close();
+    }
+    controller.setShowWelcomeHandler({});
+}
