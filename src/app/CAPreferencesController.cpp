@@ -262,13 +262,13 @@ QString CAPreferencesController::numericOnly(const QString &text, int length)
 int CAPreferencesController::verifyOneCodeSettings(const OneCodeFields &fields)
 {
     int invalid = 0;
-    // Text that is not all digits (never typed, but a caller may pass it) counts as invalid.
+    // Text that is not all digits would read as 0 and be stored as zeros: it is refused.
     const auto digitsOnly = [](const QString &s) { return numericOnly(s, int(s.size())) == s; };
     const qint64 barcode = fields.barcodeIdentifier.toLongLong();
     if (!digitsOnly(fields.barcodeIdentifier) || barcode > 99 || barcode % 10 > 4) {
         invalid |= kInvalidBarcodeIdentifier;
     }
-    if (!digitsOnly(fields.serviceTypeIdentifier) || fields.serviceTypeIdentifier.size() > 4 ||
+    if (!digitsOnly(fields.serviceTypeIdentifier) ||
         fields.serviceTypeIdentifier.toLongLong() >= 1000) {
         invalid |= kInvalidServiceType;
     }

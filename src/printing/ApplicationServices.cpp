@@ -6,6 +6,7 @@
 #include "BarcodeClasses.h"
 #include "CADocument.h"
 #include "CAEnvironment.h"
+#include "CAPreferencesController.h"
 #include "CAddressFormatController.h"
 #include "CASenderList.h"
 #include "CDDPicture.h"
@@ -134,6 +135,8 @@ void ApplicationServices::install()
     CDDPicture::setEnvironment(pictures);
 
     installDefaultSpellChecking();
+    // The address code takes the linear-address choice of the run's preferences.
+    CAPreferencesController::sharedPreferencesController();
 }
 
 } // namespace lw

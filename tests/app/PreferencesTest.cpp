@@ -3,7 +3,10 @@
 #include "CAEnvironment.h"
 #include "CAPreferencesController.h"
 #include "MeasurementUnits.h"
+#include "MultiValue.h"
 #include "NotificationCenter.h"
+#include "Person.h"
+#include "PersonFieldAccess.h"
 #include "PTAutomatorWorkflow.h"
 #include "UserDefaults.h"
 
@@ -161,6 +164,20 @@ TEST_F(Preferences, MillimetresAndGermanyBecomeTheDefaultsAtOnce)
     EXPECT_EQ(CAPreferencesController::defaultCountryName(), "Germany");
     EXPECT_FALSE(prefs.changeCountry(QStringLiteral("Atlantis")));
     EXPECT_EQ(CAEnvironment::defaultCountry(), "de");
+}
+
+TEST_F(Preferences, TheRunsControllerDecidesWhetherStreetsAreOneLine)
+{
+    MultiValue addresses;
+    addresses.addValue(QVariantMap{{kABAddressStreetKey, QStringLiteral("Flat 2\nHigh St")}},
+                       kABAddressWorkLabel);
+    Person person;
+    person.setValue(QVariant::fromValue(addresses), kABAddressProperty);
+    CAPreferencesController &shared = CAPreferencesController::sharedPreferencesController();
+    shared.setConvertToLinearAddress(true);
+    EXPECT_EQ(stringForPersonCategory(&person, 1, textCategoryStreet, false), "Flat 2 High St");
+    shared.setConvertToLinearAddress(false);
+    EXPECT_EQ(stringForPersonCategory(&person, 1, textCategoryStreet, false), "Flat 2\nHigh St");
 }
 
 TEST_F(Preferences, PanesAreChosenModuloTheirCount)
