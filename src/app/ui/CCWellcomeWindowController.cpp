@@ -6,7 +6,9 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -57,6 +59,11 @@ void CCWellcomeWindowController::showWindow()
 {
     m_isShowWindowCheck->setChecked(CCEnvironment::isNeedShowWellcomeWindow());
     refreshPage();
+    if (!isVisible()) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            move(screen->availableGeometry().center() - rect().center());
+        }
+    }
     show();
     raise();
     activateWindow();

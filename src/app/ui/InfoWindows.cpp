@@ -12,6 +12,7 @@
 #include "FormatCommands.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace lw {
 
@@ -33,7 +34,8 @@ void installInfoWindows(ApplicationDelegate &delegate)
         (new CCAboutController)->showPanel();
     });
     delegate.documentController().setShowWelcomeHandler([] {
-        CCWellcomeWindowController::sharedWellcomeWindow().showWindow();
+        // After the first window is up, so that the welcome window comes in front of it.
+        QTimer::singleShot(0, [] { CCWellcomeWindowController::sharedWellcomeWindow().showWindow(); });
         return true;
     });
     CAPreferencesController::sharedPreferencesController().setDefaultFontRefresher([app] {
