@@ -480,6 +480,7 @@ void PrintMultipleWindow::refreshPersons()
         }
     }
     if (editor.selectedRow() >= 0) {
+        m_personTable->setCurrentRow(editor.selectedRow(), QItemSelectionModel::NoUpdate);
         m_personTable->scrollToItem(m_personTable->item(editor.selectedRow()));
     }
     for (int index = 0; index < m_sortPopUp->count(); ++index) {
