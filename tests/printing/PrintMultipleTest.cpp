@@ -284,6 +284,23 @@ TEST_F(PrintMultipleTest, ModeTable)
     EXPECT_EQ(m_controller->mode(), 0);
 }
 
+// A list file that cannot be written: OK still ends the window, but says the store failed.
+TEST_F(PrintMultipleTest, UnwritableFileIsReportedOnOK)
+{
+    const QString blocker = QDir::homePath() + QStringLiteral("/print-multiple/blocker");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    CAPrintListArray lists(blocker + QStringLiteral("/lists.plist")); // a folder that is a file
+    CAPrintMultipleController controller({&lists, m_senders.get(), m_localBase.get()});
+    controller.prepare(CAPrintMultipleController::kNewPrintList, nullptr, -1);
+    controller.windowDidBecomeKey();
+    controller.btnAddPerson(persons({QStringLiteral("Ode")}));
+    EXPECT_EQ(controller.btnOK(), CAPrintMultipleController::kOK);
+    EXPECT_FALSE(controller.storeSucceeded());
+    EXPECT_EQ(lists.count(), 1); // the edits stay in memory
+}
+
 // Opening in mode 1 without any list makes one, once.
 TEST_F(PrintMultipleTest, FirstShowWithoutListsMakesOne)
 {
