@@ -4,6 +4,7 @@
 #include "PersonFieldAccess.h"
 #include "PersonListFile.h"
 #include "Strings.h"
+#include "UserDefaults.h"
 
 #include <algorithm>
 
@@ -56,6 +57,7 @@ CAPrintListArray &CAPrintListArray::getShared()
     static CAPrintListArray *shared = [] {
         auto *store = new CAPrintListArray;
         store->load();
+        store->setIndexDefaults(&UserDefaults::shared());
         return store;
     }();
     return *shared;
@@ -166,9 +168,26 @@ std::shared_ptr<CAPersonListDictionary> CAPrintListArray::printListDictAt(int in
     return m_lists.at(index);
 }
 
+void CAPrintListArray::setIndexDefaults(UserDefaults *defaults)
+{
+    m_indexDefaults = defaults;
+    if (defaults && defaults->contains(kCurrentPrintListIndexKey) && count() > 0) {
+        const qint64 stored = defaults->integer(kCurrentPrintListIndexKey, -1);
+        m_currentIndex = stored < 0 ? -1 : int(std::min<qint64>(stored, count() - 1));
+    }
+}
+
+void CAPrintListArray::writeIndex()
+{
+    if (m_indexDefaults) {
+        m_indexDefaults->setInteger(kCurrentPrintListIndexKey, m_currentIndex);
+    }
+}
+
 void CAPrintListArray::setCurrentPrintListIndex(int index)
 {
     m_currentIndex = (index < 0 || index >= count()) ? count() - 1 : index;
+    writeIndex();
 }
 
 std::shared_ptr<CAPersonListDictionary> CAPrintListArray::currentPrintListDict()

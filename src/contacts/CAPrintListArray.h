@@ -14,9 +14,13 @@
 
 namespace lw {
 
+class UserDefaults;
+
 inline const QString kPrintListArrayKey = QStringLiteral("PrintListArray");
 // The sorting value of a new list: keep the order of the source.
 inline constexpr int kUnsortedSortingValue = 134;
+// The user default that keeps the current list's index across runs.
+inline const QString kCurrentPrintListIndexKey = QStringLiteral("CurrentPrintListIndex");
 
 class CAPrintListArray
 {
@@ -24,8 +28,13 @@ public:
     // A store on the given file (empty: the environment's print-list file), not loaded yet.
     explicit CAPrintListArray(const QString &path = QString());
 
-    // The store of the run, created and loaded on first use.
+    // The store of the run, created and loaded on first use, its current index read back from
+    // the shared user defaults.
     static CAPrintListArray &getShared();
+
+    // Defaults that keep the current index: read now (clamped to the lists), written on every
+    // change of it. Null: the index lives only in memory. Must outlive the store.
+    void setIndexDefaults(UserDefaults *defaults);
 
     QString path() const { return m_path; }
 
@@ -70,8 +79,11 @@ public:
 
 private:
     QString m_path;
+    void writeIndex();
+
     QList<std::shared_ptr<CAPersonListDictionary>> m_lists;
     int m_currentIndex = -1;
+    UserDefaults *m_indexDefaults = nullptr;
 };
 
 } // namespace lw

@@ -6,6 +6,27 @@
 
 namespace lw {
 
+namespace {
+
+// The current print list (the first when none is current) named in the document, then the
+// print sheet, with the print list while there is one.
+void printWithLists(CAPrintListArray &lists, CADocument &document,
+                    const std::function<void(bool, bool, bool)> &show)
+{
+    if (lists.count() > 0) {
+        if (lists.currentPrintListIndex() == -1) {
+            lists.setCurrentPrintListIndex(0);
+        }
+        document.setPrintListName(lists.getPrintListNameAt(
+            std::min(lists.currentPrintListIndex(), lists.count() - 1)));
+    }
+    if (show) {
+        show(true, lists.count() > 0, false);
+    }
+}
+
+} // namespace
+
 void PrintAction::openPrintMultipleDialog(CADocument &document, const Request &request,
                                           const Services &services)
 {
@@ -27,21 +48,23 @@ void PrintAction::openPrintMultipleDialog(CADocument &document, const Request &r
             TemporaryPrintList::make(lists, *people);
         }
     }
-    int answer = kPrintMultipleOK;
-    const bool skipSheet = lists.count() > 0 && !request.fromDocument;
-    if (!skipSheet) {
-        answer = services.runPrintMultiple ? services.runPrintMultiple() : kPrintMultipleCancel;
+    if (lists.count() > 0 && !request.fromDocument) {
+        printWithLists(lists, document, services.printShowingPrintPanel);
+        return;
     }
-    if (skipSheet || answer == kPrintMultipleOK) {
-        if (lists.count() > 0) {
-            if (lists.currentPrintListIndex() == -1) {
-                lists.setCurrentPrintListIndex(0);
+    if (!services.runPrintMultiple) {
+        return; // no window to ask: as if cancelled
+    }
+    // The window may answer later: the answer keeps what it needs by value.
+    CAPrintListArray *listsPointer = &lists;
+    CADocument *documentPointer = &document;
+    services.runPrintMultiple(
+        [listsPointer, documentPointer, show = services.printShowingPrintPanel](int answer) {
+            // Cancel prints nothing.
+            if (answer == kPrintMultipleOK) {
+                printWithLists(*listsPointer, *documentPointer, show);
             }
-            document.setPrintListName(lists.getPrintListNameAt(
-                std::min(lists.currentPrintListIndex(), lists.count() - 1)));
-        }
-    }
-    print(lists.count() > 0);
+        });
 }
 
 } // namespace lw

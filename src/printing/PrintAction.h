@@ -4,6 +4,7 @@
 // selected become the trailing "Temporary Printlist", printed without the print-lists window.
 // Merge Printing (tag 1) shows the print-lists window while no print list exists, else prints
 // the current list; a request from the sheet's "Edit List" (the document) always shows it.
+// Cancel in that window prints nothing.
 // The windows and the catalog come in through Services. Main thread only.
 
 #include "Person.h"
@@ -37,8 +38,9 @@ public:
         std::function<bool()> multipleContactsSelected;
         // The selected contacts; nullopt without a contacts list to ask.
         std::function<std::optional<QList<Person>>()> selectedPeople;
-        // Runs the print-lists window and answers 2 (OK) or 0 (Cancel); without one, Cancel.
-        std::function<int()> runPrintMultiple;
+        // Shows the print-lists window, which answers 2 (OK) or 0 (Cancel) through the
+        // callback; without one, Cancel.
+        std::function<void(std::function<void(int)>)> runPrintMultiple;
         // The print road: show panel, use the print list, custom person list.
         std::function<void(bool, bool, bool)> printShowingPrintPanel;
     };

@@ -311,6 +311,7 @@ TEST_F(PrintRoadTest, PrintActionTable)
         {"merge, lists, none current", {false, 1}, 2, -1, false, 2, false, true, 2},
         {"edit list from the sheet", {true, 0}, 1, 0, false, 2, true, true, 1},
         {"edit list cancelled", {true, 0}, 1, 0, false, 0, true, true, 1},
+        {"merge, no lists, cancelled", {false, 1}, 0, -1, false, 0, true, false, 0},
         {"print, several contacts", {false, 0}, 1, 0, true, 2, false, true, 2},
     };
     for (const Case &c : cases) {
@@ -333,17 +334,20 @@ TEST_F(PrintRoadTest, PrintActionTable)
                 QList<Person>{printingtest::personNamed(QStringLiteral("Sel1")),
                               printingtest::personNamed(QStringLiteral("Sel2"))});
         };
-        s.runPrintMultiple = [&] {
+        s.runPrintMultiple = [&](std::function<void(int)> done) {
             sheetShown = true;
-            return c.sheetAnswer;
+            done(c.sheetAnswer);
         };
         s.printShowingPrintPanel = [&](bool show, bool use, bool custom) {
             printed = std::make_tuple(show, use, custom);
         };
         PrintAction::openPrintMultipleDialog(*m_document, c.request, s);
         EXPECT_EQ(sheetShown, c.sheetShown);
-        ASSERT_TRUE(printed.has_value());
-        EXPECT_EQ(*printed, std::make_tuple(true, c.useList, false));
+        // Cancel in the print-lists window prints nothing.
+        ASSERT_EQ(printed.has_value(), c.sheetAnswer == 2);
+        if (printed) {
+            EXPECT_EQ(*printed, std::make_tuple(true, c.useList, false));
+        }
         EXPECT_EQ(m_lists->count(), c.listsAfter);
         if (c.useList && c.sheetAnswer == 2) {
             EXPECT_NE(m_lists->currentPrintListIndex(), -1);

@@ -11,11 +11,16 @@
 #include "CAEnvironment.h"
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
+#include "CALocalContactBase.h"
+#include "CAPrintListArray.h"
+#include "CASenderList.h"
 #include "CCatalogTabView.h"
 #include "CFTAAddressPanel.h"
 #include "ContactSources.h"
 #include "ContactTableModel.h"
+#include "ModalPresenter.h"
 #include "NotificationCenter.h"
+#include "PrintMultipleWindow.h"
 #include "Pasteboard.h"
 #include "TestSupport.h"
 #include "UserDefaults.h"
@@ -24,7 +29,9 @@
 #include <QFile>
 #include <QMimeData>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace lw;
@@ -325,4 +332,93 @@ TEST_F(ContactsPaneTest, AddressPanelFromTheWindowMenuFollowsTheCanvasAndFillsIt
 
     ASSERT_TRUE(choose(QStringLiteral("toggleAddressPanel:")));
     EXPECT_FALSE(CAAddressController::isPanelVisible());
+}
+
+namespace {
+
+// Keeps the sheets; a test answers them.
+class SheetKeeper : public ModalPresenter
+{
+public:
+    void presentAlert(QWidget *, const AlertRequest &, AlertDone done) override
+    {
+        if (done) {
+            done(AlertAnswer());
+        }
+    }
+    void presentSheet(QDialog *dialog, SheetDone done) override
+    {
+        sheets << dialog;
+        ends << done;
+    }
+    void finishLast(int result)
+    {
+        sheets.takeLast();
+        ends.takeLast()(result);
+    }
+    QList<QDialog *> sheets;
+    QList<SheetDone> ends;
+};
+
+} // namespace
+
+// The senders: a clicked sender becomes the default sender of new documents; Edit opens the
+// print-lists window on the senders (no table of print lists), and its OK reaches the file
+// and the pane. "Print Lists" with no list opens the window on a new list; Cancel keeps none.
+TEST_F(ContactsPaneTest, SendersEditedInThePrintListsWindowAndTheDefaultSender)
+{
+    SheetKeeper presenter;
+    ModalPresenter::setCurrent(&presenter);
+    CASenderList &senders = CASenderList::getShared();
+    QList<Person> three;
+    for (const QString &name : {QStringLiteral("Ames"), QStringLiteral("Bray"), QStringLiteral("Cole")}) {
+        Person person;
+        person.setValue(name, kABLastNameProperty);
+        three << person;
+    }
+    senders.personListDict()->replacePersonList(three);
+    senders.personListDict()->setSortingValue(18);
+    ASSERT_TRUE(senders.store());
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+    pane->selectContactsViewWithIdentifier(contactsviews::kSenders);
+    ASSERT_EQ(rows().size(), 3);
+    clickRow(2);
+    EXPECT_EQ(UserDefaults::shared().integer(kDefaultSenderIndexKey), 3);
+    EXPECT_EQ(senders.defaultPerson()->stringValue(kABLastNameProperty), QStringLiteral("Cole"));
+
+    ASSERT_TRUE(pane->updateButton()->isEnabled());
+    QTest::mouseClick(pane->updateButton(), Qt::LeftButton);
+    ASSERT_EQ(presenter.sheets.size(), 1);
+    auto *window = qobject_cast<PrintMultipleWindow *>(presenter.sheets.last());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->titleLabel()->text(), QStringLiteral("Sender"));
+    EXPECT_TRUE(window->listsPane()->isHidden());
+    EXPECT_EQ(window->personTable()->count(), 3);
+    EXPECT_EQ(window->personTable()->currentRow(), 2); // the pane's row
+    QTest::mouseClick(window->newPersonButton(), Qt::LeftButton);
+    EXPECT_EQ(window->personTable()->count(), 4);
+    QTest::mouseClick(window->okButton(), Qt::LeftButton);
+    presenter.finishLast(window->result());
+    EXPECT_EQ(rows().size(), 4);
+    CASenderList reread(senders.path());
+    reread.load();
+    EXPECT_EQ(reread.personListDict()->personList().size(), 4);
+
+    CAPrintListArray &lists = CAPrintListArray::getShared();
+    while (lists.count() > 0) {
+        lists.removePrintListAt(0);
+    }
+    ASSERT_TRUE(lists.store());
+    pane->chooseSourcePopupItem(pane->sourcePopup()->findData(-3));
+    ASSERT_EQ(presenter.sheets.size(), 1);
+    window = qobject_cast<PrintMultipleWindow *>(presenter.sheets.last());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->listsTable()->count(), 1);
+    EXPECT_EQ(window->listsTable()->item(0)->text(), QStringLiteral("Print List 1"));
+    QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+    presenter.finishLast(window->result());
+    EXPECT_EQ(lists.count(), 0);
+    EXPECT_EQ(pane->identifierOfSelectedContactsView(), contactsviews::kSenders);
+    ModalPresenter::setCurrent(nullptr);
 }

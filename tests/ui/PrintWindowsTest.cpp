@@ -12,12 +12,14 @@
 #include "CAPrintViewController.h"
 #include "CAScrollView.h"
 #include "CATemplateFormat.h"
+#include "ContactTableModel.h"
 #include "CalibrationDialog.h"
 #include "DocumentWindow.h"
 #include "MainMenu.h"
 #include "ModalPresenter.h"
 #include "Person.h"
 #include "PrintCommands.h"
+#include "PrintMultipleWindow.h"
 #include "PrintRoad.h"
 #include "PrintSheetWindow.h"
 #include "UserDefaults.h"
@@ -35,6 +37,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QListWidget>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -475,27 +478,123 @@ TEST_F(PrintWindowsTest, BothSidesAlertUntilSwitchedOff)
     UserDefaults::shared().remove(QStringLiteral("RecentPrintSide"));
 }
 
-// "Edit List" ends the sheet with 4; with no print-lists window the road starts again on a new
-// sheet, which prints the current list.
-TEST_F(PrintWindowsTest, EditListStartsTheSheetAgain)
+// "Edit List" ends the sheet with 4 and opens the print-lists window: OK starts the road
+// again on a new sheet with the current list, Cancel prints nothing and keeps the lists.
+TEST_F(PrintWindowsTest, EditListRunsThePrintListsWindow)
 {
-    PrintSheetWindow *sheet = openSheet(1);
-    ASSERT_NE(sheet, nullptr);
-    QComboBox *lists = sheet->personListPopUp();
-    const int edit = lists->findData(CAPrintViewController::kTagEditList);
-    ASSERT_GE(edit, 0);
-    lists->setCurrentIndex(edit);
-    emit lists->activated(edit);
-    EXPECT_EQ(sheet->result(), CAPrintViewController::kReturnChangePersonList);
-    presenter.finishLast(sheet->result());
-    ASSERT_FALSE(presenter.sheets.isEmpty());
-    auto *again = qobject_cast<PrintSheetWindow *>(presenter.sheets.last());
-    ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, sheet);
-    EXPECT_TRUE(commands()->road().isRunning());
-    EXPECT_EQ(document->getPrintListName(), QStringLiteral("Friends"));
-    again->show();
-    EXPECT_TRUE(again->mergePrintingRadio()->isChecked());
-    presenter.finishLast(QDialog::Rejected);
-    EXPECT_FALSE(commands()->road().isRunning());
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        PrintSheetWindow *sheet = openSheet(1);
+        ASSERT_NE(sheet, nullptr);
+        QComboBox *lists = sheet->personListPopUp();
+        const int edit = lists->findData(CAPrintViewController::kTagEditList);
+        ASSERT_GE(edit, 0);
+        lists->setCurrentIndex(edit);
+        emit lists->activated(edit);
+        EXPECT_EQ(sheet->result(), CAPrintViewController::kReturnChangePersonList);
+        presenter.finishLast(sheet->result());
+        ASSERT_FALSE(presenter.sheets.isEmpty());
+        auto *window = qobject_cast<PrintMultipleWindow *>(presenter.sheets.last());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->titleLabel()->text(), QStringLiteral("Print List"));
+        ASSERT_EQ(window->listsTable()->count(), 1);
+        EXPECT_EQ(window->listsTable()->item(0)->text(), QStringLiteral("Friends"));
+        EXPECT_EQ(window->personTable()->count(), 10);
+        // Two persons removed in the window.
+        window->personTable()->item(0)->setSelected(true);
+        window->personTable()->item(1)->setSelected(true);
+        QTest::mouseClick(window->removePersonButton(), Qt::LeftButton);
+        EXPECT_EQ(window->personTable()->count(), 8);
+        QTest::mouseClick(confirm ? window->okButton() : window->cancelButton(), Qt::LeftButton);
+        EXPECT_EQ(window->result(), confirm ? 2 : 0);
+        presenter.finishLast(window->result());
+        EXPECT_EQ(CAPrintListArray::getShared().getPrintListAt(0).size(), confirm ? 8 : 10);
+        if (!confirm) {
+            EXPECT_FALSE(commands()->road().isRunning());
+            EXPECT_TRUE(presenter.sheets.isEmpty());
+            break;
+        }
+        ASSERT_FALSE(presenter.sheets.isEmpty());
+        auto *again = qobject_cast<PrintSheetWindow *>(presenter.sheets.last());
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(commands()->road().isRunning());
+        EXPECT_EQ(document->getPrintListName(), QStringLiteral("Friends"));
+        again->show();
+        EXPECT_TRUE(again->mergePrintingRadio()->isChecked());
+        presenter.finishLast(QDialog::Rejected);
+        EXPECT_FALSE(commands()->road().isRunning());
+        // Put the ten back for the Cancel round.
+        CAPrintListArray::getShared().load();
+        QList<Person> persons;
+        for (const QString &name : tenNames()) {
+            Person person;
+            person.setValue(name, kABLastNameProperty);
+            persons << person;
+        }
+        CAPrintListArray::getShared().replacePrintListAt(0, persons);
+        ASSERT_TRUE(CAPrintListArray::getShared().store());
+    }
+}
+
+// Merge Printing without any print list: the window starts "Print List 1"; persons dragged
+// from a contact table join it; OK opens the print sheet on that list, Cancel prints nothing
+// and leaves no list.
+TEST_F(PrintWindowsTest, MergePrintingWithoutListsMakesOne)
+{
+    CAPrintListArray &lists = CAPrintListArray::getShared();
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        while (lists.count() > 0) {
+            lists.removePrintListAt(0);
+        }
+        ASSERT_TRUE(lists.store());
+        choose(QStringLiteral("printDocument:"), 1);
+        ASSERT_FALSE(presenter.sheets.isEmpty());
+        auto *window = qobject_cast<PrintMultipleWindow *>(presenter.sheets.last());
+        ASSERT_NE(window, nullptr);
+        window->resize(760, 480);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(window->listsPane()->isVisible());
+        ASSERT_EQ(window->listsTable()->count(), 1);
+        EXPECT_EQ(window->listsTable()->item(0)->text(), QStringLiteral("Print List 1"));
+
+        // What a drag from a contact table carries.
+        ContactTableModel source;
+        QList<Person> three;
+        for (const QString &name : {QStringLiteral("Abbott"), QStringLiteral("Baxter"),
+                                    QStringLiteral("Carver")}) {
+            Person person;
+            person.setValue(name, kABLastNameProperty);
+            three << person;
+        }
+        source.setContent(three);
+        source.setAllowDragAndDrop(true);
+        std::unique_ptr<QMimeData> drag(
+            source.mimeData({source.index(0), source.index(1), source.index(2)}));
+        const QList<Person> carried = PersonDropList::personsFromMimeData(drag.get());
+        ASSERT_EQ(carried.size(), 3);
+        emit window->personTable()->personsDropped(carried);
+        emit window->personTable()->personsDropped(carried); // equal persons join once
+        ASSERT_EQ(window->personTable()->count(), 3);
+        EXPECT_EQ(window->personTable()->item(2)->text(), QStringLiteral("Carver"));
+        QApplication::processEvents(); // the list lays its items out later
+        const QImage shown = window->personTable()->viewport()->grab().toImage();
+        EXPECT_GT(inkIn(shown, shown.rect()), 50);
+
+        QTest::mouseClick(confirm ? window->okButton() : window->cancelButton(), Qt::LeftButton);
+        presenter.finishLast(window->result());
+        if (!confirm) {
+            EXPECT_TRUE(presenter.sheets.isEmpty());
+            EXPECT_EQ(lists.count(), 0);
+            continue;
+        }
+        ASSERT_EQ(lists.count(), 1);
+        EXPECT_EQ(lists.getPrintListAt(0).size(), 3);
+        EXPECT_EQ(document->getPrintListName(), QStringLiteral("Print List 1"));
+        ASSERT_FALSE(presenter.sheets.isEmpty());
+        auto *sheet = qobject_cast<PrintSheetWindow *>(presenter.sheets.last());
+        ASSERT_NE(sheet, nullptr);
+        presenter.finishLast(QDialog::Rejected);
+    }
 }

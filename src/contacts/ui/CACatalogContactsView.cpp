@@ -13,6 +13,7 @@
 #include "ContactSources.h"
 #include "MergeFieldVocabulary.h"
 #include "NotificationCenter.h"
+#include "PrintMultipleWindow.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
@@ -37,6 +38,12 @@ constexpr int kTextFileTag = 6;
 constexpr int kLocalBaseTag = 10;
 constexpr int kSourceTags = 11;
 constexpr int kFirstPrintListTag = 11;
+// The print-lists window's modes and its OK answer (CAPrintMultipleController).
+constexpr int kPrintListsMode = 1;
+constexpr int kNewPrintListMode = 2;
+constexpr int kSendersMode = 3;
+constexpr int kLocalBaseMode = 4;
+constexpr int kPrintMultipleOK = 2;
 
 QString myRecipientsName()
 {
@@ -126,7 +133,13 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
             m_activeModel->setFilter(text);
         }
     });
-    connect(m_updateButton, &QToolButton::clicked, this, &CACatalogContactsView::onUpdate);
+    connect(m_updateButton, &QToolButton::clicked, this, [this] {
+        if (editedListMode() != 0) {
+            editLists(editedListMode());
+        } else {
+            onUpdate();
+        }
+    });
     connect(m_tableView, &QListView::clicked, this, [this](const QModelIndex &) {
         // A click that changed the selection was applied already; one on the selected row
         // applies it again.
@@ -150,7 +163,13 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
                        [this](const Notification &) {
                            reloadStoredLists();
                            fillSourcePopup();
+                           refreshShownPrintList();
                        });
+    for (const QString &name : {QStringLiteral("Update Sender List Controller"),
+                                QStringLiteral("Update Local Base Controller")}) {
+        center.addObserver(this, name, nullptr,
+                           [this](const Notification &) { reloadStoredLists(); });
+    }
     center.addObserver(this, QStringLiteral("Update Cache  Notification"), nullptr,
                        [this](const Notification &n) {
                            const QString name = n.userInfo.value(QStringLiteral("DataSourceName")).toString();
@@ -294,6 +313,7 @@ void CACatalogContactsView::showModel(ContactTableModel *model)
                 [this, selection](const QItemSelection &, const QItemSelection &) {
                     if (!selection->selectedRows().isEmpty()) {
                         m_justChanged = true;
+                        storeDefaultSender();
                         applySelectedPerson();
                     }
                 });
@@ -323,7 +343,7 @@ void CACatalogContactsView::refreshUpdateButton()
     } else if (model == &m_textSource->model()) {
         allowed = m_textSource->allowsUpdate();
     }
-    m_updateButton->setEnabled(allowed && !editing);
+    m_updateButton->setEnabled(allowed || editing);
 }
 
 void CACatalogContactsView::selectContactsViewWithIdentifier(const QString &identifier)
@@ -363,6 +383,69 @@ void CACatalogContactsView::selectContactsViewWithIdentifier(const QString &iden
     emit contactsViewChanged();
 }
 
+int CACatalogContactsView::editedListMode() const
+{
+    if (m_activeModel == m_printList.get()) {
+        return kPrintListsMode;
+    }
+    if (m_activeModel == m_senders.get()) {
+        return kSendersMode;
+    }
+    if (m_activeModel == m_localBase.get()) {
+        return kLocalBaseMode;
+    }
+    return 0;
+}
+
+void CACatalogContactsView::editLists(int mode)
+{
+    const QModelIndex current = m_tableView->currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    PrintMultipleWindow::runSheet(window(), mode, row, [this, mode](int answer, int selected) {
+        if (mode == kNewPrintListMode && CAPrintListArray::getShared().count() > 0) {
+            selectContactsViewWithIdentifier(contactsviews::kPrintLists);
+        }
+        // The row chosen in the window is applied here, as a click would.
+        if (answer == kPrintMultipleOK && selected >= 0 && m_activeModel &&
+            selected < m_activeModel->rowCount()) {
+            m_tableView->setCurrentIndex(m_activeModel->index(selected));
+        }
+    });
+}
+
+void CACatalogContactsView::refreshShownPrintList()
+{
+    if (m_shownView != contactsviews::kPrintLists) {
+        return;
+    }
+    const int count = CAPrintListArray::getShared().count();
+    if (count == 0) {
+        selectContactsViewWithIdentifier(contactsviews::kRecipients);
+        return;
+    }
+    changePrintList(clampedPrintListIndex(CAPrintListArray::getShared().currentPrintListIndex(),
+                                          count));
+}
+
+void CACatalogContactsView::storeDefaultSender()
+{
+    if (m_activeModel != m_senders.get()) {
+        return;
+    }
+    const Person *person = m_senders->personAt(m_tableView->currentIndex().row());
+    if (!person) {
+        return;
+    }
+    // The index in the stored list, whatever the table's filter and order.
+    const QList<Person> senders = CASenderList::getShared().personListDict()->personList();
+    for (int i = 0; i < senders.size(); ++i) {
+        if (senders.at(i).uniqueId() == person->uniqueId()) {
+            CASenderList::storeDefaultPersonIndex(i);
+            return;
+        }
+    }
+}
+
 void CACatalogContactsView::changePrintList(int index)
 {
     CAPrintListArray &lists = CAPrintListArray::getShared();
@@ -370,6 +453,7 @@ void CACatalogContactsView::changePrintList(int index)
         return;
     }
     lists.setCurrentPrintListIndex(index);
+    m_defaults->setInteger(kCurrentPrintListIndexKey, lists.currentPrintListIndex());
     m_printList->setContent(lists.getPrintListAt(index));
     m_shownView = contactsviews::kPrintLists;
     showModel(m_printList.get());
@@ -412,6 +496,11 @@ void CACatalogContactsView::chooseSourcePopupItem(int index)
     } else if (tag == -2) {
         selectContactsViewWithIdentifier(contactsviews::kRecipients);
     } else if (tag == -3) {
+        if (CAPrintListArray::getShared().count() == 0) {
+            // No list yet: the print-lists window starts one.
+            editLists(kNewPrintListMode);
+            return;
+        }
         selectContactsViewWithIdentifier(contactsviews::kPrintLists);
     } else if (tag >= kFirstPrintListTag) {
         m_searchField->clear();

@@ -92,6 +92,13 @@ private:
     void onDoubleClick(int row);
     void changePrintList(int index);
     void reloadStoredLists();
+    // The print-lists window's mode for the shown list (0: a recipient source, Update).
+    int editedListMode() const;
+    // The Edit button: the print-lists window as a sheet on this window.
+    void editLists(int mode);
+    void refreshShownPrintList();
+    // A chosen sender becomes the default sender of new documents.
+    void storeDefaultSender();
     CADocView *canvas() const;
 
     UserDefaults *m_defaults;

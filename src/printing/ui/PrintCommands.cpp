@@ -3,6 +3,7 @@
 #include "ActionTarget.h"
 #include "CACalibrationController.h"
 #include "CADocument.h"
+#include "CAPrintMultipleController.h"
 #include "CAPrintViewController.h"
 #include "CCMainWindowController.h"
 #include "CCatalogTabView.h"
@@ -91,6 +92,9 @@ PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(
                     : std::nullopt;
             m_road->printShowingPrintPanel(useList, custom, side.value_or(0));
         };
+        action.runPrintMultiple = [this](std::function<void(int)> done) {
+            runPrintMultiple(std::move(done));
+        };
         PrintAction::openPrintMultipleDialog(*document, {true, 0}, action);
     };
     services.openCalibration = [this](CACalibrationController &controller) {
@@ -135,6 +139,7 @@ PrintCommands::~PrintCommands()
     // Their controllers and printer go with the road.
     delete m_sheet.data();
     delete m_calibration.data();
+    delete m_printMultiple.data();
     delete m_printDialog.data();
 }
 
@@ -184,7 +189,20 @@ void PrintCommands::printDocument(int tag)
                                             : std::nullopt;
         m_road->printShowingPrintPanel(useList, custom, side.value_or(0));
     };
+    services.runPrintMultiple = [this](std::function<void(int)> done) {
+        runPrintMultiple(std::move(done));
+    };
     PrintAction::openPrintMultipleDialog(*document, {false, tag}, services);
+}
+
+void PrintCommands::runPrintMultiple(std::function<void(int)> done)
+{
+    m_printMultiple = PrintMultipleWindow::runSheet(
+        window().window(), CAPrintMultipleController::kPrintLists, -1,
+        [done](int answer, int) { done(answer); });
+    if (!m_printMultiple) {
+        done(CAPrintMultipleController::kCancel);
+    }
 }
 
 void PrintCommands::calibratePrinter()

@@ -10,6 +10,7 @@
 
 #include "CAPrintInfo.h"
 #include "CalibrationDialog.h"
+#include "PrintMultipleWindow.h"
 #include "PrintSheetWindow.h"
 #include "WindowCommandSet.h"
 
@@ -45,9 +46,12 @@ public:
     // The windows shown last (null once closed and replaced).
     PrintSheetWindow *sheetWindow() const { return m_sheet; }
     CalibrationDialog *calibrationDialog() const { return m_calibration; }
+    PrintMultipleWindow *printMultipleWindow() const { return m_printMultiple; }
 
 private:
     void openSheet();
+    // The print-lists window (print-list mode); `done` gets 2 (OK) or 0 (Cancel).
+    void runPrintMultiple(std::function<void(int)> done);
     void chooseDestination(const CAPrintInfo &printInfo,
                            std::function<void(std::optional<PrintDestination>)> done);
 
@@ -55,6 +59,7 @@ private:
     std::unique_ptr<PrintRoad> m_road;
     QPointer<PrintSheetWindow> m_sheet;
     QPointer<CalibrationDialog> m_calibration;
+    QPointer<PrintMultipleWindow> m_printMultiple;
     QPointer<QDialog> m_printDialog;
     std::unique_ptr<QPrinter> m_printer;
 };
