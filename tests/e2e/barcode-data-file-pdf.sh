@@ -55,24 +55,31 @@ xdotool key --clearmodifiers ctrl+shift+i
 panel=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Text\\\$" | head -1)
 sleep 1.5
 shot 2-panel
-# The file name field is the panel's widest white box; its "Choose…" button comes just before
-# it in the focus chain.
+# The file name field is the panel's top white box; its "Choose…" button sits just left of it.
 eval "\$(xdotool getwindowgeometry --shell \$panel)"
-read fx fy < <(python3 "$probe" widest-white-box "$out/e2e-datafile-2-panel.png" \$X \$Y \$WIDTH \$HEIGHT)
-xdotool mousemove --sync \$fx \$fy click 1
-sleep 0.3
-xdotool key --clearmodifiers shift+Tab
-sleep 0.3
-xdotool key --clearmodifiers space
+read fx fy < <(python3 "$probe" white-boxes "$out/e2e-datafile-2-panel.png" \$X \$Y \$WIDTH \$HEIGHT | head -1)
+edge=\$(python3 - "$out/e2e-datafile-2-panel.png" \$fx \$fy <<'EDGE'
+import subprocess, sys
+x, y = int(sys.argv[2]), int(sys.argv[3])
+raw = subprocess.run(["convert", sys.argv[1], "-crop", "%dx1+0+%d" % (x + 1, y), "rgb:-"],
+                     capture_output=True, check=True).stdout
+while x > 0 and raw[3 * (x - 1):3 * x] == b"\xff\xff\xff":
+    x -= 1
+print(x)
+EDGE
+)
+xdotool mousemove --sync \$((edge - 40)) \$fy click 1
+sleep 2
+shot 3-pressed
 opened=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Open\\\$" | head -1)
 sleep 1.5
-shot 3-open-panel
+shot 4-open-panel
 xdotool windowfocus --sync \$opened || true
 xdotool type --delay 40 "$values"
 sleep 0.5
 xdotool key --clearmodifiers Return
 sleep 1.5
-shot 4-chosen
+shot 5-chosen
 
 xdotool windowfocus --sync \$window
 sleep 0.5
