@@ -6,7 +6,9 @@
 #include "CComponent.h"
 #include "CFTBarCode.h"
 #include "CFTCoreDoc.h"
+#include "CDDText.h"
 #include "CFTFileField.h"
+#include "CFTPhotosTitleField.h"
 #include "LinkedDataFiles.h"
 #include "UndoManager.h"
 
@@ -170,6 +172,31 @@ TEST_F(LinkedDataFilesTest, ObjectsWithoutFilesAndOldBarcodes)
     // A missing chosen file refuses at once.
     EXPECT_FALSE(
         validateAndSetIfCanDataArrays({field}, options(dir.filePath(QStringLiteral("none")))).ok);
+}
+
+TEST_F(LinkedDataFilesTest, EachLabelTakesTheNextValue)
+{
+    // Label n shows entry n - 1, from the start again after the last: data field and photo
+    // titles alike.
+    const QString csv = write(QStringLiteral("v.txt"), "first\nsecond\nthird\n");
+    auto *field = new CFTFileField(nullptr);
+    CComponent *fieldWrapper = wrap(field);
+    ASSERT_TRUE(validateAndSetIfCanDataArrays({fieldWrapper}, options(csv)).ok);
+    auto *titles = new CFTPhotosTitleField(nullptr);
+    wrap(titles)->setPhotosTitleDataArray(QStringList{"Beach", "Hills"});
+
+    const char *fieldShows[] = {"first", "second", "third", "first"};
+    const char *titleShows[] = {"Beach", "Hills", "Beach", "Hills"};
+    for (int label = 1; label <= 4; ++label) {
+        field->SetValue(label);
+        titles->SetValue(label);
+        EXPECT_EQ(field->GetTextData(),
+                  QString::fromLatin1(fieldShows[label - 1]))
+            << label;
+        EXPECT_EQ(titles->GetTextData(),
+                  QString::fromLatin1(titleShows[label - 1]))
+            << label;
+    }
 }
 
 TEST(ImagePathsFromListTest, RelativeEmptyAndAbsoluteEntries)
