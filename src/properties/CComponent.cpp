@@ -554,6 +554,8 @@ const QHash<QString, Accessor> &accessors()
         {QStringLiteral("barcodeDataArray"), {&C::barcodeDataArray, &C::setBarcodeDataArray}},
         {QStringLiteral("barcodeDataArrayQty"), {&C::barcodeDataArrayQty, nullptr}},
         {QStringLiteral("barcodeDataArrayFileName"), {&C::barcodeDataArrayFileName, nullptr}},
+        {QStringLiteral("barcodeDataArrayOptions"),
+         {&C::barcodeDataArrayOptions, &C::setBarcodeDataArrayOptions}},
         {QStringLiteral("barcodeDataArrayFileColumn"), {&C::barcodeDataArrayFileColumn, nullptr}},
         {QStringLiteral("barcodeHaveChecksum"),
          {&C::barcodeHaveChecksum, &C::setBarcodeHaveChecksum}},

@@ -351,6 +351,9 @@ public:
     QVariant barcodeDataArrayQty() const;
     QVariant barcodeDataArrayFileName() const;
     QVariant barcodeDataArrayFileColumn() const;
+    QVariant barcodeDataArrayOptions() const; // FTOpenFileDataOptionsPtr
+    // Undoable; any new options object is a change (options have no value equality).
+    void setBarcodeDataArrayOptions(const QVariant &value);
     QVariant barcodeHaveChecksum() const;
     void setBarcodeHaveChecksum(const QVariant &value);
     QVariant barcodeCanChangeHaveChecksum() const;

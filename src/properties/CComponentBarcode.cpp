@@ -321,6 +321,31 @@ QVariant CComponent::barcodeDataArrayFileColumn() const
     return options ? QVariant(uint(options->column())) : QVariant();
 }
 
+QVariant CComponent::barcodeDataArrayOptions() const
+{
+    CFTBarCode *object = barcodeObject();
+    return object ? QVariant::fromValue(object->barcode()->ftOpenFileDataOptions()) : QVariant();
+}
+
+void CComponent::setBarcodeDataArrayOptions(const QVariant &value)
+{
+    CFTBarCode *object = barcodeObject();
+    if (!object || !value.canConvert<FTOpenFileDataOptionsPtr>()) {
+        return;
+    }
+    const FTOpenFileDataOptionsPtr options = value.value<FTOpenFileDataOptionsPtr>();
+    const FTOpenFileDataOptionsPtr old = object->barcode()->ftOpenFileDataOptions();
+    if (!options || options == old) {
+        return;
+    }
+    const QString key = QStringLiteral("barcodeDataArrayOptions");
+    willChangeValueForKey(key);
+    registerUndo(key, QVariant::fromValue(old));
+    object->getBarcode()->setFTOpenFileDataOptions(options);
+    redraw();
+    didChangeValueForKey(key);
+}
+
 namespace {
 
 template <typename Get> QVariant barcodeRead(CFTBarCode *object, Get get)

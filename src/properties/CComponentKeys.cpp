@@ -42,6 +42,10 @@ const QHash<QString, QStringList> &componentKeyDependencies()
         add({"barcodeDataArrayQty"}, {"barcodeDataArray"});
         add({"barcodeScale"}, {"barcodeConstrainStandard"});
         add({"fileFieldDataArrayQty"}, {"fileFieldDataArray"});
+        add({"fileFieldFilename", "fileFieldColumn"}, {"fileFieldOptions"});
+        add({"barcodeDataArrayFileName", "barcodeDataArrayFileColumn",
+             "isBarcodeFromFileSavedInOldVersion"},
+            {"barcodeDataArrayOptions"});
         add({"textFieldType", "textFieldAddressFieldType"}, {"textCategory"});
         add({"locationBarcode", "deattacheBarcode", "postalBarcodeType", "usaOneCodeBarcodeType"},
             {"visibleBarcode"});

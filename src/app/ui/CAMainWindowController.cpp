@@ -14,6 +14,7 @@
 #include "ClipboardCommands.h"
 #include "CAAddressController.h"
 #include "ContactImportCommands.h"
+#include "DataFileCommands.h"
 #include "DocumentWindow.h"
 #include "ExportCommands.h"
 #include "FormatCommands.h"
@@ -59,6 +60,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<PrintCommands>(*this));
     addCommandSet(std::make_unique<ContactImportCommands>(*this));
     addCommandSet(std::make_unique<AddressPanelCommands>(*this));
+    addCommandSet(std::make_unique<DataFileCommands>(*this));
     // Panels following the main window's selection hear when it changes windows; while a
     // sheet of the window is up, its activation announces nothing.
     connect(this, &CCMainWindowController::mainWindowChanged, this,

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# A barcode fed from a data file, as a user sets it up: a copy of the barcode sheet keeps only
+# its QR Code, set to take its values from a file. Click the QR Code, open the properties panel
+# on the Text sheet, press the data file's "Choose…" button, type the path of a CSV of three
+# values (in the private home) into the open panel and confirm; save. The program's print
+# command merge-prints three labels to PDF; pdftoppm renders the pages and zbarimg must read
+# the three values, one per label.
+# Usage: barcode-data-file-pdf.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
+# Screenshots are kept in OUTPUT_DIR (e2e-datafile-*.png).
+set -euo pipefail
+
+app=$1
+source_dir=$2
+out=$3
+. "$source_dir/tests/e2e/e2e-common.sh"
+for tool in zbarimg pdftoppm pdfinfo; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
+done
+e2e_example barcode-sheet
+# Only the QR Code stays, fed from a file that is not chosen yet.
+python3 - "$saved" <<'ONLYQR'
+import plistlib, sys
+path = sys.argv[1]
+record = plistlib.load(open(path, "rb"))
+page = record["Document Contents"][0]
+qr = [c for c in page["Components"] if c.get("BarcodeType") == "10"]
+assert len(qr) == 1, "the example holds one QR Code"
+qr[0]["BarcodeInputType"] = "1"
+page["Components"] = qr
+plistlib.dump(record, open(path, "wb"), fmt=plistlib.FMT_XML)
+ONLYQR
+python3 - "$work/home/.config/Labelwright/Defaults.plist" <<'DEFAULTS'
+import plistlib, sys
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump({"FTPropertiesWindowVisible": False, "FTPropertiesSelectedSheet": "text"}, f)
+DEFAULTS
+values="$work/home/codes.csv"
+printf 'LW-DATA-001\nLW-DATA-002\nLW-DATA-003\n' > "$values"
+printf 'First Name,Last Name,City\nAnn,Archer,Avon\nBen,Baker,Bath\nCora,Cole,Crewe\n' > "$work/three.csv"
+
+{ e2e_session_head; cat <<SESSION
+
+shot() { import -window root "$out/e2e-datafile-\$1.png"; }
+
+shot 1-opened
+read left top width height < <(python3 "$probe" page-rect "$out/e2e-datafile-1-opened.png")
+# The QR Code lies at (312, 262) on the 612 by 396 point label.
+scale=\$(python3 -c "print(\$width / 612)")
+qx=\$(python3 -c "print(round(\$left + 330 * \$scale))"); qy=\$(python3 -c "print(round(\$top + 280 * \$scale))")
+xdotool mousemove --sync \$qx \$qy click 1
+sleep 1
+
+# Window > Show Inspector, on the Text sheet it was left on.
+xdotool key --clearmodifiers ctrl+shift+i
+panel=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Text\\\$" | head -1)
+sleep 1.5
+shot 2-panel
+# The file name field is the panel's top white box; its "Choose…" button sits just left of it.
+eval "\$(xdotool getwindowgeometry --shell \$panel)"
+read fx fy < <(python3 "$probe" white-boxes "$out/e2e-datafile-2-panel.png" \$X \$Y \$WIDTH \$HEIGHT | head -1)
+edge=\$(python3 - "$out/e2e-datafile-2-panel.png" \$fx \$fy <<'EDGE'
+import subprocess, sys
+x, y = int(sys.argv[2]), int(sys.argv[3])
+raw = subprocess.run(["convert", sys.argv[1], "-crop", "%dx1+0+%d" % (x + 1, y), "rgb:-"],
+                     capture_output=True, check=True).stdout
+while x > 0 and raw[3 * (x - 1):3 * x] == b"\xff\xff\xff":
+    x -= 1
+print(x)
+EDGE
+)
+xdotool mousemove --sync \$((edge - 40)) \$fy click 1
+sleep 2
+shot 3-pressed
+opened=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Open\\\$" | head -1)
+sleep 1.5
+shot 4-open-panel
+xdotool windowfocus --sync \$opened || true
+xdotool type --delay 40 "$values"
+sleep 0.5
+xdotool key --clearmodifiers Return
+sleep 1.5
+shot 5-chosen
+
+xdotool windowfocus --sync \$window
+sleep 0.5
+cp "$saved" "$work/before-save"
+xdotool key --clearmodifiers ctrl+s
+saved_after
+sleep 0.5
+kill \$pid
+wait \$pid 2>/dev/null || true
+SESSION
+} > "$work/session.sh"
+
+xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
+    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+
+# The saved QR Code names the file and holds its three values.
+python3 - "$saved" "$values" <<'CHECK'
+import plistlib, sys
+record = plistlib.load(open(sys.argv[1], "rb"))
+qr = record["Document Contents"][0]["Components"][0]
+assert qr.get("BarCodeOpenFileDataOptionsFileName") == sys.argv[2], qr.get("BarCodeOpenFileDataOptionsFileName")
+assert qr.get("BarcodeDataArray") == ["LW-DATA-001", "LW-DATA-002", "LW-DATA-003"], qr.get("BarcodeDataArray")
+CHECK
+
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+    QT_QPA_PLATFORM=offscreen LABELWRIGHT_RESOURCES="$source_dir/resources" \
+    "$app" print "$doc" --contacts "$work/three.csv" --pdf "$out/e2e-datafile-labels.pdf"
+pdfinfo "$out/e2e-datafile-labels.pdf" | grep -E "^Pages:"
+pdftoppm -r 150 -png "$out/e2e-datafile-labels.pdf" "$out/e2e-datafile-page"
+: > "$work/read.txt"
+for page in "$out"/e2e-datafile-page*.png; do
+    zbarimg -q "$page" 2>/dev/null >> "$work/read.txt" || true
+done
+cat "$work/read.txt"
+for value in LW-DATA-001 LW-DATA-002 LW-DATA-003; do
+    grep -qxF "QR-Code:$value" "$work/read.txt" || { echo "e2e: zbarimg did not read $value"; exit 1; }
+done
+[ "$(wc -l < "$work/read.txt")" -eq 3 ] || { echo "e2e: expected three codes"; exit 1; }
+echo "e2e: passed; screenshots in $out"
