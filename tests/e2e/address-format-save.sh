@@ -44,15 +44,14 @@ sleep 0.5
 xdotool key --clearmodifiers Right Right Right Right
 sleep 1
 shot 2-format-menu
-rows=\$(python3 "$probe" menu-rows "$out/e2e-format-1-selected.png" "$out/e2e-format-2-format-menu.png")
-echo "\$rows" > "$work/menu-rows"
-# Font, Text, Image, Add Shadow, Bring Forward, Bring to Front, Send Backward, Send to Back,
-# Move to Background, Align, Distribute, Center Horizontally, Center Vertically, Address
-# Template, Country, Preferred Address, Refers To, Customize Address Panel…: the 18th row.
-read mx my < <(echo "\$rows" | sed -n 18p)
-xdotool mousemove --sync \$mx \$my
+# The menu opens with its first item, Font, highlighted. Down past Text, Image, Add Shadow,
+# Bring Forward, Bring to Front, Send Backward, Send to Back, Move to Background, Align,
+# Distribute, Center Horizontally, Center Vertically, Address Template, Country, Preferred
+# Address and Refers To (separators are skipped) to Customize Address Panel…, the 18th item.
+for _ in \$(seq 17); do xdotool key --clearmodifiers Down; sleep 0.05; done
 sleep 0.3
-xdotool click 1
+shot 2b-customize-item
+xdotool key --clearmodifiers Return
 editor=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Customize Address Panel\\\$" | head -1)
 sleep 1
 shot 3-editor
@@ -99,7 +98,7 @@ SESSION
 
 xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
     echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null
-    echo "menu rows:"; cat "$work/menu-rows" 2>/dev/null; exit 1; }
+    exit 1; }
 
 python3 - "$work/saved.thread" <<'CHECK'
 import plistlib, sys
