@@ -13,6 +13,8 @@
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
 #include "CFTAAddressPanel.h"
+#include "CanvasContextMenu.h"
+#include "ToolCommands.h"
 #include "TextCategory.h"
 #include "UserDefaults.h"
 
@@ -148,8 +150,11 @@ TEST_F(CustomAddressFormatEditorTest, FieldsDraggedOntoTheGridAreSavedAndLaidOut
     const CustomFormatGrid defaultGrid = editor->grid();
     click(editor, QStringLiteral("Clear"));
     EXPECT_TRUE(editor->grid().isEmpty());
-    editor->gridUndoManager().closeOpenGroups();
-    editor->gridUndoManager().undo();
+    QTest::keyClick(editor->gridMatrix(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(editor->grid() == defaultGrid);
+    QTest::keyClick(editor->gridMatrix(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(editor->grid().isEmpty());
+    QTest::keyClick(editor->gridMatrix(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(editor->grid() == defaultGrid);
     click(editor, QStringLiteral("Clear"));
     ASSERT_TRUE(editor->grid().isEmpty());
@@ -227,6 +232,21 @@ TEST_F(CustomAddressFormatEditorTest, FieldsDraggedOntoTheGridAreSavedAndLaidOut
     ASSERT_NE(custom, nullptr);
     EXPECT_EQ(actionRepresentedObject(custom).toMap().value(QStringLiteral("index")).toInt(), 0);
     EXPECT_TRUE(window->router()->validate(custom));
+
+    // So does the canvas's context menu for the selected block.
+    QMenu *context = window->commandSet<ToolCommands>()->contextMenu()->menuFor(false);
+    ASSERT_NE(context, nullptr);
+    QMenu *contextTemplates = nullptr;
+    for (QAction *a : context->actions()) {
+        if (a->menu() && a->text() == Strings::vm(QStringLiteral("Address Template")))
+            contextTemplates = a->menu();
+    }
+    ASSERT_NE(contextTemplates, nullptr);
+    emit contextTemplates->aboutToShow();
+    QStringList titles;
+    for (QAction *a : contextTemplates->actions())
+        titles << a->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Home Format"))) << titles.join('|').toStdString();
 
     // Apply puts it on the selected block as one undo step.
     editor->selectRow(0);

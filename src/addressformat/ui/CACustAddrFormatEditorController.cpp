@@ -7,6 +7,7 @@
 #include "Strings.h"
 #include "UserDefaults.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -126,6 +127,24 @@ void CACustAddrFormatEditorController::buildDesignFace(QWidget *face)
     connect(clear, &QPushButton::clicked, this, [this] { onDesignClearButton(); });
     connect(cancel, &QPushButton::clicked, this, [this] { onDesignCancelButton(); });
     connect(ok, &QPushButton::clicked, this, [this] { onDesignOkButton(); });
+
+    // Undo and Redo of the grid (Clear), while the design face shows.
+    const auto gridStep = [this](const char *key, void (UndoManager::*step)()) {
+        auto *action = new QAction(this);
+        action->setShortcut(QKeySequence(QString::fromLatin1(key)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, step] {
+            if (this->face() != DesignFace)
+                return;
+            m_gridUndo.closeOpenGroups();
+            (m_gridUndo.*step)();
+            m_gridView->update();
+        });
+        addAction(action);
+    };
+    // The same keys as Edit > Undo and Redo.
+    gridStep("Ctrl+Z", &UndoManager::undo);
+    gridStep("Ctrl+Shift+Z", &UndoManager::redo);
 
     for (CATextCellMatrix *matrix : {m_palette, m_gridView}) {
         connect(matrix, &CATextCellMatrix::dragStarted, this,
