@@ -281,8 +281,10 @@ TEST_F(CustomAddressFormatEditorTest, CancelAfterAddRemoveAndADamagedFormat)
     click(editor, QStringLiteral("OK"));
     click(editor, QStringLiteral("Add…"));
     EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Untitled1"));
-    // Cancel takes the new format back out; the last row is selected.
-    click(editor, QStringLiteral("Cancel"));
+    // Cancel (here Escape) takes the new format back out; the last row is selected.
+    QTest::keyClick(editor->gridMatrix(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->face(), CACustAddrFormatEditorController::ListFace);
     EXPECT_EQ(editor->formatsTable()->count(), 1);
     EXPECT_EQ(editor->selectedRow(), 0);

@@ -335,6 +335,14 @@ void CACustAddrFormatEditorController::onOkButton()
     done(QDialog::Accepted);
 }
 
+void CACustAddrFormatEditorController::reject()
+{
+    if (face() == DesignFace)
+        onDesignCancelButton();
+    else
+        onOkButton();
+}
+
 void CACustAddrFormatEditorController::onApplyButton()
 {
     const int row = selectedRow();
@@ -415,6 +423,14 @@ bool CACustAddrFormatEditorController::eventFilter(QObject *watched, QEvent *eve
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void CACustAddrFormatEditorController::hideEvent(QHideEvent *event)
+{
+    // A drag cut short by the sheet closing lands nowhere.
+    if (m_drag.active)
+        endDrag(mapToGlobal(QPoint(-1000, -1000)));
+    QDialog::hideEvent(event);
 }
 
 void CACustAddrFormatEditorController::moveDrag(QPoint globalPos)

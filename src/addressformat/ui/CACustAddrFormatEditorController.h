@@ -83,8 +83,12 @@ public:
     // The message about a damaged format or a failed save; empty when all is well.
     QString errorText() const;
 
+    // Escape: Cancel on the design face, Close on the list face.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildListFace(QWidget *face);
