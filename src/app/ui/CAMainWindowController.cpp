@@ -12,6 +12,7 @@
 #include "CanvasDropCommands.h"
 #include "CCSearchInternetPanelController.h"
 #include "ClipboardCommands.h"
+#include "AddressFormatCommands.h"
 #include "CAAddressController.h"
 #include "ContactImportCommands.h"
 #include "DataFileCommands.h"
@@ -59,6 +60,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<LayoutSheetCommands>(*this));
     addCommandSet(std::make_unique<PrintCommands>(*this));
     addCommandSet(std::make_unique<ContactImportCommands>(*this));
+    addCommandSet(std::make_unique<AddressFormatCommands>(*this));
     addCommandSet(std::make_unique<AddressPanelCommands>(*this));
     addCommandSet(std::make_unique<DataFileCommands>(*this));
     // Panels following the main window's selection hear when it changes windows; while a

@@ -1,6 +1,7 @@
 #include "CanvasContextMenu.h"
 
 #include "ActionRouter.h"
+#include "AddressFormatCommands.h"
 #include "ActionTarget.h"
 #include "CCEnvironment.h"
 #include "CCMainWindowController.h"
@@ -144,9 +145,16 @@ void CanvasContextMenu::makeSections()
         };
     };
     m_sections[S::AddressText] = QList<QAction *>{separator()} + addressItems();
-    // The template and country submenus are filled by the address-format controller.
+    // The template and country submenus are filled by the address-format controller; the
+    // template menu lists the custom formats when it opens.
     auto *templates = new QMenu(vm("Address Template"), m_menu);
     auto *countries = new QMenu(vm("Country"), m_menu);
+    connect(templates, &QMenu::aboutToShow, this, [this, templates] {
+        AddressFormatCommands::fillCustomFormatsMenu(templates, [this](QAction *a) {
+            connect(a, &QAction::triggered, this, [this, a] { m_window.router()->perform(a); });
+            m_window.router()->validate(a);
+        });
+    });
     m_sections[S::AddressBlock] =
         QList<QAction *>{separator(), templates->menuAction(), countries->menuAction()} +
         addressItems();

@@ -1,6 +1,7 @@
 #include "MainMenu.h"
 
 #include "ActionRouter.h"
+#include "AddressFormatCommands.h"
 #include "ActionTarget.h"
 #include "CCEnvironment.h"
 #include "KeyValue.h"
@@ -396,7 +397,16 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     b.bound(cc("Center Horizontally"), W(".alignComponentsToHDocumentCenter"));
     b.bound(cc("Center Vertically"), W(".alignComponentsToVDocumentCenter"));
     b.sep();
-    b.sub(vm("Address Template")); // filled by the address-format controller
+    {
+        // The custom formats and "Customize…", listed afresh each time the menu opens.
+        QMenu *templates = b.sub(vm("Address Template"));
+        connect(templates, &QMenu::aboutToShow, this, [this, templates] {
+            AddressFormatCommands::fillCustomFormatsMenu(templates, [this](QAction *a) {
+                adoptRouted(a);
+                m_router->validate(a);
+            });
+        });
+    }
     b.sub(vm("Country"));
     b.choice(vm("Preferred Address"), QStringLiteral(".preferredAddress"));
     b.choice(vm("Refers To"), QStringLiteral(".addressRefersTo"));
