@@ -10,6 +10,7 @@
 #include "CFTAView.h"
 #include "CFTADocument.h"
 #include "CanvasDropCommands.h"
+#include "CCCollageGeneratorController.h"
 #include "CCSearchInternetPanelController.h"
 #include "ClipboardCommands.h"
 #include "CAAddressController.h"
@@ -55,6 +56,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<ExportCommands>(*this));
     addCommandSet(std::make_unique<MapSearchCommands>(*this));
     addCommandSet(std::make_unique<SearchInternetCommands>(*this));
+    addCommandSet(std::make_unique<CollageGeneratorCommands>(*this));
     addCommandSet(std::make_unique<LayoutSheetCommands>(*this));
     addCommandSet(std::make_unique<PrintCommands>(*this));
     addCommandSet(std::make_unique<ContactImportCommands>(*this));
