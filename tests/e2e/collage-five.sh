@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A collage as a user makes one: open a copy of the address label, Insert > Image > Collage…,
 # a grid of five pictures, "Add Pictures…" with five picture files typed into the open panel,
-# "Place on Label", save. Python's plistlib finds the five pictures beside the label's address
+# "Place on Label". Then the tests' image-effects plug-in (built into the build tree's plug-in
+# folder) by a double click on the purple picture: it turns inverted on screen; save; undo
+# brings the purple back. Python's plistlib finds the five pictures beside the label's address
 # block, inside the label, in two rows. Usage: collage-five.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
 # Screenshots are kept in OUTPUT_DIR (e2e-collage-*.png).
 set -euo pipefail
@@ -17,6 +19,20 @@ for colour in red green blue orange purple; do
     convert -size 160x120 "xc:$colour" "$work/$colour.png"
     files="$files \"$work/$colour.png\""
 done
+
+# spot.py PNG R G B: the mean place and number of the pixels of exactly that colour.
+cat > "$work/spot.py" <<'PY'
+import subprocess, sys
+w, h = map(int, subprocess.check_output(["identify", "-format", "%w %h", sys.argv[1]]).split())
+raw = subprocess.check_output(["convert", sys.argv[1], "-depth", "8", "rgb:-"])
+want = bytes(int(v) for v in sys.argv[2:5])
+xs, ys = [], []
+for i in range(0, len(raw), 3):
+    if raw[i:i + 3] == want:
+        xs.append((i // 3) % w)
+        ys.append((i // 3) // w)
+print(sum(xs) // max(1, len(xs)), sum(ys) // max(1, len(ys)), len(xs))
+PY
 
 { e2e_session_head; cat <<SESSION
 
@@ -87,12 +103,26 @@ xdotool key --clearmodifiers Escape
 sleep 1
 xdotool windowfocus --sync \$window
 sleep 0.5
+shot 9-collage
+# A double click on the purple picture applies the plug-in's effect (inverted: 127, 255, 127).
+read px py pn < <(python3 "$work/spot.py" "$out/e2e-collage-9-collage.png" 128 0 128)
+echo "\$pn" > "$work/purple-before"
+xdotool mousemove --sync \$px \$py click --repeat 2 --delay 80 1
+sleep 2
+shot 10-effect
+python3 "$work/spot.py" "$out/e2e-collage-10-effect.png" 127 255 127 > "$work/inverted"
+python3 "$work/spot.py" "$out/e2e-collage-10-effect.png" 128 0 128 > "$work/purple-effect"
 cp "$saved" "$work/before-save"
 xdotool key --clearmodifiers ctrl+s
 saved_after
 sleep 0.5
-shot 9-saved
+shot 11-saved
 cp "$saved" "$work/collage.thread"
+xdotool key --clearmodifiers ctrl+z
+sleep 1.5
+shot 12-undone
+python3 "$work/spot.py" "$out/e2e-collage-12-undone.png" 127 255 127 > "$work/inverted-undone"
+python3 "$work/spot.py" "$out/e2e-collage-12-undone.png" 128 0 128 > "$work/purple-undone"
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION
@@ -101,6 +131,14 @@ SESSION
 xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
     echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
 
+echo "e2e: purple pixels before, after the effect, after undo; inverted after the effect, after undo:"
+cat "$work/purple-before" "$work/purple-effect" "$work/purple-undone" "$work/inverted" "$work/inverted-undone"
+purple=$(cat "$work/purple-before")
+[ "$purple" -gt 1000 ] || { echo "e2e: no purple picture on screen"; exit 1; }
+[ "$(cut -d' ' -f3 "$work/inverted")" -gt $((purple / 2)) ] || { echo "e2e: the effect did not show"; exit 1; }
+[ "$(cut -d' ' -f3 "$work/purple-effect")" -lt $((purple / 4)) ] || { echo "e2e: the purple stayed"; exit 1; }
+[ "$(cut -d' ' -f3 "$work/purple-undone")" -gt $((purple / 2)) ] || { echo "e2e: undo did not bring the purple back"; exit 1; }
+[ "$(cut -d' ' -f3 "$work/inverted-undone")" -lt $((purple / 4)) ] || { echo "e2e: the effect stayed after undo"; exit 1; }
 echo "e2e: objects after placing the collage:"; python3 "$probe" objects "$work/collage.thread"
 python3 - "$probe" "$work/collage.thread" "$source_dir/examples/address-labels-5163.lwdoc/doc.thread" <<'CHECK'
 import importlib.util, sys
