@@ -141,10 +141,10 @@ purple=$(cat "$work/purple-before")
 [ "$(cut -d' ' -f3 "$work/inverted-undone")" -lt $((purple / 4)) ] || { echo "e2e: the effect stayed after undo"; exit 1; }
 echo "e2e: objects after placing the collage:"; python3 "$probe" objects "$work/collage.thread"
 python3 - "$probe" "$work/collage.thread" "$source_dir/examples/address-labels-5163.lwdoc/doc.thread" <<'CHECK'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
-probe = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(probe)
+import os, sys
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(sys.argv[1]))
+import screen_probe as probe
 objects = probe.objects(sys.argv[2])
 before = probe.objects(sys.argv[3])
 assert [c for c, _ in objects[:len(before)]] == [c for c, _ in before], "the label's own objects changed"

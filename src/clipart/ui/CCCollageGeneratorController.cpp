@@ -363,7 +363,8 @@ int CollageGeneratorCommands::placeCollage(const CCCollageFormat &format, const 
         if (size.isEmpty()) {
             size = frame.size();
         }
-        size.scale(frame.size(), Qt::KeepAspectRatio);
+        // The largest size of the picture's proportions inside the cell.
+        size *= std::min(frame.width() / size.width(), frame.height() / size.height());
         picture->SetOrigin(frame.center().x() - size.width() / 2,
                            frame.center().y() - size.height() / 2);
         picture->SetSize(size.width(), size.height());

@@ -127,9 +127,10 @@ public:
     bool validateAction(const QString &selector, QAction *action) override;
     void performAction(const QString &selector, QAction *action) override;
 
-    // One picture per cell, in cell order, for as many cells and readable files as there are;
-    // the collage scaled to fit the side on show and centred on it, each picture fitted into
-    // its cell's frame with its proportions. One undo step "Insert"; the number placed.
+    // One picture per cell, in cell order, while cells last; a file that gives no picture
+    // takes no cell. The collage is scaled to fit the side on show and centred on it, each
+    // picture fitted into its cell's frame with its proportions (cell shapes and turns are not
+    // applied). One undo step "Insert"; answers the number placed.
     int placeCollage(const CCCollageFormat &format, const QStringList &files);
 };
 
