@@ -10,6 +10,7 @@
 #include "CFTAView.h"
 #include "CFTADocument.h"
 #include "CanvasDropCommands.h"
+#include "CCCollageGeneratorController.h"
 #include "CCSearchInternetPanelController.h"
 #include "ClipboardCommands.h"
 #include "AddressFormatCommands.h"
@@ -20,6 +21,7 @@
 #include "ExportCommands.h"
 #include "FormatCommands.h"
 #include "GuidelineCommands.h"
+#include "ImageEffectsCommands.h"
 #include "LayoutSheetCommands.h"
 #include "MapSearchCommands.h"
 #include "NotificationCenter.h"
@@ -57,6 +59,8 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<ExportCommands>(*this));
     addCommandSet(std::make_unique<MapSearchCommands>(*this));
     addCommandSet(std::make_unique<SearchInternetCommands>(*this));
+    addCommandSet(std::make_unique<CollageGeneratorCommands>(*this));
+    addCommandSet(std::make_unique<ImageEffectsCommands>(*this));
     addCommandSet(std::make_unique<LayoutSheetCommands>(*this));
     addCommandSet(std::make_unique<PrintCommands>(*this));
     addCommandSet(std::make_unique<ContactImportCommands>(*this));

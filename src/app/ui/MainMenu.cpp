@@ -283,6 +283,7 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
         b.cmd(ccE("From File"), QStringLiteral("insertImage:"), "Ctrl+Alt+I");
         b.bound(ccE("Generate Random"), W(".openImageGenerator"));
         b.bound(ccE("Search on the Internet"), W(".searchInternet"));
+        b.cmd(ccE("Collage"), QStringLiteral("setOpenCollageGenerator:"));
     });
     QMenu *shapes = b.sub(cc("Smart Shape"));
     fillShapesMenu(shapes, CCEnvironment::basicShapePath());
