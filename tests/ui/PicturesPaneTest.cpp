@@ -1,13 +1,15 @@
 // The pictures pane: a picture folder listed alone and with its sub-folders (thumbnails drawn),
 // the folder panel's answers, the photo-library source offered only once its setting names a
-// library, and the "Include subfolders" accessories.
+// library, the "Include subfolders" accessories and the generators' depot browser.
 #include "CCCatalogPictureView.h"
 #include "CCCustomFolderBrowserView.h"
 #include "CCEnvironment.h"
+#include "CCGeneratorsBrowserView.h"
 #include "CCImportPicturesAccViewController.h"
 #include "CCPhotoLibraryBrowserView.h"
 #include "CCPictCatalog.h"
 #include "CCiPhoto.h"
+#include "NotificationCenter.h"
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +293,56 @@ TEST_F(PicturesPane, SubfoldersBoxFollowsTheSettingAndThePanelCarriesIt)
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(answers.front().confirmed);
     EXPECT_EQ(QDir::cleanPath(answers.front().folder), folder + "/Day 2");
+}
+
+TEST_F(PicturesPane, GeneratorsListTheDepotsAgainWhenTheyChange)
+{
+    const QString user = dir.filePath("support/Labelwright/Image Depot");
+    const QString app = dir.filePath("resources/Image Depot");
+    auto picture = [](const QString &path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(path));
+    };
+    picture(app + "/star.png");
+    CCGeneratorsBrowserView view(nullptr, user, app);
+    QString opened;
+    CCGeneratorsBrowserView::setFolderOpener([&](const QString &folder) {
+        opened = folder;
+        return true;
+    });
+    EXPECT_FALSE(view.isLoaded());
+    NotificationCenter::shared().post("GeneratorsNeedsValidateData Notification");
+    EXPECT_TRUE(view.isLoaded());
+    EXPECT_EQ(view.pictCatalog()->imagesCount(), 1);
+
+    // The rearrange button makes the missing depot with its parents and opens it.
+    QTest::mouseClick(view.rearrangeButton(), Qt::LeftButton);
+    EXPECT_EQ(opened, user);
+    EXPECT_TRUE(QFileInfo(user).isDir());
+
+    // A new file in a sub-folder leaves the top-level count alone: validating lists nothing;
+    // one directly inside lists again; reloading always lists.
+    picture(user + "/nature/flower.png");
+    NotificationCenter::shared().post("GeneratorsNeedsValidateData Notification");
+    EXPECT_EQ(view.pictCatalog()->imagesCount(), 2); // "nature" is a new top-level entry
+    picture(user + "/nature/fern.png");
+    NotificationCenter::shared().post("GeneratorsNeedsValidateData Notification");
+    EXPECT_EQ(view.pictCatalog()->imagesCount(), 2);
+    NotificationCenter::shared().post("GeneratorsNeedsReloadData Notification");
+    EXPECT_EQ(view.pictCatalog()->imagesCount(), 3);
+    picture(user + "/leaf.png");
+    NotificationCenter::shared().post("GeneratorsNeedsValidateData Notification");
+    EXPECT_EQ(view.pictCatalog()->imagesCount(), 4);
+    EXPECT_EQ(view.topLevelCount(), 3);
+
+    // Listing nothing empties the grid; without a canvas the add button is off.
+    view.loadPictures(false, false);
+    EXPECT_EQ(view.pictCatalog()->imagesCount(), 0);
+    view.updateWithCoreView(nullptr);
+    EXPECT_FALSE(view.addButton()->isEnabled());
+    CCGeneratorsBrowserView::setFolderOpener(nullptr);
 }
 
 } // namespace
