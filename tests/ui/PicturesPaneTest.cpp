@@ -7,6 +7,7 @@
 #include "CCGeneratorsBrowserView.h"
 #include "CCImportPicturesAccViewController.h"
 #include "CCPhotoLibraryBrowserView.h"
+#include "CCPhotos.h"
 #include "CCPictCatalog.h"
 #include "CCiPhoto.h"
 #include "NotificationCenter.h"
@@ -82,6 +83,8 @@ protected:
             UserDefaults::shared().remove(key);
         }
         CCiPhoto::deleteSharedInstance();
+        CCPhotos::deleteSharedInstance();
+        CCPhotos::resetLoadedForTesting();
     }
 
     static int countColour(const QImage &image, const QRect &area, QColor colour)
@@ -100,7 +103,7 @@ protected:
     const QStringList settings{"PictureViewItemId", "iPhotoLibraryPath", "ApertureLibraryPath",
                                "PhotosLibraryHelperPath", ps::kRecentCustomFolderPath,
                                ps::kRecentCustomFolderCategory, ps::kOpenRecursivelyFolders,
-                               ps::kRecentiPhotoCategory};
+                               ps::kRecentiPhotoCategory, ps::kRecentPhotosCategory};
     FakeFolderPrompt prompt;
     QTemporaryDir dir;
     QString folder;
@@ -252,6 +255,58 @@ TEST_F(PicturesPane, LibrarySourceShowsOnceItsSettingIsSetWithItsAlbums)
     EXPECT_FALSE(pane.isSourceShown(ps::kiPhoto));
     EXPECT_EQ(pane.identifierOfSelectedPictureView(), ps::kCustom);
     EXPECT_EQ(prompt.asked, 1);
+}
+
+TEST_F(PicturesPane, PhotosOpensOnTheRememberedAlbumByItsTitle)
+{
+    // A stand-in Photos helper describing a library with a folder "Trips" holding "Beach".
+    const QString helper = dir.filePath("photos-helper.sh");
+    const QString beach = folder + "/beach.png";
+    QFile script(helper);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral(
+        "#!/bin/sh\ncat > \"$1\" <<'END'\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<plist version=\"1.0\"><dict><key>KeyList</key><array/><key>Folders</key><array>"
+        "<dict><key>AlbumName</key><string>Trips</string><key>Folders</key><array>"
+        "<dict><key>AlbumName</key><string>Beach</string><key>KeyList</key><array><dict>"
+        "<key>ImagePath</key><string>%1</string><key>Caption</key><string>Sand</string>"
+        "</dict></array></dict></array></dict>"
+        "<dict><key>AlbumName</key><string>Pets</string></dict></array></dict></plist>\nEND\n")
+                     .arg(beach)
+                     .toUtf8());
+    script.close();
+    QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    UserDefaults::shared().setString("PhotosLibraryHelperPath", helper);
+    UserDefaults::shared().remove("PictureViewItemId"); // "photos" when none is stored
+
+    // stored title -> album shown (the whole library first), pictures in the grid
+    const struct {
+        QString stored;
+        QString shown;
+        int pictures;
+    } rows[] = {{QString(), "Photos", 0}, {"Beach", "Beach", 1}, {"Gone", "Photos", 0}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.stored.toStdString());
+        CCPhotos::deleteSharedInstance();
+        CCPhotos::resetLoadedForTesting();
+        if (row.stored.isNull()) {
+            UserDefaults::shared().remove(ps::kRecentPhotosCategory);
+        } else {
+            UserDefaults::shared().setString(ps::kRecentPhotosCategory, row.stored);
+        }
+        CCCatalogPictureView pane;
+        ASSERT_EQ(pane.identifierOfSelectedPictureView(), ps::kPhotos);
+        EXPECT_EQ(pane.importSourcePopup()->currentText(), "Photos");
+        QTreeWidget *outline = pane.libraryView(ps::kPhotos)->albumOutline();
+        ASSERT_NE(outline->currentItem(), nullptr);
+        EXPECT_EQ(outline->currentItem()->text(0), row.shown);
+        CCPictCatalog *grid = pane.libraryView(ps::kPhotos)->pictCatalog();
+        ASSERT_EQ(grid->imagesCount(), row.pictures);
+        if (row.pictures > 0) {
+            EXPECT_EQ(grid->picture(0).path, beach);
+            EXPECT_EQ(grid->picture(0).hint, "Sand");
+        }
+    }
 }
 
 TEST_F(PicturesPane, SubfoldersBoxFollowsTheSettingAndThePanelCarriesIt)

@@ -121,6 +121,8 @@ void CCPhotoLibraryBrowserView::reloadLibrary()
         CCAperture::deleteSharedInstance();
         break;
     case Library::Photos:
+        // A new reader: the helper's setting may have changed.
+        CCPhotos::deleteSharedInstance();
         CCPhotos::sharedInstance().reloadData();
         break;
     }
