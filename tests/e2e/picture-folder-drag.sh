@@ -78,10 +78,10 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
 
 echo "e2e: objects after the drop:"; python3 "$probe" objects "$work/dropped.thread"
 python3 - "$probe" "$work/dropped.thread" "$doc" <<'CHECK'
-import importlib.util, os, plistlib, subprocess, sys
-spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
-probe = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(probe)
+import os, plistlib, subprocess, sys
+sys.dont_write_bytecode = True  # no cache beside the sources
+sys.path.insert(0, os.path.dirname(sys.argv[1]))
+import screen_probe as probe
 objects = probe.objects(sys.argv[2])
 assert [c for c, _ in objects[:2]] == ["Address Panel", "Address Panel"], "the address blocks changed"
 new = [c for c, _ in objects[2:]]
