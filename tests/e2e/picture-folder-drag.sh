@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A folder of the user's own pictures: a folder in the private home with a sub-folder of tiny
-# PNGs, chosen earlier with "Include subfolders" (the settings the pictures pane keeps), opens
-# in the side catalog's pictures pane; the first picture is dragged onto the paper of a copy
-# of the #10 envelope and saved. Python's plistlib finds the new picture beside the example's
-# two address blocks, and the package holds the dragged PNG.
+# PNGs. The pictures pane opens on its (empty) folder page with "Include subfolders" on; its
+# update button asks for the folder in Qt's panel (screenshot 0), the path is typed and
+# chosen, the first picture of the sub-folder is dragged onto the paper of a copy of the #10
+# envelope and saved. Python's plistlib finds the new picture beside the example's two address
+# blocks, the package holds the dragged PNG and the settings keep the folder.
 # Usage: picture-folder-drag.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
 # Screenshots are kept in OUTPUT_DIR (e2e-picture-folder-*.png).
 set -euo pipefail
@@ -21,8 +22,7 @@ echo "not a picture" > "$pictures/notes.txt"
 python3 -c 'import plistlib, sys
 d = plistlib.load(open(sys.argv[1], "rb"))
 d.update({"FTShowClipartPanel": True, "CVImportMediaItemId": "picture",
-          "PictureViewItemId": "custom", "RecentCustomFolderPath": sys.argv[2],
-          "RecentCustomFolderCategoty": 0, "OpenRecursivelyFolders": True})
+          "PictureViewItemId": "custom", "OpenRecursivelyFolders": True})
 plistlib.dump(d, open(sys.argv[1], "wb"))' "$work/home/.config/Labelwright/Defaults.plist" "$pictures"
 
 # The grid's panel colour (214, 221, 229): the grid's left edge and its top, the first row
@@ -45,6 +45,14 @@ PY
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-picture-folder-\$1.png"; }
+# The update button beside the source pop-up asks for a folder on the folder page: Qt's panel
+# with "Include subfolders".
+eval \$(xdotool getwindowgeometry --shell \$window)
+xdotool mousemove --sync \$((X + 182)) \$((Y + 97)) click 1
+sleep 2
+shot 0-panel
+xdotool type --delay 40 "$pictures"
+xdotool key Return
 sleep 2
 shot 1-opened
 read gl gt < <(python3 "$work/grid.py" "$out/e2e-picture-folder-1-opened.png")
@@ -77,7 +85,8 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
     echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
 
 echo "e2e: objects after the drop:"; python3 "$probe" objects "$work/dropped.thread"
-python3 - "$probe" "$work/dropped.thread" "$doc" <<'CHECK'
+python3 - "$probe" "$work/dropped.thread" "$doc" "$work/home/.config/Labelwright/Defaults.plist" \
+    "$pictures" <<'CHECK'
 import os, plistlib, subprocess, sys
 sys.dont_write_bytecode = True  # no cache beside the sources
 sys.path.insert(0, os.path.dirname(sys.argv[1]))
@@ -106,5 +115,7 @@ colour = subprocess.check_output(["convert", os.path.join(sys.argv[3], files[0])
                                   "%w %h %[pixel:p{1,1}]", "info:"]).decode()
 print("e2e: picture file", files[0], colour)
 assert colour.startswith("24 18") and "220,40,40" in colour, "not the dragged picture: " + colour
+settings = plistlib.load(open(sys.argv[4], "rb"))
+assert settings.get("RecentCustomFolderPath") == sys.argv[5], "the folder was not kept: %r" % settings.get("RecentCustomFolderPath")
 CHECK
 echo "e2e: passed; screenshots in $out"
