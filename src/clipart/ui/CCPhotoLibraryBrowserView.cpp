@@ -8,7 +8,6 @@
 #include "UserDefaults.h"
 
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeWidget>
