@@ -10,6 +10,7 @@
 #include "CFTFilledBasicShape.h"
 #include "ArrangeGeometry.h"
 #include "CCPictBrowserView.h"
+#include "CCCatalogPictureView.h"
 #include "CComponent.h"
 #include "CCDocScrollView.h"
 #include "CCFieldEditorWidget.h"
@@ -215,6 +216,21 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
             }, [this](const QString &shapeName) {
                 return smartShapeData(shapeName);
             });
+        });
+    }
+
+    // The pictures pane sends its clicks through the same chain.
+    if (!m_catalogTabView->hasPaneFactory(QStringLiteral("picture"))) {
+        m_catalogTabView->setPaneFactory(QStringLiteral("picture"), [this](CCatalogTabView &) {
+            return std::make_unique<CCCatalogPictureController>(
+                [this](const QString &selector, const QVariant &object) {
+                    QAction action;
+                    setActionSelector(&action, selector);
+                    setActionRepresentedObject(&action, object);
+                    if (m_router) {
+                        m_router->perform(&action);
+                    }
+                });
         });
     }
 

@@ -4,6 +4,7 @@
 #include "CCEnvironment.h"
 #include "CCPictCatalog.h"
 #include "CCSearchField.h"
+#include "PictureSources.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
@@ -25,17 +26,6 @@ const QString kSmartShapes = QStringLiteral("smart shapes");
 const QString kVignetta = QStringLiteral("vignetta");
 const QString kClipart = QStringLiteral("clipart");
 const QString kCategoryIndexKey = QStringLiteral("ClipArtCategoryIndex");
-
-bool isPictureFile(const QString &path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("eps") || suffix == QLatin1String("ps") ||
-        suffix == QLatin1String("hpi") || suffix == QLatin1String("pdf")) {
-        return true;
-    }
-    static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
-    return formats.contains(suffix.toLatin1());
-}
 
 } // namespace
 
@@ -196,7 +186,7 @@ void CCPictBrowserView::fillFromFolder(const QString &folder, bool sorted, bool 
                        ? relative
                        : base.relativeFilePath(resolved);
         }
-        if (!isPictureFile(name)) {
+        if (!PictureSources::isPictureFileName(name)) {
             continue;
         }
         items.push_back({{QStringLiteral("name"), name},

@@ -131,6 +131,10 @@ void CCPictCatalog::changeBySearch(const QList<QVariantMap> &items, const QStrin
                                      : info.path() + QLatin1Char('/') + info.completeBaseName();
             picture.thumbnail = QDir(thumbnails).filePath(stem + QStringLiteral(".jpg"));
         }
+        if (picture.thumbnail.isEmpty()) {
+            // A photo library names its own ready thumbnail.
+            picture.thumbnail = item.value(QStringLiteral("thumbnail")).toString();
+        }
         picture.hint = item.value(QStringLiteral("hint")).toString();
         if (picture.hint.isEmpty()) {
             picture.hint = QFileInfo(picture.name).completeBaseName();

@@ -1,0 +1,99 @@
+#pragma once
+// CCCatalogPictureView: the pictures pane of the side catalog. A source pop-up (Photos, iPhoto
+// and Aperture only while their setting names a library; "Custom Folder" always), an update
+// button that reads the shown source again, and one page per source: the three library
+// browsers and the folder browser. The folder is chosen through PictureFolderPrompt (with the
+// "Include subfolders" box) and kept ("RecentCustomFolderPath"); the shown source is kept
+// through CCEnvironment::pictureViewItemId. A click on a picture sends "replaceImage:" through
+// the sender its owner sets; a drag carries the picture file to the canvas. Main thread only.
+
+#include "CCImportPicturesAccViewController.h"
+#include "CCatalogPane.h"
+#include "PictureSources.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QPushButton;
+class QStackedWidget;
+
+namespace lw {
+
+class CCCustomFolderBrowserView;
+class CCPhotoLibraryBrowserView;
+class CCPictCatalog;
+
+class CCCatalogPictureView : public QWidget
+{
+    Q_OBJECT
+public:
+    using ActionSender = std::function<void(const QString &selector, const QVariant &object)>;
+
+    explicit CCCatalogPictureView(QWidget *parent = nullptr);
+    ~CCCatalogPictureView() override;
+
+    void setActionSender(ActionSender sender) { m_sender = std::move(sender); }
+
+    QComboBox *importSourcePopup() const { return m_importSourcePopup; }
+    QPushButton *updateSourceButton() const { return m_updateSourceButton; }
+    QStackedWidget *tabView() const { return m_tabView; }
+    CCPhotoLibraryBrowserView *libraryView(const QString &identifier) const;
+    CCCustomFolderBrowserView *customFolderView() const { return m_customFolderView; }
+    // The grid of the shown page.
+    CCPictCatalog *shownCatalog() const;
+
+    // Rebuilds the source pop-up from the settings (library sources only while set).
+    void fillSourcePopup();
+    bool isSourceShown(const QString &identifier) const;
+
+    // Shows a source: a library's remembered album; the folder (asking for one when none is
+    // set). A source that is not offered changes nothing.
+    void selectPictureViewWithIdentifier(const QString &identifier);
+    QString identifierOfSelectedPictureView() const;
+    // The update button.
+    void updateSource();
+
+    QString customFolderDirectory() const { return m_customFolderDirectory; }
+    // Asks for a folder (PictureFolderPrompt); openPanelDidEnd takes the answer.
+    void loadCustomDirectory();
+    void openPanelDidEnd(const PictureFolderPrompt::Choice &choice);
+    // Lists the remembered folder entry ("RecentCustomFolderCategoty").
+    void selectCustomFolderPopup();
+    // Lists the folder at `position` of the outline (alone, or with its sub-folders when
+    // "OpenRecursivelyFolders" is on).
+    void customFolderPopupAction(int position);
+
+private:
+    void showPage(const QString &identifier);
+    void pictureClicked(CCPictCatalog *grid, int index);
+
+    QComboBox *m_importSourcePopup = nullptr;
+    QPushButton *m_updateSourceButton = nullptr;
+    QStackedWidget *m_tabView = nullptr;
+    CCPhotoLibraryBrowserView *m_photosView = nullptr;
+    CCPhotoLibraryBrowserView *m_iPhotoView = nullptr;
+    CCPhotoLibraryBrowserView *m_apertureView = nullptr;
+    CCCustomFolderBrowserView *m_customFolderView = nullptr;
+    QString m_customFolderDirectory;
+    ActionSender m_sender;
+    bool m_asking = false;
+};
+
+// The side catalog's pictures pane over the view.
+class CCCatalogPictureController : public CCatalogPane
+{
+public:
+    explicit CCCatalogPictureController(CCCatalogPictureView::ActionSender sender);
+    QWidget *view() override;
+    void selectSubViewWithIdentifier(const QString &identifier) override;
+    QString subViewIdentifier() const override;
+
+private:
+    CCCatalogPictureView::ActionSender m_sender;
+    QPointer<CCCatalogPictureView> m_view;
+};
+
+} // namespace lw
