@@ -37,7 +37,9 @@ function(lw_add_test name)
         return()
     endif()
     add_executable(${name} ${sources})
-    target_compile_options(${name} PRIVATE ${LW_WARNINGS})
+    # Test code is compiled without optimisation: it is most of the build's compile time on two
+    # cores and gains little from -O2; the libraries under test keep their optimisation.
+    target_compile_options(${name} PRIVATE ${LW_WARNINGS} -O0)
     target_compile_definitions(${name} PRIVATE
         LW_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     target_link_libraries(${name} PRIVATE lw_test_main ${ARG_LINKS} GTest::gtest GTest::gmock)
