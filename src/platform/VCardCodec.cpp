@@ -1039,10 +1039,11 @@ bool isCardMarker(const Property &p, const char *name)
            p.value().trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
 }
 
-// Walks the data card by card; `limit` stops after that many persons.
-QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
+// Walks the data card by card, handing each person's card to `sink`; a sink answering false
+// stops the walk. Answers whether the walk reached the end.
+template <typename Sink>
+bool walkCards(const QByteArray &data, Sink &&sink)
 {
-    QList<VCardCodec::Card> cards;
     LineReader reader(data);
     LineReader::Line line;
     QList<Property> props;
@@ -1050,16 +1051,17 @@ QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
     std::optional<CardBuilder> card;
     qsizetype cardBegin = 0;
     int cutValues = 0;
+    bool going = true;
     const auto finish = [&](qsizetype end) {
         // Made in one piece: a default Card would first make a person with a fresh id.
         QString uid;
         if (auto person = card->build(&uid)) {
-            cards.append(
+            going = sink(
                 VCardCodec::Card{std::move(*person), cardBegin, end, std::move(uid), cutValues});
         }
         card.reset();
     };
-    while (qsizetype(cards.size()) < limit && reader.next(line)) {
+    while (going && reader.next(line)) {
         Property p;
         const qsizetype begin = line.begin;
         const qsizetype end = line.end;
@@ -1082,9 +1084,20 @@ QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
             card->add(std::move(p));
         }
     }
-    if (card && qsizetype(cards.size()) < limit) {
+    if (card && going) {
         finish(data.size());
     }
+    return going;
+}
+
+// Every card, or the first `limit` of them.
+QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
+{
+    QList<VCardCodec::Card> cards;
+    walkCards(data, [&](VCardCodec::Card &&c) {
+        cards.append(std::move(c));
+        return qsizetype(cards.size()) < limit;
+    });
     return cards;
 }
 
@@ -1126,6 +1139,11 @@ QList<VCardCodec::Card> VCardCodec::readCards(const QByteArray &data, QByteArray
         *normalizedData = bytes;
     }
     return cards;
+}
+
+bool VCardCodec::readCards(const QByteArray &data, const std::function<bool(Card &&)> &each)
+{
+    return walkCards(normalized(data), each);
 }
 
 QList<Person> VCardCodec::read(const QByteArray &data)

@@ -217,6 +217,7 @@ TEST_F(ContactTableTest, AddressBookSourceFollowsItsFolderAndGroups)
     write(QStringLiteral("a.vcf"), "N:Smith;John;;;\r\nFN:John Smith\r\nCATEGORIES:Friends\r\n");
     AddressBook book(folder, m_defaults);
     AddressBookSource source(&book, &m_defaults);
+    book.waitForLoaded();
     source.updateTableContent();
     EXPECT_EQ(titles(source.model()), QStringList{QStringLiteral("John Smith")});
 
