@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -85,9 +86,11 @@ QList<CardEntry> cardsOf(const QByteArray &bytes)
 }
 
 // Cards handed to the book while it loads: the first batch small, so that the first rows come
-// soon; later ones larger, so that the window is not kept busy taking them in.
+// soon; later ones larger, and taken in at most every kTakeMs, so that the window is not kept
+// busy taking them in.
 constexpr int kFirstBatch = 100;
 constexpr int kLargestBatch = 5000;
+constexpr int kTakeMs = 40;
 
 AddressBook::ReadHook &readHook()
 {
@@ -187,6 +190,8 @@ void readFolder(const std::stop_token &stop, const QString &folder,
             continue;
         }
         differs = true;
+        // What was read goes over before the next file, which may be slow to come.
+        flush();
         if (readHook()) {
             readHook()(path, stop);
         }
@@ -290,6 +295,8 @@ struct AddressBook::Private {
     bool loaded = false;    // a read ended
     bool rescanDue = false; // a change was noticed during a read
     bool lastDiffers = false;
+    QTimer takeTimer;
+    QElapsedTimer sinceTake;
 
     void clearPeople();
     void addCard(const QString &path, FileEntry &entry, CardEntry &&card, QList<Person> *added);
@@ -298,6 +305,7 @@ struct AddressBook::Private {
     void watch();
     QString newFilePath(const QString &uniqueId) const;
     void startRead();
+    void takeSoon();
     void take();
     void finishRead();
     void waitForRead();
@@ -447,6 +455,8 @@ AddressBook::AddressBook(const QString &folder, UserDefaults &defaults, QObject 
     d->settle.setSingleShot(true);
     d->settle.setInterval(kSettleMs);
     connect(&d->settle, &QTimer::timeout, this, &AddressBook::rescan);
+    d->takeTimer.setSingleShot(true);
+    connect(&d->takeTimer, &QTimer::timeout, this, [this] { d->take(); });
     connect(&d->watcher, &QFileSystemWatcher::directoryChanged, &d->settle,
             qOverload<>(&QTimer::start));
     connect(&d->watcher, &QFileSystemWatcher::fileChanged, &d->settle, qOverload<>(&QTimer::start));
@@ -678,14 +688,29 @@ void AddressBook::Private::startRead()
                                  state = read->state,
                                  exited = read->exited](const std::stop_token &stop) {
         readFolder(stop, folder, previous, incremental, state, [book] {
-            QMetaObject::invokeMethod(book, [book] { book->d->take(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(book, [book] { book->d->takeSoon(); }, Qt::QueuedConnection);
         });
         exited->store(true);
     });
 }
 
+void AddressBook::Private::takeSoon()
+{
+    if (takeTimer.isActive()) {
+        return;
+    }
+    const qint64 since = sinceTake.isValid() ? sinceTake.elapsed() : kTakeMs;
+    if (since >= kTakeMs) {
+        take();
+    } else {
+        takeTimer.start(int(kTakeMs - since));
+    }
+}
+
 void AddressBook::Private::take()
 {
+    takeTimer.stop();
+    sinceTake.start();
     if (!read) {
         return;
     }
