@@ -727,8 +727,7 @@ void AddressBook::Private::take()
         for (Part &part : parts) {
             FileEntry &entry = files[part.path];
             if (!part.continues) {
-                entry = part.entry;
-                entry.cards.clear();
+                entry = FileEntry{part.entry.size, part.entry.modified, part.entry.changed, {}};
             }
             for (CardEntry &c : part.entry.cards) {
                 addCard(part.path, entry, std::move(c), &added);
