@@ -642,6 +642,11 @@ void AddressBook::rescan()
     d->startRead();
 }
 
+void AddressBook::takeBatches()
+{
+    d->takeSoon();
+}
+
 bool AddressBook::isLoading() const
 {
     return d->read != nullptr;
@@ -688,7 +693,8 @@ void AddressBook::Private::startRead()
                                  state = read->state,
                                  exited = read->exited](const std::stop_token &stop) {
         readFolder(stop, folder, previous, incremental, state, [book] {
-            QMetaObject::invokeMethod(book, [book] { book->d->takeSoon(); }, Qt::QueuedConnection);
+            // By name: nothing of ours is shared with the call, which the book's thread frees.
+            QMetaObject::invokeMethod(book, "takeBatches", Qt::QueuedConnection);
         });
         exited->store(true);
     });

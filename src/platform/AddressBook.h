@@ -125,6 +125,10 @@ signals:
     // A read ended; the book holds everything it found.
     void loadingFinished();
 
+private slots:
+    // The reading thread's batches, called through the event queue.
+    void takeBatches();
+
 private:
     struct Private;
     std::unique_ptr<Private> d;
