@@ -1,6 +1,7 @@
-// Speed of the contacts pane's first rows: an address-book folder of 100,000 cards (100 files
-// of 1,000) read by the platform's AddressBook and shown by the address-book source (filled
-// and sorted by last name), then the search "smi" over the same rows.
+// Speed of the contacts pane's rows: an address-book folder of 100,000 cards (100 files of
+// 1,000) read by the platform's AddressBook on its thread and shown by the address-book source
+// (filled and sorted by last name as the cards come): the time to the first rows shown and to
+// all rows shown, then the search "smi" over the same rows.
 #include "AddressBook.h"
 #include "ContactSources.h"
 #include "UserDefaults.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -53,26 +56,56 @@ const QString &folder()
     return path;
 }
 
-void BM_AddressBookFirstRows(benchmark::State &state)
+// Runs the event loop until `done`, as the window would while the book loads.
+template <typename Done>
+void spin(Done done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void rowsShown(benchmark::State &state, bool all)
 {
     QTemporaryDir settings;
     lw::UserDefaults defaults(settings.path() + QStringLiteral("/Defaults.plist"));
     const QString path = folder();
     for (auto _ : state) {
-        lw::AddressBook book(path, defaults);
-        lw::AddressBookSource source(&book, &defaults);
-        source.updateTableContent();
-        benchmark::DoNotOptimize(source.model().rowCount());
+        auto book = std::make_unique<lw::AddressBook>(path, defaults);
+        auto source = std::make_unique<lw::AddressBookSource>(book.get(), &defaults);
+        source->updateTableContent();
+        if (all) {
+            spin([&] { return !book->isLoading(); });
+        } else {
+            spin([&] { return source->model().rowCount() > 0; });
+        }
+        benchmark::DoNotOptimize(source->model().rowCount());
+        state.PauseTiming(); // stopping a read that runs is not what is measured
+        source.reset();
+        book.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kFiles * kCardsPerFile);
 }
-BENCHMARK(BM_AddressBookFirstRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AddressBookFirstRows(benchmark::State &state)
+{
+    rowsShown(state, false);
+}
+BENCHMARK(BM_AddressBookFirstRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AddressBookAllRows(benchmark::State &state)
+{
+    rowsShown(state, true);
+}
+BENCHMARK(BM_AddressBookAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SortAndSearchRows(benchmark::State &state)
 {
     QTemporaryDir settings;
     lw::UserDefaults defaults(settings.path() + QStringLiteral("/Defaults.plist"));
     lw::AddressBook book(folder(), defaults);
+    book.waitForLoaded();
     lw::AddressBookSource source(&book, &defaults);
     source.updateTableContent();
     for (auto _ : state) {

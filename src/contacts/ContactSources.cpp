@@ -23,9 +23,41 @@ AddressBookSource::AddressBookSource(AddressBook *book, UserDefaults *defaults, 
     , m_defaults(defaults ? defaults : &UserDefaults::shared())
 {
     m_groupId = m_defaults->string(kGroupDefault);
+    m_groupCount = m_book->groups().size();
     connect(m_book, &AddressBook::changed, this, [this] {
+        m_groupCount = m_book->groups().size();
         emit groupsChanged();
         updateTableContent();
+    });
+    // While the book loads, its people join the shown rows as they come.
+    connect(m_book, &AddressBook::peopleAdded, this, [this](const QList<Person> &added) {
+        if (m_book->groups().size() != m_groupCount) { // groups only come while loading
+            m_groupCount = m_book->groups().size();
+            emit groupsChanged();
+        }
+        if (!hasSourceContent()) {
+            return; // not shown yet: the first showing takes everything there is
+        }
+        if (m_groupId.isEmpty()) {
+            m_model->appendContent(added);
+            return;
+        }
+        QList<Person> members;
+        for (const Person &person : added) {
+            for (const QString &category : person.categories()) {
+                if (AddressBook::groupUniqueId(category) == m_groupId) {
+                    members.append(person);
+                    break;
+                }
+            }
+        }
+        m_model->appendContent(members);
+    });
+    // A stored group that never came shows everyone once the whole book is there.
+    connect(m_book, &AddressBook::loadingFinished, this, [this] {
+        if (hasSourceContent() && !m_groupId.isEmpty() && !groupIds().contains(m_groupId)) {
+            updateTableContent();
+        }
     });
 }
 
@@ -73,7 +105,8 @@ void AddressBookSource::changeGroup(const QString &groupId)
 void AddressBookSource::updateTableContent()
 {
     // A stored group that is gone shows everyone; the choice is kept until the user picks.
-    if (!m_groupId.isEmpty() && groupIds().contains(m_groupId)) {
+    // While the book loads, the group may still come.
+    if (!m_groupId.isEmpty() && (m_book->isLoading() || groupIds().contains(m_groupId))) {
         m_model->setContent(m_book->membersOfGroup(m_groupId));
     } else {
         m_model->setContent(m_book->people());

@@ -3,8 +3,9 @@
 //
 // - AddressBookSource: the platform's address book (the vCard folder), all people or the
 //   members of one group; the group chosen last is the user default
-//   "ContactAddressBookGroupUID". It follows the book: a card added to, changed in or removed
-//   from the folder by any program shows at once. Sorted by last name unless told otherwise.
+//   "ContactAddressBookGroupUID". It follows the book: while the book loads, its people join
+//   the rows as they come; a card added to, changed in or removed from the folder by any
+//   program shows at once. Sorted by last name unless told otherwise.
 // - ImporterSource: a source whose persons come from the shared importer
 //   (CADataSourceContainer): the vCard file and the text file (delimited text or
 //   SpreadsheetML). `load(false)` takes what the importer holds or caches; `updateCache()`
@@ -80,6 +81,7 @@ private:
     AddressBook *m_book;
     UserDefaults *m_defaults;
     QString m_groupId;
+    qsizetype m_groupCount = 0;
 };
 
 class ImporterSource : public ContactSource

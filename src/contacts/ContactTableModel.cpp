@@ -61,8 +61,70 @@ void ContactTableModel::setContent(const QList<Person> &persons)
     m_content = persons;
     m_hasContent = true;
     m_order.clear();
+    m_keys.clear();
     m_orderKind = kUnsorted;
+    m_matches.clear();
     updateFilter();
+}
+
+void ContactTableModel::appendContent(const QList<Person> &persons)
+{
+    if (!m_hasContent) {
+        setContent(persons);
+        return;
+    }
+    if (persons.isEmpty()) {
+        return;
+    }
+    const qsizetype first = m_content.size();
+    m_content.append(persons);
+    // An order and search made for the rows before are extended, not made again.
+    if (m_orderKind != kUnsorted && m_order.size() == size_t(first)) {
+        m_keys.resize(size_t(m_content.size()));
+        std::vector<int> added;
+        added.reserve(size_t(persons.size()));
+        for (qsizetype row = first; row < m_content.size(); ++row) {
+            m_keys[size_t(row)] = sortKeyOf(m_content.at(row), m_orderKind);
+            added.push_back(int(row));
+        }
+        const auto before = [this](int a, int b) {
+            return sortsBefore(m_keys[size_t(a)], m_keys[size_t(b)]);
+        };
+        std::stable_sort(added.begin(), added.end(), before);
+        m_order.insert(m_order.end(), added.begin(), added.end());
+        // Equal keys keep the earlier person first, as one stable sort of everything would.
+        std::inplace_merge(m_order.begin(), m_order.begin() + first, m_order.end(), before);
+    }
+    if (m_matchesFilter == m_filter && m_matches.size() == size_t(first)) {
+        for (qsizetype row = first; row < m_content.size(); ++row) {
+            m_matches.push_back(matchesFilter(m_content.at(row), m_filter));
+        }
+    }
+
+    // The shown rows keep their selection and current row: a layout change, not a reset.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList persistent = persistentIndexList();
+    std::vector<int> shown(size_t(persistent.size()));
+    for (qsizetype i = 0; i < persistent.size(); ++i) {
+        const int row = persistent.at(i).row();
+        shown[size_t(i)] = row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)] : -1;
+    }
+    sortContent();
+    collectRows();
+    std::vector<int> rowOfContent(size_t(m_content.size()), -1);
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        rowOfContent[size_t(m_rows[row])] = int(row);
+    }
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (qsizetype i = 0; i < persistent.size(); ++i) {
+        const int content = shown[size_t(i)];
+        const int row = content >= 0 ? rowOfContent[size_t(content)] : -1;
+        moved.append(row >= 0 ? index(row, persistent.at(i).column()) : QModelIndex());
+    }
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged();
+    emit rowsRebuilt();
 }
 
 void ContactTableModel::setFilter(const QString &text)
@@ -85,41 +147,63 @@ bool ContactTableModel::matchesFilter(const Person &person, const QString &text)
     return false;
 }
 
-void ContactTableModel::updateFilter()
+ContactTableModel::SortKey ContactTableModel::sortKeyOf(const Person &person, int category)
+{
+    SortKey key;
+    key.text = stringForPersonCategory(&person, addressTypeWork, textCategory(category), true);
+    if (key.text.isNull()) {
+        key.info = stringInfoForPersonCategory(&person, textCategory(category));
+    }
+    return key;
+}
+
+void ContactTableModel::sortContent()
 {
     // The whole content is sorted once per content and kind (each person's key read once);
     // a search then keeps the matching persons in that order.
-    if (m_sortingKey != kUnsorted &&
-        (m_orderKind != m_sortingKey || m_order.size() != size_t(m_content.size()))) {
-        const auto category = textCategory(m_sortingKey);
-        std::vector<SortKey> keys(size_t(m_content.size()));
-        for (int row = 0; row < m_content.size(); ++row) {
-            const Person &person = m_content.at(row);
-            SortKey &key = keys[size_t(row)];
-            key.text = stringForPersonCategory(&person, addressTypeWork, category, true);
-            if (key.text.isNull()) {
-                key.info = stringInfoForPersonCategory(&person, category);
-            }
+    if (m_sortingKey == kUnsorted ||
+        (m_orderKind == m_sortingKey && m_order.size() == size_t(m_content.size()))) {
+        return;
+    }
+    m_keys.resize(size_t(m_content.size()));
+    for (int row = 0; row < m_content.size(); ++row) {
+        m_keys[size_t(row)] = sortKeyOf(m_content.at(row), m_sortingKey);
+    }
+    m_order.resize(size_t(m_content.size()));
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        m_order[i] = int(i);
+    }
+    std::stable_sort(m_order.begin(), m_order.end(), [this](int a, int b) {
+        return sortsBefore(m_keys[size_t(a)], m_keys[size_t(b)]);
+    });
+    m_orderKind = m_sortingKey;
+}
+
+void ContactTableModel::collectRows()
+{
+    if (m_matchesFilter != m_filter || m_matches.size() != size_t(m_content.size())) {
+        m_matches.resize(size_t(m_content.size()));
+        for (qsizetype row = 0; row < m_content.size(); ++row) {
+            m_matches[size_t(row)] = matchesFilter(m_content.at(row), m_filter);
         }
-        m_order.resize(size_t(m_content.size()));
-        for (size_t i = 0; i < m_order.size(); ++i) {
-            m_order[i] = int(i);
-        }
-        std::stable_sort(m_order.begin(), m_order.end(), [&keys](int a, int b) {
-            return sortsBefore(keys[size_t(a)], keys[size_t(b)]);
-        });
-        m_orderKind = m_sortingKey;
+        m_matchesFilter = m_filter;
     }
     const bool sorted = m_sortingKey != kUnsorted;
-    beginResetModel();
     m_rows.clear();
     m_rows.reserve(size_t(m_content.size()));
     for (int i = 0; i < m_content.size(); ++i) {
         const int row = sorted ? m_order[size_t(i)] : i;
-        if (matchesFilter(m_content.at(row), m_filter)) {
+        if (m_matches[size_t(row)]) {
             m_rows.push_back(row);
         }
     }
+}
+
+void ContactTableModel::updateFilter()
+{
+    sortContent();
+    beginResetModel();
+    collectRows();
     endResetModel();
     emit rowsRebuilt();
 }

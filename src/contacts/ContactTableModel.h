@@ -43,6 +43,9 @@ public:
 
     // Keeps the content and rebuilds the rows.
     void setContent(const QList<Person> &persons);
+    // Adds persons to the content as they come (a source still loading): the order and the
+    // search are extended, and shown rows keep their selection (a layout change, no reset).
+    void appendContent(const QList<Person> &persons);
     const QList<Person> &content() const { return m_content; }
     bool hasContent() const { return m_hasContent; }
 
@@ -94,6 +97,9 @@ signals:
 
 private:
     UserDefaults &defaults() const;
+    static SortKey sortKeyOf(const Person &person, int category);
+    void sortContent();
+    void collectRows();
 
     QString m_name;
     int m_defaultSortingKey;
@@ -105,6 +111,9 @@ private:
     QString m_filter;
     int m_sortingKey = kUnsorted;
     std::vector<int> m_order; // the content sorted by m_orderKind
+    std::vector<SortKey> m_keys; // each person's key of m_orderKind
+    std::vector<char> m_matches; // whether each person matches m_matchesFilter
+    QString m_matchesFilter;
     int m_orderKind = kUnsorted;
     bool m_allowDrag = true;
 };

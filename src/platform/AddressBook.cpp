@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -20,6 +21,10 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace lw {
 
@@ -80,6 +85,165 @@ QList<CardEntry> cardsOf(const QByteArray &bytes)
     return cards;
 }
 
+// Cards handed to the book while it loads: the first batch small, so that the first rows come
+// soon; later ones larger, and taken in at most every kTakeMs, so that the window is not kept
+// busy taking them in.
+constexpr int kFirstBatch = 100;
+constexpr int kLargestBatch = 5000;
+constexpr int kTakeMs = 40;
+
+AddressBook::ReadHook &readHook()
+{
+    static AddressBook::ReadHook hook;
+    return hook;
+}
+
+// A run of one file's cards; the first run of a file carries its stamp.
+struct Part {
+    QString path;
+    FileEntry entry;
+    bool continues = false; // more cards of a file whose first run came before
+};
+
+// What one read shares with the book's thread. Everything behind the mutex.
+struct ReadState {
+    std::mutex mutex;
+    QList<Part> parts;  // taken in while the book loads
+    bool posted = false; // a call to take them is on its way
+    bool finished = false;
+    QMap<QString, FileEntry> files; // the whole result
+    QStringList dirs;
+    bool differs = false;
+};
+
+// The reading thread's work: every card file of the folder in path order, files whose stamp is
+// unchanged taken from `previous`. With `incremental`, the cards go out in batches as they come.
+// `post` asks the book's thread to take what is there.
+void readFolder(const std::stop_token &stop, const QString &folder,
+                const QMap<QString, FileEntry> &previous, bool incremental,
+                const std::shared_ptr<ReadState> &state, const std::function<void()> &post)
+{
+    QMap<QString, FileEntry> stamps;
+    QStringList dirs;
+    // Hidden files and folders are left out by the iterator's filter (no QDir::Hidden).
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (stop.stop_requested()) {
+            return;
+        }
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir()) {
+            dirs.append(info.absoluteFilePath());
+            continue;
+        }
+        if (!info.isFile() || !isCardFile(info)) {
+            continue;
+        }
+        FileEntry entry;
+        stamp(info, entry);
+        stamps.insert(info.absoluteFilePath(), entry);
+    }
+
+    QList<Part> pending;
+    qsizetype pendingCards = 0;
+    qsizetype batch = kFirstBatch;
+    const auto flush = [&] {
+        if (pending.isEmpty()) {
+            return;
+        }
+        bool wake = false;
+        {
+            const std::lock_guard lock(state->mutex);
+            state->parts.append(std::move(pending));
+            wake = !std::exchange(state->posted, true);
+        }
+        pending.clear();
+        pendingCards = 0;
+        batch = qMin<qsizetype>(batch * 4, kLargestBatch);
+        if (wake) {
+            post();
+        }
+    };
+    const auto give = [&](const QString &path, FileEntry &&part, bool continues) {
+        pendingCards += part.cards.size();
+        pending.append({path, std::move(part), continues});
+        if (pendingCards >= batch) {
+            flush();
+        }
+    };
+
+    QMap<QString, FileEntry> found;
+    bool differs = false;
+    for (auto s = stamps.begin(); s != stamps.end(); ++s) {
+        const QString &path = s.key();
+        if (stop.stop_requested()) {
+            return;
+        }
+        const auto old = previous.constFind(path);
+        if (old != previous.cend() && sameStamp(*old, *s)) {
+            found.insert(path, *old);
+            if (incremental) {
+                give(path, FileEntry(*old), false);
+            }
+            continue;
+        }
+        differs = true;
+        // What was read goes over before the next file, which may be slow to come.
+        flush();
+        if (readHook()) {
+            readHook()(path, stop);
+        }
+        FileEntry entry = *s;
+        // A file that cannot be read stays listed without cards, so that it is not taken
+        // for a new change at every later scan.
+        if (entry.size > kMaxFileBytes) {
+            qCWarning(lcAddressBook) << "skipping" << path << "of" << entry.size << "bytes";
+        } else if (QFile file(path); file.open(QIODevice::ReadOnly)) {
+            FileEntry run = entry; // the cards not yet handed over
+            bool continues = false;
+            const bool complete = VCardCodec::readCards(file.readAll(), [&](VCardCodec::Card &&c) {
+                CardEntry card{std::move(c.person), c.uid};
+                // While loading, the book keeps the cards it was given: none kept here.
+                if (!incremental) {
+                    entry.cards.append(std::move(card));
+                } else {
+                    run.cards.append(std::move(card));
+                    if (pendingCards + run.cards.size() >= batch) {
+                        give(path, std::exchange(run, FileEntry{}), std::exchange(continues, true));
+                    }
+                }
+                return !stop.stop_requested();
+            });
+            if (!complete) {
+                return;
+            }
+            if (incremental && (!continues || !run.cards.isEmpty())) {
+                give(path, std::move(run), continues);
+            }
+        } else {
+            qCWarning(lcAddressBook) << "cannot read" << path << file.errorString();
+            if (incremental) {
+                give(path, FileEntry(entry), false);
+            }
+        }
+        found.insert(path, std::move(entry));
+    }
+    for (auto old = previous.cbegin(); old != previous.cend() && !differs; ++old) {
+        differs = !found.contains(old.key());
+    }
+    flush();
+    {
+        const std::lock_guard lock(state->mutex);
+        state->files = std::move(found);
+        state->dirs = std::move(dirs);
+        state->differs = differs;
+        state->finished = true;
+    }
+    post();
+}
+
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
@@ -102,6 +266,14 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
     return true;
 }
 
+// One read of the folder on its own thread.
+struct FolderRead {
+    std::shared_ptr<ReadState> state = std::make_shared<ReadState>();
+    std::shared_ptr<std::atomic_bool> exited = std::make_shared<std::atomic_bool>(false);
+    bool incremental = false;
+    std::jthread thread; // last: stopped and joined before the rest goes
+};
+
 } // namespace
 
 struct AddressBook::Private {
@@ -114,11 +286,30 @@ struct AddressBook::Private {
     QList<Person> people;
     QHash<QString, Location> index;
     QList<Group> groups;
+    QMap<QString, QString> groupKeys; // case-folded name -> name
+    QHash<QString, QStringList> members;
+    QStringList dirs; // the folders below the book's, as last read
 
-    bool scan(); // answers whether any file came, went or changed
+    std::unique_ptr<FolderRead> read;                // the read whose results count
+    std::vector<std::unique_ptr<FolderRead>> retired; // superseded reads, ending
+    bool loaded = false;    // a read ended
+    bool rescanDue = false; // a change was noticed during a read
+    bool lastDiffers = false;
+    QTimer takeTimer;
+    QElapsedTimer sinceTake;
+
+    void clearPeople();
+    void addCard(const QString &path, FileEntry &entry, CardEntry &&card, QList<Person> *added);
+    void makeGroups();
     void rebuild();
     void watch();
     QString newFilePath(const QString &uniqueId) const;
+    void startRead();
+    void takeSoon();
+    void take();
+    void finishRead();
+    void waitForRead();
+    void stopReads();
     void announce(const QString &notification)
     {
         emit q->changed();
@@ -126,55 +317,66 @@ struct AddressBook::Private {
     }
 };
 
-void AddressBook::Private::rebuild()
+void AddressBook::Private::clearPeople()
 {
     people.clear();
     index.clear();
-    QMap<QString, QString> groupKeys; // case-folded name -> name
-    QHash<QString, QStringList> members;
-    const QDir root(folder);
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        QList<CardEntry> &cards = it->cards;
-        for (int i = 0; i < cards.size(); ++i) {
-            CardEntry &c = cards[i];
-            QString id = c.cardUid;
-            if (id.isEmpty() || index.contains(id)) {
-                const QString where =
-                    root.relativeFilePath(it.key()) + QLatin1Char('#') + QString::number(i);
-                id = QUuid::createUuidV5(kPersonNamespace, where)
-                         .toString(QUuid::WithoutBraces)
-                         .toUpper() +
-                     QStringLiteral(":ABPerson");
-            }
-            c.person.setUniqueId(id);
-            index.insert(id, {it.key(), i});
-            people.append(c.person);
-            for (const QString &category : c.person.categories()) {
-                const QString key = category.toCaseFolded();
-                if (!groupKeys.contains(key)) {
-                    groupKeys.insert(key, category);
-                }
-                members[key].append(id);
-            }
-        }
+    groupKeys.clear();
+    members.clear();
+    groups.clear();
+}
+
+void AddressBook::Private::addCard(const QString &path, FileEntry &entry, CardEntry &&c,
+                                   QList<Person> *added)
+{
+    const qsizetype at = entry.cards.size();
+    QString id = c.cardUid;
+    if (id.isEmpty() || index.contains(id)) {
+        const QString where =
+            QDir(folder).relativeFilePath(path) + QLatin1Char('#') + QString::number(at);
+        id = QUuid::createUuidV5(kPersonNamespace, where).toString(QUuid::WithoutBraces).toUpper() +
+             QStringLiteral(":ABPerson");
     }
+    c.person.setUniqueId(id);
+    index.insert(id, {path, int(at)});
+    people.append(c.person);
+    if (added) {
+        added->append(c.person);
+    }
+    for (const QString &category : c.person.categories()) {
+        const QString key = category.toCaseFolded();
+        if (!groupKeys.contains(key)) {
+            groupKeys.insert(key, category);
+        }
+        members[key].append(id);
+    }
+    entry.cards.append(std::move(c));
+}
+
+void AddressBook::Private::makeGroups()
+{
     groups.clear();
     for (auto it = groupKeys.cbegin(); it != groupKeys.cend(); ++it) {
-        const QString id = QUuid::createUuidV5(kGroupNamespace, it.key())
-                               .toString(QUuid::WithoutBraces)
-                               .toUpper() +
-                           QStringLiteral(":ABGroup");
-        groups.append({id, it.value(), members.value(it.key())});
+        groups.append({groupUniqueId(it.key()), it.value(), members.value(it.key())});
     }
+}
+
+void AddressBook::Private::rebuild()
+{
+    clearPeople();
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        QList<CardEntry> cards = std::exchange(it->cards, {});
+        for (CardEntry &c : cards) {
+            addCard(it.key(), *it, std::move(c), nullptr);
+        }
+    }
+    makeGroups();
 }
 
 void AddressBook::Private::watch()
 {
     QStringList wanted{folder};
-    QDirIterator dirs(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (dirs.hasNext()) {
-        wanted.append(dirs.next());
-    }
+    wanted += dirs;
     wanted += files.keys();
     const QSet<QString> wantedSet(wanted.cbegin(), wanted.cend());
     QStringList stale;
@@ -252,16 +454,22 @@ AddressBook::AddressBook(const QString &folder, UserDefaults &defaults, QObject 
     }
     d->settle.setSingleShot(true);
     d->settle.setInterval(kSettleMs);
-    connect(&d->settle, &QTimer::timeout, this, [this] { reload(); });
+    connect(&d->settle, &QTimer::timeout, this, &AddressBook::rescan);
+    d->takeTimer.setSingleShot(true);
+    connect(&d->takeTimer, &QTimer::timeout, this, [this] { d->take(); });
     connect(&d->watcher, &QFileSystemWatcher::directoryChanged, &d->settle,
             qOverload<>(&QTimer::start));
     connect(&d->watcher, &QFileSystemWatcher::fileChanged, &d->settle, qOverload<>(&QTimer::start));
-    // Read quietly: nobody has seen the book yet.
-    d->scan();
-    d->rebuild();
+    // Watched before the first read, so that nothing added meanwhile goes unnoticed; the rest
+    // of the tree when the read has found it.
+    d->watcher.addPath(d->folder);
+    d->startRead();
 }
 
-AddressBook::~AddressBook() = default;
+AddressBook::~AddressBook()
+{
+    d->stopReads();
+}
 
 namespace {
 AddressBook *sharedBook = nullptr;
@@ -335,7 +543,11 @@ QList<Person> AddressBook::membersOfGroup(const QString &groupUniqueId) const
 std::optional<Person> AddressBook::me() const
 {
     const QString id = d->defaults->string(kMeKey);
-    return id.isEmpty() ? std::nullopt : personForUniqueId(id);
+    if (id.isEmpty()) {
+        return std::nullopt;
+    }
+    d->waitForRead();
+    return personForUniqueId(id);
 }
 
 void AddressBook::setMe(const QString &uniqueId)
@@ -349,6 +561,8 @@ void AddressBook::setMe(const QString &uniqueId)
 
 bool AddressBook::save(const Person &person, QString *errorMessage)
 {
+    // The person's card may not have come yet; a read ending later would also undo this.
+    d->waitForRead();
     QString error;
     Person p = person;
     // Seconds only: the card's REV keeps no more, and the book's copy must equal a re-read.
@@ -414,53 +628,182 @@ bool AddressBook::save(const Person &person, QString *errorMessage)
 
 bool AddressBook::reload()
 {
-    if (!d->scan()) {
-        return false;
-    }
-    d->rebuild();
-    d->announce(kABDatabaseChangedExternallyNotification);
-    return true;
+    d->startRead();
+    d->waitForRead();
+    return d->lastDiffers;
 }
 
-bool AddressBook::Private::scan()
+void AddressBook::rescan()
 {
-    QMap<QString, FileEntry> found;
-    bool differs = false;
-    // Hidden files and folders are left out by the iterator's filter (no QDir::Hidden).
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (!info.isFile() || !isCardFile(info)) {
-            continue;
-        }
-        const QString path = info.absoluteFilePath();
-        FileEntry entry;
-        stamp(info, entry);
-        const auto old = files.constFind(path);
-        if (old != files.cend() && sameStamp(*old, entry)) {
-            found.insert(path, *old);
-            continue;
-        }
-        differs = true;
-        // A file that cannot be read stays listed without cards, so that it is not taken
-        // for a new change at every later scan.
-        if (entry.size > kMaxFileBytes) {
-            qCWarning(lcAddressBook) << "skipping" << path << "of" << entry.size << "bytes";
-        } else if (QFile file(path); file.open(QIODevice::ReadOnly)) {
-            entry.cards = cardsOf(file.readAll());
-        } else {
-            qCWarning(lcAddressBook) << "cannot read" << path << file.errorString();
-        }
-        found.insert(path, entry);
+    if (d->read) {
+        d->rescanDue = true;
+        return;
     }
-    for (auto old = files.cbegin(); old != files.cend() && !differs; ++old) {
-        differs = !found.contains(old.key());
+    d->startRead();
+}
+
+void AddressBook::takeBatches()
+{
+    d->takeSoon();
+}
+
+bool AddressBook::isLoading() const
+{
+    return d->read != nullptr;
+}
+
+void AddressBook::waitForLoaded()
+{
+    d->waitForRead();
+}
+
+QString AddressBook::groupUniqueId(const QString &name)
+{
+    return QUuid::createUuidV5(kGroupNamespace, name.toCaseFolded())
+               .toString(QUuid::WithoutBraces)
+               .toUpper() +
+           QStringLiteral(":ABGroup");
+}
+
+void AddressBook::setReadHook(ReadHook hook)
+{
+    readHook() = std::move(hook);
+}
+
+void AddressBook::Private::startRead()
+{
+    if (read) {
+        read->thread.request_stop();
+        retired.push_back(std::move(read));
     }
-    files = std::move(found);
+    std::erase_if(retired, [](const std::unique_ptr<FolderRead> &r) { return r->exited->load(); });
+    // Until a first read has ended the book fills as cards come: a read superseding it starts
+    // the filling over, reusing what was read.
+    const bool incremental = !loaded;
+    QMap<QString, FileEntry> previous = files;
+    if (incremental && !files.isEmpty()) {
+        files.clear();
+        clearPeople();
+        emit q->changed();
+    }
+    read = std::make_unique<FolderRead>();
+    read->incremental = incremental;
+    AddressBook *book = q;
+    read->thread = std::jthread([book, folder = folder, previous = std::move(previous), incremental,
+                                 state = read->state,
+                                 exited = read->exited](const std::stop_token &stop) {
+        readFolder(stop, folder, previous, incremental, state, [book] {
+            // By name: nothing of ours is shared with the call, which the book's thread frees.
+            QMetaObject::invokeMethod(book, "takeBatches", Qt::QueuedConnection);
+        });
+        exited->store(true);
+    });
+}
+
+void AddressBook::Private::takeSoon()
+{
+    if (takeTimer.isActive()) {
+        return;
+    }
+    const qint64 since = sinceTake.isValid() ? sinceTake.elapsed() : kTakeMs;
+    if (since >= kTakeMs) {
+        take();
+    } else {
+        takeTimer.start(int(kTakeMs - since));
+    }
+}
+
+void AddressBook::Private::take()
+{
+    takeTimer.stop();
+    sinceTake.start();
+    if (!read) {
+        return;
+    }
+    QList<Part> parts;
+    bool finished = false;
+    {
+        const std::lock_guard lock(read->state->mutex);
+        parts.swap(read->state->parts);
+        read->state->posted = false;
+        finished = read->state->finished;
+    }
+    if (read->incremental && !parts.isEmpty()) {
+        QList<Person> added;
+        for (Part &part : parts) {
+            FileEntry &entry = files[part.path];
+            if (!part.continues) {
+                entry = FileEntry{part.entry.size, part.entry.modified, part.entry.changed, {}};
+            }
+            for (CardEntry &c : part.entry.cards) {
+                addCard(part.path, entry, std::move(c), &added);
+            }
+        }
+        makeGroups();
+        if (!added.isEmpty()) {
+            emit q->peopleAdded(added);
+        }
+    }
+    if (finished && read) {
+        finishRead();
+    }
+}
+
+void AddressBook::Private::finishRead()
+{
+    const std::unique_ptr<FolderRead> done = std::move(read);
+    if (done->thread.joinable()) {
+        done->thread.join(); // it has handed everything over: quick
+    }
+    ReadState &state = *done->state;
+    loaded = true;
+    lastDiffers = state.differs;
+    dirs = state.dirs;
+    const bool replaced = !done->incremental && state.differs;
+    if (replaced) {
+        files = std::move(state.files);
+        rebuild();
+    }
     watch();
-    return differs;
+    if (replaced) {
+        announce(kABDatabaseChangedExternallyNotification);
+    }
+    emit q->loadingFinished();
+    if (rescanDue) {
+        rescanDue = false;
+        settle.start();
+    }
+}
+
+void AddressBook::Private::waitForRead()
+{
+    while (read) {
+        if (read->thread.joinable()) {
+            read->thread.join();
+        }
+        bool finished = false;
+        {
+            const std::lock_guard lock(read->state->mutex);
+            finished = read->state->finished;
+        }
+        if (!finished) { // stopped: nothing more comes from it
+            read.reset();
+            break;
+        }
+        take();
+    }
+}
+
+void AddressBook::Private::stopReads()
+{
+    if (read) {
+        read->thread.request_stop();
+    }
+    for (const auto &r : retired) {
+        r->thread.request_stop();
+    }
+    read.reset();
+    retired.clear();
 }
 
 } // namespace lw

@@ -10,15 +10,24 @@
 // "FTAddressBookMe" (a unique id). The folder setting may start with "~/"; when it is missing
 // the default is used and not stored, so it follows XDG_DATA_HOME.
 //
+// The folder is read on a thread of its own, so that a large book never blocks the window: the
+// constructor starts the reading, and the people come in batches in book order, each announced
+// by `peopleAdded()` once it is part of the book; `loadingFinished()` follows the last one.
+// While the book is loading, every question is answered from the people that have come;
+// `waitForLoaded()` completes the reading for callers that need the whole book (`save` and
+// `me` complete it themselves). Destroying the book stops a running read and waits for it.
+//
 // Changes to the folder made by other programs are noticed through QFileSystemWatcher,
-// gathered for a moment and then re-read (only files whose size or time changed are parsed
-// again); when anything changed, `changed()` is emitted and
+// gathered for a moment and then re-read on the reading thread (only files whose size or time
+// changed are parsed again; a change noticed during a read is re-read after it); when anything
+// changed, the new book replaces the old at once, `changed()` is emitted and
 // kABDatabaseChangedExternallyNotification is posted on NotificationCenter::shared() with the
 // book as sender. `save` writes one contact back into its own file atomically, keeping every
 // other card of that file byte for byte (a UTF-16 file comes back as UTF-8), and then emits
 // `changed()` and posts kABDatabaseChangedNotification.
 //
-// Lives in the thread that created it (the GUI thread for `shared()`). People are values:
+// Lives in the thread that created it (the GUI thread for `shared()`); the reading thread
+// touches none of its objects and hands its results over through queued calls. People are values:
 // what `people()` answers stays as it was when the book changes.
 
 #include "Person.h"
@@ -28,8 +37,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace lw {
 
@@ -77,6 +88,7 @@ public:
     QList<Group> groups() const;
     QList<Person> membersOfGroup(const QString &groupUniqueId) const;
 
+    // Completes the reading first when a "me" card is set.
     std::optional<Person> me() const;
     void setMe(const QString &uniqueId); // empty clears
 
@@ -85,12 +97,37 @@ public:
     // when the file cannot be read or written; the file is then as it was.
     bool save(const Person &person, QString *errorMessage = nullptr);
 
-    // Re-reads the folder now (what a noticed change leads to); answers whether anything
-    // changed, and announces it as described above.
+    // Re-reads the folder now and waits for it, superseding a read that runs; answers whether
+    // anything changed, and announces it as described above.
     bool reload();
+    // Starts a re-read without waiting (what a noticed change leads to); during a read it
+    // follows once that read ends.
+    void rescan();
+
+    // Whether a read runs.
+    bool isLoading() const;
+    // Blocks until no read runs and its people are part of the book.
+    void waitForLoaded();
+
+    // The unique id of the group of that name (a category of the cards).
+    static QString groupUniqueId(const QString &name);
+
+    // For tests: called on the reading thread before each file is parsed, with the read's stop
+    // request. Set it before making the book; empty clears it.
+    using ReadHook = std::function<void(const QString &path, std::stop_token stop)>;
+    static void setReadHook(ReadHook hook);
 
 signals:
+    // The whole book was replaced (a re-read that found changes, or a save).
     void changed();
+    // People appended to the book while it loads (already part of `people()`).
+    void peopleAdded(const QList<Person> &added);
+    // A read ended; the book holds everything it found.
+    void loadingFinished();
+
+private slots:
+    // The reading thread's batches, called through the event queue.
+    void takeBatches();
 
 private:
     struct Private;

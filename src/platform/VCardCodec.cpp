@@ -5,6 +5,7 @@
 #include "TextEncoding.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QStringDecoder>
@@ -207,15 +208,29 @@ QByteArrayView unquoted(QByteArrayView v)
     return v;
 }
 
-QByteArray upper(QByteArrayView v)
-{
-    return v.toByteArray().toUpper();
-}
-
 // Compares with an upper-case ASCII name, as upper(v) == name would, without a copy.
 bool isName(QByteArrayView v, QByteArrayView name)
 {
     return v.size() == name.size() && qstrnicmp(v.data(), v.size(), name.data(), name.size()) == 0;
+}
+
+// The upper-case form of a name, parameter or type. The ones nearly every card has are made
+// once and shared: a fresh upper-case copy per line was an allocation per line.
+QByteArray upper(QByteArrayView v)
+{
+    static const QByteArray known[] = {
+        "BEGIN", "END", "VERSION", "N", "FN", "ORG", "TITLE", "TEL", "EMAIL", "ADR", "URL",
+        "NOTE", "BDAY", "CATEGORIES", "UID", "REV", "PHOTO", "PRODID", "NICKNAME", "X-ABUID",
+        "X-ABLABEL", "X-ABADR", "X-ABSHOWAS", "X-ABDATE", "X-ABRELATEDNAMES", "WORK", "HOME",
+        "CELL", "VOICE", "FAX", "PREF", "INTERNET", "MAIN", "OTHER", "PAGER", "IPHONE",
+        "QUOTED-PRINTABLE", "BASE64", "B", "8BIT", "UTF-8", "TEXT", "URI",
+    };
+    for (const QByteArray &name : known) {
+        if (isName(v, name)) {
+            return name;
+        }
+    }
+    return v.toByteArray().toUpper();
 }
 
 void addParameter(Property &p, QByteArrayView text)
@@ -293,7 +308,7 @@ bool parseProperty(QByteArray &&line, Property &p)
     if (name.isEmpty()) {
         return false;
     }
-    p.name = name.toByteArray().toUpper();
+    p.name = upper(name);
     while (s[i] == ';') {
         const qsizetype start = ++i;
         bool quoted = false;
@@ -632,6 +647,9 @@ public:
         qsizetype i = indexOf(key);
         if (i < 0) {
             i = m_items.size();
+            if (i == 0) {
+                m_items.reserve(8); // a card's usual count at once, not grown step by step
+            }
             m_items.append({key, T()});
         }
         return m_items[i].second;
@@ -651,6 +669,60 @@ private:
     }
 
     QList<std::pair<QString, T>> m_items;
+};
+
+// A card's few item groups ("item1", …), told apart ignoring ASCII case as their lower-case
+// copies would be: a hash table is sized for many entries, and setting up one per card cost
+// more than every lookup of the card.
+bool sameGroup(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        x = x >= 'A' && x <= 'Z' ? char(x + 32) : x;
+        y = y >= 'A' && y <= 'Z' ? char(y + 32) : y;
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename T>
+class GroupMap
+{
+public:
+    const T *find(QByteArrayView group) const
+    {
+        for (const auto &item : m_items) {
+            if (sameGroup(item.first, group)) {
+                return &item.second;
+            }
+        }
+        return nullptr;
+    }
+    bool contains(QByteArrayView group) const { return find(group) != nullptr; }
+    T value(QByteArrayView group) const
+    {
+        const T *found = find(group);
+        return found ? *found : T();
+    }
+    void insert(QByteArrayView group, const T &value)
+    {
+        for (auto &item : m_items) {
+            if (sameGroup(item.first, group)) {
+                item.second = value;
+                return;
+            }
+        }
+        m_items.append({group.toByteArray(), value});
+    }
+
+private:
+    QList<std::pair<QByteArray, T>> m_items;
 };
 
 // Collects one card's values and makes the person of them.
@@ -682,10 +754,9 @@ private:
     QString labelFor(Kind kind, const Property &p)
     {
         if (!p.group.isEmpty()) {
-            const auto it = m_groupLabels.constFind(p.group.toLower());
-            if (it != m_groupLabels.cend()) {
-                m_usedGroups.insert(p.group.toLower());
-                return *it;
+            if (const QString *label = m_groupLabels.find(p.group)) {
+                m_usedGroups.insert(p.group, true);
+                return *label;
             }
         }
         return labelFromTypes(kind, p);
@@ -702,9 +773,9 @@ private:
     void photo(const Property &p);
 
     QList<Property> &m_props;
-    QHash<QByteArray, QString> m_groupLabels; // lower-case group -> X-ABLabel
-    QHash<QByteArray, QString> m_groupCountry;
-    QSet<QByteArray> m_usedGroups;
+    GroupMap<QString> m_groupLabels; // group -> X-ABLabel
+    GroupMap<QString> m_groupCountry;
+    GroupMap<bool> m_usedGroups;
     SmallMap<QVariant> m_single;
     SmallMap<Multi> m_multi;
     QStringList m_categories;
@@ -747,7 +818,7 @@ bool CardBuilder::handle(const Property &p)
     const QByteArray &n = p.name;
     const auto used = [&] {
         if (!p.group.isEmpty()) {
-            m_usedGroups.insert(p.group.toLower());
+            m_usedGroups.insert(p.group, true);
         }
         return true;
     };
@@ -826,7 +897,7 @@ bool CardBuilder::handle(const Property &p)
         put(kABAddressZIPKey, c.value(5).trimmed());
         put(kABAddressCountryKey, c.value(6).trimmed());
         if (!p.group.isEmpty()) {
-            put(kABAddressCountryCodeKey, m_groupCountry.value(p.group.toLower()));
+            put(kABAddressCountryCodeKey, m_groupCountry.value(p.group));
         }
         addEntry(kABAddressProperty, a, labelFor(Kind::Address, p), p.pref);
         return used();
@@ -956,12 +1027,12 @@ std::optional<Person> CardBuilder::build(QString *uid)
 {
     for (const Property &p : m_props) {
         if (!p.group.isEmpty() && p.name == "X-ABLABEL") {
-            m_groupLabels.insert(p.group.toLower(), text(p));
+            m_groupLabels.insert(p.group, text(p));
         } else if (!p.group.isEmpty() && p.name == "X-ABADR") {
-            m_groupCountry.insert(p.group.toLower(), text(p).trimmed());
+            m_groupCountry.insert(p.group, text(p).trimmed());
         }
     }
-    QList<bool> known(m_props.size(), false);
+    QVarLengthArray<bool, 64> known(m_props.size(), false);
     bool usable = false;
     for (qsizetype i = 0; i < m_props.size(); ++i) {
         known[i] = handle(m_props.at(i));
@@ -1006,7 +1077,7 @@ std::optional<Person> CardBuilder::build(QString *uid)
         const Property &p = m_props.at(i);
         bool keep = !known.at(i);
         if ((p.name == "X-ABLABEL" || p.name == "X-ABADR") && !p.group.isEmpty()) {
-            keep = !m_usedGroups.contains(p.group.toLower());
+            keep = !m_usedGroups.contains(p.group);
         }
         if (keep) {
             extras.append(decodeUndeclared(p.line));
@@ -1039,10 +1110,11 @@ bool isCardMarker(const Property &p, const char *name)
            p.value().trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
 }
 
-// Walks the data card by card; `limit` stops after that many persons.
-QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
+// Walks the data card by card, handing each person's card to `sink`; a sink answering false
+// stops the walk. Answers whether the walk reached the end.
+template <typename Sink>
+bool walkCards(const QByteArray &data, Sink &&sink)
 {
-    QList<VCardCodec::Card> cards;
     LineReader reader(data);
     LineReader::Line line;
     QList<Property> props;
@@ -1050,16 +1122,17 @@ QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
     std::optional<CardBuilder> card;
     qsizetype cardBegin = 0;
     int cutValues = 0;
+    bool going = true;
     const auto finish = [&](qsizetype end) {
         // Made in one piece: a default Card would first make a person with a fresh id.
         QString uid;
         if (auto person = card->build(&uid)) {
-            cards.append(
+            going = sink(
                 VCardCodec::Card{std::move(*person), cardBegin, end, std::move(uid), cutValues});
         }
         card.reset();
     };
-    while (qsizetype(cards.size()) < limit && reader.next(line)) {
+    while (going && reader.next(line)) {
         Property p;
         const qsizetype begin = line.begin;
         const qsizetype end = line.end;
@@ -1082,9 +1155,20 @@ QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
             card->add(std::move(p));
         }
     }
-    if (card && qsizetype(cards.size()) < limit) {
+    if (card && going) {
         finish(data.size());
     }
+    return going;
+}
+
+// Every card, or the first `limit` of them.
+QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
+{
+    QList<VCardCodec::Card> cards;
+    walkCards(data, [&](VCardCodec::Card &&c) {
+        cards.append(std::move(c));
+        return qsizetype(cards.size()) < limit;
+    });
     return cards;
 }
 
@@ -1126,6 +1210,11 @@ QList<VCardCodec::Card> VCardCodec::readCards(const QByteArray &data, QByteArray
         *normalizedData = bytes;
     }
     return cards;
+}
+
+bool VCardCodec::readCards(const QByteArray &data, const std::function<bool(Card &&)> &each)
+{
+    return walkCards(normalized(data), each);
 }
 
 QList<Person> VCardCodec::read(const QByteArray &data)

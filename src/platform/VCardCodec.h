@@ -30,6 +30,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 namespace lw {
@@ -63,6 +64,9 @@ public:
     // Every readable card with its place; `*normalizedData` receives the bytes the offsets
     // refer to (see normalized()).
     static QList<Card> readCards(const QByteArray &data, QByteArray *normalizedData = nullptr);
+    // The same cards handed over one at a time as they are read; `each` answering false stops
+    // the reading. Answers whether every card was read.
+    static bool readCards(const QByteArray &data, const std::function<bool(Card &&)> &each);
 
     // The bytes a reader works on: UTF-16 and UTF-32 text converted to UTF-8, a UTF-8
     // byte-order mark dropped, anything else unchanged.

@@ -6,6 +6,7 @@
 #include "ContactTableModel.h"
 #include "ContactsPaneRules.h"
 #include "Pasteboard.h"
+#include "ReadGate.h"
 #include "PersonFieldAccess.h"
 #include "PropertyList.h"
 #include "Strings.h"
@@ -217,6 +218,7 @@ TEST_F(ContactTableTest, AddressBookSourceFollowsItsFolderAndGroups)
     write(QStringLiteral("a.vcf"), "N:Smith;John;;;\r\nFN:John Smith\r\nCATEGORIES:Friends\r\n");
     AddressBook book(folder, m_defaults);
     AddressBookSource source(&book, &m_defaults);
+    book.waitForLoaded();
     source.updateTableContent();
     EXPECT_EQ(titles(source.model()), QStringList{QStringLiteral("John Smith")});
 
@@ -233,6 +235,71 @@ TEST_F(ContactTableTest, AddressBookSourceFollowsItsFolderAndGroups)
     // A stored group that no longer exists shows everyone.
     source.changeGroup(QStringLiteral("gone"));
     EXPECT_EQ(source.model().rowCount(), 2);
+}
+
+TEST_F(ContactTableTest, AddressBookRowsComeWhileTheBookLoads)
+{
+    // 20 files of 25 persons, last names interleaving across files; every fifth a friend.
+    const QString folder = m_dir.path() + QStringLiteral("/contacts");
+    QDir().mkpath(folder);
+    for (int f = 0; f < 20; ++f) {
+        QList<Person> persons;
+        for (int i = 0; i < 25; ++i) {
+            const int n = f * 25 + i;
+            Person p = person(QStringLiteral("F%1").arg(n),
+                              QStringLiteral("Name%1").arg((n * 37) % 500, 3, 10, QLatin1Char('0')));
+            if (n % 5 == 0) {
+                p.setCategories({QStringLiteral("Friends")});
+            }
+            persons.append(p);
+        }
+        QFile file(folder + QStringLiteral("/f%1.vcf").arg(f, 2, 10, QLatin1Char('0')));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(VCardCodec::write(persons));
+    }
+    UserDefaults friendsDefaults(m_dir.path() + QStringLiteral("/Friends.plist"));
+    friendsDefaults.setString(AddressBookSource::kGroupDefault,
+                              AddressBook::groupUniqueId(QStringLiteral("friends")));
+
+    lwtest::ReadGate gate(QStringLiteral("/f10.vcf"));
+    AddressBook book(folder, m_defaults);
+    AddressBookSource source(&book, &m_defaults);
+    AddressBookSource friends(&book, &friendsDefaults);
+    source.updateTableContent();
+    friends.updateTableContent();
+    ContactTableModel &model = source.model();
+
+    // Half the book has come while the reading thread waits: shown sorted, and searchable.
+    gate.waitUntilReached();
+    ASSERT_TRUE(lwtest::spinUntil([&] { return model.rowCount() == 250; }));
+    EXPECT_TRUE(book.isLoading());
+    EXPECT_EQ(friends.model().rowCount(), 50) << "a stored group shows its members as they come";
+    EXPECT_EQ(friends.groupTitles(), QStringList{QStringLiteral("Friends")});
+    const auto sortedTitles = [](QList<Person> persons, const QString &filter) {
+        ContactTableModel all(QString(), AddressBookSource::kDefaultSortingKey);
+        all.setContent(persons);
+        all.setFilter(filter);
+        return titles(all);
+    };
+    EXPECT_EQ(titles(model), sortedTitles(book.people(), {}));
+    model.setFilter(QStringLiteral("name1"));
+    EXPECT_EQ(titles(model), sortedTitles(book.people(), QStringLiteral("name1")));
+    const QPersistentModelIndex kept(model.index(7));
+    const QString keptTitle = kept.data().toString();
+
+    // The rest joins the search and the order; a row the view holds keeps its person.
+    gate.open();
+    ASSERT_TRUE(lwtest::spinUntil([&] { return !book.isLoading(); }));
+    ASSERT_EQ(book.people().size(), 500);
+    EXPECT_EQ(titles(model), sortedTitles(book.people(), QStringLiteral("name1")));
+    ASSERT_TRUE(kept.isValid());
+    EXPECT_EQ(kept.data().toString(), keptTitle);
+    EXPECT_GT(kept.row(), 7) << "rows that came later sort before it";
+    model.setFilter(QString());
+    EXPECT_EQ(model.rowCount(), 500);
+    EXPECT_EQ(titles(friends.model()),
+              sortedTitles(book.membersOfGroup(friends.selectedGroupId()), {}));
+    EXPECT_EQ(friends.model().rowCount(), 100);
 }
 
 TEST(ContactsPaneRulesTest, RepeatedGroupNamesArePaddedWithBlanks)

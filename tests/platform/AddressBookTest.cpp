@@ -3,6 +3,7 @@
 #include "AddressBook.h"
 
 #include "NotificationCenter.h"
+#include "ReadGate.h"
 #include "TestSupport.h"
 #include "UserDefaults.h"
 #include "VCardCodec.h"
@@ -88,12 +89,90 @@ private:
     QList<lw::NotificationCenter::Token> m_tokens;
 };
 
+// Files f00.vcf … of `perFile` cards each, last names "N0000" … in book order.
+QStringList writeNumberedCards(const QString &folder, int files, int perFile)
+{
+    QStringList names;
+    for (int f = 0; f < files; ++f) {
+        QList<Person> persons;
+        for (int i = 0; i < perFile; ++i) {
+            Person p;
+            names.append(QStringLiteral("N%1").arg(f * perFile + i, 4, 10, QLatin1Char('0')));
+            p.setValue(names.last(), lw::kABLastNameProperty);
+            persons.append(p);
+        }
+        writeAll(folder + QStringLiteral("/f%1.vcf").arg(f, 2, 10, QLatin1Char('0')),
+                 lw::VCardCodec::write(persons));
+    }
+    return names;
+}
+
 } // namespace
+
+TEST_F(AddressBookTest, ReadsOnAThreadAndHandsPeopleOverInBookOrder)
+{
+    const QStringList names = writeNumberedCards(folder(), 30, 50);
+    lwtest::ReadGate gate(QStringLiteral("/f10.vcf"));
+    AddressBook book(folder(), m_defaults);
+    QList<Person> handed;
+    int finishedSignals = 0;
+    QObject::connect(&book, &AddressBook::peopleAdded,
+                     [&](const QList<Person> &added) { handed += added; });
+    QObject::connect(&book, &AddressBook::loadingFinished, [&] { ++finishedSignals; });
+
+    // The reading thread waits before the eleventh file: what came before is already there.
+    gate.waitUntilReached();
+    ASSERT_TRUE(lwtest::spinUntil([&] { return book.people().size() == 500; }));
+    EXPECT_TRUE(book.isLoading());
+    EXPECT_EQ(lastNames(book.people()), names.mid(0, 500));
+    EXPECT_EQ(finishedSignals, 0);
+
+    // A card written meanwhile is noticed too, after the read.
+    writeAll(file(QStringLiteral("zz.vcf")), card("N:Late;;;;\r\n"));
+    gate.open();
+    ASSERT_TRUE(lwtest::spinUntil([&] { return book.people().size() == 1501; }));
+    EXPECT_EQ(lastNames(book.people()), names + QStringList{QStringLiteral("Late")});
+    EXPECT_EQ(lastNames(handed), names);
+    EXPECT_FALSE(book.isLoading());
+    EXPECT_GE(finishedSignals, 1);
+
+    // The same book as a read that was waited for.
+    AddressBook waited(folder(), m_defaults);
+    waited.waitForLoaded();
+    EXPECT_EQ(waited.people(), book.people());
+}
+
+TEST_F(AddressBookTest, ReadingStopsWhenTheBookGoesOrIsSuperseded)
+{
+    writeNumberedCards(folder(), 30, 50);
+    {
+        lwtest::ReadGate gate(QStringLiteral("/f10.vcf"));
+        auto book = std::make_unique<AddressBook>(folder(), m_defaults);
+        gate.waitUntilReached();
+        book.reset(); // stops the thread waiting at the gate and joins it
+        EXPECT_EQ(gate.files(), 11) << "no file is read after the stop";
+        EXPECT_TRUE(lwtest::runOnePass()) << "calls queued for the book are dropped with it";
+    }
+    {
+        lwtest::ReadGate gate(QStringLiteral("/f10.vcf"));
+        AddressBook book(folder(), m_defaults);
+        gate.waitUntilReached();
+        ASSERT_TRUE(lwtest::spinUntil([&] { return book.people().size() == 500; }));
+        // A re-read while the first read waits takes its place and starts the filling over.
+        book.reload();
+        EXPECT_FALSE(book.isLoading());
+        EXPECT_EQ(book.people().size(), 1500);
+        lwtest::runOnePass();
+        EXPECT_EQ(book.people().size(), 1500) << "nothing of the stopped read arrives late";
+        EXPECT_EQ(gate.files(), 11 + 20) << "the files read before are not parsed again";
+    }
+}
 
 TEST_F(AddressBookTest, NoticesCardsAddedChangedAndRemoved)
 {
     writeAll(file(QStringLiteral("a.vcf")), card("N:Alpha;Ann;;;\r\n"));
     AddressBook book(folder(), m_defaults);
+    book.waitForLoaded();
     ChangeCounter counter(book);
     EXPECT_EQ(lastNames(book.people()), QStringList{QStringLiteral("Alpha")});
 
@@ -145,10 +224,13 @@ TEST_F(AddressBookTest, SaveRewritesOnlyItsCardOfASharedFile)
     writeAll(path, first + between + second + third);
 
     AddressBook book(folder(), m_defaults);
+    book.waitForLoaded();
     ChangeCounter counter(book);
     ASSERT_EQ(book.people().size(), 3);
     const QString firstId = book.people().at(0).uniqueId();
-    EXPECT_EQ(AddressBook(folder(), m_defaults).people().at(0).uniqueId(), firstId)
+    AddressBook other(folder(), m_defaults);
+    other.waitForLoaded();
+    EXPECT_EQ(other.people().at(0).uniqueId(), firstId)
         << "a card without UID keeps its id across readings";
     EXPECT_EQ(book.filePathForUniqueId(QStringLiteral("second-uid")), path);
 
@@ -174,6 +256,7 @@ TEST_F(AddressBookTest, SaveRewritesOnlyItsCardOfASharedFile)
     EXPECT_TRUE(after.endsWith(third));
 
     AddressBook again(folder(), m_defaults);
+    again.waitForLoaded();
     ASSERT_EQ(again.people().size(), 3);
     EXPECT_EQ(again.people().at(0).uniqueId(), firstId);
     EXPECT_EQ(again.people().at(0).stringValue(lw::kABFirstNameProperty), QStringLiteral("Fiona"));
@@ -213,6 +296,7 @@ TEST_F(AddressBookTest, GroupsIdsAndTheMeCard)
                  card("N:Two;;;;\r\nCATEGORIES:friends\r\n"));
     writeAll(file(QStringLiteral("two.vcf")), card("N:Three;;;;\r\nUID:dup\r\n"));
     AddressBook book(folder(), m_defaults);
+    book.waitForLoaded();
     ASSERT_EQ(book.people().size(), 3);
 
     // A repeated UID is made unique so that every person can be found and saved.
@@ -238,8 +322,8 @@ TEST_F(AddressBookTest, GroupsIdsAndTheMeCard)
 
     // Another reading of the same folder: same group ids, same "me".
     AddressBook again(folder(), m_defaults);
+    ASSERT_TRUE(again.me()) << "asking for the me card completes the reading";
     EXPECT_EQ(again.groups().at(0).uniqueId, groups.at(0).uniqueId);
-    ASSERT_TRUE(again.me());
     EXPECT_EQ(again.me()->stringValue(lw::kABLastNameProperty), QStringLiteral("Three"));
     again.setMe({});
     EXPECT_FALSE(again.me());
@@ -251,6 +335,7 @@ TEST_F(AddressBookTest, FailedWriteLeavesTheFileAsItWas)
     writeAll(path, card("N:Alpha;;;;\r\nUID:a\r\n") + card("N:Beta;;;;\r\n"));
     const QByteArray before = readAll(path);
     AddressBook book(folder(), m_defaults);
+    book.waitForLoaded();
     ChangeCounter counter(book);
     Person p = *book.personForUniqueId(QStringLiteral("a"));
     p.setImageData(QByteArray(64 * 1024, 'x'));
@@ -283,6 +368,7 @@ TEST_F(AddressBookTest, FolderComesFromTheSettingWithTheDataFolderAsDefault)
     writeAll(file(QStringLiteral("x.vcf")), card("N:FromSetting;;;;\r\n"));
     lw::UserDefaults::shared().setString(AddressBook::kFolderKey, folder());
     AddressBook book;
+    book.waitForLoaded();
     EXPECT_EQ(book.folder(), QDir(folder()).absolutePath());
     EXPECT_EQ(lastNames(book.people()), QStringList{QStringLiteral("FromSetting")});
     lw::UserDefaults::shared().setString(AddressBook::kFolderKey, QStringLiteral("~/Cards"));

@@ -75,6 +75,7 @@ protected:
         writeCard(QStringLiteral("black.vcf"), kBlacksmith);
         writeCard(QStringLiteral("adams.vcf"), kAdams);
         book = std::make_unique<AddressBook>(folder(), defaults);
+        book->waitForLoaded();
         CFTCoreDoc *doc = window->document()->ftDocument();
         for (const bool background : {false, true}) {
             for (CFTComponent *object :
