@@ -5,6 +5,7 @@
 #include "CASenderList.h"
 #include "CAPersonListDictionary.h"
 #include "PersonFieldAccess.h"
+#include "VCardCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,27 @@ TEST(ContactEditorController, StoringReplacesTheSameSenderOnly)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(C::storeEditedPerson(changed, C::Origin::PrintList, 42, &error));
     EXPECT_EQ(senders.personListDict()->personList().size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ContactEditorController, EmptiedPartOfAReadCardIsWrittenEmpty)
+{
+    const std::optional<lw::Person> card = lw::VCardCodec::readOne(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John;;;\r\nFN:John Smith\r\n"
+        "ADR;TYPE=WORK:;;1 Main St;Springfield;IL;62701;USA\r\nEND:VCARD\r\n");
+    ASSERT_TRUE(card);
+    C editor;
+    editor.setPerson(*card);
+    editor.selectTab(1);
+    ASSERT_EQ(editor.value(C::State), "IL");
+    editor.setValue(C::State, QString());
+    const std::optional<lw::Person> p = editor.editedPerson();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(lw::stringForPersonCategory(&*p, lw::addressTypeWork, 14, false).isEmpty());
+    EXPECT_FALSE(lw::VCardCodec::write(*p).contains(";IL;"));
 }
 
 } // namespace
