@@ -367,7 +367,11 @@ TEST_F(ContactsPaneTest, DoubleClickEditsTheAddressBookCardAndCancelChangesNothi
     QLineEdit *city = form->field(CAContactEditorController::City);
     city->selectAll();
     QTest::keyClicks(city, QStringLiteral("Shelbyville"));
-    QTest::keyClick(city, Qt::Key_Return);
+    // Emptied by the user: the person's value becomes empty, the grey title is no value.
+    QLineEdit *state = form->field(CAContactEditorController::State);
+    EXPECT_EQ(state->text(), QStringLiteral("IL"));
+    state->selectAll();
+    QTest::keyClick(state, Qt::Key_Backspace);
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     dialog->grab().save(QStringLiteral("contact-editor.png"));
@@ -388,7 +392,10 @@ TEST_F(ContactsPaneTest, DoubleClickEditsTheAddressBookCardAndCancelChangesNothi
               QStringLiteral("Shelbyville"));
     EXPECT_EQ(stringForPersonCategory(&*saved, addressTypeWork, 5, false),
               QStringLiteral("1 Main St"));
+    EXPECT_TRUE(stringForPersonCategory(&*saved, addressTypeWork, 14, false).isEmpty());
+    EXPECT_FALSE(bytes(smithFile).contains(";IL;"));
     // The grey titles of the empty fields are never values.
+    EXPECT_FALSE(bytes(smithFile).contains("State/Province"));
     EXPECT_FALSE(bytes(smithFile).contains("Nickname"));
     EXPECT_FALSE(bytes(smithFile).contains("Maiden Name"));
     EXPECT_EQ(bytes(folder() + QStringLiteral("/adams.vcf")), adamsBefore);
