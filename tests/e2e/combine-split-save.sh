@@ -99,10 +99,10 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
 echo "e2e: objects after combining:"; python3 "$probe" objects "$work/combined.thread"
 echo "e2e: objects after splitting:"; python3 "$probe" objects "$work/split.thread"
 python3 - "$probe" "$work/combined.thread" "$work/split.thread" <<'CHECK'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
-probe = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(probe)
+import os, sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(sys.argv[1]))
+import screen_probe as probe
 combined, split = probe.objects(sys.argv[2]), probe.objects(sys.argv[3])
 blocks = [c for c, _ in combined if c == "Address Panel"]
 others = [c for c, _ in combined if c != "Address Panel"]
