@@ -138,6 +138,9 @@ public:
                            bool toFrom);
     void updateObjectsTextWithPerson(const Person *person, bool toFrom);
     void updateObjectsFormatWithPerson(const Person *person, bool toFrom);
+    // The country whose format the object takes for the person: the block's fixed country,
+    // else the person's country text found in the country list, else the default country.
+    static QString formatCountryFor(const CFTComponent *object, const Person *person);
     // The country each address object of the role takes its format from for the person, in
     // document order: while these stay the same, merging the person again leaves every format
     // as it is.

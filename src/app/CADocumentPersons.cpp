@@ -310,6 +310,11 @@ void CADocument::updateObjectsFormatWithPerson(const Person *person, bool toFrom
     });
 }
 
+QString CADocument::formatCountryFor(const CFTComponent *object, const Person *person)
+{
+    return object ? formatCountryOf(object, person) : CAEnvironment::defaultCountry();
+}
+
 QStringList CADocument::formatCountriesForPerson(const Person *person, bool toFrom) const
 {
     QStringList countries;

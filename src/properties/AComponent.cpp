@@ -59,6 +59,7 @@ struct AComponent::BlockState {
     std::shared_ptr<const CAddressFormat> format;
     bool visible = false;
     int location = -1;
+    CDDString country;
 };
 
 AComponent::AComponent(CFTComponent *component) : CComponent(component) {}
@@ -536,6 +537,7 @@ std::shared_ptr<AComponent::BlockState> AComponent::blockState() const
     }
     state->visible = !block->isBarcodeHidden();
     state->location = block->getBarcodeLocation();
+    state->country = block->countryCode();
     return state;
 }
 
@@ -557,6 +559,7 @@ void AComponent::restoreBlockState(const std::shared_ptr<BlockState> &state)
     if (state->format) {
         block->setFormat(state->format.get(), 0);
     }
+    block->setCountryCode(state->country);
     block->setBarcodeVisible(state->visible);
     if (state->location >= 0) {
         block->setBarcodeLocation(state->location);
@@ -633,6 +636,35 @@ void AComponent::setBarcode(bool shown, int location)
         return;
     }
     detachBarcode(std::move(newFormat));
+}
+
+void AComponent::applyAddressFormat(const CAddressFormat *format, int flags,
+                                    const std::optional<QString> &countrySetting)
+{
+    CFTAAddressPanel *block = addressBlock();
+    if (!block || !format) {
+        return;
+    }
+    const std::shared_ptr<BlockState> old = blockState();
+    if (UndoManager *um = undoManager()) {
+        um->registerUndo(this, [guard = QPointer<AComponent>(this), old] {
+            if (guard) {
+                guard->restoreBlockState(old);
+            }
+        });
+    }
+    redraw(true);
+    if (countrySetting) {
+        block->setCountryCode(CDDString(*countrySetting));
+    }
+    block->setFormat(format, flags);
+    refillFromCurrentPerson({block}, block->GetToFrom());
+    block->setNeedAutoExpand(true);
+    block->updateFormat();
+    if (auto *doc = dynamic_cast<CADocument *>(document())) {
+        doc->updateDocView();
+    }
+    redraw();
 }
 
 void AComponent::detachBarcode(std::unique_ptr<CAddressFormat> format)

@@ -12,6 +12,7 @@
 #include "CComponent.h"
 
 #include <memory>
+#include <optional>
 
 namespace lw {
 
@@ -76,6 +77,12 @@ public:
     // The working method behind the barcode keys: shows or hides the block's postal barcode at
     // a location, or (location 2) takes it out as an object of its own. Names nothing.
     void setBarcode(bool shown, int location);
+
+    // Gives the block a clone of the format (flags as CFTAAddressPanel::setFormat) and, when
+    // given, the country setting, refilled from the document's current person; undo gives back
+    // format, barcode and country setting. Names nothing; nothing for other objects.
+    void applyAddressFormat(const CAddressFormat *format, int flags,
+                            const std::optional<QString> &countrySetting = std::nullopt);
 
     QVariant value(const QString &key) const override;
     bool setValue(const QString &key, const QVariant &value) override;

@@ -276,7 +276,7 @@ def pages(record_path):
              page.get("Comment", "")) for page in root["Document Contents"]]
 
 
-def menu_rows(before_png, after_png):
+def menu_rows(before_png, after_png, gap=0):
     """Centres of the item rows of a menu that opened between two screenshots, top to bottom:
     the changed area is the menu; a row is a band of lines holding text (separators, one or
     two lines thin, are not rows)."""
@@ -294,8 +294,10 @@ def menu_rows(before_png, after_png):
         per_row[y] = per_row.get(y, 0) + 1
     ys = sorted(y for y, count in per_row.items() if count >= 50)
     runs, start, last = [], ys[0], ys[0]
+    # A long menu over a ground of its own colour changes few pixels on some rows: `gap` rows
+    # without change still belong to it.
     for y in ys[1:]:
-        if y != last + 1:
+        if y > last + 1 + gap:
             runs.append((start, last))
             start = y
         last = y
@@ -347,7 +349,8 @@ def main():
         for x, y in white_boxes(sys.argv[2], *map(int, sys.argv[3:7])):
             print(x, y)
     elif command == "menu-rows":
-        for x, y in menu_rows(sys.argv[2], sys.argv[3]):
+        gap = int(sys.argv[4]) if len(sys.argv) > 4 else 0
+        for x, y in menu_rows(sys.argv[2], sys.argv[3], gap):
             print(x, y)
     elif command == "widest-white-box":
         print(*widest_white_box(sys.argv[2], *map(int, sys.argv[3:7])))

@@ -12,6 +12,8 @@
 #include "CAServiceDialogController.h"
 #include "CATextFileDialogController.h"
 #include "ContactImportCommands.h"
+#include "CFTAAddressPanel.h"
+#include "CAddressFormat.h"
 #include "ModalPresenter.h"
 #include "MultiValue.h"
 #include "TextEncoding.h"
@@ -416,6 +418,16 @@ TEST_F(ContactImportTest, PastedAddressBecomesTheRecipientOnlyWhenConfirmed)
     EXPECT_EQ(address.value(kABAddressZIPKey).toString(), record.value("Zip"));
     EXPECT_EQ(address.value(kABAddressCountryKey).toString(), record.value("Country"));
     EXPECT_EQ(address.size(), 5);
+    // The page had no address block: a recipient block shows the address in its country's form.
+    ASSERT_EQ(list().size(), 1u);
+    const auto *block = dynamic_cast<const CFTAAddressPanel *>(list().front());
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->GetToFrom());
+    const CAddressFormat *part = block->getFormat()->getFormatWithKey(textCategoryAddress);
+    ASSERT_TRUE(part && part->name());
+    EXPECT_EQ(part->name()->getData(), QStringLiteral("us"));
+    EXPECT_TRUE(block->getText(textCategoryCity)->getString().getData().startsWith(
+        record.value("City")));
 
     // An edit in the form lands in the person; text with no address is refused.
     choose(QStringLiteral("pasteAddress:"));

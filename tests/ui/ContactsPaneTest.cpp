@@ -5,6 +5,11 @@
 
 #include "AddressBook.h"
 #include "CAAddressController.h"
+#include "CAContactEditorView.h"
+#include "CAPersonListDictionary.h"
+#include "CASenderList.h"
+#include "PersonFieldAccess.h"
+#include "Strings.h"
 #include "CACatalogContactsController.h"
 #include "CACatalogContactsView.h"
 #include "CADataSourceContainer.h"
@@ -32,6 +37,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTabBar>
 #include <QToolButton>
 
 using namespace lw;
@@ -422,4 +428,98 @@ TEST_F(ContactsPaneTest, SendersEditedInThePrintListsWindowAndTheDefaultSender)
     EXPECT_EQ(lists.count(), 0);
     EXPECT_EQ(pane->identifierOfSelectedContactsView(), contactsviews::kSenders);
     ModalPresenter::setCurrent(nullptr);
+}
+
+TEST_F(ContactsPaneTest, DoubleClickEditsTheAddressBookCardAndCancelChangesNothing)
+{
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
+    const QString smithFile = folder() + QStringLiteral("/smith.vcf");
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray adamsBefore = bytes(folder() + QStringLiteral("/adams.vcf"));
+    const QByteArray smithBefore = bytes(smithFile);
+    ASSERT_EQ(rows().at(1), QStringLiteral("John Smith"));
+
+    // Cancel: the card stays byte for byte.
+    CAContactEditorDialog *dialog = pane->editRow(1);
+    ASSERT_NE(dialog, nullptr);
+    CAContactEditorView *form = dialog->editorView();
+    QTest::keyClicks(form->field(CAContactEditorController::Nickname), QStringLiteral("Jack"));
+    dialog->cancelButton()->click();
+    EXPECT_EQ(bytes(smithFile), smithBefore);
+
+    // The card's work address shows on the Work tab; edits there are written into the card.
+    dialog = pane->editRow(1);
+    form = dialog->editorView();
+    EXPECT_EQ(form->field(CAContactEditorController::Nickname)->text(), QString());
+    EXPECT_EQ(form->field(CAContactEditorController::Street)->text(), QString());
+    EXPECT_EQ(form->field(CAContactEditorController::Street)->placeholderText(),
+              Strings::vm(QStringLiteral("Street")));
+    form->tabBar()->setCurrentIndex(1);
+    EXPECT_EQ(form->field(CAContactEditorController::Street)->text(), QStringLiteral("1 Main St"));
+    QLineEdit *city = form->field(CAContactEditorController::City);
+    city->selectAll();
+    QTest::keyClicks(city, QStringLiteral("Shelbyville"));
+    // Emptied by the user: the person's value becomes empty, the grey title is no value.
+    QLineEdit *state = form->field(CAContactEditorController::State);
+    EXPECT_EQ(state->text(), QStringLiteral("IL"));
+    state->selectAll();
+    QTest::keyClick(state, Qt::Key_Backspace);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->grab().save(QStringLiteral("contact-editor.png"));
+    dialog->okButton()->click();
+
+    const std::optional<Person> saved = [&] {
+        AddressBook reread(folder(), defaults);
+        reread.waitForLoaded();
+        const QList<Person> people = reread.people();
+        for (const Person &p : people) {
+            if (stringForPersonCategory(&p, addressTypeWork, 18, false) == "Smith") {
+                return std::optional<Person>(p);
+            }
+        }
+        return std::optional<Person>();
+    }();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(stringForPersonCategory(&*saved, addressTypeWork, textCategoryCity, false),
+              QStringLiteral("Shelbyville"));
+    EXPECT_EQ(stringForPersonCategory(&*saved, addressTypeWork, 5, false),
+              QStringLiteral("1 Main St"));
+    EXPECT_TRUE(stringForPersonCategory(&*saved, addressTypeWork, 14, false).isEmpty());
+    EXPECT_FALSE(bytes(smithFile).contains(";IL;"));
+    // The grey titles of the empty fields are never values.
+    EXPECT_FALSE(bytes(smithFile).contains("State/Province"));
+    EXPECT_FALSE(bytes(smithFile).contains("Nickname"));
+    EXPECT_FALSE(bytes(smithFile).contains("Maiden Name"));
+    EXPECT_EQ(bytes(folder() + QStringLiteral("/adams.vcf")), adamsBefore);
+}
+
+TEST_F(ContactsPaneTest, EditedSenderIsStoredInTheSenderList)
+{
+    Person sender;
+    setStringForPersonCategory(&sender, QStringLiteral("Sam"), addressTypeWork, 17);
+    CASenderList::getShared().personListDict()->replacePersonList({sender});
+    ASSERT_TRUE(CASenderList::getShared().store());
+    pane->selectContactsViewWithIdentifier(contactsviews::kSenders);
+    ASSERT_EQ(rows().size(), 1);
+
+    CAContactEditorDialog *dialog = pane->editRow(0);
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit *first = dialog->editorView()->field(CAContactEditorController::FirstName);
+    EXPECT_EQ(first->text(), QStringLiteral("Sam"));
+    first->selectAll();
+    QTest::keyClicks(first, QStringLiteral("Samuel"));
+    dialog->okButton()->click();
+
+    CASenderList reread(CASenderList::getShared().path());
+    reread.load();
+    const QList<Person> stored = reread.personListDict()->personList();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stringForPersonCategory(&stored[0], addressTypeWork, 17, false),
+              QStringLiteral("Samuel"));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Samuel")});
 }

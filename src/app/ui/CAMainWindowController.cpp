@@ -1,5 +1,6 @@
 #include "CAMainWindowController.h"
 
+#include "AddressCommands.h"
 #include "ArrangeCommands.h"
 #include "CADocView.h"
 #include "CADocument.h"
@@ -67,6 +68,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<AddressFormatCommands>(*this));
     addCommandSet(std::make_unique<AddressPanelCommands>(*this));
     addCommandSet(std::make_unique<DataFileCommands>(*this));
+    addCommandSet(std::make_unique<AddressCommands>(*this));
     // Panels following the main window's selection hear when it changes windows; while a
     // sheet of the window is up, its activation announces nothing.
     connect(this, &CCMainWindowController::mainWindowChanged, this,

@@ -720,8 +720,15 @@ bool MainMenu::fillListMenu(const QString &submenuTitle, const QVariantList &ent
     menu->clear();
     for (const QVariant &entry : entries) {
         const QVariantMap map = entry.toMap();
-        QAction *a = menuItem(menuText(map.value(QStringLiteral("lname")).toString()), selector,
-                              nullptr, {}, false, 0, menu);
+        if (map.value(QStringLiteral("separator")).toBool()) {
+            menu->addSeparator();
+            continue;
+        }
+        const QString own = map.value(QStringLiteral("selector")).toString();
+        QAction *a = menuItem(menuText(map.value(QStringLiteral("lname")).toString()),
+                              own.isEmpty() ? selector : own, nullptr, {},
+                              map.value(QStringLiteral("checkable")).toBool(),
+                              map.value(QStringLiteral("tag")).toInt(), menu);
         setActionRepresentedObject(a, map.value(QStringLiteral("id")));
         menu->addAction(a);
         adoptRouted(a);

@@ -64,7 +64,8 @@ public:
 
     // Replaces the items of the submenu titled `submenuTitle` (Insert > Barcode, Format > Country,
     // …) with one routed item per entry {"id", "lname"}: title the "lname", represented object
-    // the "id", the given selector. False when there is no such submenu.
+    // the "id", the given selector. An entry may add "separator" (true: a separator instead),
+    // "tag", "selector" (its own) and "checkable". False when there is no such submenu.
     bool fillListMenu(const QString &submenuTitle, const QVariantList &entries,
                       const QString &selector);
 

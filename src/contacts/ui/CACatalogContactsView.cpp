@@ -1,6 +1,7 @@
 #include "CACatalogContactsView.h"
 
 #include "AddressBook.h"
+#include "CAContactEditorView.h"
 #include "CADocView.h"
 #include "CADataSourceContainer.h"
 #include "CADocument.h"
@@ -12,20 +13,19 @@
 #include "CFTAAddressPanel.h"
 #include "ContactSources.h"
 #include "MergeFieldVocabulary.h"
+#include "ModalPresenter.h"
 #include "NotificationCenter.h"
 #include "PrintMultipleWindow.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace lw {
@@ -604,15 +604,84 @@ void CACatalogContactsView::onUpdate()
 
 void CACatalogContactsView::onDoubleClick(int row)
 {
-    if (m_activeModel != &m_addressBook->model()) {
+    editRow(row);
+}
+
+CAContactEditorDialog *CACatalogContactsView::editRow(int row)
+{
+    ContactTableModel *model = m_activeModel;
+    const Person *shown = model ? model->personAt(row) : nullptr;
+    if (!shown) {
+        return nullptr;
+    }
+    using Origin = CAContactEditorController::Origin;
+    Origin origin = Origin::Imported;
+    if (model == &m_addressBook->model()) {
+        origin = Origin::AddressBook;
+    } else if (model == m_senders.get()) {
+        origin = Origin::Senders;
+    } else if (model == m_localBase.get()) {
+        origin = Origin::MyRecipients;
+    } else if (model == m_printList.get()) {
+        origin = Origin::PrintList;
+    }
+    const int printList = CAPrintListArray::getShared().currentPrintListIndex();
+    if (!m_editor) {
+        m_editor = new CAContactEditorDialog(window());
+    }
+    QPointer<CACatalogContactsView> self = this;
+    QPointer<ContactTableModel> target = model;
+    m_editor->openForPerson(*shown, window(), [self, target, origin, printList](
+                                                  const std::optional<Person> &person) {
+        if (!self || !person) {
+            return; // cancelled: nothing changes
+        }
+        self->storeEdited(*person, origin, printList, target);
+    });
+    return m_editor;
+}
+
+void CACatalogContactsView::storeEdited(const Person &person,
+                                        CAContactEditorController::Origin origin, int printList,
+                                        ContactTableModel *model)
+{
+    using Origin = CAContactEditorController::Origin;
+    QString error;
+    if (!CAContactEditorController::storeEditedPerson(person, origin, printList, &error,
+                                                      &m_addressBook->book())) {
+        AlertRequest request;
+        request.message = Strings::vm(QStringLiteral("The contact could not be saved."));
+        request.informativeText = error;
+        ModalPresenter::current().presentAlert(window(), request, {});
         return;
     }
-    const Person *person = m_activeModel->personAt(row);
-    const QString path = person ? m_addressBook->book().filePathForUniqueId(person->uniqueId())
-                                : QString();
-    if (!path.isEmpty()) {
-        // Edited in the system's contact editor; the folder watch brings the change back.
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    switch (origin) {
+    case Origin::AddressBook:
+        m_addressBook->updateTableContent();
+        break;
+    case Origin::Senders:
+    case Origin::MyRecipients:
+        reloadStoredLists();
+        NotificationCenter::shared().post(QStringLiteral("Change PrintList Items"), this);
+        break;
+    case Origin::PrintList:
+        if (model == m_printList.get()) {
+            m_printList->setContent(CAPrintListArray::getShared().getPrintListAt(printList));
+        }
+        NotificationCenter::shared().post(QStringLiteral("Change PrintList Items"), this);
+        break;
+    case Origin::Imported:
+        if (model) {
+            // Kept for this run; the imported file itself is not rewritten.
+            QList<Person> persons = model->content();
+            for (Person &p : persons) {
+                if (p.uniqueId() == person.uniqueId()) {
+                    p = person;
+                }
+            }
+            model->setContent(persons);
+        }
+        break;
     }
 }
 

@@ -5,12 +5,15 @@
 // their own. A search field filters the shown table, a sort menu orders it (remembered per
 // source), Update renews the source. Choosing a person applies it to the window's canvas as
 // recipient or sender (one undo step); selecting an address block turns the pane to the
-// senders or recipients. A double click opens an address-book card in the system's handler
-// for vCard files. The view and last source are remembered in the user defaults.
+// senders or recipients. A double click opens the contact editor on the person; OK writes the
+// change back to its source (the address-book card, the sender list, "My Recipients", the
+// print list; an imported contact only in the table). The view and last source are
+// remembered in the user defaults.
 //
 // The table is a list view over the source's model, so a hundred thousand contacts scroll
 // without blocking the window. Main thread only.
 
+#include "CAContactEditorController.h"
 #include "ContactsPaneRules.h"
 
 #include <QPointer>
@@ -29,6 +32,7 @@ namespace lw {
 
 class AddressBook;
 class AddressBookSource;
+class CAContactEditorDialog;
 class CADocView;
 class ContactSource;
 class ContactTableModel;
@@ -65,6 +69,8 @@ public:
     void sortBy(int key);
     // Applies the row's person as a click does.
     void chooseRow(int row);
+    // Opens the contact editor on the shown row's person (a double click); null for no row.
+    CAContactEditorDialog *editRow(int row);
     // Turns to the view an address-block selection of the canvas asks for.
     void updateWithView(CADocView *canvas);
 
@@ -90,6 +96,8 @@ private:
     void applySelectedPerson();
     void onUpdate();
     void onDoubleClick(int row);
+    void storeEdited(const Person &person, CAContactEditorController::Origin origin,
+                     int printList, ContactTableModel *model);
     void changePrintList(int index);
     void reloadStoredLists();
     // The print-lists window's mode for the shown list (0: a recipient source, Update).
@@ -121,6 +129,7 @@ private:
     QMenu *m_sortMenu = nullptr;
     QToolButton *m_updateButton = nullptr;
     QListView *m_tableView = nullptr;
+    QPointer<CAContactEditorDialog> m_editor;
 };
 
 } // namespace lw

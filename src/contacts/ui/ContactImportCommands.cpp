@@ -1,5 +1,6 @@
 #include "ContactImportCommands.h"
 
+#include "AddressCommands.h"
 #include "AddressRecognizer.h"
 #include "CADataSourceContainer.h"
 #include "CADelimitedText.h"
@@ -204,6 +205,12 @@ void ContactImportCommands::pasteAddress()
         record, window().window(), [owner](const std::optional<Person> &person) {
             if (person && owner && owner->document()) {
                 owner->document()->setCurrentPerson(person, true, true, true);
+                // A document without any address block gets a recipient block to show it.
+                AddressCommands *address = owner->commandSet<AddressCommands>();
+                if (address && !owner->document()->hasAddressPannels(true) &&
+                    !owner->document()->hasAddressPannels(false)) {
+                    address->addressPanel(true);
+                }
             }
         });
 }

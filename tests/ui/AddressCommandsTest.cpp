@@ -1,0 +1,262 @@
+// The window's address commands: new blocks and fields, combine and split with undo and redo,
+// and the country and template menus reformatting blocks.
+
+#include "AComponent.h"
+#include "AddressCombineRows.h"
+#include "AddressCommands.h"
+#include "CAddressFormat.h"
+#include "CAddressFormatController.h"
+#include "CAEnvironment.h"
+#include "CFTAAddressPanel.h"
+#include "CFTAddressText.h"
+#include "CommandsTestSupport.h"
+
+#include <QMenu>
+
+namespace {
+
+using namespace lw;
+using commandstest::List;
+
+class AddressCommandsTest : public commandstest::CommandsFixture
+{
+protected:
+    void SetUp() override
+    {
+        AComponent::install(); // the wrappers of the running program
+        CommandsFixture::SetUp();
+    }
+    AddressCommands *commands() const { return window->commandSet<AddressCommands>(); }
+
+    CFTComponent *field(int category, double x, double y)
+    {
+        CFTComponent *f = commands()->insertAddressField(category);
+        EXPECT_NE(f, nullptr);
+        f->SetOrigin(x, y);
+        endStep();
+        return f;
+    }
+    // The page's objects as document data, laid out as a drawing would leave them.
+    QByteArray pageData()
+    {
+        List objects = list();
+        document->documentDataForComponents(&objects);
+        return document->documentDataForComponents(&objects);
+    }
+    // The categories of the format's leaves, row by row.
+    static std::vector<std::vector<int>> rowsOf(const CFTAAddressPanel &block)
+    {
+        std::vector<std::vector<int>> rows;
+        if (!block.getFormat()) {
+            return rows;
+        }
+        std::unique_ptr<CAddressFormat> format(block.getFormat()->clone());
+        if (!format->initEnumeration()) {
+            return rows;
+        }
+        do {
+            std::vector<int> cats;
+            while (CAddressFormat *leaf = format->nextObjectInRow()) {
+                cats.push_back(leaf->getTextCategory());
+            }
+            rows.push_back(cats);
+        } while (format->nextRow());
+        return rows;
+    }
+    QAction *countryItem(const QString &code) const
+    {
+        for (QAction *a : window->mainMenu()->actions(QStringLiteral("changeCountryWithMenu:"))) {
+            if (actionRepresentedObject(a).toString() == code) {
+                return a;
+            }
+        }
+        return nullptr;
+    }
+    static QString countryPartOf(const CFTAAddressPanel &block)
+    {
+        const CAddressFormat *part =
+            block.getFormat() ? block.getFormat()->getFormatWithKey(textCategoryAddress) : nullptr;
+        return part && part->name() ? part->name()->getData() : QString();
+    }
+};
+
+TEST(AddressCombineRows, FieldsGoIntoRowsByOverlapAndLeftToRight)
+{
+    const struct {
+        const char *name;
+        std::vector<QRectF> frames;
+        std::vector<std::vector<int>> rows;
+    } cases[] = {
+        {"two side by side, one below",
+         {{80, 10, 50, 14}, {10, 40, 50, 14}, {10, 11, 50, 14}},
+         {{2, 0}, {1}}},
+        {"a tall field joins both bands",
+         {{10, 0, 20, 10}, {40, 5, 20, 30}, {70, 30, 20, 10}},
+         {{0, 1, 2}}},
+        {"fraction of a point does not make an overlap",
+         {{10, 0.2, 20, 10.5}, {10, 10.9, 20, 10}},
+         {{0}, {1}}},
+        {"a field of no height joins the first row",
+         {{10, 0, 20, 10}, {50, 100, 20, 0}, {10, 50, 20, 10}},
+         {{0, 1}, {2}}},
+        {"nothing", {}, {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(addressCombineRows(c.frames), c.rows) << c.name;
+    }
+}
+
+TEST_F(AddressCommandsTest, CombineAndSplitAreSingleStepsThatUndoExactly)
+{
+    CFTComponent *first = field(17, 10.0, 10.0);
+    CFTComponent *last = field(18, 80.0, 10.0);
+    CFTComponent *city = field(13, 10.0, 40.0);
+    const QByteArray original = pageData();
+    selectOnly({first, last, city});
+    ASSERT_TRUE(enabled(QStringLiteral("combineToAddressPanel:")));
+    ASSERT_FALSE(enabled(QStringLiteral("splitToAddressFields:")));
+
+    choose(QStringLiteral("combineToAddressPanel:"));
+    EXPECT_EQ(stepName(), Strings::vm(QStringLiteral("Combine Address Panel")));
+    ASSERT_EQ(list().size(), 1u);
+    auto *block = dynamic_cast<CFTAAddressPanel *>(list().front());
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->GetToFrom());
+    EXPECT_EQ(rowsOf(*block), (std::vector<std::vector<int>>{{17, 18}, {13}}));
+    EXPECT_EQ(view()->selection(), List{block});
+
+    undoStep();
+    EXPECT_EQ(list(), (List{first, last, city}));
+    EXPECT_EQ(pageData(), original);
+    redoStep();
+    EXPECT_EQ(list(), List{block});
+    EXPECT_EQ(block->getAddressComponentWithTextCategory(18), last);
+
+    choose(QStringLiteral("splitToAddressFields:"));
+    EXPECT_EQ(stepName(), Strings::vm(QStringLiteral("Split Address Panel")));
+    const List split = list();
+    ASSERT_EQ(split.size(), 3u);
+    EXPECT_EQ(view()->selection().size(), 3u);
+    undoStep();
+    EXPECT_EQ(list(), List{block});
+    EXPECT_EQ(rowsOf(*block), (std::vector<std::vector<int>>{{17, 18}, {13}}));
+    undoStep();
+    EXPECT_EQ(list(), (List{first, last, city}));
+    EXPECT_EQ(pageData(), original);
+}
+
+TEST_F(AddressCommandsTest, CombineKeepsTheMajorityRoleAndNeedsTwoFields)
+{
+    auto *a = dynamic_cast<CFTAddressText *>(field(17, 10.0, 10.0));
+    auto *b = dynamic_cast<CFTAddressText *>(field(18, 80.0, 10.0));
+    auto *sender = dynamic_cast<CFTAddressText *>(field(13, 10.0, 40.0));
+    ASSERT_TRUE(a && b && sender);
+    sender->SetToFrom(false);
+    selectOnly({a});
+    EXPECT_FALSE(enabled(QStringLiteral("combineToAddressPanel:")));
+    selectOnly({a, b, sender});
+    choose(QStringLiteral("combineToAddressPanel:"));
+    const List after = list();
+    ASSERT_EQ(after.size(), 2u); // the sender field stays on its own
+    EXPECT_EQ(after.front(), sender);
+    auto *block = dynamic_cast<CFTAAddressPanel *>(after.back());
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->GetToFrom());
+    EXPECT_EQ(rowsOf(*block), (std::vector<std::vector<int>>{{17, 18}}));
+}
+
+TEST_F(AddressCommandsTest, NewBlocksStepAsideAndOnlyRecipientsGetABarcode)
+{
+    choose(QStringLiteral("addressTo:"));
+    EXPECT_EQ(stepName(), Strings::vm(QStringLiteral("CREATE_OBJECT")));
+    choose(QStringLiteral("addressTo:"));
+    endStep();
+    choose(QStringLiteral("addressFrom:"));
+    const List blocks = list();
+    ASSERT_EQ(blocks.size(), 3u);
+    auto *one = dynamic_cast<CFTAAddressPanel *>(blocks[0]);
+    auto *two = dynamic_cast<CFTAAddressPanel *>(blocks[1]);
+    auto *from = dynamic_cast<CFTAAddressPanel *>(blocks[2]);
+    ASSERT_TRUE(one && two && from);
+    EXPECT_DOUBLE_EQ(two->GetOriginX(), one->GetOriginX() + 10.0);
+    EXPECT_DOUBLE_EQ(two->GetOriginY(), one->GetOriginY() + 10.0);
+    EXPECT_EQ(one->getBarcodeLocation(), 1);
+    EXPECT_FALSE(one->isBarcodeHidden());
+    EXPECT_EQ(from->getBarcodeLocation(), -1);
+    EXPECT_FALSE(from->GetToFrom());
+    undoStep();
+    EXPECT_EQ(list().size(), 2u);
+    undoStep();
+    undoStep();
+    EXPECT_TRUE(list().empty());
+}
+
+TEST_F(AddressCommandsTest, CountryMenuReformatsTheSelectedBlockAsOneStep)
+{
+    choose(QStringLiteral("addressTo:"));
+    endStep();
+    auto *block = dynamic_cast<CFTAAddressPanel *>(list().front());
+    ASSERT_NE(block, nullptr);
+    const QString before = countryPartOf(*block);
+    const QString other = before == QStringLiteral("de") ? QStringLiteral("fr")
+                                                         : QStringLiteral("de");
+    QAction *item = countryItem(other);
+    ASSERT_NE(item, nullptr);
+    const int locationBefore = block->getBarcodeLocation();
+    EXPECT_TRUE(window->router()->validate(item));
+    EXPECT_FALSE(item->isChecked());
+
+    window->router()->perform(item);
+    EXPECT_EQ(stepName(), Strings::vm(QStringLiteral("CHANGE_COUNTRY")));
+    EXPECT_EQ(countryPartOf(*block), other);
+    EXPECT_EQ(block->countryCode().getData(), other);
+    block->updateFormat();
+    EXPECT_EQ(block->getBarcodeLocation(), 1); // the barcode stays
+    EXPECT_TRUE(window->router()->validate(item));
+    EXPECT_TRUE(item->isChecked());
+
+    undoStep();
+    EXPECT_EQ(countryPartOf(*block), before);
+    EXPECT_NE(block->countryCode().getData(), other);
+    block->updateFormat(); // laid out as the next drawing would
+    EXPECT_EQ(block->getBarcodeLocation(), locationBefore);
+    redoStep();
+    EXPECT_EQ(countryPartOf(*block), other);
+
+    // With nothing selected the items are off.
+    view()->deselectAll();
+    EXPECT_FALSE(window->router()->validate(item));
+}
+
+TEST_F(AddressCommandsTest, TemplateMenuMarksTheBlocksTemplateAndChangesIt)
+{
+    choose(QStringLiteral("addressTo:"));
+    endStep();
+    auto *block = dynamic_cast<CFTAAddressPanel *>(list().front());
+    ASSERT_NE(block, nullptr);
+    const QList<QAction *> items =
+        window->mainMenu()->actions(QStringLiteral("changeTemplateWithMenu:"));
+    ASSERT_GE(items.size(), 2);
+    QAction *current = nullptr;
+    QAction *other = nullptr;
+    for (QAction *a : items) {
+        window->router()->validate(a);
+        const QString id = actionRepresentedObject(a).toString();
+        if (id == CAEnvironment::defaultTemplate()) {
+            current = a;
+        } else if (!id.isEmpty() && !other) {
+            other = a;
+        }
+    }
+    ASSERT_TRUE(current && other);
+    EXPECT_TRUE(current->isChecked());
+    EXPECT_FALSE(other->isChecked());
+    window->router()->perform(other);
+    EXPECT_EQ(stepName(), Strings::vm(QStringLiteral("CHANGE_TEMPLATE")));
+    EXPECT_EQ(block->getFormat()->name()->getData(), actionRepresentedObject(other).toString());
+    EXPECT_EQ(block->getBarcodeLocation(), 1); // the barcode stays where it was
+    undoStep();
+    EXPECT_EQ(block->getFormat()->name()->getData(), CAEnvironment::defaultTemplate());
+}
+
+} // namespace
