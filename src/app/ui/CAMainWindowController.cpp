@@ -11,6 +11,7 @@
 #include "CFTADocument.h"
 #include "CanvasDropCommands.h"
 #include "CCSearchInternetPanelController.h"
+#include "CCiPhotoImportDialog.h"
 #include "ClipboardCommands.h"
 #include "CAAddressController.h"
 #include "ContactImportCommands.h"
@@ -55,6 +56,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<ExportCommands>(*this));
     addCommandSet(std::make_unique<MapSearchCommands>(*this));
     addCommandSet(std::make_unique<SearchInternetCommands>(*this));
+    addCommandSet(std::make_unique<PhotoImportCommands>(*this));
     addCommandSet(std::make_unique<LayoutSheetCommands>(*this));
     addCommandSet(std::make_unique<PrintCommands>(*this));
     addCommandSet(std::make_unique<ContactImportCommands>(*this));
