@@ -48,7 +48,7 @@ plistlib.dump({"Archive Path": library, "Master Image List": images,
               open(os.path.join(library, "AlbumData.xml"), "wb"))
 
 settings = plistlib.load(open(defaults, "rb"))
-settings.update({"iPhotoLibraryPath": "~/Pictures/iPhoto Library", "FTPropertiesSelectedSheet": "image"})
+settings.update({"iPhotoLibraryPath": library, "FTPropertiesSelectedSheet": "image"})
 plistlib.dump(settings, open(defaults, "wb"))
 
 doc = plistlib.load(open(record, "rb"))
@@ -63,9 +63,9 @@ SETUP
 
 shot() { import -window root "$out/e2e-photos-\$1.png"; }
 shot 1-opened
-read left top width height < <(python3 "$probe" page-rect "$out/e2e-photos-1-opened.png")
-# The picture covers the card: click near its middle, away from the address.
-xdotool mousemove --sync \$((left + width / 4)) \$((top + height / 4)) click 1
+# The picture covers the card: click its sun.
+read sx sy < <(python3 "$probe" color-center "$out/e2e-photos-1-opened.png" 255 202 40 960)
+xdotool mousemove --sync \$sx \$sy click 1
 sleep 1
 xdotool key --clearmodifiers ctrl+shift+i
 panel=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Image\\\$" | head -1)
@@ -73,8 +73,8 @@ sleep 1.5
 xdotool windowfocus --sync \$panel || true
 sleep 0.5
 shot 2-panel
-# The merge source pop-up is the panel's last control but one: back from the first control.
-xdotool key --clearmodifiers shift+Tab shift+Tab
+# Back from the panel's first control to "Merged Image", then on to the merge source pop-up.
+xdotool key --clearmodifiers shift+Tab shift+Tab Tab
 sleep 0.5
 shot 3-source-focused
 xdotool key --clearmodifiers Up
