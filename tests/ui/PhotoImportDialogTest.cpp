@@ -8,6 +8,7 @@
 #include "CCiPhotoImportDialog.h"
 #include "CDDPicture.h"
 #include "CFTPicture.h"
+#include "CFTiPhotoTitleField.h"
 #include "ModalPresenter.h"
 #include "UserDefaults.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 // Three photos in three colours: "1", "2" in the event "Summer", "3" in "Winter"; the
 // album "Trips" holds "1" and "3".
-QString writeLibrary(const QString &folder)
+QString writeLibrary(const QString &folder, int extra = 0)
 {
     PropertyList images = PropertyList::dictionary();
     const char *names[] = {"red", "green", "blue"};
@@ -47,10 +48,17 @@ QString writeLibrary(const QString &folder)
         }
         return array;
     };
+    QStringList all = {"1", "2", "3"};
+    // Extra photos share the first one's file.
+    for (int i = 0; i < extra; ++i) {
+        const QString key = QString::number(4 + i);
+        images.insert(key, images.value(QStringLiteral("1")));
+        all.append(key);
+    }
     PropertyList master = PropertyList::dictionary();
     master.insert(QStringLiteral("AlbumId"), PropertyList::integer(100));
     master.insert(QStringLiteral("AlbumName"), PropertyList::string(QStringLiteral("Library")));
-    master.insert(QStringLiteral("KeyList"), keys({"1", "2", "3"}));
+    master.insert(QStringLiteral("KeyList"), keys(all));
     master.insert(QStringLiteral("Master"), PropertyList::boolean(true));
     PropertyList trips = PropertyList::dictionary();
     trips.insert(QStringLiteral("AlbumId"), PropertyList::integer(201));
@@ -266,6 +274,57 @@ TEST_F(PhotoImport, ChosenPhotosBecomeTheMergedPicturesList)
     EXPECT_TRUE(presenter.alerts.isEmpty());
     undoStep();
     EXPECT_FALSE(photo->dataArray().has_value());
+
+    // A photo-title field takes the titles of the picked photos.
+    auto *titles = new CFTiPhotoTitleField(nullptr);
+    doc()->AddObject(titles, 0, false, false);
+    selectOnly({titles});
+    window->selectionChanged();
+    QCoreApplication::processEvents();
+    presenter.answer = [](QDialog *sheet) {
+        auto *d = static_cast<CCiPhotoImportDialog *>(sheet);
+        d->pictCatalog()->setSelectedIndexes({0, 2});
+        d->btnImport();
+    };
+    ASSERT_TRUE(window->sendAction(QStringLiteral("openIPhotoImageNamesSelect:")));
+    EXPECT_EQ(titles->dataArray(), std::optional<QStringList>(QStringList({"red", "blue"})));
+
+    ModalPresenter::setCurrent(nullptr);
+    UserDefaults::shared().remove(QStringLiteral("iPhotoLibraryPath"));
+    CCiPhoto::deleteSharedInstance();
+}
+
+TEST_F(PhotoImport, MoreThanTenThousandPickedUsesTheFirstAndSaysSo)
+{
+    QTemporaryDir large;
+    writeLibrary(large.path(), 9998); // 10,001 photos
+    UserDefaults::shared().setString(QStringLiteral("iPhotoLibraryPath"), large.path());
+    CCiPhoto::deleteSharedInstance();
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    auto *photo = new CFTPicture(CDDPicture(CDDPictureImage::fromImage(image)));
+    doc()->AddObject(photo, 0, false, false);
+    photo->setPictureSourceState(true);
+    photo->setPictureSource(pictureSourceIPhoto);
+    selectOnly({photo});
+    window->selectionChanged();
+    QCoreApplication::processEvents();
+
+    ChoosingPresenter presenter;
+    ModalPresenter::setCurrent(&presenter);
+    presenter.answer = [](QDialog *sheet) {
+        auto *d = static_cast<CCiPhotoImportDialog *>(sheet);
+        d->selectAllPhotos();
+        EXPECT_EQ(d->pictCatalog()->selectedPhotoCount(), 10001);
+        d->btnImport();
+    };
+    ASSERT_TRUE(window->sendAction(QStringLiteral("openIPhotoImagePathesSelect:")));
+    ASSERT_TRUE(photo->dataArray().has_value());
+    EXPECT_EQ(photo->dataArray()->size(), 10000);
+    ASSERT_EQ(presenter.alerts.size(), 1);
+    EXPECT_TRUE(presenter.alerts[0].informativeText.contains(QStringLiteral("10,000")))
+        << presenter.alerts[0].informativeText.toStdString();
+    EXPECT_TRUE(presenter.alerts[0].informativeText.contains(QStringLiteral("10,001")));
 
     ModalPresenter::setCurrent(nullptr);
     UserDefaults::shared().remove(QStringLiteral("iPhotoLibraryPath"));

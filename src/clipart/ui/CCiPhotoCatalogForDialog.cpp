@@ -4,7 +4,23 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace lw {
+
+namespace {
+
+// `size` scaled to fit inside `box`, proportions kept.
+QSizeF fittedInside(const QSizeF &size, const QSizeF &box)
+{
+    if (size.isEmpty()) {
+        return {};
+    }
+    const qreal factor = std::min(box.width() / size.width(), box.height() / size.height());
+    return size * factor;
+}
+
+} // namespace
 
 CCiPhotoCatalogForDialog::CCiPhotoCatalogForDialog(const PhotoLibrarySource *source,
                                                    QWidget *parent)
@@ -98,14 +114,14 @@ void CCiPhotoCatalogForDialog::paintCell(QPainter &painter, const Cell &cell)
             reader.setAutoTransform(true);
             const QSize size = reader.size();
             if (size.isValid() && (size.width() > area.width() || size.height() > area.height())) {
-                reader.setScaledSize(size.scaled(area.size().toSize(), Qt::KeepAspectRatio));
+                reader.setScaledSize(fittedInside(QSizeF(size), area.size()).toSize());
             }
             image = reader.read();
         }
         found = m_thumbnails.insert(cell.index, image);
     }
     if (!found->isNull()) {
-        const QSizeF shown = QSizeF(found->size()).scaled(area.size(), Qt::KeepAspectRatio);
+        const QSizeF shown = fittedInside(QSizeF(found->size()), area.size());
         painter.drawImage(QRectF(area.center() - QPointF(shown.width() / 2, shown.height() / 2),
                                  shown),
                           *found);
