@@ -330,3 +330,34 @@ TEST_F(PhotoImport, MoreThanTenThousandPickedUsesTheFirstAndSaysSo)
     UserDefaults::shared().remove(QStringLiteral("iPhotoLibraryPath"));
     CCiPhoto::deleteSharedInstance();
 }
+
+TEST_F(PhotoImport, WindowPositionComesBackWithTheSmallestLeftPane)
+{
+    reader = CCiPhoto(library.path());
+    const auto position = [](std::initializer_list<std::pair<const char *, double>> values) {
+        PropertyList dict = PropertyList::dictionary();
+        for (const auto &[key, value] : values) {
+            dict.insert(QLatin1String(key), PropertyList::real(value));
+        }
+        UserDefaults::shared().setObject(QStringLiteral("iPhotoImportDialogPosition"), dict);
+    };
+    // A saved position lacking a value is ignored.
+    position({{"split_left_part", 200}, {"split_right_part", 500}, {"width_window", 700}});
+    EXPECT_EQ(dialog()->width(), 760);
+
+    position({{"split_left_part", 20}, {"split_right_part", 600}, {"width_window", 700},
+              {"height_window", 480}});
+    auto d = dialog();
+    EXPECT_EQ(d->size(), QSize(700, 480));
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    EXPECT_GE(d->albumOutlineView()->width(), 50);
+
+    // Cancel writes the position back.
+    d->btnOK();
+    const PropertyList saved =
+        UserDefaults::shared().dictionary(QStringLiteral("iPhotoImportDialogPosition"));
+    EXPECT_EQ(saved.value(QStringLiteral("width_window")).toReal(), 700.0);
+    EXPECT_GE(saved.value(QStringLiteral("split_left_part")).toReal(), 50.0);
+    EXPECT_EQ(d->result(), 0);
+}
