@@ -127,6 +127,11 @@ int CCAperture::albumsCount() const
     return m_description ? int(m_description->value(kListOfAlbums).size()) : 0;
 }
 
+PropertyList CCAperture::albums() const
+{
+    return m_description ? m_description->value(kListOfAlbums) : PropertyList();
+}
+
 QString CCAperture::albumName(int index) const
 {
     if (index < 0 || index >= albumsCount()) {

@@ -31,6 +31,7 @@ public:
 
     int albumsCount() const;
     QString albumName(int index) const;
+    PropertyList albums() const; // Null without albums
     QList<PropertyList> albumsTree() const { return m_albumsTree; }
     PropertyList imageKeys(int index) const; // keys with an image record only; Null outside
     QString imagePathForKey(const QString &key) const;

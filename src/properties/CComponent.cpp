@@ -666,6 +666,11 @@ std::optional<bool> CComponent::gateOpen(const QString &key) const
     if (key == QLatin1String("imageMask")) {
         return imageMasked().toBool();
     }
+    // A picture merging from a photo library or list takes its first list too.
+    if (key == QLatin1String("imageMergedDataArray")) {
+        const QVariant source = imageMergedSourceType();
+        return source.isValid() && source.toInt() >= 1 && source.toInt() <= 4;
+    }
     return std::nullopt;
 }
 

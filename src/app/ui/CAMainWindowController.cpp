@@ -13,6 +13,7 @@
 #include "CanvasDropCommands.h"
 #include "CCCollageGeneratorController.h"
 #include "CCSearchInternetPanelController.h"
+#include "CCiPhotoImportDialog.h"
 #include "ClipboardCommands.h"
 #include "AddressFormatCommands.h"
 #include "CAAddressController.h"
@@ -62,6 +63,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<SearchInternetCommands>(*this));
     addCommandSet(std::make_unique<CollageGeneratorCommands>(*this));
     addCommandSet(std::make_unique<ImageEffectsCommands>(*this));
+    addCommandSet(std::make_unique<PhotoImportCommands>(*this));
     addCommandSet(std::make_unique<LayoutSheetCommands>(*this));
     addCommandSet(std::make_unique<PrintCommands>(*this));
     addCommandSet(std::make_unique<ContactImportCommands>(*this));

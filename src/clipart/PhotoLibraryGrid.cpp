@@ -1,0 +1,194 @@
+#include "PhotoLibraryGrid.h"
+
+#include "CCAperture.h"
+#include "CCiPhoto.h"
+#include "PhotoAlbumTree.h"
+
+#include <algorithm>
+
+namespace lw {
+
+namespace {
+
+const QString kKeyList = QStringLiteral("KeyList");
+const QString kAlbumType = QStringLiteral("Album Type");
+const QString kTitle = QStringLiteral("Title");
+
+bool keyListHolds(const PropertyList &album, const QString &key)
+{
+    for (const PropertyList &entry : album.value(kKeyList).items()) {
+        if (entry.toString() == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int PhotoLibrarySource::indexOfAlbum(const PropertyList &album) const
+{
+    return int(albums().indexOf(album));
+}
+
+PropertyList PhotoLibrarySource::albumById(qint64 id) const
+{
+    for (const PropertyList &entry : albums()) {
+        const std::optional<double> value =
+            photoalbums::numericValue(entry.value(QStringLiteral("AlbumId")));
+        if (value && *value == double(id)) {
+            return entry;
+        }
+    }
+    return {};
+}
+
+CCiPhoto &IPhotoLibrarySource::reader() const
+{
+    return m_reader ? *m_reader : CCiPhoto::sharedInstance();
+}
+
+bool IPhotoLibrarySource::reloadData() { return reader().reloadData(); }
+int IPhotoLibrarySource::albumsCount() const { return reader().albumsCount(); }
+QList<PropertyList> IPhotoLibrarySource::albums() const { return reader().albums().items(); }
+QList<PropertyList> IPhotoLibrarySource::albumsTree() const { return reader().albumsTree(); }
+QString IPhotoLibrarySource::albumName(int index) const { return reader().albumName(index); }
+PropertyList IPhotoLibrarySource::imageKeys(int index) const { return reader().imageKeys(index); }
+QString IPhotoLibrarySource::imagePathForKey(const QString &key) const
+{
+    return reader().imagePathForKey(key);
+}
+QString IPhotoLibrarySource::thumbPathForKey(const QString &key) const
+{
+    return reader().thumbPathForKey(key);
+}
+QString IPhotoLibrarySource::captionForKey(const QString &key) const
+{
+    return reader().captionForKey(key);
+}
+
+CCAperture &ApertureLibrarySource::reader() const
+{
+    return m_reader ? *m_reader : CCAperture::sharedInstance();
+}
+
+bool ApertureLibrarySource::reloadData() { return reader().reloadData(); }
+int ApertureLibrarySource::albumsCount() const { return reader().albumsCount(); }
+QList<PropertyList> ApertureLibrarySource::albums() const { return reader().albums().items(); }
+QList<PropertyList> ApertureLibrarySource::albumsTree() const { return reader().albumsTree(); }
+QString ApertureLibrarySource::albumName(int index) const { return reader().albumName(index); }
+PropertyList ApertureLibrarySource::imageKeys(int index) const
+{
+    return reader().imageKeys(index);
+}
+QString ApertureLibrarySource::imagePathForKey(const QString &key) const
+{
+    return reader().imagePathForKey(key);
+}
+QString ApertureLibrarySource::thumbPathForKey(const QString &key) const
+{
+    const QString thumb = reader().thumbPathForKey(key);
+    return thumb.isEmpty() ? reader().imagePathForKey(key) : thumb;
+}
+QString ApertureLibrarySource::captionForKey(const QString &key) const
+{
+    return reader().captionForKey(key);
+}
+
+void PhotoLibraryGrid::changeAlbum(std::vector<int> albumIndexes, const QString &filter)
+{
+    m_entries.clear();
+    std::sort(albumIndexes.begin(), albumIndexes.end());
+    albumIndexes.erase(std::unique(albumIndexes.begin(), albumIndexes.end()), albumIndexes.end());
+    for (const int album : albumIndexes) {
+        for (const PropertyList &keyValue : m_source->imageKeys(album).items()) {
+            const QString key = keyValue.toString();
+            Entry entry{key, album, m_source->captionForKey(key), m_source->thumbPathForKey(key)};
+            if (entry.caption.isNull()) {
+                entry.caption = QStringLiteral("");
+            }
+            if (filter.isEmpty() || entry.caption.contains(filter, Qt::CaseInsensitive)) {
+                m_entries.append(entry);
+            }
+        }
+    }
+}
+
+template<typename Make>
+PhotoLibraryGrid::Records PhotoLibraryGrid::collect(const std::vector<int> &selected,
+                                                    Make make) const
+{
+    Records out;
+    for (const int index : selected) {
+        if (index < 0 || index >= m_entries.size() || m_entries.at(index).key.isEmpty()) {
+            continue; // an empty cell of the last row
+        }
+        ++out.selectedPhotos;
+        if (out.selectedPhotos > kMaxRecords) {
+            out.capped = true;
+            continue;
+        }
+        make(m_entries.at(index), out.records);
+    }
+    return out;
+}
+
+PhotoLibraryGrid::Records PhotoLibraryGrid::getImageNames(const std::vector<int> &selected) const
+{
+    return collect(selected, [this](const Entry &entry, QList<QVariantMap> &records) {
+        records.append({{QStringLiteral("Album Name"), m_source->albumName(entry.albumIndex)},
+                        {kTitle, entry.caption}});
+    });
+}
+
+PhotoLibraryGrid::Records
+PhotoLibraryGrid::getImagesDictionary(const std::vector<int> &selected) const
+{
+    return collect(selected, [this](const Entry &entry, QList<QVariantMap> &records) {
+        const QString path = m_source->imagePathForKey(entry.key);
+        if (!path.isEmpty()) {
+            records.append({{QStringLiteral("Image Path"), path}, {kTitle, entry.caption}});
+        }
+    });
+}
+
+QStringList PhotoLibraryGrid::selectedImageKeys(const std::vector<int> &selected) const
+{
+    QStringList keys;
+    for (const int index : selected) {
+        if (index >= 0 && index < m_entries.size() && !m_entries.at(index).key.isEmpty()) {
+            keys.append(m_entries.at(index).key);
+        }
+    }
+    return keys;
+}
+
+int PhotoLibraryGrid::albumIndexOfSelectedImage(const QString &key,
+                                                const PropertyList &album) const
+{
+    const QString type = album.value(kAlbumType).toString();
+    if (type == u"Regular" || type == u"Event") {
+        return keyListHolds(album, key) ? m_source->indexOfAlbum(album) : -1;
+    }
+    const std::optional<double> id =
+        photoalbums::numericValue(album.value(QStringLiteral("AlbumId")));
+    if (id && *id == -1.0) {
+        const QList<PropertyList> all = m_source->albums();
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all.at(i).value(kAlbumType).toString() == u"Regular" &&
+                keyListHolds(all.at(i), key)) {
+                return int(i);
+            }
+        }
+        return -1;
+    }
+    for (const PropertyList &child : album.value(QStringLiteral("Folders")).items()) {
+        const int found = albumIndexOfSelectedImage(key, child);
+        if (found != -1) {
+            return found;
+        }
+    }
+    return -1;
+}
+
+} // namespace lw

@@ -1,0 +1,132 @@
+#pragma once
+// The photo lists of the photo-library import dialogs without widgets. A `PhotoLibrarySource`
+// answers one library (iPhoto or Aperture reader) as albums, image keys, paths and captions;
+// `PhotoLibraryGrid` lists the photos of chosen albums narrowed by a caption filter and turns
+// a selection of listed cells into the records the dialogs hand out. Records cover at most
+// `kMaxRecords` cells; a larger selection is reported through `capped` so the user is told.
+
+#include "PropertyList.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <vector>
+
+namespace lw {
+
+class CCAperture;
+class CCiPhoto;
+
+class PhotoLibrarySource
+{
+public:
+    enum class Kind { IPhoto, Aperture };
+
+    virtual ~PhotoLibrarySource() = default;
+    virtual Kind kind() const = 0;
+    virtual bool reloadData() = 0;
+    virtual int albumsCount() const = 0;
+    virtual QList<PropertyList> albums() const = 0; // the flat album list
+    virtual QList<PropertyList> albumsTree() const = 0;
+    virtual QString albumName(int index) const = 0;
+    virtual PropertyList imageKeys(int index) const = 0;
+    virtual QString imagePathForKey(const QString &key) const = 0;
+    virtual QString thumbPathForKey(const QString &key) const = 0;
+    virtual QString captionForKey(const QString &key) const = 0;
+
+    // Position of an album record (a tree node) in the album list, or -1.
+    int indexOfAlbum(const PropertyList &album) const;
+    // The first album whose "AlbumId" has this value; Null when none.
+    PropertyList albumById(qint64 id) const;
+};
+
+// Over the shared readers (or a reader a test makes); the reader is not owned.
+class IPhotoLibrarySource : public PhotoLibrarySource
+{
+public:
+    explicit IPhotoLibrarySource(CCiPhoto *reader = nullptr) : m_reader(reader) {}
+    Kind kind() const override { return Kind::IPhoto; }
+    bool reloadData() override;
+    int albumsCount() const override;
+    QList<PropertyList> albums() const override;
+    QList<PropertyList> albumsTree() const override;
+    QString albumName(int index) const override;
+    PropertyList imageKeys(int index) const override;
+    QString imagePathForKey(const QString &key) const override;
+    QString thumbPathForKey(const QString &key) const override;
+    QString captionForKey(const QString &key) const override;
+
+private:
+    CCiPhoto &reader() const;
+    CCiPhoto *m_reader;
+};
+
+class ApertureLibrarySource : public PhotoLibrarySource
+{
+public:
+    explicit ApertureLibrarySource(CCAperture *reader = nullptr) : m_reader(reader) {}
+    Kind kind() const override { return Kind::Aperture; }
+    bool reloadData() override;
+    int albumsCount() const override;
+    QList<PropertyList> albums() const override;
+    QList<PropertyList> albumsTree() const override;
+    QString albumName(int index) const override;
+    PropertyList imageKeys(int index) const override;
+    QString imagePathForKey(const QString &key) const override;
+    // The thumbnail, or the image itself when the photo has none.
+    QString thumbPathForKey(const QString &key) const override;
+    QString captionForKey(const QString &key) const override;
+
+private:
+    CCAperture &reader() const;
+    CCAperture *m_reader;
+};
+
+class PhotoLibraryGrid
+{
+public:
+    static constexpr int kMaxRecords = 10000;
+
+    struct Entry {
+        QString key;
+        int albumIndex = -1;
+        QString caption;
+        QString thumbnail; // may be empty: the cell shows no picture
+    };
+    struct Records {
+        QList<QVariantMap> records;
+        int selectedPhotos = 0; // selected cells holding a photo
+        bool capped = false;    // more than kMaxRecords photos were selected
+    };
+
+    explicit PhotoLibraryGrid(const PhotoLibrarySource *source) : m_source(source) {}
+
+    // Lists the photos of the albums at these positions (ascending), keeping those whose
+    // caption contains `filter` (case ignored; an empty filter keeps all). A photo in two
+    // listed albums is listed twice.
+    void changeAlbum(std::vector<int> albumIndexes, const QString &filter);
+    void clear() { m_entries.clear(); }
+    int numberOfImages() const { return int(m_entries.size()); }
+    const QList<Entry> &entries() const { return m_entries; }
+
+    // Records of the selected cells (indexes into the list; others are skipped), first
+    // kMaxRecords only: {"Album Name", "Title"} per photo; {"Image Path", "Title"} per photo
+    // that has a file.
+    Records getImageNames(const std::vector<int> &selected) const;
+    Records getImagesDictionary(const std::vector<int> &selected) const;
+    QStringList selectedImageKeys(const std::vector<int> &selected) const;
+
+    // Position of the album holding `key` under `album` ("Regular"/"Event" itself, the "Photos"
+    // album through the first regular album, others through their "Folders"), or -1.
+    int albumIndexOfSelectedImage(const QString &key, const PropertyList &album) const;
+
+private:
+    template<typename Make>
+    Records collect(const std::vector<int> &selected, Make make) const;
+
+    const PhotoLibrarySource *m_source;
+    QList<Entry> m_entries;
+};
+
+} // namespace lw

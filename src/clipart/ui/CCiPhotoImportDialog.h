@@ -1,0 +1,149 @@
+#pragma once
+// CCiPhotoImportDialog: the sheet that picks photos of the iPhoto or Aperture library for a
+// merged picture (their file paths) or a photo-title field (their titles): the album outline
+// on the left, the selected albums' photos on the right (CCiPhotoCatalogForDialog), narrowed by
+// the search text. Choose ends it with 1, Cancel and closing with 0. The library is read on the
+// first showing and again on Update. The selected album is kept in the user defaults and
+// selected again when a dialog of the same library is filled next. Choose is enabled only while
+// at least one photo is selected, so a sheet never delivers photos the user did not pick.
+// `PhotoImportCommands` shows the window's dialog for the pictures' and title fields' commands.
+
+#include "CCiPhotoCatalogForDialog.h"
+#include "PhotoLibraryGrid.h"
+#include "WindowCommandSet.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTreeWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+
+namespace lw {
+
+// The album outline: Select All selects every photo of the dialog's grid instead of every album.
+class CCiPhotoAlbumOutlineView : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    using QTreeWidget::QTreeWidget;
+
+signals:
+    void selectAllPhotos();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+};
+using CCApertureAlbumOutlineView = CCiPhotoAlbumOutlineView;
+
+class CCiPhotoImportDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    using Kind = PhotoLibrarySource::Kind;
+
+    // `source` null: the shared reader of the kind.
+    explicit CCiPhotoImportDialog(Kind kind, QWidget *parent = nullptr,
+                                  std::unique_ptr<PhotoLibrarySource> source = {});
+    ~CCiPhotoImportDialog() override;
+
+    Kind kind() const { return m_kind; }
+    int tag() const { return m_kind == Kind::IPhoto ? 5 : 6; }
+    QString importSourceID() const;
+    QString labelSelectTextValue() const;
+
+    // Before showing: reads the library the first time, otherwise refills the outline.
+    void prepareForShowing();
+    void updateSource(); // Update: reads the library again
+    bool isImported() const { return _bImported; }
+    bool isLaunched() const { return _wasLaunched; }
+
+    void setFilter(const QString &filter);
+    QString getFilterString() const { return _filterString; }
+    void selectAllPhotos();
+
+    // The chosen photos (the selected cells; nothing when none is selected).
+    PhotoLibraryGrid::Records getData() const;
+    PhotoLibraryGrid::Records getImagesDictionary() const;
+    QStringList selectedImageKeys() const;
+
+    void btnImport(); // Choose
+    void btnOK();     // Cancel
+    void saveDialogPosition();
+
+    CCiPhotoAlbumOutlineView *albumOutlineView() const { return _albumOutlineView; }
+    CCiPhotoCatalogForDialog *pictCatalog() const { return _pictCatalog; }
+    QLineEdit *searchTextField() const { return _searchTextField; }
+    QPushButton *importButton() const { return _btnImport; }
+    QPushButton *cancelButton() const { return _btnCancel; }
+    QPushButton *updateButton() const { return _btnUpdate; }
+    const PhotoLibrarySource &source() const { return *m_source; }
+
+    // The outline item of an album-list position (null when not shown).
+    QTreeWidgetItem *itemForAlbumIndex(int index) const;
+    // Visible row of an item, counted like the outline's rows (-1 when hidden).
+    int rowForItem(const QTreeWidgetItem *item) const;
+
+    // The process-wide first-fill flags, for tests.
+    static void resetFirstStartForTesting();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void loadData();
+    void fillAlbumOutlineView();
+    void addAlbumItems(QTreeWidgetItem *parent, const QList<PropertyList> &albums);
+    void updateFilteredAll();
+    void updateControls();
+    void outlineSelectionDidChange();
+    void itemCollapsed(QTreeWidgetItem *item);
+    QTreeWidgetItem *itemAtRow(int row) const;
+    void restoreDialogPosition();
+    QString positionKey() const;
+    bool &firstStartFlag() const;
+
+    Kind m_kind;
+    std::unique_ptr<PhotoLibrarySource> m_source;
+    QString _filterString;
+    bool _bImported = false;
+    bool _bLaunched = false;
+    bool _wasLaunched = false;
+    bool _isUpdating = false;
+    bool _isUpdatingTreeView = false;
+
+    QSplitter *_splitView = nullptr;
+    CCiPhotoAlbumOutlineView *_albumOutlineView = nullptr;
+    CCiPhotoCatalogForDialog *_pictCatalog = nullptr;
+    QLineEdit *_searchTextField = nullptr;
+    QLabel *_labelSelect = nullptr;
+    QPushButton *_btnImport = nullptr;
+    QPushButton *_btnCancel = nullptr;
+    QPushButton *_btnUpdate = nullptr;
+};
+
+using CCApertureImportDialog = CCiPhotoImportDialog;
+
+class PhotoImportCommands : public WindowCommandSet
+{
+public:
+    using WindowCommandSet::WindowCommandSet;
+
+    bool respondsToAction(const QString &selector) const override;
+    bool validateAction(const QString &selector, QAction *action) override;
+    void performAction(const QString &selector, QAction *action) override;
+
+    // The window's dialog of this library, made on first use; the window owns it.
+    CCiPhotoImportDialog &importDialog(CCiPhotoImportDialog::Kind kind);
+
+private:
+    QPointer<CCiPhotoImportDialog> m_iPhoto;
+    QPointer<CCiPhotoImportDialog> m_aperture;
+};
+
+} // namespace lw

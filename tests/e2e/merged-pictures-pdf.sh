@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# A merged picture filled from a photo library as a user does it: "iPhotoLibraryPath" points at
+# a small iPhoto library of three photos in three colours in the private home; open a copy of
+# the postcard whose picture is set to merge images, click the picture, open the properties
+# panel on its Image sheet, switch the merge source to iPhoto (the import sheet opens), press
+# Ctrl+A in the album list (all photos of "Photos"), Choose, save. The command-line print then
+# prints three cards (three contacts) to PDF; pdfimages must find the three photos, one a card.
+# Usage: merged-pictures-pdf.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
+# Screenshots are kept in OUTPUT_DIR (e2e-photos-*.png).
+set -euo pipefail
+
+app=$1
+source_dir=$2
+out=$3
+. "$source_dir/tests/e2e/e2e-common.sh"
+for tool in pdfimages md5sum; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
+done
+e2e_example postcard
+library="$work/home/Pictures/iPhoto Library"
+
+# The library, the settings, and the postcard's picture merging from Aperture (the sheet opens
+# when the user picks iPhoto).
+python3 - "$library" "$work/home/.config/Labelwright/Defaults.plist" "$saved" <<'SETUP'
+import os, plistlib, struct, sys, zlib
+library, defaults, record = sys.argv[1:4]
+os.makedirs(library, exist_ok=True)
+
+def png(path, width, height, rgb):
+    raw = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+images = {}
+for key, (name, size, rgb) in enumerate([("red", (30, 20), (220, 20, 20)),
+                                         ("green", (40, 20), (20, 200, 20)),
+                                         ("blue", (50, 20), (20, 20, 220))], start=1):
+    path = os.path.join(library, name + ".png")
+    png(path, *size, rgb)
+    images[str(key)] = {"Caption": name, "ImagePath": path, "ThumbPath": path, "MediaType": "Image"}
+plistlib.dump({"Archive Path": library, "Master Image List": images,
+               "List of Albums": [{"AlbumId": 100, "AlbumName": "Library", "Master": True,
+                                   "KeyList": ["1", "2", "3"]}],
+               "List of Rolls": [{"RollName": "Holiday", "KeyList": ["1", "2", "3"]}]},
+              open(os.path.join(library, "AlbumData.xml"), "wb"))
+
+settings = plistlib.load(open(defaults, "rb"))
+settings.update({"iPhotoLibraryPath": library, "FTPropertiesSelectedSheet": "image"})
+plistlib.dump(settings, open(defaults, "wb"))
+
+doc = plistlib.load(open(record, "rb"))
+picture = doc["Document Contents"][0]["Components"][0]
+assert picture["Class ID"] == "Picture"
+picture["Picture Source State"] = "YES"
+picture["Picture Source"] = "3"
+plistlib.dump(doc, open(record, "wb"))
+SETUP
+
+{ e2e_session_head; cat <<SESSION
+
+shot() { import -window root "$out/e2e-photos-\$1.png"; }
+shot 1-opened
+# The picture covers the card: click its sun.
+read sx sy < <(python3 "$probe" color-center "$out/e2e-photos-1-opened.png" 255 202 40 960)
+xdotool mousemove --sync \$sx \$sy click 1
+sleep 1
+xdotool key --clearmodifiers ctrl+shift+i
+panel=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Image\\\$" | head -1)
+sleep 1.5
+xdotool windowfocus --sync \$panel || true
+sleep 0.5
+shot 2-panel
+# Back from the panel's first control to "Merged Image", then on to the merge source pop-up.
+xdotool key --clearmodifiers shift+Tab shift+Tab Tab
+sleep 0.5
+shot 3-source-focused
+xdotool key --clearmodifiers Up
+sheet=\$(timeout 30 xdotool search --sync --onlyvisible --name "^iPhoto\\\$" | head -1)
+sleep 2
+shot 4-sheet
+xdotool windowfocus --sync \$sheet || true
+xdotool key --clearmodifiers ctrl+a
+sleep 1
+shot 5-all-selected
+xdotool key --clearmodifiers Return
+sleep 1.5
+shot 6-chosen
+xdotool windowfocus --sync \$window
+sleep 0.5
+cp "$saved" "$work/before-save"
+xdotool key --clearmodifiers ctrl+s
+saved_after
+sleep 0.5
+kill \$pid
+wait \$pid 2>/dev/null || true
+SESSION
+} > "$work/session.sh"
+
+xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
+    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+
+# The saved picture lists the three photos, in the grid's order.
+python3 - "$saved" "$library" <<'SAVED'
+import os, plistlib, sys
+picture = plistlib.load(open(sys.argv[1], "rb"))["Document Contents"][0]["Components"][0]
+paths = picture.get("DataArray")
+expected = [os.path.join(sys.argv[2], n + ".png") for n in ("red", "green", "blue")]
+assert paths == expected, "the merged picture lists %r" % (paths,)
+assert picture["Picture Source"] in ("1", 1), picture["Picture Source"]
+SAVED
+
+printf 'BEGIN:VCARD\nVERSION:3.0\nN:%s;Ann;;;\nFN:Ann %s\nEND:VCARD\n' One One Two Two Three Three \
+    > "$work/three.vcf"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=offscreen \
+    LABELWRIGHT_RESOURCES="$source_dir/resources" \
+    "$app" print "$doc" --contacts "$work/three.vcf" --pdf "$out/e2e-photos-cards.pdf" 2>"$work/print.log" || {
+    echo "e2e: printing failed"; cat "$work/print.log"; exit 1; }
+pdfimages -list "$out/e2e-photos-cards.pdf" | tee "$work/images.txt"
+mkdir -p "$work/images"
+pdfimages -png "$out/e2e-photos-cards.pdf" "$work/images/img"
+python3 - "$work/images.txt" "$work/images" <<'CHECK'
+import hashlib, os, sys
+rows = [line.split() for line in open(sys.argv[1]).read().splitlines()[2:] if line.strip()]
+sizes = sorted({(int(r[3]), int(r[4])) for r in rows if r[2] == "image"})
+photos = [s for s in sizes if s in {(30, 20), (40, 20), (50, 20)}]
+assert photos == [(30, 20), (40, 20), (50, 20)], "the three photos are not all printed: %s" % sizes
+pages = {}
+for r in rows:
+    if r[2] == "image" and (int(r[3]), int(r[4])) in photos:
+        pages.setdefault(int(r[0]), set()).add((int(r[3]), int(r[4])))
+assert sorted(len(v) for v in pages.values()) == [1, 1, 1], "one photo a card: %s" % pages
+digests = {hashlib.md5(open(os.path.join(sys.argv[2], f), "rb").read()).hexdigest()
+           for f in os.listdir(sys.argv[2])}
+assert len(digests) >= 3, "fewer than three different images"
+CHECK
+echo "e2e: passed; screenshots in $out"
