@@ -541,20 +541,24 @@ std::shared_ptr<AComponent::BlockState> AComponent::blockState() const
     return state;
 }
 
+void AComponent::registerBlockRestore()
+{
+    if (UndoManager *um = undoManager()) {
+        um->registerUndo(this, [guard = QPointer<AComponent>(this), state = blockState()] {
+            if (guard) {
+                guard->restoreBlockState(state);
+            }
+        });
+    }
+}
+
 void AComponent::restoreBlockState(const std::shared_ptr<BlockState> &state)
 {
     CFTAAddressPanel *block = addressBlock();
     if (!block || !state) {
         return;
     }
-    const std::shared_ptr<BlockState> now = blockState();
-    if (UndoManager *um = undoManager()) {
-        um->registerUndo(this, [guard = QPointer<AComponent>(this), now] {
-            if (guard) {
-                guard->restoreBlockState(now);
-            }
-        });
-    }
+    registerBlockRestore();
     redraw(true);
     if (state->format) {
         block->setFormat(state->format.get(), 0);
@@ -616,14 +620,7 @@ void AComponent::setBarcode(bool shown, int location)
     }
 
     // Undo gives the block back its format, barcode visibility and location.
-    const std::shared_ptr<BlockState> old = blockState();
-    if (UndoManager *um = undoManager()) {
-        um->registerUndo(this, [guard = QPointer<AComponent>(this), old] {
-            if (guard) {
-                guard->restoreBlockState(old);
-            }
-        });
-    }
+    registerBlockRestore();
     if (location != kDetached) {
         block->setFormat(newFormat.get(), 0);
         block->setBarcodeVisible(shown);
@@ -645,14 +642,7 @@ void AComponent::applyAddressFormat(const CAddressFormat *format, int flags,
     if (!block || !format) {
         return;
     }
-    const std::shared_ptr<BlockState> old = blockState();
-    if (UndoManager *um = undoManager()) {
-        um->registerUndo(this, [guard = QPointer<AComponent>(this), old] {
-            if (guard) {
-                guard->restoreBlockState(old);
-            }
-        });
-    }
+    registerBlockRestore();
     redraw(true);
     if (countrySetting) {
         block->setCountryCode(CDDString(*countrySetting));

@@ -99,6 +99,8 @@ private:
     // Gives the block the state, registering the state it had as the inverse (so undo and
     // redo go back and forth).
     void restoreBlockState(const std::shared_ptr<BlockState> &state);
+    // One undo step that puts the block back as it is now.
+    void registerBlockRestore();
     void refillFromCurrentPerson(const std::vector<CFTComponent *> &objects, bool toFrom);
     void detachBarcode(std::unique_ptr<CAddressFormat> format);
     bool runAppPattern(const QString &key, const QVariant &newValue,
