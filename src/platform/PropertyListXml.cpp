@@ -22,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <string_view>
 
@@ -453,6 +454,9 @@ private:
     const char *m_end;
     // Texts read so far, by their bytes in the document (which outlives the scanner's use).
     QHash<QByteArrayView, QString> m_interned;
+    // Entries of the containers being read, one list per nesting level (a deque keeps them in
+    // place as deeper levels are added).
+    std::deque<std::vector<std::pair<QString, PropertyList>>> m_scratch;
 
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
     // Text bytes taken as they are: printable ASCII and the blanks but "<" and "&".
@@ -694,6 +698,43 @@ private:
         }
     }
 
+    // A <data> text of base64 characters and blanks only, up to its end tag, decoded straight
+    // from the document's bytes. False (nothing read) for anything else, which the text reader
+    // then takes.
+    bool readPlainData(PropertyList &out)
+    {
+        static constexpr std::string_view endTag = "</data>";
+        const char *p = m_p;
+        qsizetype digits = 0;
+        for (; p < m_end; ++p) {
+            const char c = *p;
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                c == '+' || c == '/' || c == '=') {
+                ++digits;
+            } else if (!isBlank(c)) {
+                break;
+            }
+        }
+        if (size_t(m_end - p) < endTag.size() || std::memcmp(p, endTag.data(), endTag.size()) != 0) {
+            return false;
+        }
+        QByteArray base64(digits, Qt::Uninitialized);
+        char *to = base64.data();
+        for (const char *q = m_p; q < p; ++q) {
+            if (!isBlank(*q)) {
+                *to++ = *q;
+            }
+        }
+        auto decoded = QByteArray::fromBase64Encoding(
+            base64, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) {
+            return false;
+        }
+        out = PropertyList::data(decoded.decoded);
+        m_p = p + endTag.size();
+        return true;
+    }
+
     // The end tag "</name>" after blanks and comments.
     bool readEndTag(std::string_view name)
     {
@@ -719,12 +760,23 @@ private:
             if (empty) {
                 return true;
             }
+            // The entries gather in this level's scratch list, reused from container to
+            // container, and go into the value at once: its lists are allocated once at their
+            // size instead of growing entry by entry.
+            while (m_scratch.size() <= size_t(depth)) {
+                m_scratch.emplace_back();
+            }
+            std::vector<std::pair<QString, PropertyList>> &entries = m_scratch[depth];
+            entries.clear();
             for (;;) {
                 if (!skipSpacing()) {
                     return false;
                 }
                 if (startsWith("</")) {
-                    return readEndTag(name);
+                    if (!readEndTag(name)) {
+                        return false;
+                    }
+                    break;
                 }
                 QString key;
                 if (dict) {
@@ -740,12 +792,25 @@ private:
                 if (!readValue(value, depth + 1)) {
                     return false;
                 }
-                if (dict) {
-                    out.insert(key, value);
-                } else {
-                    out.append(value);
+                entries.emplace_back(std::move(key), std::move(value));
+            }
+            PropertyListData &node = PropertyListData::edit(out);
+            node.values.reserve(qsizetype(entries.size()));
+            if (dict) {
+                node.keys.reserve(qsizetype(entries.size()));
+                for (auto &[key, value] : entries) {
+                    out.insert(key, value); // a repeated key keeps its place, takes the value
+                }
+            } else {
+                for (auto &entry : entries) {
+                    node.values.append(std::move(entry.second));
                 }
             }
+            entries.clear();
+            return true;
+        }
+        if (name == "data" && !empty && readPlainData(out)) {
+            return true;
         }
         if (name == "true" || name == "false") {
             if (!empty) {
