@@ -110,8 +110,11 @@ PropertyList PropertyList::dictionary()
 
 PropertyList PropertyList::uid(qint64 v)
 {
+    // Keyed archives hold many references: they share one key list.
+    static const QStringList uidKeys{UidKey};
     PropertyList p = dictionary();
-    p.insert(UidKey, integer(v));
+    p.d->keys = uidKeys;
+    p.d->values = QList<PropertyList>{integer(v)};
     return p;
 }
 

@@ -14,7 +14,9 @@
 #include "PropertyListData.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -563,11 +565,20 @@ private:
         }
         const quint64 valueRefs = dict ? pos + count * quint64(refSize) : pos;
         out = dict ? PropertyList::dictionary() : PropertyList::array();
+        // Room for the entries at once; a hostile count gets no more than a modest start.
+        const qsizetype room = qsizetype(std::min<quint64>(count, 1024));
+        PropertyListData::edit(out).values.reserve(room);
+        if (dict) {
+            PropertyListData::edit(out).keys.reserve(room);
+        }
         int height = 0;
         quint64 total = 1;
         // A key object used twice in one dictionary is found by its index, not by comparing
-        // (possibly long) strings once per entry.
-        QHash<quint64, qsizetype> slotOfKeyObject;
+        // (possibly long) strings once per entry; small dictionaries (nearly all) search a list
+        // on the stack.
+        QVarLengthArray<std::pair<quint64, qsizetype>, 32> slotOfKeyObject;
+        QHash<quint64, qsizetype> slotOfKeyObjectHashed;
+        const bool hashed = count > 32;
         for (quint64 i = 0; i < count; ++i) {
             PropertyList key;
             const quint64 keyIndex = dict ? readUnsigned(pos + i * quint64(refSize), refSize) : 0;
@@ -594,14 +605,29 @@ private:
                 out.append(value);
                 continue;
             }
-            const auto slot = slotOfKeyObject.constFind(keyIndex);
-            if (slot != slotOfKeyObject.cend()) {
-                PropertyListData::edit(out).values[slot.value()] = value;
+            qsizetype slot = -1;
+            if (hashed) {
+                slot = slotOfKeyObjectHashed.value(keyIndex, -1);
+            } else {
+                for (const auto &[object, at] : slotOfKeyObject) {
+                    if (object == keyIndex) {
+                        slot = at;
+                        break;
+                    }
+                }
+            }
+            if (slot >= 0) {
+                PropertyListData::edit(out).values[slot] = value;
                 continue;
             }
             const QString name = key.toString();
             out.insert(name, value);
-            slotOfKeyObject.insert(keyIndex, PropertyListData::of(out).indexOf(name));
+            slot = PropertyListData::of(out).indexOf(name);
+            if (hashed) {
+                slotOfKeyObjectHashed.insert(keyIndex, slot);
+            } else {
+                slotOfKeyObject.append({keyIndex, slot});
+            }
         }
         heights[index] = quint16(height + 1);
         unfolded[index] = total;
