@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1179,21 +1180,12 @@ std::optional<QVariant> decodeValue(const QByteArray &data, QString *error)
     return decodeRoot(data, error);
 }
 
-QByteArray encodeFont(const QFont &font)
-{
-    return encodeValue(QVariant(font));
-}
-
-std::optional<QFont> decodeFont(const QByteArray &data, QString *error)
-{
-    return decodeAs<QFont>(data, error, QStringLiteral("a font"));
-}
-
 namespace {
 
-// A document stores a few colours many times over (every object's fill, stroke, shadow): the
-// last ones encoded and decoded are kept per thread, by what their archive is made of.
-constexpr int kRememberedColors = 8;
+// A document stores a few fonts and colours many times over (every object's fill, stroke,
+// barcode font): the last ones encoded and decoded are kept per thread, by what their archive
+// is made of.
+constexpr int kRemembered = 8;
 
 // What a colour's archive depends on: CMYK components, or the RGB ones.
 std::array<float, 6> colorArchiveKey(const QColor &color)
@@ -1223,11 +1215,11 @@ public:
     }
     void remember(const Key &key, const Value &value)
     {
-        if (m_entries.size() < kRememberedColors) {
+        if (m_entries.size() < kRemembered) {
             m_entries.push_back({key, value});
         } else {
             m_entries[m_next] = {key, value};
-            m_next = (m_next + 1) % kRememberedColors;
+            m_next = (m_next + 1) % kRemembered;
         }
     }
 
@@ -1237,6 +1229,34 @@ private:
 };
 
 } // namespace
+
+QByteArray encodeFont(const QFont &font)
+{
+    // What the archive is made of: the PostScript name (family, weight, italic) and the size.
+    thread_local RecentValues<std::tuple<QString, int, bool, double>, QByteArray> encoded;
+    const std::tuple<QString, int, bool, double> key{font.family(), font.weight(), font.italic(),
+                                                     font.pointSizeF()};
+    if (const QByteArray *known = encoded.find(key)) {
+        return *known;
+    }
+    const QByteArray data = encodeValue(QVariant(font));
+    encoded.remember(key, data);
+    return data;
+}
+
+std::optional<QFont> decodeFont(const QByteArray &data, QString *error)
+{
+    thread_local RecentValues<QByteArray, QFont> decoded;
+    if (const QFont *known = decoded.find(data)) {
+        return *known;
+    }
+    std::optional<QFont> font = decodeAs<QFont>(data, error, QStringLiteral("a font"));
+    if (font) {
+        decoded.remember(data, *font);
+    }
+    return font;
+}
+
 
 QByteArray encodeColor(const QColor &color)
 {

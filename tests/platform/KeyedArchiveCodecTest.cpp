@@ -102,6 +102,20 @@ TEST(KeyedArchiveCodecTest, FontsRoundTrip)
                             << back->toString().toStdString();
         EXPECT_EQ(codec::encodeFont(*back), data);
     }
+    // Remembered fonts: every font of the list again, twice over (more than are kept), in turn.
+    for (int round = 0; round < 2; ++round) {
+        for (const QFont &f : fonts) {
+            for (const QFont &g : {f, font(f.family(), f.pointSizeF() + 0.5, f.weight())}) {
+                const QByteArray data = codec::encodeFont(g);
+                const std::optional<QFont> back = codec::decodeFont(data);
+                ASSERT_TRUE(back);
+                EXPECT_EQ(back->family(), g.family());
+                EXPECT_EQ(back->pointSizeF(), g.pointSizeF());
+                EXPECT_EQ(back->weight(), g.weight());
+                EXPECT_EQ(back->italic(), g.italic());
+            }
+        }
+    }
 }
 
 TEST(KeyedArchiveCodecTest, ColoursRoundTrip)
