@@ -149,6 +149,12 @@ public:
         const int refSize = unsignedSize(count - 1);
 
         QByteArray out("bplist00");
+        qsizetype room = 8 + 32 + qsizetype(count) * 8;
+        for (const Object &object : objects) {
+            room += object.container ? 10 + qsizetype(object.refs.size()) * refSize
+                                     : object.bytes.size();
+        }
+        out.reserve(room);
         std::vector<quint64> offsets;
         offsets.reserve(count);
         for (const Object &object : objects) {
@@ -187,7 +193,19 @@ private:
 
     std::vector<Object> objects;
     QHash<QByteArray, quint64> scalarIds;
+    QHash<QString, quint64> stringIds; // strings and keys repeat: found before being encoded
     QHash<const PropertyListData *, quint64> containerIds;
+
+    quint64 addString(const QString &s)
+    {
+        const auto found = stringIds.constFind(s);
+        if (found != stringIds.cend()) {
+            return found.value();
+        }
+        const quint64 id = addScalar(encodeString(s));
+        stringIds.insert(s, id);
+        return id;
+    }
 
     quint64 addScalar(QByteArray bytes)
     {
@@ -211,6 +229,9 @@ private:
             appendBigEndian(bytes, v, size);
             return addScalar(std::move(bytes));
         }
+        if (node.type == Type::String) {
+            return addString(node.string);
+        }
         if (node.type != Type::Array && node.type != Type::Dictionary) {
             return addScalar(encodeScalar(node));
         }
@@ -225,7 +246,7 @@ private:
         refs.reserve(node.type == Type::Dictionary ? node.values.size() * 2 : node.values.size());
         if (node.type == Type::Dictionary) {
             for (const QString &key : node.keys) {
-                refs.push_back(addScalar(encodeString(key)));
+                refs.push_back(addString(key));
             }
         }
         for (const PropertyList &child : node.values) {
