@@ -5,6 +5,7 @@
 // the package's size.
 //   bench_document --write-document OUT.lwdoc   writes the big document
 //   bench_document --open PACKAGE               opens it and prints the peak memory in bytes
+//   bench_document --save PACKAGE OUT.lwdoc     opens it, saves it as OUT and prints the peak
 
 #include "ApplicationServices.h"
 #include "CADocument.h"
@@ -103,12 +104,14 @@ qint64 residentBytes(const QByteArray &field)
     return 0;
 }
 
-// The peak memory of a fresh process of this program that only opens the package: this one
-// has freed memory lying around from building the document.
-qint64 peakOfFreshOpen(const QString &path)
+// The peak memory of a fresh process of this program that only opens the package (and saves
+// it, when given where): this one has freed memory lying around from building the document.
+qint64 peakOfFreshOpen(const QString &path, const QString &savePath = QString())
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), path});
+    child.start(QCoreApplication::applicationFilePath(),
+                savePath.isEmpty() ? QStringList{QStringLiteral("--open"), path}
+                                   : QStringList{QStringLiteral("--save"), path, savePath});
     if (!child.waitForFinished(300000) || child.exitCode() != 0) {
         return 0;
     }
@@ -188,6 +191,10 @@ void BM_SaveDocument(benchmark::State &state)
         state.counters["growth_per_package"] =
             double(residentBytes("VmHWM") - before) / double(saved.bytes);
     }
+    // The peak of a fresh process that opens and saves.
+    const qint64 peak = peakOfFreshOpen(saved.path, dir.filePath(QStringLiteral("fresh.lwdoc")));
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["peak_per_package"] = saved.bytes > 0 ? double(peak) / double(saved.bytes) : 0.0;
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -238,6 +245,16 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "--open") == 0) {
         lw::CADocument document(lw::documentType(0), lw::CADocument::ForReading{});
         if (!document.readFromPath(QString::fromLocal8Bit(argv[2]))) {
+            return 1;
+        }
+        std::printf("%lld\n", static_cast<long long>(residentBytes("VmHWM")));
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--save") == 0) {
+        lw::CADocument document(lw::documentType(0), lw::CADocument::ForReading{});
+        if (!document.readFromPath(QString::fromLocal8Bit(argv[2])) ||
+            !document.writeToPath(QString::fromLocal8Bit(argv[3]),
+                                  lw::CCDocument::SaveOperation::SaveTo)) {
             return 1;
         }
         std::printf("%lld\n", static_cast<long long>(residentBytes("VmHWM")));

@@ -6,9 +6,12 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace lw::KeyedArchiveCodec {
 
@@ -1177,24 +1180,107 @@ std::optional<QVariant> decodeValue(const QByteArray &data, QString *error)
     return decodeRoot(data, error);
 }
 
+namespace {
+
+// A document stores a few fonts and colours many times over (every object's fill, stroke,
+// barcode font): the last ones encoded and decoded are kept per thread, by what their archive
+// is made of.
+constexpr int kRemembered = 8;
+
+// What a colour's archive depends on: CMYK components, or the RGB ones.
+std::array<float, 6> colorArchiveKey(const QColor &color)
+{
+    if (!color.isValid()) {
+        return {-1.0f, 0, 0, 0, 0, 0};
+    }
+    if (color.spec() == QColor::Cmyk) {
+        return {1.0f, color.cyanF(), color.magentaF(), color.yellowF(), color.blackF(),
+                color.alphaF()};
+    }
+    const QColor rgb = color.toRgb();
+    return {0.0f, rgb.redF(), rgb.greenF(), rgb.blueF(), 0.0f, rgb.alphaF()};
+}
+
+template <typename Key, typename Value> class RecentValues
+{
+public:
+    const Value *find(const Key &key) const
+    {
+        for (const auto &[known, value] : m_entries) {
+            if (known == key) {
+                return &value;
+            }
+        }
+        return nullptr;
+    }
+    void remember(const Key &key, const Value &value)
+    {
+        if (m_entries.size() < kRemembered) {
+            m_entries.push_back({key, value});
+        } else {
+            m_entries[m_next] = {key, value};
+            m_next = (m_next + 1) % kRemembered;
+        }
+    }
+
+private:
+    std::vector<std::pair<Key, Value>> m_entries;
+    int m_next = 0;
+};
+
+} // namespace
+
 QByteArray encodeFont(const QFont &font)
 {
-    return encodeValue(QVariant(font));
+    // What the archive is made of: the PostScript name (family, weight, italic) and the size.
+    thread_local RecentValues<std::tuple<QString, int, bool, double>, QByteArray> encoded;
+    const std::tuple<QString, int, bool, double> key{font.family(), font.weight(), font.italic(),
+                                                     font.pointSizeF()};
+    if (const QByteArray *known = encoded.find(key)) {
+        return *known;
+    }
+    const QByteArray data = encodeValue(QVariant(font));
+    encoded.remember(key, data);
+    return data;
 }
 
 std::optional<QFont> decodeFont(const QByteArray &data, QString *error)
 {
-    return decodeAs<QFont>(data, error, QStringLiteral("a font"));
+    thread_local RecentValues<QByteArray, QFont> decoded;
+    if (const QFont *known = decoded.find(data)) {
+        return *known;
+    }
+    std::optional<QFont> font = decodeAs<QFont>(data, error, QStringLiteral("a font"));
+    if (font) {
+        decoded.remember(data, *font);
+    }
+    return font;
 }
+
 
 QByteArray encodeColor(const QColor &color)
 {
-    return encodeValue(QVariant(color));
+    thread_local RecentValues<std::array<float, 6>, QByteArray> encoded;
+    const std::array<float, 6> key = colorArchiveKey(color);
+    if (const QByteArray *known = encoded.find(key)) {
+        return *known;
+    }
+    const QByteArray data = encodeValue(QVariant(color));
+    encoded.remember(key, data);
+    return data;
 }
 
 std::optional<QColor> decodeColor(const QByteArray &data, QString *error)
 {
-    return decodeAs<QColor>(data, error, QStringLiteral("a colour"), true);
+    thread_local RecentValues<QByteArray, QColor> decoded;
+    if (const QColor *known = decoded.find(data)) {
+        return *known;
+    }
+    std::optional<QColor> color = decodeAs<QColor>(data, error, QStringLiteral("a colour"), true);
+    if (color) {
+        decoded.remember(data, *color);
+    }
+    return color;
 }
 
 QByteArray encodeParagraphStyle(const ParagraphStyle &style)

@@ -14,6 +14,8 @@
 
 namespace lw {
 
+static_assert(sizeof(PropertyListData) <= 120, "a node should stay in the smallest size classes");
+
 namespace {
 
 const QString UidKey = QStringLiteral("CF$UID");
@@ -78,7 +80,8 @@ PropertyList PropertyList::date(const QDateTime &v)
 {
     PropertyList p;
     p.d->type = Type::Date;
-    p.d->date = v.isValid() ? v.toUTC() : QDateTime();
+    p.d->dateValid = v.isValid();
+    p.d->dateMs = v.isValid() ? v.toMSecsSinceEpoch() : 0;
     return p;
 }
 
@@ -107,8 +110,11 @@ PropertyList PropertyList::dictionary()
 
 PropertyList PropertyList::uid(qint64 v)
 {
+    // Keyed archives hold many references: they share one key list.
+    static const QStringList uidKeys{UidKey};
     PropertyList p = dictionary();
-    p.insert(UidKey, integer(v));
+    p.d->keys = uidKeys;
+    p.d->values = QList<PropertyList>{integer(v)};
     return p;
 }
 
@@ -200,7 +206,10 @@ bool PropertyList::toBool() const
 
 QDateTime PropertyList::toDate() const
 {
-    return d->type == Type::Date ? d->date : QDateTime();
+    if (d->type != Type::Date || !d->dateValid) {
+        return QDateTime();
+    }
+    return QDateTime::fromMSecsSinceEpoch(d->dateMs, Qt::UTC);
 }
 
 QByteArray PropertyList::toData() const
@@ -313,7 +322,8 @@ bool PropertyList::operator==(const PropertyList &other) const
     case Type::Boolean:
         return d->boolean == other.d->boolean;
     case Type::Date:
-        return d->date == other.d->date;
+        return d->dateValid == other.d->dateValid &&
+               (!d->dateValid || d->dateMs == other.d->dateMs);
     case Type::Data:
         return d->bytes == other.d->bytes;
     case Type::Array:
@@ -351,7 +361,7 @@ QVariant PropertyList::toVariant() const
     case Type::Boolean:
         return d->boolean;
     case Type::Date:
-        return d->date;
+        return toDate();
     case Type::Data:
         return d->bytes;
     case Type::Array: {

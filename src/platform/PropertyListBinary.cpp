@@ -14,7 +14,9 @@
 #include "PropertyListData.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -147,6 +149,12 @@ public:
         const int refSize = unsignedSize(count - 1);
 
         QByteArray out("bplist00");
+        qsizetype room = 8 + 32 + qsizetype(count) * 8;
+        for (const Object &object : objects) {
+            room += object.container ? 10 + qsizetype(object.refs.size()) * refSize
+                                     : object.bytes.size();
+        }
+        out.reserve(room);
         std::vector<quint64> offsets;
         offsets.reserve(count);
         for (const Object &object : objects) {
@@ -185,7 +193,19 @@ private:
 
     std::vector<Object> objects;
     QHash<QByteArray, quint64> scalarIds;
+    QHash<QString, quint64> stringIds; // strings and keys repeat: found before being encoded
     QHash<const PropertyListData *, quint64> containerIds;
+
+    quint64 addString(const QString &s)
+    {
+        const auto found = stringIds.constFind(s);
+        if (found != stringIds.cend()) {
+            return found.value();
+        }
+        const quint64 id = addScalar(encodeString(s));
+        stringIds.insert(s, id);
+        return id;
+    }
 
     quint64 addScalar(QByteArray bytes)
     {
@@ -209,6 +229,9 @@ private:
             appendBigEndian(bytes, v, size);
             return addScalar(std::move(bytes));
         }
+        if (node.type == Type::String) {
+            return addString(node.string);
+        }
         if (node.type != Type::Array && node.type != Type::Dictionary) {
             return addScalar(encodeScalar(node));
         }
@@ -223,7 +246,7 @@ private:
         refs.reserve(node.type == Type::Dictionary ? node.values.size() * 2 : node.values.size());
         if (node.type == Type::Dictionary) {
             for (const QString &key : node.keys) {
-                refs.push_back(addScalar(encodeString(key)));
+                refs.push_back(addString(key));
             }
         }
         for (const PropertyList &child : node.values) {
@@ -563,11 +586,20 @@ private:
         }
         const quint64 valueRefs = dict ? pos + count * quint64(refSize) : pos;
         out = dict ? PropertyList::dictionary() : PropertyList::array();
+        // Room for the entries at once; a hostile count gets no more than a modest start.
+        const qsizetype room = qsizetype(std::min<quint64>(count, 1024));
+        PropertyListData::edit(out).values.reserve(room);
+        if (dict) {
+            PropertyListData::edit(out).keys.reserve(room);
+        }
         int height = 0;
         quint64 total = 1;
         // A key object used twice in one dictionary is found by its index, not by comparing
-        // (possibly long) strings once per entry.
-        QHash<quint64, qsizetype> slotOfKeyObject;
+        // (possibly long) strings once per entry; small dictionaries (nearly all) search a list
+        // on the stack.
+        QVarLengthArray<std::pair<quint64, qsizetype>, 32> slotOfKeyObject;
+        QHash<quint64, qsizetype> slotOfKeyObjectHashed;
+        const bool hashed = count > 32;
         for (quint64 i = 0; i < count; ++i) {
             PropertyList key;
             const quint64 keyIndex = dict ? readUnsigned(pos + i * quint64(refSize), refSize) : 0;
@@ -594,14 +626,29 @@ private:
                 out.append(value);
                 continue;
             }
-            const auto slot = slotOfKeyObject.constFind(keyIndex);
-            if (slot != slotOfKeyObject.cend()) {
-                PropertyListData::edit(out).values[slot.value()] = value;
+            qsizetype slot = -1;
+            if (hashed) {
+                slot = slotOfKeyObjectHashed.value(keyIndex, -1);
+            } else {
+                for (const auto &[object, at] : slotOfKeyObject) {
+                    if (object == keyIndex) {
+                        slot = at;
+                        break;
+                    }
+                }
+            }
+            if (slot >= 0) {
+                PropertyListData::edit(out).values[slot] = value;
                 continue;
             }
             const QString name = key.toString();
             out.insert(name, value);
-            slotOfKeyObject.insert(keyIndex, PropertyListData::of(out).indexOf(name));
+            slot = PropertyListData::of(out).indexOf(name);
+            if (hashed) {
+                slotOfKeyObjectHashed.insert(keyIndex, slot);
+            } else {
+                slotOfKeyObject.append({keyIndex, slot});
+            }
         }
         heights[index] = quint16(height + 1);
         unfolded[index] = total;

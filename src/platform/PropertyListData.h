@@ -14,21 +14,25 @@ namespace lw {
 class PropertyListData : public QSharedData
 {
 public:
-    PropertyList::Type type = PropertyList::Type::Null;
-    qint64 integer = 0;
+    // Small enough for the allocator's quickest size class: a document holds about a million.
+    PropertyList::Type type : 8 = PropertyList::Type::Null;
     bool isUnsigned = false; // `integer` holds the bits of a quint64 above qint64's range
-    double real = 0.0;
     bool boolean = false;
+    bool dateValid = false;
+    union {
+        qint64 integer = 0;
+        double real;
+        qint64 dateMs; // UTC milliseconds since 1970, when `dateValid`
+    };
     QString string;
-    QDateTime date; // UTC
     QByteArray bytes;
     QList<PropertyList> values; // array items, or dictionary values parallel to `keys`
     QStringList keys;           // dictionary keys in stored order
-    // Key -> position, kept only once a dictionary has more than a few keys: small dictionaries
-    // (most of them) search `keys` directly.
+    // Key -> position, kept only for large dictionaries: the records of design objects (up to
+    // a few dozen keys) search `keys` directly, which costs less than a hash of each.
     QHash<QString, qsizetype> index;
 
-    static constexpr qsizetype IndexThreshold = 12;
+    static constexpr qsizetype IndexThreshold = 64;
 
     // Containers nest at most this deep in what the readers accept (the top value is at depth
     // 0); a keyed-archive reference counts as a container, since XML writes it as one.
@@ -49,10 +53,10 @@ public:
     // reference date.
     qint64 storedDateMs() const
     {
-        if (!date.isValid()) {
+        if (!dateValid) {
             return ReferenceDateMs;
         }
-        return std::clamp(date.toMSecsSinceEpoch(), MinDateMs, MaxDateMs);
+        return std::clamp(dateMs, MinDateMs, MaxDateMs);
     }
 
     qsizetype indexOf(const QString &key) const

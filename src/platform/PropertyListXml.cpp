@@ -19,8 +19,10 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <string_view>
 
@@ -72,8 +74,25 @@ QString xmlSafe(const QString &s, bool *changed = nullptr)
     return replaced ? out : s;
 }
 
+// Printable ASCII but the three escaped characters, tab and newline: copied byte for byte.
+bool isPlainAscii(char16_t c)
+{
+    return (c >= 0x20 && c < 0x7f && c != u'&' && c != u'<' && c != u'>') || c == u'\t' ||
+           c == u'\n';
+}
+
 void appendEscaped(QByteArray &out, const QString &s)
 {
+    // Most texts (keys, numbers, names) need neither escaping nor conversion.
+    if (std::all_of(s.cbegin(), s.cend(), [](QChar c) { return isPlainAscii(c.unicode()); })) {
+        const qsizetype at = out.size();
+        out.resize(at + s.size());
+        char *to = out.data() + at;
+        for (const QChar c : s) {
+            *to++ = char(c.unicode());
+        }
+        return;
+    }
     const QByteArray utf8 = xmlSafe(s).toUtf8();
     for (const char c : utf8) {
         switch (c) {
@@ -131,66 +150,90 @@ bool hasContent(const PropertyListData &container)
                        [](const PropertyList &v) { return !v.isNull(); });
 }
 
+void appendIndent(QByteArray &out, int depth)
+{
+    out.append(depth, '\t');
+}
+
 // Null values have no XML form: they are left out of their container, and a Null top value
-// gives an empty <plist>, which reads back as Null.
+// gives an empty <plist>, which reads back as Null. Appends straight into `out`: a document
+// writes about a million elements.
 void writeXml(QByteArray &out, const PropertyListData &node, int depth)
 {
     using Type = PropertyList::Type;
-    const QByteArray indent(depth, '\t');
     switch (node.type) {
     case Type::Null:
         return;
     case Type::String:
-        out += indent + "<string>";
+        appendIndent(out, depth);
+        out.append("<string>");
         appendEscaped(out, node.string);
-        out += "</string>\n";
+        out.append("</string>\n");
         return;
-    case Type::Integer:
-        out += indent + "<integer>" +
-               (node.isUnsigned ? QByteArray::number(node.unsignedValue())
-                                : QByteArray::number(node.integer)) +
-               "</integer>\n";
+    case Type::Integer: {
+        appendIndent(out, depth);
+        out.append("<integer>");
+        char digits[24];
+        const auto end = node.isUnsigned
+                             ? std::to_chars(digits, digits + sizeof digits, node.unsignedValue())
+                             : std::to_chars(digits, digits + sizeof digits, node.integer);
+        out.append(digits, end.ptr - digits);
+        out.append("</integer>\n");
         return;
+    }
     case Type::Real:
-        out += indent + "<real>" + realText(node.real) + "</real>\n";
+        appendIndent(out, depth);
+        out.append("<real>");
+        out.append(realText(node.real));
+        out.append("</real>\n");
         return;
     case Type::Boolean:
-        out += indent + (node.boolean ? "<true/>\n" : "<false/>\n");
+        appendIndent(out, depth);
+        out.append(node.boolean ? "<true/>\n" : "<false/>\n");
         return;
     case Type::Date:
-        out += indent + "<date>" + dateText(node.storedDateMs()) + "</date>\n";
+        appendIndent(out, depth);
+        out.append("<date>");
+        out.append(dateText(node.storedDateMs()));
+        out.append("</date>\n");
         return;
     case Type::Data: {
-        out += indent + "<data>\n";
+        appendIndent(out, depth);
+        out.append("<data>\n");
         // Line length as the common writers choose it: 76 columns less the indentation
         // (a tab counted as eight), at least 16.
         const int lineChars = std::max(16, 76 - 8 * depth) / 4 * 4;
-        const qsizetype chunk = lineChars / 4 * 3;
-        for (qsizetype i = 0; i < node.bytes.size(); i += chunk) {
-            out += indent + node.bytes.mid(i, chunk).toBase64() + '\n';
+        const QByteArray base64 = node.bytes.toBase64();
+        for (qsizetype i = 0; i < base64.size(); i += lineChars) {
+            appendIndent(out, depth);
+            out.append(base64.constData() + i, std::min<qsizetype>(lineChars, base64.size() - i));
+            out.append('\n');
         }
-        out += indent + "</data>\n";
+        appendIndent(out, depth);
+        out.append("</data>\n");
         return;
     }
     case Type::Array: {
+        appendIndent(out, depth);
         if (!hasContent(node)) {
-            out += indent + "<array/>\n";
+            out.append("<array/>\n");
             return;
         }
-        out += indent + "<array>\n";
+        out.append("<array>\n");
         for (const PropertyList &item : node.values) {
             writeXml(out, PropertyListData::of(item), depth + 1);
         }
-        out += indent + "</array>\n";
+        appendIndent(out, depth);
+        out.append("</array>\n");
         return;
     }
     case Type::Dictionary: {
+        appendIndent(out, depth);
         if (!hasContent(node)) {
-            out += indent + "<dict/>\n";
+            out.append("<dict/>\n");
             return;
         }
-        out += indent + "<dict>\n";
-        const QByteArray inner(depth + 1, '\t');
+        out.append("<dict>\n");
         QSet<QString> written; // only filled once a key had to be altered
         bool altered = false;
         for (qsizetype i = 0; i < node.keys.size(); ++i) {
@@ -216,12 +259,14 @@ void writeXml(QByteArray &out, const PropertyListData &node, int depth)
                 }
                 written.insert(key);
             }
-            out += inner + "<key>";
+            appendIndent(out, depth + 1);
+            out.append("<key>");
             appendEscaped(out, key);
-            out += "</key>\n";
+            out.append("</key>\n");
             writeXml(out, value, depth + 1);
         }
-        out += indent + "</dict>\n";
+        appendIndent(out, depth);
+        out.append("</dict>\n");
         return;
     }
     }
@@ -409,6 +454,9 @@ private:
     const char *m_end;
     // Texts read so far, by their bytes in the document (which outlives the scanner's use).
     QHash<QByteArrayView, QString> m_interned;
+    // Entries of the containers being read, one list per nesting level (a deque keeps them in
+    // place as deeper levels are added).
+    std::deque<std::vector<std::pair<QString, PropertyList>>> m_scratch;
 
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
     // Text bytes taken as they are: printable ASCII and the blanks but "<" and "&".
@@ -650,6 +698,43 @@ private:
         }
     }
 
+    // A <data> text of base64 characters and blanks only, up to its end tag, decoded straight
+    // from the document's bytes. False (nothing read) for anything else, which the text reader
+    // then takes.
+    bool readPlainData(PropertyList &out)
+    {
+        static constexpr std::string_view endTag = "</data>";
+        const char *p = m_p;
+        qsizetype digits = 0;
+        for (; p < m_end; ++p) {
+            const char c = *p;
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                c == '+' || c == '/' || c == '=') {
+                ++digits;
+            } else if (!isBlank(c)) {
+                break;
+            }
+        }
+        if (size_t(m_end - p) < endTag.size() || std::memcmp(p, endTag.data(), endTag.size()) != 0) {
+            return false;
+        }
+        QByteArray base64(digits, Qt::Uninitialized);
+        char *to = base64.data();
+        for (const char *q = m_p; q < p; ++q) {
+            if (!isBlank(*q)) {
+                *to++ = *q;
+            }
+        }
+        auto decoded = QByteArray::fromBase64Encoding(
+            base64, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) {
+            return false;
+        }
+        out = PropertyList::data(decoded.decoded);
+        m_p = p + endTag.size();
+        return true;
+    }
+
     // The end tag "</name>" after blanks and comments.
     bool readEndTag(std::string_view name)
     {
@@ -675,12 +760,23 @@ private:
             if (empty) {
                 return true;
             }
+            // The entries gather in this level's scratch list, reused from container to
+            // container, and go into the value at once: its lists are allocated once at their
+            // size instead of growing entry by entry.
+            while (m_scratch.size() <= size_t(depth)) {
+                m_scratch.emplace_back();
+            }
+            std::vector<std::pair<QString, PropertyList>> &entries = m_scratch[depth];
+            entries.clear();
             for (;;) {
                 if (!skipSpacing()) {
                     return false;
                 }
                 if (startsWith("</")) {
-                    return readEndTag(name);
+                    if (!readEndTag(name)) {
+                        return false;
+                    }
+                    break;
                 }
                 QString key;
                 if (dict) {
@@ -696,12 +792,25 @@ private:
                 if (!readValue(value, depth + 1)) {
                     return false;
                 }
-                if (dict) {
-                    out.insert(key, value);
-                } else {
-                    out.append(value);
+                entries.emplace_back(std::move(key), std::move(value));
+            }
+            PropertyListData &node = PropertyListData::edit(out);
+            node.values.reserve(qsizetype(entries.size()));
+            if (dict) {
+                node.keys.reserve(qsizetype(entries.size()));
+                for (auto &[key, value] : entries) {
+                    out.insert(key, value); // a repeated key keeps its place, takes the value
+                }
+            } else {
+                for (auto &entry : entries) {
+                    node.values.append(std::move(entry.second));
                 }
             }
+            entries.clear();
+            return true;
+        }
+        if (name == "data" && !empty && readPlainData(out)) {
+            return true;
         }
         if (name == "true" || name == "false") {
             if (!empty) {

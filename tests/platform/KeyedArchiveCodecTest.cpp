@@ -102,6 +102,20 @@ TEST(KeyedArchiveCodecTest, FontsRoundTrip)
                             << back->toString().toStdString();
         EXPECT_EQ(codec::encodeFont(*back), data);
     }
+    // Remembered fonts: every font of the list again, twice over (more than are kept), in turn.
+    for (int round = 0; round < 2; ++round) {
+        for (const QFont &f : fonts) {
+            for (const QFont &g : {f, font(f.family(), f.pointSizeF() + 0.5, f.weight())}) {
+                const QByteArray data = codec::encodeFont(g);
+                const std::optional<QFont> back = codec::decodeFont(data);
+                ASSERT_TRUE(back);
+                EXPECT_EQ(back->family(), g.family());
+                EXPECT_EQ(back->pointSizeF(), g.pointSizeF());
+                EXPECT_EQ(back->weight(), g.weight());
+                EXPECT_EQ(back->italic(), g.italic());
+            }
+        }
+    }
 }
 
 TEST(KeyedArchiveCodecTest, ColoursRoundTrip)
@@ -128,6 +142,31 @@ TEST(KeyedArchiveCodecTest, ColoursRoundTrip)
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->isValid());
     EXPECT_FALSE(codec::decodeFont(codec::encodeNull()));
+
+    // Recently used colours are remembered: repeating, interleaving and near neighbours still
+    // give each colour its own archive, and a broken archive still fails after good ones.
+    std::vector<std::pair<QColor, QByteArray>> made;
+    for (int i = 0; i < 20; ++i) {
+        const QColor c = i % 2 ? QColor::fromCmykF(0.1f, 0.2f, 0.3f, 0.4f, 0.5f)
+                               : QColor::fromRgb(i, 0, 255 - i, i == 4 ? 254 : 255);
+        made.push_back({c, codec::encodeColor(c)});
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (const auto &[c, data] : made) {
+            EXPECT_EQ(codec::encodeColor(c), data);
+            const std::optional<QColor> back = codec::decodeColor(data);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(*back, c.spec() == QColor::Cmyk ? c : c.toRgb());
+        }
+    }
+    EXPECT_NE(codec::encodeColor(QColor::fromRgb(4, 0, 251, 254)),
+              codec::encodeColor(QColor::fromRgb(4, 0, 251, 255)));
+    QByteArray broken = made.front().second;
+    broken.chop(4);
+    QString error;
+    EXPECT_FALSE(codec::decodeColor(broken, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(codec::decodeColor(broken));
 }
 
 TEST(KeyedArchiveCodecTest, ParagraphStylesRoundTrip)

@@ -1165,6 +1165,17 @@ TEST(PropertyListXml, EveryTextReadsAsTheCompleteReaderReadsIt)
         "<integer>12x</integer>",
         "<data>@@@@</data>",
         "<data>AAEC\n AwQ=</data>",
+        "<data>\n\t</data>",
+        "<data>\tAAEC\n\tAwQ=\n\t</data>",
+        "<data>AA==AA==</data>",
+        "<data>AAE</data>",
+        "<data>AAEC<!-- c -->AwQ=</data>",
+        "<data>AAEC\r\nAwQ=</data>",
+        "<data>AAEC&#10;AwQ=</data>",
+        "<data>AAEC</dat>",
+        "<array><dict><key>a</key><array><dict><key>b</key><data>AA==</data><key>b</key>"
+        "<dict/></dict></array><key>a</key><string>x</string></dict><array/><true/></array>",
+        "<array><dict><key>a</key><true/><key>b</key></dict></array>",
         "<dict><key>k</key></dict>",
         "<dict><string>v</string></dict>",
         "<dict><key>k</key><key>v</key></dict>",
@@ -1180,6 +1191,20 @@ TEST(PropertyListXml, EveryTextReadsAsTheCompleteReaderReadsIt)
     for (const QByteArray &body : bodies) {
         expectSameAsGeneralReader(plist(body), body.left(60).toStdString());
     }
+    // A large dictionary (its keys hashed) with a repeated key, beside small ones.
+    QByteArray large = "<array><dict>";
+    for (int i = 0; i < 100; ++i) {
+        large += "<key>k" + QByteArray::number(i % 90) + "</key><integer>" +
+                 QByteArray::number(i) + "</integer>";
+    }
+    large += "</dict><dict><key>k1</key><false/></dict></array>";
+    expectSameAsGeneralReader(plist(large), "large dictionary");
+    const std::optional<PropertyList> read = PropertyList::fromXml(plist(large));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->at(0).size(), 90);
+    EXPECT_EQ(read->at(0).value(QStringLiteral("k5")).toInteger(), 95);
+    EXPECT_EQ(read->at(0).keys().at(5), QStringLiteral("k5"));
+    EXPECT_EQ(read->at(1).value(QStringLiteral("k1")), PropertyList::boolean(false));
     const QByteArray documents[] = {
         plist("<true/>") + "<!-- after -->\n",
         plist("<true/>") + "x",
