@@ -521,6 +521,9 @@ TEST_F(PrintWindowsTest, EditListRunsThePrintListsWindow)
         EXPECT_EQ(document->getPrintListName(), QStringLiteral("Friends"));
         again->show();
         EXPECT_TRUE(again->mergePrintingRadio()->isChecked());
+        // Ended as the real presenter ends it: hidden first, so nothing paints it once the
+        // road has let its controller go.
+        again->hide();
         presenter.finishLast(QDialog::Rejected);
         EXPECT_FALSE(commands()->road().isRunning());
         // Put the ten back for the Cancel round.

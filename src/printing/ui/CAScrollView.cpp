@@ -61,17 +61,23 @@ void CAScrollView::drawBackground(bool on)
 
 QSizeF CAScrollView::pageSize() const
 {
-    if (!m_view) {
+    CAPrintingView *view = printView();
+    if (!view) {
         return {};
     }
-    const QRectF paper = m_view->printRect();
+    const QRectF paper = view->printRect();
     return paper.size();
 }
 
-void CAScrollView::setPrintView(CAPrintingView *view)
+void CAScrollView::setPrintViewSource(std::function<CAPrintingView *()> source)
 {
-    m_view = view;
-    if (view) {
+    m_viewSource = std::move(source);
+    printViewChanged();
+}
+
+void CAScrollView::printViewChanged()
+{
+    if (printView()) {
         m_drawBackground = false;
     }
     fit();
@@ -139,11 +145,12 @@ void CAScrollView::paintEvent(QPaintEvent *)
     if (m_drawBackground) {
         painter.fillRect(rect(), Qt::white);
     }
-    if (!m_view || m_frame.isEmpty()) {
+    CAPrintingView *view = printView();
+    if (!view || m_frame.isEmpty()) {
         return;
     }
-    const int page = std::max(1, m_view->curPage());
-    const QRectF bounds = m_view->rectForPage(page);
+    const int page = std::max(1, view->curPage());
+    const QRectF bounds = view->rectForPage(page);
     if (bounds.isEmpty()) {
         return;
     }
@@ -155,10 +162,10 @@ void CAScrollView::paintEvent(QPaintEvent *)
     painter.translate(-bounds.topLeft());
     painter.setClipRect(bounds);
     painter.fillRect(bounds, Qt::white);
-    m_view->drawPage(&painter, page);
+    view->drawPage(&painter, page);
     painter.restore();
     // The view keeps the page it shows; drawing a page may name its logical page.
-    m_view->setCurPage(page);
+    view->setCurPage(page);
 }
 
 void CAScrollView::mousePressEvent(QMouseEvent *event)

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // CAScrollView: the print sheet's live preview pane. It shows the sheet's print view (the page
 // the view's current page names, drawn in preview mode) scaled to fit, zoomed by percentages,
 // and moved by dragging with the open-hand and closed-hand cursors, never farther than needed
@@ -30,9 +32,12 @@ public:
 
     void drawBackground(bool on);
     bool drawsBackground() const { return m_drawBackground; }
-    // Places a print view (null: none), sized to fit at the current zoom.
-    void setPrintView(CAPrintingView *view);
-    CAPrintingView *printView() const { return m_view; }
+    // Where the print view comes from, asked at each use: its owner may replace or drop it
+    // between two paints (an empty source: none). Sized to fit at the current zoom.
+    void setPrintViewSource(std::function<CAPrintingView *()> source);
+    CAPrintingView *printView() const { return m_viewSource ? m_viewSource() : nullptr; }
+    // Refits after the source's view changed.
+    void printViewChanged();
     // Zoom in percent (100: fitted).
     void setZoomByValue(double percent);
     double zoom() const { return m_zoom; }
@@ -53,7 +58,7 @@ private:
     void fit();
     void checkBounds();
 
-    CAPrintingView *m_view = nullptr;
+    std::function<CAPrintingView *()> m_viewSource;
     bool m_drawBackground = false;
     double m_zoom = 100.0;
     QRectF m_frame;

@@ -90,6 +90,8 @@ void PrintSheetWindow::build()
     m_pane->setMinimumSize(360, 420);
     m_pane->drawBackground(true);
     previewColumn->addWidget(m_pane, 1);
+    // Asked at each paint: the controller replaces its print view when the sheet starts again.
+    m_pane->setPrintViewSource([this] { return m_controller.printView(); });
     auto *pageRow = new QHBoxLayout;
     m_zoom = new QSlider(Qt::Horizontal, this);
     m_zoom->setRange(25, 400);
@@ -380,7 +382,7 @@ void PrintSheetWindow::refresh()
                       people == 1 ? QStringLiteral("person") : QStringLiteral("people")))
                 : c.peopleCountText);
     }
-    m_pane->setPrintView(m_controller.printView());
+    m_pane->printViewChanged();
 }
 
 void PrintSheetWindow::act(const std::function<void()> &action)
