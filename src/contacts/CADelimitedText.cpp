@@ -6,6 +6,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <type_traits>
 #include <limits>
 
 namespace lw {
@@ -99,7 +100,14 @@ void cutBytesOutsideQuotes(QByteArrayView text, char cut, Take take)
         if (inQuotes || c != cut) {
             continue;
         }
-        take(text.sliced(start, i - start));
+        // A taker answering false stops the cutting.
+        if constexpr (std::is_same_v<decltype(take(text)), bool>) {
+            if (!take(text.sliced(start, i - start))) {
+                return;
+            }
+        } else {
+            take(text.sliced(start, i - start));
+        }
         if (i + 1 < n && text[i + 1] == '\n') {
             ++i;
         } else if (i + 1 == n && cut == '\n') {
@@ -447,6 +455,13 @@ bool CADelimitedText::reloadData()
                  static_cast<long long>(m_data->size()), static_cast<long long>(kMaxDataSize));
         return false;
     }
+    if (const std::optional<bool> read = readBytes()) {
+        if (!*read) {
+            return false;
+        }
+        parseHeader();
+        return true;
+    }
     QString text;
     if (!decodeData(*m_data, m_encoding, &text)) {
         return false;
@@ -472,6 +487,117 @@ bool CADelimitedText::reloadData()
     }
 
     parseHeader();
+    return true;
+}
+
+std::optional<bool> CADelimitedText::readBytes()
+{
+    // UTF-8 and ISO Latin 1 are split as bytes and each field decoded alone: no decoded copy
+    // of the whole text, no list of its lines. Quotes, line ends and ASCII delimiters are never
+    // part of a longer UTF-8 sequence.
+    const bool latin1 = m_encoding == TextEncoding::ISOLatin1;
+    if (!latin1 && m_encoding != TextEncoding::UTF8) {
+        return std::nullopt;
+    }
+    // Delimiters the bytes cannot be cut at alone: non-ASCII ones and line ends.
+    const auto byteDelimiter = [](const QString &delimiter) {
+        const char16_t c = delimiter.isEmpty() ? u',' : delimiter.front().unicode();
+        return c < 0x80 && c != u'\n' && c != u'\r';
+    };
+    if (m_delimiter && !byteDelimiter(*m_delimiter)) {
+        return std::nullopt;
+    }
+    QByteArrayView bytes = *m_data;
+    if (!latin1) {
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            bytes = bytes.sliced(3);
+        }
+        // More than one mark: left to the decoding of the whole text.
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            return std::nullopt;
+        }
+        if (!bytes.isValidUtf8()) {
+            return false;
+        }
+    }
+    const auto decoded = [latin1](QByteArrayView raw) {
+        return latin1 ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
+    };
+
+    // The first line end outside quotes decides between line feeds and carriage returns.
+    char lineEnd = '\n';
+    {
+        bool inQuotes = false;
+        for (const char c : bytes) {
+            if (c == '"') {
+                inQuotes = !inQuotes;
+            } else if (!inQuotes && (c == '\n' || c == '\r')) {
+                lineEnd = c;
+                break;
+            }
+        }
+    }
+
+    if (!m_delimiter) {
+        QList<QString> head;
+        cutBytesOutsideQuotes(bytes, lineEnd, [&](QByteArrayView line) {
+            if (!line.isEmpty()) {
+                head.append(decoded(line));
+            }
+            return head.size() <= kMaxTitleLines;
+        });
+        m_delimiter = detectDelimiter(QList<QStringView>(head.cbegin(), head.cend()));
+        if (!byteDelimiter(*m_delimiter)) {
+            return std::nullopt;
+        }
+    }
+    const bool wholeLine = m_delimiter->isEmpty();
+    const char d = wholeLine ? '\0' : char(m_delimiter->front().unicode());
+
+    QStringList fields;
+    const auto take = [&](QByteArrayView field, bool unwrap, bool breaks) {
+        if (unwrap && field.size() > 2 && field.front() == '"' && field.back() == '"') {
+            field = field.sliced(1, field.size() - 2);
+        }
+        QString text = decoded(field);
+        if (text.size() > kMaxFieldLength) {
+            text = limited(text, &m_cutFields);
+        }
+        if (breaks) {
+            raiseParagraphs(text);
+        }
+        fields.append(std::move(text));
+    };
+    qsizetype width = 8;
+    cutBytesOutsideQuotes(bytes, lineEnd, [&](QByteArrayView line) {
+        if (line.isEmpty()) {
+            return;
+        }
+        fields = QStringList();
+        fields.reserve(width);
+        const qsizetype n = line.size();
+        bool inQuotes = false;
+        bool breaks = false;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = line[i];
+            if (c == '"') {
+                inQuotes = !inQuotes;
+            } else if (c == '\n' || c == '\r') {
+                breaks = true;
+            } else if (c == d && !inQuotes && !wholeLine) {
+                take(line.sliced(start, i - start), true, breaks);
+                breaks = false;
+                start = i + 1;
+            }
+        }
+        take(line.sliced(start), !wholeLine, breaks);
+        if (!hasText(fields)) {
+            return;
+        }
+        width = fields.size();
+        m_lineField.append(std::move(fields));
+    });
     return true;
 }
 

@@ -135,6 +135,9 @@ public:
 private:
     // The text of data; false when it is not valid in the encoding.
     static bool decodeData(const QByteArray &data, quint32 encoding, QString *text);
+    // Splits UTF-8 or ISO Latin 1 data as bytes into m_lineField: false when it is not valid,
+    // nothing when the encoding or delimiter asks for the decoded text.
+    std::optional<bool> readBytes();
     // The non-empty lines of text, as cut outside quotes.
     static QList<QStringView> linesOf(QStringView text);
     // The delimiter of the first line; a first line without one that is no header leaves it to

@@ -286,6 +286,45 @@ TEST(DelimitedText, SplittingOperations)
     EXPECT_EQ(*table.delimiter(), str(""));
 }
 
+TEST(DelimitedText, ByteSplittingAgreesWithTheDecodedText)
+{
+    // UTF-8 is cut as bytes; UTF-16 is decoded first and cut as text. Both must give one table.
+    QRandomGenerator random(20261218);
+    const char *pieces[] = {"\"", ",", ";", "\t", "\r", "\n", "\r\n", " ", "a", "\xC3\xA9",
+                            "\xF0\x9F\x98\x80", "first name", "last name", "street"};
+    const auto compare = [](const CADelimitedText &bytes, const CADelimitedText &text) {
+        EXPECT_EQ(show(bytes.lineField()), show(text.lineField()));
+        EXPECT_EQ(bytes.registry(), text.registry());
+        EXPECT_EQ(bytes.hasHeader(), text.hasHeader());
+        EXPECT_EQ(bytes.delimiter(), text.delimiter());
+        EXPECT_EQ(bytes.numberOfParagraphs(), text.numberOfParagraphs());
+        EXPECT_EQ(bytes.cutFields(), text.cutFields());
+    };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray data;
+        const int count = int(random.bounded(60));
+        for (int i = 0; i < count; ++i) {
+            data.append(pieces[random.bounded(int(std::size(pieces)))]);
+        }
+        if (round % 50 == 0) {
+            data.append(QByteArray(CADelimitedText::kMaxFieldLength + 3, 'x'));
+        }
+        SCOPED_TRACE(data.toStdString());
+        const QByteArray utf16 =
+            QByteArray("\xFF\xFE") +
+            TextEncoding::encode(QString::fromUtf8(data), TextEncoding::UTF16LittleEndian);
+        CADelimitedText bytes(data);
+        CADelimitedText text(utf16);
+        ASSERT_EQ(bytes.encoding(), TextEncoding::UTF8);
+        compare(bytes, text);
+        for (const char *delimiter : {";", "", "\n", "\xC2\xA6"}) {
+            bytes.setDelimiter(QString::fromUtf8(delimiter));
+            text.setDelimiter(QString::fromUtf8(delimiter));
+            compare(bytes, text);
+        }
+    }
+}
+
 TEST(DelimitedText, BadInputNeverBreaksTheTable)
 {
     // Random mixes of the characters that matter, and random bytes.
