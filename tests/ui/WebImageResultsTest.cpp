@@ -10,6 +10,8 @@
 #include "CCPictBrowserView.h"
 #include "CCPictCatalog.h"
 #include "CCSearchField.h"
+#include "CCDocScrollView.h"
+#include "CCInternetView.h"
 #include "CCatalogTabView.h"
 #include "CFTPicture.h"
 #include "Pasteboard.h"
@@ -25,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMimeData>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -223,6 +226,14 @@ TEST_F(WebResults, DoubleClickAndDropPlaceTheFullPicture)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->pictureImage()->bitmap().size(), QSize(30, 20)) << "the full picture";
     EXPECT_TRUE(server.requests.contains(QStringLiteral("/full/2.png")));
+    // The strip below the canvas names the page the picture came from, as a link.
+    CCDocScrollView *scroll = window->scrollView();
+    ASSERT_TRUE(scroll->showsGoogleImageSearchWarningPanel());
+    EXPECT_TRUE(scroll->internetView()->isVisible());
+    EXPECT_EQ(scroll->internetView()->shownAddress(),
+              QStringLiteral("https://pictures.example/page%202"));
+    EXPECT_TRUE(scroll->internetView()->urlField()->text().contains(
+        QStringLiteral("href=\"https://pictures.example/page%202\"")));
 
     // A drop downloads it too and centres it on the drop point.
     std::unique_ptr<QMimeData> data(grid->dragData(5));
@@ -239,6 +250,19 @@ TEST_F(WebResults, DoubleClickAndDropPlaceTheFullPicture)
     EXPECT_NEAR(frame.center().x(), 200, 1.0);
     EXPECT_NEAR(frame.center().y(), 150, 1.0);
     EXPECT_TRUE(prompts.refusals.isEmpty());
+
+    // A picture of the collection placed by a click (into the selected picture) takes the
+    // strip away.
+    EXPECT_EQ(objects().back()->getWebSiteURL(), QStringLiteral("https://pictures.example/page%205"));
+    pane->searchField()->switchToCollection();
+    pane->searchText(QStringLiteral("bird"));
+    ASSERT_GT(grid->imagesCount(), 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->viewportRect(0).center().toPoint());
+    EXPECT_EQ(objects().size(), 2u);
+    EXPECT_NE(objects().back()->getWebSiteURL(), QStringLiteral("https://pictures.example/page%205"));
+    EXPECT_FALSE(scroll->showsGoogleImageSearchWarningPanel());
+    EXPECT_FALSE(scroll->internetView()->isVisible());
 }
 
 TEST_F(WebResults, RefusedAndFailedDownloadsSaySoAndChangeNothing)

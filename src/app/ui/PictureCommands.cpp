@@ -133,6 +133,7 @@ void PictureCommands::replaceOrInsertCatalogImage(const QString &name)
         qWarning().noquote() << QStringLiteral("No ClipArt image reference '%1' found").arg(name);
         return;
     }
+    window().hideInternet();
     const auto &selected = view->selection();
     if (selected.size() == 1 && dynamic_cast<CFTPicture *>(selected.front())) {
         replaceImage(selected.front(), image);
@@ -184,6 +185,8 @@ bool PictureCommands::placeWebPicture(const QString &reference, const QPointF &p
                 undo.setActionName(Strings::cc(QStringLiteral("Insert")));
             }
             boundsMayHaveChanged();
+            // The strip below the canvas names the page the picture came from.
+            window().showInternet();
         },
         &refused);
     if (!started) {
