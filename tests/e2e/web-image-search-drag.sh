@@ -121,11 +121,8 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
 
 echo "e2e: objects after the drop:"; python3 "$probe" objects "$work/dropped.thread"
 python3 - "$probe" "$work/dropped.thread" <<'CHECK'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
-probe = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(probe)
-objects = probe.objects(sys.argv[2])
+import runpy, sys
+objects = runpy.run_path(sys.argv[1])["objects"](sys.argv[2])
 assert [c for c, _ in objects[:2]] == ["Address Panel", "Address Panel"], "the address blocks changed"
 new = [c for c, _ in objects[2:]]
 assert len(new) == 1, "one dropped object expected, not %r" % new
