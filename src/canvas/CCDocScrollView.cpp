@@ -5,6 +5,7 @@
 #include "CCUnitsView.h"
 #include "CCVerticalSplitHandler.h"
 #include "CCDocument.h"
+#include "CCInternetView.h"
 #include "CFTCoreView.h"
 #include "FirstSecondSideButton.h"
 #include "MeasurementUnits.h"
@@ -392,7 +393,16 @@ void CCDocScrollView::setRulerUnits(CCRulerView::Units units)
 void CCDocScrollView::layoutRulers()
 {
     const int t = m_rulersVisible ? CCRulerView::kThickness : 0;
-    setViewportMargins(t, t, 0, 0);
+    const int strip = m_showInternet ? CCInternetView::kHeight : 0;
+    setViewportMargins(t, t, 0, strip);
+    if (m_internetView) {
+        m_internetView->setVisible(m_showInternet);
+        if (m_showInternet) {
+            const QRect vp = viewport()->geometry();
+            m_internetView->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), strip);
+            m_internetView->raise();
+        }
+    }
     m_horizontalRuler->setVisible(m_rulersVisible);
     m_verticalRuler->setVisible(m_rulersVisible);
     m_unitsView->setVisible(m_rulersVisible);
@@ -404,6 +414,26 @@ void CCDocScrollView::layoutRulers()
         m_unitsView->raise();
     }
     updateRulerMapping();
+}
+
+CCInternetView *CCDocScrollView::internetView()
+{
+    if (!m_internetView) {
+        m_internetView = new CCInternetView(this);
+        m_internetView->hide();
+    }
+    return m_internetView;
+}
+
+void CCDocScrollView::setShowGoogleImageSearchWarningPanel(bool show)
+{
+    if (show == m_showInternet) {
+        return;
+    }
+    m_showInternet = show;
+    internetView();
+    layoutRulers();
+    setupGeometryForDisplayCurrentPage();
 }
 
 void CCDocScrollView::removeFrontBack()

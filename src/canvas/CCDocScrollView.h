@@ -25,6 +25,7 @@ namespace lw {
 class BackgoundForegroundButton;
 class CADocView;
 class CCDocument;
+class CCInternetView;
 class CCUnitsView;
 class CCVerticalSplitHandler;
 class CFTAView;
@@ -99,6 +100,12 @@ public:
     // Redraws the canvas.
     void invalidateObject(CFTComponent *component);
 
+    // The web-site strip below the canvas, made on first use; shown on request of the web
+    // search commands (the canvas shrinks by its height).
+    CCInternetView *internetView();
+    void setShowGoogleImageSearchWarningPanel(bool show);
+    bool showsGoogleImageSearchWarningPanel() const { return m_showInternet; }
+
 signals:
     // When the percent the user sees changed (a zoom, a fit, a geometry pass).
     void zoomChanged(double percent);
@@ -134,6 +141,8 @@ private:
     BackgoundForegroundButton *m_layerControl = nullptr;
     CCVerticalSplitHandler *m_splitHandler = nullptr;
     bool m_rulersVisible = true;
+    CCInternetView *m_internetView = nullptr;
+    bool m_showInternet = false;
     bool m_inGeometry = false;
     double m_lastPercent = -1.0;
     bool m_centreOnShow = false;

@@ -334,6 +334,12 @@ TEST_F(InternetKeywordsPanel, OkHandsTheWordsToTheBrowserAndCancelNothing)
     presenter.dones[1](panel->result());
     EXPECT_EQ(opened.size(), 1u);
 
+    // Insert > Image > Search on the Internet is always on and runs the same panel.
+    EXPECT_FALSE(window->value(QStringLiteral("searchInternet")).isValid());
+    ASSERT_TRUE(window->setValue(QStringLiteral("searchInternet"), true));
+    ASSERT_EQ(presenter.sheets.size(), 3);
+    EXPECT_EQ(presenter.sheets[2], panel);
+
     CCEnvironment::setUrlOpener({});
     CCEnvironment::setImageSearchAlertPresenter({});
     ModalPresenter::setCurrent(nullptr);

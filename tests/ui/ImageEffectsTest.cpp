@@ -115,3 +115,40 @@ TEST_F(ImageEffects, ThePlugInInvertsTheSelectedPhotoAsOneStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageEffects, GenerateRandomFillsShapesOrInsertsAPicture)
+{
+    useFolders({empty.path()});
+    EXPECT_TRUE(isNotApplicableMarker(window->value(QStringLiteral("openImageGenerator"))));
+    window->setValue(QStringLiteral("openImageGenerator"), true);
+    EXPECT_TRUE(view()->GetCurrentComponents().empty()) << "nothing without the plug-in";
+
+    useFolders({empty.path(), QStringLiteral(LW_TEST_PLUGIN_DIR)});
+    EXPECT_FALSE(isNotApplicableMarker(window->value(QStringLiteral("openImageGenerator"))));
+
+    // A selected filled shape takes the new picture as its fill.
+    CFTFilledBasicShape *shape = box(20, 20, 60, 40);
+    undo().removeAllActions();
+    selectOnly({shape});
+    ASSERT_TRUE(window->setValue(QStringLiteral("openImageGenerator"), true));
+    EXPECT_EQ(stepName(), Strings::cc(QStringLiteral("Replace")));
+    EXPECT_TRUE(shape->IsFilled());
+    EXPECT_EQ(shape->GetFillingType(), fillTypeImage);
+    EXPECT_EQ(view()->GetCurrentComponents().size(), 1u);
+    undoStep();
+    EXPECT_NE(shape->GetFillingType(), fillTypeImage);
+
+    // Nothing selected takes it: a new 400-point picture at the centre of the side.
+    selectOnly({});
+    ASSERT_TRUE(window->setValue(QStringLiteral("openImageGenerator"), true));
+    EXPECT_EQ(stepName(), Strings::cc(QStringLiteral("Insert")));
+    ASSERT_EQ(view()->GetCurrentComponents().size(), 2u);
+    auto *picture = dynamic_cast<CFTPicture *>(view()->GetCurrentComponents().back());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pictureImage()->bitmap().size(), QSize(400, 400));
+    EXPECT_EQ(colourOf(picture), QColor(Qt::black));
+}
+
+} // namespace

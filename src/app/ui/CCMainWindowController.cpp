@@ -13,6 +13,7 @@
 #include "CCCatalogPictureView.h"
 #include "CComponent.h"
 #include "CCDocScrollView.h"
+#include "CCInternetView.h"
 #include "CCFieldEditorWidget.h"
 #include "CCRulerView.h"
 #include "CCTextRulerClient.h"
@@ -386,6 +387,26 @@ void CCMainWindowController::invalidateObject(CFTComponent *component)
 void CCMainWindowController::selectionChanged()
 {
     docView()->selectionChanged();
+    if (m_scrollView && m_ftView && m_scrollView->showsGoogleImageSearchWarningPanel()) {
+        m_scrollView->internetView()->selectionChanged(m_ftView->selection());
+    }
+}
+
+void CCMainWindowController::showInternet()
+{
+    if (m_scrollView) {
+        m_scrollView->setShowGoogleImageSearchWarningPanel(true);
+        if (m_ftView) {
+            m_scrollView->internetView()->selectionChanged(m_ftView->selection());
+        }
+    }
+}
+
+void CCMainWindowController::hideInternet()
+{
+    if (m_scrollView) {
+        m_scrollView->setShowGoogleImageSearchWarningPanel(false);
+    }
 }
 
 void CCMainWindowController::willChangeWindowValueForKey(const QString &key)

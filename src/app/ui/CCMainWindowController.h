@@ -67,6 +67,9 @@ public:
 
     // The core view (owned): the setter destroys the one held so far.
     CFTCoreView *ftView() const { return m_ftView.get(); }
+    // The web-site strip below the canvas (a web picture was placed / another picture was).
+    void showInternet();
+    void hideInternet();
     // The document data of a new smart shape (a catalog file name), for a drag out of the
     // clip-art pane; empty without a document.
     QByteArray smartShapeData(const QString &shapeName) const;

@@ -3,6 +3,8 @@
 #include "CCMainWindowController.h"
 #include "CDDPictureImage.h"
 #include "CFTCoreView.h"
+#include "CFTFilledBasicShape.h"
+#include "CFTGroup.h"
 #include "CFTPicture.h"
 #include "ImageEffectsPlugIn.h"
 #include "KeyValueMarker.h"
@@ -17,6 +19,21 @@ namespace lw {
 namespace {
 
 const QString kOpenImageEditorDialog = QStringLiteral("openImageEditorDialog");
+const QString kOpenImageGenerator = QStringLiteral("openImageGenerator");
+
+// The selected objects with the members of groups in place of the groups.
+void addResolved(CFTComponent *object, std::vector<CFTComponent *> &into)
+{
+    if (auto *group = dynamic_cast<CFTGroup *>(object)) {
+        for (CFTComponent *member : group->getComponents()) {
+            addResolved(member, into);
+        }
+        return;
+    }
+    if (object) {
+        into.push_back(object);
+    }
+}
 
 QRectF frameOf(const CFTPicture *picture)
 {
@@ -44,11 +61,16 @@ ImageEffectsCommands::ImageEffectsCommands(CCMainWindowController &window)
 
 bool ImageEffectsCommands::respondsToKey(const QString &key) const
 {
-    return key == kOpenImageEditorDialog;
+    return key == kOpenImageEditorDialog || key == kOpenImageGenerator;
 }
 
 QVariant ImageEffectsCommands::value(const QString &key) const
 {
+    if (key == kOpenImageGenerator) {
+        return window().ftView() && !ImageEffectsPlugIn::plugInCIFPath().isEmpty()
+                   ? QVariant()
+                   : notApplicableMarker();
+    }
     if (key != kOpenImageEditorDialog) {
         return {};
     }
@@ -60,6 +82,10 @@ QVariant ImageEffectsCommands::value(const QString &key) const
 
 bool ImageEffectsCommands::setValue(const QString &key, const QVariant &)
 {
+    if (key == kOpenImageGenerator) {
+        generateImage();
+        return true;
+    }
     if (key != kOpenImageEditorDialog) {
         return false;
     }
@@ -69,7 +95,7 @@ bool ImageEffectsCommands::setValue(const QString &key, const QVariant &)
 
 QStringList ImageEffectsCommands::selectionKeys() const
 {
-    return {kOpenImageEditorDialog};
+    return {kOpenImageEditorDialog, kOpenImageGenerator};
 }
 
 CFTPicture *ImageEffectsCommands::selectedPicture() const
@@ -125,6 +151,53 @@ bool ImageEffectsCommands::editSelectedPicture()
     }
     pictures->replaceImage(picture, CDDPictureImage::fromImage(output));
     undo.setActionName(Strings::cc(QStringLiteral("Edit")));
+    undo.endUndoGrouping();
+    return true;
+}
+
+bool ImageEffectsCommands::generateImage()
+{
+    CFTCoreView *view = window().ftView();
+    auto *pictures = window().commandSet<PictureCommands>();
+    ICoreImageFilter *plugIn = CCImageEditorController::sharedImageEditor().createCIFPlugInInstance();
+    if (!view || !pictures || !plugIn) {
+        return false;
+    }
+    if (!plugIn->GLIFShowDialog(QImage(), QRectF(0.0, 0.0, 400.0, 400.0))) {
+        return false;
+    }
+    const QImage output = plugIn->CIFOutputImage();
+    const CDDPictureImagePtr image = output.isNull() ? nullptr : CDDPictureImage::fromImage(output);
+    if (!image || !image->isValid()) {
+        return false;
+    }
+    std::vector<CFTComponent *> objects;
+    for (CFTComponent *object : view->selection()) {
+        addResolved(object, objects);
+    }
+    UndoManager &undo = window().undoManager();
+    undo.beginUndoGrouping();
+    bool taken = false;
+    for (CFTComponent *object : objects) {
+        if (!object->canSetImage()) {
+            continue;
+        }
+        if (dynamic_cast<CFTFilledBasicShape *>(object)) {
+            pictures->setFillImage(object, image);
+            taken = true;
+        } else if (dynamic_cast<CFTPicture *>(object)) {
+            pictures->replaceImage(object, image);
+            taken = true;
+        }
+    }
+    if (!objects.empty()) {
+        undo.setActionName(Strings::cc(QStringLiteral("Replace")));
+    }
+    if (!taken) {
+        if (pictures->insertImage(image, pictures->pageCentre())) {
+            undo.setActionName(Strings::cc(QStringLiteral("Insert")));
+        }
+    }
     undo.endUndoGrouping();
     return true;
 }

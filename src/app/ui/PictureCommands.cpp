@@ -17,7 +17,9 @@
 #include "PicturePrompts.h"
 #include "RtfCodec.h"
 #include "Strings.h"
+#include "WebPictureDownload.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include "UndoManager.h"
@@ -108,6 +110,10 @@ void PictureCommands::replaceOrInsertCatalogImage(const QString &name)
     if (name.isEmpty() || !view) {
         return;
     }
+    if (WebPictureDownload::isWebReference(name)) {
+        placeWebPicture(name, pageCentre(), true);
+        return;
+    }
     // A catalog picture: a file outside the clip art, else a name inside the clip-art folder
     // (its PDF kept as vector graphics); a name leading out of the folder loads nothing.
     CDDPictureImagePtr image;
@@ -127,12 +133,76 @@ void PictureCommands::replaceOrInsertCatalogImage(const QString &name)
         qWarning().noquote() << QStringLiteral("No ClipArt image reference '%1' found").arg(name);
         return;
     }
+    window().hideInternet();
     const auto &selected = view->selection();
     if (selected.size() == 1 && dynamic_cast<CFTPicture *>(selected.front())) {
         replaceImage(selected.front(), image);
         return;
     }
     insertImage(image, pageCentre());
+}
+
+bool PictureCommands::placeWebPicture(const QString &reference, const QPointF &point,
+                                      bool intoSelection)
+{
+    auto download = std::make_unique<WebPictureDownload>();
+    WebPictureDownload *running = download.get();
+    QString refused;
+    const bool started = running->start(
+        reference,
+        [this, running, reference, point, intoSelection](const QImage &bitmap,
+                                                         const QString &error) {
+            // The download goes once this callback has run (it is its last act).
+            std::unique_ptr<WebPictureDownload> done;
+            for (auto it = m_downloads.begin(); it != m_downloads.end(); ++it) {
+                if (it->get() == running) {
+                    done = std::move(*it);
+                    m_downloads.erase(it);
+                    break;
+                }
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [d = done.release()] { delete d; },
+                Qt::QueuedConnection);
+            if (bitmap.isNull()) {
+                showDownloadFailure(error);
+                return;
+            }
+            CDDPictureImagePtr image = CDDPictureImage::fromImage(bitmap);
+            image->setName(CDDPicture::loadedNameFor(reference));
+            // The selection is judged now: it may have changed while the picture came.
+            CFTCoreView *view = window().ftView();
+            if (!view) {
+                return;
+            }
+            const auto &selected = view->selection();
+            UndoManager &undo = window().undoManager();
+            if (intoSelection && selected.size() == 1 &&
+                dynamic_cast<CFTPicture *>(selected.front())) {
+                replaceImage(selected.front(), image);
+                undo.setActionName(Strings::cc(QStringLiteral("Replace")));
+            } else if (insertImage(image, point)) {
+                undo.setActionName(Strings::cc(QStringLiteral("Insert")));
+            }
+            boundsMayHaveChanged();
+            // The strip below the canvas names the page the picture came from.
+            window().showInternet();
+        },
+        &refused);
+    if (!started) {
+        showDownloadFailure(refused.isEmpty() ? QStringLiteral("The download could not start.")
+                                              : refused);
+        return false;
+    }
+    m_downloads.push_back(std::move(download));
+    return true;
+}
+
+void PictureCommands::showDownloadFailure(const QString &reason) const
+{
+    qWarning().noquote() << QStringLiteral("Web picture not placed: %1").arg(reason);
+    PicturePrompts::shared().showRefusal(
+        window().window(), QStringLiteral("The picture could not be downloaded."), reason);
 }
 
 QPointF PictureCommands::pageCentre() const
@@ -252,6 +322,10 @@ bool PictureCommands::makeNewImageFromPasteboard(const Pasteboard &board, const 
 
     // A catalog picture, by name.
     const QString catalogName = board.string(Pasteboard::kNamedImageType);
+    // A web search result: its full picture arrives later and is placed at the point.
+    if (WebPictureDownload::isWebReference(catalogName)) {
+        return placeWebPicture(catalogName, point, false);
+    }
     if (!catalogName.isEmpty()) {
         CDDPictureImagePtr image =
             CDDPictureImage::fromImage(CCEnvironment::loadFullSizedImage(catalogName));

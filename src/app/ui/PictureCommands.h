@@ -17,6 +17,9 @@
 #include <QPointF>
 #include <QUrl>
 
+#include <memory>
+#include <vector>
+
 
 namespace lw {
 
@@ -24,6 +27,7 @@ class CFTComponent;
 class CFTPicture;
 class ObjectCommands;
 class Pasteboard;
+class WebPictureDownload;
 
 class PictureCommands : public WindowCommandSet
 {
@@ -41,6 +45,12 @@ public:
     // "replaceImage:" of the picture catalogs: the selected picture takes the catalog picture
     // (represented object {"imageName"}), else it is inserted at the page centre.
     void replaceOrInsertCatalogImage(const QString &name);
+    // A web image-search result ("PREFIX_URL_NEED_LOAD <address> <page>"): its full picture is
+    // downloaded, then put into the one selected picture (`intoSelection`, "Replace") or
+    // inserted centred on the point ("Insert"). A refused address or a failed download shows
+    // "The picture could not be downloaded." with the reason. False when nothing started.
+    bool placeWebPicture(const QString &reference, const QPointF &point, bool intoSelection);
+    int runningDownloads() const { return int(m_downloads.size()); }
     // A new picture of the image centred on the point, inserted at the current side and layer
     // and selected alone; null for a null image (nothing inserted).
     CFTPicture *insertImage(const CDDPictureImagePtr &image, const QPointF &point);
@@ -72,6 +82,9 @@ private:
     void boundsMayHaveChanged() const;
     // Every insertion goes through the window's object commands (undo, z order).
     ObjectCommands *objectCommands() const;
+    void showDownloadFailure(const QString &reason) const;
+
+    std::vector<std::unique_ptr<WebPictureDownload>> m_downloads;
 };
 
 } // namespace lw

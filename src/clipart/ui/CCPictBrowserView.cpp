@@ -2,6 +2,7 @@
 
 #include "CAEnvironment.h"
 #include "CCEnvironment.h"
+#include "CCGoogleSearch.h"
 #include "CCPictCatalog.h"
 #include "CCSearchField.h"
 #include "PictureSources.h"
@@ -53,6 +54,8 @@ CCPictBrowserView::CCPictBrowserView(std::unique_ptr<ClipArtCollection> collecti
             &CCPictBrowserView::searchInternet);
     connect(m_pictCatalog, &CCPictCatalog::pictureClicked, this,
             &CCPictBrowserView::pictureClicked);
+    connect(m_pictCatalog, &CatalogGridView::activated, this,
+            &CCPictBrowserView::pictureActivated);
     fillCategoryPopup();
     connect(m_categoryPopup, &QComboBox::activated, this, [this] { categoryPopup(); });
 }
@@ -155,6 +158,7 @@ QString CCPictBrowserView::identifierOfCategoryPopup() const
 
 void CCPictBrowserView::resetControls()
 {
+    stopSearch();
     m_searchTextField->setDoubleValue(0.0);
     m_searchTextField->clear();
     m_searchTextField->switchToCollectionQuietly();
@@ -264,10 +268,82 @@ void CCPictBrowserView::searchText(const QString &text)
 
 void CCPictBrowserView::searchInternet(const QString &text)
 {
+    const QUrl host = CCGoogleSearch::searchHost();
+    if (host.isValid() && !host.isEmpty()) {
+        if (!m_googleSearch) {
+            m_googleSearch = std::make_unique<CCGoogleSearch>();
+            m_googleSearch->setTarget(this);
+            m_googleSearch->setAddAction([this](CCGoogleSearch *search, CCGoogleSearchItem *item) {
+                DynamicAddImage(search, item);
+            });
+        }
+        stopSearch();
+        m_searchString = text;
+        m_hasSearchString = true;
+        m_isInternetSearch = true;
+        if (text.trimmed().isEmpty()) {
+            return;
+        }
+        m_searchTextField->setDoubleValue(0.0);
+        m_googleSearch->setHost(host);
+        // A new search every time, even for the same words.
+        m_googleSearch->setSearchString(QString());
+        m_googleSearch->setSearchString(text);
+        m_pictCatalog->prepareWebPage();
+        {
+            const QSignalBlocker block(m_categoryPopup);
+            m_categoryPopup->setCurrentIndex(m_categoryPopup->count() - 1);
+        }
+        m_pictCatalog->setAction(QStringLiteral("replaceImage:"));
+        m_googleSearch->feachNextTuples();
+        return;
+    }
     // The environment percent-escapes the text into the search address.
     CCEnvironment::gotoGoogleImageSearch(text);
     // Back to the collection, which searches the same text there.
     m_searchTextField->switchToCollection();
+}
+
+void CCPictBrowserView::DynamicAddImage(CCGoogleSearch *search, CCGoogleSearchItem *item)
+{
+    if (search != m_googleSearch.get() || !item || !m_pictCatalog->isWebPage()) {
+        return;
+    }
+    const int position = int(search->parsedItems().indexOf(item));
+    if (position < 0) {
+        return;
+    }
+    m_searchTextField->setDoubleValue(m_searchTextField->doubleValue() + 1.0);
+    // Without a picture address the result shows but cannot be placed.
+    const QString reference =
+        item->urlImage().isValid() && !item->urlImage().isEmpty()
+            ? QStringLiteral("PREFIX_URL_NEED_LOAD %1 %2")
+                  .arg(item->urlImage().toString(QUrl::FullyEncoded),
+                       QString::fromLatin1(
+                           QUrl::toPercentEncoding(item->getWebSite(), ":/?&=#%")))
+                  .trimmed()
+            : QString();
+    const QString toolTip = QStringLiteral("%1\n%2\n%3")
+                                .arg(item->content(), item->title(), item->urlImage().fileName());
+    m_pictCatalog->setWebResult(position, item->getData(), reference, item->content(), toolTip);
+    // No more results will come: the cells past the last one go.
+    if (!search->inUse()) {
+        m_pictCatalog->trimWebPage(search->itemCount());
+    }
+}
+
+void CCPictBrowserView::stopSearch()
+{
+    if (!m_googleSearch) {
+        return;
+    }
+    m_googleSearch->stop();
+    // The items go with their thumbnail downloads; none reports after this.
+    m_googleSearch->setSearchString(QString());
+    m_searchTextField->setDoubleValue(0.0);
+    if (m_pictCatalog->isWebPage()) {
+        m_pictCatalog->trimWebPage(0);
+    }
 }
 
 void CCPictBrowserView::pictureClicked(int index)
@@ -275,6 +351,26 @@ void CCPictBrowserView::pictureClicked(int index)
     if (!m_sender || index < 0 || index >= m_pictCatalog->imagesCount()) {
         return;
     }
+    // A web result is fetched on a double click only: a click just selects it.
+    if (m_pictCatalog->picture(index).web) {
+        return;
+    }
+    sendPicture(index);
+}
+
+void CCPictBrowserView::pictureActivated(int index)
+{
+    if (!m_sender || index < 0 || index >= m_pictCatalog->imagesCount()) {
+        return;
+    }
+    const auto &picture = m_pictCatalog->picture(index);
+    if (picture.web && !picture.reference.isEmpty()) {
+        sendPicture(index);
+    }
+}
+
+void CCPictBrowserView::sendPicture(int index)
+{
     const auto &picture = m_pictCatalog->picture(index);
     const QString selector = m_pictCatalog->action();
     if (selector == QLatin1String("replaceBasicShape:")) {

@@ -2,7 +2,8 @@
 // CCPictBrowserView: the clip-art pane of the side catalog. A category pop-up ("Smart
 // Shapes", the clip-art categories, "Handling Labels", "Search Result"), the search field and
 // the picture grid; it decides what the grid shows, runs the keyword search and hands web
-// searches to the user's browser. A click on a picture sends the grid's action
+// searches to the web image-search service (setting "ImageSearchHost") or, without one, to the
+// user's browser. A click on a picture sends the grid's action
 // ("replaceBasicShape:" for smart shapes, else "replaceImage:") through the sender the owner
 // sets. The shown pane is remembered ("smart shapes", "vignetta", "clipart") and the chosen
 // category ("ClipArtCategoryIndex"). Main thread only.
@@ -21,6 +22,8 @@ class QPushButton;
 
 namespace lw {
 
+class CCGoogleSearch;
+class CCGoogleSearchItem;
 class CCPictCatalog;
 class CCSearchField;
 
@@ -56,9 +59,17 @@ public:
     void selectClipartCategory();
     void searchText(const QString &text);
     void searchInternet(const QString &text);
+    // The web search client (made on first web search); null before.
+    CCGoogleSearch *googleSearch() const { return m_googleSearch.get(); }
+    // Add action of the client: a result whose thumbnail arrived goes to its cell.
+    void DynamicAddImage(CCGoogleSearch *search, CCGoogleSearchItem *item);
+    // Stops the web search; the cells still waiting are dropped.
+    void stopSearch();
 
 private:
     void pictureClicked(int index);
+    void pictureActivated(int index);
+    void sendPicture(int index);
     int lastCategoryPosition() const;
     void fillFromFolder(const QString &folder, bool sorted, bool resolveAliases);
 
@@ -71,6 +82,7 @@ private:
     QString m_searchString;
     bool m_hasSearchString = false;
     bool m_isInternetSearch = false;
+    std::unique_ptr<CCGoogleSearch> m_googleSearch;
 };
 
 // The side catalog's clip-art pane over the browser view.

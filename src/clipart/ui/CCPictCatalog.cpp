@@ -99,8 +99,63 @@ QImage CCPictCatalog::loadThumbnail(const Picture &picture)
     return image;
 }
 
+void CCPictCatalog::prepareWebPage()
+{
+    m_scheduler.reset();
+    m_thumbnails.clear();
+    m_pictures.clear();
+    m_webPage = true;
+    Picture placeholder;
+    placeholder.web = true;
+    for (int i = 0; i < kWebPageSize; ++i) {
+        m_pictures.push_back(placeholder);
+    }
+    setCount(kWebPageSize);
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void CCPictCatalog::setWebResult(int position, const QByteArray &thumbnailData,
+                                 const QString &reference, const QString &hint,
+                                 const QString &toolTip)
+{
+    if (!m_webPage || position < 0 || position >= m_pictures.size()) {
+        return;
+    }
+    Picture &picture = m_pictures[position];
+    picture.reference = reference;
+    picture.name = reference;
+    picture.hint = hint;
+    picture.toolTip = toolTip;
+    // Bytes from the web: decoded within the image limits, never trusted for their size.
+    QImage image = CDDPictureImage::decodeBitmap(thumbnailData);
+    if (!image.isNull()) {
+        if (image.width() > kThumbnailSide || image.height() > kThumbnailSide) {
+            image = image.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
+                                 Qt::SmoothTransformation);
+        }
+        m_thumbnails.insert(position, image);
+    }
+    updateCell(position);
+    emit thumbnailArrived(position);
+}
+
+void CCPictCatalog::trimWebPage(int count)
+{
+    if (!m_webPage || count < 0 || count >= m_pictures.size()) {
+        return;
+    }
+    m_pictures.resize(count);
+    for (auto it = m_thumbnails.begin(); it != m_thumbnails.end();) {
+        it = it.key() >= count ? m_thumbnails.erase(it) : std::next(it);
+    }
+    setCount(count);
+    viewport()->update();
+}
+
 void CCPictCatalog::changeBySearch(const QList<QVariantMap> &items, const QString &folder)
 {
+    m_webPage = false;
     m_scheduler.reset();
     m_thumbnails.clear();
     m_pictures.clear();
@@ -226,7 +281,10 @@ void CCPictCatalog::paintCell(QPainter &painter, const Cell &cell)
         painter.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(area.adjusted(6, 6, -6, -6));
-        m_scheduler.request(cell.index);
+        // Web cells get their pictures from the search, never from a file.
+        if (!m_pictures.at(cell.index).web) {
+            m_scheduler.request(cell.index);
+        }
     }
     // Caption: centred when it fits, else from 3 points in, cut at its end.
     QFont font = painter.font();
@@ -250,6 +308,9 @@ QString CCPictCatalog::toolTip(int index) const
         return {};
     }
     const Picture &picture = m_pictures.at(index);
+    if (picture.web) {
+        return picture.toolTip;
+    }
     return picture.hint + QLatin1Char('\n') + QFileInfo(picture.path).fileName();
 }
 
@@ -267,6 +328,9 @@ QMimeData *CCPictCatalog::dragData(int index)
         return nullptr;
     }
     const Picture &picture = m_pictures.at(index);
+    if (picture.web && picture.reference.isEmpty()) {
+        return nullptr; // a placeholder
+    }
     auto *data = new QMimeData;
     if (m_action == QLatin1String("replaceBasicShape:")) {
         // A smart shape goes as a ready design object.
@@ -278,9 +342,14 @@ QMimeData *CCPictCatalog::dragData(int index)
         data->setData(Pasteboard::kObjectsType, shape);
         return data;
     }
-    // The file itself, so the drop keeps a PDF as vector graphics; the catalog name beside it.
-    data->setUrls({QUrl::fromLocalFile(picture.path)});
-    if (!picture.reference.startsWith(kPrefixFile)) {
+    // A web result goes by its reference: the drop target downloads the full picture.
+    if (picture.web) {
+        data->setData(Pasteboard::kNamedImageType, picture.reference.toUtf8());
+    } else {
+        // The file itself, so a drop keeps a PDF as vector graphics; the catalog name beside it.
+        data->setUrls({QUrl::fromLocalFile(picture.path)});
+    }
+    if (!picture.web && !picture.reference.startsWith(kPrefixFile)) {
         data->setData(Pasteboard::kNamedImageType, picture.reference.toUtf8());
     }
     // A bitmap form too, so that any image drop target takes it.

@@ -29,6 +29,8 @@ public:
         QString reference; // the name inside the clip-art folder, or "PREFIX_FILE" + path
         QString path;      // the picture file
         QString thumbnail; // the ready thumbnail file, when the collection has one
+        bool web = false;  // a cell of a web search page (reference empty until it arrives)
+        QString toolTip;   // a web result's description, title and file name
     };
     // Loads one thumbnail; runs on a worker thread. Tests swap it.
     using Loader = std::function<QImage(const Picture &)>;
@@ -51,6 +53,18 @@ public:
     int imagesCount() const { return int(m_pictures.size()); }
     const Picture &picture(int index) const { return m_pictures.at(index); }
     bool isThumbnailLoaded(int index) const { return m_thumbnails.contains(index); }
+
+    // A page of web results: kWebPageSize placeholder cells, filled as the results arrive.
+    static constexpr int kWebPageSize = 64;
+    void prepareWebPage();
+    // One web result at its position on the page (one beyond the page is not shown); the
+    // reference is "PREFIX_URL_NEED_LOAD <address> <page>". Undecodable thumbnail data leaves
+    // the placeholder picture but the result is usable.
+    void setWebResult(int position, const QByteArray &thumbnailData, const QString &reference,
+                      const QString &hint, const QString &toolTip);
+    // Drops the placeholder cells from `count` on (the search holds no more results).
+    void trimWebPage(int count);
+    bool isWebPage() const { return m_webPage; }
 
     // What a click sends: "replaceImage:" or "replaceBasicShape:".
     void setAction(const QString &selector) { m_action = selector; }
@@ -82,6 +96,7 @@ private:
     Loader m_loader;
     ShapeDataMaker m_shapeDataMaker;
     QString m_action = QStringLiteral("replaceImage:");
+    bool m_webPage = false;
     QThreadPool m_pool; // last member: its loads end before the rest goes
 };
 

@@ -18,6 +18,7 @@ namespace lw {
 namespace {
 
 const QString kSetSearchInternet = QStringLiteral("setSearchInternet:");
+const QString kSearchInternet = QStringLiteral("searchInternet");
 
 } // namespace
 
@@ -58,6 +59,25 @@ bool SearchInternetCommands::respondsToAction(const QString &selector) const
 
 bool SearchInternetCommands::validateAction(const QString &, QAction *)
 {
+    return true;
+}
+
+bool SearchInternetCommands::respondsToKey(const QString &key) const
+{
+    return key == kSearchInternet;
+}
+
+QVariant SearchInternetCommands::value(const QString &) const
+{
+    return {};
+}
+
+bool SearchInternetCommands::setValue(const QString &key, const QVariant &)
+{
+    if (key != kSearchInternet) {
+        return false;
+    }
+    performAction(kSetSearchInternet, nullptr);
     return true;
 }
 

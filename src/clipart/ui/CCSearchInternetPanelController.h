@@ -43,6 +43,11 @@ public:
     bool respondsToAction(const QString &selector) const override;
     bool validateAction(const QString &selector, QAction *action) override;
     void performAction(const QString &selector, QAction *action) override;
+    // The key "searchInternet" (Insert > Image > Search on the Internet): always on; setting
+    // it runs the panel as the action does.
+    bool respondsToKey(const QString &key) const override;
+    QVariant value(const QString &key) const override;
+    bool setValue(const QString &key, const QVariant &value) override;
 
     // The window's panel, made on first use; the window owns it.
     CCSearchInternetPanelController &searchInternetPanel();

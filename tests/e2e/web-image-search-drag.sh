@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# A web image search as a user runs it: with "ImageSearchHost" naming a small picture service
+# on the loopback address (started and stopped here), the clip-art pane's search field is
+# switched to "Internet", "leaf" is searched, the first result is dragged onto the paper of a
+# copy of the #10 envelope and the document saved. Python's plistlib finds the new picture
+# beside the example's two address blocks. Usage: web-image-search-drag.sh LABELWRIGHT
+# SOURCE_DIR OUTPUT_DIR. Screenshots are kept in OUTPUT_DIR (e2e-websearch-*.png).
+set -euo pipefail
+
+app=$1
+source_dir=$2
+out=$3
+. "$source_dir/tests/e2e/e2e-common.sh"
+e2e_example envelope-10
+
+# The picture service: three results a page (the search ends at once), green thumbnails and
+# full pictures.
+cat > "$work/service.py" <<'PY'
+import http.server, json, sys, zlib, struct
+def png(w, h, rgb):
+    raw = b"".join(b"\0" + bytes(rgb) * w for _ in range(h))
+    def chunk(t, d):
+        c = struct.pack(">I", len(d)) + t + d
+        return c + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        base = "http://127.0.0.1:%d" % self.server.server_port
+        if self.path.startswith("/ajax/"):
+            results = [{"tbUrl": base + "/thumb/%d.png" % i, "url": base + "/full/%d.png" % i,
+                        "originalContextUrl": "https://pictures.example/leaf/%d" % i,
+                        "contentNoFormatting": "leaf %d" % i, "titleNoFormatting": "Leaf"}
+                       for i in range(3)]
+            body = json.dumps({"responseData": {"results": results}}).encode()
+        elif self.path.startswith("/thumb/"):
+            body = png(40, 30, (40, 160, 40))
+        elif self.path.startswith("/full/"):
+            body = png(120, 90, (40, 160, 40))
+        else:
+            self.send_error(404)
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+open(sys.argv[1], "w").write(str(server.server_port))
+server.serve_forever()
+PY
+python3 "$work/service.py" "$work/port" &
+service=$!
+trap 'kill $service 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+port=$(cat "$work/port")
+
+# The side catalog open on the clip-art pane; the search service on the loopback address.
+python3 -c 'import plistlib, sys
+d = plistlib.load(open(sys.argv[1], "rb"))
+d.update({"FTShowClipartPanel": True, "CVImportMediaItemId": "clipart", "CVClipartViewItemId": "clipart",
+          "ImageSearchHost": "http://127.0.0.1:" + sys.argv[2]})
+plistlib.dump(d, open(sys.argv[1], "wb"))' "$work/home/.config/Labelwright/Defaults.plist" "$port"
+
+cat > "$work/grid.py" <<'PY'
+import subprocess, sys
+w, h = map(int, subprocess.check_output(["identify", "-format", "%w %h", sys.argv[1]]).split())
+raw = subprocess.check_output(["convert", sys.argv[1], "-depth", "8", "rgb:-"])
+def grid(x, y):
+    i = 3 * (y * w + x)
+    return abs(raw[i] - 214) < 4 and abs(raw[i + 1] - 221) < 4 and abs(raw[i + 2] - 229) < 4
+for y in range(h):
+    xs = [x for x in range(w // 2) if grid(x, y)]
+    if len(xs) > 100:
+        print(min(xs), y)
+        sys.exit(0)
+sys.exit("no picture grid on screen")
+PY
+
+{ e2e_session_head; cat <<SESSION
+
+shot() { import -window root "$out/e2e-websearch-\$1.png"; }
+shot 1-opened
+read gl gt < <(python3 "$work/grid.py" "$out/e2e-websearch-1-opened.png")
+# The search field lies just above the grid; its mode menu at its left end.
+xdotool mousemove --sync \$((gl + 60)) \$((gt - 16)) click 1
+sleep 0.5
+xdotool type --delay 80 leaf
+xdotool mousemove --sync \$((gl + 12)) \$((gt - 16)) click 1
+sleep 0.8
+xdotool key Down Down Return
+sleep 3
+shot 2-searched
+read left top width height < <(python3 "$probe" page-rect "$out/e2e-websearch-2-searched.png")
+sx=\$((gl + 40)); sy=\$((gt + 40))
+dx=\$((left + width / 4)); dy=\$((top + height * 3 / 4))
+xdotool mousemove --sync \$sx \$sy
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4 5 6 7 8 9 10 11 12; do
+    xdotool mousemove --sync \$((sx + (dx - sx) * step / 12)) \$((sy + (dy - sy) * step / 12))
+    sleep 0.15
+done
+sleep 0.5
+xdotool mouseup 1
+sleep 3
+shot 3-dropped
+cp "$saved" "$work/before-save"
+xdotool key --clearmodifiers ctrl+s
+saved_after
+sleep 0.5
+cp "$saved" "$work/dropped.thread"
+kill \$pid
+wait \$pid 2>/dev/null || true
+SESSION
+} > "$work/session.sh"
+
+xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
+    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+
+echo "e2e: objects after the drop:"; python3 "$probe" objects "$work/dropped.thread"
+python3 - "$probe" "$work/dropped.thread" <<'CHECK'
+import runpy, sys
+objects = runpy.run_path(sys.argv[1])["objects"](sys.argv[2])
+assert [c for c, _ in objects[:2]] == ["Address Panel", "Address Panel"], "the address blocks changed"
+new = [c for c, _ in objects[2:]]
+assert len(new) == 1, "one dropped object expected, not %r" % new
+assert "Picture" in new[0] or "Image" in new[0], "the dropped object is %s, not a picture" % new[0]
+CHECK
+echo "e2e: passed; screenshots in $out"
