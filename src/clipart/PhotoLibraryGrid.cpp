@@ -1,5 +1,6 @@
 #include "PhotoLibraryGrid.h"
 
+#include "CAEnvironment.h"
 #include "CCAperture.h"
 #include "CCEnvironment.h"
 #include "CCPhotos.h"
@@ -121,12 +122,19 @@ QString PhotosLibrarySource::helperPath() const
     return m_helperPath.isNull() ? CCPhotos::helperPathSetting() : m_helperPath;
 }
 
-PhotosLibrarySource::LoadResult PhotosLibrarySource::load(const QString &helperPath, int timeoutMs)
+std::function<bool()> PhotosLibrarySource::runnerStopCheck()
+{
+    // Made here rather than on the worker: the shared environment is installed on first use.
+    const CCEnvironment &environment = CAEnvironment::sharedEnvironment();
+    return [&environment] { return environment.isTerminateScriptExecutionFlag(); };
+}
+
+PhotosLibrarySource::LoadResult PhotosLibrarySource::load(const QString &helperPath, int timeoutMs,
+                                                          const std::function<bool()> &stopCheck)
 {
     CCPhotos reader(helperPath);
     reader.setTimeoutMs(timeoutMs);
-    reader.setStopCheck(
-        [] { return CCEnvironment::sharedEnvironment().isTerminateScriptExecutionFlag(); });
+    reader.setStopCheck(stopCheck);
     LoadResult result;
     result.ok = reader.reloadData();
     result.tree = reader.albumsTree();
@@ -147,7 +155,7 @@ bool PhotosLibrarySource::adopt(const LoadResult &result)
 
 bool PhotosLibrarySource::reloadData()
 {
-    return adopt(load(helperPath(), CCPhotos::kDefaultTimeoutMs));
+    return adopt(load(helperPath(), CCPhotos::kDefaultTimeoutMs, runnerStopCheck()));
 }
 
 QList<PropertyList> PhotosLibrarySource::albumsTree() const

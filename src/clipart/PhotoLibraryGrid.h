@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -116,8 +117,11 @@ public:
     QString captionForKey(const QString &key) const override;
     QString lastError() const override { return m_lastError; }
 
-    // Runs the helper; touches nothing shared, safe on any thread.
-    static LoadResult load(const QString &helperPath, int timeoutMs);
+    // Runs the helper; touches nothing shared but `stopCheck`, safe on any thread.
+    static LoadResult load(const QString &helperPath, int timeoutMs,
+                           const std::function<bool()> &stopCheck = {});
+    // The runner's stop flag, to hand to `load`; made on the owner's thread.
+    static std::function<bool()> runnerStopCheck();
     QString helperPath() const;
     bool adopt(const LoadResult &result);
 

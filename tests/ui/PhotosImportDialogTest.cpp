@@ -234,10 +234,12 @@ TEST_F(PhotosImport, AFailingHelperGivesAnEmptySheetWithAMessage)
     const struct {
         const char *name;
         QByteArray body; // empty: no helper file at all
+        const char *reason;
     } cases[] = {
-        {"missing helper", {}},
-        {"exit status", "exit 3"},
-        {"not a property list", "echo garbage > \"$1\""},
+        {"missing helper", {}, "not found"},
+        // Past the first stop check.
+        {"exit status after a while", "sleep 0.3; exit 3", "exit status 3"},
+        {"not a property list", "echo garbage > \"$1\"", "description could not be read"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,6 +253,8 @@ TEST_F(PhotosImport, AFailingHelperGivesAnEmptySheetWithAMessage)
         const QLabel *label = d->labelSelect();
         EXPECT_TRUE(label->text().contains(QStringLiteral("could not be read")))
             << label->text().toStdString();
+        EXPECT_TRUE(label->toolTip().contains(QLatin1String(c.reason)))
+            << label->toolTip().toStdString();
         d->selectAllPhotos();
         d->btnImport();
         EXPECT_NE(d->result(), 1);
@@ -266,6 +270,7 @@ TEST_F(PhotosImport, AFailingHelperGivesAnEmptySheetWithAMessage)
     EXPECT_TRUE(d->isImported());
     EXPECT_EQ(d->albumOutlineView()->topLevelItemCount(), 2);
     EXPECT_EQ(d->labelSelect()->text(), d->labelSelectTextValue());
+    EXPECT_TRUE(d->labelSelect()->toolTip().isEmpty());
 }
 
 TEST_F(PhotosImport, ChosenPhotosFillTheMergedPictureAndTheTitleField)

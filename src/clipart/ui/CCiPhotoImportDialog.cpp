@@ -244,8 +244,9 @@ void CCiPhotoImportDialog::loadInBackground()
     // own, and only the answer is handed back here.
     auto *photos = static_cast<PhotosLibrarySource *>(m_source.get());
     auto result = std::make_shared<PhotosLibrarySource::LoadResult>();
-    QThread *thread = QThread::create([helper = photos->helperPath(), result] {
-        *result = PhotosLibrarySource::load(helper, CCPhotos::kDefaultTimeoutMs);
+    QThread *thread = QThread::create([helper = photos->helperPath(), result,
+                                       stop = PhotosLibrarySource::runnerStopCheck()] {
+        *result = PhotosLibrarySource::load(helper, CCPhotos::kDefaultTimeoutMs, stop);
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     // Dropped when the dialog goes first; the thread then ends on its own.
@@ -261,10 +262,10 @@ void CCiPhotoImportDialog::finishLoad(bool ok)
     _isUpdating = false;
     _bImported = ok;
     _btnUpdate->setEnabled(true);
-    _labelSelect->setText(
-        ok ? labelSelectTextValue()
-           : Strings::cc(QStringLiteral("The Photos library could not be read: %1"))
-                 .arg(m_source->lastError()));
+    // The reason can be long (a path): the line stays short, the tip carries it.
+    _labelSelect->setText(ok ? labelSelectTextValue()
+                             : Strings::cc(QStringLiteral("The Photos library could not be read.")));
+    _labelSelect->setToolTip(ok ? QString() : m_source->lastError());
     fillAlbumOutlineView();
     updateFilteredAll();
     updateControls();
