@@ -1,8 +1,8 @@
 #pragma once
 // The photo lists of the photo-library import dialogs without widgets. A `PhotoLibrarySource`
-// answers one library (iPhoto, Aperture or Photos reader) as albums, image keys, paths and captions;
-// `PhotoLibraryGrid` lists the photos of chosen albums narrowed by a caption filter and turns
-// a selection of listed cells into the records the dialogs hand out. Records cover at most
+// answers one library (iPhoto, Aperture or Photos reader) as albums, image keys, paths and
+// captions; `PhotoLibraryGrid` lists the photos of chosen albums narrowed by a caption filter and
+// turns a selection of listed cells into the records the dialogs hand out. Records cover at most
 // `kMaxRecords` cells; a larger selection is reported through `capped` so the user is told.
 
 #include "PropertyList.h"
@@ -102,8 +102,9 @@ public:
     };
 
     // `helperPath` null: the setting "PhotosLibraryHelperPath" at each reload.
-    explicit PhotosLibrarySource(const QString &helperPath = QString())
-        : m_helperPath(helperPath) {}
+    explicit PhotosLibrarySource(const QString &helperPath = QString()) : m_helperPath(helperPath)
+    {
+    }
     Kind kind() const override { return Kind::Photos; }
     bool reloadData() override;
     int albumsCount() const override { return int(m_albums.size()); }

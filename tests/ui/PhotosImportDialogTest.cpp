@@ -77,8 +77,8 @@ PropertyList album(const char *name, QList<PropertyList> photos, QList<PropertyL
 QByteArray libraryHelperBody(const QString &folder)
 {
     PropertyList root = PropertyList::dictionary();
-    const PropertyList beach = album("Beach", {photo(folder, "red", Qt::red),
-                                               photo(folder, "green", Qt::green)});
+    const PropertyList beach =
+        album("Beach", {photo(folder, "red", Qt::red), photo(folder, "green", Qt::green)});
     const PropertyList trips = album("Trips", {photo(folder, "blue", Qt::blue)}, {beach}, 7);
     const PropertyList pets =
         album("Pets", {photo(folder, "cat", Qt::gray), photo(folder, "nothumb", Qt::black, false),
@@ -135,10 +135,10 @@ protected:
     {
         CommandsFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        for (const char *key : {"RZCurrentPhotosMediaAlbumIndex",
-                                "RZParentForCurrentPhotosMediaAlbumId",
-                                "PhotosImportDialogPosition", "PhotosLibraryHelperPath",
-                                "iPhotoLibraryPath", "ApertureLibraryPath"}) {
+        for (const char *key :
+             {"RZCurrentPhotosMediaAlbumIndex", "RZParentForCurrentPhotosMediaAlbumId",
+              "PhotosImportDialogPosition", "PhotosLibraryHelperPath", "iPhotoLibraryPath",
+              "ApertureLibraryPath"}) {
             UserDefaults::shared().remove(QLatin1String(key));
         }
         CCiPhotoImportDialog::resetFirstStartForTesting();
@@ -226,7 +226,8 @@ TEST_F(PhotosImport, OutlineAndGridComeFromTheHelpersDescription)
     auto other = dialog(helper);
     other->prepareForShowing();
     waitForLoad(*other);
-    EXPECT_EQ(names(other->albumOutlineView()->selectedItems()), QStringList{QStringLiteral("Trips")});
+    EXPECT_EQ(names(other->albumOutlineView()->selectedItems()),
+              QStringList{QStringLiteral("Trips")});
 }
 
 TEST_F(PhotosImport, AFailingHelperGivesAnEmptySheetWithAMessage)
@@ -296,7 +297,8 @@ TEST_F(PhotosImport, ChosenPhotosFillTheMergedPictureAndTheTitleField)
         const char *name;
         std::function<void(CCiPhotoImportDialog *)> answer;
     } nothing[] = {
-        {"cancel", [](CCiPhotoImportDialog *d) {
+        {"cancel",
+         [](CCiPhotoImportDialog *d) {
              d->selectAllPhotos();
              d->btnOK();
          }},
@@ -344,22 +346,36 @@ TEST_F(PhotosImport, ChosenPhotosFillTheMergedPictureAndTheTitleField)
 
 TEST_F(PhotosImport, ImportMenuItemsFollowTheirLibrarySettings)
 {
+    // The import sheets' commands (the inspector's Choose buttons) follow them too.
+    const auto answered = [&](const char *command) {
+        return window->router()->targetFor(QLatin1String(command)) != nullptr;
+    };
     const struct {
         const char *selector;
         const char *setting;
+        const char *pathsCommand;
+        const char *titlesCommand;
     } rows[] = {
-        {"photosCollection:", "PhotosLibraryHelperPath"},
-        {"iPhotoCollection:", "iPhotoLibraryPath"},
-        {"apertureCollection:", "ApertureLibraryPath"},
+        {"photosCollection:", "PhotosLibraryHelperPath", "openPhotosImagePathesSelect:",
+         "openPhotosImageNamesSelect:"},
+        {"iPhotoCollection:", "iPhotoLibraryPath", "openIPhotoImagePathesSelect:",
+         "openIPhotoImageNamesSelect:"},
+        {"apertureCollection:", "ApertureLibraryPath", "openApertureImagePathesSelect:",
+         "openApertureImageNamesSelect:"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.selector);
         const QString selector = QLatin1String(row.selector);
-        EXPECT_FALSE(enabled(selector));
+        const auto all = [&](bool on) {
+            EXPECT_EQ(enabled(selector), on);
+            EXPECT_EQ(answered(row.pathsCommand), on);
+            EXPECT_EQ(answered(row.titlesCommand), on);
+        };
+        all(false);
         UserDefaults::shared().setString(QLatin1String(row.setting), dir.path());
-        EXPECT_TRUE(enabled(selector));
+        all(true);
         UserDefaults::shared().remove(QLatin1String(row.setting));
-        EXPECT_FALSE(enabled(selector));
+        all(false);
     }
     EXPECT_TRUE(enabled(QStringLiteral("customFolderCollection:")));
 }

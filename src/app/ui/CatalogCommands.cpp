@@ -69,9 +69,10 @@ bool CatalogCommands::validateAction(const QString &selector, QAction *action)
     }
     // A photo library without its setting has no page to show.
     using Library = CCPhotoLibraryBrowserView::Library;
-    const std::pair<const char *, Library> libraries[] = {{"photosCollection:", Library::Photos},
-                                                          {"iPhotoCollection:", Library::iPhoto},
-                                                          {"apertureCollection:", Library::Aperture}};
+    const std::pair<const char *, Library> libraries[] = {
+        {"photosCollection:", Library::Photos},
+        {"iPhotoCollection:", Library::iPhoto},
+        {"apertureCollection:", Library::Aperture}};
     for (const auto &[name, library] : libraries) {
         if (selector == QLatin1String(name) && !CCPhotoLibraryBrowserView::isConfigured(library)) {
             if (action) {

@@ -1,6 +1,7 @@
 #include "CCiPhotoImportDialog.h"
 
 #include "CCMainWindowController.h"
+#include "CCPhotoLibraryBrowserView.h"
 #include "CCPhotos.h"
 #include "DocumentWindow.h"
 #include "IArrayController.h"
@@ -11,9 +12,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -244,15 +245,14 @@ void CCiPhotoImportDialog::loadInBackground()
     // own, and only the answer is handed back here.
     auto *photos = static_cast<PhotosLibrarySource *>(m_source.get());
     auto result = std::make_shared<PhotosLibrarySource::LoadResult>();
-    QThread *thread = QThread::create([helper = photos->helperPath(), result,
-                                       stop = PhotosLibrarySource::runnerStopCheck()] {
-        *result = PhotosLibrarySource::load(helper, CCPhotos::kDefaultTimeoutMs, stop);
-    });
+    QThread *thread = QThread::create(
+        [helper = photos->helperPath(), result, stop = PhotosLibrarySource::runnerStopCheck()] {
+            *result = PhotosLibrarySource::load(helper, CCPhotos::kDefaultTimeoutMs, stop);
+        });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     // Dropped when the dialog goes first; the thread then ends on its own.
-    connect(thread, &QThread::finished, this, [this, photos, result] {
-        finishLoad(photos->adopt(*result));
-    });
+    connect(thread, &QThread::finished, this,
+            [this, photos, result] { finishLoad(photos->adopt(*result)); });
     thread->start();
 }
 
@@ -263,8 +263,9 @@ void CCiPhotoImportDialog::finishLoad(bool ok)
     _bImported = ok;
     _btnUpdate->setEnabled(true);
     // The reason can be long (a path): the line stays short, the tip carries it.
-    _labelSelect->setText(ok ? labelSelectTextValue()
-                             : Strings::cc(QStringLiteral("The Photos library could not be read.")));
+    _labelSelect->setText(
+        ok ? labelSelectTextValue()
+           : Strings::cc(QStringLiteral("The Photos library could not be read.")));
     _labelSelect->setToolTip(ok ? QString() : m_source->lastError());
     fillAlbumOutlineView();
     updateFilteredAll();
@@ -427,9 +428,10 @@ void CCiPhotoImportDialog::outlineSelectionDidChange()
     const bool photos = m_kind == Kind::Photos;
     defaults.setInteger(photos ? kPhotosIndexKey : kMediaIndexKey,
                         parent ? row - rowForItem(parent) : row);
-    defaults.setInteger(photos ? kPhotosParentKey : kMediaParentKey, parent && parent->data(0, kAlbumIdRole).isValid()
-                                             ? parent->data(0, kAlbumIdRole).toLongLong()
-                                             : -1);
+    defaults.setInteger(photos ? kPhotosParentKey : kMediaParentKey,
+                        parent && parent->data(0, kAlbumIdRole).isValid()
+                            ? parent->data(0, kAlbumIdRole).toLongLong()
+                            : -1);
     defaults.save();
 }
 
@@ -553,14 +555,24 @@ void CCiPhotoImportDialog::restoreDialogPosition()
 
 bool PhotoImportCommands::respondsToAction(const QString &selector) const
 {
-    return selector == kOpenIPhotoPaths || selector == kOpenAperturePaths ||
-           selector == kOpenIPhotoTitles || selector == kOpenApertureTitles ||
-           selector == kOpenPhotosPaths || selector == kOpenPhotosTitles;
+    // Without its setting a library has nothing to pick from, and nothing answers its commands
+    // (the inspector's Choose buttons stay disabled).
+    using Library = CCPhotoLibraryBrowserView::Library;
+    if (selector == kOpenIPhotoPaths || selector == kOpenIPhotoTitles) {
+        return CCPhotoLibraryBrowserView::isConfigured(Library::iPhoto);
+    }
+    if (selector == kOpenAperturePaths || selector == kOpenApertureTitles) {
+        return CCPhotoLibraryBrowserView::isConfigured(Library::Aperture);
+    }
+    if (selector == kOpenPhotosPaths || selector == kOpenPhotosTitles) {
+        return CCPhotoLibraryBrowserView::isConfigured(Library::Photos);
+    }
+    return false;
 }
 
-bool PhotoImportCommands::validateAction(const QString &, QAction *)
+bool PhotoImportCommands::validateAction(const QString &selector, QAction *)
 {
-    return true;
+    return respondsToAction(selector);
 }
 
 CCiPhotoImportDialog &PhotoImportCommands::importDialog(CCiPhotoImportDialog::Kind kind)

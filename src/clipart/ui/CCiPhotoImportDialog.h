@@ -4,10 +4,11 @@
 // on the left, the selected albums' photos on the right (CCiPhotoCatalogForDialog), narrowed by
 // the search text. Choose ends it with 1, Cancel and closing with 0. The library is read on the
 // first showing and again on Update; the Photos helper runs on a worker thread while the sheet
-// says it is loading, and a failure leaves the sheet empty with the reason in its label. The selected album is kept in the user defaults and
-// selected again when a dialog of the same library is filled next. Choose is enabled only while
-// at least one photo is selected, so a sheet never delivers photos the user did not pick.
-// `PhotoImportCommands` shows the window's dialog for the pictures' and title fields' commands.
+// says it is loading, and a failure leaves the sheet empty with the reason in its label. The
+// selected album is kept in the user defaults and selected again when a dialog of the same library
+// is filled next. Choose is enabled only while at least one photo is selected, so a sheet never
+// delivers photos the user did not pick. `PhotoImportCommands` shows the window's dialog for the
+// pictures' and title fields' commands.
 
 #include "CCiPhotoCatalogForDialog.h"
 #include "PhotoLibraryGrid.h"
