@@ -346,7 +346,7 @@ TEST_F(PhotosImport, ChosenPhotosFillTheMergedPictureAndTheTitleField)
 
 TEST_F(PhotosImport, ImportMenuItemsFollowTheirLibrarySettings)
 {
-    // The import sheets' commands (the inspector's Choose buttons) follow them too.
+    // The import sheets' commands (the properties panel's Choose buttons) follow them too.
     const auto answered = [&](const char *command) {
         return window->router()->targetFor(QLatin1String(command)) != nullptr;
     };

@@ -556,7 +556,7 @@ void CCiPhotoImportDialog::restoreDialogPosition()
 bool PhotoImportCommands::respondsToAction(const QString &selector) const
 {
     // Without its setting a library has nothing to pick from, and nothing answers its commands
-    // (the inspector's Choose buttons stay disabled).
+    // (the properties panel's Choose buttons stay disabled).
     using Library = CCPhotoLibraryBrowserView::Library;
     if (selector == kOpenIPhotoPaths || selector == kOpenIPhotoTitles) {
         return CCPhotoLibraryBrowserView::isConfigured(Library::iPhoto);
