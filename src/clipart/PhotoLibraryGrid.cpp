@@ -1,6 +1,9 @@
 #include "PhotoLibraryGrid.h"
 
+#include "CAEnvironment.h"
 #include "CCAperture.h"
+#include "CCEnvironment.h"
+#include "CCPhotos.h"
 #include "CCiPhoto.h"
 #include "PhotoAlbumTree.h"
 
@@ -93,6 +96,140 @@ QString ApertureLibrarySource::thumbPathForKey(const QString &key) const
 QString ApertureLibrarySource::captionForKey(const QString &key) const
 {
     return reader().captionForKey(key);
+}
+
+namespace {
+
+void flattenAlbums(const QList<PropertyList> &albums, QList<PropertyList> &out, int depth)
+{
+    // Deeper than the tolerant reader lets a file nest; a guard all the same.
+    if (depth > 256) {
+        return;
+    }
+    for (const PropertyList &album : albums) {
+        if (!album.isDictionary()) {
+            continue;
+        }
+        out.append(album);
+        flattenAlbums(album.value(QStringLiteral("Folders")).items(), out, depth + 1);
+    }
+}
+
+} // namespace
+
+QString PhotosLibrarySource::helperPath() const
+{
+    return m_helperPath.isNull() ? CCPhotos::helperPathSetting() : m_helperPath;
+}
+
+std::function<bool()> PhotosLibrarySource::runnerStopCheck()
+{
+    // Made here rather than on the worker: the shared environment is installed on first use.
+    const CCEnvironment &environment = CAEnvironment::sharedEnvironment();
+    return [&environment] { return environment.isTerminateScriptExecutionFlag(); };
+}
+
+PhotosLibrarySource::LoadResult PhotosLibrarySource::load(const QString &helperPath, int timeoutMs,
+                                                          const std::function<bool()> &stopCheck)
+{
+    CCPhotos reader(helperPath);
+    reader.setTimeoutMs(timeoutMs);
+    reader.setStopCheck(stopCheck);
+    LoadResult result;
+    result.ok = reader.reloadData();
+    result.tree = reader.albumsTree();
+    result.error = reader.lastError();
+    return result;
+}
+
+bool PhotosLibrarySource::adopt(const LoadResult &result)
+{
+    m_lastError = result.error;
+    if (result.ok && result.tree) {
+        m_tree = result.tree;
+        m_albums.clear();
+        flattenAlbums(m_tree->value(QStringLiteral("Folders")).items(), m_albums, 0);
+    }
+    return result.ok;
+}
+
+bool PhotosLibrarySource::reloadData()
+{
+    return adopt(load(helperPath(), CCPhotos::kDefaultTimeoutMs, runnerStopCheck()));
+}
+
+QList<PropertyList> PhotosLibrarySource::albumsTree() const
+{
+    QList<PropertyList> roots;
+    if (m_tree) {
+        for (const PropertyList &album : m_tree->value(QStringLiteral("Folders")).items()) {
+            if (album.isDictionary()) {
+                roots.append(album);
+            }
+        }
+    }
+    return roots;
+}
+
+QString PhotosLibrarySource::albumName(int index) const
+{
+    return index >= 0 && index < m_albums.size()
+               ? m_albums.at(index).value(QStringLiteral("AlbumName")).toString()
+               : QString();
+}
+
+PropertyList PhotosLibrarySource::imageKeys(int index) const
+{
+    PropertyList keys = PropertyList::array();
+    if (index < 0 || index >= m_albums.size()) {
+        return keys;
+    }
+    const QList<PropertyList> items = m_albums.at(index).value(kKeyList).items();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        // A record without a thumbnail gets no cell.
+        if (items.at(i).isDictionary() &&
+            !items.at(i).value(QStringLiteral("ThumbPath")).toString().isEmpty()) {
+            keys.append(PropertyList::string(QStringLiteral("%1:%2").arg(index).arg(i)));
+        }
+    }
+    return keys;
+}
+
+PropertyList PhotosLibrarySource::record(const QString &key) const
+{
+    const qsizetype colon = key.indexOf(u':');
+    bool albumOk = false;
+    bool itemOk = false;
+    const int album = key.left(colon).toInt(&albumOk);
+    const int item = key.mid(colon + 1).toInt(&itemOk);
+    if (colon < 0 || !albumOk || !itemOk || album < 0 || album >= m_albums.size()) {
+        return {};
+    }
+    const QList<PropertyList> items = m_albums.at(album).value(kKeyList).items();
+    return item >= 0 && item < items.size() ? items.at(item) : PropertyList();
+}
+
+QString PhotosLibrarySource::imagePathForKey(const QString &key) const
+{
+    const PropertyList photo = record(key);
+    const QString stored = photo.value(QStringLiteral("ImagePath")).toString();
+    if (stored.isEmpty()) {
+        return {};
+    }
+    const QString path = CCEnvironment::resolvedPathForAlias(stored);
+    return photo.value(QStringLiteral("MediaType")).toString() == u"Movie"
+               ? QStringLiteral("QT_MOVIE_FILE") + path
+               : path;
+}
+
+QString PhotosLibrarySource::thumbPathForKey(const QString &key) const
+{
+    return record(key).value(QStringLiteral("ThumbPath")).toString();
+}
+
+QString PhotosLibrarySource::captionForKey(const QString &key) const
+{
+    return record(key).value(QStringLiteral("Caption")).toString();
 }
 
 void PhotoLibraryGrid::changeAlbum(std::vector<int> albumIndexes, const QString &filter)

@@ -1,8 +1,8 @@
 #pragma once
 // The photo lists of the photo-library import dialogs without widgets. A `PhotoLibrarySource`
-// answers one library (iPhoto or Aperture reader) as albums, image keys, paths and captions;
-// `PhotoLibraryGrid` lists the photos of chosen albums narrowed by a caption filter and turns
-// a selection of listed cells into the records the dialogs hand out. Records cover at most
+// answers one library (iPhoto, Aperture or Photos reader) as albums, image keys, paths and
+// captions; `PhotoLibraryGrid` lists the photos of chosen albums narrowed by a caption filter and
+// turns a selection of listed cells into the records the dialogs hand out. Records cover at most
 // `kMaxRecords` cells; a larger selection is reported through `capped` so the user is told.
 
 #include "PropertyList.h"
@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace lw {
@@ -21,7 +23,7 @@ class CCiPhoto;
 class PhotoLibrarySource
 {
 public:
-    enum class Kind { IPhoto, Aperture };
+    enum class Kind { IPhoto, Aperture, Photos };
 
     virtual ~PhotoLibrarySource() = default;
     virtual Kind kind() const = 0;
@@ -34,6 +36,8 @@ public:
     virtual QString imagePathForKey(const QString &key) const = 0;
     virtual QString thumbPathForKey(const QString &key) const = 0;
     virtual QString captionForKey(const QString &key) const = 0;
+    // Why the last reload failed (empty when it did not or the reader keeps no text).
+    virtual QString lastError() const { return {}; }
 
     // Position of an album record (a tree node) in the album list, or -1.
     int indexOfAlbum(const PropertyList &album) const;
@@ -81,6 +85,54 @@ public:
 private:
     CCAperture &reader() const;
     CCAperture *m_reader;
+};
+
+// The Photos library from its helper's description. Albums are listed depth first (the
+// outline's row order); a photo's key is "ALBUM:ITEM" (positions in that list and in the
+// album's "KeyList"); records without "ThumbPath" are not listed. A reload runs the helper
+// through a reader of its own, so `load` may run on a worker thread and `adopt` on the
+// owner's thread takes its result; a failure keeps the albums held before.
+class PhotosLibrarySource : public PhotoLibrarySource
+{
+public:
+    struct LoadResult {
+        bool ok = false;
+        std::optional<PropertyList> tree;
+        QString error;
+    };
+
+    // `helperPath` null: the setting "PhotosLibraryHelperPath" at each reload.
+    explicit PhotosLibrarySource(const QString &helperPath = QString()) : m_helperPath(helperPath)
+    {
+    }
+    Kind kind() const override { return Kind::Photos; }
+    bool reloadData() override;
+    int albumsCount() const override { return int(m_albums.size()); }
+    QList<PropertyList> albums() const override { return m_albums; }
+    QList<PropertyList> albumsTree() const override;
+    QString albumName(int index) const override;
+    PropertyList imageKeys(int index) const override;
+    // "ImagePath" through aliases, "QT_MOVIE_FILE" before a movie's.
+    QString imagePathForKey(const QString &key) const override;
+    QString thumbPathForKey(const QString &key) const override;
+    QString captionForKey(const QString &key) const override;
+    QString lastError() const override { return m_lastError; }
+
+    // Runs the helper; touches nothing shared but `stopCheck`, safe on any thread.
+    static LoadResult load(const QString &helperPath, int timeoutMs,
+                           const std::function<bool()> &stopCheck = {});
+    // The runner's stop flag, to hand to `load`; made on the owner's thread.
+    static std::function<bool()> runnerStopCheck();
+    QString helperPath() const;
+    bool adopt(const LoadResult &result);
+
+private:
+    PropertyList record(const QString &key) const;
+
+    QString m_helperPath;
+    std::optional<PropertyList> m_tree;
+    QList<PropertyList> m_albums;
+    QString m_lastError;
 };
 
 class PhotoLibraryGrid

@@ -1,6 +1,7 @@
 #include "CatalogCommands.h"
 
 #include "CCMainWindowController.h"
+#include "CCPhotoLibraryBrowserView.h"
 #include "CCatalogTabView.h"
 
 #include <QAction>
@@ -63,8 +64,25 @@ bool CatalogCommands::validateAction(const QString &selector, QAction *action)
 {
     const Collection *collection = collectionFor(selector);
     const CCatalogTabView *tabs = window().catalogTabView();
-    if (!collection || !action) {
-        return collection != nullptr;
+    if (!collection) {
+        return false;
+    }
+    // A photo library without its setting has no page to show.
+    using Library = CCPhotoLibraryBrowserView::Library;
+    const std::pair<const char *, Library> libraries[] = {
+        {"photosCollection:", Library::Photos},
+        {"iPhotoCollection:", Library::iPhoto},
+        {"apertureCollection:", Library::Aperture}};
+    for (const auto &[name, library] : libraries) {
+        if (selector == QLatin1String(name) && !CCPhotoLibraryBrowserView::isConfigured(library)) {
+            if (action) {
+                action->setChecked(false);
+            }
+            return false;
+        }
+    }
+    if (!action) {
+        return true;
     }
     const QString pane = QString::fromLatin1(collection->pane);
     bool on =

@@ -1,6 +1,8 @@
 #include "CCiPhotoImportDialog.h"
 
 #include "CCMainWindowController.h"
+#include "CCPhotoLibraryBrowserView.h"
+#include "CCPhotos.h"
 #include "DocumentWindow.h"
 #include "IArrayController.h"
 #include "ModalPresenter.h"
@@ -10,15 +12,16 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -33,20 +36,30 @@ const QString kOpenIPhotoPaths = QStringLiteral("openIPhotoImagePathesSelect:");
 const QString kOpenAperturePaths = QStringLiteral("openApertureImagePathesSelect:");
 const QString kOpenIPhotoTitles = QStringLiteral("openIPhotoImageNamesSelect:");
 const QString kOpenApertureTitles = QStringLiteral("openApertureImageNamesSelect:");
+const QString kOpenPhotosPaths = QStringLiteral("openPhotosImagePathesSelect:");
+const QString kOpenPhotosTitles = QStringLiteral("openPhotosImageNamesSelect:");
 
 const QString kMediaIndexKey = QStringLiteral("RZCurrentiPhotoMediaAlbumIndex");
 const QString kMediaParentKey = QStringLiteral("RZParentForCurrentiPhotoMediaAlbumId");
 const QString kApertureRowKey = QStringLiteral("CurrentApertureAlbum");
+const QString kPhotosIndexKey = QStringLiteral("RZCurrentPhotosMediaAlbumIndex");
+const QString kPhotosParentKey = QStringLiteral("RZParentForCurrentPhotosMediaAlbumId");
 
 bool g_firstiPhotoStartForMedia = true;
 bool g_firstApertureStart = true;
+bool g_firstPhotosStartForMedia = true;
 
 std::unique_ptr<PhotoLibrarySource> sharedSource(PhotoLibrarySource::Kind kind)
 {
-    if (kind == PhotoLibrarySource::Kind::IPhoto) {
+    switch (kind) {
+    case PhotoLibrarySource::Kind::IPhoto:
         return std::make_unique<IPhotoLibrarySource>();
+    case PhotoLibrarySource::Kind::Aperture:
+        return std::make_unique<ApertureLibrarySource>();
+    case PhotoLibrarySource::Kind::Photos:
+        break;
     }
-    return std::make_unique<ApertureLibrarySource>();
+    return std::make_unique<PhotosLibrarySource>();
 }
 
 } // namespace
@@ -76,9 +89,10 @@ CCiPhotoImportDialog::CCiPhotoImportDialog(Kind kind, QWidget *parent,
                                            std::unique_ptr<PhotoLibrarySource> source)
     : QDialog(parent), m_kind(kind), m_source(source ? std::move(source) : sharedSource(kind))
 {
-    setObjectName(kind == Kind::IPhoto ? QStringLiteral("iPhotoImportDialog")
-                                       : QStringLiteral("ApertureImportDialog"));
-    setWindowTitle(kind == Kind::IPhoto ? QStringLiteral("iPhoto") : QStringLiteral("Aperture"));
+    const char *names[] = {"iPhoto", "Aperture", "Photos"};
+    const QString name = QLatin1String(names[int(kind)]);
+    setObjectName(name + QStringLiteral("ImportDialog"));
+    setWindowTitle(name);
     _splitView = new QSplitter(Qt::Horizontal, this);
     _splitView->setHandleWidth(1);
     _albumOutlineView = new CCiPhotoAlbumOutlineView(_splitView);
@@ -143,7 +157,15 @@ CCiPhotoImportDialog::~CCiPhotoImportDialog() = default;
 
 QString CCiPhotoImportDialog::importSourceID() const
 {
-    return m_kind == Kind::IPhoto ? QStringLiteral("photo iPhoto") : QStringLiteral("photo aperture");
+    switch (m_kind) {
+    case Kind::IPhoto:
+        return QStringLiteral("photo iPhoto");
+    case Kind::Aperture:
+        return QStringLiteral("photo aperture");
+    case Kind::Photos:
+        break;
+    }
+    return QStringLiteral("photo photos");
 }
 
 QString CCiPhotoImportDialog::labelSelectTextValue() const
@@ -155,15 +177,27 @@ void CCiPhotoImportDialog::resetFirstStartForTesting()
 {
     g_firstiPhotoStartForMedia = true;
     g_firstApertureStart = true;
+    g_firstPhotosStartForMedia = true;
 }
 
 bool &CCiPhotoImportDialog::firstStartFlag() const
 {
-    return m_kind == Kind::IPhoto ? g_firstiPhotoStartForMedia : g_firstApertureStart;
+    switch (m_kind) {
+    case Kind::IPhoto:
+        return g_firstiPhotoStartForMedia;
+    case Kind::Aperture:
+        return g_firstApertureStart;
+    case Kind::Photos:
+        break;
+    }
+    return g_firstPhotosStartForMedia;
 }
 
 void CCiPhotoImportDialog::prepareForShowing()
 {
+    if (m_loading) {
+        return; // the running load fills the sheet when it ends
+    }
     if (!_bLaunched) {
         loadData();
         return;
@@ -180,6 +214,10 @@ void CCiPhotoImportDialog::updateSource()
 
 void CCiPhotoImportDialog::loadData()
 {
+    if (m_kind == Kind::Photos) {
+        loadInBackground();
+        return;
+    }
     _isUpdating = true;
     _bLaunched = true;
     _bImported = m_source->reloadData();
@@ -187,6 +225,52 @@ void CCiPhotoImportDialog::loadData()
     fillAlbumOutlineView();
     updateFilteredAll();
     updateControls();
+}
+
+void CCiPhotoImportDialog::loadInBackground()
+{
+    if (m_loading) {
+        return; // Update while the helper still runs: that load's answer is the new one
+    }
+    m_loading = true;
+    _isUpdating = true;
+    _bLaunched = true;
+    _albumOutlineView->clear();
+    _pictCatalog->clearMatrix();
+    _labelSelect->setText(Strings::cc(QStringLiteral("Loading the Photos library…")));
+    _btnUpdate->setEnabled(false);
+    updateControls();
+
+    // The helper may take up to its time-out: it runs beside the GUI thread on a reader of its
+    // own, and only the answer is handed back here.
+    auto *photos = static_cast<PhotosLibrarySource *>(m_source.get());
+    auto result = std::make_shared<PhotosLibrarySource::LoadResult>();
+    QThread *thread = QThread::create(
+        [helper = photos->helperPath(), result, stop = PhotosLibrarySource::runnerStopCheck()] {
+            *result = PhotosLibrarySource::load(helper, CCPhotos::kDefaultTimeoutMs, stop);
+        });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // Dropped when the dialog goes first; the thread then ends on its own.
+    connect(thread, &QThread::finished, this,
+            [this, photos, result] { finishLoad(photos->adopt(*result)); });
+    thread->start();
+}
+
+void CCiPhotoImportDialog::finishLoad(bool ok)
+{
+    m_loading = false;
+    _isUpdating = false;
+    _bImported = ok;
+    _btnUpdate->setEnabled(true);
+    // The reason can be long (a path): the line stays short, the tip carries it.
+    _labelSelect->setText(
+        ok ? labelSelectTextValue()
+           : Strings::cc(QStringLiteral("The Photos library could not be read.")));
+    _labelSelect->setToolTip(ok ? QString() : m_source->lastError());
+    fillAlbumOutlineView();
+    updateFilteredAll();
+    updateControls();
+    emit libraryLoaded(ok);
 }
 
 void CCiPhotoImportDialog::addAlbumItems(QTreeWidgetItem *parent, const QList<PropertyList> &albums)
@@ -260,6 +344,7 @@ void CCiPhotoImportDialog::fillAlbumOutlineView()
     } else if (m_kind == Kind::Aperture && defaults.contains(kApertureRowKey)) {
         index = defaults.integer(kApertureRowKey);
     }
+    // The Photos sheet keeps its album but always opens on the first row.
     _albumOutlineView->clear();
     addAlbumItems(nullptr, m_source->albumsTree());
     firstStartFlag() = false;
@@ -272,7 +357,7 @@ void CCiPhotoImportDialog::fillAlbumOutlineView()
                 index += rowForItem(item);
             }
         }
-        QTreeWidgetItem *chosen = itemAtRow(int(index));
+        QTreeWidgetItem *chosen = m_kind == Kind::Photos ? nullptr : itemAtRow(int(index));
         if (!chosen) {
             chosen = _albumOutlineView->topLevelItem(0);
         }
@@ -311,7 +396,8 @@ void CCiPhotoImportDialog::updateFilteredAll()
 
 void CCiPhotoImportDialog::updateControls()
 {
-    _btnImport->setEnabled(m_source->albumsCount() > 0 && _pictCatalog->selectedPhotoCount() > 0);
+    _btnImport->setEnabled(!m_loading && m_source->albumsCount() > 0 &&
+                           _pictCatalog->selectedPhotoCount() > 0);
 }
 
 void CCiPhotoImportDialog::outlineSelectionDidChange()
@@ -339,10 +425,13 @@ void CCiPhotoImportDialog::outlineSelectionDidChange()
     }
     QTreeWidgetItem *parent = album->parent();
     const int row = rowForItem(album);
-    defaults.setInteger(kMediaIndexKey, parent ? row - rowForItem(parent) : row);
-    defaults.setInteger(kMediaParentKey, parent && parent->data(0, kAlbumIdRole).isValid()
-                                             ? parent->data(0, kAlbumIdRole).toLongLong()
-                                             : -1);
+    const bool photos = m_kind == Kind::Photos;
+    defaults.setInteger(photos ? kPhotosIndexKey : kMediaIndexKey,
+                        parent ? row - rowForItem(parent) : row);
+    defaults.setInteger(photos ? kPhotosParentKey : kMediaParentKey,
+                        parent && parent->data(0, kAlbumIdRole).isValid()
+                            ? parent->data(0, kAlbumIdRole).toLongLong()
+                            : -1);
     defaults.save();
 }
 
@@ -392,7 +481,7 @@ QStringList CCiPhotoImportDialog::selectedImageKeys() const
 
 void CCiPhotoImportDialog::btnImport()
 {
-    if (_pictCatalog->selectedPhotoCount() == 0) {
+    if (m_loading || _pictCatalog->selectedPhotoCount() == 0) {
         return; // nothing picked: Choose does not merge the whole grid
     }
     saveDialogPosition();
@@ -416,8 +505,15 @@ void CCiPhotoImportDialog::closeEvent(QCloseEvent *event)
 
 QString CCiPhotoImportDialog::positionKey() const
 {
-    return m_kind == Kind::IPhoto ? QStringLiteral("iPhotoImportDialogPosition")
-                                  : QStringLiteral("ApertureImportDialogPosition");
+    switch (m_kind) {
+    case Kind::IPhoto:
+        return QStringLiteral("iPhotoImportDialogPosition");
+    case Kind::Aperture:
+        return QStringLiteral("ApertureImportDialogPosition");
+    case Kind::Photos:
+        break;
+    }
+    return QStringLiteral("PhotosImportDialogPosition");
 }
 
 void CCiPhotoImportDialog::saveDialogPosition()
@@ -440,7 +536,7 @@ void CCiPhotoImportDialog::restoreDialogPosition()
             return;
         }
     }
-    const double smallest = m_kind == Kind::IPhoto ? 50.0 : 100.0;
+    const double smallest = m_kind == Kind::Aperture ? 100.0 : 50.0;
     double left = position.value(QStringLiteral("split_left_part")).toReal();
     double right = position.value(QStringLiteral("split_right_part")).toReal();
     if (left < smallest) {
@@ -459,19 +555,32 @@ void CCiPhotoImportDialog::restoreDialogPosition()
 
 bool PhotoImportCommands::respondsToAction(const QString &selector) const
 {
-    return selector == kOpenIPhotoPaths || selector == kOpenAperturePaths ||
-           selector == kOpenIPhotoTitles || selector == kOpenApertureTitles;
+    // Without its setting a library has nothing to pick from, and nothing answers its commands
+    // (the properties panel's Choose buttons stay disabled).
+    using Library = CCPhotoLibraryBrowserView::Library;
+    if (selector == kOpenIPhotoPaths || selector == kOpenIPhotoTitles) {
+        return CCPhotoLibraryBrowserView::isConfigured(Library::iPhoto);
+    }
+    if (selector == kOpenAperturePaths || selector == kOpenApertureTitles) {
+        return CCPhotoLibraryBrowserView::isConfigured(Library::Aperture);
+    }
+    if (selector == kOpenPhotosPaths || selector == kOpenPhotosTitles) {
+        return CCPhotoLibraryBrowserView::isConfigured(Library::Photos);
+    }
+    return false;
 }
 
-bool PhotoImportCommands::validateAction(const QString &, QAction *)
+bool PhotoImportCommands::validateAction(const QString &selector, QAction *)
 {
-    return true;
+    return respondsToAction(selector);
 }
 
 CCiPhotoImportDialog &PhotoImportCommands::importDialog(CCiPhotoImportDialog::Kind kind)
 {
-    QPointer<CCiPhotoImportDialog> &dialog =
-        kind == CCiPhotoImportDialog::Kind::IPhoto ? m_iPhoto : m_aperture;
+    QPointer<CCiPhotoImportDialog> &dialog = kind == CCiPhotoImportDialog::Kind::IPhoto ? m_iPhoto
+                                             : kind == CCiPhotoImportDialog::Kind::Aperture
+                                                 ? m_aperture
+                                                 : m_photos;
     if (!dialog) {
         dialog = new CCiPhotoImportDialog(kind, window().window());
     }
@@ -480,10 +589,14 @@ CCiPhotoImportDialog &PhotoImportCommands::importDialog(CCiPhotoImportDialog::Ki
 
 void PhotoImportCommands::performAction(const QString &selector, QAction *)
 {
-    const bool iPhoto = selector == kOpenIPhotoPaths || selector == kOpenIPhotoTitles;
-    const bool paths = selector == kOpenIPhotoPaths || selector == kOpenAperturePaths;
-    CCiPhotoImportDialog &dialog = importDialog(iPhoto ? CCiPhotoImportDialog::Kind::IPhoto
-                                                       : CCiPhotoImportDialog::Kind::Aperture);
+    using Kind = CCiPhotoImportDialog::Kind;
+    const Kind kind = selector == kOpenIPhotoPaths || selector == kOpenIPhotoTitles ? Kind::IPhoto
+                      : selector == kOpenPhotosPaths || selector == kOpenPhotosTitles
+                          ? Kind::Photos
+                          : Kind::Aperture;
+    const bool paths = selector == kOpenIPhotoPaths || selector == kOpenAperturePaths ||
+                       selector == kOpenPhotosPaths;
+    CCiPhotoImportDialog &dialog = importDialog(kind);
     dialog.prepareForShowing();
     QPointer<CCiPhotoImportDialog> shown = &dialog;
     CCMainWindowController *owner = &window();
@@ -501,9 +614,10 @@ void PhotoImportCommands::performAction(const QString &selector, QAction *)
         if (values.isEmpty()) {
             return;
         }
-        const QString key = paths ? QStringLiteral("imageMergedDataArray")
-                            : iPhoto ? QStringLiteral("iPhotoTitleDataArray")
-                                     : QStringLiteral("apertureTitleDataArray");
+        const QString key = paths                  ? QStringLiteral("imageMergedDataArray")
+                            : kind == Kind::IPhoto ? QStringLiteral("iPhotoTitleDataArray")
+                            : kind == Kind::Photos ? QStringLiteral("photosTitleDataArray")
+                                                   : QStringLiteral("apertureTitleDataArray");
         owner->selectedComponentsController()->setValueForSelection(key, values);
         if (chosen.capped) {
             AlertRequest alert;

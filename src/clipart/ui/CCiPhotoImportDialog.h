@@ -1,12 +1,14 @@
 #pragma once
-// CCiPhotoImportDialog: the sheet that picks photos of the iPhoto or Aperture library for a
+// CCiPhotoImportDialog: the sheet that picks photos of the iPhoto, Aperture or Photos library for a
 // merged picture (their file paths) or a photo-title field (their titles): the album outline
 // on the left, the selected albums' photos on the right (CCiPhotoCatalogForDialog), narrowed by
 // the search text. Choose ends it with 1, Cancel and closing with 0. The library is read on the
-// first showing and again on Update. The selected album is kept in the user defaults and
-// selected again when a dialog of the same library is filled next. Choose is enabled only while
-// at least one photo is selected, so a sheet never delivers photos the user did not pick.
-// `PhotoImportCommands` shows the window's dialog for the pictures' and title fields' commands.
+// first showing and again on Update; the Photos helper runs on a worker thread while the sheet
+// says it is loading, and a failure leaves the sheet empty with the reason in its label. The
+// selected album is kept in the user defaults and selected again when a dialog of the same library
+// is filled next. Choose is enabled only while at least one photo is selected, so a sheet never
+// delivers photos the user did not pick. `PhotoImportCommands` shows the window's dialog for the
+// pictures' and title fields' commands.
 
 #include "CCiPhotoCatalogForDialog.h"
 #include "PhotoLibraryGrid.h"
@@ -53,7 +55,7 @@ public:
     ~CCiPhotoImportDialog() override;
 
     Kind kind() const { return m_kind; }
-    int tag() const { return m_kind == Kind::IPhoto ? 5 : 6; }
+    int tag() const { return m_kind == Kind::Aperture ? 6 : 5; }
     QString importSourceID() const;
     QString labelSelectTextValue() const;
 
@@ -62,6 +64,7 @@ public:
     void updateSource(); // Update: reads the library again
     bool isImported() const { return _bImported; }
     bool isLaunched() const { return _wasLaunched; }
+    bool isLoading() const { return m_loading; }
 
     void setFilter(const QString &filter);
     QString getFilterString() const { return _filterString; }
@@ -79,6 +82,7 @@ public:
     CCiPhotoAlbumOutlineView *albumOutlineView() const { return _albumOutlineView; }
     CCiPhotoCatalogForDialog *pictCatalog() const { return _pictCatalog; }
     QLineEdit *searchTextField() const { return _searchTextField; }
+    QLabel *labelSelect() const { return _labelSelect; }
     QPushButton *importButton() const { return _btnImport; }
     QPushButton *cancelButton() const { return _btnCancel; }
     QPushButton *updateButton() const { return _btnUpdate; }
@@ -92,11 +96,17 @@ public:
     // The process-wide first-fill flags, for tests.
     static void resetFirstStartForTesting();
 
+signals:
+    // A background load (Photos) has ended and the outline is filled.
+    void libraryLoaded(bool ok);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void loadData();
+    void loadInBackground();
+    void finishLoad(bool ok);
     void fillAlbumOutlineView();
     void addAlbumItems(QTreeWidgetItem *parent, const QList<PropertyList> &albums);
     void updateFilteredAll();
@@ -116,6 +126,7 @@ private:
     bool _wasLaunched = false;
     bool _isUpdating = false;
     bool _isUpdatingTreeView = false;
+    bool m_loading = false; // a worker thread is reading the library
 
     QSplitter *_splitView = nullptr;
     CCiPhotoAlbumOutlineView *_albumOutlineView = nullptr;
@@ -128,6 +139,7 @@ private:
 };
 
 using CCApertureImportDialog = CCiPhotoImportDialog;
+using CCPhotosImportDialog = CCiPhotoImportDialog;
 
 class PhotoImportCommands : public WindowCommandSet
 {
@@ -144,6 +156,7 @@ public:
 private:
     QPointer<CCiPhotoImportDialog> m_iPhoto;
     QPointer<CCiPhotoImportDialog> m_aperture;
+    QPointer<CCiPhotoImportDialog> m_photos;
 };
 
 } // namespace lw
