@@ -156,6 +156,20 @@ bool isAddressLike(const QString &column)
                                 "address", "url", "mail", "web"});
 }
 
+// The first line end outside quotes decides between line feeds and carriage returns.
+char firstLineEnd(QByteArrayView bytes)
+{
+    bool inQuotes = false;
+    for (const char c : bytes) {
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes && (c == '\n' || c == '\r')) {
+            return c;
+        }
+    }
+    return '\n';
+}
+
 } // namespace
 
 CADelimitedText::CADelimitedText(const QByteArray &data) : m_data(data)
@@ -377,19 +391,7 @@ CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
     }
     read.decoded = true;
 
-    // The first line end outside quotes decides between line feeds and carriage returns.
-    char lineEnd = '\n';
-    {
-        bool inQuotes = false;
-        for (const char c : bytes) {
-            if (c == '"') {
-                inQuotes = !inQuotes;
-            } else if (!inQuotes && (c == '\n' || c == '\r')) {
-                lineEnd = c;
-                break;
-            }
-        }
-    }
+    const char lineEnd = firstLineEnd(bytes);
 
     QList<QString> head; // the first lines, until the header is known
     QString delimiter;
@@ -524,19 +526,7 @@ std::optional<bool> CADelimitedText::readBytes()
         return latin1 ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
     };
 
-    // The first line end outside quotes decides between line feeds and carriage returns.
-    char lineEnd = '\n';
-    {
-        bool inQuotes = false;
-        for (const char c : bytes) {
-            if (c == '"') {
-                inQuotes = !inQuotes;
-            } else if (!inQuotes && (c == '\n' || c == '\r')) {
-                lineEnd = c;
-                break;
-            }
-        }
-    }
+    const char lineEnd = firstLineEnd(bytes);
 
     if (!m_delimiter) {
         QList<QString> head;
