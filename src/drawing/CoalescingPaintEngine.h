@@ -12,6 +12,8 @@
 // text backgrounds itself, through this engine. Its type is User, never Pdf: code that takes a
 // Pdf engine for a QPdfEngine must not reach this one.
 
+#include "PaintStateTracker.h"
+
 #include <QBrush>
 #include <QPaintEngine>
 #include <QPainter>
@@ -54,18 +56,7 @@ public:
     void drawTextItem(const QPointF &at, const QTextItem &item) override;
 
 private:
-    struct Clip {
-        QPainterPath path;
-        QTransform transform;
-        QRectF deviceBounds; // conservative bounds on the device
-        bool deviceRect = false; // the path is exactly deviceBounds
-    };
-    using ClipList = std::vector<Clip>;
-
-    static Clip makeClip(const QPainterPath &path, const QTransform &transform);
-    static bool sameClip(const Clip &a, const Clip &b);
-    static bool sameClips(const ClipList &a, const ClipList &b, size_t count);
-    void clipWith(const QPainterPath &path, Qt::ClipOperation operation);
+    static bool sameClips(const PaintClipList &a, const PaintClipList &b, size_t count);
     // Fills m_effective with the clips that cut something away; false when nothing can be
     // drawn at all.
     bool effectiveClips();
@@ -74,34 +65,20 @@ private:
     // Brings the target painter to this engine's state; false when everything is clipped away.
     bool sync();
 
-    // The painter state that reaches the target's engine through updateState.
-    struct State {
-        QPen pen;
-        QBrush brush;
-        QPointF brushOrigin;
-        QBrush background;
-        QTransform transform;
-        QPainter::RenderHints hints;
-        QPainter::CompositionMode compositionMode = QPainter::CompositionMode_SourceOver;
-        qreal opacity = 1.0;
-    };
-
     QPaintDevice *m_target;
     QPainter m_painter;
     DirtyFlags m_dirty;
     bool m_drawable = true;
 
     // What the painter in front has set.
-    State m_state;
-    bool m_clipEnabled = false;
-    ClipList m_clips;
+    PaintStateTracker m_front;
 
     // What the target's painter has.
-    State m_targetState;
+    PaintState m_targetState;
     bool m_targetClipEnabled = false;
-    ClipList m_targetClips;
+    PaintClipList m_targetClips;
 
-    ClipList m_effective; // scratch
+    PaintClipList m_effective; // scratch
     std::vector<char> m_kept; // scratch
 };
 

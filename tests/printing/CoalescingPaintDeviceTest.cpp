@@ -4,6 +4,7 @@
 
 #include "CDDPictureImage.h"
 #include "CoalescingPaintDevice.h"
+#include "DrawingRecorder.h"
 
 #include "TestSupport.h"
 
@@ -27,6 +28,8 @@
 #include <QtEndian>
 
 #include <functional>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -74,7 +77,9 @@ void measureStreams(Output &out)
     }
 }
 
-Output render(const Scene &scene, bool coalesce)
+enum class Mode { Direct, Coalesced, Recorded };
+
+Output render(const Scene &scene, bool coalesce, Mode mode = Mode::Direct)
 {
     Output out;
     QBuffer buffer(&out.pdf);
@@ -89,7 +94,38 @@ Output render(const Scene &scene, bool coalesce)
         QPainter painter;
         EXPECT_TRUE(coalesce ? painter.begin(&front) : painter.begin(&writer));
         painter.setRenderHint(QPainter::Antialiasing, true);
-        scene(painter, writer);
+        if (mode == Mode::Recorded) {
+            // Recorded on another thread, replayed under a transform and a clip of its own (the
+            // page: a clip the scene replaces still keeps to the clip it is replayed in).
+            const lw::PaintDeviceProfile profile = lw::PaintDeviceProfile::of(front);
+            std::shared_ptr<const lw::DrawingRecording> recording;
+            std::thread worker([&] {
+                lw::DrawingRecorder recorder(profile);
+                QPainter p;
+                EXPECT_TRUE(p.begin(&recorder));
+                p.setRenderHint(QPainter::Antialiasing, true);
+                scene(p, writer);
+                p.end();
+                recording = recorder.take();
+            });
+            worker.join();
+            painter.setClipRect(QRectF(0, 0, writer.width(), writer.height()));
+            painter.translate(7, 5);
+            painter.setPen(QPen(Qt::red, 5));
+            recording->replay(&painter);
+            painter.drawLine(QPointF(0, 0), QPointF(5, 5)); // the painter's own state is back
+        } else if (mode == Mode::Coalesced) {
+            painter.setClipRect(QRectF(0, 0, writer.width(), writer.height()));
+            painter.translate(7, 5);
+            painter.setPen(QPen(Qt::red, 5));
+            painter.save();
+            painter.setPen(QPen());
+            scene(painter, writer);
+            painter.restore();
+            painter.drawLine(QPointF(0, 0), QPointF(5, 5));
+        } else {
+            scene(painter, writer);
+        }
         painter.end();
     }
     measureStreams(out);
@@ -516,6 +552,26 @@ INSTANTIATE_TEST_SUITE_P(Scenes, CoalescingPaintDeviceTest, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<Case> &info) {
                              return std::string(info.param.name);
                          });
+
+TEST_P(CoalescingPaintDeviceTest, RecordedOnAnotherThreadDrawsTheSame)
+{
+    const Case &c = GetParam();
+    if (std::string(c.name) == "afterNewPage") {
+        GTEST_SKIP() << "a recording holds no page breaks";
+    }
+    const Output drawn = render(c.scene, true, Mode::Coalesced);
+    const Output replayed = render(c.scene, true, Mode::Recorded);
+    const QList<QImage> want = raster(drawn.pdf, m_dir.path(), QStringLiteral("drawn"));
+    const QList<QImage> got = raster(replayed.pdf, m_dir.path(), QStringLiteral("replayed"));
+    ASSERT_FALSE(want.isEmpty());
+    ASSERT_EQ(got.size(), want.size());
+    for (int page = 0; page < want.size(); ++page) {
+        EXPECT_GT(inkedPixels(want[page]), 100) << "page " << page + 1 << " is blank";
+        EXPECT_EQ(differingPixels(want[page], got[page], 0), 0) << "page " << page + 1;
+    }
+    // Text stays text, with the same fonts.
+    EXPECT_EQ(replayed.pdf.count("/FontFile2"), drawn.pdf.count("/FontFile2"));
+}
 
 // A printer run: pages break on the printer while the painter in front stays active.
 TEST(CoalescingPaintDevice, PrinterPagesBreakUnderThePainter)

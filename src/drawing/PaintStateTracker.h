@@ -1,0 +1,64 @@
+#pragma once
+// PaintStateTracker: the painter state a paint engine is handed through updateState(), kept as
+// the engine sees it. The clip is kept as Qt's own engines keep it: a list of paths, each with
+// the transform in force when it was set, intersected in turn. A painter's restore() hands the
+// engine "no clip" and then every clip of the restored state again, each with its transform.
+
+#include <QBrush>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QRectF>
+#include <QTransform>
+
+#include <vector>
+
+namespace lw {
+
+struct PaintClip {
+    QPainterPath path;
+    QTransform transform;
+    QRectF deviceBounds;     // conservative bounds on the device
+    bool deviceRect = false; // the path is exactly deviceBounds
+
+    static PaintClip make(const QPainterPath &path, const QTransform &transform);
+    bool sameAs(const PaintClip &other) const;
+};
+using PaintClipList = std::vector<PaintClip>;
+
+// The state that reaches an engine through updateState (the font and the background mode are
+// left out: the painter in front resolves both itself).
+struct PaintState {
+    QPen pen;
+    QBrush brush;
+    QPointF brushOrigin;
+    QBrush background;
+    QTransform transform;
+    QPainter::RenderHints hints;
+    QPainter::CompositionMode compositionMode = QPainter::CompositionMode_SourceOver;
+    qreal opacity = 1.0;
+
+    // A fresh painter's state on `painter`'s device.
+    static PaintState of(const QPainter &painter);
+};
+
+// The features of the engine that paints on `device`; all of them when it has none.
+QPaintEngine::PaintEngineFeatures paintEngineFeatures(const QPaintDevice *device);
+
+class PaintStateTracker
+{
+public:
+    void reset(const PaintState &start);
+    // Takes the changes the painter hands over; answers their flags.
+    QPaintEngine::DirtyFlags update(const QPaintEngineState &changes);
+
+    PaintState state;
+    bool clipEnabled = false;
+    PaintClipList clips;
+
+private:
+    void clipWith(const QPainterPath &path, Qt::ClipOperation operation);
+};
+
+} // namespace lw
