@@ -13,12 +13,16 @@ namespace lw {
 
 namespace {
 
+thread_local bool t_scoped = false;
+
 struct Observer {
     NotificationCenter::Token token = 0;
     const void *owner = nullptr;
     QString name;                 // empty: every name
     const void *sender = nullptr; // nullptr: any sender
     NotificationCenter::Callback callback;
+    // The scoped thread the observer was added on; null for the main thread's.
+    QThread *thread = nullptr;
     // Cleared on removal, so that a delivery already under way skips the observer.
     std::atomic<bool> alive{true};
 
@@ -83,11 +87,13 @@ NotificationCenter::Token NotificationCenter::addObserver(const QString &name, c
 NotificationCenter::Token NotificationCenter::addObserver(const void *owner, const QString &name,
                                                           const void *sender, Callback callback)
 {
-    Q_ASSERT_X(d->onHomeThread(), "NotificationCenter::addObserver", "main thread only");
+    Q_ASSERT_X(t_scoped || d->onHomeThread(), "NotificationCenter::addObserver",
+               "main thread only");
     if (!callback) {
         return 0;
     }
     auto o = std::make_shared<Observer>();
+    o->thread = t_scoped ? QThread::currentThread() : nullptr;
     o->owner = owner;
     o->name = name;
     o->sender = sender;
@@ -100,7 +106,8 @@ NotificationCenter::Token NotificationCenter::addObserver(const void *owner, con
 
 void NotificationCenter::removeObserver(Token token)
 {
-    Q_ASSERT_X(d->onHomeThread(), "NotificationCenter::removeObserver", "main thread only");
+    Q_ASSERT_X(t_scoped || d->onHomeThread(), "NotificationCenter::removeObserver",
+               "main thread only");
     if (token == 0) {
         return;
     }
@@ -109,16 +116,37 @@ void NotificationCenter::removeObserver(Token token)
 
 void NotificationCenter::removeObserversOwnedBy(const void *owner)
 {
-    Q_ASSERT_X(d->onHomeThread(), "NotificationCenter::removeObserversOwnedBy", "main thread only");
+    Q_ASSERT_X(t_scoped || d->onHomeThread(), "NotificationCenter::removeObserversOwnedBy",
+               "main thread only");
     if (!owner) {
         return; // observers added without an owner are removed by token only
     }
     d->removeIf([owner](const Observer &o) { return o.owner == owner; });
 }
 
+NotificationCenter::ThreadScope::ThreadScope() : m_outer(t_scoped)
+{
+    t_scoped = !shared().d->onHomeThread();
+}
+
+NotificationCenter::ThreadScope::~ThreadScope()
+{
+    if (t_scoped && !m_outer) {
+        QThread *self = QThread::currentThread();
+        shared().d->removeIf([self](const Observer &o) { return o.thread == self; });
+    }
+    t_scoped = m_outer;
+}
+
+bool NotificationCenter::isThreadScoped()
+{
+    return t_scoped;
+}
+
 void NotificationCenter::post(const Notification &n)
 {
-    if (!d->onHomeThread()) {
+    QThread *const scope = t_scoped ? QThread::currentThread() : nullptr;
+    if (!scope && !d->onHomeThread()) {
         Q_ASSERT_X(false, "NotificationCenter::post", "main thread only");
         if (auto *app = QCoreApplication::instance()) {
             std::weak_ptr<int> guard = d->lifeline;
@@ -140,7 +168,7 @@ void NotificationCenter::post(const Notification &n)
     {
         QMutexLocker lock(&d->mutex);
         for (const auto &o : d->observers) {
-            if (o->matches(n)) {
+            if (o->thread == scope && o->matches(n)) {
                 matching.push_back(o);
             }
         }

@@ -29,6 +29,24 @@ public:
 
     static NotificationCenter &shared();
 
+    // While one lives on a thread other than the main one, that thread keeps to itself: its
+    // posts reach, at once, only the observers added on it (and posts from elsewhere never
+    // reach those). Threads that work on objects of their own (print workers with their
+    // document copies) hold one, so nothing of theirs reaches the main thread's observers.
+    class ThreadScope
+    {
+    public:
+        ThreadScope();
+        ~ThreadScope();
+        ThreadScope(const ThreadScope &) = delete;
+        ThreadScope &operator=(const ThreadScope &) = delete;
+
+    private:
+        bool m_outer;
+    };
+    // Whether the calling thread holds a ThreadScope.
+    static bool isThreadScoped();
+
     Token addObserver(const QString &name, const void *sender, Callback callback);
     void removeObserver(Token token);
     // Removes every observation registered with this owner tag (see addObserver overload).

@@ -91,6 +91,13 @@ NotificationQueue &NotificationQueue::shared()
 
 void NotificationQueue::enqueue(const Notification &n, PostingStyle style, int coalesce)
 {
+    if (NotificationCenter::isThreadScoped()) {
+        // A scoped thread runs no event loop: what would wait for one is dropped.
+        if (style == PostingStyle::Now) {
+            d->center.post(n);
+        }
+        return;
+    }
     if (QThread::currentThread() != thread()) {
         Q_ASSERT_X(false, "NotificationQueue::enqueue", "main thread only");
         QMetaObject::invokeMethod(

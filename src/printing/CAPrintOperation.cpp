@@ -121,6 +121,7 @@ bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &de
         return false;
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
+    view.prepareLabelsOnThreads(front);
     const bool both = twoPasses && passes == Passes::Both;
     const int total = both ? 2 * pages : pages;
     int done = 0;

@@ -1,4 +1,5 @@
 #include "CAPrintingView.h"
+#include "CAPrintingViewThreads.h"
 
 #include "CADocument.h"
 #include "CAEnvironment.h"
@@ -73,26 +74,17 @@ CAPrintingView::CAPrintingView(const QList<CADocument *> &documents, const Perso
     m_documentList = documents;
     if (!documents.isEmpty() && documents.first() && documents.first()->ftDocument()) {
         CADocument *source = documents.first();
-        auto copy = std::make_unique<CADocument>(source->ftDocument()->getDocumentType(),
-                                                 CADocument::ForReading{});
-        copy->setPrintMode(true);
+        m_copyData = source->dataOfDocument();
+        m_copyType = source->ftDocument()->getDocumentType();
+        if (const Person *sender = source->currentPerson(false)) {
+            m_senderPerson = *sender;
+        }
+        if (const Person *recipient = source->currentPerson(true)) {
+            m_documentPerson = *recipient;
+        }
         QString error;
-        if (copy->readFromData(source->dataOfDocument(), &error)) {
-            copy->undoManager().setGroupsByEvent(false);
-            copy->undoManager().disableUndoRegistration();
-            copy->setCurrentPerson(source->currentPerson(false)
-                                       ? std::optional<Person>(*source->currentPerson(false))
-                                       : std::nullopt,
-                                   false, true, true);
-            if (const Person *recipient = source->currentPerson(true)) {
-                m_documentPerson = *recipient;
-            }
-            copy->setCurrentPerson(m_documentPerson, true, true, true);
-            copy->undoManager().enableUndoRegistration();
-            copy->resetObjects();
-            copy->clearObjects();
-            m_copy = std::move(copy);
-        } else {
+        m_copy = makePrintCopy(m_copyData, m_copyType, m_senderPerson, m_documentPerson, &error);
+        if (!m_copy) {
             // A copy that cannot be read would print empty labels as if all went well.
             m_copyError = QStringLiteral("The document could not be prepared for printing: %1")
                               .arg(error);
@@ -103,6 +95,26 @@ CAPrintingView::CAPrintingView(const QList<CADocument *> &documents, const Perso
         m_personList = persons;
         m_usePrintList = true;
     }
+}
+
+std::unique_ptr<CADocument> CAPrintingView::makePrintCopy(const QByteArray &data, int documentType,
+                                                          const std::optional<Person> &sender,
+                                                          const std::optional<Person> &recipient,
+                                                          QString *error)
+{
+    auto copy = std::make_unique<CADocument>(documentType, CADocument::ForReading{});
+    copy->setPrintMode(true);
+    if (!copy->readFromData(data, error)) {
+        return nullptr;
+    }
+    copy->undoManager().setGroupsByEvent(false);
+    copy->undoManager().disableUndoRegistration();
+    copy->setCurrentPerson(sender, false, true, true);
+    copy->setCurrentPerson(recipient, true, true, true);
+    copy->undoManager().enableUndoRegistration();
+    copy->resetObjects();
+    copy->clearObjects();
+    return copy;
 }
 
 CAPrintingView::CAPrintingView(std::shared_ptr<const CATemplateFormat> layout,
@@ -156,7 +168,7 @@ void CAPrintingView::updateDocumentMap()
     clearDocMapPreviewCache();
     clearDocumentMap();
     m_error = m_copyError;
-    m_mergedCountries.reset();
+    m_merge.mergedCountries.reset();
     m_serialHighWater = 0;
     m_renderedImages = 0;
     m_runningPastLabel.clear();
@@ -205,7 +217,8 @@ std::optional<Person> CAPrintingView::personFor(int personIndex) const
     return m_documentPerson;
 }
 
-void CAPrintingView::applyPerson(const std::optional<Person> &person, CADocument &copy)
+void CAPrintingView::applyPerson(const std::optional<Person> &person, CADocument &copy,
+                                 MergeState &state)
 {
     // A document without a recipient of its own still takes every person of the list; putting
     // it back then clears the recipient again. Every merge field is set from the person, so no
@@ -215,23 +228,23 @@ void CAPrintingView::applyPerson(const std::optional<Person> &person, CADocument
         return;
     }
     const QStringList countries = copy.formatCountriesForPerson(&*person, true);
-    const bool formats = !m_mergedCountries || *m_mergedCountries != countries;
+    const bool formats = !state.mergedCountries || *state.mergedCountries != countries;
     if (formats) {
         // The commas kept from the last merge belong to the formats being replaced.
         copy.dropKeptCommas(true);
     }
     copy.setCurrentPerson(person, true, true, formats);
-    m_mergedCountries = countries;
-    m_personMerged = true;
+    state.mergedCountries = countries;
+    state.personMerged = true;
 }
 
-void CAPrintingView::unmerge(CADocument &copy, bool anotherFollows)
+void CAPrintingView::unmerge(CADocument &copy, MergeState &state, bool anotherFollows) const
 {
     undoMerge(copy);
-    if (!m_personMerged) {
+    if (!state.personMerged) {
         return;
     }
-    m_personMerged = false;
+    state.personMerged = false;
     if (anotherFollows) {
         copy.updateTextDependentObjectsWithPerson(m_documentPerson ? &*m_documentPerson : nullptr,
                                                   true);
@@ -240,14 +253,14 @@ void CAPrintingView::unmerge(CADocument &copy, bool anotherFollows)
     }
 }
 
-void CAPrintingView::positionSerialNumber(CADocument &copy, int personIndex, int side)
+int CAPrintingView::positionSerialNumber(CADocument &copy, int personIndex, int side) const
 {
     if (m_oneCodeSidesPerPerson == 0) {
-        return;
+        return 0;
     }
     const CFTComponent::ComponentList objects = sideObjects(copy.ftDocument(), side);
     if (!hasOneCodeBarcode(objects)) {
-        return;
+        return 0;
     }
     const int index =
         personIndex * m_oneCodeSidesPerPerson + ((side != 0 && m_frontHasOneCode) ? 1 : 0);
@@ -260,7 +273,19 @@ void CAPrintingView::positionSerialNumber(CADocument &copy, int personIndex, int
             }
         }
     }
-    m_serialHighWater = std::max(m_serialHighWater, index + 1);
+    return index + 1;
+}
+
+int CAPrintingView::mergeForSide(CADocument &copy, MergeState &state, int personIndex,
+                                 int side) const
+{
+    UndoManager &undo = copy.undoManager();
+    undo.closeOpenGroups();
+    undo.beginUndoGrouping();
+    applyPerson(personFor(personIndex), copy, state);
+    processFilter(currentDocumentFilter(), copy, false, side);
+    undo.endUndoGrouping();
+    return positionSerialNumber(copy, personIndex, side);
 }
 
 void CAPrintingView::evictMapEntries(int keep)
@@ -278,6 +303,7 @@ void CAPrintingView::evictMapEntries(int keep)
 
 void CAPrintingView::releaseAppliedPerson()
 {
+    m_preparer.reset();
     releaseLivePerson(false);
 }
 
@@ -290,7 +316,7 @@ void CAPrintingView::releaseLivePerson(bool anotherFollows)
     m_liveSide = -1;
     m_liveEntry = {};
     if (m_copy) {
-        unmerge(*m_copy, anotherFollows);
+        unmerge(*m_copy, m_merge, anotherFollows);
     }
 }
 
@@ -321,23 +347,22 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(in
     if (!m_copy) {
         return found != m_documentMap.end() ? &found->second : nullptr;
     }
-    const std::optional<Person> person = personFor(personIndex);
-    releaseLivePerson(person.has_value());
+    if (m_preparer && drawsLive()) {
+        if (const DocumentMapEntry *prepared = takePreparedSide(personIndex, side)) {
+            return prepared;
+        }
+    }
+    releaseLivePerson(personFor(personIndex).has_value());
     CADocument &copy = *m_copy;
-    UndoManager &undo = copy.undoManager();
-    undo.closeOpenGroups();
-    undo.beginUndoGrouping();
-    applyPerson(person, copy);
-    processFilter(currentDocumentFilter(), copy, false, side);
-    undo.endUndoGrouping();
-    positionSerialNumber(copy, personIndex, side);
+    m_serialHighWater =
+        std::max(m_serialHighWater, mergeForSide(copy, m_merge, personIndex, side));
     ++m_renderedImages;
     if (drawsLive()) {
         // The person stays applied while its labels are drawn; the next person, another side
         // or the end of the run undoes it.
         const QSizeF size = renderedSideSize(copy, side);
         if (size.isEmpty()) {
-            unmerge(copy, false);
+            unmerge(copy, m_merge, false);
             return nullptr;
         }
         m_livePerson = personIndex;
@@ -354,7 +379,7 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(in
     }
     CAImageEx image = imageForDocument(copy, previewMode() || m_vectorPrinting, m_resolution, side);
     noteDrawnSide(copy, personIndex, side);
-    unmerge(copy, false);
+    unmerge(copy, m_merge, false);
     if (image.isNull()) {
         return nullptr;
     }

@@ -20,7 +20,8 @@
 //
 // Ownership: the documents of the list belong to the caller and must outlive the view (only
 // the first is read, once, at construction); the view owns its copy, the persons' copies and
-// the map. Main thread only.
+// the map. One thread uses the view; the workers that may prepare a print run's labels keep to
+// print copies of their own (see prepareLabelsOnThreads).
 
 #include "CAImageEx.h"
 #include "CAPrintInfo.h"
@@ -29,6 +30,7 @@
 #include "PersonList.h"
 #include "PropertyList.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -43,6 +45,7 @@
 #include <set>
 #include <unordered_map>
 
+class QPaintDevice;
 class QPainter;
 
 namespace lw {
@@ -135,6 +138,17 @@ public:
     void releaseAppliedPerson();
     // The persons' count, 1 without a print list.
     int peopleCount() const;
+    // Lets the labels of a vector print run be prepared on worker threads for output on
+    // `device` (read here, on its own thread): each worker merges persons into a print copy of
+    // its own, lays the side out and records its drawing, which the print thread replays in
+    // order. The output is the same as without workers. `threads` 0 keeps all on the print
+    // thread; a negative value takes the setting of the environment ("LABELWRIGHT_PRINT_THREADS")
+    // or else one worker per core this process may use, less the print thread's. Nothing for
+    // runs that draw per-label counters, or with fewer than two persons. Call once the map is
+    // ready; the run's end (releaseAppliedPerson) stops the workers.
+    void prepareLabelsOnThreads(const QPaintDevice &device, int threads = -1);
+    // Worker threads preparing labels now.
+    int labelThreads() const;
 
     // Renders one side of the document: vector (a recorded drawing) or a bitmap at the
     // resolution. A null image when the side does not exist.
@@ -265,14 +279,40 @@ protected:
     int m_printSide = kSideFront;
 
 private:
+    class LabelPreparer;
+    // What a print copy holds from its last merge (each copy has its own).
+    struct MergeState {
+        // The countries of the address formats the copy holds from its last merge; unknown at
+        // first and after a new map. Only the view's merges change the private copy's formats.
+        std::optional<QStringList> mergedCountries;
+        // The copy holds a merged person whose texts still have to be put back.
+        bool personMerged = false;
+    };
+    // What the drawn side of a printed person showed (see personsRunningPastLabel).
+    struct SideNotes {
+        bool runsPastLabel = false;
+        bool withoutPostalBars = false;
+    };
+    // A side prepared on a worker.
+    struct PreparedSide;
+    // Reads a print-mode copy of a document's data, the sender and recipient set; null with
+    // `error` set when the data cannot be read.
+    static std::unique_ptr<CADocument> makePrintCopy(const QByteArray &data, int documentType,
+                                                     const std::optional<Person> &sender,
+                                                     const std::optional<Person> &recipient,
+                                                     QString *error);
+    // Merges person `personIndex` into `copy` for `side` and positions its serial number;
+    // answers the serial count that piece reaches (0 without Intelligent Mail).
+    int mergeForSide(CADocument &copy, MergeState &state, int personIndex, int side) const;
     // The person merged for a person index: the list's entry, or the document's own recipient.
     std::optional<Person> personFor(int personIndex) const;
     // Makes the person the copy's recipient; nothing for none.
-    void applyPerson(const std::optional<Person> &person, CADocument &copy);
+    static void applyPerson(const std::optional<Person> &person, CADocument &copy,
+                            MergeState &state);
     // Undoes the copy's merge group (the filters), then gives the copy the document's recipient
     // back. When another person is merged right after, only the texts that merge reads are put
     // back: it overwrites all the others.
-    void unmerge(CADocument &copy, bool anotherFollows);
+    void unmerge(CADocument &copy, MergeState &state, bool anotherFollows) const;
     // releaseAppliedPerson(), telling whether another person is merged right after.
     void releaseLivePerson(bool anotherFollows);
     // Undoes the copy's merge group and forgets the steps.
@@ -284,10 +324,15 @@ private:
     // Draws a side of the document through the page renderer, in points from (0, 0).
     void drawSide(QPainter *painter, const CADocument &document, float resolution,
                   int side) const;
-    // Notes what the drawn side of a printed person showed (see personsRunningPastLabel).
+    // What the drawn side of a printed person showed.
+    SideNotes drawnSideNotes(const CADocument &document, int side) const;
     void noteDrawnSide(const CADocument &document, int personIndex, int side);
-    // Sets the serial number of the side's Intelligent Mail objects for the piece.
-    void positionSerialNumber(CADocument &copy, int personIndex, int side);
+    // Sets the serial number of the side's Intelligent Mail objects for the piece; answers the
+    // serial count that piece reaches (0 when the side carries none).
+    int positionSerialNumber(CADocument &copy, int personIndex, int side) const;
+    // The side prepared on a worker, made this view's live entry; null when the workers could
+    // not prepare it.
+    const DocumentMapEntry *takePreparedSide(int personIndex, int side);
     void evictMapEntries(int keep);
 
     QList<CADocument *> m_documentList;
@@ -298,11 +343,12 @@ private:
     DocumentMapEntry m_liveEntry;
     int m_livePerson = -1;
     int m_liveSide = -1;
-    // The copy holds a merged person whose texts still have to be put back.
-    bool m_personMerged = false;
-    // The countries of the address formats the copy holds from its last merge; unknown at
-    // first and after a new map. Only the view's merges change the private copy's formats.
-    std::optional<QStringList> m_mergedCountries;
+    MergeState m_merge;
+    // What the workers' copies are read from: the first document's data and persons.
+    QByteArray m_copyData;
+    int m_copyType = 0;
+    std::optional<Person> m_senderPerson;
+    std::unique_ptr<LabelPreparer> m_preparer;
     QList<int> m_mapOrder; // least recently rendered first
     std::unordered_map<DocMapPreviewType, CAImageEx, DocMapPreviewType::Hasher> m_docMapPreview;
     bool m_mapReady = false;

@@ -206,9 +206,22 @@ bool linesRunPastLabel(const CFTAAddressPanel &block, double width, double heigh
 
 void CAPrintingView::noteDrawnSide(const CADocument &document, int personIndex, int side)
 {
+    const SideNotes notes = drawnSideNotes(document, side);
+    if (notes.runsPastLabel) {
+        m_runningPastLabel.insert(personIndex);
+    }
+    if (notes.withoutPostalBars) {
+        m_withoutPostalBars.insert(personIndex);
+    }
+}
+
+CAPrintingView::SideNotes CAPrintingView::drawnSideNotes(const CADocument &document,
+                                                         int side) const
+{
+    SideNotes notes;
     const CFTCoreDoc *core = document.ftDocument();
     if (m_viewMode != kModePrinting || !core) {
-        return;
+        return notes;
     }
     const double width = core->getDocumentSizeX(side, false);
     const double height = core->getDocumentSizeY(side, false);
@@ -220,7 +233,7 @@ void CAPrintingView::noteDrawnSide(const CADocument &document, int personIndex, 
             const CFTAAddressPanel *block = addressBlock(object);
             if (block && !m_fitAddressPanel && block->GetToFrom() && !block->isEmpty() &&
                 linesRunPastLabel(*block, width, height)) {
-                m_runningPastLabel.insert(personIndex);
+                notes.runsPastLabel = true;
             }
             CFTABarcode *postal = shownPostalBarcode(object);
             if (postal && postal->getBarcodeType() == BarcodeTypeCPC && postal->isEnabled() &&
@@ -228,11 +241,12 @@ void CAPrintingView::noteDrawnSide(const CADocument &document, int personIndex, 
                 // Drawing cached the bars; none means the encoder refused the address.
                 postal->CacheCodeBars();
                 if (postal->codeBarCount() == 0) {
-                    m_withoutPostalBars.insert(personIndex);
+                    notes.withoutPostalBars = true;
                 }
             }
         }
     }
+    return notes;
 }
 
 QVariantMap CAPrintingView::processFilter(const QVariantMap &filter, CADocument &document,

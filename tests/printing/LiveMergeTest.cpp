@@ -6,6 +6,7 @@
 
 #include "AddressClasses.h"
 #include "CALabelPrintingView.h"
+#include "CAPrintOperation.h"
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
 #include "CFTAAddressPanel.h"
@@ -14,9 +15,11 @@
 #include "PersonFieldAccess.h"
 
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <utility>
 
 using namespace printingtest;
@@ -194,4 +197,71 @@ TEST_F(LiveMergeTest, RunEndsWithTheDocumentsOwnRecipient)
     EXPECT_EQ(postal->streetText().getData(), QStringLiteral("5 Oak Lane"));
     // The user's document was never touched.
     EXPECT_EQ(document->dataOfDocument(), before);
+}
+
+// Labels prepared on worker threads print what the print thread alone prints: the same pages,
+// words and pixels (the Intelligent Mail bars carry each piece's serial), the same serial count
+// and the same warnings.
+TEST_F(LiveMergeTest, WorkerThreadsPrintTheSamePages)
+{
+    for (const char *program : {"pdftoppm", "pdftotext"}) {
+        if (!lwtest::hasProgram(QString::fromLatin1(program))) {
+            GTEST_SKIP() << program << " missing";
+        }
+    }
+    auto document = blockDocument(m_geometry);
+    ASSERT_NE(document, nullptr);
+    // Persons of several countries in turn, so workers meet them in orders of their own.
+    const QList<lw::Person> kinds = mixedPersons();
+    QList<lw::Person> persons;
+    for (int i = 0; i < 3 * m_geometry.columns * m_geometry.rows + 5; ++i) {
+        lw::Person person = kinds.at(i % kinds.size());
+        person.setValue(QStringLiteral("Person%1").arg(i), lw::kABLastNameProperty);
+        persons.append(person);
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Run {
+        QString pdf;
+        int threads = 0;
+        int serials = 0;
+        std::set<int> runningPast;
+    };
+    const auto print = [&](int threads) {
+        Run run;
+        run.pdf = dir.filePath(QStringLiteral("threads%1.pdf").arg(threads));
+        auto view = printView(*document, persons, false);
+        qputenv("LABELWRIGHT_PRINT_THREADS", QByteArray::number(threads));
+        QString error;
+        EXPECT_TRUE(lw::CAPrintOperation::printToPdf(*view, run.pdf, &error, [&](int, int) {
+            run.threads = std::max(run.threads, view->labelThreads());
+            return true;
+        })) << error.toStdString();
+        qunsetenv("LABELWRIGHT_PRINT_THREADS");
+        run.serials = view->oneCodeSerialNumberOffset();
+        run.runningPast = view->personsRunningPastLabel();
+        return run;
+    };
+    const Run serial = print(0);
+    const Run threaded = print(3);
+    EXPECT_EQ(serial.threads, 0);
+    EXPECT_EQ(threaded.threads, 3);
+    EXPECT_EQ(threaded.serials, serial.serials);
+    EXPECT_EQ(serial.serials, int(persons.size()));
+    EXPECT_EQ(threaded.runningPast, serial.runningPast);
+    const int pages = pdfPageCount(serial.pdf);
+    ASSERT_GE(pages, 4);
+    ASSERT_EQ(pdfPageCount(threaded.pdf), pages);
+    const QList<Word> words = pdfWords(serial.pdf);
+    const QList<Word> threadedWords = pdfWords(threaded.pdf);
+    ASSERT_GT(words.size(), persons.size());
+    ASSERT_EQ(threadedWords.size(), words.size());
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        EXPECT_EQ(threadedWords.at(i).text, words.at(i).text);
+        EXPECT_EQ(threadedWords.at(i).box, words.at(i).box) << words.at(i).text.toStdString();
+    }
+    for (int page = 1; page <= pages; ++page) {
+        EXPECT_EQ(pdfPage(threaded.pdf, page, 150), pdfPage(serial.pdf, page, 150))
+            << "page " << page;
+    }
 }

@@ -1,0 +1,190 @@
+// Labels of a vector print run prepared on worker threads (see prepareLabelsOnThreads).
+
+#include "CAPrintingViewThreads.h"
+
+#include "CADocument.h"
+#include "DrawingRecorder.h"
+#include "MissingGlyphReport.h"
+#include "NotificationCenter.h"
+
+#include <QPainter>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace lw {
+
+namespace {
+
+// At most this many workers: past them the print thread is the bound.
+constexpr int kMaxLabelThreads = 16;
+
+int availableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+int threadsWanted(int threads)
+{
+    if (threads >= 0) {
+        return std::min(threads, kMaxLabelThreads);
+    }
+    if (const char *setting = std::getenv("LABELWRIGHT_PRINT_THREADS")) {
+        char *end = nullptr;
+        const long value = std::strtol(setting, &end, 10);
+        if (end != setting && *end == '\0' && value >= 0) {
+            return int(std::min<long>(value, kMaxLabelThreads));
+        }
+    }
+    return std::min(availableCores() - 1, kMaxLabelThreads);
+}
+
+} // namespace
+
+CAPrintingView::PreparedSide CAPrintingView::LabelPreparer::take(int person, int side)
+{
+    std::unique_lock lock(m_mutex);
+    const Key key{person, side};
+    bool scheduled = false;
+    if (!m_ready.count(key) && !m_pending.count(key)) {
+        m_queue.push_front(key);
+        m_pending.insert(key);
+        scheduled = true;
+    }
+    const int people = m_view.peopleCount();
+    for (int next = person + 1; next < people && int(m_pending.size() + m_ready.size()) < m_limit;
+         ++next) {
+        const Key ahead{next, side};
+        if (!m_ready.count(ahead) && !m_pending.count(ahead)) {
+            m_queue.push_back(ahead);
+            m_pending.insert(ahead);
+            scheduled = true;
+        }
+    }
+    if (scheduled) {
+        m_wake.notify_all();
+    }
+    m_waiting = true;
+    m_done.wait(lock, [&] { return m_ready.count(key) > 0; });
+    m_waiting = false;
+    PreparedSide prepared = std::move(m_ready[key]);
+    m_ready.erase(key);
+    return prepared;
+}
+
+void CAPrintingView::LabelPreparer::work(const std::stop_token &stop)
+{
+    // The copy's notifications stay on this thread.
+    const NotificationCenter::ThreadScope scope;
+    QString error;
+    std::unique_ptr<CADocument> copy =
+        makePrintCopy(m_view.m_copyData, m_view.m_copyType, m_view.m_senderPerson,
+                      m_view.m_documentPerson, &error);
+    MergeState state;
+    bool merged = false;
+    DrawingRecorder recorder(m_profile);
+    while (!stop.stop_requested()) {
+        Key key;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping) {
+                break;
+            }
+            key = m_queue.front();
+            m_queue.pop_front();
+        }
+        PreparedSide prepared;
+        if (copy) {
+            const auto [person, side] = key;
+            if (merged) {
+                m_view.unmerge(*copy, state, m_view.personFor(person).has_value());
+            }
+            prepared.serials = m_view.mergeForSide(*copy, state, person, side);
+            merged = true;
+            prepared.size = m_view.renderedSideSize(*copy, side);
+            if (!prepared.size.isEmpty()) {
+                const MissingGlyphReport glyphs;
+                QPainter painter;
+                if (painter.begin(&recorder)) {
+                    m_view.drawSide(&painter, *copy, m_view.m_resolution, side);
+                    painter.end();
+                    prepared.recording = recorder.take();
+                    prepared.notes = m_view.drawnSideNotes(*copy, side);
+                    prepared.missingGlyphTexts = glyphs.texts();
+                    prepared.ok = true;
+                }
+            }
+        }
+        bool wake = false;
+        {
+            std::lock_guard lock(m_mutex);
+            m_pending.erase(key);
+            m_ready[key] = std::move(prepared);
+            wake = m_waiting;
+        }
+        if (wake) {
+            m_done.notify_one();
+        }
+    }
+}
+
+void CAPrintingView::prepareLabelsOnThreads(const QPaintDevice &device, int threads)
+{
+    m_preparer.reset();
+    const int count = threadsWanted(threads);
+    if (count <= 0 || !drawsLive() || !m_copy || !m_mapReady || !m_usePrintList ||
+        peopleCount() < 2 || m_copy->ftDocument()->hasIteratedObjects()) {
+        return;
+    }
+    m_preparer = std::make_unique<LabelPreparer>(*this, PaintDeviceProfile::of(device), count);
+}
+
+int CAPrintingView::labelThreads() const
+{
+    return m_preparer ? m_preparer->threads() : 0;
+}
+
+const CAPrintingView::DocumentMapEntry *CAPrintingView::takePreparedSide(int personIndex,
+                                                                          int side)
+{
+    // The print copy keeps the document's own recipient while the workers merge.
+    releaseLivePerson(false);
+    PreparedSide prepared = m_preparer->take(personIndex, side);
+    if (!prepared.ok) {
+        return nullptr; // done here instead, as without workers
+    }
+    ++m_renderedImages;
+    m_serialHighWater = std::max(m_serialHighWater, prepared.serials);
+    if (prepared.notes.runsPastLabel) {
+        m_runningPastLabel.insert(personIndex);
+    }
+    if (prepared.notes.withoutPostalBars) {
+        m_withoutPostalBars.insert(personIndex);
+    }
+    for (const QString &text : std::as_const(prepared.missingGlyphTexts)) {
+        MissingGlyphReport::noteDrawnText(text);
+    }
+    m_livePerson = personIndex;
+    m_liveSide = side;
+    CAImageEx image([recording = prepared.recording](QPainter *painter) {
+        recording->replay(painter);
+    }, prepared.size);
+    (side != 0 ? m_liveEntry.previewBack : m_liveEntry.previewFront) = std::move(image);
+    return &m_liveEntry;
+}
+
+} // namespace lw

@@ -1,0 +1,78 @@
+#pragma once
+// The workers that prepare the labels of a vector print run (see
+// CAPrintingView::prepareLabelsOnThreads): each holds a print copy of its own, merges the persons
+// it is given, lays the side out and records its drawing; the print thread takes the sides in
+// the order it prints them, waiting when one is not ready.
+
+#include "CAPrintingView.h"
+
+#include "DrawingRecorder.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace lw {
+
+struct CAPrintingView::PreparedSide {
+    bool ok = false;
+    std::shared_ptr<const DrawingRecording> recording;
+    QSizeF size;
+    int serials = 0;
+    SideNotes notes;
+    QStringList missingGlyphTexts;
+};
+
+class CAPrintingView::LabelPreparer
+{
+public:
+    // Sides prepared ahead of the one printed, per worker.
+    static constexpr int kAheadPerThread = 8;
+
+    LabelPreparer(const CAPrintingView &view, const PaintDeviceProfile &profile, int threads)
+        : m_view(view), m_profile(profile), m_limit(threads * kAheadPerThread)
+    {
+        m_threads.reserve(size_t(threads));
+        for (int i = 0; i < threads; ++i) {
+            m_threads.emplace_back([this](std::stop_token stop) { work(stop); });
+        }
+    }
+
+    ~LabelPreparer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_threads.clear(); // joins
+    }
+
+    int threads() const { return int(m_threads.size()); }
+
+    // Waits for the side; schedules it (first) and the next persons' same side when missing.
+    PreparedSide take(int person, int side);
+
+private:
+    using Key = std::pair<int, int>;
+
+    void work(const std::stop_token &stop);
+
+    const CAPrintingView &m_view;
+    const PaintDeviceProfile m_profile;
+    const int m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    bool m_stopping = false;
+    bool m_waiting = false; // the print thread waits for a side
+    std::deque<Key> m_queue;
+    std::set<Key> m_pending; // queued or being prepared
+    std::map<Key, PreparedSide> m_ready;
+    std::vector<std::jthread> m_threads; // last: joined before the rest goes
+};
+
+} // namespace lw
