@@ -58,24 +58,29 @@ CAPrintingView::PreparedSide CAPrintingView::LabelPreparer::take(int person, int
 {
     std::unique_lock lock(m_mutex);
     const Key key{person, side};
-    bool scheduled = false;
+    int scheduled = 0;
     if (!m_ready.count(key) && !m_pending.count(key)) {
         m_queue.push_front(key);
         m_pending.insert(key);
-        scheduled = true;
+        ++scheduled;
     }
+    // The sides ahead are asked for in batches, half the window at a time, so that the workers
+    // are woken once per batch rather than once per label.
     const int people = m_view.peopleCount();
-    for (int next = person + 1; next < people && int(m_pending.size() + m_ready.size()) < m_limit;
-         ++next) {
+    const bool refill = int(m_pending.size() + m_ready.size()) <= m_limit / 2;
+    for (int next = person + 1;
+         refill && next < people && int(m_pending.size() + m_ready.size()) < m_limit; ++next) {
         const Key ahead{next, side};
         if (!m_ready.count(ahead) && !m_pending.count(ahead)) {
             m_queue.push_back(ahead);
             m_pending.insert(ahead);
-            scheduled = true;
+            ++scheduled;
         }
     }
-    if (scheduled) {
+    if (scheduled > 1) {
         m_wake.notify_all();
+    } else if (scheduled == 1) {
+        m_wake.notify_one();
     }
     m_waiting = true;
     m_done.wait(lock, [&] { return m_ready.count(key) > 0; });
