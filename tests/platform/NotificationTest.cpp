@@ -174,6 +174,40 @@ TEST(NotificationCenter, PostFromAnotherThreadIsDeliveredOnTheMainThread)
 }
 #endif
 
+// A scoped thread's posts reach at once only the observers added on it; the main thread's
+// observers never hear of them, and the main thread's posts never reach the scoped ones.
+TEST(NotificationCenter, ScopedThreadKeepsItsNoticesToItself)
+{
+    NotificationCenter center;
+    int onMain = 0;
+    center.addObserver(QStringLiteral("N"), nullptr, [&](const Notification &) { ++onMain; });
+    int onWorker = 0;
+    QThread *deliveredOn = nullptr;
+    std::thread worker([&] {
+        const NotificationCenter::ThreadScope scope;
+        EXPECT_TRUE(NotificationCenter::isThreadScoped());
+        center.addObserver(QStringLiteral("N"), nullptr, [&](const Notification &) {
+            ++onWorker;
+            deliveredOn = QThread::currentThread();
+        });
+        center.post(QStringLiteral("N"));
+        EXPECT_EQ(onWorker, 1); // delivered before post returns
+        NotificationQueue queue(center);
+        queue.enqueue(Notification(QStringLiteral("N")), NotificationQueue::PostingStyle::Now);
+        queue.enqueue(Notification(QStringLiteral("N")), NotificationQueue::PostingStyle::WhenIdle);
+        EXPECT_EQ(onWorker, 2); // no event loop here: what waits for one is dropped
+        center.post(QStringLiteral("N"));
+        EXPECT_EQ(deliveredOn, QThread::currentThread());
+    });
+    worker.join();
+    EXPECT_FALSE(NotificationCenter::isThreadScoped());
+    EXPECT_EQ(onWorker, 3);
+    center.post(QStringLiteral("N"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(onWorker, 3);
+    EXPECT_EQ(onMain, 1);
+}
+
 // ---- queue
 
 namespace {
