@@ -12,6 +12,7 @@
 #include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qtextengine_p.h>
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 #include <vector>
@@ -40,11 +41,9 @@ struct TextRun {
     int which = -1; // the engine in the font's fallback list; -1 when not found
     QFontEngine::FaceId face;
     qreal pixelSize = 0;
-    std::vector<QFixedPoint> offsets;
-    std::vector<glyph_t> glyphs;
-    std::vector<QFixed> advances;
-    std::vector<QGlyphJustification> justifications;
-    std::vector<QGlyphAttributes> attributes;
+    // The glyph arrays in one block, laid out as QGlyphLayout lays out its own.
+    std::unique_ptr<char[]> glyphData;
+    int glyphCount = 0;
     QString chars;
     std::vector<unsigned short> logClusters;
     QTextItem::RenderFlags flags;
@@ -316,11 +315,16 @@ void DrawingRecorderEngine::drawTextItem(const QPointF &at, const QTextItem &ite
     const int n = std::max(0, ti.glyphs.numGlyphs);
     TextRun run;
     run.at = at;
-    run.offsets.assign(ti.glyphs.offsets, ti.glyphs.offsets + n);
-    run.glyphs.assign(ti.glyphs.glyphs, ti.glyphs.glyphs + n);
-    run.advances.assign(ti.glyphs.advances, ti.glyphs.advances + n);
-    run.justifications.assign(ti.glyphs.justifications, ti.glyphs.justifications + n);
-    run.attributes.assign(ti.glyphs.attributes, ti.glyphs.attributes + n);
+    run.glyphCount = n;
+    if (n > 0) {
+        run.glyphData = std::make_unique<char[]>(size_t(n) * QGlyphLayout::SpaceNeeded);
+        QGlyphLayout copy(run.glyphData.get(), n);
+        std::copy_n(ti.glyphs.offsets, n, copy.offsets);
+        std::copy_n(ti.glyphs.glyphs, n, copy.glyphs);
+        std::copy_n(ti.glyphs.advances, n, copy.advances);
+        std::copy_n(ti.glyphs.justifications, n, copy.justifications);
+        std::copy_n(ti.glyphs.attributes, n, copy.attributes);
+    }
     if (ti.chars && ti.num_chars > 0) {
         run.chars = QString(ti.chars, ti.num_chars);
         if (ti.logClusters) {
@@ -452,14 +456,10 @@ struct Replayer {
             painter->drawText(run.at, run.chars);
             return;
         }
-        QGlyphLayout glyphs;
-        glyphs.numGlyphs = int(run.glyphs.size());
         // The painter and the engines only read the glyphs.
-        glyphs.offsets = const_cast<QFixedPoint *>(run.offsets.data());
-        glyphs.glyphs = const_cast<glyph_t *>(run.glyphs.data());
-        glyphs.advances = const_cast<QFixed *>(run.advances.data());
-        glyphs.justifications = const_cast<QGlyphJustification *>(run.justifications.data());
-        glyphs.attributes = const_cast<QGlyphAttributes *>(run.attributes.data());
+        const QGlyphLayout glyphs = run.glyphCount > 0
+                                        ? QGlyphLayout(run.glyphData.get(), run.glyphCount)
+                                        : QGlyphLayout();
         QFont font = run.font;
         // The character format is left out: it matters to text documents' links, which labels
         // do not draw.
