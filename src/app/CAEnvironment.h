@@ -49,9 +49,10 @@ public:
     // Opens "FTFeedbackMailURL" followed by the bundle version and ")".
     bool sendFeedBack() const override;
 
-    // While true, edits of an address text are written back into the current contact.
-    bool canUpdatePerson() const { return m_canUpdatePerson; }
-    void setCanUpdatePerson(bool on) { m_canUpdatePerson = on; }
+    // While true, edits of an address text are written back into the current contact. Kept
+    // per thread: print workers merge into documents of their own.
+    bool canUpdatePerson() const { return t_canUpdatePerson; }
+    void setCanUpdatePerson(bool on) { t_canUpdatePerson = on; }
 
     // https://<"FTMapSearchHost", else maps.google.com>/maps?f=q&hl=en&ie=UTF8&q=<text>, the
     // text percent-escaped as UTF-8 (every reserved character too); invalid for an unusable
@@ -171,7 +172,7 @@ public:
 private:
     CAEnvironment();
 
-    bool m_canUpdatePerson = false;
+    static inline thread_local bool t_canUpdatePerson = false;
 };
 
 } // namespace lw

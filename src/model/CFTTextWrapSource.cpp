@@ -11,6 +11,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 
 namespace lw {
@@ -97,17 +98,26 @@ std::vector<const CFTCoreDoc *> &liveDocuments()
     return *documents;
 }
 
+// Print workers make and drop document copies on their own threads.
+std::mutex &liveDocumentsMutex()
+{
+    static auto *mutex = new std::mutex;
+    return *mutex;
+}
+
 } // namespace
 
 void CFTTextWrapSource::documentCreated(const CFTCoreDoc *document)
 {
     if (document) {
+        const std::lock_guard lock(liveDocumentsMutex());
         liveDocuments().push_back(document);
     }
 }
 
 void CFTTextWrapSource::documentDestroyed(const CFTCoreDoc *document)
 {
+    const std::lock_guard lock(liveDocumentsMutex());
     std::erase(liveDocuments(), document);
 }
 
@@ -116,7 +126,12 @@ const CFTCoreDoc *CFTTextWrapSource::documentHolding(const CFTComponent *object)
     if (!object) {
         return nullptr;
     }
-    for (const CFTCoreDoc *document : liveDocuments()) {
+    std::vector<const CFTCoreDoc *> documents;
+    {
+        const std::lock_guard lock(liveDocumentsMutex());
+        documents = liveDocuments();
+    }
+    for (const CFTCoreDoc *document : documents) {
         if (placeOf(*document, object)) {
             return document;
         }
