@@ -193,8 +193,9 @@ void CADocument::applyCurrentPerson(const std::optional<Person> &person, bool to
         // Only objects still in the document get their kept format back.
         const FormatSnapshot present = roleFormats(toFrom);
         for (const auto &[object, format] : *formats) {
+            const auto *kept = object; // clang 14 cannot capture a structured binding
             const bool stillThere = std::any_of(present.begin(), present.end(),
-                                                [&](const auto &p) { return p.first == object; });
+                                                [&](const auto &p) { return p.first == kept; });
             if (stillThere && format) {
                 object->setFormat(format.get(), 0);
             }
