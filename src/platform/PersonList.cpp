@@ -1,5 +1,8 @@
 #include "PersonList.h"
 
+#include "MultiValuePrivate.h"
+#include "PersonPrivate.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -266,18 +269,18 @@ bool PersonListData::pack(const Person &person)
     } else {
         putString(id);
     }
-    const QMap<QString, QVariant> &values = person.storedValues();
-    putVarint(quint64(values.size()));
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        putAtom(it.key());
-        if (!putValue(it.value())) {
+    const PersonData &data = PersonAccess::data(person);
+    putVarint(quint64(data.values.size()));
+    for (const PersonValue &value : data.values) {
+        putAtom(value.first);
+        if (!putValue(value.second)) {
             return fail();
         }
     }
-    putBytes(person.imageData());
-    for (const QStringList &texts : {person.categories(), person.vCardExtras()}) {
-        putVarint(quint64(texts.size()));
-        for (const QString &text : texts) {
+    putBytes(data.imageData);
+    for (const QStringList *texts : {&data.categories, &data.extras}) {
+        putVarint(quint64(texts->size()));
+        for (const QString &text : *texts) {
             if (hasSurrogate(text)) {
                 return fail();
             }
@@ -335,14 +338,15 @@ QVariant PersonListData::value(Reader &r) const
         MultiValue mv;
         const quint64 n = r.varint();
         const int primary = int(r.varint());
+        MultiValueAccess::reserve(mv, qsizetype(n));
         for (quint64 i = 0; i < n; ++i) {
             const QString &label = atoms.at(qsizetype(r.varint()));
-            mv.addValue(value(r), label);
+            MultiValueAccess::append(mv, value(r), label);
         }
-        if (primary > 0) {
-            mv.setPrimaryIdentifier(mv.identifierAtIndex(primary));
+        if (primary > 0 && quint64(primary) < n) {
+            MultiValueAccess::setPrimaryIndex(mv, primary);
         }
-        return QVariant::fromValue(mv);
+        return QVariant::fromValue(std::move(mv));
     }
     default:
         break;
@@ -381,12 +385,13 @@ Person PersonListData::unpack(qint64 offset) const
         id = r.string();
     }
     Person person(id);
-    QMap<QString, QVariant> values;
-    for (quint64 n = r.varint(); n > 0; --n) {
+    PersonValues &values = PersonAccess::data(person).values;
+    quint64 n = r.varint();
+    values.reserve(qsizetype(n));
+    for (; n > 0; --n) {
         const QString &property = atoms.at(qsizetype(r.varint()));
-        values.insert(values.cend(), property, value(r));
+        values.emplaceBack(property, value(r)); // packed in name order
     }
-    person.setStoredValues(std::move(values));
     if (QByteArray image = r.byteArray(); !image.isEmpty()) {
         person.setImageData(image);
     }

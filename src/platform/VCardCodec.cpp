@@ -2,6 +2,8 @@
 // address books write.
 #include "VCardCodec.h"
 
+#include "MultiValuePrivate.h"
+#include "PersonPrivate.h"
 #include "TextEncoding.h"
 
 #include <QHash>
@@ -654,8 +656,9 @@ public:
         }
         return m_items[i].second;
     }
-    void insert(const QString &key, const T &value) { (*this)[key] = value; }
+    void insert(const QString &key, T &&value) { (*this)[key] = std::move(value); }
     const QList<std::pair<QString, T>> &items() const { return m_items; }
+    QList<std::pair<QString, T>> &items() { return m_items; }
 
 private:
     qsizetype indexOf(const QString &key) const
@@ -741,12 +744,12 @@ private:
         bool primaryChosen = false;
     };
 
-    void addEntry(const QString &property, const QVariant &value, const QString &label, bool pref)
+    void addEntry(const QString &property, QVariant &&value, const QString &label, bool pref)
     {
         Multi &m = m_multi[property];
-        const QString id = m.values.addValue(value, label);
-        if (pref && !m.primaryChosen && !id.isEmpty()) {
-            m.values.setPrimaryIdentifier(id);
+        const int index = MultiValueAccess::append(m.values, std::move(value), label);
+        if (pref && !m.primaryChosen) {
+            MultiValueAccess::setPrimaryIndex(m.values, index);
             m.primaryChosen = true;
         }
     }
@@ -762,10 +765,10 @@ private:
         return labelFromTypes(kind, p);
     }
 
-    void setOnce(const QString &property, const QString &value)
+    void setOnce(const QString &property, QString &&value)
     {
         if (!value.isEmpty() && !m_single.contains(property)) {
-            m_single.insert(property, value);
+            m_single.insert(property, QVariant(std::move(value)));
         }
     }
 
@@ -899,7 +902,7 @@ bool CardBuilder::handle(const Property &p)
         if (!p.group.isEmpty()) {
             put(kABAddressCountryCodeKey, m_groupCountry.value(p.group));
         }
-        addEntry(kABAddressProperty, a, labelFor(Kind::Address, p), p.pref);
+        addEntry(kABAddressProperty, std::move(a), labelFor(Kind::Address, p), p.pref);
         return used();
     }
     if (n == "TEL") {
@@ -908,7 +911,7 @@ bool CardBuilder::handle(const Property &p)
             v.remove(0, 4);
         }
         if (!v.isEmpty()) {
-            addEntry(kABPhoneProperty, v, labelFor(Kind::Phone, p), p.pref);
+            addEntry(kABPhoneProperty, std::move(v), labelFor(Kind::Phone, p), p.pref);
         }
         return used();
     }
@@ -918,7 +921,7 @@ bool CardBuilder::handle(const Property &p)
             v.remove(0, 7);
         }
         if (!v.isEmpty()) {
-            addEntry(kABEmailProperty, v, labelFor(Kind::Email, p), p.pref);
+            addEntry(kABEmailProperty, std::move(v), labelFor(Kind::Email, p), p.pref);
         }
         return used();
     }
@@ -1060,17 +1063,20 @@ std::optional<Person> CardBuilder::build(QString *uid)
             m_single.insert(kABFirstNameProperty, words.join(QLatin1Char(' ')));
         }
     }
-    for (const auto &[property, value] : m_single.items()) {
-        person.setValue(value, property);
+    // Every value here already has its property's type: stored as made, in name order.
+    PersonData &data = PersonAccess::data(person);
+    data.values = std::move(m_single.items());
+    data.values.reserve(data.values.size() + m_multi.items().size() + 1);
+    for (auto &[property, multi] : m_multi.items()) {
+        data.values.emplaceBack(property, QVariant::fromValue(std::move(multi.values)));
     }
-    for (const auto &[property, multi] : m_multi.items()) {
-        person.setValue(QVariant::fromValue(multi.values), property);
-    }
+    std::sort(data.values.begin(), data.values.end(),
+              [](const PersonValue &a, const PersonValue &b) { return a.first < b.first; });
     if (m_company) {
         person.setShowsAsCompany(true);
     }
-    person.setImageData(m_image);
-    person.setCategories(m_categories);
+    data.imageData = std::move(m_image);
+    data.categories = std::move(m_categories);
 
     QStringList extras;
     for (qsizetype i = 0; i < m_props.size(); ++i) {
@@ -1083,7 +1089,7 @@ std::optional<Person> CardBuilder::build(QString *uid)
             extras.append(decodeUndeclared(p.line));
         }
     }
-    person.setVCardExtras(extras);
+    data.extras = std::move(extras);
     return person;
 }
 
