@@ -83,7 +83,9 @@ public:
             } while (isBlank(first.text));
             out.begin = first.begin;
             out.end = first.end;
-            out.text = first.text.toByteArray();
+            // Most lines are not folded: they stay in the data, and only a line that is joined
+            // (or cut) gets bytes of its own.
+            out.text = QByteArray::fromRawData(first.text.data(), first.text.size());
             bool tooLong = out.text.size() > VCardCodec::kMaxLineBytes;
             bool quotedPrintable = false;
             bool base64 = false;
@@ -167,12 +169,24 @@ private:
     qsizetype m_pos = 0;
 };
 
+// The property names the reader acts on.
+enum class Name : quint8 {
+    Other, // any name the reader does not act on
+    BEGIN, END, VERSION, PRODID, N, FN, ORG, TITLE, NICKNAME, X_MAIDENNAME, X_PHONETIC_FIRST_NAME,
+    X_PHONETIC_MIDDLE_NAME, X_PHONETIC_LAST_NAME, NOTE, ADR, TEL, EMAIL, URL, BDAY, X_ABDATE,
+    ANNIVERSARY, X_ANNIVERSARY, X_ABRELATEDNAMES, RELATED, X_AIM, X_JABBER, X_MSN, X_ICQ, X_YAHOO,
+    IMPP, PHOTO, X_ABSHOWAS, KIND, X_ADDRESSBOOKSERVER_KIND, CATEGORIES, UID, X_ABUID, REV,
+    X_ABLABEL, X_ABADR,
+};
+
 // One content line, split into its parts. Names and parameter names are upper-cased.
 struct Property {
     QByteArray line;
-    QByteArray group;
+    qsizetype groupStart = 0; // the group ("item1") stands in the line before the name
+    qsizetype groupLength = 0;
     QByteArray name;
-    QList<QByteArray> types; // TYPE values (and bare 2.1 parameters), upper-cased
+    Name id = Name::Other;
+    QVarLengthArray<QByteArray, 4> types; // TYPE values (and bare 2.1 parameters), upper-cased
     QByteArray encoding;     // upper-cased
     QByteArray charset;      // upper-cased
     QByteArray valueType;    // VALUE, upper-cased
@@ -181,6 +195,7 @@ struct Property {
     qsizetype valueStart = 0;
 
     QByteArrayView value() const { return QByteArrayView(line).sliced(valueStart); }
+    QByteArrayView group() const { return QByteArrayView(line).sliced(groupStart, groupLength); }
     bool hasType(QByteArrayView t) const
     {
         for (const QByteArray &x : types) {
@@ -216,21 +231,69 @@ bool isName(QByteArrayView v, QByteArrayView name)
     return v.size() == name.size() && qstrnicmp(v.data(), v.size(), name.data(), name.size()) == 0;
 }
 
-// The upper-case form of a name, parameter or type. The ones nearly every card has are made
-// once and shared: a fresh upper-case copy per line was an allocation per line.
+// The upper-case form of a name, parameter or type, and the name's id. The words nearly every
+// card has are made once and shared, and found by their length first: a fresh upper-case copy
+// per line was an allocation per line, and comparing each line's name with every word the
+// reader knows cost more than reading the value.
+struct Word {
+    QByteArray text;
+    Name id;
+};
+
+const Word *knownWord(QByteArrayView v)
+{
+    constexpr qsizetype kLongest = 32;
+    struct Table {
+        QList<Word> byLength[kLongest + 1];
+    };
+    static const Table table = [] {
+        Table t;
+        static const Word words[] = {
+            {"BEGIN", Name::BEGIN}, {"END", Name::END}, {"VERSION", Name::VERSION},
+            {"PRODID", Name::PRODID}, {"N", Name::N}, {"FN", Name::FN}, {"ORG", Name::ORG},
+            {"TITLE", Name::TITLE}, {"NICKNAME", Name::NICKNAME},
+            {"X-MAIDENNAME", Name::X_MAIDENNAME},
+            {"X-PHONETIC-FIRST-NAME", Name::X_PHONETIC_FIRST_NAME},
+            {"X-PHONETIC-MIDDLE-NAME", Name::X_PHONETIC_MIDDLE_NAME},
+            {"X-PHONETIC-LAST-NAME", Name::X_PHONETIC_LAST_NAME}, {"NOTE", Name::NOTE},
+            {"ADR", Name::ADR}, {"TEL", Name::TEL}, {"EMAIL", Name::EMAIL}, {"URL", Name::URL},
+            {"BDAY", Name::BDAY}, {"X-ABDATE", Name::X_ABDATE},
+            {"ANNIVERSARY", Name::ANNIVERSARY}, {"X-ANNIVERSARY", Name::X_ANNIVERSARY},
+            {"X-ABRELATEDNAMES", Name::X_ABRELATEDNAMES}, {"RELATED", Name::RELATED},
+            {"X-AIM", Name::X_AIM}, {"X-JABBER", Name::X_JABBER}, {"X-MSN", Name::X_MSN},
+            {"X-ICQ", Name::X_ICQ}, {"X-YAHOO", Name::X_YAHOO}, {"IMPP", Name::IMPP},
+            {"PHOTO", Name::PHOTO}, {"X-ABSHOWAS", Name::X_ABSHOWAS}, {"KIND", Name::KIND},
+            {"X-ADDRESSBOOKSERVER-KIND", Name::X_ADDRESSBOOKSERVER_KIND},
+            {"CATEGORIES", Name::CATEGORIES}, {"UID", Name::UID}, {"X-ABUID", Name::X_ABUID},
+            {"REV", Name::REV}, {"X-ABLABEL", Name::X_ABLABEL}, {"X-ABADR", Name::X_ABADR},
+            {"WORK", Name::Other}, {"HOME", Name::Other}, {"CELL", Name::Other},
+            {"VOICE", Name::Other}, {"FAX", Name::Other}, {"PREF", Name::Other},
+            {"INTERNET", Name::Other}, {"MAIN", Name::Other}, {"OTHER", Name::Other},
+            {"PAGER", Name::Other}, {"IPHONE", Name::Other}, {"MOBILE", Name::Other},
+            {"QUOTED-PRINTABLE", Name::Other}, {"BASE64", Name::Other}, {"B", Name::Other},
+            {"8BIT", Name::Other}, {"7BIT", Name::Other}, {"UTF-8", Name::Other},
+            {"TEXT", Name::Other}, {"URI", Name::Other}, {"X-SERVICE-TYPE", Name::Other},
+        };
+        for (const Word &w : words) {
+            t.byLength[w.text.size()].append(w);
+        }
+        return t;
+    }();
+    if (v.size() > kLongest) {
+        return nullptr;
+    }
+    for (const Word &w : table.byLength[v.size()]) {
+        if (isName(v, w.text)) {
+            return &w;
+        }
+    }
+    return nullptr;
+}
+
 QByteArray upper(QByteArrayView v)
 {
-    static const QByteArray known[] = {
-        "BEGIN", "END", "VERSION", "N", "FN", "ORG", "TITLE", "TEL", "EMAIL", "ADR", "URL",
-        "NOTE", "BDAY", "CATEGORIES", "UID", "REV", "PHOTO", "PRODID", "NICKNAME", "X-ABUID",
-        "X-ABLABEL", "X-ABADR", "X-ABSHOWAS", "X-ABDATE", "X-ABRELATEDNAMES", "WORK", "HOME",
-        "CELL", "VOICE", "FAX", "PREF", "INTERNET", "MAIN", "OTHER", "PAGER", "IPHONE",
-        "QUOTED-PRINTABLE", "BASE64", "B", "8BIT", "UTF-8", "TEXT", "URI",
-    };
-    for (const QByteArray &name : known) {
-        if (isName(v, name)) {
-            return name;
-        }
+    if (const Word *w = knownWord(v)) {
+        return w->text;
     }
     return v.toByteArray().toUpper();
 }
@@ -304,13 +367,19 @@ bool parseProperty(QByteArray &&line, Property &p)
     QByteArrayView name = QByteArrayView(s, i).trimmed();
     const qsizetype dot = name.lastIndexOf('.');
     if (dot >= 0) {
-        p.group = name.first(dot).toByteArray();
+        p.groupStart = name.data() - s;
+        p.groupLength = dot;
         name = name.sliced(dot + 1);
     }
     if (name.isEmpty()) {
         return false;
     }
-    p.name = upper(name);
+    if (const Word *w = knownWord(name)) {
+        p.name = w->text;
+        p.id = w->id;
+    } else {
+        p.name = name.toByteArray().toUpper();
+    }
     while (s[i] == ';') {
         const qsizetype start = ++i;
         bool quoted = false;
@@ -618,18 +687,18 @@ QString labelFromTypes(Kind kind, const Property &p)
 }
 
 struct Messaging {
-    const char *property; // vCard name
+    Name property; // vCard name
     const char *service;  // X-SERVICE-TYPE of IMPP
     const char *scheme;   // URI scheme of IMPP
     const QString *key;
 };
 
 const Messaging kMessaging[] = {
-    {"X-AIM", "AIM", "aim", &kABAIMInstantProperty},
-    {"X-JABBER", "JABBER", "xmpp", &kABJabberInstantProperty},
-    {"X-MSN", "MSN", "msnim", &kABMSNInstantProperty},
-    {"X-ICQ", "ICQ", "icq", &kABICQInstantProperty},
-    {"X-YAHOO", "YAHOO", "ymsgr", &kABYahooInstantProperty},
+    {Name::X_AIM, "AIM", "aim", &kABAIMInstantProperty},
+    {Name::X_JABBER, "JABBER", "xmpp", &kABJabberInstantProperty},
+    {Name::X_MSN, "MSN", "msnim", &kABMSNInstantProperty},
+    {Name::X_ICQ, "ICQ", "icq", &kABICQInstantProperty},
+    {Name::X_YAHOO, "YAHOO", "ymsgr", &kABYahooInstantProperty},
 };
 
 // A card's few values by property name, in a plain list: a hash per card cost more to set up,
@@ -728,13 +797,16 @@ private:
     QList<std::pair<QByteArray, T>> m_items;
 };
 
+// A card's lines: a typical card fits without a heap block.
+using CardLines = QVarLengthArray<Property, 32>;
+
 // Collects one card's values and makes the person of them.
 class CardBuilder
 {
 public:
     // `props` is the caller's list, emptied here and reused from card to card: a list of
     // this size allocated per card cost more than all the parsing.
-    explicit CardBuilder(QList<Property> &props) : m_props(props) { m_props.clear(); }
+    explicit CardBuilder(CardLines &props) : m_props(props) { m_props.clear(); }
     void add(Property &&p) { m_props.append(std::move(p)); }
     std::optional<Person> build(QString *uid);
 
@@ -756,9 +828,9 @@ private:
 
     QString labelFor(Kind kind, const Property &p)
     {
-        if (!p.group.isEmpty()) {
-            if (const QString *label = m_groupLabels.find(p.group)) {
-                m_usedGroups.insert(p.group, true);
+        if (!p.group().isEmpty()) {
+            if (const QString *label = m_groupLabels.find(p.group())) {
+                m_usedGroups.insert(p.group(), true);
                 return *label;
             }
         }
@@ -775,7 +847,7 @@ private:
     bool handle(const Property &p);
     void photo(const Property &p);
 
-    QList<Property> &m_props;
+    CardLines &m_props;
     GroupMap<QString> m_groupLabels; // group -> X-ABLabel
     GroupMap<QString> m_groupCountry;
     GroupMap<bool> m_usedGroups;
@@ -814,21 +886,44 @@ void CardBuilder::photo(const Property &p)
     }
 }
 
+// The single text property a vCard name fills, or nullptr.
+const QString *singleProperty(Name n)
+{
+    switch (n) {
+    case Name::TITLE:
+        return &kABJobTitleProperty;
+    case Name::NICKNAME:
+        return &kABNicknameProperty;
+    case Name::X_MAIDENNAME:
+        return &kABMaidenNameProperty;
+    case Name::X_PHONETIC_FIRST_NAME:
+        return &kABFirstNamePhoneticProperty;
+    case Name::X_PHONETIC_MIDDLE_NAME:
+        return &kABMiddleNamePhoneticProperty;
+    case Name::X_PHONETIC_LAST_NAME:
+        return &kABLastNamePhoneticProperty;
+    case Name::NOTE:
+        return &kABNoteProperty;
+    default:
+        return nullptr;
+    }
+}
+
 // Takes one property into the card's values; false for a property this model does not know
 // (kept as an extra line).
 bool CardBuilder::handle(const Property &p)
 {
-    const QByteArray &n = p.name;
+    const Name n = p.id;
     const auto used = [&] {
-        if (!p.group.isEmpty()) {
-            m_usedGroups.insert(p.group, true);
+        if (!p.group().isEmpty()) {
+            m_usedGroups.insert(p.group(), true);
         }
         return true;
     };
-    if (n == "VERSION" || n == "PRODID" || n == "X-ABLABEL" || n == "X-ABADR") {
+    if (n == Name::VERSION || n == Name::PRODID || n == Name::X_ABLABEL || n == Name::X_ABADR) {
         return true; // labels and country codes were taken before; see build()
     }
-    if (n == "N") {
+    if (n == Name::N) {
         if (m_seenName) {
             return true;
         }
@@ -841,13 +936,13 @@ bool CardBuilder::handle(const Property &p)
         }
         return used();
     }
-    if (n == "FN") {
+    if (n == Name::FN) {
         if (m_fn.isEmpty()) {
             m_fn = text(p).trimmed();
         }
         return used();
     }
-    if (n == "ORG") {
+    if (n == Name::ORG) {
         if (m_seenOrg) {
             return true;
         }
@@ -859,25 +954,17 @@ bool CardBuilder::handle(const Property &p)
         setOnce(kABDepartmentProperty, c.join(QStringLiteral("; ")).trimmed());
         return used();
     }
-    static const QHash<QByteArray, const QString *> singles = {
-        {"TITLE", &kABJobTitleProperty},
-        {"NICKNAME", &kABNicknameProperty},
-        {"X-MAIDENNAME", &kABMaidenNameProperty},
-        {"X-PHONETIC-FIRST-NAME", &kABFirstNamePhoneticProperty},
-        {"X-PHONETIC-MIDDLE-NAME", &kABMiddleNamePhoneticProperty},
-        {"X-PHONETIC-LAST-NAME", &kABLastNamePhoneticProperty},
-        {"NOTE", &kABNoteProperty},
-    };
-    if (const auto it = singles.constFind(n); it != singles.cend()) {
-        setOnce(**it, text(p));
+    if (const QString *single = singleProperty(n)) {
+        setOnce(*single, text(p));
         return used();
     }
-    if (n.startsWith("X-LABELWRIGHT-CUSTOM") && n.size() == 21 && n.at(20) >= '1' &&
-        n.at(20) <= '9') {
-        setOnce(QStringLiteral("Custom") + QLatin1Char(n.at(20)), text(p));
+    if (const QByteArray &name = p.name; name.startsWith("X-LABELWRIGHT-CUSTOM") &&
+                                         name.size() == 21 && name.at(20) >= '1' &&
+                                         name.at(20) <= '9') {
+        setOnce(QStringLiteral("Custom") + QLatin1Char(name.at(20)), text(p));
         return used();
     }
-    if (n == "ADR") {
+    if (n == Name::ADR) {
         const QStringList c = splitEscaped(rawText(p), QLatin1Char(';'));
         // Post-office box and extended address have no key of their own: they become further
         // street lines.
@@ -899,13 +986,13 @@ bool CardBuilder::handle(const Property &p)
         put(kABAddressStateKey, c.value(4).trimmed());
         put(kABAddressZIPKey, c.value(5).trimmed());
         put(kABAddressCountryKey, c.value(6).trimmed());
-        if (!p.group.isEmpty()) {
-            put(kABAddressCountryCodeKey, m_groupCountry.value(p.group));
+        if (!p.group().isEmpty()) {
+            put(kABAddressCountryCodeKey, m_groupCountry.value(p.group()));
         }
         addEntry(kABAddressProperty, std::move(a), labelFor(Kind::Address, p), p.pref);
         return used();
     }
-    if (n == "TEL") {
+    if (n == Name::TEL) {
         QString v = text(p).trimmed();
         if (v.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) {
             v.remove(0, 4);
@@ -915,7 +1002,7 @@ bool CardBuilder::handle(const Property &p)
         }
         return used();
     }
-    if (n == "EMAIL") {
+    if (n == Name::EMAIL) {
         QString v = text(p).trimmed();
         if (v.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
             v.remove(0, 7);
@@ -925,27 +1012,27 @@ bool CardBuilder::handle(const Property &p)
         }
         return used();
     }
-    if (n == "URL") {
+    if (n == Name::URL) {
         const QString v = text(p).trimmed();
         if (!v.isEmpty()) {
             addEntry(kABURLsProperty, v, labelFor(Kind::Url, p), p.pref);
         }
         return used();
     }
-    if (n == "BDAY") {
+    if (n == Name::BDAY) {
         if (const auto d = parseDate(text(p)); d && !m_single.contains(kABBirthdayProperty)) {
             m_single.insert(kABBirthdayProperty, *d);
         }
         return used();
     }
-    if (n == "X-ABDATE" || n == "ANNIVERSARY" || n == "X-ANNIVERSARY") {
+    if (n == Name::X_ABDATE || n == Name::ANNIVERSARY || n == Name::X_ANNIVERSARY) {
         if (const auto d = parseDate(text(p))) {
-            const QString label = n == "X-ABDATE" ? labelFor(Kind::Date, p) : kABAnniversaryLabel;
+            const QString label = n == Name::X_ABDATE ? labelFor(Kind::Date, p) : kABAnniversaryLabel;
             addEntry(kABOtherDatesProperty, *d, label, p.pref);
         }
         return used();
     }
-    if (n == "X-ABRELATEDNAMES" || (n == "RELATED" && p.valueType == "TEXT")) {
+    if (n == Name::X_ABRELATEDNAMES || (n == Name::RELATED && p.valueType == "TEXT")) {
         const QString v = text(p).trimmed();
         if (!v.isEmpty()) {
             addEntry(kABRelatedNamesProperty, v, labelFor(Kind::Related, p), p.pref);
@@ -961,7 +1048,7 @@ bool CardBuilder::handle(const Property &p)
             return used();
         }
     }
-    if (n == "IMPP") {
+    if (n == Name::IMPP) {
         const QString v = text(p).trimmed();
         const QByteArray service = p.param("X-SERVICE-TYPE").toUpper();
         const qsizetype colon = v.indexOf(QLatin1Char(':'));
@@ -977,25 +1064,25 @@ bool CardBuilder::handle(const Property &p)
         }
         return false;
     }
-    if (n == "PHOTO") {
+    if (n == Name::PHOTO) {
         if (p.encoding.isEmpty() && !p.value().startsWith("data:")) {
             return false; // a link to a picture elsewhere: never fetched, kept as written
         }
         photo(p);
         return used();
     }
-    if (n == "X-ABSHOWAS") {
+    if (n == Name::X_ABSHOWAS) {
         m_company = m_company ||
                     text(p).trimmed().compare(QLatin1String("COMPANY"), Qt::CaseInsensitive) == 0;
         return used();
     }
-    if (n == "KIND" || n == "X-ADDRESSBOOKSERVER-KIND") {
+    if (n == Name::KIND || n == Name::X_ADDRESSBOOKSERVER_KIND) {
         const QString kind = text(p).trimmed().toLower();
         m_company = m_company || kind == QLatin1String("org");
         m_groupCard = m_groupCard || kind == QLatin1String("group");
         return used();
     }
-    if (n == "CATEGORIES") {
+    if (n == Name::CATEGORIES) {
         for (const QString &c : splitEscaped(rawText(p), QLatin1Char(','))) {
             const QString t = c.trimmed();
             if (!t.isEmpty() && !m_categories.contains(t)) {
@@ -1004,19 +1091,19 @@ bool CardBuilder::handle(const Property &p)
         }
         return used();
     }
-    if (n == "UID") {
+    if (n == Name::UID) {
         if (m_uid.isEmpty()) {
             m_uid = text(p).trimmed();
         }
         return used();
     }
-    if (n == "X-ABUID") {
+    if (n == Name::X_ABUID) {
         if (m_abUid.isEmpty()) {
             m_abUid = text(p).trimmed();
         }
         return used();
     }
-    if (n == "REV") {
+    if (n == Name::REV) {
         const QDateTime rev = parseTimestamp(text(p));
         if (rev.isValid() && !m_single.contains(kABModificationDateProperty)) {
             m_single.insert(kABModificationDateProperty, rev);
@@ -1029,18 +1116,18 @@ bool CardBuilder::handle(const Property &p)
 std::optional<Person> CardBuilder::build(QString *uid)
 {
     for (const Property &p : m_props) {
-        if (!p.group.isEmpty() && p.name == "X-ABLABEL") {
-            m_groupLabels.insert(p.group, text(p));
-        } else if (!p.group.isEmpty() && p.name == "X-ABADR") {
-            m_groupCountry.insert(p.group, text(p).trimmed());
+        if (!p.group().isEmpty() && p.id == Name::X_ABLABEL) {
+            m_groupLabels.insert(p.group(), text(p));
+        } else if (!p.group().isEmpty() && p.id == Name::X_ABADR) {
+            m_groupCountry.insert(p.group(), text(p).trimmed());
         }
     }
     QVarLengthArray<bool, 64> known(m_props.size(), false);
     bool usable = false;
     for (qsizetype i = 0; i < m_props.size(); ++i) {
         known[i] = handle(m_props.at(i));
-        const QByteArray &n = m_props.at(i).name;
-        usable = usable || (n != "VERSION" && n != "PRODID");
+        const Name n = m_props.at(i).id;
+        usable = usable || (n != Name::VERSION && n != Name::PRODID);
     }
     if (!usable || m_groupCard) {
         return std::nullopt;
@@ -1082,8 +1169,8 @@ std::optional<Person> CardBuilder::build(QString *uid)
     for (qsizetype i = 0; i < m_props.size(); ++i) {
         const Property &p = m_props.at(i);
         bool keep = !known.at(i);
-        if ((p.name == "X-ABLABEL" || p.name == "X-ABADR") && !p.group.isEmpty()) {
-            keep = !m_usedGroups.contains(p.group);
+        if ((p.id == Name::X_ABLABEL || p.id == Name::X_ABADR) && !p.group().isEmpty()) {
+            keep = !m_usedGroups.contains(p.group());
         }
         if (keep) {
             extras.append(decodeUndeclared(p.line));
@@ -1110,9 +1197,9 @@ bool capValue(Property &p)
     return true;
 }
 
-bool isCardMarker(const Property &p, const char *name)
+bool isCardMarker(const Property &p, Name name)
 {
-    return p.name == name && p.group.isEmpty() &&
+    return p.id == name && p.group().isEmpty() &&
            p.value().trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
 }
 
@@ -1123,8 +1210,7 @@ bool walkCards(const QByteArray &data, Sink &&sink)
 {
     LineReader reader(data);
     LineReader::Line line;
-    QList<Property> props;
-    props.reserve(16); // a typical card's lines, without regrowing
+    CardLines props;
     std::optional<CardBuilder> card;
     qsizetype cardBegin = 0;
     int cutValues = 0;
@@ -1145,14 +1231,14 @@ bool walkCards(const QByteArray &data, Sink &&sink)
         if (!parseProperty(std::move(line.text), p)) {
             continue; // not a content line: garbage inside or between cards
         }
-        if (isCardMarker(p, "BEGIN")) {
+        if (isCardMarker(p, Name::BEGIN)) {
             if (card) {
                 finish(begin); // the previous card lacked its END
             }
             card.emplace(props);
             cardBegin = begin;
             cutValues = 0;
-        } else if (isCardMarker(p, "END")) {
+        } else if (isCardMarker(p, Name::END)) {
             if (card) {
                 finish(end);
             }
@@ -1236,14 +1322,15 @@ QList<Person> VCardCodec::read(const QByteArray &data)
 
 std::optional<Person> VCardCodec::readOne(const QByteArray &data, int *cutValues)
 {
-    QList<Card> cards = parseCards(normalized(data), 1);
-    if (cards.isEmpty()) {
-        return std::nullopt;
-    }
-    if (cutValues) {
-        *cutValues = cards.first().cutValues;
-    }
-    return std::move(cards.first().person);
+    std::optional<Person> person;
+    walkCards(normalized(data), [&](Card &&card) {
+        if (cutValues) {
+            *cutValues = card.cutValues;
+        }
+        person = std::move(card.person);
+        return false;
+    });
+    return person;
 }
 
 } // namespace lw
