@@ -48,11 +48,32 @@ bool looksBase64(QByteArrayView line)
     return true;
 }
 
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
+}
+
+// Equal ignoring ASCII case. Inline: a library call per compared word cost more than the
+// comparing.
+bool equalNoCase(const char *a, const char *b, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (asciiUpper(a[i]) != asciiUpper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool containsNoCase(QByteArrayView haystack, QByteArrayView needle)
 {
     const qsizetype n = needle.size();
+    if (n == 0) {
+        return true;
+    }
+    const char first = asciiUpper(needle.front());
     for (qsizetype i = 0; i + n <= haystack.size(); ++i) {
-        if (qstrnicmp(haystack.data() + i, n, needle.data(), n) == 0) {
+        if (asciiUpper(haystack[i]) == first && equalNoCase(haystack.data() + i, needle.data(), n)) {
             return true;
         }
     }
@@ -133,6 +154,11 @@ private:
 
     bool scan(qsizetype from, Physical &p) const
     {
+        // The line peek() looked at is usually the one take() asks for next.
+        if (from == m_scanned.begin && m_scannedValid) {
+            p = m_scanned;
+            return true;
+        }
         const qsizetype n = m_data.size();
         if (from >= n) {
             return false;
@@ -151,6 +177,8 @@ private:
             ++i;
         }
         p.end = i;
+        m_scanned = p;
+        m_scannedValid = true;
         return true;
     }
 
@@ -167,6 +195,8 @@ private:
 
     const QByteArray &m_data;
     qsizetype m_pos = 0;
+    mutable Physical m_scanned;
+    mutable bool m_scannedValid = false;
 };
 
 // The property names the reader acts on.
@@ -228,7 +258,7 @@ QByteArrayView unquoted(QByteArrayView v)
 // Compares with an upper-case ASCII name, as upper(v) == name would, without a copy.
 bool isName(QByteArrayView v, QByteArrayView name)
 {
-    return v.size() == name.size() && qstrnicmp(v.data(), v.size(), name.data(), name.size()) == 0;
+    return v.size() == name.size() && equalNoCase(v.data(), name.data(), v.size());
 }
 
 // The upper-case form of a name, parameter or type, and the name's id. The words nearly every
@@ -854,8 +884,9 @@ private:
     SmallMap<QVariant> m_single;
     SmallMap<Multi> m_multi;
     QStringList m_categories;
-    QString m_fn;
-    QString m_uid;
+    // FN and UID lines, read only when needed (a card without N, without X-ABUID).
+    QVarLengthArray<const Property *, 2> m_fnLines;
+    QVarLengthArray<const Property *, 2> m_uidLines;
     QString m_abUid;
     QByteArray m_image;
     bool m_company = false;
@@ -937,9 +968,7 @@ bool CardBuilder::handle(const Property &p)
         return used();
     }
     if (n == Name::FN) {
-        if (m_fn.isEmpty()) {
-            m_fn = text(p).trimmed();
-        }
+        m_fnLines.append(&p);
         return used();
     }
     if (n == Name::ORG) {
@@ -1092,9 +1121,7 @@ bool CardBuilder::handle(const Property &p)
         return used();
     }
     if (n == Name::UID) {
-        if (m_uid.isEmpty()) {
-            m_uid = text(p).trimmed();
-        }
+        m_uidLines.append(&p);
         return used();
     }
     if (n == Name::X_ABUID) {
@@ -1133,7 +1160,16 @@ std::optional<Person> CardBuilder::build(QString *uid)
         return std::nullopt;
     }
 
-    *uid = !m_abUid.isEmpty() ? m_abUid : m_uid;
+    // The first line with a value, as the lines come.
+    const auto firstText = [](const QVarLengthArray<const Property *, 2> &lines) {
+        for (const Property *line : lines) {
+            if (QString t = text(*line).trimmed(); !t.isEmpty()) {
+                return t;
+            }
+        }
+        return QString();
+    };
+    *uid = !m_abUid.isEmpty() ? m_abUid : firstText(m_uidLines);
     Person person(*uid);
 
     // A card with a formatted name only (allowed in 4.0): its last word becomes the last
@@ -1141,8 +1177,9 @@ std::optional<Person> CardBuilder::build(QString *uid)
     const bool hasName = m_single.contains(kABFirstNameProperty) ||
                          m_single.contains(kABLastNameProperty) ||
                          m_single.contains(kABMiddleNameProperty);
-    if (!hasName && !m_fn.isEmpty() && m_fn != m_single.value(kABOrganizationProperty)) {
-        QStringList words = m_fn.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString fn = hasName ? QString() : firstText(m_fnLines);
+    if (!fn.isEmpty() && fn != m_single.value(kABOrganizationProperty)) {
+        QStringList words = fn.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.size() == 1) {
             m_single.insert(kABFirstNameProperty, words.first());
         } else {
@@ -1312,11 +1349,10 @@ bool VCardCodec::readCards(const QByteArray &data, const std::function<bool(Card
 QList<Person> VCardCodec::read(const QByteArray &data)
 {
     QList<Person> persons;
-    const QList<Card> cards = parseCards(normalized(data), std::numeric_limits<qsizetype>::max());
-    persons.reserve(cards.size());
-    for (const Card &c : cards) {
-        persons.append(c.person);
-    }
+    walkCards(normalized(data), [&](Card &&card) {
+        persons.append(std::move(card.person));
+        return true;
+    });
     return persons;
 }
 
