@@ -32,6 +32,7 @@ struct MultiValueAccess {
         data.entries.append(MultiValueEntry{std::move(value), label, newIdentifier()});
         return int(data.entries.size() - 1);
     }
+    static const QList<MultiValueEntry> &entries(const MultiValue &mv) { return mv.d->entries; }
     static void reserve(MultiValue &mv, qsizetype count) { mv.d->entries.reserve(count); }
     static void setPrimaryIndex(MultiValue &mv, int index)
     {

@@ -107,6 +107,23 @@ private:
     }
     void putString(const QString &s)
     {
+        // ASCII, most of what a contact holds, goes in as it is, without a UTF-8 copy first.
+        const char16_t *chars = reinterpret_cast<const char16_t *>(s.utf16());
+        const qsizetype n = s.size();
+        qsizetype i = 0;
+        while (i < n && chars[i] < 0x80) {
+            ++i;
+        }
+        if (i == n) {
+            putVarint(quint64(n));
+            const qsizetype at = bytes.size();
+            bytes.resize(at + n);
+            char *out = bytes.data() + at;
+            for (qsizetype k = 0; k < n; ++k) {
+                out[k] = char(chars[k]);
+            }
+            return;
+        }
         const QByteArray utf8 = s.toUtf8();
         putVarint(quint64(utf8.size()));
         bytes.append(utf8);
@@ -118,13 +135,31 @@ private:
     }
     void putAtom(const QString &s)
     {
+        // Property names and the usual labels are shared strings: one whose characters are
+        // those of a kept atom is that atom (the list keeps them alive), without hashing it.
+        const void *chars = s.constData();
+        AtomCache &cached = atomCache[(quintptr(chars) >> 4) % kAtomCache];
+        if (cached.chars == chars && cached.size == s.size()) {
+            putVarint(quint64(cached.index));
+            return;
+        }
         auto it = atomIndex.constFind(s);
         if (it == atomIndex.cend()) {
             it = atomIndex.insert(s, int(atoms.size()));
             atoms.append(s);
         }
+        if (atoms.at(*it).constData() == chars) {
+            cached = {chars, s.size(), *it};
+        }
         putVarint(quint64(*it));
     }
+    struct AtomCache {
+        const void *chars = nullptr;
+        qsizetype size = 0;
+        int index = 0;
+    };
+    static constexpr quintptr kAtomCache = 64;
+    AtomCache atomCache[kAtomCache];
     bool putValue(const QVariant &v);
 
     // Reading.
@@ -165,7 +200,8 @@ bool PersonListData::putValue(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::QString: {
-        const QString s = v.toString();
+        // Read in place: copies of the variant's contents cost a reference count each.
+        const QString &s = *static_cast<const QString *>(v.constData());
         if (hasSurrogate(s)) {
             bytes.append(TagRawString);
             putVarint(quint64(s.size()));
@@ -206,7 +242,7 @@ bool PersonListData::putValue(const QVariant &v)
         putBytes(v.toByteArray());
         return true;
     case QMetaType::QVariantMap: {
-        const QVariantMap map = v.toMap();
+        const QVariantMap &map = *static_cast<const QVariantMap *>(v.constData());
         bytes.append(TagMap);
         putVarint(quint64(map.size()));
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -232,13 +268,13 @@ bool PersonListData::putValue(const QVariant &v)
         break;
     }
     if (v.metaType() == QMetaType::fromType<MultiValue>()) {
-        const MultiValue mv = v.value<MultiValue>();
+        const MultiValue &mv = *static_cast<const MultiValue *>(v.constData());
         bytes.append(TagMultiValue);
         putVarint(quint64(mv.count()));
         putVarint(quint64(std::max(0, mv.primaryIndex())));
-        for (int i = 0; i < mv.count(); ++i) {
-            putAtom(mv.labelAtIndex(i));
-            if (!putValue(mv.valueAtIndex(i))) {
+        for (const MultiValueEntry &entry : MultiValueAccess::entries(mv)) {
+            putAtom(entry.label);
+            if (!putValue(entry.value)) {
                 return false;
             }
         }
