@@ -78,8 +78,10 @@ void takeCard(CADataSourceContainer::VCardContents &contents,
         contents.persons.append(*person);
         contents.cardOfPerson.append(number);
     } else {
-        contents.skipped.append(
-            QStringLiteral("card %1 (line %2): %3").arg(number).arg(lineOf()).arg(skipReason(card)));
+        contents.skipped.append(QStringLiteral("card %1 (line %2): %3")
+                                    .arg(number)
+                                    .arg(lineOf())
+                                    .arg(skipReason(card)));
     }
 }
 

@@ -13,8 +13,13 @@
 #include <QStringDecoder>
 #include <QTimeZone>
 
+#include <QThread>
+
 #include <cstring>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace lw {
 
@@ -73,7 +78,8 @@ bool containsNoCase(QByteArrayView haystack, QByteArrayView needle)
     }
     const char first = asciiUpper(needle.front());
     for (qsizetype i = 0; i + n <= haystack.size(); ++i) {
-        if (asciiUpper(haystack[i]) == first && equalNoCase(haystack.data() + i, needle.data(), n)) {
+        if (asciiUpper(haystack[i]) == first &&
+            equalNoCase(haystack.data() + i, needle.data(), n)) {
             return true;
         }
     }
@@ -137,6 +143,7 @@ public:
                     tooLong = out.text.size() > VCardCodec::kMaxLineBytes;
                 }
             }
+            m_joinsNext = quotedPrintable && out.text.endsWith('=');
             if (!tooLong) {
                 return true;
             }
@@ -144,6 +151,10 @@ public:
                                << "bytes dropped:" << out.text.left(40);
         }
     }
+
+    // Whether the last logical line would take in a following "BEGIN:VCARD" line (a
+    // quoted-printable soft break at its end).
+    bool joinsNext() const { return m_joinsNext; }
 
 private:
     struct Physical {
@@ -197,6 +208,7 @@ private:
     qsizetype m_pos = 0;
     mutable Physical m_scanned;
     mutable bool m_scannedValid = false;
+    bool m_joinsNext = false;
 };
 
 // The property names the reader acts on.
@@ -1242,8 +1254,9 @@ bool isCardMarker(const Property &p, Name name)
 
 // Walks the data card by card, handing each person's card to `sink`; a sink answering false
 // stops the walk. Answers whether the walk reached the end.
+// `joinsNext` receives whether the data's last line would take in a line that followed it.
 template <typename Sink>
-bool walkCards(const QByteArray &data, Sink &&sink)
+bool walkCards(const QByteArray &data, Sink &&sink, bool *joinsNext = nullptr)
 {
     LineReader reader(data);
     LineReader::Line line;
@@ -1287,18 +1300,144 @@ bool walkCards(const QByteArray &data, Sink &&sink)
     if (card && going) {
         finish(data.size());
     }
+    if (joinsNext) {
+        *joinsNext = reader.joinsNext();
+    }
     return going;
 }
 
-// Every card, or the first `limit` of them.
-QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
+// Where the data can be cut into about `pieces` pieces that read as they read within the whole:
+// before a physical line that is exactly a BEGIN:VCARD marker (any case, trailing blanks), not
+// continued by the line after it. (Whether the line before takes it in is only known by
+// reading; see readInPieces.)
+QList<qsizetype> cutPoints(const QByteArray &data, int pieces)
 {
-    QList<VCardCodec::Card> cards;
-    walkCards(data, [&](VCardCodec::Card &&c) {
-        cards.append(std::move(c));
-        return qsizetype(cards.size()) < limit;
-    });
-    return cards;
+    QList<qsizetype> cuts;
+    const char *s = data.constData();
+    const qsizetype n = data.size();
+    constexpr QByteArrayView marker("BEGIN:VCARD");
+    qsizetype from = 0;
+    for (int k = 1; k < pieces; ++k) {
+        qsizetype at = std::max(from, n / pieces * k);
+        for (;;) {
+            // The next line start: after "\n", or after "\r" not followed by "\n".
+            const auto lineStart = [&](qsizetype i) {
+                return i > 0 && (s[i - 1] == '\n' || (s[i - 1] == '\r' && s[i] != '\n'));
+            };
+            while (at < n && !lineStart(at)) {
+                ++at;
+            }
+            if (at >= n) {
+                return cuts;
+            }
+            qsizetype end = at;
+            while (end < n && s[end] != '\n' && s[end] != '\r') {
+                ++end;
+            }
+            qsizetype next = end;
+            if (next < n && s[next] == '\r') {
+                ++next;
+            }
+            if (next < n && s[next] == '\n') {
+                ++next;
+            }
+            const QByteArrayView line(s + at, end - at);
+            const bool isMarker = line.size() >= marker.size() &&
+                                  equalNoCase(line.data(), marker.data(), marker.size()) &&
+                                  isBlank(line.sliced(marker.size()));
+            const bool continued = next < n && (s[next] == ' ' || s[next] == '\t');
+            if (isMarker && !continued) {
+                cuts.append(at);
+                from = next;
+                break;
+            }
+            at = next;
+        }
+    }
+    return cuts;
+}
+
+// The cards of the data, read in pieces on several threads when it is large, in order and
+// exactly as one reading would give them; `take` puts each card into its piece's list.
+template <typename T, typename Take>
+QList<T> readInPieces(const QByteArray &data, Take take)
+{
+    // A few threads at most: the machine is shared with the rest of the program and others.
+    constexpr qsizetype kMinPiece = 4 * 1024 * 1024;
+    constexpr int kMaxThreads = 4;
+    const int threads = int(std::min<qsizetype>(
+        std::min(kMaxThreads, std::max(1, QThread::idealThreadCount())), data.size() / kMinPiece));
+    const QList<qsizetype> cuts = threads > 1 ? cutPoints(data, threads) : QList<qsizetype>();
+    if (cuts.isEmpty()) {
+        QList<T> all;
+        walkCards(data, [&](VCardCodec::Card &&card) {
+            take(std::move(card), all);
+            return true;
+        });
+        return all;
+    }
+    struct Piece {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        QList<T> items;
+        bool joinsNext = false;
+    };
+    std::vector<Piece> pieces(size_t(cuts.size() + 1));
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        pieces[i].begin = i == 0 ? 0 : cuts.at(qsizetype(i - 1));
+        pieces[i].end = i < size_t(cuts.size()) ? cuts.at(qsizetype(i)) : data.size();
+    }
+    const auto read = [&data, &take](Piece &piece) {
+        const QByteArray bytes =
+            QByteArray::fromRawData(data.constData() + piece.begin, piece.end - piece.begin);
+        walkCards(
+            bytes,
+            [&](VCardCodec::Card &&card) {
+                card.begin += piece.begin;
+                card.end += piece.begin;
+                take(std::move(card), piece.items);
+                return true;
+            },
+            &piece.joinsNext);
+    };
+    std::vector<std::thread> workers;
+    std::vector<Piece *> here{&pieces[0]}; // read on this thread
+    workers.reserve(pieces.size() - 1);
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        try {
+            workers.emplace_back(read, std::ref(pieces[i]));
+        } catch (const std::system_error &) {
+            here.push_back(&pieces[i]); // no thread to be had: read it here
+        }
+    }
+    for (Piece *piece : here) {
+        read(*piece);
+    }
+    for (std::thread &worker : workers) {
+        worker.join();
+    }
+    // A quoted-printable soft break just before a cut joins the marker to the line before it:
+    // such data is read in one piece.
+    qsizetype total = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i + 1 < pieces.size() && pieces[i].joinsNext) {
+            QList<T> all;
+            walkCards(data, [&](VCardCodec::Card &&card) {
+                take(std::move(card), all);
+                return true;
+            });
+            return all;
+        }
+        total += pieces[i].items.size();
+    }
+    QList<T> all = std::move(pieces[0].items);
+    all.reserve(total);
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        for (T &item : pieces[i].items) {
+            all.append(std::move(item));
+        }
+    }
+    return all;
 }
 
 } // namespace
@@ -1334,7 +1473,8 @@ QByteArray VCardCodec::normalized(const QByteArray &data)
 QList<VCardCodec::Card> VCardCodec::readCards(const QByteArray &data, QByteArray *normalizedData)
 {
     const QByteArray bytes = normalized(data);
-    QList<Card> cards = parseCards(bytes, std::numeric_limits<qsizetype>::max());
+    QList<Card> cards = readInPieces<Card>(
+        bytes, [](Card &&card, QList<Card> &into) { into.append(std::move(card)); });
     if (normalizedData) {
         *normalizedData = bytes;
     }
@@ -1348,12 +1488,9 @@ bool VCardCodec::readCards(const QByteArray &data, const std::function<bool(Card
 
 QList<Person> VCardCodec::read(const QByteArray &data)
 {
-    QList<Person> persons;
-    walkCards(normalized(data), [&](Card &&card) {
-        persons.append(std::move(card.person));
-        return true;
+    return readInPieces<Person>(normalized(data), [](Card &&card, QList<Person> &into) {
+        into.append(std::move(card.person));
     });
-    return persons;
 }
 
 std::optional<Person> VCardCodec::readOne(const QByteArray &data, int *cutValues)
