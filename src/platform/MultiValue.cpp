@@ -127,7 +127,7 @@ bool MultiValue::removeValueAndLabelAtIndex(int index)
     if (d->entries.at(index).identifier == d->primary) {
         d->primary = 0;
     }
-    d->entries.removeAt(index);
+    d->entries.remove(index);
     return true;
 }
 

@@ -4,8 +4,8 @@
 
 #include "MultiValue.h"
 
-#include <QList>
 #include <QSharedData>
+#include <QVarLengthArray>
 
 namespace lw {
 
@@ -18,7 +18,9 @@ struct MultiValueEntry {
 class MultiValueData : public QSharedData
 {
 public:
-    QList<MultiValueEntry> entries;
+    // Most have one or two entries: kept in place, not in a block of their own.
+    using Entries = QVarLengthArray<MultiValueEntry, 2>;
+    Entries entries;
     quint64 primary = 0; // 0: the first entry is primary
 };
 
@@ -32,7 +34,7 @@ struct MultiValueAccess {
         data.entries.append(MultiValueEntry{std::move(value), label, newIdentifier()});
         return int(data.entries.size() - 1);
     }
-    static const QList<MultiValueEntry> &entries(const MultiValue &mv) { return mv.d->entries; }
+    static const MultiValueData::Entries &entries(const MultiValue &mv) { return mv.d->entries; }
     static void reserve(MultiValue &mv, qsizetype count) { mv.d->entries.reserve(count); }
     static void setPrimaryIndex(MultiValue &mv, int index)
     {

@@ -992,7 +992,9 @@ bool CardBuilder::handle(const Property &p)
         setOnce(kABOrganizationProperty, c.value(0).trimmed());
         c.removeFirst();
         c.removeAll(QString());
-        setOnce(kABDepartmentProperty, c.join(QStringLiteral("; ")).trimmed());
+        // One part is taken as it is: joining would copy it.
+        setOnce(kABDepartmentProperty,
+                (c.size() == 1 ? c.first() : c.join(QStringLiteral("; "))).trimmed());
         return used();
     }
     if (const QString *single = singleProperty(n)) {
@@ -1022,7 +1024,8 @@ bool CardBuilder::handle(const Property &p)
                 a.insert(key, value);
             }
         };
-        put(kABAddressStreetKey, street.join(QLatin1Char('\n')));
+        put(kABAddressStreetKey,
+            street.size() == 1 ? street.first() : street.join(QLatin1Char('\n')));
         put(kABAddressCityKey, c.value(3).trimmed());
         put(kABAddressStateKey, c.value(4).trimmed());
         put(kABAddressZIPKey, c.value(5).trimmed());
