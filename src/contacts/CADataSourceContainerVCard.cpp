@@ -60,10 +60,12 @@ QString skipReason(QByteArrayView card)
                : QStringLiteral("no readable name, address or other field");
 }
 
-// One card into the contents: a person, or the reason it gives none.
+// One card into the contents: a person, or the reason it gives none. `lineOf()` answers the
+// card's line number, counted only for a card the message names.
+template <typename LineOf>
 void takeCard(CADataSourceContainer::VCardContents &contents,
               const CADataSourceContainer::PersonCheck &reject, QByteArrayView bytes, int number,
-              qsizetype line)
+              LineOf &&lineOf)
 {
     const QByteArray card = QByteArray::fromRawData(bytes.data(), bytes.size());
     int cut = 0;
@@ -76,8 +78,10 @@ void takeCard(CADataSourceContainer::VCardContents &contents,
         contents.persons.append(*person);
         contents.cardOfPerson.append(number);
     } else {
-        contents.skipped.append(
-            QStringLiteral("card %1 (line %2): %3").arg(number).arg(line).arg(skipReason(card)));
+        contents.skipped.append(QStringLiteral("card %1 (line %2): %3")
+                                    .arg(number)
+                                    .arg(lineOf())
+                                    .arg(skipReason(card)));
     }
 }
 
@@ -134,10 +138,12 @@ CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const 
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const qsizetype begin = starts[i];
         const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
-        line = lineNumberAt(bytes, begin, counted, line);
-        counted = begin;
         takeCard(contents, reject, QByteArrayView(bytes).sliced(begin, end - begin), int(i) + 1,
-                 line);
+                 [&] {
+                     line = lineNumberAt(bytes, begin, counted, line);
+                     counted = begin;
+                     return line;
+                 });
     }
     return contents;
 }
@@ -182,10 +188,12 @@ CADataSourceContainer::readVCardDevice(QIODevice &device, const PersonCheck &rej
         qsizetype countedLine = line;
         for (const qsizetype start : std::as_const(starts)) {
             if (pending >= 0) {
-                countedLine = lineNumberAt(buffer, pending, counted, countedLine);
-                counted = pending;
                 takeCard(contents, reject, QByteArrayView(buffer).sliced(pending, start - pending),
-                         ++contents.cards, countedLine);
+                         ++contents.cards, [&] {
+                             countedLine = lineNumberAt(buffer, pending, counted, countedLine);
+                             counted = pending;
+                             return countedLine;
+                         });
             }
             pending = start;
         }

@@ -1,33 +1,36 @@
 #include "MultiValue.h"
 
+#include "MultiValuePrivate.h"
+
 #include <atomic>
 
 namespace lw {
 
 namespace {
 
-// Identifiers only have to be unique within the run (nothing stores them), so a counter
-// serves and stays cheap when a hundred thousand cards are read.
-QString newIdentifier()
+QString identifierText(quint64 identifier)
 {
-    static std::atomic<quint64> counter{0};
-    return QString::number(counter.fetch_add(1, std::memory_order_relaxed) + 1);
+    return identifier ? QString::number(identifier) : QString();
 }
 
-struct Entry {
-    QVariant value;
-    QString label;
-    QString identifier;
-};
+// The number an identifier's text stands for; 0 when it names none.
+quint64 identifierNumber(const QString &identifier)
+{
+    bool ok = false;
+    const quint64 n = identifier.toULongLong(&ok);
+    return ok && n != 0 && identifierText(n) == identifier ? n : 0;
+}
 
 } // namespace
 
-class MultiValueData : public QSharedData
+// Identifiers only have to be unique within the run (nothing stores them), so a counter
+// serves and stays cheap when a hundred thousand cards are read; their text is made when
+// asked for.
+quint64 MultiValueAccess::newIdentifier()
 {
-public:
-    QList<Entry> entries;
-    QString primary; // empty: the first entry is primary
-};
+    static std::atomic<quint64> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 MultiValue::MultiValue() : d(new MultiValueData) {}
 MultiValue::MultiValue(const MultiValue &) = default;
@@ -53,16 +56,18 @@ QString MultiValue::labelAtIndex(int index) const
 
 QString MultiValue::identifierAtIndex(int index) const
 {
-    return index >= 0 && index < count() ? d->entries.at(index).identifier : QString();
+    return index >= 0 && index < count() ? identifierText(d->entries.at(index).identifier)
+                                         : QString();
 }
 
 int MultiValue::indexForIdentifier(const QString &identifier) const
 {
-    if (identifier.isEmpty()) {
+    const quint64 n = identifierNumber(identifier);
+    if (n == 0) {
         return -1;
     }
     for (int i = 0; i < count(); ++i) {
-        if (d->entries.at(i).identifier == identifier) {
+        if (d->entries.at(i).identifier == n) {
             return i;
         }
     }
@@ -74,8 +79,14 @@ int MultiValue::primaryIndex() const
     if (d->entries.isEmpty()) {
         return -1;
     }
-    const int i = indexForIdentifier(d->primary);
-    return i >= 0 ? i : 0;
+    if (d->primary != 0) {
+        for (int i = 0; i < count(); ++i) {
+            if (d->entries.at(i).identifier == d->primary) {
+                return i;
+            }
+        }
+    }
+    return 0;
 }
 
 QString MultiValue::primaryIdentifier() const
@@ -103,9 +114,9 @@ QString MultiValue::insertValue(const QVariant &value, const QString &label, int
     if (!value.isValid() || index < 0 || index > count()) {
         return {};
     }
-    Entry e{value, label, newIdentifier()};
-    d->entries.insert(index, e);
-    return e.identifier;
+    const quint64 identifier = MultiValueAccess::newIdentifier();
+    d->entries.insert(index, MultiValueEntry{value, label, identifier});
+    return identifierText(identifier);
 }
 
 bool MultiValue::removeValueAndLabelAtIndex(int index)
@@ -114,9 +125,9 @@ bool MultiValue::removeValueAndLabelAtIndex(int index)
         return false;
     }
     if (d->entries.at(index).identifier == d->primary) {
-        d->primary.clear();
+        d->primary = 0;
     }
-    d->entries.removeAt(index);
+    d->entries.remove(index);
     return true;
 }
 
@@ -140,10 +151,11 @@ bool MultiValue::replaceLabelAtIndex(int index, const QString &label)
 
 bool MultiValue::setPrimaryIdentifier(const QString &identifier)
 {
-    if (indexForIdentifier(identifier) < 0) {
+    const int index = indexForIdentifier(identifier);
+    if (index < 0) {
         return false;
     }
-    d->primary = identifier;
+    d->primary = d->entries.at(index).identifier;
     return true;
 }
 
@@ -156,8 +168,8 @@ bool MultiValue::operator==(const MultiValue &other) const
         return false;
     }
     for (int i = 0; i < count(); ++i) {
-        const Entry &a = d->entries.at(i);
-        const Entry &b = other.d->entries.at(i);
+        const MultiValueEntry &a = d->entries.at(i);
+        const MultiValueEntry &b = other.d->entries.at(i);
         if (a.label != b.label || a.value != b.value) {
             return false;
         }

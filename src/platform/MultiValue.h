@@ -62,9 +62,14 @@ public:
     bool operator!=(const MultiValue &other) const { return !(*this == other); }
 
 private:
+    // Readers that make many entries at once (the vCard reader) fill them without an
+    // identifier string per entry (MultiValuePrivate.h).
+    friend struct MultiValueAccess;
     QSharedDataPointer<MultiValueData> d;
 };
 
 } // namespace lw
 
+// One pointer: a QVariant holds it in place instead of in a block of its own.
+Q_DECLARE_TYPEINFO(lw::MultiValue, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(lw::MultiValue)

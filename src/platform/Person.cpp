@@ -1,5 +1,6 @@
 #include "Person.h"
 
+#include "PersonPrivate.h"
 #include "VCardCodec.h"
 
 #include <QMap>
@@ -148,16 +149,6 @@ QVariant normalizedSingle(const QString &property, int type, const QVariant &v)
 
 } // namespace
 
-class PersonData : public QSharedData
-{
-public:
-    QString uniqueId;
-    QMap<QString, QVariant> values;
-    QByteArray imageData;
-    QStringList categories;
-    QStringList extras;
-};
-
 Person::Person() : d(new PersonData)
 {
     d->uniqueId = newUniqueId();
@@ -201,7 +192,8 @@ QVariant Person::valueForProperty(const QString &property) const
     if (property == kABUIDProperty) {
         return d->uniqueId;
     }
-    return d->values.value(property);
+    const QVariant *v = d->find(property);
+    return v ? *v : QVariant();
 }
 
 bool Person::setValue(const QVariant &value, const QString &property)
@@ -228,25 +220,24 @@ bool Person::setValue(const QVariant &value, const QString &property)
         if (mv.isEmpty()) {
             removeValueForProperty(property);
         } else {
-            d->values.insert(property, value);
+            d->insert(property, QVariant(value));
         }
         return true;
     }
-    const QVariant v = normalizedSingle(property, type, value);
+    QVariant v = normalizedSingle(property, type, value);
     if (!v.isValid()) {
         return false;
     }
-    d->values.insert(property, v);
+    d->insert(property, std::move(v));
     return true;
 }
 
 bool Person::removeValueForProperty(const QString &property)
 {
-    if (property == kABUIDProperty || !d->values.contains(property)) {
+    if (property == kABUIDProperty || !d.constData()->find(property)) {
         return false;
     }
-    d->values.remove(property);
-    return true;
+    return d->remove(property);
 }
 
 QString Person::stringValue(const QString &property) const
@@ -257,13 +248,15 @@ QString Person::stringValue(const QString &property) const
 
 MultiValue Person::multiValue(const QString &property) const
 {
-    const QVariant v = d->values.value(property);
-    return v.metaType() == QMetaType::fromType<MultiValue>() ? v.value<MultiValue>() : MultiValue();
+    const QVariant *v = d->find(property);
+    return v && v->metaType() == QMetaType::fromType<MultiValue>() ? v->value<MultiValue>()
+                                                                   : MultiValue();
 }
 
 QDateTime Person::modificationDate() const
 {
-    return d->values.value(kABModificationDateProperty).toDateTime();
+    const QVariant *v = d->find(kABModificationDateProperty);
+    return v ? v->toDateTime() : QDateTime();
 }
 
 void Person::setModificationDate(const QDateTime &date)
@@ -284,19 +277,21 @@ bool Person::setImageData(const QByteArray &data)
 
 bool Person::showsAsCompany() const
 {
-    return (d->values.value(kABPersonFlags).toLongLong() & kABShowAsMask) == kABShowAsCompany;
+    const QVariant *v = d->find(kABPersonFlags);
+    return ((v ? v->toLongLong() : 0) & kABShowAsMask) == kABShowAsCompany;
 }
 
 void Person::setShowsAsCompany(bool company)
 {
-    qint64 flags = d->values.value(kABPersonFlags).toLongLong() & ~kABShowAsMask;
+    const QVariant *stored = d.constData()->find(kABPersonFlags);
+    qint64 flags = (stored ? stored->toLongLong() : 0) & ~kABShowAsMask;
     if (company) {
         flags |= kABShowAsCompany;
     }
-    if (flags == 0 && !d->values.contains(kABPersonFlags)) {
+    if (flags == 0 && !stored) {
         return;
     }
-    d->values.insert(kABPersonFlags, flags);
+    d->insert(kABPersonFlags, QVariant(flags));
 }
 
 QStringList Person::categories() const
@@ -321,7 +316,12 @@ void Person::setVCardExtras(const QStringList &lines)
 
 QStringList Person::propertiesWithValues() const
 {
-    return d->values.keys();
+    QStringList names;
+    names.reserve(d->values.size());
+    for (const PersonValue &v : d->values) {
+        names.append(v.first);
+    }
+    return names;
 }
 
 bool Person::isEmpty() const
@@ -368,16 +368,6 @@ int Person::addPropertiesAndTypes(const QHash<QString, ABPropertyType> &properti
         ++added;
     }
     return added;
-}
-
-const QMap<QString, QVariant> &Person::storedValues() const
-{
-    return d->values;
-}
-
-void Person::setStoredValues(QMap<QString, QVariant> &&values)
-{
-    d->values = std::move(values);
 }
 
 bool Person::operator==(const Person &other) const

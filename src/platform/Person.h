@@ -208,15 +208,15 @@ public:
     bool operator!=(const Person &other) const { return !(*this == other); }
 
 private:
-    // PersonList packs and unpacks the values as stored, without the checks setValue() makes
-    // on values that came out of a person already.
-    friend class PersonListData;
-    const QMap<QString, QVariant> &storedValues() const;
-    void setStoredValues(QMap<QString, QVariant> &&values);
+    // PersonList and the vCard reader fill and read the values as stored, without the checks
+    // setValue() makes on values already known to fit (PersonPrivate.h).
+    friend struct PersonAccess;
 
     QSharedDataPointer<PersonData> d;
 };
 
 } // namespace lw
 
+// One pointer: lists and variants move it without copying.
+Q_DECLARE_TYPEINFO(lw::Person, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(lw::Person)

@@ -1,5 +1,8 @@
 #include "PersonList.h"
 
+#include "MultiValuePrivate.h"
+#include "PersonPrivate.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -104,6 +107,23 @@ private:
     }
     void putString(const QString &s)
     {
+        // ASCII, most of what a contact holds, goes in as it is, without a UTF-8 copy first.
+        const char16_t *chars = reinterpret_cast<const char16_t *>(s.utf16());
+        const qsizetype n = s.size();
+        qsizetype i = 0;
+        while (i < n && chars[i] < 0x80) {
+            ++i;
+        }
+        if (i == n) {
+            putVarint(quint64(n));
+            const qsizetype at = bytes.size();
+            bytes.resize(at + n);
+            char *out = bytes.data() + at;
+            for (qsizetype k = 0; k < n; ++k) {
+                out[k] = char(chars[k]);
+            }
+            return;
+        }
         const QByteArray utf8 = s.toUtf8();
         putVarint(quint64(utf8.size()));
         bytes.append(utf8);
@@ -115,13 +135,31 @@ private:
     }
     void putAtom(const QString &s)
     {
+        // Property names and the usual labels are shared strings: one whose characters are
+        // those of a kept atom is that atom (the list keeps them alive), without hashing it.
+        const void *chars = s.constData();
+        AtomCache &cached = atomCache[(quintptr(chars) >> 4) % kAtomCache];
+        if (cached.chars == chars && cached.size == s.size()) {
+            putVarint(quint64(cached.index));
+            return;
+        }
         auto it = atomIndex.constFind(s);
         if (it == atomIndex.cend()) {
             it = atomIndex.insert(s, int(atoms.size()));
             atoms.append(s);
         }
+        if (atoms.at(*it).constData() == chars) {
+            cached = {chars, s.size(), *it};
+        }
         putVarint(quint64(*it));
     }
+    struct AtomCache {
+        const void *chars = nullptr;
+        qsizetype size = 0;
+        int index = 0;
+    };
+    static constexpr quintptr kAtomCache = 64;
+    AtomCache atomCache[kAtomCache];
     bool putValue(const QVariant &v);
 
     // Reading.
@@ -162,7 +200,8 @@ bool PersonListData::putValue(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::QString: {
-        const QString s = v.toString();
+        // Read in place: copies of the variant's contents cost a reference count each.
+        const QString &s = *static_cast<const QString *>(v.constData());
         if (hasSurrogate(s)) {
             bytes.append(TagRawString);
             putVarint(quint64(s.size()));
@@ -203,7 +242,7 @@ bool PersonListData::putValue(const QVariant &v)
         putBytes(v.toByteArray());
         return true;
     case QMetaType::QVariantMap: {
-        const QVariantMap map = v.toMap();
+        const QVariantMap &map = *static_cast<const QVariantMap *>(v.constData());
         bytes.append(TagMap);
         putVarint(quint64(map.size()));
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -229,13 +268,13 @@ bool PersonListData::putValue(const QVariant &v)
         break;
     }
     if (v.metaType() == QMetaType::fromType<MultiValue>()) {
-        const MultiValue mv = v.value<MultiValue>();
+        const MultiValue &mv = *static_cast<const MultiValue *>(v.constData());
         bytes.append(TagMultiValue);
         putVarint(quint64(mv.count()));
         putVarint(quint64(std::max(0, mv.primaryIndex())));
-        for (int i = 0; i < mv.count(); ++i) {
-            putAtom(mv.labelAtIndex(i));
-            if (!putValue(mv.valueAtIndex(i))) {
+        for (const MultiValueEntry &entry : MultiValueAccess::entries(mv)) {
+            putAtom(entry.label);
+            if (!putValue(entry.value)) {
                 return false;
             }
         }
@@ -266,18 +305,18 @@ bool PersonListData::pack(const Person &person)
     } else {
         putString(id);
     }
-    const QMap<QString, QVariant> &values = person.storedValues();
-    putVarint(quint64(values.size()));
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        putAtom(it.key());
-        if (!putValue(it.value())) {
+    const PersonData &data = PersonAccess::data(person);
+    putVarint(quint64(data.values.size()));
+    for (const PersonValue &value : data.values) {
+        putAtom(value.first);
+        if (!putValue(value.second)) {
             return fail();
         }
     }
-    putBytes(person.imageData());
-    for (const QStringList &texts : {person.categories(), person.vCardExtras()}) {
-        putVarint(quint64(texts.size()));
-        for (const QString &text : texts) {
+    putBytes(data.imageData);
+    for (const QStringList *texts : {&data.categories, &data.extras}) {
+        putVarint(quint64(texts->size()));
+        for (const QString &text : *texts) {
             if (hasSurrogate(text)) {
                 return fail();
             }
@@ -335,14 +374,15 @@ QVariant PersonListData::value(Reader &r) const
         MultiValue mv;
         const quint64 n = r.varint();
         const int primary = int(r.varint());
+        MultiValueAccess::reserve(mv, qsizetype(n));
         for (quint64 i = 0; i < n; ++i) {
             const QString &label = atoms.at(qsizetype(r.varint()));
-            mv.addValue(value(r), label);
+            MultiValueAccess::append(mv, value(r), label);
         }
-        if (primary > 0) {
-            mv.setPrimaryIdentifier(mv.identifierAtIndex(primary));
+        if (primary > 0 && quint64(primary) < n) {
+            MultiValueAccess::setPrimaryIndex(mv, primary);
         }
-        return QVariant::fromValue(mv);
+        return QVariant::fromValue(std::move(mv));
     }
     default:
         break;
@@ -381,12 +421,13 @@ Person PersonListData::unpack(qint64 offset) const
         id = r.string();
     }
     Person person(id);
-    QMap<QString, QVariant> values;
-    for (quint64 n = r.varint(); n > 0; --n) {
+    PersonValues &values = PersonAccess::data(person).values;
+    quint64 n = r.varint();
+    values.reserve(qsizetype(n));
+    for (; n > 0; --n) {
         const QString &property = atoms.at(qsizetype(r.varint()));
-        values.insert(values.cend(), property, value(r));
+        values.emplaceBack(property, value(r)); // packed in name order
     }
-    person.setStoredValues(std::move(values));
     if (QByteArray image = r.byteArray(); !image.isEmpty()) {
         person.setImageData(image);
     }

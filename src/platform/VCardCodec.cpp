@@ -2,6 +2,8 @@
 // address books write.
 #include "VCardCodec.h"
 
+#include "MultiValuePrivate.h"
+#include "PersonPrivate.h"
 #include "TextEncoding.h"
 
 #include <QHash>
@@ -11,8 +13,13 @@
 #include <QStringDecoder>
 #include <QTimeZone>
 
+#include <QThread>
+
 #include <cstring>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace lw {
 
@@ -46,11 +53,33 @@ bool looksBase64(QByteArrayView line)
     return true;
 }
 
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
+}
+
+// Equal ignoring ASCII case. Inline: a library call per compared word cost more than the
+// comparing.
+bool equalNoCase(const char *a, const char *b, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        if (asciiUpper(a[i]) != asciiUpper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool containsNoCase(QByteArrayView haystack, QByteArrayView needle)
 {
     const qsizetype n = needle.size();
+    if (n == 0) {
+        return true;
+    }
+    const char first = asciiUpper(needle.front());
     for (qsizetype i = 0; i + n <= haystack.size(); ++i) {
-        if (qstrnicmp(haystack.data() + i, n, needle.data(), n) == 0) {
+        if (asciiUpper(haystack[i]) == first &&
+            equalNoCase(haystack.data() + i, needle.data(), n)) {
             return true;
         }
     }
@@ -81,7 +110,9 @@ public:
             } while (isBlank(first.text));
             out.begin = first.begin;
             out.end = first.end;
-            out.text = first.text.toByteArray();
+            // Most lines are not folded: they stay in the data, and only a line that is joined
+            // (or cut) gets bytes of its own.
+            out.text = QByteArray::fromRawData(first.text.data(), first.text.size());
             bool tooLong = out.text.size() > VCardCodec::kMaxLineBytes;
             bool quotedPrintable = false;
             bool base64 = false;
@@ -112,6 +143,7 @@ public:
                     tooLong = out.text.size() > VCardCodec::kMaxLineBytes;
                 }
             }
+            m_joinsNext = quotedPrintable && out.text.endsWith('=');
             if (!tooLong) {
                 return true;
             }
@@ -119,6 +151,10 @@ public:
                                << "bytes dropped:" << out.text.left(40);
         }
     }
+
+    // Whether the last logical line would take in a following "BEGIN:VCARD" line (a
+    // quoted-printable soft break at its end).
+    bool joinsNext() const { return m_joinsNext; }
 
 private:
     struct Physical {
@@ -129,6 +165,11 @@ private:
 
     bool scan(qsizetype from, Physical &p) const
     {
+        // The line peek() looked at is usually the one take() asks for next.
+        if (from == m_scanned.begin && m_scannedValid) {
+            p = m_scanned;
+            return true;
+        }
         const qsizetype n = m_data.size();
         if (from >= n) {
             return false;
@@ -147,6 +188,8 @@ private:
             ++i;
         }
         p.end = i;
+        m_scanned = p;
+        m_scannedValid = true;
         return true;
     }
 
@@ -163,14 +206,29 @@ private:
 
     const QByteArray &m_data;
     qsizetype m_pos = 0;
+    mutable Physical m_scanned;
+    mutable bool m_scannedValid = false;
+    bool m_joinsNext = false;
+};
+
+// The property names the reader acts on.
+enum class Name : quint8 {
+    Other, // any name the reader does not act on
+    BEGIN, END, VERSION, PRODID, N, FN, ORG, TITLE, NICKNAME, X_MAIDENNAME, X_PHONETIC_FIRST_NAME,
+    X_PHONETIC_MIDDLE_NAME, X_PHONETIC_LAST_NAME, NOTE, ADR, TEL, EMAIL, URL, BDAY, X_ABDATE,
+    ANNIVERSARY, X_ANNIVERSARY, X_ABRELATEDNAMES, RELATED, X_AIM, X_JABBER, X_MSN, X_ICQ, X_YAHOO,
+    IMPP, PHOTO, X_ABSHOWAS, KIND, X_ADDRESSBOOKSERVER_KIND, CATEGORIES, UID, X_ABUID, REV,
+    X_ABLABEL, X_ABADR,
 };
 
 // One content line, split into its parts. Names and parameter names are upper-cased.
 struct Property {
     QByteArray line;
-    QByteArray group;
+    qsizetype groupStart = 0; // the group ("item1") stands in the line before the name
+    qsizetype groupLength = 0;
     QByteArray name;
-    QList<QByteArray> types; // TYPE values (and bare 2.1 parameters), upper-cased
+    Name id = Name::Other;
+    QVarLengthArray<QByteArray, 4> types; // TYPE values (and bare 2.1 parameters), upper-cased
     QByteArray encoding;     // upper-cased
     QByteArray charset;      // upper-cased
     QByteArray valueType;    // VALUE, upper-cased
@@ -179,6 +237,7 @@ struct Property {
     qsizetype valueStart = 0;
 
     QByteArrayView value() const { return QByteArrayView(line).sliced(valueStart); }
+    QByteArrayView group() const { return QByteArrayView(line).sliced(groupStart, groupLength); }
     bool hasType(QByteArrayView t) const
     {
         for (const QByteArray &x : types) {
@@ -211,24 +270,72 @@ QByteArrayView unquoted(QByteArrayView v)
 // Compares with an upper-case ASCII name, as upper(v) == name would, without a copy.
 bool isName(QByteArrayView v, QByteArrayView name)
 {
-    return v.size() == name.size() && qstrnicmp(v.data(), v.size(), name.data(), name.size()) == 0;
+    return v.size() == name.size() && equalNoCase(v.data(), name.data(), v.size());
 }
 
-// The upper-case form of a name, parameter or type. The ones nearly every card has are made
-// once and shared: a fresh upper-case copy per line was an allocation per line.
+// The upper-case form of a name, parameter or type, and the name's id. The words nearly every
+// card has are made once and shared, and found by their length first: a fresh upper-case copy
+// per line was an allocation per line, and comparing each line's name with every word the
+// reader knows cost more than reading the value.
+struct Word {
+    QByteArray text;
+    Name id;
+};
+
+const Word *knownWord(QByteArrayView v)
+{
+    constexpr qsizetype kLongest = 32;
+    struct Table {
+        QList<Word> byLength[kLongest + 1];
+    };
+    static const Table table = [] {
+        Table t;
+        static const Word words[] = {
+            {"BEGIN", Name::BEGIN}, {"END", Name::END}, {"VERSION", Name::VERSION},
+            {"PRODID", Name::PRODID}, {"N", Name::N}, {"FN", Name::FN}, {"ORG", Name::ORG},
+            {"TITLE", Name::TITLE}, {"NICKNAME", Name::NICKNAME},
+            {"X-MAIDENNAME", Name::X_MAIDENNAME},
+            {"X-PHONETIC-FIRST-NAME", Name::X_PHONETIC_FIRST_NAME},
+            {"X-PHONETIC-MIDDLE-NAME", Name::X_PHONETIC_MIDDLE_NAME},
+            {"X-PHONETIC-LAST-NAME", Name::X_PHONETIC_LAST_NAME}, {"NOTE", Name::NOTE},
+            {"ADR", Name::ADR}, {"TEL", Name::TEL}, {"EMAIL", Name::EMAIL}, {"URL", Name::URL},
+            {"BDAY", Name::BDAY}, {"X-ABDATE", Name::X_ABDATE},
+            {"ANNIVERSARY", Name::ANNIVERSARY}, {"X-ANNIVERSARY", Name::X_ANNIVERSARY},
+            {"X-ABRELATEDNAMES", Name::X_ABRELATEDNAMES}, {"RELATED", Name::RELATED},
+            {"X-AIM", Name::X_AIM}, {"X-JABBER", Name::X_JABBER}, {"X-MSN", Name::X_MSN},
+            {"X-ICQ", Name::X_ICQ}, {"X-YAHOO", Name::X_YAHOO}, {"IMPP", Name::IMPP},
+            {"PHOTO", Name::PHOTO}, {"X-ABSHOWAS", Name::X_ABSHOWAS}, {"KIND", Name::KIND},
+            {"X-ADDRESSBOOKSERVER-KIND", Name::X_ADDRESSBOOKSERVER_KIND},
+            {"CATEGORIES", Name::CATEGORIES}, {"UID", Name::UID}, {"X-ABUID", Name::X_ABUID},
+            {"REV", Name::REV}, {"X-ABLABEL", Name::X_ABLABEL}, {"X-ABADR", Name::X_ABADR},
+            {"WORK", Name::Other}, {"HOME", Name::Other}, {"CELL", Name::Other},
+            {"VOICE", Name::Other}, {"FAX", Name::Other}, {"PREF", Name::Other},
+            {"INTERNET", Name::Other}, {"MAIN", Name::Other}, {"OTHER", Name::Other},
+            {"PAGER", Name::Other}, {"IPHONE", Name::Other}, {"MOBILE", Name::Other},
+            {"QUOTED-PRINTABLE", Name::Other}, {"BASE64", Name::Other}, {"B", Name::Other},
+            {"8BIT", Name::Other}, {"7BIT", Name::Other}, {"UTF-8", Name::Other},
+            {"TEXT", Name::Other}, {"URI", Name::Other}, {"X-SERVICE-TYPE", Name::Other},
+        };
+        for (const Word &w : words) {
+            t.byLength[w.text.size()].append(w);
+        }
+        return t;
+    }();
+    if (v.size() > kLongest) {
+        return nullptr;
+    }
+    for (const Word &w : table.byLength[v.size()]) {
+        if (isName(v, w.text)) {
+            return &w;
+        }
+    }
+    return nullptr;
+}
+
 QByteArray upper(QByteArrayView v)
 {
-    static const QByteArray known[] = {
-        "BEGIN", "END", "VERSION", "N", "FN", "ORG", "TITLE", "TEL", "EMAIL", "ADR", "URL",
-        "NOTE", "BDAY", "CATEGORIES", "UID", "REV", "PHOTO", "PRODID", "NICKNAME", "X-ABUID",
-        "X-ABLABEL", "X-ABADR", "X-ABSHOWAS", "X-ABDATE", "X-ABRELATEDNAMES", "WORK", "HOME",
-        "CELL", "VOICE", "FAX", "PREF", "INTERNET", "MAIN", "OTHER", "PAGER", "IPHONE",
-        "QUOTED-PRINTABLE", "BASE64", "B", "8BIT", "UTF-8", "TEXT", "URI",
-    };
-    for (const QByteArray &name : known) {
-        if (isName(v, name)) {
-            return name;
-        }
+    if (const Word *w = knownWord(v)) {
+        return w->text;
     }
     return v.toByteArray().toUpper();
 }
@@ -302,13 +409,19 @@ bool parseProperty(QByteArray &&line, Property &p)
     QByteArrayView name = QByteArrayView(s, i).trimmed();
     const qsizetype dot = name.lastIndexOf('.');
     if (dot >= 0) {
-        p.group = name.first(dot).toByteArray();
+        p.groupStart = name.data() - s;
+        p.groupLength = dot;
         name = name.sliced(dot + 1);
     }
     if (name.isEmpty()) {
         return false;
     }
-    p.name = upper(name);
+    if (const Word *w = knownWord(name)) {
+        p.name = w->text;
+        p.id = w->id;
+    } else {
+        p.name = name.toByteArray().toUpper();
+    }
     while (s[i] == ';') {
         const qsizetype start = ++i;
         bool quoted = false;
@@ -616,18 +729,18 @@ QString labelFromTypes(Kind kind, const Property &p)
 }
 
 struct Messaging {
-    const char *property; // vCard name
+    Name property; // vCard name
     const char *service;  // X-SERVICE-TYPE of IMPP
     const char *scheme;   // URI scheme of IMPP
     const QString *key;
 };
 
 const Messaging kMessaging[] = {
-    {"X-AIM", "AIM", "aim", &kABAIMInstantProperty},
-    {"X-JABBER", "JABBER", "xmpp", &kABJabberInstantProperty},
-    {"X-MSN", "MSN", "msnim", &kABMSNInstantProperty},
-    {"X-ICQ", "ICQ", "icq", &kABICQInstantProperty},
-    {"X-YAHOO", "YAHOO", "ymsgr", &kABYahooInstantProperty},
+    {Name::X_AIM, "AIM", "aim", &kABAIMInstantProperty},
+    {Name::X_JABBER, "JABBER", "xmpp", &kABJabberInstantProperty},
+    {Name::X_MSN, "MSN", "msnim", &kABMSNInstantProperty},
+    {Name::X_ICQ, "ICQ", "icq", &kABICQInstantProperty},
+    {Name::X_YAHOO, "YAHOO", "ymsgr", &kABYahooInstantProperty},
 };
 
 // A card's few values by property name, in a plain list: a hash per card cost more to set up,
@@ -654,8 +767,9 @@ public:
         }
         return m_items[i].second;
     }
-    void insert(const QString &key, const T &value) { (*this)[key] = value; }
+    void insert(const QString &key, T &&value) { (*this)[key] = std::move(value); }
     const QList<std::pair<QString, T>> &items() const { return m_items; }
+    QList<std::pair<QString, T>> &items() { return m_items; }
 
 private:
     qsizetype indexOf(const QString &key) const
@@ -725,13 +839,16 @@ private:
     QList<std::pair<QByteArray, T>> m_items;
 };
 
+// A card's lines: a typical card fits without a heap block.
+using CardLines = QVarLengthArray<Property, 32>;
+
 // Collects one card's values and makes the person of them.
 class CardBuilder
 {
 public:
     // `props` is the caller's list, emptied here and reused from card to card: a list of
     // this size allocated per card cost more than all the parsing.
-    explicit CardBuilder(QList<Property> &props) : m_props(props) { m_props.clear(); }
+    explicit CardBuilder(CardLines &props) : m_props(props) { m_props.clear(); }
     void add(Property &&p) { m_props.append(std::move(p)); }
     std::optional<Person> build(QString *uid);
 
@@ -741,46 +858,47 @@ private:
         bool primaryChosen = false;
     };
 
-    void addEntry(const QString &property, const QVariant &value, const QString &label, bool pref)
+    void addEntry(const QString &property, QVariant &&value, const QString &label, bool pref)
     {
         Multi &m = m_multi[property];
-        const QString id = m.values.addValue(value, label);
-        if (pref && !m.primaryChosen && !id.isEmpty()) {
-            m.values.setPrimaryIdentifier(id);
+        const int index = MultiValueAccess::append(m.values, std::move(value), label);
+        if (pref && !m.primaryChosen) {
+            MultiValueAccess::setPrimaryIndex(m.values, index);
             m.primaryChosen = true;
         }
     }
 
     QString labelFor(Kind kind, const Property &p)
     {
-        if (!p.group.isEmpty()) {
-            if (const QString *label = m_groupLabels.find(p.group)) {
-                m_usedGroups.insert(p.group, true);
+        if (!p.group().isEmpty()) {
+            if (const QString *label = m_groupLabels.find(p.group())) {
+                m_usedGroups.insert(p.group(), true);
                 return *label;
             }
         }
         return labelFromTypes(kind, p);
     }
 
-    void setOnce(const QString &property, const QString &value)
+    void setOnce(const QString &property, QString &&value)
     {
         if (!value.isEmpty() && !m_single.contains(property)) {
-            m_single.insert(property, value);
+            m_single.insert(property, QVariant(std::move(value)));
         }
     }
 
     bool handle(const Property &p);
     void photo(const Property &p);
 
-    QList<Property> &m_props;
+    CardLines &m_props;
     GroupMap<QString> m_groupLabels; // group -> X-ABLabel
     GroupMap<QString> m_groupCountry;
     GroupMap<bool> m_usedGroups;
     SmallMap<QVariant> m_single;
     SmallMap<Multi> m_multi;
     QStringList m_categories;
-    QString m_fn;
-    QString m_uid;
+    // FN and UID lines, read only when needed (a card without N, without X-ABUID).
+    QVarLengthArray<const Property *, 2> m_fnLines;
+    QVarLengthArray<const Property *, 2> m_uidLines;
     QString m_abUid;
     QByteArray m_image;
     bool m_company = false;
@@ -811,21 +929,44 @@ void CardBuilder::photo(const Property &p)
     }
 }
 
+// The single text property a vCard name fills, or nullptr.
+const QString *singleProperty(Name n)
+{
+    switch (n) {
+    case Name::TITLE:
+        return &kABJobTitleProperty;
+    case Name::NICKNAME:
+        return &kABNicknameProperty;
+    case Name::X_MAIDENNAME:
+        return &kABMaidenNameProperty;
+    case Name::X_PHONETIC_FIRST_NAME:
+        return &kABFirstNamePhoneticProperty;
+    case Name::X_PHONETIC_MIDDLE_NAME:
+        return &kABMiddleNamePhoneticProperty;
+    case Name::X_PHONETIC_LAST_NAME:
+        return &kABLastNamePhoneticProperty;
+    case Name::NOTE:
+        return &kABNoteProperty;
+    default:
+        return nullptr;
+    }
+}
+
 // Takes one property into the card's values; false for a property this model does not know
 // (kept as an extra line).
 bool CardBuilder::handle(const Property &p)
 {
-    const QByteArray &n = p.name;
+    const Name n = p.id;
     const auto used = [&] {
-        if (!p.group.isEmpty()) {
-            m_usedGroups.insert(p.group, true);
+        if (!p.group().isEmpty()) {
+            m_usedGroups.insert(p.group(), true);
         }
         return true;
     };
-    if (n == "VERSION" || n == "PRODID" || n == "X-ABLABEL" || n == "X-ABADR") {
+    if (n == Name::VERSION || n == Name::PRODID || n == Name::X_ABLABEL || n == Name::X_ABADR) {
         return true; // labels and country codes were taken before; see build()
     }
-    if (n == "N") {
+    if (n == Name::N) {
         if (m_seenName) {
             return true;
         }
@@ -838,13 +979,11 @@ bool CardBuilder::handle(const Property &p)
         }
         return used();
     }
-    if (n == "FN") {
-        if (m_fn.isEmpty()) {
-            m_fn = text(p).trimmed();
-        }
+    if (n == Name::FN) {
+        m_fnLines.append(&p);
         return used();
     }
-    if (n == "ORG") {
+    if (n == Name::ORG) {
         if (m_seenOrg) {
             return true;
         }
@@ -853,28 +992,22 @@ bool CardBuilder::handle(const Property &p)
         setOnce(kABOrganizationProperty, c.value(0).trimmed());
         c.removeFirst();
         c.removeAll(QString());
-        setOnce(kABDepartmentProperty, c.join(QStringLiteral("; ")).trimmed());
+        // One part is taken as it is: joining would copy it.
+        setOnce(kABDepartmentProperty,
+                (c.size() == 1 ? c.first() : c.join(QStringLiteral("; "))).trimmed());
         return used();
     }
-    static const QHash<QByteArray, const QString *> singles = {
-        {"TITLE", &kABJobTitleProperty},
-        {"NICKNAME", &kABNicknameProperty},
-        {"X-MAIDENNAME", &kABMaidenNameProperty},
-        {"X-PHONETIC-FIRST-NAME", &kABFirstNamePhoneticProperty},
-        {"X-PHONETIC-MIDDLE-NAME", &kABMiddleNamePhoneticProperty},
-        {"X-PHONETIC-LAST-NAME", &kABLastNamePhoneticProperty},
-        {"NOTE", &kABNoteProperty},
-    };
-    if (const auto it = singles.constFind(n); it != singles.cend()) {
-        setOnce(**it, text(p));
+    if (const QString *single = singleProperty(n)) {
+        setOnce(*single, text(p));
         return used();
     }
-    if (n.startsWith("X-LABELWRIGHT-CUSTOM") && n.size() == 21 && n.at(20) >= '1' &&
-        n.at(20) <= '9') {
-        setOnce(QStringLiteral("Custom") + QLatin1Char(n.at(20)), text(p));
+    if (const QByteArray &name = p.name; name.startsWith("X-LABELWRIGHT-CUSTOM") &&
+                                         name.size() == 21 && name.at(20) >= '1' &&
+                                         name.at(20) <= '9') {
+        setOnce(QStringLiteral("Custom") + QLatin1Char(name.at(20)), text(p));
         return used();
     }
-    if (n == "ADR") {
+    if (n == Name::ADR) {
         const QStringList c = splitEscaped(rawText(p), QLatin1Char(';'));
         // Post-office box and extended address have no key of their own: they become further
         // street lines.
@@ -891,58 +1024,59 @@ bool CardBuilder::handle(const Property &p)
                 a.insert(key, value);
             }
         };
-        put(kABAddressStreetKey, street.join(QLatin1Char('\n')));
+        put(kABAddressStreetKey,
+            street.size() == 1 ? street.first() : street.join(QLatin1Char('\n')));
         put(kABAddressCityKey, c.value(3).trimmed());
         put(kABAddressStateKey, c.value(4).trimmed());
         put(kABAddressZIPKey, c.value(5).trimmed());
         put(kABAddressCountryKey, c.value(6).trimmed());
-        if (!p.group.isEmpty()) {
-            put(kABAddressCountryCodeKey, m_groupCountry.value(p.group));
+        if (!p.group().isEmpty()) {
+            put(kABAddressCountryCodeKey, m_groupCountry.value(p.group()));
         }
-        addEntry(kABAddressProperty, a, labelFor(Kind::Address, p), p.pref);
+        addEntry(kABAddressProperty, std::move(a), labelFor(Kind::Address, p), p.pref);
         return used();
     }
-    if (n == "TEL") {
+    if (n == Name::TEL) {
         QString v = text(p).trimmed();
         if (v.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) {
             v.remove(0, 4);
         }
         if (!v.isEmpty()) {
-            addEntry(kABPhoneProperty, v, labelFor(Kind::Phone, p), p.pref);
+            addEntry(kABPhoneProperty, std::move(v), labelFor(Kind::Phone, p), p.pref);
         }
         return used();
     }
-    if (n == "EMAIL") {
+    if (n == Name::EMAIL) {
         QString v = text(p).trimmed();
         if (v.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)) {
             v.remove(0, 7);
         }
         if (!v.isEmpty()) {
-            addEntry(kABEmailProperty, v, labelFor(Kind::Email, p), p.pref);
+            addEntry(kABEmailProperty, std::move(v), labelFor(Kind::Email, p), p.pref);
         }
         return used();
     }
-    if (n == "URL") {
+    if (n == Name::URL) {
         const QString v = text(p).trimmed();
         if (!v.isEmpty()) {
             addEntry(kABURLsProperty, v, labelFor(Kind::Url, p), p.pref);
         }
         return used();
     }
-    if (n == "BDAY") {
+    if (n == Name::BDAY) {
         if (const auto d = parseDate(text(p)); d && !m_single.contains(kABBirthdayProperty)) {
             m_single.insert(kABBirthdayProperty, *d);
         }
         return used();
     }
-    if (n == "X-ABDATE" || n == "ANNIVERSARY" || n == "X-ANNIVERSARY") {
+    if (n == Name::X_ABDATE || n == Name::ANNIVERSARY || n == Name::X_ANNIVERSARY) {
         if (const auto d = parseDate(text(p))) {
-            const QString label = n == "X-ABDATE" ? labelFor(Kind::Date, p) : kABAnniversaryLabel;
+            const QString label = n == Name::X_ABDATE ? labelFor(Kind::Date, p) : kABAnniversaryLabel;
             addEntry(kABOtherDatesProperty, *d, label, p.pref);
         }
         return used();
     }
-    if (n == "X-ABRELATEDNAMES" || (n == "RELATED" && p.valueType == "TEXT")) {
+    if (n == Name::X_ABRELATEDNAMES || (n == Name::RELATED && p.valueType == "TEXT")) {
         const QString v = text(p).trimmed();
         if (!v.isEmpty()) {
             addEntry(kABRelatedNamesProperty, v, labelFor(Kind::Related, p), p.pref);
@@ -958,7 +1092,7 @@ bool CardBuilder::handle(const Property &p)
             return used();
         }
     }
-    if (n == "IMPP") {
+    if (n == Name::IMPP) {
         const QString v = text(p).trimmed();
         const QByteArray service = p.param("X-SERVICE-TYPE").toUpper();
         const qsizetype colon = v.indexOf(QLatin1Char(':'));
@@ -974,25 +1108,25 @@ bool CardBuilder::handle(const Property &p)
         }
         return false;
     }
-    if (n == "PHOTO") {
+    if (n == Name::PHOTO) {
         if (p.encoding.isEmpty() && !p.value().startsWith("data:")) {
             return false; // a link to a picture elsewhere: never fetched, kept as written
         }
         photo(p);
         return used();
     }
-    if (n == "X-ABSHOWAS") {
+    if (n == Name::X_ABSHOWAS) {
         m_company = m_company ||
                     text(p).trimmed().compare(QLatin1String("COMPANY"), Qt::CaseInsensitive) == 0;
         return used();
     }
-    if (n == "KIND" || n == "X-ADDRESSBOOKSERVER-KIND") {
+    if (n == Name::KIND || n == Name::X_ADDRESSBOOKSERVER_KIND) {
         const QString kind = text(p).trimmed().toLower();
         m_company = m_company || kind == QLatin1String("org");
         m_groupCard = m_groupCard || kind == QLatin1String("group");
         return used();
     }
-    if (n == "CATEGORIES") {
+    if (n == Name::CATEGORIES) {
         for (const QString &c : splitEscaped(rawText(p), QLatin1Char(','))) {
             const QString t = c.trimmed();
             if (!t.isEmpty() && !m_categories.contains(t)) {
@@ -1001,19 +1135,17 @@ bool CardBuilder::handle(const Property &p)
         }
         return used();
     }
-    if (n == "UID") {
-        if (m_uid.isEmpty()) {
-            m_uid = text(p).trimmed();
-        }
+    if (n == Name::UID) {
+        m_uidLines.append(&p);
         return used();
     }
-    if (n == "X-ABUID") {
+    if (n == Name::X_ABUID) {
         if (m_abUid.isEmpty()) {
             m_abUid = text(p).trimmed();
         }
         return used();
     }
-    if (n == "REV") {
+    if (n == Name::REV) {
         const QDateTime rev = parseTimestamp(text(p));
         if (rev.isValid() && !m_single.contains(kABModificationDateProperty)) {
             m_single.insert(kABModificationDateProperty, rev);
@@ -1026,24 +1158,33 @@ bool CardBuilder::handle(const Property &p)
 std::optional<Person> CardBuilder::build(QString *uid)
 {
     for (const Property &p : m_props) {
-        if (!p.group.isEmpty() && p.name == "X-ABLABEL") {
-            m_groupLabels.insert(p.group, text(p));
-        } else if (!p.group.isEmpty() && p.name == "X-ABADR") {
-            m_groupCountry.insert(p.group, text(p).trimmed());
+        if (!p.group().isEmpty() && p.id == Name::X_ABLABEL) {
+            m_groupLabels.insert(p.group(), text(p));
+        } else if (!p.group().isEmpty() && p.id == Name::X_ABADR) {
+            m_groupCountry.insert(p.group(), text(p).trimmed());
         }
     }
     QVarLengthArray<bool, 64> known(m_props.size(), false);
     bool usable = false;
     for (qsizetype i = 0; i < m_props.size(); ++i) {
         known[i] = handle(m_props.at(i));
-        const QByteArray &n = m_props.at(i).name;
-        usable = usable || (n != "VERSION" && n != "PRODID");
+        const Name n = m_props.at(i).id;
+        usable = usable || (n != Name::VERSION && n != Name::PRODID);
     }
     if (!usable || m_groupCard) {
         return std::nullopt;
     }
 
-    *uid = !m_abUid.isEmpty() ? m_abUid : m_uid;
+    // The first line with a value, as the lines come.
+    const auto firstText = [](const QVarLengthArray<const Property *, 2> &lines) {
+        for (const Property *line : lines) {
+            if (QString t = text(*line).trimmed(); !t.isEmpty()) {
+                return t;
+            }
+        }
+        return QString();
+    };
+    *uid = !m_abUid.isEmpty() ? m_abUid : firstText(m_uidLines);
     Person person(*uid);
 
     // A card with a formatted name only (allowed in 4.0): its last word becomes the last
@@ -1051,8 +1192,9 @@ std::optional<Person> CardBuilder::build(QString *uid)
     const bool hasName = m_single.contains(kABFirstNameProperty) ||
                          m_single.contains(kABLastNameProperty) ||
                          m_single.contains(kABMiddleNameProperty);
-    if (!hasName && !m_fn.isEmpty() && m_fn != m_single.value(kABOrganizationProperty)) {
-        QStringList words = m_fn.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString fn = hasName ? QString() : firstText(m_fnLines);
+    if (!fn.isEmpty() && fn != m_single.value(kABOrganizationProperty)) {
+        QStringList words = fn.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.size() == 1) {
             m_single.insert(kABFirstNameProperty, words.first());
         } else {
@@ -1060,30 +1202,33 @@ std::optional<Person> CardBuilder::build(QString *uid)
             m_single.insert(kABFirstNameProperty, words.join(QLatin1Char(' ')));
         }
     }
-    for (const auto &[property, value] : m_single.items()) {
-        person.setValue(value, property);
+    // Every value here already has its property's type: stored as made, in name order.
+    PersonData &data = PersonAccess::data(person);
+    data.values = std::move(m_single.items());
+    data.values.reserve(data.values.size() + m_multi.items().size() + 1);
+    for (auto &[property, multi] : m_multi.items()) {
+        data.values.emplaceBack(property, QVariant::fromValue(std::move(multi.values)));
     }
-    for (const auto &[property, multi] : m_multi.items()) {
-        person.setValue(QVariant::fromValue(multi.values), property);
-    }
+    std::sort(data.values.begin(), data.values.end(),
+              [](const PersonValue &a, const PersonValue &b) { return a.first < b.first; });
     if (m_company) {
         person.setShowsAsCompany(true);
     }
-    person.setImageData(m_image);
-    person.setCategories(m_categories);
+    data.imageData = std::move(m_image);
+    data.categories = std::move(m_categories);
 
     QStringList extras;
     for (qsizetype i = 0; i < m_props.size(); ++i) {
         const Property &p = m_props.at(i);
         bool keep = !known.at(i);
-        if ((p.name == "X-ABLABEL" || p.name == "X-ABADR") && !p.group.isEmpty()) {
-            keep = !m_usedGroups.contains(p.group);
+        if ((p.id == Name::X_ABLABEL || p.id == Name::X_ABADR) && !p.group().isEmpty()) {
+            keep = !m_usedGroups.contains(p.group());
         }
         if (keep) {
             extras.append(decodeUndeclared(p.line));
         }
     }
-    person.setVCardExtras(extras);
+    data.extras = std::move(extras);
     return person;
 }
 
@@ -1104,21 +1249,21 @@ bool capValue(Property &p)
     return true;
 }
 
-bool isCardMarker(const Property &p, const char *name)
+bool isCardMarker(const Property &p, Name name)
 {
-    return p.name == name && p.group.isEmpty() &&
+    return p.id == name && p.group().isEmpty() &&
            p.value().trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
 }
 
 // Walks the data card by card, handing each person's card to `sink`; a sink answering false
 // stops the walk. Answers whether the walk reached the end.
+// `joinsNext` receives whether the data's last line would take in a line that followed it.
 template <typename Sink>
-bool walkCards(const QByteArray &data, Sink &&sink)
+bool walkCards(const QByteArray &data, Sink &&sink, bool *joinsNext = nullptr)
 {
     LineReader reader(data);
     LineReader::Line line;
-    QList<Property> props;
-    props.reserve(16); // a typical card's lines, without regrowing
+    CardLines props;
     std::optional<CardBuilder> card;
     qsizetype cardBegin = 0;
     int cutValues = 0;
@@ -1139,14 +1284,14 @@ bool walkCards(const QByteArray &data, Sink &&sink)
         if (!parseProperty(std::move(line.text), p)) {
             continue; // not a content line: garbage inside or between cards
         }
-        if (isCardMarker(p, "BEGIN")) {
+        if (isCardMarker(p, Name::BEGIN)) {
             if (card) {
                 finish(begin); // the previous card lacked its END
             }
             card.emplace(props);
             cardBegin = begin;
             cutValues = 0;
-        } else if (isCardMarker(p, "END")) {
+        } else if (isCardMarker(p, Name::END)) {
             if (card) {
                 finish(end);
             }
@@ -1158,18 +1303,144 @@ bool walkCards(const QByteArray &data, Sink &&sink)
     if (card && going) {
         finish(data.size());
     }
+    if (joinsNext) {
+        *joinsNext = reader.joinsNext();
+    }
     return going;
 }
 
-// Every card, or the first `limit` of them.
-QList<VCardCodec::Card> parseCards(const QByteArray &data, qsizetype limit)
+// Where the data can be cut into about `pieces` pieces that read as they read within the whole:
+// before a physical line that is exactly a BEGIN:VCARD marker (any case, trailing blanks), not
+// continued by the line after it. (Whether the line before takes it in is only known by
+// reading; see readInPieces.)
+QList<qsizetype> cutPoints(const QByteArray &data, int pieces)
 {
-    QList<VCardCodec::Card> cards;
-    walkCards(data, [&](VCardCodec::Card &&c) {
-        cards.append(std::move(c));
-        return qsizetype(cards.size()) < limit;
-    });
-    return cards;
+    QList<qsizetype> cuts;
+    const char *s = data.constData();
+    const qsizetype n = data.size();
+    constexpr QByteArrayView marker("BEGIN:VCARD");
+    qsizetype from = 0;
+    for (int k = 1; k < pieces; ++k) {
+        qsizetype at = std::max(from, n / pieces * k);
+        for (;;) {
+            // The next line start: after "\n", or after "\r" not followed by "\n".
+            const auto lineStart = [&](qsizetype i) {
+                return i > 0 && (s[i - 1] == '\n' || (s[i - 1] == '\r' && s[i] != '\n'));
+            };
+            while (at < n && !lineStart(at)) {
+                ++at;
+            }
+            if (at >= n) {
+                return cuts;
+            }
+            qsizetype end = at;
+            while (end < n && s[end] != '\n' && s[end] != '\r') {
+                ++end;
+            }
+            qsizetype next = end;
+            if (next < n && s[next] == '\r') {
+                ++next;
+            }
+            if (next < n && s[next] == '\n') {
+                ++next;
+            }
+            const QByteArrayView line(s + at, end - at);
+            const bool isMarker = line.size() >= marker.size() &&
+                                  equalNoCase(line.data(), marker.data(), marker.size()) &&
+                                  isBlank(line.sliced(marker.size()));
+            const bool continued = next < n && (s[next] == ' ' || s[next] == '\t');
+            if (isMarker && !continued) {
+                cuts.append(at);
+                from = next;
+                break;
+            }
+            at = next;
+        }
+    }
+    return cuts;
+}
+
+// The cards of the data, read in pieces on several threads when it is large, in order and
+// exactly as one reading would give them; `take` puts each card into its piece's list.
+template <typename T, typename Take>
+QList<T> readInPieces(const QByteArray &data, Take take)
+{
+    // A few threads at most: the machine is shared with the rest of the program and others.
+    constexpr qsizetype kMinPiece = 4 * 1024 * 1024;
+    constexpr int kMaxThreads = 4;
+    const int threads = int(std::min<qsizetype>(
+        std::min(kMaxThreads, std::max(1, QThread::idealThreadCount())), data.size() / kMinPiece));
+    const QList<qsizetype> cuts = threads > 1 ? cutPoints(data, threads) : QList<qsizetype>();
+    if (cuts.isEmpty()) {
+        QList<T> all;
+        walkCards(data, [&](VCardCodec::Card &&card) {
+            take(std::move(card), all);
+            return true;
+        });
+        return all;
+    }
+    struct Piece {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        QList<T> items;
+        bool joinsNext = false;
+    };
+    std::vector<Piece> pieces(size_t(cuts.size() + 1));
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        pieces[i].begin = i == 0 ? 0 : cuts.at(qsizetype(i - 1));
+        pieces[i].end = i < size_t(cuts.size()) ? cuts.at(qsizetype(i)) : data.size();
+    }
+    const auto read = [&data, &take](Piece &piece) {
+        const QByteArray bytes =
+            QByteArray::fromRawData(data.constData() + piece.begin, piece.end - piece.begin);
+        walkCards(
+            bytes,
+            [&](VCardCodec::Card &&card) {
+                card.begin += piece.begin;
+                card.end += piece.begin;
+                take(std::move(card), piece.items);
+                return true;
+            },
+            &piece.joinsNext);
+    };
+    std::vector<std::thread> workers;
+    std::vector<Piece *> here{&pieces[0]}; // read on this thread
+    workers.reserve(pieces.size() - 1);
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        try {
+            workers.emplace_back(read, std::ref(pieces[i]));
+        } catch (const std::system_error &) {
+            here.push_back(&pieces[i]); // no thread to be had: read it here
+        }
+    }
+    for (Piece *piece : here) {
+        read(*piece);
+    }
+    for (std::thread &worker : workers) {
+        worker.join();
+    }
+    // A quoted-printable soft break just before a cut joins the marker to the line before it:
+    // such data is read in one piece.
+    qsizetype total = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i + 1 < pieces.size() && pieces[i].joinsNext) {
+            QList<T> all;
+            walkCards(data, [&](VCardCodec::Card &&card) {
+                take(std::move(card), all);
+                return true;
+            });
+            return all;
+        }
+        total += pieces[i].items.size();
+    }
+    QList<T> all = std::move(pieces[0].items);
+    all.reserve(total);
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        for (T &item : pieces[i].items) {
+            all.append(std::move(item));
+        }
+    }
+    return all;
 }
 
 } // namespace
@@ -1205,7 +1476,8 @@ QByteArray VCardCodec::normalized(const QByteArray &data)
 QList<VCardCodec::Card> VCardCodec::readCards(const QByteArray &data, QByteArray *normalizedData)
 {
     const QByteArray bytes = normalized(data);
-    QList<Card> cards = parseCards(bytes, std::numeric_limits<qsizetype>::max());
+    QList<Card> cards = readInPieces<Card>(
+        bytes, [](Card &&card, QList<Card> &into) { into.append(std::move(card)); });
     if (normalizedData) {
         *normalizedData = bytes;
     }
@@ -1219,25 +1491,22 @@ bool VCardCodec::readCards(const QByteArray &data, const std::function<bool(Card
 
 QList<Person> VCardCodec::read(const QByteArray &data)
 {
-    QList<Person> persons;
-    const QList<Card> cards = parseCards(normalized(data), std::numeric_limits<qsizetype>::max());
-    persons.reserve(cards.size());
-    for (const Card &c : cards) {
-        persons.append(c.person);
-    }
-    return persons;
+    return readInPieces<Person>(normalized(data), [](Card &&card, QList<Person> &into) {
+        into.append(std::move(card.person));
+    });
 }
 
 std::optional<Person> VCardCodec::readOne(const QByteArray &data, int *cutValues)
 {
-    QList<Card> cards = parseCards(normalized(data), 1);
-    if (cards.isEmpty()) {
-        return std::nullopt;
-    }
-    if (cutValues) {
-        *cutValues = cards.first().cutValues;
-    }
-    return std::move(cards.first().person);
+    std::optional<Person> person;
+    walkCards(normalized(data), [&](Card &&card) {
+        if (cutValues) {
+            *cutValues = card.cutValues;
+        }
+        person = std::move(card.person);
+        return false;
+    });
+    return person;
 }
 
 } // namespace lw

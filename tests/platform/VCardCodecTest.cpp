@@ -624,6 +624,62 @@ TEST(VCardCodecTest, CardPlacesCoverEachCard)
     EXPECT_EQ(marked[0].end, b.size());
 }
 
+// Large data is read in pieces on several threads: the cards must be those, in the places, of
+// reading it card by card, whatever stands where a piece could begin.
+TEST(VCardCodecTest, LargeDataReadsAsCardByCard)
+{
+    const QByteArray full = VCardCodec::write(fullPerson());
+    const QList<QByteArray> kinds = {
+        full,
+        "begin:vcard\nversion:2.1\nn:Lower;Case;;;\nend:vcard\n",
+        "BEGIN:VCARD\r\nN:No;End;;;\r\n", // closed by the next BEGIN
+        "junk between cards\r\n\r\n",
+        "BEGIN:VCARD\rN:Mac;Lines;;;\rEND:VCARD\r",
+        // A marker continued on the next line is no marker: the line belongs to the card.
+        "BEGIN:VCARD\r\nN:Folded;;;;\r\nBEGIN:VCARD\r\n X-FOLDED:1\r\nNOTE:still\r\n",
+        "BEGIN:VCARD  \r\nN:Blank;After;;;\r\nEND:VCARD\r\n",
+    };
+    // A quoted-printable soft break before a BEGIN line takes the line into the value (the data
+    // then cannot be cut there).
+    const QByteArray softBreak = "NOTE;QUOTED-PRINTABLE:a=\r\n";
+    const auto build = [&](bool withSoftBreaks) {
+        QByteArray data;
+        for (int i = 0; data.size() < 40 * 1024 * 1024; ++i) {
+            if (withSoftBreaks && i % 2 == 1) {
+                data += softBreak;
+            }
+            data += kinds.at(i % kinds.size());
+        }
+        return data;
+    };
+    for (const bool withSoftBreaks : {false, true}) {
+        const QByteArray data = build(withSoftBreaks);
+        QList<VCardCodec::Card> oneByOne;
+        ASSERT_TRUE(VCardCodec::readCards(data, [&](VCardCodec::Card &&card) {
+            oneByOne.append(std::move(card));
+            return true;
+        }));
+        QByteArray normalized;
+        const QList<VCardCodec::Card> cards = VCardCodec::readCards(data, &normalized);
+        ASSERT_EQ(cards.size(), oneByOne.size()) << withSoftBreaks;
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            const VCardCodec::Card &a = cards.at(i);
+            const VCardCodec::Card &b = oneByOne.at(i);
+            ASSERT_EQ(a.begin, b.begin) << i;
+            ASSERT_EQ(a.end, b.end) << i;
+            ASSERT_EQ(a.uid, b.uid) << i;
+            ASSERT_EQ(a.cutValues, b.cutValues) << i;
+            Person same = a.person; // a card without an id gets a fresh one each reading
+            same.setUniqueId(b.person.uniqueId());
+            ASSERT_EQ(same, b.person) << i;
+        }
+        ASSERT_GT(cards.size(), 1000);
+        const QList<Person> persons = VCardCodec::read(data);
+        ASSERT_EQ(persons.size(), cards.size());
+        EXPECT_EQ(persons.first(), cards.first().person);
+    }
+}
+
 TEST(VCardCodecTest, HugePicturesAndLinesAreDropped)
 {
     // A 50 MB picture, once folded and once on one line: the rest of the card still reads.
