@@ -155,12 +155,36 @@ void appendIndent(QByteArray &out, int depth)
     out.append(depth, '\t');
 }
 
+// Where the writer appends: one buffer, handed to the sink (when there is one) whenever it
+// passes a megabyte, so that a large record never stands whole in memory.
+struct XmlOut {
+    static constexpr qsizetype Chunk = 1 << 20;
+    QByteArray out;
+    const PropertyList::XmlSink *sink = nullptr;
+    bool failed = false;
+
+    void flush()
+    {
+        if (!failed && !out.isEmpty() && !(*sink)(out.constData(), out.size())) {
+            failed = true;
+        }
+        out.resize(0); // keeps the room for the next piece
+    }
+    void maybeFlush()
+    {
+        if (sink && out.size() >= Chunk) {
+            flush();
+        }
+    }
+};
+
 // Null values have no XML form: they are left out of their container, and a Null top value
-// gives an empty <plist>, which reads back as Null. Appends straight into `out`: a document
-// writes about a million elements.
-void writeXml(QByteArray &out, const PropertyListData &node, int depth)
+// gives an empty <plist>, which reads back as Null. Appends straight into the buffer: a
+// document writes about a million elements.
+void writeXml(XmlOut &sink, const PropertyListData &node, int depth)
 {
     using Type = PropertyList::Type;
+    QByteArray &out = sink.out;
     switch (node.type) {
     case Type::Null:
         return;
@@ -221,7 +245,11 @@ void writeXml(QByteArray &out, const PropertyListData &node, int depth)
         }
         out.append("<array>\n");
         for (const PropertyList &item : node.values) {
-            writeXml(out, PropertyListData::of(item), depth + 1);
+            writeXml(sink, PropertyListData::of(item), depth + 1);
+            if (sink.failed) {
+                return;
+            }
+            sink.maybeFlush();
         }
         appendIndent(out, depth);
         out.append("</array>\n");
@@ -263,7 +291,11 @@ void writeXml(QByteArray &out, const PropertyListData &node, int depth)
             out.append("<key>");
             appendEscaped(out, key);
             out.append("</key>\n");
-            writeXml(out, value, depth + 1);
+            writeXml(sink, value, depth + 1);
+            if (sink.failed) {
+                return;
+            }
+            sink.maybeFlush();
         }
         appendIndent(out, depth);
         out.append("</dict>\n");
@@ -1225,10 +1257,23 @@ private:
 
 QByteArray PropertyList::toXml() const
 {
-    QByteArray out(XmlHeader);
-    writeXml(out, *d, 0);
-    out += "</plist>\n";
-    return out;
+    XmlOut sink;
+    sink.out = XmlHeader;
+    lw::writeXml(sink, *d, 0);
+    sink.out += "</plist>\n";
+    return std::move(sink.out);
+}
+
+bool PropertyList::writeXml(const XmlSink &to) const
+{
+    XmlOut sink;
+    sink.sink = &to;
+    sink.out.reserve(XmlOut::Chunk + (64 << 10));
+    sink.out.append(XmlHeader);
+    lw::writeXml(sink, *d, 0);
+    sink.out += "</plist>\n";
+    sink.flush();
+    return !sink.failed;
 }
 
 std::optional<PropertyList> PropertyList::fromXml(const QByteArray &xml, QString *error)
