@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace lw {
 
@@ -68,9 +69,22 @@ GlobalPath &globalPath()
     return global;
 }
 
+// Keys are a few dozen fixed names used a million times in a document: each is made once per
+// thread and shared by every record that holds it (by content, since a key need not be a
+// literal).
 QString keyText(const char *key)
 {
-    return QString::fromUtf8(key);
+    thread_local QHash<QByteArray, QString> known;
+    const QByteArray raw = QByteArray::fromRawData(key, qsizetype(std::strlen(key)));
+    if (const auto it = known.constFind(raw); it != known.cend()) {
+        return it.value();
+    }
+    if (known.size() >= 4096) {
+        known.clear(); // keys made at run time: the table stays small
+    }
+    const QString text = QString::fromUtf8(raw);
+    known.insert(QByteArray(raw.constData(), raw.size()), text);
+    return text;
 }
 
 bool isFileName(const QString &name)
