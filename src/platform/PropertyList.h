@@ -106,6 +106,7 @@ public:
 
 private:
     friend class PropertyListData; // the readers and writers walk the nodes directly
+    explicit PropertyList(PropertyListData *node); // takes a new node of its own
     QSharedDataPointer<PropertyListData> d;
 };
 
