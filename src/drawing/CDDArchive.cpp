@@ -87,6 +87,25 @@ QString keyText(const char *key)
     return text;
 }
 
+// Most stored scalars are the same few short texts ("NO", "0.000", "1"): their values are made
+// once per thread and shared (a value is copied before it is changed).
+PropertyList textValue(const QString &text)
+{
+    if (text.size() > 16) {
+        return PropertyList::string(text);
+    }
+    thread_local QHash<QString, PropertyList> known;
+    if (const auto it = known.constFind(text); it != known.cend()) {
+        return it.value();
+    }
+    if (known.size() >= 4096) {
+        known.clear();
+    }
+    const PropertyList value = PropertyList::string(text);
+    known.insert(text, value);
+    return value;
+}
+
 bool isFileName(const QString &name)
 {
     return !Paths::safeChildPath(QStringLiteral("/"), name).isEmpty();
@@ -330,7 +349,7 @@ bool CDDArchive::setText(const char *key, const QString &text) const
 {
     if (!key)
         return false;
-    m_record.insert(keyText(key), PropertyList::string(text));
+    m_record.insert(keyText(key), textValue(text));
     return true;
 }
 
