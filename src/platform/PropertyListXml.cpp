@@ -486,6 +486,9 @@ private:
     const char *m_end;
     // Texts read so far, by their bytes in the document (which outlives the scanner's use).
     QHash<QByteArrayView, QString> m_interned;
+    // Short string values, shared like their texts: a document repeats "NO" and "0.000" in
+    // every record.
+    QHash<QString, PropertyList> m_stringValues;
     // Entries of the containers being read, one list per nesting level (a deque keeps them in
     // place as deeper levels are added).
     std::deque<std::vector<std::pair<QString, PropertyList>>> m_scratch;
@@ -767,6 +770,21 @@ private:
         return true;
     }
 
+    PropertyList stringValue(const QString &text)
+    {
+        if (text.size() > kInternedLength) {
+            return PropertyList::string(text);
+        }
+        auto it = m_stringValues.constFind(text);
+        if (it == m_stringValues.constEnd()) {
+            if (m_stringValues.size() >= kInternedCount) {
+                return PropertyList::string(text);
+            }
+            it = m_stringValues.insert(text, PropertyList::string(text));
+        }
+        return *it;
+    }
+
     // The end tag "</name>" after blanks and comments.
     bool readEndTag(std::string_view name)
     {
@@ -859,7 +877,7 @@ private:
             return false;
         }
         if (name == "string") {
-            out = PropertyList::string(text);
+            out = stringValue(text);
         } else if (name == "integer") {
             const std::optional<PropertyList> v = parseInteger(text);
             if (!v) {
