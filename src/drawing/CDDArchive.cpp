@@ -943,10 +943,21 @@ CDDArchive::RichText CDDArchive::GetRichText(const char *key, AttributedString *
     const PropertyList def = m_record.value(k + QLatin1String(key_DefValueSuffix));
     if (def.type() != PropertyList::Type::Data)
         return RichText::Missing;
-    const auto read = RtfCodec::fromRtfd(def.toData());
+    // Empty texts of one style store the same placeholder: the last one read is kept per thread
+    // (lists and tags are objects of their own, read anew).
+    thread_local std::pair<QByteArray, AttributedString::Attributes> lastPlaceholder;
+    const QByteArray rtf = def.toData();
+    if (!rtf.isEmpty() && rtf == lastPlaceholder.first) {
+        *placeholder = lastPlaceholder.second;
+        return RichText::Placeholder;
+    }
+    const auto read = RtfCodec::fromRtfd(rtf);
     if (!read)
         return RichText::Missing;
     *placeholder = read->attributesAt(0);
+    if (!placeholder->contains(TextAttribute::TextList) &&
+        !placeholder->contains(TextAttribute::TextTag))
+        lastPlaceholder = {rtf, *placeholder};
     return RichText::Placeholder;
 }
 
