@@ -943,21 +943,26 @@ CDDArchive::RichText CDDArchive::GetRichText(const char *key, AttributedString *
     const PropertyList def = m_record.value(k + QLatin1String(key_DefValueSuffix));
     if (def.type() != PropertyList::Type::Data)
         return RichText::Missing;
-    // Empty texts of one style store the same placeholder: the last one read is kept per thread
-    // (lists and tags are objects of their own, read anew).
-    thread_local std::pair<QByteArray, AttributedString::Attributes> lastPlaceholder;
+    // Empty texts of one style store the same placeholders (an object may hold several): the
+    // last ones read are kept per thread (lists and tags are objects of their own, read anew).
+    thread_local std::array<std::pair<QByteArray, AttributedString::Attributes>, 4> lastPlaceholders;
+    thread_local size_t nextPlaceholder = 0;
     const QByteArray rtf = def.toData();
-    if (!rtf.isEmpty() && rtf == lastPlaceholder.first) {
-        *placeholder = lastPlaceholder.second;
-        return RichText::Placeholder;
+    for (const auto &[known, attributes] : lastPlaceholders) {
+        if (!rtf.isEmpty() && rtf == known) {
+            *placeholder = attributes;
+            return RichText::Placeholder;
+        }
     }
     const auto read = RtfCodec::fromRtfd(rtf);
     if (!read)
         return RichText::Missing;
     *placeholder = read->attributesAt(0);
-    if (!placeholder->contains(TextAttribute::TextList) &&
-        !placeholder->contains(TextAttribute::TextTag))
-        lastPlaceholder = {rtf, *placeholder};
+    if (!rtf.isEmpty() && !placeholder->contains(TextAttribute::TextList) &&
+        !placeholder->contains(TextAttribute::TextTag)) {
+        lastPlaceholders[nextPlaceholder] = {rtf, *placeholder};
+        nextPlaceholder = (nextPlaceholder + 1) % lastPlaceholders.size();
+    }
     return RichText::Placeholder;
 }
 
