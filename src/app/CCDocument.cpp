@@ -73,37 +73,80 @@ QString systemReason(int number)
     return QString::fromLocal8Bit(std::strerror(number));
 }
 
-// Writes one file of a package and makes sure its bytes reached the disk before the package is
-// swapped in. Answers 0, or the errno of the step that failed.
-int writeWholeFile(const QString &path, const QByteArray &bytes)
+// One file of a package, written in pieces; `finish` makes sure its bytes reached the disk
+// before the package is swapped in. The first failure (an errno value) ends the writing.
+class PackageFileWriter
 {
-    if (writeFilter() && !writeFilter()(QFileInfo(path).fileName())) {
-        return EIO;
-    }
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return errno;
-    }
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    int failure = 0;
-    while (left > 0 && failure == 0) {
-        const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(left, 1 << 30)));
-        if (written < 0 && errno != EINTR) {
-            failure = errno;
-        } else if (written > 0) {
-            data += written;
-            left -= written;
+public:
+    explicit PackageFileWriter(const QString &path)
+    {
+        if (writeFilter() && !writeFilter()(QFileInfo(path).fileName())) {
+            m_failure = EIO;
+            return;
+        }
+        m_fd = ::open(QFile::encodeName(path).constData(),
+                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (m_fd < 0) {
+            m_failure = errno;
         }
     }
-    if (failure == 0 && ::fsync(fd) != 0) {
-        failure = errno;
+    PackageFileWriter(const PackageFileWriter &) = delete;
+    PackageFileWriter &operator=(const PackageFileWriter &) = delete;
+    ~PackageFileWriter()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
     }
-    if (::close(fd) != 0 && failure == 0) {
-        failure = errno;
+
+    bool write(const char *data, qint64 left)
+    {
+        while (left > 0 && m_failure == 0) {
+            const ssize_t written = ::write(m_fd, data, size_t(std::min<qint64>(left, 1 << 30)));
+            if (written < 0 && errno != EINTR) {
+                m_failure = errno;
+            } else if (written > 0) {
+                data += written;
+                left -= written;
+            }
+        }
+        return m_failure == 0;
     }
-    return failure;
+
+    // Answers 0, or the errno of the step that failed.
+    int finish()
+    {
+        if (m_fd >= 0) {
+            if (m_failure == 0 && ::fsync(m_fd) != 0) {
+                m_failure = errno;
+            }
+            if (::close(m_fd) != 0 && m_failure == 0) {
+                m_failure = errno;
+            }
+            m_fd = -1;
+        }
+        return m_failure;
+    }
+
+private:
+    int m_fd = -1;
+    int m_failure = 0;
+};
+
+int writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    PackageFileWriter file(path);
+    file.write(bytes.constData(), bytes.size());
+    return file.finish();
+}
+
+// The record goes out as it is made: the whole XML text would take more memory than the
+// document it describes.
+int writeRecordFile(const QString &path, const PropertyList &record)
+{
+    PackageFileWriter file(path);
+    record.writeXml([&file](const char *data, qsizetype size) { return file.write(data, size); });
+    return file.finish();
 }
 
 // Makes a rename or removal inside the folder durable.
@@ -441,7 +484,7 @@ bool CCDocument::makePackage(Package *package, QString *error)
         setError(error, QStringLiteral("The document record could not be serialised."));
         return false;
     }
-    package->record = root.toXml();
+    package->record = std::move(root);
     package->files.clear();
     QSet<QString> names{kRecordFileName};
     const PropertyList &entries = archive.packageContent();
@@ -507,7 +550,7 @@ bool CCDocument::writeToPath(const QString &path, SaveOperation operation, QStri
             return failed(number, name);
         }
     }
-    if (const int number = writeWholeFile(stagingDir.filePath(kRecordFileName), package.record)) {
+    if (const int number = writeRecordFile(stagingDir.filePath(kRecordFileName), package.record)) {
         return failed(number, kRecordFileName);
     }
     QFile::setPermissions(staging.path(), QFile::ReadOwner | QFile::WriteOwner |

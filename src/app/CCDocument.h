@@ -124,10 +124,10 @@ public:
 
     // Writing ------------------------------------------------------------------------------------
 
-    // The package in memory: the record's bytes and the files in the order written (the first
-    // entry of a name wins).
+    // The package in memory: the record (written out as XML while it is saved) and the files in
+    // the order written (the first entry of a name wins).
     struct Package {
-        QByteArray record;
+        PropertyList record;
         QList<QPair<QString, QByteArray>> files;
     };
     // The package of the document as it is now. False (with the reason) when the record cannot

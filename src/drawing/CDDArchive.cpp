@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace lw {
 
@@ -68,9 +69,41 @@ GlobalPath &globalPath()
     return global;
 }
 
+// Keys are a few dozen fixed names used a million times in a document: each is made once per
+// thread and shared by every record that holds it (by content, since a key need not be a
+// literal).
 QString keyText(const char *key)
 {
-    return QString::fromUtf8(key);
+    thread_local QHash<QByteArray, QString> known;
+    const QByteArray raw = QByteArray::fromRawData(key, qsizetype(std::strlen(key)));
+    if (const auto it = known.constFind(raw); it != known.cend()) {
+        return it.value();
+    }
+    if (known.size() >= 4096) {
+        known.clear(); // keys made at run time: the table stays small
+    }
+    const QString text = QString::fromUtf8(raw);
+    known.insert(QByteArray(raw.constData(), raw.size()), text);
+    return text;
+}
+
+// Most stored scalars are the same few short texts ("NO", "0.000", "1"): their values are made
+// once per thread and shared (a value is copied before it is changed).
+PropertyList textValue(const QString &text)
+{
+    if (text.size() > 16) {
+        return PropertyList::string(text);
+    }
+    thread_local QHash<QString, PropertyList> known;
+    if (const auto it = known.constFind(text); it != known.cend()) {
+        return it.value();
+    }
+    if (known.size() >= 4096) {
+        known.clear();
+    }
+    const PropertyList value = PropertyList::string(text);
+    known.insert(text, value);
+    return value;
 }
 
 bool isFileName(const QString &name)
@@ -316,7 +349,7 @@ bool CDDArchive::setText(const char *key, const QString &text) const
 {
     if (!key)
         return false;
-    m_record.insert(keyText(key), PropertyList::string(text));
+    m_record.insert(keyText(key), textValue(text));
     return true;
 }
 
@@ -910,10 +943,26 @@ CDDArchive::RichText CDDArchive::GetRichText(const char *key, AttributedString *
     const PropertyList def = m_record.value(k + QLatin1String(key_DefValueSuffix));
     if (def.type() != PropertyList::Type::Data)
         return RichText::Missing;
-    const auto read = RtfCodec::fromRtfd(def.toData());
+    // Empty texts of one style store the same placeholders (an object may hold several): the
+    // last ones read are kept per thread (lists and tags are objects of their own, read anew).
+    thread_local std::array<std::pair<QByteArray, AttributedString::Attributes>, 4> lastPlaceholders;
+    thread_local size_t nextPlaceholder = 0;
+    const QByteArray rtf = def.toData();
+    for (const auto &[known, attributes] : lastPlaceholders) {
+        if (!rtf.isEmpty() && rtf == known) {
+            *placeholder = attributes;
+            return RichText::Placeholder;
+        }
+    }
+    const auto read = RtfCodec::fromRtfd(rtf);
     if (!read)
         return RichText::Missing;
     *placeholder = read->attributesAt(0);
+    if (!rtf.isEmpty() && !placeholder->contains(TextAttribute::TextList) &&
+        !placeholder->contains(TextAttribute::TextTag)) {
+        lastPlaceholders[nextPlaceholder] = {rtf, *placeholder};
+        nextPlaceholder = (nextPlaceholder + 1) % lastPlaceholders.size();
+    }
     return RichText::Placeholder;
 }
 

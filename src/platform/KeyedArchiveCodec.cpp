@@ -4,9 +4,13 @@
 #include "PropertyList.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
 #include <charconv>
 #include <cmath>
 #include <tuple>
@@ -1293,14 +1297,435 @@ std::optional<ParagraphStyle> decodeParagraphStyle(const QByteArray &data, QStri
     return decodeAs<ParagraphStyle>(data, error, QStringLiteral("a paragraph style"));
 }
 
+namespace {
+
+// A document's texts mostly share their attributes and differ in their characters. The archive
+// of a text of one run is then the archive made for another text of the same attributes with
+// the text's object swapped and the offsets after it moved, as long as the text is none of
+// the other strings of the archive (equal strings are stored once, which would change the
+// layout). Both ways check that: writing by the attributes, reading by the bytes.
+
+void appendBigEndian(QByteArray &out, quint64 v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i) {
+        out += char((v >> (8 * i)) & 0xFF);
+    }
+}
+
+quint64 readBigEndian(const char *p, int bytes)
+{
+    quint64 v = 0;
+    for (int i = 0; i < bytes; ++i) {
+        v = (v << 8) | static_cast<unsigned char>(p[i]);
+    }
+    return v;
+}
+
+int unsignedSize(quint64 v)
+{
+    return v <= 0xFF ? 1 : v <= 0xFFFF ? 2 : v <= 0xFFFFFFFFULL ? 4 : 8;
+}
+
+// A string object as the binary property-list writer stores it.
+QByteArray stringObject(const QString &s)
+{
+    const bool ascii =
+        std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    QByteArray out;
+    const int kind = ascii ? 0x5 : 0x6;
+    const quint64 count = quint64(s.size());
+    if (count < 15) {
+        out += char((kind << 4) | int(count));
+    } else {
+        out += char((kind << 4) | 0xF);
+        const int bytes = unsignedSize(count);
+        out += char(0x10 | std::countr_zero(unsigned(bytes)));
+        appendBigEndian(out, count, bytes);
+    }
+    if (ascii) {
+        out += s.toLatin1();
+    } else {
+        for (const QChar c : s) {
+            appendBigEndian(out, c.unicode(), 2);
+        }
+    }
+    return out;
+}
+
+// The text of a string object at `p` (up to `end`); nothing for anything else.
+std::optional<QString> readStringObject(const char *p, const char *end)
+{
+    if (p >= end) {
+        return std::nullopt;
+    }
+    const int kind = static_cast<unsigned char>(*p) >> 4;
+    quint64 count = static_cast<unsigned char>(*p) & 0xF;
+    ++p;
+    if (kind != 0x5 && kind != 0x6) {
+        return std::nullopt;
+    }
+    if (count == 0xF) {
+        if (p >= end || (static_cast<unsigned char>(*p) & 0xF0) != 0x10) {
+            return std::nullopt;
+        }
+        const int bytes = 1 << (*p & 0x3);
+        if (end - p - 1 < bytes) {
+            return std::nullopt;
+        }
+        count = readBigEndian(p + 1, bytes);
+        p += 1 + bytes;
+    }
+    const quint64 unit = kind == 0x5 ? 1 : 2;
+    if (count > quint64(end - p) / unit) {
+        return std::nullopt;
+    }
+    QString text(qsizetype(count), Qt::Uninitialized);
+    for (quint64 i = 0; i < count; ++i) {
+        text[qsizetype(i)] = QChar(char16_t(unit == 1 ? static_cast<unsigned char>(p[i])
+                                                      : readBigEndian(p + 2 * i, 2)));
+    }
+    return text;
+}
+
+// Attribute values that write the same archive: same types, numbers to the bit. Tags and lists
+// (compared by identity, read anew each time) and nested texts are left to the full coder.
+bool sameArchived(const QVariant &a, const QVariant &b);
+
+bool sameArchived(const QVariantMap &a, const QVariantMap &b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend(); ++i, ++j) {
+        if (i.key() != j.key() || !sameArchived(i.value(), j.value())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameArchived(const ParagraphStyle &a, const ParagraphStyle &b)
+{
+    const auto reals = [](const ParagraphStyle &s) {
+        return std::array<double, 10>{s.lineSpacing,         s.paragraphSpacing,
+                                      s.paragraphSpacingBefore, s.lineHeightMultiple,
+                                      s.minimumLineHeight,   s.maximumLineHeight,
+                                      s.headIndent,          s.firstLineHeadIndent,
+                                      s.tailIndent,          s.defaultTabInterval};
+    };
+    if (a.alignment != b.alignment || a.lineBreakMode != b.lineBreakMode ||
+        std::memcmp(reals(a).data(), reals(b).data(), sizeof(double) * 10) != 0 ||
+        a.tabStops.size() != b.tabStops.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.tabStops.size(); ++i) {
+        const ParagraphStyle::TabStop &x = a.tabStops.at(i);
+        const ParagraphStyle::TabStop &y = b.tabStops.at(i);
+        if (!sameBits(x.location, y.location) || x.type != y.type ||
+            !sameArchived(x.options, y.options)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameArchived(const QVariant &a, const QVariant &b)
+{
+    if (a.metaType() != b.metaType()) {
+        return false;
+    }
+    switch (a.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sameBits(a.toDouble(), b.toDouble());
+    case QMetaType::QVariantList: {
+        const QVariantList x = a.toList();
+        const QVariantList y = b.toList();
+        return x.size() == y.size() && std::equal(x.cbegin(), x.cend(), y.cbegin(),
+                                                  [](const QVariant &u, const QVariant &v) {
+                                                      return sameArchived(u, v);
+                                                  });
+    }
+    case QMetaType::QVariantMap:
+        return sameArchived(a.toMap(), b.toMap());
+    default:
+        break;
+    }
+    if (a.metaType() == QMetaType::fromType<ParagraphStyle>()) {
+        return sameArchived(a.value<ParagraphStyle>(), b.value<ParagraphStyle>());
+    }
+    if (a.metaType() == QMetaType::fromType<AttributedString>() ||
+        a.metaType() == QMetaType::fromType<TextTagValue>() ||
+        a.metaType() == QMetaType::fromType<TextListValue>()) {
+        return false;
+    }
+    return a == b;
+}
+
+bool sharesNothing(const QVariant &v);
+
+bool sharesNothing(const QVariantMap &map)
+{
+    return std::all_of(map.cbegin(), map.cend(), [](const QVariant &v) { return sharesNothing(v); });
+}
+
+// Whether the value holds no tag, list or nested text.
+bool sharesNothing(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<AttributedString>() ||
+        v.metaType() == QMetaType::fromType<TextTagValue>() ||
+        v.metaType() == QMetaType::fromType<TextListValue>()) {
+        return false;
+    }
+    if (v.typeId() == QMetaType::QVariantList) {
+        const QVariantList items = v.toList();
+        return std::all_of(items.cbegin(), items.cend(),
+                           [](const QVariant &i) { return sharesNothing(i); });
+    }
+    if (v.typeId() == QMetaType::QVariantMap) {
+        return sharesNothing(v.toMap());
+    }
+    if (v.metaType() == QMetaType::fromType<ParagraphStyle>()) {
+        const ParagraphStyle style = v.value<ParagraphStyle>();
+        return std::all_of(style.tabStops.cbegin(), style.tabStops.cend(),
+                           [](const ParagraphStyle::TabStop &t) { return sharesNothing(t.options); });
+    }
+    return true;
+}
+
+void collectStrings(const PropertyList &value, QHash<QString, int> &counts)
+{
+    switch (value.type()) {
+    case PropertyList::Type::String:
+        ++counts[value.toString()];
+        break;
+    case PropertyList::Type::Array:
+    case PropertyList::Type::Dictionary: {
+        const QStringList keys = value.keys();
+        for (const QString &key : keys) {
+            ++counts[key];
+        }
+        const qsizetype n = value.size();
+        if (value.isArray()) {
+            for (qsizetype i = 0; i < n; ++i) {
+                collectStrings(value.at(i), counts);
+            }
+        } else {
+            for (const QString &key : keys) {
+                collectStrings(value.value(key), counts);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+class OneRunArchive
+{
+public:
+    // From the archive of `text` with `attributes`; nothing when its layout is not the plain
+    // one (objects in order, the text's object found once, the text no other string).
+    static std::shared_ptr<const OneRunArchive> make(const QByteArray &data, const QString &text,
+                                                     const AttributedString::Attributes &attributes)
+    {
+        constexpr qsizetype trailerSize = 32;
+        if (text.isEmpty() || data.size() < 8 + trailerSize) {
+            return nullptr;
+        }
+        auto made = std::make_shared<OneRunArchive>();
+        const char *bytes = data.constData();
+        const qsizetype trailer = data.size() - trailerSize;
+        const int offsetSize = static_cast<unsigned char>(bytes[trailer + 6]);
+        made->m_refSize = static_cast<unsigned char>(bytes[trailer + 7]);
+        const quint64 count = readBigEndian(bytes + trailer + 8, 8);
+        made->m_top = readBigEndian(bytes + trailer + 16, 8);
+        const quint64 tableOffset = readBigEndian(bytes + trailer + 24, 8);
+        if ((offsetSize != 1 && offsetSize != 2 && offsetSize != 4 && offsetSize != 8) ||
+            count == 0 || count > 100000 || tableOffset < 8 || tableOffset > quint64(trailer) ||
+            (quint64(trailer) - tableOffset) / quint64(offsetSize) != count ||
+            (quint64(trailer) - tableOffset) % quint64(offsetSize) != 0) {
+            return nullptr;
+        }
+        std::vector<quint64> offsets(count);
+        for (quint64 i = 0; i < count; ++i) {
+            offsets[i] = readBigEndian(bytes + tableOffset + i * quint64(offsetSize), offsetSize);
+            if (offsets[i] < 8 || offsets[i] >= tableOffset || (i > 0 && offsets[i] <= offsets[i - 1])) {
+                return nullptr;
+            }
+        }
+        const QByteArray textObject = stringObject(text);
+        qsizetype found = -1;
+        for (quint64 i = 0; i < count; ++i) {
+            const quint64 end = i + 1 < count ? offsets[i + 1] : tableOffset;
+            if (end - offsets[i] == quint64(textObject.size()) &&
+                std::memcmp(bytes + offsets[i], textObject.constData(), textObject.size()) == 0) {
+                if (found >= 0) {
+                    return nullptr;
+                }
+                found = qsizetype(i);
+            }
+        }
+        const std::optional<PropertyList> tree = PropertyList::fromBinary(data);
+        if (found < 0 || !tree) {
+            return nullptr;
+        }
+        QHash<QString, int> counts;
+        collectStrings(*tree, counts);
+        if (counts.value(text) != 1) {
+            return nullptr;
+        }
+        counts.remove(text);
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            made->m_strings.insert(it.key());
+        }
+        const quint64 textEnd = quint64(found) + 1 < count ? offsets[found + 1] : tableOffset;
+        made->m_head = data.left(qsizetype(offsets[found]));
+        made->m_tail = data.mid(qsizetype(textEnd), qsizetype(tableOffset - textEnd));
+        made->m_textIndex = found;
+        for (quint64 &offset : offsets) {
+            offset -= offset > offsets[found] ? textEnd - offsets[found] : 0;
+        }
+        made->m_offsets = std::move(offsets); // those after the text as if it were empty
+        made->m_attributes = attributes;
+        return made;
+    }
+
+    const AttributedString::Attributes &attributes() const { return m_attributes; }
+
+    bool fits(const QString &text) const { return !text.isEmpty() && !m_strings.contains(text); }
+
+    // The archive of `text` (which fits) with these attributes.
+    QByteArray with(const QString &text) const
+    {
+        const QByteArray textObject = stringObject(text);
+        const quint64 shift = quint64(textObject.size());
+        const quint64 tableOffset = quint64(m_head.size() + textObject.size() + m_tail.size());
+        const quint64 last = m_offsets.back() + (m_offsets.size() - 1 > size_t(m_textIndex) ? shift : 0);
+        const int offsetSize = unsignedSize(last);
+        QByteArray out;
+        out.reserve(qsizetype(tableOffset) + qsizetype(m_offsets.size()) * offsetSize + 32);
+        out += m_head;
+        out += textObject;
+        out += m_tail;
+        for (size_t i = 0; i < m_offsets.size(); ++i) {
+            appendBigEndian(out, m_offsets[i] + (i > size_t(m_textIndex) ? shift : 0), offsetSize);
+        }
+        out += QByteArray(6, '\0');
+        out += char(offsetSize);
+        out += char(m_refSize);
+        appendBigEndian(out, m_offsets.size(), 8);
+        appendBigEndian(out, m_top, 8);
+        appendBigEndian(out, tableOffset, 8);
+        return out;
+    }
+
+    // The text of `data` when it is this archive with another text; nothing otherwise.
+    std::optional<QString> textOf(const QByteArray &data) const
+    {
+        const qsizetype start = m_head.size();
+        if (data.size() <= start + m_tail.size() + 32 ||
+            std::memcmp(data.constData(), m_head.constData(), size_t(start)) != 0) {
+            return std::nullopt;
+        }
+        const std::optional<QString> text =
+            readStringObject(data.constData() + start, data.constData() + data.size());
+        if (!text || !fits(*text) || with(*text) != data) {
+            return std::nullopt;
+        }
+        return text;
+    }
+
+private:
+    QByteArray m_head; // "bplist00" and the objects before the text's
+    QByteArray m_tail; // the objects after it
+    std::vector<quint64> m_offsets;
+    qsizetype m_textIndex = 0;
+    int m_refSize = 1;
+    quint64 m_top = 0;
+    QSet<QString> m_strings; // the other strings of the archive
+    AttributedString::Attributes m_attributes;
+};
+
+// The last archives made or read, per thread.
+class OneRunArchives
+{
+public:
+    template <typename Match> std::shared_ptr<const OneRunArchive> find(Match match) const
+    {
+        for (const auto &entry : m_entries) {
+            if (match(*entry)) {
+                return entry;
+            }
+        }
+        return nullptr;
+    }
+    void remember(std::shared_ptr<const OneRunArchive> entry)
+    {
+        if (!entry) {
+            return;
+        }
+        if (m_entries.size() < size_t(kRemembered)) {
+            m_entries.push_back(std::move(entry));
+        } else {
+            m_entries[size_t(m_next)] = std::move(entry);
+            m_next = (m_next + 1) % kRemembered;
+        }
+    }
+
+private:
+    std::vector<std::shared_ptr<const OneRunArchive>> m_entries;
+    int m_next = 0;
+};
+
+} // namespace
+
 QByteArray encodeAttributedString(const AttributedString &string)
 {
-    return encodeValue(QVariant::fromValue(string));
+    const QList<AttributedString::Run> runs = string.runs();
+    const bool oneRun = runs.size() == 1 && sharesNothing(runs.first().attributes);
+    thread_local OneRunArchives written;
+    if (oneRun) {
+        const std::shared_ptr<const OneRunArchive> known =
+            written.find([&](const OneRunArchive &archive) {
+                return sameArchived(archive.attributes(), runs.first().attributes);
+            });
+        if (known && known->fits(string.text())) {
+            return known->with(string.text());
+        }
+    }
+    QByteArray data = encodeValue(QVariant::fromValue(string));
+    if (oneRun) {
+        written.remember(OneRunArchive::make(data, string.text(), runs.first().attributes));
+    }
+    return data;
 }
 
 std::optional<AttributedString> decodeAttributedString(const QByteArray &data, QString *error)
 {
-    return decodeAs<AttributedString>(data, error, QStringLiteral("an attributed string"));
+    thread_local OneRunArchives read;
+    std::optional<QString> text;
+    const std::shared_ptr<const OneRunArchive> known =
+        read.find([&](const OneRunArchive &archive) { return bool(text = archive.textOf(data)); });
+    if (known) {
+        return AttributedString(*text, known->attributes());
+    }
+    std::optional<AttributedString> string =
+        decodeAs<AttributedString>(data, error, QStringLiteral("an attributed string"));
+    if (string) {
+        const QList<AttributedString::Run> runs = string->runs();
+        if (runs.size() == 1 && sharesNothing(runs.first().attributes) &&
+            AttributedString(string->text(), runs.first().attributes) == *string) {
+            read.remember(OneRunArchive::make(data, string->text(), runs.first().attributes));
+        }
+    }
+    return string;
 }
 
 } // namespace lw::KeyedArchiveCodec

@@ -31,6 +31,7 @@ const QSharedDataPointer<PropertyListData> &sharedNull()
 } // namespace
 
 PropertyList::PropertyList() : d(sharedNull()) {}
+PropertyList::PropertyList(PropertyListData *node) : d(node) {}
 PropertyList::PropertyList(const PropertyList &) = default;
 PropertyList::PropertyList(PropertyList &&) noexcept = default;
 PropertyList &PropertyList::operator=(const PropertyList &) = default;
@@ -39,7 +40,7 @@ PropertyList::~PropertyList() = default;
 
 PropertyList PropertyList::string(const QString &s)
 {
-    PropertyList p;
+    PropertyList p(new PropertyListData);
     p.d->type = Type::String;
     p.d->string = s;
     return p;
@@ -47,7 +48,7 @@ PropertyList PropertyList::string(const QString &s)
 
 PropertyList PropertyList::integer(qint64 v)
 {
-    PropertyList p;
+    PropertyList p(new PropertyListData);
     p.d->type = Type::Integer;
     p.d->integer = v;
     return p;
@@ -62,7 +63,7 @@ PropertyList PropertyList::unsignedInteger(quint64 v)
 
 PropertyList PropertyList::real(double v)
 {
-    PropertyList p;
+    PropertyList p(new PropertyListData);
     p.d->type = Type::Real;
     p.d->real = v;
     return p;
@@ -70,7 +71,7 @@ PropertyList PropertyList::real(double v)
 
 PropertyList PropertyList::boolean(bool v)
 {
-    PropertyList p;
+    PropertyList p(new PropertyListData);
     p.d->type = Type::Boolean;
     p.d->boolean = v;
     return p;
@@ -78,7 +79,7 @@ PropertyList PropertyList::boolean(bool v)
 
 PropertyList PropertyList::date(const QDateTime &v)
 {
-    PropertyList p;
+    PropertyList p(new PropertyListData);
     p.d->type = Type::Date;
     p.d->dateValid = v.isValid();
     p.d->dateMs = v.isValid() ? v.toMSecsSinceEpoch() : 0;
@@ -87,7 +88,7 @@ PropertyList PropertyList::date(const QDateTime &v)
 
 PropertyList PropertyList::data(const QByteArray &v)
 {
-    PropertyList p;
+    PropertyList p(new PropertyListData);
     p.d->type = Type::Data;
     p.d->bytes = v;
     return p;
@@ -95,7 +96,7 @@ PropertyList PropertyList::data(const QByteArray &v)
 
 PropertyList PropertyList::array(const QList<PropertyList> &items)
 {
-    PropertyList p;
+    PropertyList p(new PropertyListData);
     p.d->type = Type::Array;
     p.d->values = items;
     return p;
@@ -103,7 +104,7 @@ PropertyList PropertyList::array(const QList<PropertyList> &items)
 
 PropertyList PropertyList::dictionary()
 {
-    PropertyList p;
+    PropertyList p(new PropertyListData);
     p.d->type = Type::Dictionary;
     return p;
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace lw {
@@ -96,11 +97,16 @@ public:
     // XML holds dates to the second, no Null values (left out of their container) and only the
     // characters XML allows (others become U+FFFD); binary holds everything.
     QByteArray toXml() const;
+    // The same bytes as toXml, handed to `sink` in pieces of about a megabyte as they are made;
+    // stops and answers false as soon as the sink answers false.
+    using XmlSink = std::function<bool(const char *data, qsizetype size)>;
+    bool writeXml(const XmlSink &sink) const;
     QByteArray toBinary() const;
     QByteArray serialized(Format format) const { return format == Format::Xml ? toXml() : toBinary(); }
 
 private:
     friend class PropertyListData; // the readers and writers walk the nodes directly
+    explicit PropertyList(PropertyListData *node); // takes a new node of its own
     QSharedDataPointer<PropertyListData> d;
 };
 

@@ -155,12 +155,36 @@ void appendIndent(QByteArray &out, int depth)
     out.append(depth, '\t');
 }
 
+// Where the writer appends: one buffer, handed to the sink (when there is one) whenever it
+// passes a megabyte, so that a large record never stands whole in memory.
+struct XmlOut {
+    static constexpr qsizetype Chunk = 1 << 20;
+    QByteArray out;
+    const PropertyList::XmlSink *sink = nullptr;
+    bool failed = false;
+
+    void flush()
+    {
+        if (!failed && !out.isEmpty() && !(*sink)(out.constData(), out.size())) {
+            failed = true;
+        }
+        out.resize(0); // keeps the room for the next piece
+    }
+    void maybeFlush()
+    {
+        if (sink && out.size() >= Chunk) {
+            flush();
+        }
+    }
+};
+
 // Null values have no XML form: they are left out of their container, and a Null top value
-// gives an empty <plist>, which reads back as Null. Appends straight into `out`: a document
-// writes about a million elements.
-void writeXml(QByteArray &out, const PropertyListData &node, int depth)
+// gives an empty <plist>, which reads back as Null. Appends straight into the buffer: a
+// document writes about a million elements.
+void writeXml(XmlOut &sink, const PropertyListData &node, int depth)
 {
     using Type = PropertyList::Type;
+    QByteArray &out = sink.out;
     switch (node.type) {
     case Type::Null:
         return;
@@ -221,7 +245,11 @@ void writeXml(QByteArray &out, const PropertyListData &node, int depth)
         }
         out.append("<array>\n");
         for (const PropertyList &item : node.values) {
-            writeXml(out, PropertyListData::of(item), depth + 1);
+            writeXml(sink, PropertyListData::of(item), depth + 1);
+            if (sink.failed) {
+                return;
+            }
+            sink.maybeFlush();
         }
         appendIndent(out, depth);
         out.append("</array>\n");
@@ -263,7 +291,11 @@ void writeXml(QByteArray &out, const PropertyListData &node, int depth)
             out.append("<key>");
             appendEscaped(out, key);
             out.append("</key>\n");
-            writeXml(out, value, depth + 1);
+            writeXml(sink, value, depth + 1);
+            if (sink.failed) {
+                return;
+            }
+            sink.maybeFlush();
         }
         appendIndent(out, depth);
         out.append("</dict>\n");
@@ -454,6 +486,9 @@ private:
     const char *m_end;
     // Texts read so far, by their bytes in the document (which outlives the scanner's use).
     QHash<QByteArrayView, QString> m_interned;
+    // Short string values, shared like their texts: a document repeats "NO" and "0.000" in
+    // every record.
+    QHash<QString, PropertyList> m_stringValues;
     // Entries of the containers being read, one list per nesting level (a deque keeps them in
     // place as deeper levels are added).
     std::deque<std::vector<std::pair<QString, PropertyList>>> m_scratch;
@@ -735,6 +770,21 @@ private:
         return true;
     }
 
+    PropertyList stringValue(const QString &text)
+    {
+        if (text.size() > kInternedLength) {
+            return PropertyList::string(text);
+        }
+        auto it = m_stringValues.constFind(text);
+        if (it == m_stringValues.constEnd()) {
+            if (m_stringValues.size() >= kInternedCount) {
+                return PropertyList::string(text);
+            }
+            it = m_stringValues.insert(text, PropertyList::string(text));
+        }
+        return *it;
+    }
+
     // The end tag "</name>" after blanks and comments.
     bool readEndTag(std::string_view name)
     {
@@ -827,7 +877,7 @@ private:
             return false;
         }
         if (name == "string") {
-            out = PropertyList::string(text);
+            out = stringValue(text);
         } else if (name == "integer") {
             const std::optional<PropertyList> v = parseInteger(text);
             if (!v) {
@@ -1225,10 +1275,23 @@ private:
 
 QByteArray PropertyList::toXml() const
 {
-    QByteArray out(XmlHeader);
-    writeXml(out, *d, 0);
-    out += "</plist>\n";
-    return out;
+    XmlOut sink;
+    sink.out = XmlHeader;
+    lw::writeXml(sink, *d, 0);
+    sink.out += "</plist>\n";
+    return std::move(sink.out);
+}
+
+bool PropertyList::writeXml(const XmlSink &to) const
+{
+    XmlOut sink;
+    sink.sink = &to;
+    sink.out.reserve(XmlOut::Chunk + (64 << 10));
+    sink.out.append(XmlHeader);
+    lw::writeXml(sink, *d, 0);
+    sink.out += "</plist>\n";
+    sink.flush();
+    return !sink.failed;
 }
 
 std::optional<PropertyList> PropertyList::fromXml(const QByteArray &xml, QString *error)

@@ -698,6 +698,27 @@ TEST(ArchiveTest, EmptyTextStoresOnlyItsPlaceholder)
     EXPECT_EQ(f.family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(f.pointSizeF(), 30);
     EXPECT_TRUE(f.bold());
+
+    // Records of several placeholders read in turn, more than once: each gives its own.
+    std::vector<PropertyList> records;
+    const double sizes[] = {9, 10, 11, 12, 13, 9, 30};
+    for (const double size : sizes) {
+        const CDDArchive w = writer();
+        w.SetRichText(lw::key_TextStorage2, AttributedString(),
+                      AttributedString(QStringLiteral("M"),
+                                       {{attr::Font, lw::PostScriptFontName::makeFont(
+                                                         QStringLiteral("DejaVu Sans"), size,
+                                                         QFont::Normal, false)}}));
+        records.push_back(w.dictionary());
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < records.size(); ++i) {
+            AttributedString::Attributes read;
+            ASSERT_EQ(readerOf(records[i]).GetRichText(lw::key_TextStorage2, &contents, &read),
+                      CDDArchive::RichText::Placeholder);
+            EXPECT_EQ(read.value(attr::Font).value<QFont>().pointSizeF(), sizes[i]) << i;
+        }
+    }
 }
 
 TEST(ArchiveTest, RichTextFallsBackToTextStorageExceptForLabels)

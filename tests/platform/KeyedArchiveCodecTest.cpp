@@ -620,3 +620,79 @@ TEST(KeyedArchiveCodecTest, HostileArchivesGiveErrors)
 }
 
 } // namespace
+
+namespace {
+
+// The full coder's answers, for comparison with the quick way texts of one run take.
+std::optional<AttributedString> decodeInFull(const QByteArray &data)
+{
+    const std::optional<QVariant> v = codec::decodeValue(data);
+    if (!v || v->metaType() != QMetaType::fromType<AttributedString>()) {
+        return std::nullopt;
+    }
+    return v->value<AttributedString>();
+}
+
+} // namespace
+
+TEST(KeyedArchiveCodecTest, TextsOfOneRunMatchTheFullCoder)
+{
+    const Attributes styled = {{attr::Font, font(QStringLiteral("DejaVu Sans"), 12)},
+                               {attr::ForegroundColor, QColor(0, 0, 0)},
+                               {attr::Paragraph, QVariant::fromValue(richStyle())}};
+    Attributes negativeZero = styled;
+    negativeZero.insert(attr::Kern, -0.0);
+    Attributes positiveZero = styled;
+    positiveZero.insert(attr::Kern, 0.0);
+    Attributes integerKern = styled;
+    integerKern.insert(attr::Kern, 1);
+    Attributes realKern = styled;
+    realKern.insert(attr::Kern, 1.0);
+    const Attributes attributeSets[] = {styled, positiveZero, negativeZero, realKern, integerKern};
+    const QString fontName = PostScriptFontName::fromFont(font(QStringLiteral("DejaVu Sans"), 12));
+    // Short and long texts (the length takes more bytes, the offsets grow past one and two
+    // bytes), other scripts, and texts equal to strings the archive holds anyway.
+    const QString texts[] = {QStringLiteral("Page 1, text 0"),
+                             QStringLiteral("Page 12, text 29 and more"),
+                             QStringLiteral("x"),
+                             QStringLiteral("Grüße, € \U0001F600"),
+                             QString(300, QLatin1Char('a')),
+                             QString(70000, QLatin1Char('b')),
+                             fontName,
+                             QStringLiteral("NSAttributedString"),
+                             QStringLiteral("$null"),
+                             QStringLiteral("NSString"),
+                             QString()};
+    for (const Attributes &attributes : attributeSets) {
+        for (const QString &text : texts) {
+            const AttributedString s(text, attributes);
+            const QByteArray full = codec::encodeValue(QVariant::fromValue(s));
+            EXPECT_EQ(codec::encodeAttributedString(s), full) << text.left(40).toStdString();
+            const std::optional<AttributedString> expected = decodeInFull(full);
+            const std::optional<AttributedString> back = codec::decodeAttributedString(full);
+            ASSERT_TRUE(expected && back) << text.left(40).toStdString();
+            EXPECT_EQ(*back, *expected) << text.left(40).toStdString();
+        }
+    }
+}
+
+TEST(KeyedArchiveCodecTest, DamagedTextsOfOneRunReadAsTheFullCoderReadsThem)
+{
+    const Attributes styled = {{attr::Font, font(QStringLiteral("DejaVu Sans"), 12)},
+                               {attr::Paragraph, QVariant::fromValue(richStyle())}};
+    const QByteArray known = codec::encodeAttributedString(AttributedString(QStringLiteral("one"), styled));
+    const QByteArray data = codec::encodeAttributedString(AttributedString(QStringLiteral("two and three"), styled));
+    ASSERT_TRUE(codec::decodeAttributedString(known));
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        for (const char change : {char(0x01), char(0x80)}) {
+            QByteArray damaged = data;
+            damaged[i] = char(damaged[i] ^ change);
+            const std::optional<AttributedString> expected = decodeInFull(damaged);
+            const std::optional<AttributedString> back = codec::decodeAttributedString(damaged);
+            ASSERT_EQ(bool(back), bool(expected)) << i;
+            if (back) {
+                EXPECT_EQ(*back, *expected) << i;
+            }
+        }
+    }
+}

@@ -1232,3 +1232,41 @@ TEST(PropertyListXml, EveryTextReadsAsTheCompleteReaderReadsIt)
         expectSameAsGeneralReader(file.readAll(), path.toStdString());
     }
 }
+
+// A large list written in pieces gives toXml's bytes; a sink that refuses stops the writing.
+TEST(PropertyListTest, XmlWrittenInPiecesIsTheWholeText)
+{
+    PropertyList root = PropertyList::dictionary();
+    PropertyList items = PropertyList::array();
+    for (int i = 0; i < 60000; ++i) {
+        PropertyList item = PropertyList::dictionary();
+        item.insert(QStringLiteral("Name"), PropertyList::string(QStringLiteral("item %1 <&>").arg(i)));
+        item.insert(QStringLiteral("Bytes"), PropertyList::data(QByteArray(i % 50, char(i))));
+        items.append(item);
+    }
+    root.insert(QStringLiteral("Items"), items);
+    const QByteArray whole = root.toXml();
+    ASSERT_GT(whole.size(), 4 << 20);
+
+    QByteArray joined;
+    int pieces = 0;
+    EXPECT_TRUE(root.writeXml([&](const char *data, qsizetype size) {
+        EXPECT_LE(size, 2 << 20);
+        joined.append(data, size);
+        ++pieces;
+        return true;
+    }));
+    EXPECT_EQ(joined, whole);
+    EXPECT_GT(pieces, 2);
+
+    int calls = 0;
+    EXPECT_FALSE(root.writeXml([&](const char *, qsizetype) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+
+    QByteArray small;
+    EXPECT_TRUE(PropertyList::string(QStringLiteral("x")).writeXml([&](const char *data, qsizetype size) {
+        small.append(data, size);
+        return true;
+    }));
+    EXPECT_EQ(small, PropertyList::string(QStringLiteral("x")).toXml());
+}
