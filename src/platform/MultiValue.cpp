@@ -14,7 +14,7 @@ QString newIdentifier()
     return QString::number(counter.fetch_add(1, std::memory_order_relaxed) + 1);
 }
 
-struct Entry {
+struct EntryMultiValue {
     QVariant value;
     QString label;
     QString identifier;
@@ -25,7 +25,7 @@ struct Entry {
 class MultiValueData : public QSharedData
 {
 public:
-    QList<Entry> entries;
+    QList<EntryMultiValue> entries;
     QString primary; // empty: the first entry is primary
 };
 
@@ -103,7 +103,7 @@ QString MultiValue::insertValue(const QVariant &value, const QString &label, int
     if (!value.isValid() || index < 0 || index > count()) {
         return {};
     }
-    Entry e{value, label, newIdentifier()};
+    EntryMultiValue e{value, label, newIdentifier()};
     d->entries.insert(index, e);
     return e.identifier;
 }
@@ -156,8 +156,8 @@ bool MultiValue::operator==(const MultiValue &other) const
         return false;
     }
     for (int i = 0; i < count(); ++i) {
-        const Entry &a = d->entries.at(i);
-        const Entry &b = other.d->entries.at(i);
+        const EntryMultiValue &a = d->entries.at(i);
+        const EntryMultiValue &b = other.d->entries.at(i);
         if (a.label != b.label || a.value != b.value) {
             return false;
         }

@@ -557,7 +557,7 @@ QDateTime parseTimestamp(QString s)
     return dt.toUTC();
 }
 
-enum class Kind { Address, Email, Phone, Url, Messaging, Date, Related };
+enum class KindVCardCodec { Address, Email, Phone, Url, Messaging, Date, Related };
 
 const QHash<QByteArray, QString> &relationLabels()
 {
@@ -572,10 +572,10 @@ const QHash<QByteArray, QString> &relationLabels()
     return labels;
 }
 
-QString labelFromTypes(Kind kind, const Property &p)
+QString labelFromTypes(KindVCardCodec kind, const Property &p)
 {
     switch (kind) {
-    case Kind::Phone:
+    case KindVCardCodec::Phone:
         if (p.hasType("IPHONE")) {
             return QStringLiteral("iPhone");
         }
@@ -592,9 +592,9 @@ QString labelFromTypes(Kind kind, const Property &p)
             return kABPhoneMainLabel;
         }
         break;
-    case Kind::Date:
+    case KindVCardCodec::Date:
         return kABOtherLabel;
-    case Kind::Related:
+    case KindVCardCodec::Related:
         for (const QByteArray &t : p.types) {
             const QString label = relationLabels().value(t);
             if (!label.isEmpty()) {
@@ -612,7 +612,7 @@ QString labelFromTypes(Kind kind, const Property &p)
         return kABHomeLabel;
     }
     // An untyped URL is the contact's home page.
-    return kind == Kind::Url && !p.hasType("OTHER") ? kABHomePageLabel : kABOtherLabel;
+    return kind == KindVCardCodec::Url && !p.hasType("OTHER") ? kABHomePageLabel : kABOtherLabel;
 }
 
 struct Messaging {
@@ -751,7 +751,7 @@ private:
         }
     }
 
-    QString labelFor(Kind kind, const Property &p)
+    QString labelFor(KindVCardCodec kind, const Property &p)
     {
         if (!p.group.isEmpty()) {
             if (const QString *label = m_groupLabels.find(p.group)) {
@@ -899,7 +899,7 @@ bool CardBuilder::handle(const Property &p)
         if (!p.group.isEmpty()) {
             put(kABAddressCountryCodeKey, m_groupCountry.value(p.group));
         }
-        addEntry(kABAddressProperty, a, labelFor(Kind::Address, p), p.pref);
+        addEntry(kABAddressProperty, a, labelFor(KindVCardCodec::Address, p), p.pref);
         return used();
     }
     if (n == "TEL") {
@@ -908,7 +908,7 @@ bool CardBuilder::handle(const Property &p)
             v.remove(0, 4);
         }
         if (!v.isEmpty()) {
-            addEntry(kABPhoneProperty, v, labelFor(Kind::Phone, p), p.pref);
+            addEntry(kABPhoneProperty, v, labelFor(KindVCardCodec::Phone, p), p.pref);
         }
         return used();
     }
@@ -918,14 +918,14 @@ bool CardBuilder::handle(const Property &p)
             v.remove(0, 7);
         }
         if (!v.isEmpty()) {
-            addEntry(kABEmailProperty, v, labelFor(Kind::Email, p), p.pref);
+            addEntry(kABEmailProperty, v, labelFor(KindVCardCodec::Email, p), p.pref);
         }
         return used();
     }
     if (n == "URL") {
         const QString v = text(p).trimmed();
         if (!v.isEmpty()) {
-            addEntry(kABURLsProperty, v, labelFor(Kind::Url, p), p.pref);
+            addEntry(kABURLsProperty, v, labelFor(KindVCardCodec::Url, p), p.pref);
         }
         return used();
     }
@@ -937,7 +937,7 @@ bool CardBuilder::handle(const Property &p)
     }
     if (n == "X-ABDATE" || n == "ANNIVERSARY" || n == "X-ANNIVERSARY") {
         if (const auto d = parseDate(text(p))) {
-            const QString label = n == "X-ABDATE" ? labelFor(Kind::Date, p) : kABAnniversaryLabel;
+            const QString label = n == "X-ABDATE" ? labelFor(KindVCardCodec::Date, p) : kABAnniversaryLabel;
             addEntry(kABOtherDatesProperty, *d, label, p.pref);
         }
         return used();
@@ -945,7 +945,7 @@ bool CardBuilder::handle(const Property &p)
     if (n == "X-ABRELATEDNAMES" || (n == "RELATED" && p.valueType == "TEXT")) {
         const QString v = text(p).trimmed();
         if (!v.isEmpty()) {
-            addEntry(kABRelatedNamesProperty, v, labelFor(Kind::Related, p), p.pref);
+            addEntry(kABRelatedNamesProperty, v, labelFor(KindVCardCodec::Related, p), p.pref);
         }
         return used();
     }
@@ -953,7 +953,7 @@ bool CardBuilder::handle(const Property &p)
         if (n == m.property) {
             const QString v = text(p).trimmed();
             if (!v.isEmpty()) {
-                addEntry(*m.key, v, labelFor(Kind::Messaging, p), p.pref);
+                addEntry(*m.key, v, labelFor(KindVCardCodec::Messaging, p), p.pref);
             }
             return used();
         }
@@ -967,7 +967,7 @@ bool CardBuilder::handle(const Property &p)
             if (service == m.service || (service.isEmpty() && scheme == QLatin1String(m.scheme))) {
                 const QString name = colon > 0 ? v.mid(colon + 1) : v;
                 if (!name.isEmpty()) {
-                    addEntry(*m.key, name, labelFor(Kind::Messaging, p), p.pref);
+                    addEntry(*m.key, name, labelFor(KindVCardCodec::Messaging, p), p.pref);
                 }
                 return used();
             }
