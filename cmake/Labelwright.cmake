@@ -3,11 +3,11 @@
 set(LW_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # Unity builds: each library and test program is compiled a batch of sources at a time, so the
-# Qt, standard-library and GoogleTest headers are parsed once per batch instead of once per file.
-# This roughly halves the CPU time of a full build. Names with internal linkage (anonymous
-# namespaces, static functions) must therefore differ between the files of one target; a file
-# that cannot share a batch is marked with SKIP_UNITY_BUILD_INCLUSION. Turn it off to check that
-# each file still compiles on its own.
+# Qt, standard-library and GoogleTest headers are parsed once per batch instead of once per file:
+# a full build takes well under half the CPU time it took file by file. Names with internal
+# linkage (anonymous namespaces, static functions) must therefore differ between the files of
+# one target; a file that cannot share a batch is marked with SKIP_UNITY_BUILD_INCLUSION. Turn it
+# off to check that each file still compiles on its own.
 option(LW_UNITY_BUILD "Compile libraries and test programs in batches of sources" ON)
 set(LW_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch in a unity build")
 
