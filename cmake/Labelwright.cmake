@@ -1,6 +1,27 @@
 # Shared helpers for the subsystem libraries and their test programs.
 
 set(LW_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# Unity builds: each library and test program is compiled a batch of sources at a time, so the
+# Qt, standard-library and GoogleTest headers are parsed once per batch instead of once per file:
+# a full build takes well under half the CPU time it took file by file. Names with internal
+# linkage (anonymous namespaces, static functions) must therefore differ between the files of
+# one target; a file that cannot share a batch is marked with SKIP_UNITY_BUILD_INCLUSION. Turn it
+# off to check that each file still compiles on its own.
+option(LW_UNITY_BUILD "Compile libraries and test programs in batches of sources" ON)
+set(LW_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch in a unity build")
+
+# lw_unity(<target>): batch the target's sources when unity builds are on.
+function(lw_unity target)
+    if(LW_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LW_UNITY_BATCH_SIZE})
+        # GCC takes the batched sources for headers and warns about every class of theirs that
+        # holds a type from an anonymous namespace; for a source file that is no fault.
+        target_compile_options(${target} PRIVATE
+            $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
+    endif()
+endfunction()
 # GCC 12 folds a pair of double -> float -> double roundings into nothing when it vectorizes
 # straight-line code; layouts and bounds rely on that rounding.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -24,6 +45,7 @@ function(lw_add_library target)
     target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE ${LW_WARNINGS})
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+    lw_unity(${target})
 endfunction()
 
 # lw_add_test(<name> LINKS <targets>...)
@@ -43,6 +65,7 @@ function(lw_add_test name)
     target_compile_definitions(${name} PRIVATE
         LW_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     target_link_libraries(${name} PRIVATE lw_test_main ${ARG_LINKS} GTest::gtest GTest::gmock)
+    lw_unity(${name})
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 120

@@ -16,7 +16,7 @@ namespace {
 
 constexpr compType kFieldType = 5;
 constexpr int kMenuAllowAddressField = 16;
-constexpr actionType kActionBody = 6;
+constexpr actionType kActionBodyAddressText = 6;
 
 } // namespace
 
@@ -166,7 +166,7 @@ CFTComponent *CFTAddressText::PickMe(double x, double y, bool &selected, double 
     if (m_angle != 0.0)
         rotatePoint(&x, &y, -m_angle, ox + w / 2.0, oy + h / 2.0);
     if (x > ox && x < ox + w && y > oy && y < oy + h) {
-        action = kActionBody;
+        action = kActionBodyAddressText;
         return this;
     }
     return nullptr;

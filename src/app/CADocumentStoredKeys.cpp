@@ -29,7 +29,7 @@ namespace {
 constexpr int kPreviewResolution = 72;
 constexpr double kPreviewFitSize = 205.0;
 // Larger images than this are never made for a preview or page image.
-constexpr double kMaxImageSide = 20000.0;
+constexpr double kMaxImageSideDocumentStoredKeys = 20000.0;
 
 std::optional<Person> personFromRecord(const PropertyList &root, const QString &vCardKey,
                                        const QString &storedKey)
@@ -227,7 +227,7 @@ QImage CADocument::createImage(CFTCoreDoc *document, int side, int resolution, d
     }
     const double imageWidth = width * scale / fit + 4.0;
     const double imageHeight = height * scale / fit + 4.0;
-    if (imageWidth > kMaxImageSide || imageHeight > kMaxImageSide) {
+    if (imageWidth > kMaxImageSideDocumentStoredKeys || imageHeight > kMaxImageSideDocumentStoredKeys) {
         return {};
     }
     QImage image(qRound(imageWidth), qRound(imageHeight), QImage::Format_ARGB32_Premultiplied);

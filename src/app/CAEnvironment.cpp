@@ -29,7 +29,7 @@ const QString kDesignPaneHeightKey = QStringLiteral("FTDesignPaneHeight");
 const QString kCatalogDesignItemKey = QStringLiteral("CVImportMediaItemId");
 const QString kAddressViewItemKey = QStringLiteral("CVAddressViewItemId");
 const QString kContactsViewItemKey = QStringLiteral("CVContactsViewItemId");
-const QString kPictureViewItemKey = QStringLiteral("CVPictureViewItemId");
+const QString kPictureViewItemKeyEnvironment = QStringLiteral("CVPictureViewItemId");
 const QString kClipartViewItemKey = QStringLiteral("CVClipartViewItemId");
 const QString kCalibrationKey = QStringLiteral("FTCalibration");
 const QString kBarcodeIdentifierKey = QStringLiteral("CVOneCodeBarcodeIdentifier");
@@ -491,12 +491,12 @@ void CAEnvironment::setContactsViewItemId(const QString &identifier)
 
 QString CAEnvironment::pictureViewItemId()
 {
-    return stringWithoutStoring(kPictureViewItemKey, QStringLiteral("photos"));
+    return stringWithoutStoring(kPictureViewItemKeyEnvironment, QStringLiteral("photos"));
 }
 
 void CAEnvironment::setPictureViewItemId(const QString &identifier)
 {
-    setIdentifier(kPictureViewItemKey, identifier);
+    setIdentifier(kPictureViewItemKeyEnvironment, identifier);
 }
 
 QString CAEnvironment::clipartViewItemId()

@@ -22,7 +22,7 @@ const QString kCommaDelimitedAddress = QStringLiteral("FTCommaDelimitedAddress")
 const QString kVectorPrinting = QStringLiteral("FTVectorPrinting");
 const QString kAddressAutoResize = QStringLiteral("FTAddressAutoResize");
 
-UserDefaults &defaults()
+UserDefaults &defaultsPreferencesController()
 {
     return UserDefaults::shared();
 }
@@ -54,7 +54,7 @@ CAPreferencesController &CAPreferencesController::sharedPreferencesController()
 
 CAPreferencesController::CAPreferencesController()
 {
-    UserDefaults &d = defaults();
+    UserDefaults &d = defaultsPreferencesController();
     m_convertToLinearAddress = d.boolean(kConvertToLinearAddress, false);
     m_commaDelimitedAddress = d.boolean(kCommaDelimitedAddress, true);
     m_vectorPrinting = d.boolean(kVectorPrinting, true);
@@ -149,7 +149,7 @@ void CAPreferencesController::setCenterSnap(bool ticked)
 void CAPreferencesController::setConvertToLinearAddress(bool ticked)
 {
     m_convertToLinearAddress = ticked;
-    defaults().setBoolean(kConvertToLinearAddress, ticked);
+    defaultsPreferencesController().setBoolean(kConvertToLinearAddress, ticked);
     validateDocumentsView();
 }
 
@@ -162,19 +162,19 @@ void CAPreferencesController::setSuppressCountryField(bool ticked)
 void CAPreferencesController::setHideSeparatingCommas(bool ticked)
 {
     m_commaDelimitedAddress = !ticked;
-    defaults().setBoolean(kCommaDelimitedAddress, !ticked);
+    defaultsPreferencesController().setBoolean(kCommaDelimitedAddress, !ticked);
 }
 
 void CAPreferencesController::setAddressAutoResize(bool ticked)
 {
     m_addressAutoResize = ticked;
-    defaults().setBoolean(kAddressAutoResize, ticked);
+    defaultsPreferencesController().setBoolean(kAddressAutoResize, ticked);
 }
 
 void CAPreferencesController::setPrintAsRasterImage(bool ticked)
 {
     m_vectorPrinting = !ticked;
-    defaults().setBoolean(kVectorPrinting, !ticked);
+    defaultsPreferencesController().setBoolean(kVectorPrinting, !ticked);
 }
 
 void CAPreferencesController::setRememberLastSerialNumber(bool ticked)

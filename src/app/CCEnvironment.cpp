@@ -65,25 +65,25 @@ Hooks &hooks()
         QStringLiteral("method '%1' must be owerwrite in category").arg(QLatin1String(method)));
 }
 
-UserDefaults &defaults()
+UserDefaults &defaultsEnvironment()
 {
     return UserDefaults::shared();
 }
 
 // A flag whose default is answered but never written.
-bool booleanWithoutStoring(const QString &key, bool fallback)
+bool booleanWithoutStoringEnvironment(const QString &key, bool fallback)
 {
     // When the key is present, the typed getter converts it and stores nothing.
-    return defaults().object(key).isNull() ? fallback : defaults().boolean(key, fallback);
+    return defaultsEnvironment().object(key).isNull() ? fallback : defaultsEnvironment().boolean(key, fallback);
 }
 
 // A colour stored as colour data; a key holding none gets `fallback` written.
 QColor storedColor(const QString &key, const QColor &fallback)
 {
-    if (const std::optional<QColor> color = colorForKey(defaults(), key)) {
+    if (const std::optional<QColor> color = colorForKey(defaultsEnvironment(), key)) {
         return *color;
     }
-    setColorForKey(defaults(), fallback, key);
+    setColorForKey(defaultsEnvironment(), fallback, key);
     return fallback;
 }
 
@@ -93,7 +93,7 @@ void setStoredColor(const QString &key, const QColor &color)
         qWarning("CCEnvironment: ignoring an invalid colour for %s", qUtf8Printable(key));
         return;
     }
-    setColorForKey(defaults(), color, key);
+    setColorForKey(defaultsEnvironment(), color, key);
 }
 
 bool isAllowedLinkScheme(const QString &scheme)
@@ -208,32 +208,32 @@ QString CCEnvironment::bundleSetting(const QString &key)
 
 bool CCEnvironment::checkSpellingAsYouTypeOnDefault()
 {
-    return booleanWithoutStoring(kCheckSpellingKey, true);
+    return booleanWithoutStoringEnvironment(kCheckSpellingKey, true);
 }
 
 void CCEnvironment::setCheckSpellingAsYouTypeOnDefault(bool on)
 {
-    defaults().setBoolean(kCheckSpellingKey, on);
+    defaultsEnvironment().setBoolean(kCheckSpellingKey, on);
 }
 
 bool CCEnvironment::colorPanelVisible()
 {
-    return defaults().boolean(kColorPanelVisibleKey, false);
+    return defaultsEnvironment().boolean(kColorPanelVisibleKey, false);
 }
 
 void CCEnvironment::setColorPanelVisible(bool visible)
 {
-    defaults().setBoolean(kColorPanelVisibleKey, visible);
+    defaultsEnvironment().setBoolean(kColorPanelVisibleKey, visible);
 }
 
 bool CCEnvironment::fontPanelVisible()
 {
-    return defaults().boolean(kFontPanelVisibleKey, false);
+    return defaultsEnvironment().boolean(kFontPanelVisibleKey, false);
 }
 
 void CCEnvironment::setFontPanelVisible(bool visible)
 {
-    defaults().setBoolean(kFontPanelVisibleKey, visible);
+    defaultsEnvironment().setBoolean(kFontPanelVisibleKey, visible);
 }
 
 int CCEnvironment::measurementUnits()
@@ -253,7 +253,7 @@ QFont CCEnvironment::defaultFont()
 
 void CCEnvironment::setDefaultFont(const QFont &font)
 {
-    defaults().setData(kDefaultFontKey, KeyedArchiveCodec::encodeFont(font));
+    defaultsEnvironment().setData(kDefaultFontKey, KeyedArchiveCodec::encodeFont(font));
 }
 
 QColor CCEnvironment::lockedLayoutGuidelineColor()
@@ -283,7 +283,7 @@ bool CCEnvironment::edgeComponentsSnapping()
 
 void CCEnvironment::setEdgeComponentsSnapping(bool on)
 {
-    defaults().setBoolean(kEdgeSnappingKey, on);
+    defaultsEnvironment().setBoolean(kEdgeSnappingKey, on);
 }
 
 bool CCEnvironment::centerComponentsSnapping()
@@ -293,22 +293,22 @@ bool CCEnvironment::centerComponentsSnapping()
 
 void CCEnvironment::setCenterComponentsSnapping(bool on)
 {
-    defaults().setBoolean(kCenterSnappingKey, on);
+    defaultsEnvironment().setBoolean(kCenterSnappingKey, on);
 }
 
 bool CCEnvironment::isNeedShowWellcomeWindow()
 {
-    return defaults().boolean(kWellcomeWindowKey, true);
+    return defaultsEnvironment().boolean(kWellcomeWindowKey, true);
 }
 
 void CCEnvironment::setNeedShowWellcomeWindow(bool show)
 {
-    defaults().setBoolean(kWellcomeWindowKey, show);
+    defaultsEnvironment().setBoolean(kWellcomeWindowKey, show);
 }
 
 double CCEnvironment::autosavingDelay()
 {
-    return double(defaults().integer(kAutosavingDelayKey, 300));
+    return double(defaultsEnvironment().integer(kAutosavingDelayKey, 300));
 }
 
 bool CCEnvironment::setAutosavingDelay(double seconds)
@@ -318,7 +318,7 @@ bool CCEnvironment::setAutosavingDelay(double seconds)
         qWarning("CCEnvironment: refusing the autosaving delay %g", seconds);
         return false;
     }
-    defaults().setInteger(kAutosavingDelayKey, qint64(seconds));
+    defaultsEnvironment().setInteger(kAutosavingDelayKey, qint64(seconds));
     if (const auto &handler = hooks().autosavingDelayHandler) {
         handler(seconds);
     }
@@ -332,36 +332,36 @@ int CCEnvironment::preferredDefaultAddressSource()
 
 void CCEnvironment::setPreferredDefaultAddressSource(int source)
 {
-    defaults().setInteger(kAddressSourceKey, source);
+    defaultsEnvironment().setInteger(kAddressSourceKey, source);
 }
 
 bool CCEnvironment::saveAsTemplate()
 {
-    return defaults().boolean(kSaveAsTemplateKey, false);
+    return defaultsEnvironment().boolean(kSaveAsTemplateKey, false);
 }
 
 void CCEnvironment::setSaveAsTemplate(bool on)
 {
-    defaults().setBoolean(kSaveAsTemplateKey, on);
+    defaultsEnvironment().setBoolean(kSaveAsTemplateKey, on);
 }
 
 bool CCEnvironment::renderCurrentPageOnly()
 {
-    return defaults().boolean(kRenderCurrentPageKey, true);
+    return defaultsEnvironment().boolean(kRenderCurrentPageKey, true);
 }
 
 void CCEnvironment::setRenderCurrentPageOnly(bool on)
 {
-    defaults().setBoolean(kRenderCurrentPageKey, on);
+    defaultsEnvironment().setBoolean(kRenderCurrentPageKey, on);
 }
 
 QString CCEnvironment::pictureViewItemId()
 {
     const QString fallback = QStringLiteral("photos");
     // A stored number comes back as its decimal text.
-    return defaults().object(kPictureViewItemKey).isNull()
+    return defaultsEnvironment().object(kPictureViewItemKey).isNull()
                ? fallback
-               : defaults().string(kPictureViewItemKey, fallback);
+               : defaultsEnvironment().string(kPictureViewItemKey, fallback);
 }
 
 void CCEnvironment::setPictureViewItemId(const QString &identifier)
@@ -369,18 +369,18 @@ void CCEnvironment::setPictureViewItemId(const QString &identifier)
     if (identifier.isEmpty()) {
         return;
     }
-    defaults().setString(kPictureViewItemKey, identifier);
-    defaults().save();
+    defaultsEnvironment().setString(kPictureViewItemKey, identifier);
+    defaultsEnvironment().save();
 }
 
 bool CCEnvironment::needShowGoogleImageSearchAlert()
 {
-    return defaults().boolean(kImageSearchAlertKey, true);
+    return defaultsEnvironment().boolean(kImageSearchAlertKey, true);
 }
 
 void CCEnvironment::setNeedShowGoogleImageSearchAlert(bool show)
 {
-    defaults().setBoolean(kImageSearchAlertKey, show);
+    defaultsEnvironment().setBoolean(kImageSearchAlertKey, show);
 }
 
 // ---- Web links

@@ -21,7 +21,7 @@ namespace {
 
 const QString kDocumentContinuousKey = QStringLiteral("documentContinuous");
 
-constexpr textCategory kPostalBarcodeCategory = 106;
+constexpr textCategory kPostalBarcodeCategoryDocument = 106;
 constexpr int kUnitedStatesBarcode = 1;
 constexpr int kBarcodeLocationOwnObject = 2;
 
@@ -98,7 +98,7 @@ bool CFTADocument::isFIMBarcodeAllow() const
             const ComponentList &list = GetComponents(static_cast<int>(page), background, false);
             for (CFTComponent *object : GetRespondingComponentsFromComponents(list, 1)) {
                 const CFTComponent *member =
-                    object->GetObjectForTextCategory(kPostalBarcodeCategory);
+                    object->GetObjectForTextCategory(kPostalBarcodeCategoryDocument);
                 if (member && member->getClassID() == kClassIDPostalBarcode) {
                     const auto *barcode = dynamic_cast<const CFTABarcode *>(member);
                     if (barcode && barcode->getBarcodeType() == kUnitedStatesBarcode) {
@@ -321,7 +321,7 @@ void CFTADocument::moveOldPostalBarcode()
                           ? dynamic_cast<CFTAAddressPanel *>(object)
                           : nullptr;
         CFTText *member =
-            panel ? panel->getAddressComponentWithTextCategory(kPostalBarcodeCategory) : nullptr;
+            panel ? panel->getAddressComponentWithTextCategory(kPostalBarcodeCategoryDocument) : nullptr;
         if (!member) {
             continue;
         }

@@ -12,9 +12,9 @@ namespace lw {
 namespace {
 
 constexpr char kCode39ToAscii[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
-constexpr int kValueCount = 43;
+constexpr int kValueCountCode39 = 43;
 
-constexpr std::array<const char *, kValueCount> kDrawPatterns = {
+constexpr std::array<const char *, kValueCountCode39> kDrawPatterns = {
     "bwbWBwBwb", "BwbWbwbwB", "bwBWbwbwB", "BwBWbwbwb", "bwbWBwbwB", "BwbWBwbwb", "bwBWBwbwb",
     "bwbWbwBwB", "BwbWbwBwb", "bwBWbwBwb", "BwbwbWbwB", "bwBwbWbwB", "BwBwbWbwb", "bwbwBWbwB",
     "BwbwBWbwb", "bwBwBWbwb", "bwbwbWBwB", "BwbwbWBwb", "bwBwbWBwb", "bwbwBWBwb", "BwbwbwbWB",
@@ -23,7 +23,7 @@ constexpr std::array<const char *, kValueCount> kDrawPatterns = {
     "bWBwBwbwb", "bWbwbwBwB", "BWbwbwBwb", "bWBwbwBwb", "bWbWbWbwb", "bWbWbwbWb", "bWbwbWbWb",
     "bwbWbWbWb"};
 constexpr char kStarPattern[] = "bWbwBwBwb";
-constexpr double kWide = 2.2;
+constexpr double kWideCode39 = 2.2;
 
 // ASCII_TO_CODE39: the value of each 7-bit character, -1 when it cannot be encoded.
 const std::array<int, 128> &asciiToCode39()
@@ -31,7 +31,7 @@ const std::array<int, 128> &asciiToCode39()
     static const std::array<int, 128> table = [] {
         std::array<int, 128> t;
         t.fill(-1);
-        for (int v = 0; v < kValueCount; ++v) {
+        for (int v = 0; v < kValueCountCode39; ++v) {
             t[std::size_t(uchar(kCode39ToAscii[v]))] = v;
         }
         for (int c = 'a'; c <= 'z'; ++c) {
@@ -106,7 +106,7 @@ QByteArray Barcode_Code39::code2ascii(const QByteArray &code) const
     QByteArray text;
     text.reserve(code.size());
     for (char value : code) {
-        if (uchar(value) >= kValueCount) {
+        if (uchar(value) >= kValueCountCode39) {
             return {};
         }
         text.append(kCode39ToAscii[uchar(value)]);
@@ -135,7 +135,7 @@ char Barcode_Code39::checksum(const QByteArray &code) const
     for (char value : code) {
         sum += uchar(value);
     }
-    return char(sum % kValueCount);
+    return char(sum % kValueCountCode39);
 }
 
 QByteArray Barcode_Code39::drawPattern(int value)
@@ -143,7 +143,7 @@ QByteArray Barcode_Code39::drawPattern(int value)
     if (value == -1) {
         return QByteArray(kStarPattern);
     }
-    if (value < 0 || value >= kValueCount) {
+    if (value < 0 || value >= kValueCountCode39) {
         return {};
     }
     return QByteArray(kDrawPatterns[std::size_t(value)]);
@@ -174,7 +174,7 @@ void Barcode_Code39::draw(QPainter &painter) const
             break;
         case 'B':
         case 'W':
-            width = kWide * module;
+            width = kWideCode39 * module;
             break;
         default:
             logProblem(

@@ -13,18 +13,18 @@ constexpr std::array<const char *, 10> kParity = {
     "AAAAAACCCCCC", "AABABBCCCCCC", "AABBABCCCCCC", "AABBBACCCCCC", "ABAABBCCCCCC",
     "ABBAABCCCCCC", "ABBBAACCCCCC", "ABABABCCCCCC", "ABABBACCCCCC", "ABBABACCCCCC"};
 
-constexpr int kDigits = 12;
+constexpr int kDigitsEAN13 = 12;
 
 } // namespace
 
-Barcode_EAN13::Barcode_EAN13(BarcodeOwner *owner) : Barcode_EAN(owner, {kDigits, 11.0, 7.0, 113.0})
+Barcode_EAN13::Barcode_EAN13(BarcodeOwner *owner) : Barcode_EAN(owner, {kDigitsEAN13, 11.0, 7.0, 113.0})
 {
     initialise(QByteArrayLiteral("111111111111"));
 }
 
 QByteArray Barcode_EAN13::moduleString(const QByteArray &values)
 {
-    if (!areDigitValues(values, kDigits + 1)) {
+    if (!areDigitValues(values, kDigitsEAN13 + 1)) {
         return {};
     }
     // The first digit has no bars of its own: it picks the number sets of the others.
@@ -34,7 +34,7 @@ QByteArray Barcode_EAN13::moduleString(const QByteArray &values)
 void Barcode_EAN13::draw(QPainter &painter) const
 {
     QByteArray values;
-    if (!completeValues(kDigits + 1, &values)) {
+    if (!completeValues(kDigitsEAN13 + 1, &values)) {
         return;
     }
     drawModules(painter, moduleString(values), 0.0);

@@ -6,18 +6,18 @@ namespace lw {
 
 namespace {
 
-constexpr int kDigits = 7;
+constexpr int kDigitsEAN8 = 7;
 
 } // namespace
 
-Barcode_EAN8::Barcode_EAN8(BarcodeOwner *owner) : Barcode_EAN(owner, {kDigits, 7.0, 7.0, 81.0})
+Barcode_EAN8::Barcode_EAN8(BarcodeOwner *owner) : Barcode_EAN(owner, {kDigitsEAN8, 7.0, 7.0, 81.0})
 {
     initialise(QByteArrayLiteral("1111111"));
 }
 
 QByteArray Barcode_EAN8::moduleString(const QByteArray &values)
 {
-    if (!areDigitValues(values, kDigits + 1)) {
+    if (!areDigitValues(values, kDigitsEAN8 + 1)) {
         return {};
     }
     return guardedModules(values, "AAAACCCC");
@@ -26,7 +26,7 @@ QByteArray Barcode_EAN8::moduleString(const QByteArray &values)
 void Barcode_EAN8::draw(QPainter &painter) const
 {
     QByteArray values;
-    if (!completeValues(kDigits + 1, &values)) {
+    if (!completeValues(kDigitsEAN8 + 1, &values)) {
         return;
     }
     drawModules(painter, moduleString(values), 0.0);

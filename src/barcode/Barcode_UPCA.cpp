@@ -6,7 +6,7 @@ namespace lw {
 
 namespace {
 
-constexpr int kDigits = 11;
+constexpr int kDigitsUPCA = 11;
 
 // The modules of the number-system digit and of the check digit are drawn long.
 bool isLongDigitModule(qsizetype index)
@@ -16,14 +16,14 @@ bool isLongDigitModule(qsizetype index)
 
 } // namespace
 
-Barcode_UPCA::Barcode_UPCA(BarcodeOwner *owner) : Barcode_EAN(owner, {kDigits, 9.0, 9.0, 113.0})
+Barcode_UPCA::Barcode_UPCA(BarcodeOwner *owner) : Barcode_EAN(owner, {kDigitsUPCA, 9.0, 9.0, 113.0})
 {
     initialise(QByteArrayLiteral("11111111111"));
 }
 
 QByteArray Barcode_UPCA::moduleString(const QByteArray &values)
 {
-    if (!areDigitValues(values, kDigits + 1)) {
+    if (!areDigitValues(values, kDigitsUPCA + 1)) {
         return {};
     }
     return guardedModules(values, "AAAAAACCCCCC");
@@ -32,7 +32,7 @@ QByteArray Barcode_UPCA::moduleString(const QByteArray &values)
 void Barcode_UPCA::draw(QPainter &painter) const
 {
     QByteArray values;
-    if (!completeValues(kDigits + 1, &values)) {
+    if (!completeValues(kDigitsUPCA + 1, &values)) {
         return;
     }
     drawModules(painter, moduleString(values), 0.0, &isLongDigitModule);

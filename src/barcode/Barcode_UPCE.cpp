@@ -8,12 +8,12 @@ namespace lw {
 
 namespace {
 
-constexpr char NORMAL_GUARD_PATTERN[] = "LHL";
+constexpr char NORMAL_GUARD_PATTERNUPCE[] = "LHL";
 constexpr char SPECIAL_GUARD_PATTERN[] = "HLHLHL";
 constexpr int kDigits = 6;
 
 // Number-system-0 parity of the six digits by check digit.
-constexpr std::array<const char *, 10> kParity = {"BBBAAA", "BBABAA", "BBAABA", "BBAAAB", "BABBAA",
+constexpr std::array<const char *, 10> kParityUPCE = {"BBBAAA", "BBABAA", "BBAABA", "BBAAAB", "BABBAA",
                                                   "BAABBA", "BAAABB", "BABABA", "BABAAB", "BAABAB"};
 
 // Where the first five digits go in the UPC-A number, by the row the last digit chooses.
@@ -67,9 +67,9 @@ QByteArray Barcode_UPCE::moduleString(const QByteArray &digits, int checkDigit)
     if (digits.size() != kDigits || checkDigit < 0 || checkDigit > 9) {
         return {};
     }
-    QByteArray modules(NORMAL_GUARD_PATTERN);
+    QByteArray modules(NORMAL_GUARD_PATTERNUPCE);
     for (int i = 0; i < kDigits; ++i) {
-        modules.append(digitPattern(digits.at(i), kParity[std::size_t(checkDigit)][i]));
+        modules.append(digitPattern(digits.at(i), kParityUPCE[std::size_t(checkDigit)][i]));
     }
     modules.append(SPECIAL_GUARD_PATTERN);
     return modules;

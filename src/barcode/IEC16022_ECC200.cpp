@@ -98,7 +98,7 @@ template <class T> bool safemalloc(std::vector<T> &v, std::size_t n, QString *er
     }
 }
 
-bool isDigit(int c)
+bool isDigitIEC16022ECC200(int c)
 {
     return c >= '0' && c <= '9';
 }
@@ -181,7 +181,7 @@ int asciiCost(const unsigned char *s, int from, int to)
 {
     int cost = 0;
     for (int i = from; i < to;) {
-        if (isDigit(s[i]) && i + 1 < to && isDigit(s[i + 1])) {
+        if (isDigitIEC16022ECC200(s[i]) && i + 1 < to && isDigitIEC16022ECC200(s[i + 1])) {
             cost += 1;
             i += 2;
         } else {
@@ -295,7 +295,7 @@ private:
             return false;
         }
         const int c = m_s[m_sp];
-        if (mayPair && isDigit(c) && isDigit(m_s[m_sp + 1])) {
+        if (mayPair && isDigitIEC16022ECC200(c) && isDigitIEC16022ECC200(m_s[m_sp + 1])) {
             m_sp += 2;
             return put(130 + (c - '0') * 10 + (m_s[m_sp - 1] - '0'));
         }
@@ -566,7 +566,7 @@ std::optional<QByteArray> IEC16022_ECC200::encmake(const QByteArray &data, int *
 
         // ASCII
         {
-            const int sub = (isDigit(s[p]) && p + 1 < sl && isDigit(s[p + 1])) ? 2 : 1;
+            const int sub = (isDigitIEC16022ECC200(s[p]) && p + 1 < sl && isDigitIEC16022ECC200(s[p + 1])) ? 2 : 1;
             const int own = (sub == 1 && s[p] >= 128) ? 2 : 1;
             const EncCell &next = enc[std::size_t(p + sub)];
             const Continuation c = cheapestFrom(next, EncASCII);
@@ -1051,7 +1051,7 @@ QByteArray stampEncoding(const QByteArray &data)
             break; // the rest stays ASCII
         }
         int digits = 0;
-        while (p + digits < n && isDigit(data[p + digits])) {
+        while (p + digits < n && isDigitIEC16022ECC200(data[p + digits])) {
             ++digits;
         }
         if ((!inC40 && digits >= 2) || (inC40 && digits >= 6)) {
@@ -1125,7 +1125,7 @@ bool IEC16022_ECC200::checkParameters(int &W, int &H, const QByteArray &data, in
             qWarning("Stamps should use auto encoding");
         } else {
             for (const char c : data) {
-                if (!(c == ' ' || isDigit(c) || (c >= 'A' && c <= 'Z'))) {
+                if (!(c == ' ' || isDigitIEC16022ECC200(c) || (c >= 'A' && c <= 'Z'))) {
                     logFailure(QStringLiteral("Has invalid characters for a stamp"), error);
                     return false;
                 }

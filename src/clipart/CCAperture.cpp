@@ -12,13 +12,13 @@ namespace lw {
 
 namespace {
 
-const QString kMasterImageList = QStringLiteral("Master Image List");
-const QString kListOfAlbums = QStringLiteral("List of Albums");
-const QString kAlbumType = QStringLiteral("Album Type");
-const QString kAlbumName = QStringLiteral("AlbumName");
+const QString kMasterImageListAperture = QStringLiteral("Master Image List");
+const QString kListOfAlbumsAperture = QStringLiteral("List of Albums");
+const QString kAlbumTypeAperture = QStringLiteral("Album Type");
+const QString kAlbumNameAperture = QStringLiteral("AlbumName");
 
 bool s_isAperture2 = false;
-std::unique_ptr<CCAperture> s_shared;
+std::unique_ptr<CCAperture> s_sharedAperture;
 
 // Album types are stored as text; a number is compared by its decimal form.
 QString typeText(const PropertyList &value)
@@ -36,15 +36,15 @@ CCAperture::CCAperture(const QString &libraryFolder) : m_libraryFolder(libraryFo
 
 CCAperture &CCAperture::sharedInstance()
 {
-    if (!s_shared) {
-        s_shared = std::make_unique<CCAperture>(libraryFolderSetting());
+    if (!s_sharedAperture) {
+        s_sharedAperture = std::make_unique<CCAperture>(libraryFolderSetting());
     }
-    return *s_shared;
+    return *s_sharedAperture;
 }
 
 void CCAperture::deleteSharedInstance()
 {
-    s_shared.reset();
+    s_sharedAperture.reset();
 }
 
 QString CCAperture::libraryFolderSetting()
@@ -91,19 +91,19 @@ std::optional<PropertyList> CCAperture::apertureAlbum() const
         }
     }
     QList<PropertyList> list;
-    for (PropertyList entry : description->value(kListOfAlbums).items()) {
-        const QString type = typeText(entry.value(kAlbumType));
+    for (PropertyList entry : description->value(kListOfAlbumsAperture).items()) {
+        const QString type = typeText(entry.value(kAlbumTypeAperture));
         if (type == u"98" || type == u"97" || type == u"94" || type == u"95") {
             continue;
         }
         if (!s_isAperture2 && type == u"99") {
-            entry.insert(kAlbumName, PropertyList::string(QStringLiteral("Photos")));
+            entry.insert(kAlbumNameAperture, PropertyList::string(QStringLiteral("Photos")));
         } else if (!s_isAperture2 && type == u"5") {
-            entry.insert(kAlbumName, PropertyList::string(QStringLiteral("Projects & Albums")));
+            entry.insert(kAlbumNameAperture, PropertyList::string(QStringLiteral("Projects & Albums")));
         }
         list.append(entry);
     }
-    description->insert(kListOfAlbums, PropertyList::array(list));
+    description->insert(kListOfAlbumsAperture, PropertyList::array(list));
     return description;
 }
 
@@ -112,24 +112,24 @@ QList<PropertyList> CCAperture::apertureAlbumsTree()
     if (!m_description) {
         return {};
     }
-    QList<PropertyList> list = m_description->value(kListOfAlbums).items();
+    QList<PropertyList> list = m_description->value(kListOfAlbumsAperture).items();
     const QList<PropertyList> roots = photoalbums::buildTree(list, [](const PropertyList &record) {
         const PropertyList parent = record.value(QStringLiteral("Parent"));
         const std::optional<double> value = photoalbums::numericValue(parent);
         return parent.isNull() || (value && qint64(*value) == 1);
     });
-    m_description->insert(kListOfAlbums, PropertyList::array(list));
+    m_description->insert(kListOfAlbumsAperture, PropertyList::array(list));
     return roots;
 }
 
 int CCAperture::albumsCount() const
 {
-    return m_description ? int(m_description->value(kListOfAlbums).size()) : 0;
+    return m_description ? int(m_description->value(kListOfAlbumsAperture).size()) : 0;
 }
 
 PropertyList CCAperture::albums() const
 {
-    return m_description ? m_description->value(kListOfAlbums) : PropertyList();
+    return m_description ? m_description->value(kListOfAlbumsAperture) : PropertyList();
 }
 
 QString CCAperture::albumName(int index) const
@@ -137,7 +137,7 @@ QString CCAperture::albumName(int index) const
     if (index < 0 || index >= albumsCount()) {
         return {};
     }
-    return m_description->value(kListOfAlbums).at(index).value(kAlbumName).toString();
+    return m_description->value(kListOfAlbumsAperture).at(index).value(kAlbumNameAperture).toString();
 }
 
 PropertyList CCAperture::imageKeys(int index) const
@@ -145,10 +145,10 @@ PropertyList CCAperture::imageKeys(int index) const
     if (index < 0 || index >= albumsCount()) {
         return {};
     }
-    const PropertyList masters = m_description->value(kMasterImageList);
+    const PropertyList masters = m_description->value(kMasterImageListAperture);
     PropertyList keys = PropertyList::array();
     for (const PropertyList &key :
-         m_description->value(kListOfAlbums).at(index).value(QStringLiteral("KeyList")).items()) {
+         m_description->value(kListOfAlbumsAperture).at(index).value(QStringLiteral("KeyList")).items()) {
         if (masters.contains(key.toString())) {
             keys.append(key);
         }
@@ -164,7 +164,7 @@ QString CCAperture::archivePath() const
 
 PropertyList CCAperture::imageRecord(const QString &key) const
 {
-    return m_description ? m_description->value(kMasterImageList).value(key) : PropertyList();
+    return m_description ? m_description->value(kMasterImageListAperture).value(key) : PropertyList();
 }
 
 QString CCAperture::imagePathForKey(const QString &key) const

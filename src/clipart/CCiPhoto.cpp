@@ -26,12 +26,12 @@ const QString kAlbumType = QStringLiteral("Album Type");
 const QString kParent = QStringLiteral("Parent");
 
 bool s_showVideoOnly = false;
-std::unique_ptr<CCiPhoto> s_shared;
+std::unique_ptr<CCiPhoto> s_sharedCCiPhoto;
 std::unique_ptr<CCiPhoto> s_sharedForVideo;
 
 std::unique_ptr<CCiPhoto> &sharedSlot(bool videosOnly)
 {
-    return videosOnly ? s_sharedForVideo : s_shared;
+    return videosOnly ? s_sharedForVideo : s_sharedCCiPhoto;
 }
 
 PropertyList album(const PropertyList &keys, const QString &name, qint64 id)

@@ -13,13 +13,13 @@ namespace lw {
 
 namespace {
 
-const QString kKeyList = QStringLiteral("KeyList");
-const QString kAlbumType = QStringLiteral("Album Type");
+const QString kKeyListPhotoLibraryGrid = QStringLiteral("KeyList");
+const QString kAlbumTypePhotoLibraryGrid = QStringLiteral("Album Type");
 const QString kTitle = QStringLiteral("Title");
 
 bool keyListHolds(const PropertyList &album, const QString &key)
 {
-    for (const PropertyList &entry : album.value(kKeyList).items()) {
+    for (const PropertyList &entry : album.value(kKeyListPhotoLibraryGrid).items()) {
         if (entry.toString() == key) {
             return true;
         }
@@ -184,7 +184,7 @@ PropertyList PhotosLibrarySource::imageKeys(int index) const
     if (index < 0 || index >= m_albums.size()) {
         return keys;
     }
-    const QList<PropertyList> items = m_albums.at(index).value(kKeyList).items();
+    const QList<PropertyList> items = m_albums.at(index).value(kKeyListPhotoLibraryGrid).items();
     for (qsizetype i = 0; i < items.size(); ++i) {
         // A record without a thumbnail gets no cell.
         if (items.at(i).isDictionary() &&
@@ -205,7 +205,7 @@ PropertyList PhotosLibrarySource::record(const QString &key) const
     if (colon < 0 || !albumOk || !itemOk || album < 0 || album >= m_albums.size()) {
         return {};
     }
-    const QList<PropertyList> items = m_albums.at(album).value(kKeyList).items();
+    const QList<PropertyList> items = m_albums.at(album).value(kKeyListPhotoLibraryGrid).items();
     return item >= 0 && item < items.size() ? items.at(item) : PropertyList();
 }
 
@@ -303,7 +303,7 @@ QStringList PhotoLibraryGrid::selectedImageKeys(const std::vector<int> &selected
 int PhotoLibraryGrid::albumIndexOfSelectedImage(const QString &key,
                                                 const PropertyList &album) const
 {
-    const QString type = album.value(kAlbumType).toString();
+    const QString type = album.value(kAlbumTypePhotoLibraryGrid).toString();
     if (type == u"Regular" || type == u"Event") {
         return keyListHolds(album, key) ? m_source->indexOfAlbum(album) : -1;
     }
@@ -312,7 +312,7 @@ int PhotoLibraryGrid::albumIndexOfSelectedImage(const QString &key,
     if (id && *id == -1.0) {
         const QList<PropertyList> all = m_source->albums();
         for (qsizetype i = 0; i < all.size(); ++i) {
-            if (all.at(i).value(kAlbumType).toString() == u"Regular" &&
+            if (all.at(i).value(kAlbumTypePhotoLibraryGrid).toString() == u"Regular" &&
                 keyListHolds(all.at(i), key)) {
                 return int(i);
             }

@@ -78,7 +78,7 @@ QString firstLineOf(const QStringList &record)
     return line;
 }
 
-const QChar kPilcrow(0x00B6);
+const QChar kPilcrowContactFileReader(0x00B6);
 
 QString cutWarning(qsizetype count)
 {
@@ -97,7 +97,7 @@ void readTable(const QByteArray &text, ContactFileReader::Result &result)
                 return;
             }
             for (QString &field : record) {
-                field.replace(kPilcrow, QLatin1Char('\n'));
+                field.replace(kPilcrowContactFileReader, QLatin1Char('\n'));
             }
             const Person person = CADataSourceContainer::parsePerson(record, registry);
             if (ContactFileReader::hasContactField(person)) {

@@ -193,7 +193,7 @@ double narrowed(double v)
     return double(f);
 }
 
-QString trimBlanksAndTabs(QString s)
+QString trimBlanksAndTabsArchive(QString s)
 {
     qsizetype b = 0;
     qsizetype e = s.size();
@@ -212,7 +212,7 @@ std::optional<CDDColor> colorFromText(const QString &text)
         return std::nullopt;
     float c[4];
     for (int i = 0; i < 4; ++i) {
-        const auto v = decimalWhole(trimBlanksAndTabs(parts.at(i)));
+        const auto v = decimalWhole(trimBlanksAndTabsArchive(parts.at(i)));
         if (!v || *v < 0.0 || *v > 1.0)
             return std::nullopt;
         c[i] = float(*v);

@@ -15,7 +15,7 @@ namespace lw {
 
 namespace {
 
-QStringList nameParts(const QString &name)
+QStringList namePartsPictureWeb(const QString &name)
 {
     return name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
@@ -48,7 +48,7 @@ void CDDPicture::startWebLoading()
         setLoadedImage(loaded);
         return;
     }
-    const QStringList parts = nameParts(name);
+    const QStringList parts = namePartsPictureWeb(name);
     if (parts.size() < 2)
         return;
     const QUrl url(parts[1]);
@@ -94,7 +94,7 @@ void CDDPicture::finishLoading(const QString &placeholderName, bool ok, const QB
         const QImage bitmap = CDDPictureImage::decodeBitmap(data);
         if (auto image = CDDPictureImage::fromImage(bitmap)) {
             image->setName(loadedName);
-            const QStringList parts = nameParts(placeholderName);
+            const QStringList parts = namePartsPictureWeb(placeholderName);
             const QString last = parts.size() >= 2 ? QUrl(parts[1]).fileName() : QString();
             const QString temp = tempPath();
             if (!last.isEmpty() && !temp.isEmpty() && QDir().mkpath(temp)) {

@@ -9,7 +9,7 @@ namespace {
 
 // Rounds to the nearest float. The volatile keeps the rounding: GCC 12's SLP vectorizer folds a
 // pair of double -> float -> double conversions into nothing.
-double toFloat(double v)
+double toFloatFTGeometry(double v)
 {
     volatile float rounded = static_cast<float>(v);
     return rounded;
@@ -88,18 +88,18 @@ bool rectsEqual(const FTRect &a, const FTRect &b)
 
 QPointF nsPoint(const FTPoint &p)
 {
-    return {toFloat(p.x), toFloat(p.y)};
+    return {toFloatFTGeometry(p.x), toFloatFTGeometry(p.y)};
 }
 
 QSizeF nsSize(const FTSize &s)
 {
-    return {toFloat(s.width), toFloat(s.height)};
+    return {toFloatFTGeometry(s.width), toFloatFTGeometry(s.height)};
 }
 
 QRectF nsRect(const FTRect &r)
 {
-    return {toFloat(r.origin.x), toFloat(r.origin.y), toFloat(r.size.width),
-            toFloat(r.size.height)};
+    return {toFloatFTGeometry(r.origin.x), toFloatFTGeometry(r.origin.y), toFloatFTGeometry(r.size.width),
+            toFloatFTGeometry(r.size.height)};
 }
 
 FTPoint ftPoint(const QPointF &p)

@@ -16,10 +16,10 @@ namespace lw {
 
 namespace {
 
-const QString kMainWC = QStringLiteral("mainWCController");
-const QString kSelComp = kMainWC + QStringLiteral(".selectedComponentsController.selectedObjects");
+const QString kMainWCBindingHelpers = QStringLiteral("mainWCController");
+const QString kSelComp = kMainWCBindingHelpers + QStringLiteral(".selectedComponentsController.selectedObjects");
 const QString kSelComp2 =
-    kMainWC + QStringLiteral(".selectedComponents2Controller.selectedObjects");
+    kMainWCBindingHelpers + QStringLiteral(".selectedComponents2Controller.selectedObjects");
 
 QString withSuffix(const QString &prefix, const QString &suffix)
 {
@@ -28,7 +28,7 @@ QString withSuffix(const QString &prefix, const QString &suffix)
     return prefix + suffix;
 }
 
-bool isNumber(const QVariant &v)
+bool isNumberBindingHelpers(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Double:
@@ -57,12 +57,12 @@ QString selComp2Key(const QString &suffix)
 
 QString mainWCKey(const QString &suffix)
 {
-    return withSuffix(kMainWC, suffix);
+    return withSuffix(kMainWCBindingHelpers, suffix);
 }
 
 QString mainWCKey()
 {
-    return kMainWC;
+    return kMainWCBindingHelpers;
 }
 
 ControlBindingOptions makeOpt(placeholdersType kind, const ValueTransform &t1,
@@ -174,7 +174,7 @@ bool validateAngle(QVariant *value)
     if (!value) {
         return true;
     }
-    if (!isNumber(*value) || !std::isfinite(value->toDouble())) {
+    if (!isNumberBindingHelpers(*value) || !std::isfinite(value->toDouble())) {
         return false;
     }
     const double a = FTNormalizeMathAngle(value->toDouble());
@@ -187,7 +187,7 @@ bool validateMinMax(QVariant *value, double min, double max)
     if (!value) {
         return true;
     }
-    if (!isNumber(*value) || std::isnan(value->toDouble())) {
+    if (!isNumberBindingHelpers(*value) || std::isnan(value->toDouble())) {
         return false;
     }
     *value = std::clamp(value->toDouble(), min, max);

@@ -32,7 +32,7 @@ using namespace panelsupport;
 
 namespace {
 
-QGridLayout *groupGrid(QWidget *view)
+QGridLayout *groupGridInspectorFieldGroups(QWidget *view)
 {
     auto *grid = new QGridLayout(view);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -156,7 +156,7 @@ QList<QWidget *> InspectorController::buildFieldGroups(QWidget *parent)
 
     // The field kind.
     o.fieldsHeaderView = namedView("textFieldsHeaderView", parent);
-    QGridLayout *grid = groupGrid(o.fieldsHeaderView);
+    QGridLayout *grid = groupGridInspectorFieldGroups(o.fieldsHeaderView);
     int row = 0;
     grid->addWidget(lableFor(vm("Text Fields"), sectionLabel, o.fieldsHeaderView), row++, 0, 1, 3);
     o.fieldType = new QComboBox(o.fieldsHeaderView);
@@ -170,7 +170,7 @@ QList<QWidget *> InspectorController::buildFieldGroups(QWidget *parent)
 
     // The contact field a text shows, with the address it is taken from.
     o.fieldsAddressView = namedView("textFieldsAddressView", parent);
-    grid = groupGrid(o.fieldsAddressView);
+    grid = groupGridInspectorFieldGroups(o.fieldsAddressView);
     row = 0;
     o.fieldAddressType = popUpRow(o.fieldsAddressView, grid, row, &label, vm("Choose the field type"));
     bindTo(this, selCompKey(QStringLiteral(".textFieldAddressFieldType")), label,
@@ -197,7 +197,7 @@ QList<QWidget *> InspectorController::buildFieldGroups(QWidget *parent)
 
     // The counter: start and step take any whole number (64 bits), the digits at least 1.
     o.fieldsCounterView = namedView("textFieldsCounterView", parent);
-    grid = groupGrid(o.fieldsCounterView);
+    grid = groupGridInspectorFieldGroups(o.fieldsCounterView);
     row = 0;
     bindCounterGroups(o.fieldsCounterView, grid, row,
                       {&o.fieldCounterStart, &o.fieldCounterIncrement, &o.fieldCounterDigits},
@@ -209,7 +209,7 @@ QList<QWidget *> InspectorController::buildFieldGroups(QWidget *parent)
     fromFile->setContentsMargins(0, 0, 0, 0);
     o.fileFieldBox = new QWidget(o.fieldsFromFileView);
     fromFile->addWidget(o.fileFieldBox);
-    grid = groupGrid(o.fileFieldBox);
+    grid = groupGridInspectorFieldGroups(o.fileFieldBox);
     o.fileFieldChoose = button(o.fileFieldBox, lableFor(cc("Choose"), ellipsisLabel),
                                cc("Select a plain text file"));
     o.fileFieldName = new QLineEdit(o.fileFieldBox);
@@ -241,7 +241,7 @@ QList<QWidget *> InspectorController::buildFieldGroups(QWidget *parent)
 
     o.titlesBox = new QWidget(o.fieldsFromFileView);
     fromFile->addWidget(o.titlesBox);
-    grid = groupGrid(o.titlesBox);
+    grid = groupGridInspectorFieldGroups(o.titlesBox);
     o.titlesChoose = button(o.titlesBox, lableFor(cc("Choose"), ellipsisLabel),
                             cc("Click to import image titles"));
     grid->addWidget(o.titlesChoose, 0, 0, Qt::AlignLeft);

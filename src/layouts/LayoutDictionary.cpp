@@ -10,7 +10,7 @@ namespace {
 // Points to the stored unit and back, in single precision as the stored files expect.
 constexpr float kMillimetresPerPoint = 0.35277778f;
 constexpr float kInchesPerPoint = 0.013888889f;
-constexpr float kPointsPerMillimetre = 2.8346457f;
+constexpr float kPointsPerMillimetreLayoutDictionary = 2.8346457f;
 constexpr float kPointsPerInch = 72.0f;
 constexpr float kMillimetresPerInch = 25.4f;
 
@@ -140,7 +140,7 @@ std::shared_ptr<CATemplateFormat> LayoutDictionary::toLayout(const PropertyList 
     if (d.contains(QStringLiteral("Units"))) {
         const bool millimetres = d.value(QStringLiteral("Units")).toString() == kMillimeters;
         layout->setUnits(millimetres ? 0 : 1);
-        f = millimetres ? kPointsPerMillimetre : kPointsPerInch;
+        f = millimetres ? kPointsPerMillimetreLayoutDictionary : kPointsPerInch;
     }
     const auto string = [&](const QString &key) -> std::optional<QString> {
         const PropertyList v = d.value(key);

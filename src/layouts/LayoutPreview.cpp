@@ -27,7 +27,7 @@ int pixels(double v)
     return v >= 32767 ? 32767 : int(v);
 }
 
-void drawFoldLines(QPainter &p, const FoldLineList &lines, double x, double y, double s)
+void drawFoldLinesLayoutPreview(QPainter &p, const FoldLineList &lines, double x, double y, double s)
 {
     if (lines.empty())
         return;
@@ -132,7 +132,7 @@ QImage labelPreviewImage(const CATemplateFormat &layout, const QSize &size)
             p.setPen(QPen(Qt::black, 1.0));
             p.setBrush(sheet ? QBrush(Qt::NoBrush) : QBrush(Qt::white));
             p.drawPath(outline.qpath());
-            drawFoldLines(p, folds, x, y, s);
+            drawFoldLinesLayoutPreview(p, folds, x, y, s);
         }
     }
     return image;
@@ -161,7 +161,7 @@ QImage envelopePreviewImage(const CATemplateFormat &layout, const QSizeF &area)
         p.drawPath(outline.qpath());
     }
     frameImage(p, size);
-    drawFoldLines(p, layout.getFoldLines(), 0, 0, s);
+    drawFoldLinesLayoutPreview(p, layout.getFoldLines(), 0, 0, s);
     return image;
 }
 

@@ -15,7 +15,7 @@ namespace lw {
 
 namespace {
 
-constexpr int kRotationCursorBit = 256;
+constexpr int kRotationCursorBitBoxField = 256;
 constexpr int kLineConstrainFlag = 0x20000; // bit 17 of the modifier flags
 
 constexpr double kDefaultCurveRadius = 0.5;
@@ -794,7 +794,7 @@ int CFTBoxField::getCursorRectsByType(cursorType kind, SRect *out, double halfSi
     }
     const auto [first, second] = lineEndHandles();
     const bool mainDiagonal = first == 5;
-    if (kind & kRotationCursorBit) {
+    if (kind & kRotationCursorBitBoxField) {
         return CFTComponent::getCursorRectsByType(kind, out, halfSize, mainDiagonal ? 1 : 2);
     }
     const double angle = GetAngle();

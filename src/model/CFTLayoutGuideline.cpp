@@ -15,7 +15,7 @@ constexpr double kFarD = 1000000.0;
 constexpr cursorType kCursorVerticalGuide = 15;
 constexpr cursorType kCursorHorizontalGuide = 16;
 
-const QString kLockAllGuidelinesKey = QStringLiteral("lockAllGuidelines");
+const QString kLockAllGuidelinesKeyLayoutGuideline = QStringLiteral("lockAllGuidelines");
 
 } // namespace
 
@@ -108,9 +108,9 @@ int CFTLayoutGuideline::getClassID() const
 void CFTLayoutGuideline::setLock(bool locked)
 {
     FTKeyValueObserver *controller = FTModelHooks::mainWindowController();
-    FTModelHooks::willChange(controller, kLockAllGuidelinesKey);
+    FTModelHooks::willChange(controller, kLockAllGuidelinesKeyLayoutGuideline);
     m_locked = locked;
-    FTModelHooks::didChange(controller, kLockAllGuidelinesKey);
+    FTModelHooks::didChange(controller, kLockAllGuidelinesKeyLayoutGuideline);
 }
 
 bool CFTLayoutGuideline::isLocked() const

@@ -23,7 +23,7 @@ namespace {
 
 constexpr compType kSmartFieldType = 41;
 constexpr int kMenuAllowSmartField = 128;
-const QString kRecordVersion = QStringLiteral("2");
+const QString kRecordVersionSmartField = QStringLiteral("2");
 
 // The percent conversions and their date patterns. Years are calendar years ("yyyy", "yy"):
 // the week-based "YYYY" differs around New Year, and "%y" always meant two digits.
@@ -268,7 +268,7 @@ bool CFTSmartField::Serialize(const CDDArchive &archive, ComponentList *list)
     if (archive.isStoring()) {
         archive.SetData(key_TextCategory, m_category);
         archive.SetData(key_DataFormat, m_dataFormat);
-        archive.SetData(key_Version, kRecordVersion);
+        archive.SetData(key_Version, kRecordVersionSmartField);
         return true;
     }
     archive.GetData(key_TextCategory, &m_category);

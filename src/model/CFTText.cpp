@@ -20,7 +20,7 @@ constexpr int kLeftHandle = 6;
 constexpr int kRightHandle = 14;
 constexpr double kUnbounded = 1000000.0;
 // Cursor kinds with this bit are the rotation cursors at the corners.
-constexpr int kRotationCursorBit = 0x100;
+constexpr int kRotationCursorBitText = 0x100;
 
 // Handle bits: the handle does not move horizontally (1) / vertically (4); it lies on the right
 // (8) / bottom (2) edge.
@@ -540,7 +540,7 @@ int CFTText::getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
     if (isEditing() || !out) {
         return 0;
     }
-    if (kind & kRotationCursorBit) {
+    if (kind & kRotationCursorBitText) {
         return CFTComponent::getCursorRectsByType(kind, out, halfSize, corners);
     }
     if (kind != 0) {

@@ -23,9 +23,9 @@ namespace lw {
 
 namespace {
 
-constexpr int kMenuAllowText = 8;
+constexpr int kMenuAllowTextTextExt = 8;
 constexpr compType kTextExtType = 40;
-constexpr actionType kActionBody = 6;
+constexpr actionType kActionBodyTextExt = 6;
 // Kinds of CDDDrawer::DrawSpecialDot.
 constexpr int kDotFree = 0;
 constexpr int kDotOverflow = 1;
@@ -321,7 +321,7 @@ compType CFTTextExt::getType() const
 
 int CFTTextExt::GetMenuAllowMask() const
 {
-    return kMenuAllowText;
+    return kMenuAllowTextTextExt;
 }
 
 qint64 CFTTextExt::frameID(const CFTTextExt *frame)
@@ -607,7 +607,7 @@ CFTComponent *CFTTextExt::PickMe(double x, double y, bool &, double, actionType 
     if (!unturnedFrameContains(x, y)) {
         return nullptr;
     }
-    action = kActionBody;
+    action = kActionBodyTextExt;
     return this;
 }
 

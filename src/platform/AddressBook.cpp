@@ -244,7 +244,7 @@ void readFolder(const std::stop_token &stop, const QString &folder,
     post();
 }
 
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool writeAtomicallyAddressBook(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -605,7 +605,7 @@ bool AddressBook::save(const Person &person, QString *errorMessage)
         path = d->newFilePath(p.uniqueId());
         bytes = card;
     }
-    if (error.isEmpty() && !writeAtomically(path, bytes, &error)) {
+    if (error.isEmpty() && !writeAtomicallyAddressBook(path, bytes, &error)) {
         path.clear();
     }
     if (!error.isEmpty()) {

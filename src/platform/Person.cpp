@@ -86,7 +86,7 @@ QString newUniqueId()
     return id;
 }
 
-bool isInteger(const QVariant &v)
+bool isIntegerPerson(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -110,9 +110,9 @@ QVariant normalizedSingle(const QString &property, int type, const QVariant &v)
     case kABStringProperty:
         return v.typeId() == QMetaType::QString ? v : QVariant();
     case kABIntegerProperty:
-        return isInteger(v) ? QVariant(v.toLongLong()) : QVariant();
+        return isIntegerPerson(v) ? QVariant(v.toLongLong()) : QVariant();
     case kABRealProperty:
-        return v.typeId() == QMetaType::Double || isInteger(v) ? QVariant(v.toDouble())
+        return v.typeId() == QMetaType::Double || isIntegerPerson(v) ? QVariant(v.toDouble())
                                                                : QVariant();
     case kABDateProperty:
     case kABDateComponentsProperty:

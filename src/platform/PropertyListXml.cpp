@@ -395,7 +395,7 @@ std::optional<double> parseReal(QStringView text)
 }
 
 // Exactly "YYYY-MM-DDTHH:MM:SSZ", the only form the system writes.
-std::optional<QDateTime> parseDate(QStringView text)
+std::optional<QDateTime> parseDatePropertyListXml(QStringView text)
 {
     const QStringView s = trimmedXml(text);
     static const char pattern[] = "dddd-dd-ddTdd:dd:ddZ";
@@ -891,7 +891,7 @@ private:
             }
             out = PropertyList::real(*v);
         } else if (name == "date") {
-            const std::optional<QDateTime> v = parseDate(text);
+            const std::optional<QDateTime> v = parseDatePropertyListXml(text);
             if (!v) {
                 return false;
             }
@@ -1153,7 +1153,7 @@ private:
             }
             out = PropertyList::real(*v);
         } else if (name == u"date") {
-            const auto v = parseDate(text);
+            const auto v = parseDatePropertyListXml(text);
             if (!v) {
                 return fail(QStringLiteral("invalid date \"%1\"").arg(trimmedXml(text).left(40)));
             }

@@ -289,7 +289,7 @@ struct StringsState {
     QHash<QString, TableChain> tables;
 };
 
-StringsState &state()
+StringsState &stateStrings()
 {
     static StringsState s;
     return s;
@@ -356,7 +356,7 @@ QHash<QString, QString> Strings::parse(const QByteArray &data, QStringList *prob
 
 QString Strings::lookup(const QString &table, const QString &key, const QString &defaultValue)
 {
-    StringsState &s = state();
+    StringsState &s = stateStrings();
     {
         QMutexLocker lock(&s.mutex);
         auto it = s.tables.find(table);
@@ -375,7 +375,7 @@ QString Strings::lookup(const QString &table, const QString &key, const QString 
 
 void Strings::reload()
 {
-    StringsState &s = state();
+    StringsState &s = stateStrings();
     QMutexLocker lock(&s.mutex);
     s.tables.clear();
 }

@@ -32,7 +32,7 @@ double finiteOrZero(double value)
     return std::isfinite(value) ? value : 0.0;
 }
 
-int ceilDiv(int a, int b)
+int ceilDivCADYMOPrintingView(int a, int b)
 {
     return b > 0 && a > 0 ? (a + b - 1) / b : 0;
 }
@@ -193,12 +193,12 @@ int CADYMOPrintingView::personIndexForLabel(int labelNumber, int copies, int peo
     const int q = copies / people;
     const int r = copies % people;
     if (labelNumber <= r * (q + 1)) {
-        return ceilDiv(labelNumber, q + 1) - 1;
+        return ceilDivCADYMOPrintingView(labelNumber, q + 1) - 1;
     }
     if (q == 0) {
         return std::max(0, r - 1);
     }
-    return std::min(people - 1, r + ceilDiv(labelNumber - r * (q + 1), q) - 1);
+    return std::min(people - 1, r + ceilDivCADYMOPrintingView(labelNumber - r * (q + 1), q) - 1);
 }
 
 QRectF CADYMOPrintingView::imageRectForImage(const QSizeF &imageSize, const QSizeF &labelSize,
@@ -260,7 +260,7 @@ int CADYMOPrintingView::pageCount()
                          .arg(rows));
             return 0;
         }
-        pages = ceilDiv(copies, columns * rows);
+        pages = ceilDivCADYMOPrintingView(copies, columns * rows);
     }
     return m_printSide == kSideDuplex ? 2 * pages : pages;
 }

@@ -13,7 +13,7 @@ namespace lw {
 
 namespace {
 
-double finiteOrZero(double value)
+double finiteOrZeroCADYMOPrintingViewCalibration(double value)
 {
     return std::isfinite(value) ? value : 0.0;
 }
@@ -55,8 +55,8 @@ void CADYMOPrintingView::drawCalibrationForLayout(QPainter *painter) const
     if (!painter || !m_layout) {
         return;
     }
-    const double w = finiteOrZero(m_layout->getWidth());
-    const double h = finiteOrZero(m_layout->getHeight());
+    const double w = finiteOrZeroCADYMOPrintingViewCalibration(m_layout->getWidth());
+    const double h = finiteOrZeroCADYMOPrintingViewCalibration(m_layout->getHeight());
     const QSizeF size = calibrationMarkSize(CalibrationMark::LabelRoll);
     const QRectF r(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height());
     QTransform turn = quarterTurnCorrection(m_layout->PrintRotation(), r);
@@ -74,11 +74,11 @@ CADYMOPrintingView::calibrationMarksForSeveralCards() const
         return marks;
     }
     const double left = layoutLeft();
-    const double top = finiteOrZero(m_layout->getTopMargin());
+    const double top = finiteOrZeroCADYMOPrintingViewCalibration(m_layout->getTopMargin());
     const double w = m_cardSize.width();
     const double h = m_cardSize.height();
-    const double stepX = w + finiteOrZero(m_layout->getHSpace());
-    const double stepY = h + finiteOrZero(m_layout->getVSpace());
+    const double stepX = w + finiteOrZeroCADYMOPrintingViewCalibration(m_layout->getHSpace());
+    const double stepY = h + finiteOrZeroCADYMOPrintingViewCalibration(m_layout->getVSpace());
     const int columns = m_layout->getColumns();
     const int rows = m_layout->getRows();
     if (columns > 1) {

@@ -18,7 +18,7 @@ namespace {
 // Side of our calibration marks (a cross in a circle), in points.
 constexpr double kCalibrationMarkSize = 36.0;
 
-double finiteOrZero(double value)
+double finiteOrZeroLabelPrintingView(double value)
 {
     return std::isfinite(value) ? value : 0.0;
 }
@@ -65,11 +65,11 @@ void CALabelPrintingView::setupGeometry()
         return;
     }
     const CATemplateFormat &layout = *m_layout;
-    m_cardSize = QSizeF(finiteOrZero(layout.getWidth()), finiteOrZero(layout.getHeight()));
-    m_originX = finiteOrZero(layout.getLeftMargin());
-    m_originY = finiteOrZero(layout.getTopMargin());
-    m_hSpace = finiteOrZero(layout.getHSpace());
-    m_vSpace = finiteOrZero(layout.getVSpace());
+    m_cardSize = QSizeF(finiteOrZeroLabelPrintingView(layout.getWidth()), finiteOrZeroLabelPrintingView(layout.getHeight()));
+    m_originX = finiteOrZeroLabelPrintingView(layout.getLeftMargin());
+    m_originY = finiteOrZeroLabelPrintingView(layout.getTopMargin());
+    m_hSpace = finiteOrZeroLabelPrintingView(layout.getHSpace());
+    m_vSpace = finiteOrZeroLabelPrintingView(layout.getVSpace());
     m_cardOffsetX = m_cardSize.width() + m_hSpace;
     m_cardOffsetY = m_cardSize.height() + m_vSpace;
     m_columns = layout.getColumns();

@@ -31,7 +31,7 @@ int outputResolution()
     return QPicture().logicalDpiX();
 }
 
-void setError(QString *error, const QString &text)
+void setErrorPrintOperation(QString *error, const QString &text)
 {
     if (error) {
         *error = text;
@@ -57,7 +57,7 @@ bool printPass(CAPrintingView &view, QPagedPaintDevice &device, QPainter &painte
     const QRectF paper = view.printRect();
     for (int page = 1; page <= pages; ++page) {
         if (done > 0 && !device.newPage()) {
-            setError(error, QStringLiteral("The output refused a new page."));
+            setErrorPrintOperation(error, QStringLiteral("The output refused a new page."));
             return false;
         }
         const QRectF bounds = view.rectForPage(page);
@@ -74,11 +74,11 @@ bool printPass(CAPrintingView &view, QPagedPaintDevice &device, QPainter &painte
         painter.restore();
         ++done;
         if (!view.errorString().isEmpty()) {
-            setError(error, view.errorString());
+            setErrorPrintOperation(error, view.errorString());
             return false;
         }
         if (progress && !progress(done, total)) {
-            setError(error, QStringLiteral("Printing was cancelled."));
+            setErrorPrintOperation(error, QStringLiteral("Printing was cancelled."));
             return false;
         }
     }
@@ -96,20 +96,20 @@ bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &de
         view.updateDocumentMapForPrinting();
     }
     if (!view.errorString().isEmpty()) {
-        setError(error, view.errorString());
+        setErrorPrintOperation(error, view.errorString());
         return false;
     }
     const bool twoPasses = view.printSide() == CAPrintingView::kSideBoth;
     view.setBackSidePrinting(false);
     const int pages = view.pageCount();
     if (pages <= 0) {
-        setError(error, view.errorString().isEmpty()
+        setErrorPrintOperation(error, view.errorString().isEmpty()
                             ? QStringLiteral("There is nothing to print.")
                             : view.errorString());
         return false;
     }
     if (!setupPage(device, view.printRect().size())) {
-        setError(error, QStringLiteral("The paper size cannot be set up."));
+        setErrorPrintOperation(error, QStringLiteral("The paper size cannot be set up."));
         return false;
     }
     // The views save, restore and clip per object; the device in front passes on to the output
@@ -117,7 +117,7 @@ bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &de
     CoalescingPaintDevice front(&device);
     QPainter painter;
     if (!painter.begin(&front)) {
-        setError(error, QStringLiteral("The output cannot be opened for printing."));
+        setErrorPrintOperation(error, QStringLiteral("The output cannot be opened for printing."));
         return false;
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -146,7 +146,7 @@ bool CAPrintOperation::printToPdf(CAPrintingView &view, const QString &path, QSt
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        setErrorPrintOperation(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
         return false;
     }
     bool ok = false;
@@ -162,7 +162,7 @@ bool CAPrintOperation::printToPdf(CAPrintingView &view, const QString &path, QSt
     errno = 0;
     if (!ok || !file.flush() || file.error() != QFileDevice::NoError) {
         if (ok) {
-            setError(error, QStringLiteral("Cannot write \"%1\": %2")
+            setErrorPrintOperation(error, QStringLiteral("Cannot write \"%1\": %2")
                                 .arg(path, writeFailureReason(file, errno)));
         }
         file.cancelWriting();
@@ -170,7 +170,7 @@ bool CAPrintOperation::printToPdf(CAPrintingView &view, const QString &path, QSt
     }
     errno = 0;
     if (!file.commit()) {
-        setError(error, QStringLiteral("Cannot write \"%1\": %2")
+        setErrorPrintOperation(error, QStringLiteral("Cannot write \"%1\": %2")
                             .arg(path, writeFailureReason(file, errno)));
         return false;
     }
@@ -195,7 +195,7 @@ bool CAPrintOperation::printToPrinter(CAPrintingView &view, const QString &print
     const QPrinterInfo info =
         printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
     if (info.isNull()) {
-        setError(error, printerName.isEmpty()
+        setErrorPrintOperation(error, printerName.isEmpty()
                             ? QStringLiteral("No printer is set up.")
                             : QStringLiteral("Unknown printer \"%1\".").arg(printerName));
         return false;

@@ -32,7 +32,7 @@ const QString kEnvelopAlignment = QStringLiteral("EnvelopAlignment");
 const QString kEnvelopRotation = QStringLiteral("EnvelopRotation");
 const QString kRollSource = QStringLiteral("DYMOLabelSource");
 const QString kRollQuality = QStringLiteral("DYMOPrintQuality");
-const QString kRecentPrintSide = QStringLiteral("RecentPrintSide");
+const QString kRecentPrintSidePrintViewController = QStringLiteral("RecentPrintSide");
 const QString kPrinterSettings = QStringLiteral("FTPrinterSettings");
 const QString kLoadFromEnvelopeTray = QStringLiteral("LoadFromEnvelopeTray");
 const QString kEnvelopePrintAlign = QStringLiteral("FTEnvelopePrintAlign");
@@ -742,7 +742,7 @@ void CAPrintViewController::sidePopUpButton()
         }
         updatePageCount();
         rebuildMapIfReady();
-        defaults().setInteger(kRecentPrintSide, tag);
+        defaults().setInteger(kRecentPrintSidePrintViewController, tag);
         defaults().save();
     }
     if (m_printSide == CAPrintingView::kSideBoth) {

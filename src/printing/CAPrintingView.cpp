@@ -24,7 +24,7 @@ constexpr float kPrintResolution = 600.0f;
 constexpr double kCounterScale = 300.0 / 72.0;
 // Label rolls without a grid may draw this far beyond the label.
 constexpr double kRollBleed = 50.0;
-constexpr int kAddressBlockClassID = 7;
+constexpr int kAddressBlockClassIDPrintingView = 7;
 constexpr int kPostalBarcodeClassID = 8;
 
 CFTComponent::ComponentList sideObjects(const CFTCoreDoc *document, int side)
@@ -39,7 +39,7 @@ CFTComponent::ComponentList sideObjects(const CFTCoreDoc *document, int side)
     return objects;
 }
 
-double finiteOrZero(double value)
+double finiteOrZeroPrintingView(double value)
 {
     return std::isfinite(value) ? value : 0.0;
 }
@@ -268,7 +268,7 @@ int CAPrintingView::positionSerialNumber(CADocument &copy, int personIndex, int 
     if (index > 0) {
         for (CFTComponent *object : objects) {
             const int classID = object->getClassID();
-            if (classID == kAddressBlockClassID || classID == kPostalBarcodeClassID) {
+            if (classID == kAddressBlockClassIDPrintingView || classID == kPostalBarcodeClassID) {
                 object->SetValue(index);
             }
         }
@@ -401,8 +401,8 @@ double CAPrintingView::bleedForDocument(const CADocument &document) const
     if (app && app->isLabelRoll() && (core->mColumns <= 0 || core->mRows <= 0)) {
         return kRollBleed;
     }
-    const double h = std::max(0.0, finiteOrZero(core->mHSpace));
-    const double v = std::max(0.0, finiteOrZero(core->mVSpace));
+    const double h = std::max(0.0, finiteOrZeroPrintingView(core->mHSpace));
+    const double v = std::max(0.0, finiteOrZeroPrintingView(core->mVSpace));
     if (core->mColumns == 1 || core->mRows == 1) {
         return std::max(h, v) / 2.0;
     }
@@ -547,9 +547,9 @@ double CAPrintingView::calibrationNumber(const PropertyList &entry, const QStrin
     if (value.type() == PropertyList::Type::String) {
         bool ok = false;
         const double number = value.toString().trimmed().toDouble(&ok);
-        return ok ? finiteOrZero(number) : 0.0;
+        return ok ? finiteOrZeroPrintingView(number) : 0.0;
     }
-    return finiteOrZero(value.toReal());
+    return finiteOrZeroPrintingView(value.toReal());
 }
 
 void CAPrintingView::drawLabelImage(QPainter *painter, const CAImageEx &image, const QRectF &rect,

@@ -26,7 +26,7 @@ namespace {
 constexpr int kAddressBlockClassID = 7;
 constexpr double kSmallestFontSize = 4.0;
 constexpr fieldMode kHiddenFieldMode = 0;
-constexpr int kPostalBarcodeClassID = 8;
+constexpr int kPostalBarcodeClassIDPrintingViewFilters = 8;
 // Points a block may pass the label's edge before a run warns: rounding, not a design.
 constexpr double kEdgeTolerance = 0.5;
 
@@ -155,7 +155,7 @@ void fitBlock(CFTAAddressPanel &block, const QRectF &label, UndoManager &undo)
 // The postal barcode an object shows: itself, or an address block's member.
 CFTABarcode *shownPostalBarcode(CFTComponent *object)
 {
-    if (object->getClassID() == kPostalBarcodeClassID) {
+    if (object->getClassID() == kPostalBarcodeClassIDPrintingViewFilters) {
         return dynamic_cast<CFTABarcode *>(object);
     }
     CFTAAddressPanel *block = addressBlock(object);

@@ -23,12 +23,12 @@ const QString CCPDFWriteOperation::kDocumentAuthorKey = QStringLiteral("FTDocume
 namespace {
 
 // Fine enough for any position we write; the painter works in points scaled to it.
-constexpr int kPdfResolution = 1200;
+constexpr int kPdfResolutionCCPDFWriteOperation = 1200;
 
 QMutex registryLock;
 CCPDFWriteOperation *registered = nullptr;
 
-bool setupPage(QPdfWriter &writer, const QSizeF &size)
+bool setupPageCCPDFWriteOperation(QPdfWriter &writer, const QSizeF &size)
 {
     const QPageSize pageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch);
     return pageSize.isValid() &&
@@ -99,8 +99,8 @@ bool CCPDFWriteOperation::runOperation(const Progress &progress)
     bool cancelled = false;
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(kPdfResolution);
-        const double k = kPdfResolution / 72.0;
+        writer.setResolution(kPdfResolutionCCPDFWriteOperation);
+        const double k = kPdfResolutionCCPDFWriteOperation / 72.0;
         QPainter painter;
         for (int page = range.first; page < range.first + range.count; ++page) {
             m_current.store(page);
@@ -110,7 +110,7 @@ bool CCPDFWriteOperation::runOperation(const Progress &progress)
                 break;
             }
             const QRectF rect = m_view.rectForPage(page);
-            if (!setupPage(writer, rect.size())) {
+            if (!setupPageCCPDFWriteOperation(writer, rect.size())) {
                 drawn = false;
                 break;
             }

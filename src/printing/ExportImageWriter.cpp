@@ -15,7 +15,7 @@ namespace lw {
 
 namespace {
 
-void setError(QString *error, const QString &text)
+void setErrorExportImageWriter(QString *error, const QString &text)
 {
     if (error) {
         *error = text;
@@ -194,7 +194,7 @@ QByteArray ExportImageWriter::tiffData(const QImage &image, const QSizeF &sizeIn
                                        ColorModel model, bool lzw, QString *error)
 {
     if (image.isNull()) {
-        setError(error, QStringLiteral("There is no image to write."));
+        setErrorExportImageWriter(error, QStringLiteral("There is no image to write."));
         return {};
     }
     const int width = image.width();
@@ -204,7 +204,7 @@ QByteArray ExportImageWriter::tiffData(const QImage &image, const QSizeF &sizeIn
     TIFF *tiff = TIFFClientOpen("export.tif", "w", &stream, tiffRead, tiffWrite, tiffSeek,
                                 tiffClose, tiffSize, tiffMap, tiffUnmap);
     if (!tiff) {
-        setError(error, QStringLiteral("The TIFF encoder could not start."));
+        setErrorExportImageWriter(error, QStringLiteral("The TIFF encoder could not start."));
         return {};
     }
     constexpr uint32_t kRowsPerStrip = 64;
@@ -259,7 +259,7 @@ QByteArray ExportImageWriter::tiffData(const QImage &image, const QSizeF &sizeIn
     ok = ok && TIFFWriteDirectory(tiff);
     TIFFClose(tiff);
     if (!ok) {
-        setError(error, QStringLiteral("The TIFF encoder failed."));
+        setErrorExportImageWriter(error, QStringLiteral("The TIFF encoder failed."));
         return {};
     }
     return stream.data;
@@ -269,7 +269,7 @@ QByteArray ExportImageWriter::jpegData(const QImage &image, const QSizeF &sizeIn
                                        ColorModel model, double quality, QString *error)
 {
     if (image.isNull()) {
-        setError(error, QStringLiteral("There is no image to write."));
+        setErrorExportImageWriter(error, QStringLiteral("There is no image to write."));
         return {};
     }
     const int width = image.width();
@@ -308,7 +308,7 @@ QByteArray ExportImageWriter::jpegData(const QImage &image, const QSizeF &sizeIn
     if (ok && buffer) {
         data = QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size));
     } else {
-        setError(error, QStringLiteral("The JPEG encoder failed: %1").arg(QString::fromLocal8Bit(message)));
+        setErrorExportImageWriter(error, QStringLiteral("The JPEG encoder failed: %1").arg(QString::fromLocal8Bit(message)));
     }
     std::free(buffer);
     return data;

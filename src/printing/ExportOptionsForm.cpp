@@ -22,7 +22,7 @@ const QString kPDFFilterName = QStringLiteral("PDFFilterName");
 const QString kPDFFilterPath = QStringLiteral("PDFFilterPath");
 const QString kConvertTextToCurves = QStringLiteral("ConvertTextToCurves");
 
-constexpr int kDefaultResolution = 600;
+constexpr int kDefaultResolutionExportOptionsForm = 600;
 constexpr double kDefaultCompressionFactor = 7.0;
 
 double finiteNumber(const QVariant &value, double fallback, bool *present = nullptr)
@@ -146,7 +146,7 @@ ExportOptionsForm::Values ExportOptionsForm::load(Format format, const QVariantM
     const double resolution = finiteNumber(dictionary.value(kResolution), 0.0);
     values.resolution = resolution >= kMinimumResolution && resolution <= kMaximumResolution
                             ? int(resolution)
-                            : kDefaultResolution;
+                            : kDefaultResolutionExportOptionsForm;
     values.compressionFactor =
         std::clamp(finiteNumber(dictionary.value(kCompressionFactor), kDefaultCompressionFactor),
                    0.0, kMaximumCompressionFactor);
@@ -161,7 +161,7 @@ QVariantMap ExportOptionsForm::store(Format format, const Values &values)
     dictionary.insert(kUseBleeds, values.useBleeds);
     const bool resolutionShown = hasResolution(format) && values.resolution >= kMinimumResolution &&
                                  values.resolution <= kMaximumResolution;
-    dictionary.insert(kResolution, resolutionShown ? values.resolution : kDefaultResolution);
+    dictionary.insert(kResolution, resolutionShown ? values.resolution : kDefaultResolutionExportOptionsForm);
     dictionary.insert(kCompressionFactor,
                       hasQuality(format)
                           ? std::clamp(values.compressionFactor, 0.0, kMaximumCompressionFactor)

@@ -6,7 +6,7 @@ namespace lw {
 
 namespace {
 
-void setError(QString *error, const QString &text)
+void setErrorPdfDocumentInfo(QString *error, const QString &text)
 {
     if (error) {
         *error = text;
@@ -31,7 +31,7 @@ bool PdfDocumentInfo::append(QByteArray &pdf, const QList<QPair<QString, QString
     static const QRegularExpression nameRe(QStringLiteral("^[A-Za-z]+$"));
     for (const auto &entry : entries) {
         if (!nameRe.match(entry.first).hasMatch()) {
-            setError(error, QStringLiteral("\"%1\" is not a document information key.").arg(entry.first));
+            setErrorPdfDocumentInfo(error, QStringLiteral("\"%1\" is not a document information key.").arg(entry.first));
             return false;
         }
     }
@@ -39,7 +39,7 @@ bool PdfDocumentInfo::append(QByteArray &pdf, const QList<QPair<QString, QString
     const qsizetype trailerAt = pdf.lastIndexOf("trailer");
     const qsizetype startAt = pdf.lastIndexOf("startxref");
     if (trailerAt < 0 || startAt < trailerAt) {
-        setError(error, QStringLiteral("The PDF has no trailer to extend."));
+        setErrorPdfDocumentInfo(error, QStringLiteral("The PDF has no trailer to extend."));
         return false;
     }
     const QString trailer = QString::fromLatin1(pdf.mid(trailerAt, startAt - trailerAt));
@@ -52,7 +52,7 @@ bool PdfDocumentInfo::append(QByteArray &pdf, const QList<QPair<QString, QString
     bool sizeOk = false;
     const qlonglong objects = size.hasMatch() ? size.captured(1).toLongLong(&sizeOk) : 0;
     if (!sizeOk || objects <= 0 || !root.hasMatch() || !start.hasMatch()) {
-        setError(error, QStringLiteral("The PDF trailer cannot be read."));
+        setErrorPdfDocumentInfo(error, QStringLiteral("The PDF trailer cannot be read."));
         return false;
     }
 

@@ -12,7 +12,7 @@ namespace {
 
 const QString kKnownPaperFormat = QStringLiteral("KnownPaperFormat");
 
-double finiteOrZero(double value)
+double finiteOrZeroPrintInfoSetup(double value)
 {
     return std::isfinite(value) ? value : 0.0;
 }
@@ -27,8 +27,8 @@ QSizeF singlePrecision(double width, double height)
 QSizeF sheetPaper(const CFTCoreDoc &core)
 {
     const QString id = core.mPageSizeName.getData();
-    const double width = finiteOrZero(core.mPageWidth);
-    const double height = finiteOrZero(core.mPageHeight);
+    const double width = finiteOrZeroPrintInfoSetup(core.mPageWidth);
+    const double height = finiteOrZeroPrintInfoSetup(core.mPageHeight);
     if (id == QStringLiteral("Other") && width > 0.0 && height > 0.0) {
         return singlePrecision(width, height);
     }
@@ -37,10 +37,10 @@ QSizeF sheetPaper(const CFTCoreDoc &core)
 
 QSizeF labelPaper(const CADocument &document, const CFTCoreDoc &core)
 {
-    const double labelWidth = finiteOrZero(core.GetLabelSizeX());
-    const double labelHeight = finiteOrZero(core.GetLabelSizeY());
-    const double pageWidth = finiteOrZero(core.mPageWidth);
-    const double pageHeight = finiteOrZero(core.mPageHeight);
+    const double labelWidth = finiteOrZeroPrintInfoSetup(core.GetLabelSizeX());
+    const double labelHeight = finiteOrZeroPrintInfoSetup(core.GetLabelSizeY());
+    const double pageWidth = finiteOrZeroPrintInfoSetup(core.mPageWidth);
+    const double pageHeight = finiteOrZeroPrintInfoSetup(core.mPageHeight);
     const bool pageKnown = pageWidth > 0.0 && pageHeight > 0.0;
     const QString manufacturer = core.mManufacturer.getData();
     if (document.documentContinuous() != 0) {
@@ -74,7 +74,7 @@ bool PrintInfoSetup::setupPrintInfo(const CADocument &document, CAPrintInfo &pri
         return false;
     }
     const QSizeF label =
-        singlePrecision(finiteOrZero(core->GetLabelSizeX()), finiteOrZero(core->GetLabelSizeY()));
+        singlePrecision(finiteOrZeroPrintInfoSetup(core->GetLabelSizeX()), finiteOrZeroPrintInfoSetup(core->GetLabelSizeY()));
     switch (core->getDocumentType()) {
     case documentTypeLabel:
         printInfo.paperSize = labelPaper(document, *core);

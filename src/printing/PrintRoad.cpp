@@ -21,9 +21,9 @@ namespace lw {
 
 namespace {
 
-const QString kPersonList = QStringLiteral("PersonList");
-const QString kCustomPersonList = QStringLiteral("CustomPersonList");
-const QString kCardsCount = QStringLiteral("CardsCount");
+const QString kPersonListPrintRoad = QStringLiteral("PersonList");
+const QString kCustomPersonListPrintRoad = QStringLiteral("CustomPersonList");
+const QString kCardsCountPrintRoad = QStringLiteral("CardsCount");
 const QString kRecentPrintSide = QStringLiteral("RecentPrintSide");
 const QString kPresetName = QStringLiteral("presetName");
 const QString kCopiesCount = QStringLiteral("copiesCount");
@@ -106,11 +106,11 @@ bool PrintRoad::printShowingPrintPanel(bool usePrintList, bool customPersonList,
         if (const std::optional<QList<Person>> found = lists.getPrintListByName(name)) {
             persons = PersonList(*found);
         }
-        m_printInfo.dictionary.insert(kPersonList, QStringLiteral("YES"));
+        m_printInfo.dictionary.insert(kPersonListPrintRoad, QStringLiteral("YES"));
     } else {
-        m_printInfo.dictionary.insert(kPersonList, QStringLiteral("NO"));
+        m_printInfo.dictionary.insert(kPersonListPrintRoad, QStringLiteral("NO"));
     }
-    m_printInfo.dictionary.insert(kCustomPersonList, customPersonList);
+    m_printInfo.dictionary.insert(kCustomPersonListPrintRoad, customPersonList);
 
     int side = currentSide;
     const bool frontEmpty = core->isEmpty(0);
@@ -186,7 +186,7 @@ void PrintRoad::sheetDidEnd(int returnCode)
     if (!preset.isEmpty() && preset != QLatin1String("Standard")) {
         context.insert(kCopiesCount, CADocument::copiesCountForPreset(preset));
         context.insert(kPresetName, preset);
-        CADocument::setCopiesCount(m_printInfo.intValue(kCardsCount, 1), preset);
+        CADocument::setCopiesCount(m_printInfo.intValue(kCardsCountPrintRoad, 1), preset);
         m_controller->setContext(context);
     }
     if (!m_services.chooseDestination) {

@@ -13,7 +13,7 @@ namespace lw {
 
 namespace {
 
-const QString kZebra = QStringLiteral("Zebra");
+const QString kZebraZebraPrinterCommands = QStringLiteral("Zebra");
 const QByteArray kHostQuery = QByteArrayLiteral("^XA^HH^XZ");
 const QByteArray kModesDisabled = QByteArrayLiteral("MODES DISABLED");
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
@@ -44,7 +44,7 @@ int leadingInteger(const QByteArray &text)
 bool isZebraDevice(const UsbDeviceInfo &device)
 {
     return device.vendorId == ZebraPrinterCommands::kZebraVendorId ||
-           device.manufacturer.contains(kZebra, Qt::CaseInsensitive);
+           device.manufacturer.contains(kZebraZebraPrinterCommands, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -206,8 +206,8 @@ ZebraPrinterCommands::ZebraPrinterCommands(UsbTransport &transport,
 QString ZebraPrinterCommands::firstZebraPrinterName(const QList<ZebraSystemPrinter> &printers)
 {
     for (const ZebraSystemPrinter &printer : printers) {
-        if (printer.makeAndModel.contains(kZebra, Qt::CaseInsensitive) ||
-            printer.name.contains(kZebra, Qt::CaseInsensitive)) {
+        if (printer.makeAndModel.contains(kZebraZebraPrinterCommands, Qt::CaseInsensitive) ||
+            printer.name.contains(kZebraZebraPrinterCommands, Qt::CaseInsensitive)) {
             return printer.name;
         }
     }

@@ -26,7 +26,7 @@ namespace lw {
 
 namespace {
 
-QVariantMap entry(const QVariant &id, const QString &title)
+QVariantMap entryAComponent(const QVariant &id, const QString &title)
 {
     return QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("lname"), title}};
 }
@@ -73,34 +73,34 @@ void AComponent::install()
 
 QVariantList AComponent::locationsBarcode()
 {
-    static const QVariantList list{entry(0, vm("Above Address")), entry(1, vm("Below Address"))};
+    static const QVariantList list{entryAComponent(0, vm("Above Address")), entryAComponent(1, vm("Below Address"))};
     return list;
 }
 
 QVariantList AComponent::preferredAddresses()
 {
-    static const QVariantList list{entry(1, vm("Work")), entry(2, vm("Home")),
-                                   entry(3, vm("Other")), entry(0, vm("Primary"))};
+    static const QVariantList list{entryAComponent(1, vm("Work")), entryAComponent(2, vm("Home")),
+                                   entryAComponent(3, vm("Other")), entryAComponent(0, vm("Primary"))};
     return list;
 }
 
 QVariantList AComponent::addressRefersTos()
 {
-    static const QVariantList list{entry(false, vm("Sender")), entry(true, vm("Recipient"))};
+    static const QVariantList list{entryAComponent(false, vm("Sender")), entryAComponent(true, vm("Recipient"))};
     return list;
 }
 
 QVariantList AComponent::usaPostalBarcodeTypes()
 {
-    static const QVariantList list{entry(0, QStringLiteral("POSTNET")),
-                                   entry(1, QStringLiteral("Intelligent Mail"))};
+    static const QVariantList list{entryAComponent(0, QStringLiteral("POSTNET")),
+                                   entryAComponent(1, QStringLiteral("Intelligent Mail"))};
     return list;
 }
 
 QVariantList AComponent::textFieldTypes()
 {
-    static const QVariantList list{entry(135, vm("Personal Data")), entry(26, vm("File Data")),
-                                   entry(25, vm("Counter")), entry(128, vm("Text"))};
+    static const QVariantList list{entryAComponent(135, vm("Personal Data")), entryAComponent(26, vm("File Data")),
+                                   entryAComponent(25, vm("Counter")), entryAComponent(128, vm("Text"))};
     return list;
 }
 
@@ -115,7 +115,7 @@ QVariantList AComponent::textAlignments()
         QVariantList l;
         int id = 0;
         for (const char *title : {"Align Left", "Center", "Align Right"}) {
-            QVariantMap m = entry(id++, vm(title));
+            QVariantMap m = entryAComponent(id++, vm(title));
             m.insert(QStringLiteral("lname2"), QString());
             l << m;
         }

@@ -783,7 +783,7 @@ bool CComponent::validateValue(const QString &key, QVariant *value) const
 
 namespace {
 
-QVariantMap entry(int id, const QString &title)
+QVariantMap entryCComponent(int id, const QString &title)
 {
     return QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("lname"), title}};
 }
@@ -793,10 +793,10 @@ QVariantMap entry(int id, const QString &title)
 QVariantList CComponent::fillingTypes()
 {
     static const QVariantList list{
-        entry(0, Strings::cc(QStringLiteral("Color Fill"))),
-        entry(2, Strings::cc(QStringLiteral("Linear Gradient Fill"))),
-        entry(3, Strings::cc(QStringLiteral("Radial Gradient Fill"))),
-        entry(1, Strings::cc(QStringLiteral("Image Fill"))),
+        entryCComponent(0, Strings::cc(QStringLiteral("Color Fill"))),
+        entryCComponent(2, Strings::cc(QStringLiteral("Linear Gradient Fill"))),
+        entryCComponent(3, Strings::cc(QStringLiteral("Radial Gradient Fill"))),
+        entryCComponent(1, Strings::cc(QStringLiteral("Image Fill"))),
     };
     return list;
 }
@@ -804,9 +804,9 @@ QVariantList CComponent::fillingTypes()
 QVariantList CComponent::fillImageStyles()
 {
     static const QVariantList list{
-        entry(1, Strings::cc(QStringLiteral("Fill"))),
-        entry(0, Strings::cc(QStringLiteral("Stretch"))),
-        entry(2, Strings::cc(QStringLiteral("Fit"))),
+        entryCComponent(1, Strings::cc(QStringLiteral("Fill"))),
+        entryCComponent(0, Strings::cc(QStringLiteral("Stretch"))),
+        entryCComponent(2, Strings::cc(QStringLiteral("Fit"))),
     };
     return list;
 }
@@ -816,7 +816,7 @@ QVariantList CComponent::strokeStyles()
     static const QVariantList list = [] {
         QVariantList l;
         for (int id = 0; id < 24; ++id) {
-            l.append(entry(id, QStringLiteral(" ")));
+            l.append(entryCComponent(id, QStringLiteral(" ")));
         }
         return l;
     }();
@@ -827,11 +827,11 @@ QVariantList CComponent::imageMergedSourceTypes()
 {
     // Every source is offered here: the platform version test has no counterpart on Linux.
     static const QVariantList list{
-        entry(0, Strings::cc(QStringLiteral("Contacts"))),
-        entry(4, QStringLiteral("Photos")),
-        entry(1, QStringLiteral("iPhoto")),
-        entry(3, QStringLiteral("Aperture")),
-        entry(2, Strings::cc(QStringLiteral("Image List"))),
+        entryCComponent(0, Strings::cc(QStringLiteral("Contacts"))),
+        entryCComponent(4, QStringLiteral("Photos")),
+        entryCComponent(1, QStringLiteral("iPhoto")),
+        entryCComponent(3, QStringLiteral("Aperture")),
+        entryCComponent(2, Strings::cc(QStringLiteral("Image List"))),
     };
     return list;
 }

@@ -27,7 +27,7 @@ namespace {
 constexpr int kAlignmentReplaces = 255;
 constexpr int kCircleTextClassID = 4;
 
-QVariantMap entry(int id, const QString &title)
+QVariantMap entryCComponentText(int id, const QString &title)
 {
     return QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("lname"), title}};
 }
@@ -36,7 +36,7 @@ QVariantList untitled(std::initializer_list<int> ids)
 {
     QVariantList list;
     for (int id : ids) {
-        list.append(entry(id, QString()));
+        list.append(entryCComponentText(id, QString()));
     }
     return list;
 }
@@ -46,10 +46,10 @@ QVariantList untitled(std::initializer_list<int> ids)
 QVariantList CComponent::textAlignments()
 {
     static const QVariantList list{
-        entry(0, Strings::cc(QStringLiteral("Align Left"))),
-        entry(1, Strings::cc(QStringLiteral("Center"))),
-        entry(2, Strings::cc(QStringLiteral("Align Right"))),
-        entry(4, Strings::cc(QStringLiteral("Justify"))),
+        entryCComponentText(0, Strings::cc(QStringLiteral("Align Left"))),
+        entryCComponentText(1, Strings::cc(QStringLiteral("Center"))),
+        entryCComponentText(2, Strings::cc(QStringLiteral("Align Right"))),
+        entryCComponentText(4, Strings::cc(QStringLiteral("Justify"))),
     };
     return list;
 }
@@ -63,11 +63,11 @@ QVariantList CComponent::textVAlignments()
 QVariantList CComponent::textListTypes()
 {
     static const QVariantList list{
-        entry(0, Strings::cc(QStringLiteral("none"))),
-        entry(3, Strings::cc(QStringLiteral("Bullet (.)"))),
-        entry(4, Strings::cc(QString::fromUtf8("Hyphen Bullet ( \u2043 )"))),
-        entry(1, Strings::cc(QString::fromUtf8("Numeric (1, 2, 3, \u2026)"))),
-        entry(2, Strings::cc(QString::fromUtf8("Alpha (A, B, C, \u2026)"))),
+        entryCComponentText(0, Strings::cc(QStringLiteral("none"))),
+        entryCComponentText(3, Strings::cc(QStringLiteral("Bullet (.)"))),
+        entryCComponentText(4, Strings::cc(QString::fromUtf8("Hyphen Bullet ( \u2043 )"))),
+        entryCComponentText(1, Strings::cc(QString::fromUtf8("Numeric (1, 2, 3, \u2026)"))),
+        entryCComponentText(2, Strings::cc(QString::fromUtf8("Alpha (A, B, C, \u2026)"))),
     };
     return list;
 }

@@ -18,7 +18,7 @@ namespace lw {
 
 namespace {
 
-using Range = CCLayoutManager::Range;
+using RangeLayoutManager = CCLayoutManager::Range;
 
 std::function<void()> &canvasRedrawHook()
 {
@@ -26,7 +26,7 @@ std::function<void()> &canvasRedrawHook()
     return hook;
 }
 
-bool meets(Range a, Range b)
+bool meets(RangeLayoutManager a, RangeLayoutManager b)
 {
     if (a.length == 0) {
         return a.location >= b.location && a.location < b.end();
@@ -335,7 +335,7 @@ void CCLayoutManager::setHighlightedDataField(int tag)
             if (!first) {
                 first = view;
             }
-            const Range glyphs = glyphRangeForTextContainer(container.get());
+            const RangeLayoutManager glyphs = glyphRangeForTextContainer(container.get());
             const qsizetype start = view->selectedRange().location;
             if (start >= glyphs.location && start <= glyphs.end()) {
                 holder = view;
@@ -444,7 +444,7 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
 
     QList<QTextLayout::FormatRange> formats;
     for (qsizetype pos = p.start; pos < p.start + p.contentLength;) {
-        Range run;
+        RangeLayoutManager run;
         const AttributedString::Attributes attributes = m_storage->attributesAt(pos, &run);
         const qsizetype end = std::min(run.end(), p.start + p.contentLength);
         if (end <= pos) {
@@ -469,7 +469,7 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
 QList<qsizetype> CCLayoutManager::hyphenationBreaks(const QString &content, qsizetype start) const
 {
     QList<qsizetype> positions;
-    Range run;
+    RangeLayoutManager run;
     bool haveRun = false;
     std::shared_ptr<const TextHyphenator> hyphenator;
     for (qsizetype i = 0; i < content.size();) {
@@ -618,25 +618,25 @@ const CCLayoutManager::LineFragment *CCLayoutManager::lineFragmentForGlyphAtInde
     return nullptr;
 }
 
-QRectF CCLayoutManager::lineFragmentRectForGlyphAtIndex(qsizetype glyph, Range *effectiveRange)
+QRectF CCLayoutManager::lineFragmentRectForGlyphAtIndex(qsizetype glyph, RangeLayoutManager *effectiveRange)
 {
     const LineFragment *f = lineFragmentForGlyphAtIndex(glyph);
     if (effectiveRange) {
-        *effectiveRange = f ? f->glyphRange : Range{glyph, 0};
+        *effectiveRange = f ? f->glyphRange : RangeLayoutManager{glyph, 0};
     }
     return f ? f->rect : QRectF();
 }
 
-QRectF CCLayoutManager::lineFragmentUsedRectForGlyphAtIndex(qsizetype glyph, Range *effectiveRange)
+QRectF CCLayoutManager::lineFragmentUsedRectForGlyphAtIndex(qsizetype glyph, RangeLayoutManager *effectiveRange)
 {
     const LineFragment *f = lineFragmentForGlyphAtIndex(glyph);
     if (effectiveRange) {
-        *effectiveRange = f ? f->glyphRange : Range{glyph, 0};
+        *effectiveRange = f ? f->glyphRange : RangeLayoutManager{glyph, 0};
     }
     return f ? f->usedRect : QRectF();
 }
 
-TextContainer *CCLayoutManager::textContainerForGlyphAtIndex(qsizetype glyph, Range *effectiveRange)
+TextContainer *CCLayoutManager::textContainerForGlyphAtIndex(qsizetype glyph, RangeLayoutManager *effectiveRange)
 {
     const LineFragment *f = lineFragmentForGlyphAtIndex(glyph);
     if (!f) {
@@ -665,7 +665,7 @@ QPointF CCLayoutManager::locationForGlyphAtIndex(qsizetype glyph)
     return QPointF(line.cursorToX(cursor) - f->rect.left(), f->baseline);
 }
 
-Range CCLayoutManager::glyphRangeForTextContainer(const TextContainer *container)
+RangeLayoutManager CCLayoutManager::glyphRangeForTextContainer(const TextContainer *container)
 {
     ensureLayout();
     const int index = indexOfTextContainer(container);
@@ -694,7 +694,7 @@ Range CCLayoutManager::glyphRangeForTextContainer(const TextContainer *container
     return {start, end - start};
 }
 
-QRectF CCLayoutManager::boundingRectForGlyphRange(Range glyphs, const TextContainer *container)
+QRectF CCLayoutManager::boundingRectForGlyphRange(RangeLayoutManager glyphs, const TextContainer *container)
 {
     ensureLayout();
     const int index = indexOfTextContainer(container);
@@ -782,7 +782,7 @@ qsizetype CCLayoutManager::glyphIndexForPoint(QPointF point, const TextContainer
 
 // Drawing ----------------------------------------------------------------------------------------
 
-void CCLayoutManager::drawGlyphsForGlyphRange(Range glyphs, QPointF origin, QPainter *painter)
+void CCLayoutManager::drawGlyphsForGlyphRange(RangeLayoutManager glyphs, QPointF origin, QPainter *painter)
 {
     if (!painter || glyphs.length <= 0) {
         return;

@@ -19,14 +19,14 @@ namespace {
 
 const QString kDefaultText = QStringLiteral("M");
 constexpr double kMainPadding = 1.0;
-constexpr double kKerningStep = 0.1;
+constexpr double kKerningStepText = 0.1;
 constexpr double kOutlineWidth = 3.0;
 constexpr int kSingleUnderline = 1;
 
-using Range = CDDText::Range;
+using RangeText = CDDText::Range;
 using Attributes = CDDText::Attributes;
 
-Range whole(const TextStorage &storage)
+RangeText whole(const TextStorage &storage)
 {
     return {0, storage.length()};
 }
@@ -68,7 +68,7 @@ int platformAlignment(int alignment)
     return ParagraphStyle::Left;
 }
 
-textAlignment programAlignment(int platform)
+textAlignment programAlignmentText(int platform)
 {
     switch (platform) {
     case ParagraphStyle::Right:
@@ -100,7 +100,7 @@ bool hasWholeAttribute(const TextStorage &storage, const QString &name, const QV
     if (storage.isEmpty()) {
         return false;
     }
-    Range run;
+    RangeText run;
     return storage.attribute(name, 0, &run) == value && run.location == 0 &&
            run.end() >= storage.length();
 }
@@ -240,7 +240,7 @@ void CDDText::takeDefaultAttributesFromContents()
     }
     const Attributes first = mContents->attributesAt(0);
     // An unchanged style leaves the default text's layout (the field spacing) valid.
-    Range run;
+    RangeText run;
     if (!mDefText->isEmpty() && mDefText->attributesAt(0, &run) == first && run.location == 0 &&
         run.end() >= mDefText->length()) {
         return;
@@ -325,10 +325,10 @@ std::unique_ptr<CDDText> CDDText::createTextWihLinkedText(const CDDText &first,
 
 // Queries ----------------------------------------------------------------------------------------
 
-Range CDDText::getEditorSelectedRange() const
+RangeText CDDText::getEditorSelectedRange() const
 {
     const CCFieldEditor *editor = sharedEditor();
-    const Range selected = editor->selectedRange();
+    const RangeText selected = editor->selectedRange();
     if (selected.length > 0) {
         return selected;
     }
@@ -355,7 +355,7 @@ Attributes CDDText::GetFontAttr(bool *multiple) const
         }
         return mDefText->attributesAt(0);
     }
-    Range run;
+    RangeText run;
     const Attributes first = mContents->attributesAt(0, &run);
     if (multiple) {
         *multiple = run.end() < mContents->length();
@@ -377,7 +377,7 @@ std::optional<QFont> CDDText::GetFont(bool *multiple) const
         }
         return fontIn(mDefText->attributesAt(0));
     }
-    Range run;
+    RangeText run;
     const QVariant font = mContents->attribute(TextAttribute::Font, 0, &run);
     if (multiple) {
         *multiple = run.end() < mContents->length();
@@ -448,7 +448,7 @@ textAlignment CDDText::GetAlignment() const
     if (!style) {
         style = paragraphStyleAt(*mDefText, 0);
     }
-    return style ? programAlignment(style->alignment) : textAlignmentLeft;
+    return style ? programAlignmentText(style->alignment) : textAlignmentLeft;
 }
 
 float CDDText::GetSpacingCharacter() const
@@ -492,9 +492,9 @@ void CDDText::walkRuns(TextStorage &storage, const QString &name,
                        const std::function<QVariant(const QVariant &)> &change)
 {
     // The runs are taken before any change: a changed run may merge with the next one.
-    QList<std::pair<Range, QVariant>> runs;
+    QList<std::pair<RangeText, QVariant>> runs;
     for (qsizetype pos = 0; pos < storage.length();) {
-        Range run;
+        RangeText run;
         const QVariant value = storage.attribute(name, pos, &run);
         if (run.end() <= pos) {
             break;
@@ -690,14 +690,14 @@ void CDDText::changeBaseline(double delta)
 
 void CDDText::loosenKerning()
 {
-    const auto add = [](const QVariant &v) { return QVariant(numberIn(v) + kKerningStep); };
+    const auto add = [](const QVariant &v) { return QVariant(numberIn(v) + kKerningStepText); };
     walkRuns(*mContents, TextAttribute::Kern, add);
     walkRuns(*mDefText, TextAttribute::Kern, add);
 }
 
 void CDDText::tightenKerning()
 {
-    const auto add = [](const QVariant &v) { return QVariant(numberIn(v) - kKerningStep); };
+    const auto add = [](const QVariant &v) { return QVariant(numberIn(v) - kKerningStepText); };
     walkRuns(*mContents, TextAttribute::Kern, add);
     walkRuns(*mDefText, TextAttribute::Kern, add);
 }
@@ -705,7 +705,7 @@ void CDDText::tightenKerning()
 void CDDText::SetSpacingCharacter(float kern)
 {
     if (!mContents->isEmpty()) {
-        const Range range = editingNow() ? getEditorSelectedRange() : whole(*mContents);
+        const RangeText range = editingNow() ? getEditorSelectedRange() : whole(*mContents);
         mContents->beginEditing();
         mContents->addAttribute(range, TextAttribute::Kern, double(kern));
         mContents->endEditing();
@@ -721,10 +721,10 @@ void CDDText::SetSpacingCharacter(float kern)
 void CDDText::SetParagraphSpacing(paragraphSpacingType type, float value)
 {
     if (!mContents->isEmpty()) {
-        const QList<Range> paragraphs = editingNow() ? paragraphsRangeForSelection()
+        const QList<RangeText> paragraphs = editingNow() ? paragraphsRangeForSelection()
                                                      : paragraphsRangeForRange(whole(*mContents));
         mContents->beginEditing();
-        for (const Range &range : paragraphs) {
+        for (const RangeText &range : paragraphs) {
             ParagraphStyle style =
                 paragraphStyleAt(*mContents, range.location).value_or(ParagraphStyle());
             switch (type) {

@@ -25,7 +25,7 @@ namespace A = TextAttribute;
 
 // The program's `textAlignment` (0 left, 1 centre, 2 right, 4 justified) and the platform's
 // paragraph alignment (0 left, 1 right, 2 centre, 3 justified, 4 natural).
-int platformAlignment(int alignment)
+int platformAlignmentTextBlock(int alignment)
 {
     switch (alignment) {
     case 1:
@@ -749,7 +749,7 @@ void CDDTextBlock::SetAlignment(int alignment)
     if (!storage) {
         return;
     }
-    const int platform = platformAlignment(alignment);
+    const int platform = platformAlignmentTextBlock(alignment);
     EditBatch batch(storage);
     if (TextView *editor = getEditor()) {
         QList<Range> paragraphs = paragraphsRangeForSelection();

@@ -49,7 +49,7 @@ std::optional<TextListValue> listOf(const AttributedString::Attributes &attribut
     return std::nullopt;
 }
 
-bool isListTab(const ParagraphStyle::TabStop &tab)
+bool isListTabTextBlockLists(const ParagraphStyle::TabStop &tab)
 {
     return tab.options.value(A::TextListTabOption).toBool();
 }
@@ -133,7 +133,7 @@ ParagraphStyle CDDTextBlock::listParagraphStyle(const Attributes &attributes) co
 {
     ParagraphStyle style = TextFormats::paragraphStyleOf(attributes);
     const bool present = style.tabStops.size() > 1 &&
-                         (isListTab(style.tabStops.at(0)) || isListTab(style.tabStops.at(1)));
+                         (isListTabTextBlockLists(style.tabStops.at(0)) || isListTabTextBlockLists(style.tabStops.at(1)));
     if (!present) {
         const QVariantMap options{{A::TextListTabOption, true}};
         style.tabStops.prepend({m_bulletTab2, ParagraphStyle::TabStop::LeftTab, options});

@@ -21,7 +21,7 @@ namespace lw {
 
 namespace {
 
-using Range = CDDText::Range;
+using RangeTextLayout = CDDText::Range;
 
 constexpr double kMinContentWidth = 3.0;
 constexpr double kJustifyTolerance = 0.1; // points
@@ -82,7 +82,7 @@ double CDDText::measuredWidth() const
     double width = kMinContentWidth;
     const qsizetype n = mContents->length();
     for (qsizetype glyph = 0; glyph < n;) {
-        Range range;
+        RangeTextLayout range;
         const QRectF used = mLayoutManager->lineFragmentUsedRectForGlyphAtIndex(glyph, &range);
         width = std::max(width, used.width());
         if (range.end() <= glyph) {
@@ -191,11 +191,11 @@ double CDDText::getCharacterSpacingForJustifyAligment(double width) const
 
 // Paragraphs ----------------------------------------------------------------------------------
 
-QList<Range> CDDText::paragraphsRangeForRange(Range range) const
+QList<RangeTextLayout> CDDText::paragraphsRangeForRange(RangeTextLayout range) const
 {
-    const Range asked{range.location, std::max<qsizetype>(range.length, 1)};
-    QList<Range> kept;
-    Range lastTaken{0, 0};
+    const RangeTextLayout asked{range.location, std::max<qsizetype>(range.length, 1)};
+    QList<RangeTextLayout> kept;
+    RangeTextLayout lastTaken{0, 0};
     for (const TextStorage::Paragraph &p : TextStorage::paragraphs(mContents->string())) {
         lastTaken = p.range();
         if (lastTaken.location < asked.end() && asked.location < lastTaken.end()) {
@@ -208,15 +208,15 @@ QList<Range> CDDText::paragraphsRangeForRange(Range range) const
     return kept;
 }
 
-QList<Range> CDDText::paragraphsRangeForSelection() const
+QList<RangeTextLayout> CDDText::paragraphsRangeForSelection() const
 {
     return paragraphsRangeForRange(getEditorSelectedRange());
 }
 
-QList<AttributedString> CDDText::paragraphsForRange(Range range) const
+QList<AttributedString> CDDText::paragraphsForRange(RangeTextLayout range) const
 {
     QList<AttributedString> out;
-    for (const Range &paragraph : paragraphsRangeForRange(range)) {
+    for (const RangeTextLayout &paragraph : paragraphsRangeForRange(range)) {
         out.append(mContents->attributedString().mid(paragraph));
     }
     return out;
@@ -301,11 +301,11 @@ void CDDText::draw(double x, double y, double width, double height, bool, bool f
     mMainContainer->setSize(inner.size());
     QPointF origin = inner.topLeft();
     if (clip) {
-        const Range shown = mLayoutManager->glyphRangeForTextContainer(mMainContainer.get());
+        const RangeTextLayout shown = mLayoutManager->glyphRangeForTextContainer(mMainContainer.get());
         if (shown.end() < mContents->length()) {
             // Lay out the first hidden line too, so that it shows cut at the frame's edge.
             mMainContainer->setSize(QSizeF(inner.width(), FLT_MAX));
-            Range hidden;
+            RangeTextLayout hidden;
             mLayoutManager->lineFragmentRectForGlyphAtIndex(shown.end(), &hidden);
             const qsizetype end = std::max(shown.end(), hidden.end());
             const QRectF bounds = mLayoutManager->boundingRectForGlyphRange(
@@ -316,7 +316,7 @@ void CDDText::draw(double x, double y, double width, double height, bool, bool f
         painter->setClipRect(snapped, Qt::IntersectClip);
         origin = snapped.topLeft();
     }
-    const Range glyphs = mLayoutManager->glyphRangeForTextContainer(mMainContainer.get());
+    const RangeTextLayout glyphs = mLayoutManager->glyphRangeForTextContainer(mMainContainer.get());
     if (glyphs.length > 0) {
         const GlyphOutlinePainter outlines(painter, outlined);
         mLayoutManager->drawGlyphsForGlyphRange(glyphs, origin, outlines.painter());

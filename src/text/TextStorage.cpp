@@ -8,14 +8,14 @@ namespace lw {
 
 namespace {
 
-using Range = TextStorage::Range;
+using RangeTextStorage = TextStorage::Range;
 
-bool isParagraphEnd(QChar c)
+bool isParagraphEndTextStorage(QChar c)
 {
     return c == u'\n' || c == u'\r' || c == QChar(0x2029) || c == QChar(0x0085);
 }
 
-Range unite(Range a, Range b)
+RangeTextStorage unite(RangeTextStorage a, RangeTextStorage b)
 {
     const qsizetype start = std::min(a.location, b.location);
     return {start, std::max(a.end(), b.end()) - start};
@@ -43,7 +43,7 @@ QList<TextStorage::Paragraph> TextStorage::paragraphs(const QString &text)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
-        if (!isParagraphEnd(c)) {
+        if (!isParagraphEndTextStorage(c)) {
             continue;
         }
         qsizetype terminator = 1;
@@ -74,7 +74,7 @@ TextStorage::Paragraph TextStorage::paragraphAt(const QString &text, qsizetype p
     return Paragraph{text.size(), 0, 0};
 }
 
-Range TextStorage::clamp(Range range) const
+RangeTextStorage TextStorage::clamp(RangeTextStorage range) const
 {
     const qsizetype n = length();
     const qsizetype start = std::clamp<qsizetype>(range.location, 0, n);
@@ -98,11 +98,11 @@ void TextStorage::endEditing()
     }
 }
 
-void TextStorage::edited(Range range, qsizetype delta)
+void TextStorage::edited(RangeTextStorage range, qsizetype delta)
 {
     if (m_pending) {
         // The earlier range shifts with the new change when it lies behind it.
-        Range earlier = m_pendingRange;
+        RangeTextStorage earlier = m_pendingRange;
         if (earlier.location >= range.location + range.length - delta) {
             earlier.location += delta;
         }
@@ -140,21 +140,21 @@ void TextStorage::setAttributedString(const AttributedString &string)
     edited({0, length()}, delta);
 }
 
-void TextStorage::replaceCharacters(Range range, const QString &text)
+void TextStorage::replaceCharacters(RangeTextStorage range, const QString &text)
 {
     range = clamp(range);
     m_string.replace(range, text);
     edited({range.location, text.size()}, text.size() - range.length);
 }
 
-void TextStorage::replaceCharacters(Range range, const AttributedString &text)
+void TextStorage::replaceCharacters(RangeTextStorage range, const AttributedString &text)
 {
     range = clamp(range);
     m_string.replace(range, text);
     edited({range.location, text.length()}, text.length() - range.length);
 }
 
-void TextStorage::setAttributes(Range range, const Attributes &attributes)
+void TextStorage::setAttributes(RangeTextStorage range, const Attributes &attributes)
 {
     range = clamp(range);
     if (range.length == 0) {
@@ -164,7 +164,7 @@ void TextStorage::setAttributes(Range range, const Attributes &attributes)
     edited(range, 0);
 }
 
-void TextStorage::addAttribute(Range range, const QString &name, const QVariant &value)
+void TextStorage::addAttribute(RangeTextStorage range, const QString &name, const QVariant &value)
 {
     range = clamp(range);
     if (range.length == 0) {
@@ -174,7 +174,7 @@ void TextStorage::addAttribute(Range range, const QString &name, const QVariant 
     edited(range, 0);
 }
 
-void TextStorage::addAttributes(Range range, const Attributes &attributes)
+void TextStorage::addAttributes(RangeTextStorage range, const Attributes &attributes)
 {
     range = clamp(range);
     if (range.length == 0) {
@@ -184,7 +184,7 @@ void TextStorage::addAttributes(Range range, const Attributes &attributes)
     edited(range, 0);
 }
 
-void TextStorage::removeAttribute(Range range, const QString &name)
+void TextStorage::removeAttribute(RangeTextStorage range, const QString &name)
 {
     range = clamp(range);
     if (range.length == 0) {
@@ -194,7 +194,7 @@ void TextStorage::removeAttribute(Range range, const QString &name)
     edited(range, 0);
 }
 
-void TextStorage::fixAttributesInRange(Range range)
+void TextStorage::fixAttributesInRange(RangeTextStorage range)
 {
     range = clamp(range);
     const QString &text = string();
@@ -205,7 +205,7 @@ void TextStorage::fixAttributesInRange(Range range)
             continue;
         }
         const QVariant first = m_string.attribute(TextAttribute::Paragraph, p.start);
-        Range same;
+        RangeTextStorage same;
         m_string.attribute(TextAttribute::Paragraph, p.start, &same);
         if (same.end() >= p.end()) {
             continue;

@@ -20,7 +20,7 @@ using namespace lw;
 
 namespace {
 
-using Place = std::tuple<textCategory, int, int>; // category, row, column
+using PlaceAddressFormatController = std::tuple<textCategory, int, int>; // category, row, column
 
 PropertyList dict(std::initializer_list<std::pair<const char *, PropertyList>> entries)
 {
@@ -30,12 +30,12 @@ PropertyList dict(std::initializer_list<std::pair<const char *, PropertyList>> e
     return d;
 }
 
-PropertyList place(int row, int column)
+PropertyList placeAddressFormatController(int row, int column)
 {
     return dict({{"Row", PropertyList::integer(row)}, {"Column", PropertyList::integer(column)}});
 }
 
-PropertyList field(const char *name, int row, int column)
+PropertyList fieldAddressFormatController(const char *name, int row, int column)
 {
     return dict({{"Name", PropertyList::string(QString::fromLatin1(name))},
                  {"Row", PropertyList::integer(row)},
@@ -56,9 +56,9 @@ CAddressFormatController::Vocabulary vocabulary()
             [](textCategory category) { return QStringLiteral("L%1").arg(category); }};
 }
 
-std::vector<Place> children(const CAddressFormat *format)
+std::vector<PlaceAddressFormatController> children(const CAddressFormat *format)
 {
-    std::vector<Place> places;
+    std::vector<PlaceAddressFormatController> places;
     const auto *knot = dynamic_cast<const CKnot *>(format);
     if (!knot)
         return places;
@@ -78,17 +78,17 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         PropertyList us = dict({{"CountryName", PropertyList::string(QStringLiteral("USA"))},
-                                {"Street", place(0, 0)},
-                                {"City", place(1, 0)},
-                                {"State", place(1, 1)},
-                                {"ZIP", place(1, 2)}});
+                                {"Street", placeAddressFormatController(0, 0)},
+                                {"City", placeAddressFormatController(1, 0)},
+                                {"State", placeAddressFormatController(1, 1)},
+                                {"ZIP", placeAddressFormatController(1, 2)}});
         PropertyList ca = dict({{"CountryName", PropertyList::string(QStringLiteral("canada"))},
-                                {"City", place(0, 0)}});
+                                {"City", placeAddressFormatController(0, 0)}});
         countriesPath = write(QStringLiteral("AddressFormat.xml"), dict({{"us", us}, {"ca", ca}}));
 
         PropertyList threeRows =
-            PropertyList::array({field("First Name", 0, 0), field("Last Name", 0, 1),
-                                 field("Company", 1, 0), field("Address", 2, 0)});
+            PropertyList::array({fieldAddressFormatController("First Name", 0, 0), fieldAddressFormatController("Last Name", 0, 1),
+                                 fieldAddressFormatController("Company", 1, 0), fieldAddressFormatController("Address", 2, 0)});
         PropertyList linear = PropertyList::array({dict(
             {{"Name", PropertyList::string("Address")}, {"Linear", PropertyList::boolean(true)}})});
         PropertyList list = PropertyList::array({dict({{"ID", PropertyList::string("three")},
@@ -127,11 +127,11 @@ protected:
 TEST_F(ControllerTest, TemplateTreePlacesTheBarcodeAboveOrBelow)
 {
     const auto c = controller();
-    const std::vector<Place> country = {{5, 0, 0}, {13, 1, 0}, {14, 1, 1}, {15, 1, 2}};
+    const std::vector<PlaceAddressFormatController> country = {{5, 0, 0}, {13, 1, 0}, {14, 1, 1}, {15, 1, 2}};
     struct Case {
         bool barCode;
         int location;
-        std::vector<Place> expected;
+        std::vector<PlaceAddressFormatController> expected;
     };
     const Case cases[] = {
         {true, 0, {{106, 0, 0}, {17, 1, 0}, {18, 1, 1}, {2, 2, 0}, {104, 3, 0}}},
@@ -176,7 +176,7 @@ TEST_F(ControllerTest, UnknownCountryOrTemplateFallsBack)
         const auto tree = c->formatWithTemplate(QStringLiteral("three"), code, false, 0);
         ASSERT_TRUE(tree);
         EXPECT_EQ(children(tree.get()),
-                  (std::vector<Place>{{17, 0, 0}, {18, 0, 1}, {2, 1, 0}, {104, 2, 0}}));
+                  (std::vector<PlaceAddressFormatController>{{17, 0, 0}, {18, 0, 1}, {2, 1, 0}, {104, 2, 0}}));
         EXPECT_FALSE(dynamic_cast<const CKnot *>(tree->getFormatWithKey(textCategoryAddress)));
     }
     // No or unknown template: the country part alone, or nothing.
@@ -214,11 +214,11 @@ TEST_F(ControllerTest, CustomFormatsRoundTripThroughTheSettings)
     const PropertyList first =
         dict({{"FormatName", PropertyList::string("Mine")},
               {"Date", PropertyList::date(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC))},
-              {"City", place(1, 0)},
-              {"First Name", place(0, 0)},
-              {"Not A Key", place(2, 0)}});
+              {"City", placeAddressFormatController(1, 0)},
+              {"First Name", placeAddressFormatController(0, 0)},
+              {"Not A Key", placeAddressFormatController(2, 0)}});
     const PropertyList second =
-        dict({{"FormatName", PropertyList::string("Other")}, {"Company", place(0, 0)}});
+        dict({{"FormatName", PropertyList::string("Other")}, {"Company", placeAddressFormatController(0, 0)}});
     defaults->setObject(QStringLiteral("CustomAddressFormat"),
                         PropertyList::array({first, second}));
     ASSERT_TRUE(defaults->save());
@@ -239,7 +239,7 @@ TEST_F(ControllerTest, CustomFormatsRoundTripThroughTheSettings)
     EXPECT_EQ(tree->getTextCategory(), textCategoryFormatRoot);
     EXPECT_EQ(tree->name()->getData(), QStringLiteral("Mine"));
     EXPECT_TRUE(tree->isCustom());
-    EXPECT_EQ(children(tree.get()), (std::vector<Place>{{17, 0, 0}, {13, 1, 0}}));
+    EXPECT_EQ(children(tree.get()), (std::vector<PlaceAddressFormatController>{{17, 0, 0}, {13, 1, 0}}));
 
     // The template list ends with the custom formats (tag 100) and "Customize…".
     const auto entries = c->templateMenuEntries();

@@ -23,7 +23,7 @@ namespace {
 
 using Rows = std::vector<std::vector<textCategory>>;
 
-Rows enumerate(CAddressFormat &tree)
+Rows enumerateAddressFormatResources(CAddressFormat &tree)
 {
     Rows rows;
     if (!tree.initEnumeration())
@@ -51,7 +51,7 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const PropertyL
     return path;
 }
 
-PropertyList place(int row, int column)
+PropertyList placeAddressFormatResources(int row, int column)
 {
     PropertyList p = PropertyList::dictionary();
     p.insert(QStringLiteral("Row"), PropertyList::integer(row));
@@ -63,8 +63,8 @@ PropertyList country(const QString &name)
 {
     PropertyList d = PropertyList::dictionary();
     d.insert(QStringLiteral("CountryName"), PropertyList::string(name));
-    d.insert(QStringLiteral("Street"), place(0, 0));
-    d.insert(QStringLiteral("City"), place(1, 0));
+    d.insert(QStringLiteral("Street"), placeAddressFormatResources(0, 0));
+    d.insert(QStringLiteral("City"), placeAddressFormatResources(1, 0));
     return d;
 }
 
@@ -89,7 +89,7 @@ TEST(AddressFormatResources, EveryShippedCountryReadsAndLaysOutWithoutGaps)
 
         // Every placed part is reached by the row walk (rows from 0 without gaps), columns of
         // a row count from 0, and the country comes last on a row of its own.
-        const Rows rows = enumerate(*part);
+        const Rows rows = enumerateAddressFormatResources(*part);
         int reached = 0;
         for (const auto &row : rows)
             reached += int(row.size());
@@ -139,7 +139,7 @@ TEST(AddressFormatResources, KnownCountriesFollowTheirPublishedLayouts)
         std::unique_ptr<CAddressFormat> part(AddressFormatResources::countryPart(
             code, description, [](textCategory k) { return QStringLiteral("L%1").arg(k); }));
         ASSERT_NE(part, nullptr);
-        EXPECT_EQ(enumerate(*part), c.rows);
+        EXPECT_EQ(enumerateAddressFormatResources(*part), c.rows);
         for (textCategory k : {street, city, state, zip, land}) {
             const CAddressFormat *field = part->getFormatWithKey(k);
             if (!field)
@@ -247,13 +247,13 @@ TEST(AddressFormatResources, MalformedEntriesAreSkippedWithAWarning)
     countries.insert(QStringLiteral("bb"), PropertyList::string(QStringLiteral("no dictionary")));
     countries.insert(QStringLiteral("cc"), country(QString()));
     PropertyList badRow = country(QStringLiteral("Bad row"));
-    badRow.insert(QStringLiteral("ZIP"), place(-1, 0));
+    badRow.insert(QStringLiteral("ZIP"), placeAddressFormatResources(-1, 0));
     countries.insert(QStringLiteral("dd"), badRow);
     PropertyList badPlace = country(QStringLiteral("Bad place"));
     badPlace.insert(QStringLiteral("City"), PropertyList::integer(3));
     countries.insert(QStringLiteral("ee"), badPlace);
     PropertyList badDelimiter = country(QStringLiteral("Bad delimiter"));
-    PropertyList city = place(1, 0);
+    PropertyList city = placeAddressFormatResources(1, 0);
     city.insert(QStringLiteral("Phonetic Delimiter"), PropertyList::integer(1));
     badDelimiter.insert(QStringLiteral("City"), city);
     countries.insert(QStringLiteral("ff"), badDelimiter);

@@ -17,7 +17,7 @@ using namespace lw;
 
 namespace {
 
-void addField(CAddressFormat *knot, textCategory category, int row, int column,
+void addFieldAddressPanelArchive(CAddressFormat *knot, textCategory category, int row, int column,
               const QString &delimiter = {})
 {
     knot->addKey(category, row, column, CDDString(QStringLiteral("L%1").arg(category)),
@@ -29,16 +29,16 @@ std::unique_ptr<CAddressFormat> formatNamed(const QString &name, bool barcode)
 {
     std::unique_ptr<CAddressFormat> root(
         CAddressFormat::createRoot(textCategoryFormatRoot, CDDString(name)));
-    addField(root.get(), textCategoryFirstName, 0, 0);
-    addField(root.get(), textCategoryLastName, 0, 1);
+    addFieldAddressPanelArchive(root.get(), textCategoryFirstName, 0, 0);
+    addFieldAddressPanelArchive(root.get(), textCategoryLastName, 0, 1);
     CAddressFormat *country =
         root->addSubFormat(textCategoryAddress, CDDString(QStringLiteral("us")), 1, 0);
-    addField(country, textCategoryStreet, 0, 0);
-    addField(country, textCategoryCity, 1, 0, QStringLiteral(","));
-    addField(country, textCategoryState, 1, 1);
-    addField(country, textCategoryZIP, 1, 2);
+    addFieldAddressPanelArchive(country, textCategoryStreet, 0, 0);
+    addFieldAddressPanelArchive(country, textCategoryCity, 1, 0, QStringLiteral(","));
+    addFieldAddressPanelArchive(country, textCategoryState, 1, 1);
+    addFieldAddressPanelArchive(country, textCategoryZIP, 1, 2);
     if (barcode)
-        addField(root.get(), textCategoryBarcode, 2, 0);
+        addFieldAddressPanelArchive(root.get(), textCategoryBarcode, 2, 0);
     return root;
 }
 
@@ -65,7 +65,7 @@ QList<PropertyList> componentsOf(const PropertyList &record)
     return record.value(QStringLiteral("Components")).items();
 }
 
-QString textOf(const CFTAAddressPanel &block, textCategory category)
+QString textOfAddressPanelArchive(const CFTAAddressPanel &block, textCategory category)
 {
     const CFTText *field = block.getAddressComponentWithTextCategory(category);
     return field ? field->GetTextData() : QStringLiteral("<none>");
@@ -121,8 +121,8 @@ TEST_F(AddressPanelArchiveTest, ABlockRoundTripsToTheSameBytes)
     EXPECT_TRUE(read->IsFilled());
     EXPECT_EQ(read->GetAlignment(), textAlignmentRight | CFTText::kAnchorBottom);
     EXPECT_EQ(read->getMode(textCategoryState), fieldModeAlways);
-    EXPECT_EQ(textOf(*read, textCategoryCity), QStringLiteral("Boston,"));
-    EXPECT_EQ(textOf(*read, textCategoryStreet), QString()); // made again by the format
+    EXPECT_EQ(textOfAddressPanelArchive(*read, textCategoryCity), QStringLiteral("Boston,"));
+    EXPECT_EQ(textOfAddressPanelArchive(*read, textCategoryStreet), QString()); // made again by the format
     ASSERT_NE(read->getFormat(), nullptr);
     EXPECT_EQ(read->getFormat()->name(textCategoryFormatRoot)->getData(), QStringLiteral("name"));
     ASSERT_NE(read->getAddressComponentWithTextCategory(textCategoryBarcode), nullptr);
@@ -182,7 +182,7 @@ TEST_F(AddressPanelArchiveTest, AnOldDocumentWithAShownBarcodeGetsABarcodeMember
     EXPECT_EQ(member->streetText().getData(), QStringLiteral("1 Main St"));
     EXPECT_EQ(member->GetLocation(), 0);
     EXPECT_FALSE(read->isBarcodeHidden());
-    EXPECT_EQ(textOf(*read, textCategoryZIP), QStringLiteral("62701"));
+    EXPECT_EQ(textOfAddressPanelArchive(*read, textCategoryZIP), QStringLiteral("62701"));
 }
 
 TEST_F(AddressPanelArchiveTest, DamagedMemberRecordsAreSkipped)
@@ -203,7 +203,7 @@ TEST_F(AddressPanelArchiveTest, DamagedMemberRecordsAreSkipped)
 
     std::unique_ptr<CFTAAddressPanel> read = readBlock(record);
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(textOf(*read, textCategoryCity), QStringLiteral("Oslo"));
+    EXPECT_EQ(textOfAddressPanelArchive(*read, textCategoryCity), QStringLiteral("Oslo"));
     for (int i = 0; i < read->memberCount(); ++i)
         EXPECT_NE(read->memberAt(i)->getClassID(), 1);
 }

@@ -23,13 +23,13 @@ using namespace lw;
 
 namespace {
 
-constexpr double kScale = 2.0;
-constexpr double kPageWidth = 420;
-constexpr double kPageHeight = 250;
+constexpr double kScaleAddressPanelDraw = 2.0;
+constexpr double kPageWidthAddressPanelDraw = 420;
+constexpr double kPageHeightAddressPanelDraw = 250;
 
-using Texts = std::map<textCategory, QString>;
+using TextsAddressPanelDraw = std::map<textCategory, QString>;
 
-CAddressFormatController::Vocabulary vocabulary()
+CAddressFormatController::Vocabulary vocabularyAddressPanelDraw()
 {
     return {[](const QString &key) -> textCategory {
                 if (key == QLatin1String("First Name"))
@@ -47,7 +47,7 @@ struct Sample {
     const char *country;
     double x;
     double y;
-    Texts texts;
+    TextsAddressPanelDraw texts;
 };
 
 std::vector<Sample> samples()
@@ -116,17 +116,17 @@ const CFTText *field(const CFTAAddressPanel &block, textCategory category)
 
 TEST(AddressPanelDrawTest, FourCountriesAreLaidOutByTheirFormats)
 {
-    const CAddressFormatController controller(vocabulary());
-    QImage image(int(kPageWidth * kScale), int(kPageHeight * kScale),
+    const CAddressFormatController controller(vocabularyAddressPanelDraw());
+    QImage image(int(kPageWidthAddressPanelDraw * kScaleAddressPanelDraw), int(kPageHeightAddressPanelDraw * kScaleAddressPanelDraw),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     std::vector<std::unique_ptr<CFTAAddressPanel>> blocks;
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(kScale, kScale);
+        painter.scale(kScaleAddressPanelDraw, kScaleAddressPanelDraw);
         CDDDrawer drawer(&painter, false);
-        drawer.mdScale = kScale;
+        drawer.mdScale = kScaleAddressPanelDraw;
         for (const Sample &sample : samples()) {
             blocks.push_back(blockFor(controller, sample));
             if (QLatin1String(sample.country) == QLatin1String("de")) {
@@ -168,7 +168,7 @@ TEST(AddressPanelDrawTest, FourCountriesAreLaidOutByTheirFormats)
 
 TEST(AddressPanelDrawTest, AnEmptyBlockLeavesNothingOnPaperButShowsItsLabelsOnScreen)
 {
-    const CAddressFormatController controller(vocabulary());
+    const CAddressFormatController controller(vocabularyAddressPanelDraw());
     Sample sample = samples().front();
     sample.texts.clear();
     for (const bool forOutput : {true, false}) {

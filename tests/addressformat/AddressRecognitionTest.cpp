@@ -1,16 +1,12 @@
 #include "AddressRecognizer.h"
 
+#include "QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 using namespace lw;
-
-// Readable failure messages; internal linkage keeps it out of the other test files' way.
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

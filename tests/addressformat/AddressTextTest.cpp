@@ -17,7 +17,7 @@ using namespace lw;
 
 namespace {
 
-QByteArray recordOf(CFTComponent &c)
+QByteArray recordOfAddressText(CFTComponent &c)
 {
     CDDArchive archive(true, kPackageTypeInline, CDDString());
     EXPECT_TRUE(c.Serialize(archive, nullptr));
@@ -197,7 +197,7 @@ TEST_F(AddressTextTest, RecordRoundTripsAndOlderRecordsReadMode2)
     field.SetString(CDDString(QStringLiteral("Bayern")));
     field.setMode(fieldModeAlways);
     field.SetPreferredAddress(false);
-    const QByteArray first = recordOf(field);
+    const QByteArray first = recordOfAddressText(field);
 
     CFTAddressText read(nullptr);
     ASSERT_TRUE(read.Serialize(readerOf(parsed(first)), nullptr));
@@ -208,7 +208,7 @@ TEST_F(AddressTextTest, RecordRoundTripsAndOlderRecordsReadMode2)
     EXPECT_FALSE(read.IsPreferredAddress());
     EXPECT_EQ(read.GetTextData(), QStringLiteral("Bayern"));
     EXPECT_EQ(read.getLabel()->getString().getData(), QStringLiteral("Label 14"));
-    EXPECT_EQ(recordOf(read), first);
+    EXPECT_EQ(recordOfAddressText(read), first);
 
     // "Enabled" (whatever its value) means an older record: mode 2 even with "Field Mode" 1.
     PropertyList older = parsed(first);

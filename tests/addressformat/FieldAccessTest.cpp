@@ -2,17 +2,13 @@
 
 #include <QLocale>
 
+#include "QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 using namespace lw;
-
-// Readable failure messages; internal linkage keeps it out of the other test files' way.
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << (s.isNull() ? std::string("(null)") : '"' + s.toStdString() + '"');
-}
 
 namespace {
 

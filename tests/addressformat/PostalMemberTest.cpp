@@ -22,13 +22,13 @@ using namespace lw;
 
 namespace {
 
-constexpr double kScale = 10; // pixels per point
+constexpr double kScalePostalMember = 10; // pixels per point
 constexpr int kMargin = 20;
 constexpr int kZintIntelligentMail = 85;
 constexpr int kZintRm4scc = 70;
-constexpr textCategory kStreet = 5;
-constexpr textCategory kZip = 15;
-constexpr textCategory kCountry = 16;
+constexpr textCategory kStreetPostalMember = 5;
+constexpr textCategory kZipPostalMember = 15;
+constexpr textCategory kCountryPostalMember = 16;
 
 // Installs an environment for one test and removes it afterwards.
 class PostalMemberTest : public ::testing::Test
@@ -46,10 +46,10 @@ protected:
     static void merge(CFTABarcode &member, const char *country, const char *zip,
                       const char *street = "")
     {
-        member.SetString2(true, kCountry, 0, CDDString(QString::fromUtf8(country)), kCountry,
+        member.SetString2(true, kCountryPostalMember, 0, CDDString(QString::fromUtf8(country)), kCountryPostalMember,
                           false);
-        member.SetString2(true, kStreet, 0, CDDString(QString::fromUtf8(street)), kStreet, false);
-        member.SetString2(true, kZip, 0, CDDString(QString::fromUtf8(zip)), kZip, false);
+        member.SetString2(true, kStreetPostalMember, 0, CDDString(QString::fromUtf8(street)), kStreetPostalMember, false);
+        member.SetString2(true, kZipPostalMember, 0, CDDString(QString::fromUtf8(zip)), kZipPostalMember, false);
     }
 
     QString m_defaultCountry = QStringLiteral("us");
@@ -59,16 +59,16 @@ protected:
 QImage render(CFTABarcode &member, bool forOutput)
 {
     member.Draw(nullptr, false, false, forOutput); // no drawing context: nothing happens
-    const int width = int(std::ceil(std::max(member.GetSizeX(), 1.0) * kScale)) + 2 * kMargin;
-    const int height = int(std::ceil(std::max(member.GetSizeY(), 1.0) * kScale)) + 2 * kMargin;
+    const int width = int(std::ceil(std::max(member.GetSizeX(), 1.0) * kScalePostalMember)) + 2 * kMargin;
+    const int height = int(std::ceil(std::max(member.GetSizeY(), 1.0) * kScalePostalMember)) + 2 * kMargin;
     QImage image(width, height, QImage::Format_Grayscale8);
     image.fill(255);
     QPainter painter(&image);
     painter.translate(kMargin, kMargin);
-    painter.scale(kScale, kScale);
+    painter.scale(kScalePostalMember, kScalePostalMember);
     painter.translate(-member.GetOriginX(), -member.GetOriginY());
     CDDDrawer drawer(&painter, !forOutput);
-    drawer.mdScale = kScale;
+    drawer.mdScale = kScalePostalMember;
     member.Draw(&drawer, false, false, forOutput);
     painter.end();
     return image;
@@ -165,7 +165,7 @@ QString digitsOf(const char *text)
     return out;
 }
 
-PropertyList recordOf(CFTABarcode &member)
+PropertyList recordOfPostalMember(CFTABarcode &member)
 {
     CDDArchive archive(true, kPackageTypeInline, CDDString());
     EXPECT_TRUE(member.Serialize(archive, nullptr));
@@ -352,7 +352,7 @@ TEST_F(PostalMemberTest, KindFromTheAddressFormat)
 TEST_F(PostalMemberTest, MergesOfTheOtherRoleAndOtherCategoriesAreIgnored)
 {
     CFTABarcode member(0, 0);
-    member.SetString2(false, kCountry, 0, CDDString(QStringLiteral("Canada")), kCountry, false);
+    member.SetString2(false, kCountryPostalMember, 0, CDDString(QStringLiteral("Canada")), kCountryPostalMember, false);
     member.SetString2(true, 1, 0, CDDString(QStringLiteral("Jane")), 1, false);
     EXPECT_TRUE(member.countryText().isEmpty());
     EXPECT_EQ(member.getBarcodeType(), BarcodeTypeNone);
@@ -360,16 +360,16 @@ TEST_F(PostalMemberTest, MergesOfTheOtherRoleAndOtherCategoriesAreIgnored)
     member.SetToFrom(false);      // a sender's member is never shown
     merge(member, "us", "12345"); // recipient values: ignored now
     EXPECT_TRUE(member.zipText().isEmpty());
-    member.SetString2(false, kZip, 0, CDDString(QStringLiteral("12345")), kZip, false);
-    member.SetString2(false, kCountry, 0, CDDString(QStringLiteral("us")), kCountry, false);
+    member.SetString2(false, kZipPostalMember, 0, CDDString(QStringLiteral("12345")), kZipPostalMember, false);
+    member.SetString2(false, kCountryPostalMember, 0, CDDString(QStringLiteral("us")), kCountryPostalMember, false);
     EXPECT_EQ(member.zipText().getData(), QStringLiteral("12345"));
     EXPECT_FALSE(member.isEnabled());
 
     textCategory categories[3] = {};
     EXPECT_EQ(member.GetContainTextCategories(categories, 3), 3);
-    EXPECT_EQ(categories[0], kCountry);
-    EXPECT_EQ(categories[1], kStreet);
-    EXPECT_EQ(categories[2], kZip);
+    EXPECT_EQ(categories[0], kCountryPostalMember);
+    EXPECT_EQ(categories[1], kStreetPostalMember);
+    EXPECT_EQ(categories[2], kZipPostalMember);
     EXPECT_EQ(member.GetContainTextCategories(nullptr, 0), 3);
     EXPECT_EQ(member.GetContainTextCategories(categories, 2), 0);
 }
@@ -412,7 +412,7 @@ TEST_F(PostalMemberTest, ArchiveRoundTripRestartsTheSerialNumbers)
     member.SetValue(2);
     ASSERT_EQ(member.tracking().serialNumber(), QStringLiteral("000000009"));
 
-    const PropertyList record = recordOf(member);
+    const PropertyList record = recordOfPostalMember(member);
     std::unique_ptr<CFTABarcode> copy = readRecord(record);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->getClassID(), 8);
@@ -429,7 +429,7 @@ TEST_F(PostalMemberTest, ArchiveRoundTripRestartsTheSerialNumbers)
     EXPECT_EQ(fourStateOf(render(*copy, true)).size(), 65u);
 
     // Written again: the same record.
-    EXPECT_EQ(recordOf(*copy).toXml(), record.toXml());
+    EXPECT_EQ(recordOfPostalMember(*copy).toXml(), record.toXml());
 }
 
 TEST_F(PostalMemberTest, EmptyCountryTakesTheEnvironmentsDefaultCountry)

@@ -22,7 +22,7 @@ using lwtest::EnvironmentFixture;
 
 using ApplicationEnvironment = EnvironmentFixture;
 
-UserDefaults &defaults()
+UserDefaults &defaultsApplicationEnvironment()
 {
     return UserDefaults::shared();
 }
@@ -58,23 +58,23 @@ TEST_F(ApplicationEnvironment, DefaultCountryComesFromTheSettingTheRegionOrUs)
         SCOPED_TRACE(c.answer);
         clearSettings();
         if (c.stored) {
-            defaults().setString(QStringLiteral("DefaultCountry"), QString::fromLatin1(c.stored));
+            defaultsApplicationEnvironment().setString(QStringLiteral("DefaultCountry"), QString::fromLatin1(c.stored));
         }
         if (c.region) {
-            defaults().setString(QStringLiteral("Country"), QString::fromLatin1(c.region));
+            defaultsApplicationEnvironment().setString(QStringLiteral("Country"), QString::fromLatin1(c.region));
         }
         const QString answer = QString::fromLatin1(c.answer);
         EXPECT_EQ(CAEnvironment::defaultCountry(), answer);
-        EXPECT_EQ(defaults().object(QStringLiteral("DefaultCountry")).toString(), answer);
+        EXPECT_EQ(defaultsApplicationEnvironment().object(QStringLiteral("DefaultCountry")).toString(), answer);
     }
 
     // The country list is the address layer's when it installs one.
     clearSettings();
-    defaults().setString(QStringLiteral("Country"), QStringLiteral("DE"));
+    defaultsApplicationEnvironment().setString(QStringLiteral("Country"), QStringLiteral("DE"));
     CAEnvironment::setCountryListProvider([] { return QStringList{QStringLiteral("at")}; });
     EXPECT_EQ(CAEnvironment::defaultCountry(), QStringLiteral("us"));
     clearSettings();
-    defaults().setString(QStringLiteral("Country"), QStringLiteral("AT"));
+    defaultsApplicationEnvironment().setString(QStringLiteral("Country"), QStringLiteral("AT"));
     EXPECT_EQ(CAEnvironment::defaultCountry(), QStringLiteral("at"));
     CAEnvironment::setCountryListProvider({});
 }
@@ -95,7 +95,7 @@ protected:
     static void forget()
     {
         for (documentType type : {documentTypeLabel, documentTypeEnvelope, documentTypePostcard}) {
-            defaults().remove(CATemplateFormat::recentPrefKey(type));
+            defaultsApplicationEnvironment().remove(CATemplateFormat::recentPrefKey(type));
         }
         CATemplateFormat::forgetLoadedStores();
     }
@@ -121,7 +121,7 @@ TEST_F(DefaultLayout, NamedPredefinedLayoutPerTypeUnlessARecentOneComesFirst)
     ASSERT_TRUE(a4);
     PropertyList recent = PropertyList::array();
     recent.append(LayoutDictionary::fromLayout(*a4));
-    defaults().setObject(CATemplateFormat::recentPrefKey(documentTypeLabel), recent);
+    defaultsApplicationEnvironment().setObject(CATemplateFormat::recentPrefKey(documentTypeLabel), recent);
     EXPECT_EQ(CAEnvironment::defaultLayout(documentTypeLabel), a4);
     EXPECT_EQ(CAEnvironment::defaultLayout(documentTypeLabel, false)->ID(),
               QStringLiteral("Avery 30 Labels (2-5/8*1in)"));
@@ -159,7 +159,7 @@ TEST_F(ApplicationEnvironment, CalibrationIsKeptPerPrinterAndSaved)
     EXPECT_EQ(CAEnvironment::getCalibrationSettingsForPrinter(QStringLiteral("Laser")), laser);
     EXPECT_EQ(CAEnvironment::getCalibrationSettingsForPrinter(QStringLiteral("Ink Jet")), inkjet);
     EXPECT_TRUE(CAEnvironment::getCalibrationSettingsForPrinter(QStringLiteral("laser")).isNull());
-    EXPECT_FALSE(defaults().hasUnsavedChanges());
+    EXPECT_FALSE(defaultsApplicationEnvironment().hasUnsavedChanges());
 
     // Python's plist reader sees one dictionary per printer in the settings file.
     if (lwtest::hasProgram(QStringLiteral("python3"))) {
@@ -169,7 +169,7 @@ TEST_F(ApplicationEnvironment, CalibrationIsKeptPerPrinterAndSaved)
                          QStringLiteral("import json,plistlib,sys;"
                                         "print(json.dumps(plistlib.load(open(sys.argv[1],'rb'))"
                                         "['FTCalibration'],sort_keys=True))"),
-                         defaults().filePath()});
+                         defaultsApplicationEnvironment().filePath()});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QJsonObject all = QJsonDocument::fromJson(r.out).object();
         EXPECT_EQ(all.keys(), (QStringList{QStringLiteral("Ink Jet"), QStringLiteral("Laser")}));
@@ -185,10 +185,10 @@ TEST_F(ApplicationEnvironment, CalibrationIsKeptPerPrinterAndSaved)
     EXPECT_EQ(CAEnvironment::getCalibrationSettingsForPrinter(QStringLiteral("Laser")), laser);
 
     // A stored value that is no dictionary is started afresh.
-    defaults().setString(QStringLiteral("FTCalibration"), QStringLiteral("broken"));
+    defaultsApplicationEnvironment().setString(QStringLiteral("FTCalibration"), QStringLiteral("broken"));
     EXPECT_TRUE(CAEnvironment::getCalibrationSettingsForPrinter(QStringLiteral("Laser")).isNull());
     CAEnvironment::setCalibrationSettings(laser, QStringLiteral("Laser"));
-    EXPECT_EQ(defaults().dictionary(QStringLiteral("FTCalibration")).keys(),
+    EXPECT_EQ(defaultsApplicationEnvironment().dictionary(QStringLiteral("FTCalibration")).keys(),
               QStringList{QStringLiteral("Laser")});
 }
 
@@ -231,7 +231,7 @@ TEST_F(ApplicationEnvironment, IntelligentMailSettersCutAndReduceTheirValues)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(c.write());
-        EXPECT_EQ(defaults().object(QString::fromLatin1(c.key)), c.stored);
+        EXPECT_EQ(defaultsApplicationEnvironment().object(QString::fromLatin1(c.key)), c.stored);
     }
     EXPECT_EQ(CAEnvironment::oneCodeBarcodeIdentifier(), 40);
     EXPECT_EQ(CAEnvironment::oneCodeServiceTypeIdentifier(), 3456);
@@ -249,12 +249,12 @@ TEST_F(ApplicationEnvironment, IntelligentMailSettersCutAndReduceTheirValues)
     EXPECT_EQ(CAEnvironment::oneCodeSerialNumber(), QStringLiteral("000000004"));
 
     // A number where a digit string belongs is replaced by the default, leading zeros and all.
-    defaults().setInteger(QStringLiteral("CVOneCodeSerialNumber"), 123);
-    defaults().setInteger(QStringLiteral("CVOneCodeMailerIdentifier"), 900000001);
+    defaultsApplicationEnvironment().setInteger(QStringLiteral("CVOneCodeSerialNumber"), 123);
+    defaultsApplicationEnvironment().setInteger(QStringLiteral("CVOneCodeMailerIdentifier"), 900000001);
     EXPECT_EQ(CAEnvironment::oneCodeSerialNumber(), QStringLiteral("000000"));
     EXPECT_EQ(CAEnvironment::oneCodeMailerIdentifier(), QStringLiteral("000000000"));
-    EXPECT_EQ(defaults().object(QStringLiteral("CVOneCodeSerialNumber")), s("000000"));
-    EXPECT_EQ(defaults().object(QStringLiteral("CVOneCodeMailerIdentifier")), s("000000000"));
+    EXPECT_EQ(defaultsApplicationEnvironment().object(QStringLiteral("CVOneCodeSerialNumber")), s("000000"));
+    EXPECT_EQ(defaultsApplicationEnvironment().object(QStringLiteral("CVOneCodeMailerIdentifier")), s("000000000"));
 }
 
 TEST_F(ApplicationEnvironment, ContactSourcesMapToApplicationsAndCacheNames)

@@ -28,7 +28,7 @@ using namespace lw;
 namespace {
 
 // The application's merge-field keys; a controller made earlier in the run may lack them.
-CAddressFormatController::Vocabulary vocabulary()
+CAddressFormatController::Vocabulary vocabularyDocumentStoredKeys()
 {
     return {&CAEnvironment::getTextCategoryFromKey, [](textCategory category) {
                 return CAEnvironment::sharedEnvironment().getLabelFromTextCategory(category);
@@ -48,7 +48,7 @@ QString firstName(const Person *p)
     return p ? p->stringValue(kABFirstNameProperty) : QStringLiteral("<none>");
 }
 
-QByteArray readAll(const QString &path)
+QByteArray readAllDocumentStoredKeys(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -59,7 +59,7 @@ QMap<QString, QByteArray> packageFiles(const QString &path)
 {
     QMap<QString, QByteArray> files;
     for (const QString &name : QDir(path).entryList(QDir::Files)) {
-        files.insert(name, readAll(QDir(path).filePath(name)));
+        files.insert(name, readAllDocumentStoredKeys(QDir(path).filePath(name)));
     }
     return files;
 }
@@ -70,7 +70,7 @@ protected:
     static void SetUpTestSuite()
     {
         registerAddressClasses();
-        CAddressFormatController::setSharedVocabulary(vocabulary());
+        CAddressFormatController::setSharedVocabulary(vocabularyDocumentStoredKeys());
     }
 
     void SetUp() override
@@ -151,7 +151,7 @@ TEST_F(CADocumentStoredKeysTest, OlderVCardKeyWinsAndMissingPersonsAreRebuilt)
 {
     CADocument document(documentTypeLabel);
     const std::unique_ptr<CAddressFormat> format =
-        CAddressFormatController(vocabulary())
+        CAddressFormatController(vocabularyDocumentStoredKeys())
             .formatWithTemplate(QStringLiteral("name_company"), QStringLiteral("us"), false, 1);
     ASSERT_NE(format, nullptr);
     auto *block = new CFTAAddressPanel(false, format.get(), nullptr);
@@ -198,7 +198,7 @@ TEST_F(CADocumentStoredKeysTest, UnknownLayoutJoinsCustomLayoutsOnlyWhenSaved)
     const QString original = path(QStringLiteral("Mystery.lwdoc"));
     ASSERT_TRUE(document.writeToPath(original, CCDocument::SaveOperation::Save));
     ASSERT_EQ(CATemplateFormat::findCustomLayout(documentTypeLabel, identifier), nullptr);
-    const QByteArray customBefore = readAll(CATemplateFormat::customLayoutsFile());
+    const QByteArray customBefore = readAllDocumentStoredKeys(CATemplateFormat::customLayoutsFile());
 
     CADocument opened(documentTypeLabel);
     ASSERT_TRUE(opened.readFromPath(original));
@@ -208,7 +208,7 @@ TEST_F(CADocumentStoredKeysTest, UnknownLayoutJoinsCustomLayoutsOnlyWhenSaved)
     EXPECT_EQ(opened.appDocument()->GetLabelSizeX(), 123.0);
     // Opening changed none of the user's settings.
     EXPECT_EQ(CATemplateFormat::findCustomLayout(documentTypeLabel, identifier), nullptr);
-    EXPECT_EQ(readAll(CATemplateFormat::customLayoutsFile()), customBefore);
+    EXPECT_EQ(readAllDocumentStoredKeys(CATemplateFormat::customLayoutsFile()), customBefore);
     EXPECT_FALSE(opened.undoManager().canUndo());
 
     // An autosave is not the user's save; a save is.
@@ -354,9 +354,9 @@ TEST_F(CADocumentStoredKeysTest, PrintPresetCopiesInOurOwnStore)
     ASSERT_TRUE(CADocument::setCopiesCount(5, QStringLiteral("Other")));
     EXPECT_EQ(CADocument::copiesCountForPreset(QStringLiteral("Labels x3")), 3);
     EXPECT_EQ(CADocument::copiesCountForPreset(QStringLiteral("Other")), 5);
-    const QByteArray before = readAll(CADocument::printPresetsFile());
+    const QByteArray before = readAllDocumentStoredKeys(CADocument::printPresetsFile());
     ASSERT_TRUE(CADocument::restorePreset());
-    EXPECT_EQ(readAll(CADocument::printPresetsFile()), before);
+    EXPECT_EQ(readAllDocumentStoredKeys(CADocument::printPresetsFile()), before);
     if (lwtest::hasProgram(QStringLiteral("python3"))) {
         const lwtest::ProcessResult result = lwtest::run(
             QStringLiteral("python3"),

@@ -25,7 +25,7 @@ using namespace lw;
 
 namespace {
 
-QByteArray readAll(const QString &path)
+QByteArray readAllDocumentPackage(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -83,7 +83,7 @@ TEST_F(DocumentPackage, WritesTheRecordAndOneFilePerNameAndReadsItBack)
     EXPECT_EQ(QDir(package).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("a.tif"), QStringLiteral("b.pdf"),
                            QStringLiteral("doc.thread")}));
-    EXPECT_EQ(readAll(QDir(package).filePath(QStringLiteral("b.pdf"))), "%PDF-b");
+    EXPECT_EQ(readAllDocumentPackage(QDir(package).filePath(QStringLiteral("b.pdf"))), "%PDF-b");
     EXPECT_EQ(leftovers(), QStringList{QStringLiteral("Labels.lwdoc")});
     EXPECT_EQ(document.filePath(), package);
 
@@ -107,8 +107,8 @@ TEST_F(DocumentPackage, WritesTheRecordAndOneFilePerNameAndReadsItBack)
     // Saving what was read gives the same record.
     const QString again = path(QStringLiteral("Again.lwdoc"));
     ASSERT_TRUE(reread.writeToPath(again, CCDocument::SaveOperation::SaveAs, &error)) << error.toStdString();
-    EXPECT_EQ(readAll(QDir(again).filePath(QStringLiteral("doc.thread"))),
-              readAll(QDir(package).filePath(QStringLiteral("doc.thread"))));
+    EXPECT_EQ(readAllDocumentPackage(QDir(again).filePath(QStringLiteral("doc.thread"))),
+              readAllDocumentPackage(QDir(package).filePath(QStringLiteral("doc.thread"))));
 }
 
 TEST_F(DocumentPackage, AFailedWriteLeavesTheOldPackageWhole)
@@ -116,7 +116,7 @@ TEST_F(DocumentPackage, AFailedWriteLeavesTheOldPackageWhole)
     PictureDocument document;
     const QString package = path(QStringLiteral("Labels.lwdoc"));
     ASSERT_TRUE(document.writeToPath(package, CCDocument::SaveOperation::Save));
-    const QByteArray oldRecord = readAll(QDir(package).filePath(QStringLiteral("doc.thread")));
+    const QByteArray oldRecord = readAllDocumentPackage(QDir(package).filePath(QStringLiteral("doc.thread")));
 
     document.setShowLayoutElements(false);
     CCDocument::setWriteFilterForTesting(
@@ -125,8 +125,8 @@ TEST_F(DocumentPackage, AFailedWriteLeavesTheOldPackageWhole)
     EXPECT_FALSE(document.writeToPath(package, CCDocument::SaveOperation::Save, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("b.pdf"))) << error.toStdString();
 
-    EXPECT_EQ(readAll(QDir(package).filePath(QStringLiteral("doc.thread"))), oldRecord);
-    EXPECT_EQ(readAll(QDir(package).filePath(QStringLiteral("b.pdf"))), "%PDF-b");
+    EXPECT_EQ(readAllDocumentPackage(QDir(package).filePath(QStringLiteral("doc.thread"))), oldRecord);
+    EXPECT_EQ(readAllDocumentPackage(QDir(package).filePath(QStringLiteral("b.pdf"))), "%PDF-b");
     EXPECT_EQ(leftovers(), QStringList{QStringLiteral("Labels.lwdoc")});
 }
 

@@ -20,7 +20,7 @@ using namespace lw;
 
 namespace {
 
-QByteArray readAll(const QString &path)
+QByteArray readAllDocumentSaving(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -100,7 +100,7 @@ TEST_F(DocumentSaving, TheFileChangedOnDiskIsNoticedUntilWrittenAgain)
 
     // Someone else saves the same document: its record is newer and longer.
     const QString record = QDir(package).filePath(CCDocument::kRecordFileName);
-    QByteArray bytes = readAll(record);
+    QByteArray bytes = readAllDocumentSaving(record);
     bytes.replace("</dict>\n</plist>", "<key>Else</key><true/></dict>\n</plist>");
     {
         QFile file(record);
@@ -128,7 +128,7 @@ TEST_F(DocumentSaving, AFailedSaveIntoAReadOnlyFolderKeepsTheOldDocument)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString package = QDir(folder).filePath(QStringLiteral("Card.lwdoc"));
     ASSERT_TRUE(document.writeToPath(package, CCDocument::SaveOperation::Save));
-    const QByteArray before = readAll(QDir(package).filePath(CCDocument::kRecordFileName));
+    const QByteArray before = readAllDocumentSaving(QDir(package).filePath(CCDocument::kRecordFileName));
     edit(document);
 
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
@@ -142,7 +142,7 @@ TEST_F(DocumentSaving, AFailedSaveIntoAReadOnlyFolderKeepsTheOldDocument)
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readAll(QDir(package).filePath(CCDocument::kRecordFileName)), before);
+    EXPECT_EQ(readAllDocumentSaving(QDir(package).filePath(CCDocument::kRecordFileName)), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Card.lwdoc")});
     // Nothing was saved: the changes are still there to save elsewhere.

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace lw;
-using Range = CCFieldEditor::Range;
+using RangeSpellingSetup = CCFieldEditor::Range;
 
 namespace {
 
@@ -52,14 +52,14 @@ TEST(SpellingSetup, FieldEditorSelectsEachMisspellingThenMovesOn)
 
     installDefaultSpellChecking();
     CCFieldEditor::hooks().continueSpellCheck = [&] { ++movedOn; };
-    EXPECT_EQ(editor->misspelledRanges(), (QList<Range>{{6, 4}, {15, 5}}));
+    EXPECT_EQ(editor->misspelledRanges(), (QList<RangeSpellingSetup>{{6, 4}, {15, 5}}));
     EXPECT_TRUE(editor->checkSpelling());
-    EXPECT_EQ(editor->selectedRange(), (Range{6, 4}));
+    EXPECT_EQ(editor->selectedRange(), (RangeSpellingSetup{6, 4}));
     EXPECT_TRUE(editor->checkSpelling());
-    EXPECT_EQ(editor->selectedRange(), (Range{15, 5}));
+    EXPECT_EQ(editor->selectedRange(), (RangeSpellingSetup{15, 5}));
     EXPECT_FALSE(editor->checkSpelling());
     EXPECT_EQ(movedOn, 2);
-    EXPECT_EQ(editor->selectedRange(), (Range{15, 5}));
+    EXPECT_EQ(editor->selectedRange(), (RangeSpellingSetup{15, 5}));
     text.endEditing();
 }
 
@@ -78,7 +78,7 @@ TEST(SpellingSetup, AnAddressFieldWithAMisspellingOpensOnTheWord)
     field.SetString(CDDString(QStringLiteral("South Sprngfield")));
     field.spellCheckingForNextSubComponent();
     EXPECT_TRUE(field.isEditing());
-    EXPECT_EQ(CDDText::sharedEditor()->selectedRange(), (Range{6, 10}));
+    EXPECT_EQ(CDDText::sharedEditor()->selectedRange(), (RangeSpellingSetup{6, 10}));
     EXPECT_EQ(movedOn, 0);
     field.endEditText();
 }

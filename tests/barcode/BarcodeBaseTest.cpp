@@ -325,14 +325,14 @@ TEST(BarcodeGeometry, NoticesBracketRealChangesOnly)
 
 // --- archive -------------------------------------------------------------------------------------
 
-PropertyList writeRecord(Barcode &code)
+PropertyList writeRecordBarcodeBase(Barcode &code)
 {
     CDDArchive archive(true, kPackageTypeInline, CDDString());
     code.serialize(archive);
     return archive.dictionary();
 }
 
-void readRecord(Barcode &code, const PropertyList &record)
+void readRecordBarcodeBase(Barcode &code, const PropertyList &record)
 {
     CDDArchive archive(false, kPackageTypeInline, CDDString());
     archive.setDictionary(record);
@@ -358,12 +358,12 @@ TEST(BarcodeArchive, RecordRoundTrips)
     original.setFTOpenFileDataOptions(std::make_shared<const FTOpenFileDataOptions>(
         QStringLiteral("/tmp/list.csv"), QStringLiteral(";"), 3, TextEncoding::MacOSRoman, true));
 
-    const PropertyList record = writeRecord(original);
+    const PropertyList record = writeRecordBarcodeBase(original);
     EXPECT_EQ(record.value(QString::fromLatin1(key_BarcodeDataValue)).toString(),
               QStringLiteral("A\uFFFFB"));
 
     Barcode_Code128 copy(nullptr);
-    readRecord(copy, record);
+    readRecordBarcodeBase(copy, record);
     EXPECT_EQ(copy.Barcode::dataValue(), original.Barcode::dataValue());
     EXPECT_EQ(copy.dataArray(), original.dataArray());
     EXPECT_EQ(copy.inputType(), Barcode::InputCounter);
@@ -381,7 +381,7 @@ TEST(BarcodeArchive, RecordRoundTrips)
     EXPECT_EQ(copy.ftOpenFileDataOptions()->column(), 3u);
     EXPECT_EQ(copy.ftOpenFileDataOptions()->encoding(), quint32(TextEncoding::MacOSRoman));
     EXPECT_TRUE(copy.ftOpenFileDataOptions()->skipFirstRow());
-    EXPECT_EQ(writeRecord(copy), record);
+    EXPECT_EQ(writeRecordBarcodeBase(copy), record);
 }
 
 TEST(BarcodeArchive, MissingKeysKeepTheDefaults)
@@ -389,7 +389,7 @@ TEST(BarcodeArchive, MissingKeysKeepTheDefaults)
     Barcode_Code39 code(nullptr);
     code.setHaveHumanReadableText(false);
     const double module = code.moduleWidth();
-    readRecord(code, PropertyList::dictionary());
+    readRecordBarcodeBase(code, PropertyList::dictionary());
     EXPECT_TRUE(code.needsUpdate());
     EXPECT_TRUE(code.haveHumanReadableText());
     EXPECT_DOUBLE_EQ(code.moduleWidth(), module);
@@ -409,7 +409,7 @@ TEST(BarcodeArchive, BadValuesAreIgnored)
                   PropertyList::string(QStringLiteral("4000000000")));
     Barcode_Code39 code(nullptr);
     const double module = code.moduleWidth();
-    readRecord(code, record);
+    readRecordBarcodeBase(code, record);
     EXPECT_DOUBLE_EQ(code.moduleWidth(), module);
     EXPECT_TRUE(code.dataArray().isEmpty());
     code.setInputType(Barcode::InputCounter);

@@ -52,7 +52,7 @@ std::int32_t signedCode(std::uint32_t code)
     return std::int32_t(code);
 }
 
-std::int32_t encode(const std::string &data, unsigned n = 16, unsigned k = 12)
+std::int32_t encodeCanadaPostEncoder(const std::string &data, unsigned n = 16, unsigned k = 12)
 {
     CEncodeBars encoder;
     EXPECT_EQ(encoder.InitEncoder(n, k, 6), 1);
@@ -253,7 +253,7 @@ TEST(CanadaPostEncoder, ErrorCodesForBadInput)
         {"2,K1A 0B1, 240,     ,12,1", CEncodeBars::TooManyDataSymbols},
     };
     for (const auto &[data, error] : cases) {
-        EXPECT_EQ(encode(data), signedCode(error)) << data;
+        EXPECT_EQ(encodeCanadaPostEncoder(data), signedCode(error)) << data;
     }
 }
 

@@ -14,7 +14,7 @@ using lw::TextEncoding;
 
 namespace {
 
-constexpr double kPixelsPerModule = 4.0;
+constexpr double kPixelsPerModuleQRCode = 4.0;
 
 #define REQUIRE_ZBAR()                                                                             \
     if (!lwtest::hasProgram(QStringLiteral("zbarimg"))) {                                          \
@@ -34,7 +34,7 @@ QByteArray setText(Barcode_QRCode &barcode, const QString &text)
 
 std::optional<QByteArray> readBack(const Barcode_QRCode &barcode)
 {
-    return lwtest::zbarDecode(lwtest::renderBarcode(barcode, kPixelsPerModule));
+    return lwtest::zbarDecode(lwtest::renderBarcode(barcode, kPixelsPerModuleQRCode));
 }
 
 } // namespace

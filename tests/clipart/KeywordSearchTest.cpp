@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 using namespace lw;
 
 namespace {
 
-QStringList names(const QList<QVariantMap> &items)
+QStringList namesKeywordSearch(const QList<QVariantMap> &items)
 {
     QStringList out;
     for (const QVariantMap &item : items) {
@@ -27,9 +29,11 @@ QStringList names(const QList<QVariantMap> &items)
 
 TEST(CCSwishIndexer, TokenizeQuery)
 {
+    // Views, not pointers: GCC 12 may lay u"" over a narrow "\0" at an odd address, and
+    // QString::fromUtf16 without a length then reads past it.
     const struct {
-        const char16_t *typed;
-        const char16_t *query;
+        std::u16string_view typed;
+        std::u16string_view query;
     } cases[] = {
         {u"red car", u"red* car* not (red car)"},
         {u"ox", u"ox not (ox)"},
@@ -40,9 +44,10 @@ TEST(CCSwishIndexer, TokenizeQuery)
         {u"red  car", u"red*  car* not (red  car)"}, // split at single spaces
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(CCSwishIndexer::tokenizeQuery(QString::fromUtf16(c.typed)),
-                  QString::fromUtf16(c.query))
-            << QString::fromUtf16(c.typed).toStdString();
+        const QString typed = QString::fromUtf16(c.typed.data(), qsizetype(c.typed.size()));
+        EXPECT_EQ(CCSwishIndexer::tokenizeQuery(typed),
+                  QString::fromUtf16(c.query.data(), qsizetype(c.query.size())))
+            << typed.toStdString();
     }
 }
 
@@ -138,7 +143,7 @@ TEST_F(KeywordSearch, ExactMatchesComeFirstThenPrefixMatches)
         {"bird (", {}}, // unbalanced parenthesis
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(names(collection.pathsForKeywords({QString::fromUtf8(c.typed)})), c.expected)
+        EXPECT_EQ(namesKeywordSearch(collection.pathsForKeywords({QString::fromUtf8(c.typed)})), c.expected)
             << c.typed;
     }
     EXPECT_TRUE(collection.pathsForKeywords({}).isEmpty());

@@ -18,7 +18,7 @@ QVariantMap item(const char *name)
     return {{QStringLiteral("name"), QString::fromUtf8(name)}, {QStringLiteral("hint"), QString()}};
 }
 
-QStringList names(const QList<QVariantMap> &items)
+QStringList namesWordList(const QList<QVariantMap> &items)
 {
     QStringList out;
     for (const QVariantMap &i : items) {
@@ -52,7 +52,7 @@ TEST(KeywordTree, DescendsOneCharacterPerLevelAndCollectsChildrenFirst)
         const auto found =
             ClipArtCollection::searchWithKeyword(QString::fromUtf8(c.keyword), &tree);
         ASSERT_TRUE(found) << c.keyword;
-        EXPECT_EQ(names(*found), c.expected) << c.keyword;
+        EXPECT_EQ(namesWordList(*found), c.expected) << c.keyword;
     }
     EXPECT_FALSE(ClipArtCollection::searchWithKeyword(QStringLiteral("car"), nullptr));
 }

@@ -31,7 +31,7 @@ QByteArray spreadsheet(const QList<QList<QByteArray>> &rows)
     return xml + "  </Table>\n </Worksheet>\n</Workbook>\n";
 }
 
-QStringList lastNames(const PersonList &persons)
+QStringList lastNamesContactFileReader(const PersonList &persons)
 {
     QStringList names;
     for (const Person &person : persons) {
@@ -193,7 +193,7 @@ TEST(ContactFileReader, TellsKindsApartAndReadsOrRefusesThem)
         const ContactFileReader::Result read = ContactFileReader::readData(c.data);
         EXPECT_TRUE(read.opened);
         EXPECT_EQ(read.kind, c.kind);
-        EXPECT_EQ(lastNames(read.persons), c.persons);
+        EXPECT_EQ(lastNamesContactFileReader(read.persons), c.persons);
         EXPECT_EQ(read.skipped, c.skipped);
         if (c.error) {
             EXPECT_TRUE(read.error.contains(QLatin1String(c.error))) << read.error.toStdString();
@@ -229,7 +229,7 @@ TEST(ContactFileReader, ValuesAbove64KiBAreCutWithAWarning)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const ContactFileReader::Result read = ContactFileReader::readData(c.data);
-        ASSERT_EQ(lastNames(read.persons), (QStringList{"Lovelace", "Turing"}));
+        ASSERT_EQ(lastNamesContactFileReader(read.persons), (QStringList{"Lovelace", "Turing"}));
         const QString property =
             read.kind == Kind::VCard ? kABNoteProperty : kABFirstNameProperty;
         EXPECT_EQ(read.persons.at(0).stringValue(property), c.firstNote);
@@ -257,7 +257,7 @@ TEST(ContactFileReader, FilesAreReadByContentNotByName)
         SCOPED_TRACE(name.toStdString());
         const ContactFileReader::Result read = ContactFileReader::readFile(write(name, card));
         EXPECT_EQ(read.kind, Kind::VCard);
-        EXPECT_EQ(lastNames(read.persons), QStringList{QStringLiteral("Lovelace")});
+        EXPECT_EQ(lastNamesContactFileReader(read.persons), QStringList{QStringLiteral("Lovelace")});
     }
 
     const ContactFileReader::Result missing =

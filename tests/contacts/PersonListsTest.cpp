@@ -19,7 +19,7 @@ namespace {
 
 using namespace lw;
 
-Person person(const QString &first, const QString &last, const QString &company = {})
+Person personPersonLists(const QString &first, const QString &last, const QString &company = {})
 {
     Person p;
     if (!first.isEmpty()) {
@@ -144,7 +144,7 @@ TEST_F(PersonLists, InsertAndCurrentIndexRules)
     lists.setCurrentPrintListIndex(9);
     EXPECT_EQ(lists.currentPrintListIndex(), 4);
     lists.setCurrentPrintListIndex(2);
-    lists.replaceCurrentPrintList({person(QStringLiteral("Cy"), QStringLiteral("Ode"))});
+    lists.replaceCurrentPrintList({personPersonLists(QStringLiteral("Cy"), QStringLiteral("Ode"))});
     EXPECT_EQ(lists.getPrintListAt(2).size(), 1);
 
     // Removing lists under the current index: the current list becomes the last one left.
@@ -166,10 +166,10 @@ TEST_F(PersonLists, InsertAndCurrentIndexRules)
 TEST_F(PersonLists, SortingByMergeFieldKind)
 {
     QList<Person> persons{
-        person(QStringLiteral("Zoe"), {}, {}),
-        person(QStringLiteral("Al"), QStringLiteral("brown")),
-        person({}, {}, QStringLiteral("Acme")),
-        person(QStringLiteral("Bea"), QStringLiteral("Adams")),
+        personPersonLists(QStringLiteral("Zoe"), {}, {}),
+        personPersonLists(QStringLiteral("Al"), QStringLiteral("brown")),
+        personPersonLists({}, {}, QStringLiteral("Acme")),
+        personPersonLists(QStringLiteral("Bea"), QStringLiteral("Adams")),
     };
     QList<Person> unsorted = persons;
     CAPrintListArray::sortPrintList(unsorted, kUnsortedSortingValue);
@@ -201,7 +201,7 @@ TEST_F(PersonLists, DefaultSenderIndex)
         CASenderList senders(QDir::homePath() + QStringLiteral("/senders.plist"));
         QList<Person> list;
         for (int i = 0; i < c.senders; ++i) {
-            list << person(QStringLiteral("S"), QString::number(i));
+            list << personPersonLists(QStringLiteral("S"), QString::number(i));
         }
         senders.personListDict()->replacePersonList(list);
         EXPECT_EQ(senders.getDefaultPersonIndex(), c.expected);
@@ -237,14 +237,14 @@ TEST_F(PersonLists, TakeOverWritesThreeFilesThatPlistlibReads)
     if (!lwtest::hasProgram(QStringLiteral("python3"))) {
         GTEST_SKIP() << "python3 not available";
     }
-    Person withCustom = person(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    Person withCustom = personPersonLists(QStringLiteral("Ann"), QStringLiteral("Lee"));
     withCustom.setValue(QStringLiteral("c3"), QStringLiteral("Custom3"));
     PropertyList element = PropertyList::dictionary();
     element.insert(kPersonListNameKey, PropertyList::string(QStringLiteral("Family")));
     element.insert(kPersonListSortKey, PropertyList::integer(2));
     element.insert(kPersonListPersonsKey,
                    CAPersonListDictionary::storedPersons(
-                       {withCustom, person(QStringLiteral("Bo"), QStringLiteral("Ek"))}));
+                       {withCustom, personPersonLists(QStringLiteral("Bo"), QStringLiteral("Ek"))}));
     PropertyList sibling = PropertyList::dictionary();
     sibling.insert(kPrintListArrayKey, PropertyList::array({element}));
     sibling.insert(kSenderListKey, CAPersonListDictionary::storedPersons({withCustom}));
@@ -296,7 +296,7 @@ TEST_F(PersonLists, StoreKeepsOtherRootKeys)
     CALocalContactBase recipients;
     recipients.load();
     recipients.personListDict()->replacePersonList(
-        {person(QStringLiteral("A"), QStringLiteral("B"))});
+        {personPersonLists(QStringLiteral("A"), QStringLiteral("B"))});
     ASSERT_TRUE(recipients.store());
     const std::optional<PropertyList> written =
         PropertyList::fromFile(CAEnvironment::userRecipientsPath());

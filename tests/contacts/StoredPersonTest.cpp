@@ -11,7 +11,7 @@ namespace {
 
 using namespace lw;
 
-QByteArray pngPicture()
+QByteArray pngPictureStoredPerson()
 {
     QImage image(4, 3, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -37,7 +37,7 @@ const QByteArray kForeignCard = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane;;;\r\n
 TEST(StoredPerson, PictureIsReplacedByPlaceholderAndKeptOnThePerson)
 {
     Person person = namedPerson(QStringLiteral("Ann"), QStringLiteral("Lee"));
-    const QByteArray picture = pngPicture();
+    const QByteArray picture = pngPictureStoredPerson();
     person.setImageData(picture);
 
     const PropertyList stored = StoredPerson::convertToStoringData(person);

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace lw;
-using Registry = QMap<QString, int>;
+using RegistryTextFileImport = QMap<QString, int>;
 
 // A person flattened to "property=value" and "property[label]=value" lines for comparison;
 // addresses as "Address[label]=Street|City|State|ZIP|Country" with "*" on the primary one.
@@ -59,7 +59,7 @@ TEST(TextFileImport, RegistryKeysLandInTheirProperties)
 {
     struct Case {
         const char *name;
-        Registry registry;
+        RegistryTextFileImport registry;
         QStringList record;
         QStringList expected;
     };

@@ -29,7 +29,7 @@ QStringList firstNames(const QList<Person> &persons)
     return names;
 }
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+QString writeFileVCardImport(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
     QFile file(path);
@@ -167,8 +167,8 @@ TEST(VCardImport, OpenPanelChoosesFilesAndRemembersTheFolder)
 {
     QTemporaryDir dir;
     const QString first =
-        writeFile(dir, QStringLiteral("a.vcf"), card("Ada", "Lovelace") + card("Alan", "Turing"));
-    const QString second = writeFile(dir, QStringLiteral("b.vcf"), card("Grace", "Hopper"));
+        writeFileVCardImport(dir, QStringLiteral("a.vcf"), card("Ada", "Lovelace") + card("Alan", "Turing"));
+    const QString second = writeFileVCardImport(dir, QStringLiteral("b.vcf"), card("Grace", "Hopper"));
 
     CADataSourceContainer &container = CADataSourceContainer::sharedDataSourceContainer();
     container.reset();

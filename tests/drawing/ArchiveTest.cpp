@@ -72,7 +72,7 @@ private:
 };
 
 // A stand-in for a design object: writes a name and a number, reads them back.
-struct FakeComponent {
+struct FakeComponentArchive {
     QString name;
     int number = 0;
     CDDColor fill = CDDColor(1, 0, 0, 1);
@@ -389,10 +389,10 @@ TEST(ArchiveTest, ChildRecordsAndArraysRoundTrip)
         settings.SetData(lw::key_Locked, true);
         root.SetData(lw::key_DefaultSettings, settings);
     }
-    std::vector<FakeComponent> objects = {
+    std::vector<FakeComponentArchive> objects = {
         {QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}, {QStringLiteral("c"), 3}};
     root.BeginArrayData();
-    for (FakeComponent &o : objects) {
+    for (FakeComponentArchive &o : objects) {
         CDDArchive child(&root, &o, static_cast<std::vector<lw::CFTComponent *> *>(nullptr));
         EXPECT_EQ(child.GetArchivePath().getData(), QStringLiteral("/doc"));
         EXPECT_TRUE(child.isStoring());
@@ -427,7 +427,7 @@ TEST(ArchiveTest, ChildRecordsAndArraysRoundTrip)
         int id = -1;
         EXPECT_TRUE(element.GetClassID(&id));
         EXPECT_EQ(id, 1);
-        FakeComponent read;
+        FakeComponentArchive read;
         CDDArchive again(&list, i);
         EXPECT_TRUE(read.Serialize(again, nullptr));
         EXPECT_EQ(read.name, objects[size_t(i)].name);
@@ -604,7 +604,7 @@ TEST(ArchiveTest, OlderColourTextReadsAsCalibratedRgb)
 
 TEST(ArchiveTest, ColoursEqualToTheDefaultComponentAreLeftOut)
 {
-    FakeComponent style; // fill red, stroke blue
+    FakeComponentArchive style; // fill red, stroke blue
     struct Case {
         const char *key;
         CDDColor color;

@@ -14,7 +14,7 @@ using lw::CDDBezierPath;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPiBezierPath = 3.141592653589793;
 
 // Total angle (degrees) the flattened path turns about `centre`, signed (+ towards +y).
 double sweptAngle(const CDDBezierPath &path, const QPointF &centre)
@@ -27,7 +27,7 @@ double sweptAngle(const CDDBezierPath &path, const QPointF &centre)
             total += std::atan2(a.x() * b.y() - a.y() * b.x(), a.x() * b.x() + a.y() * b.y());
         }
     }
-    return total * 180.0 / kPi;
+    return total * 180.0 / kPiBezierPath;
 }
 
 // Largest distance of the flattened path's points from the circle.
@@ -69,8 +69,8 @@ TEST(BezierPathTest, ArcSweepsFollowTheDirectionAndWrapAround)
         EXPECT_NEAR(sweptAngle(path, QPointF(50, 50)), c.sweep, 0.01);
         EXPECT_LT(offCircle(path, QPointF(50, 50), 20), 0.01);
         const QPointF first(path.qpath().elementAt(0).x, path.qpath().elementAt(0).y);
-        EXPECT_NEAR(first.x(), 50 + 20 * std::cos(c.start * kPi / 180), 1e-4);
-        EXPECT_NEAR(first.y(), 50 + 20 * std::sin(c.start * kPi / 180), 1e-4);
+        EXPECT_NEAR(first.x(), 50 + 20 * std::cos(c.start * kPiBezierPath / 180), 1e-4);
+        EXPECT_NEAR(first.y(), 50 + 20 * std::sin(c.start * kPiBezierPath / 180), 1e-4);
     }
 }
 

@@ -15,7 +15,7 @@ using lw::CDDDrawer;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPiDrawer = 3.141592653589793;
 
 void expectVertices(const CDDBezierPath &path, const std::vector<QPointF> &expected,
                     double tolerance = 1e-4)
@@ -295,7 +295,7 @@ TEST(DrawerTest, RegularPolygonsFaceTheTopEdgeWithACornerOrASide)
     // 6 corners: a side parallel to x at y + h/2 - (h/2) cos(pi/6).
     auto six = vertices(d.PathPolygon(x, y, w, h, 0.3, 6));
     ASSERT_EQ(six.size(), 7u); // six vertices and the closing point
-    const double top = 50 - 50 * std::cos(kPi / 6);
+    const double top = 50 - 50 * std::cos(kPiDrawer / 6);
     EXPECT_NEAR(six[0].y(), top, 1e-4);
     EXPECT_NEAR(six[5].y(), top, 1e-4);
     for (int count : {4, 5, 3}) {
@@ -419,7 +419,7 @@ TEST(DrawerTest, MoonsCloudsCalloutsAndWaves)
 
     const CDDBezierPath cloud = d.PathCloud(0, 0, 100, 100);
     const QPointF start(cloud.qpath().elementAt(0));
-    EXPECT_NEAR(start.x(), 50 - 25 * std::cos(kPi / 6), 1e-4); // 210 degrees on C1
+    EXPECT_NEAR(start.x(), 50 - 25 * std::cos(kPiDrawer / 6), 1e-4); // 210 degrees on C1
     EXPECT_NEAR(start.y(), 25 - 12.5, 1e-4);
     EXPECT_TRUE(cloud.containsPoint(QPointF(50, 10)));
 

@@ -28,7 +28,7 @@ bool sameBits(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-::testing::AssertionResult near(const FTPoint &actual, const FTPoint &expected,
+::testing::AssertionResult nearGeometry(const FTPoint &actual, const FTPoint &expected,
                                 double tolerance = 1e-9)
 {
     if (std::fabs(actual.x - expected.x) <= tolerance &&
@@ -200,8 +200,8 @@ TEST(GeometryValues, QtConversionsRoundToFloat)
 
 TEST(GeometryValues, PolarConversions)
 {
-    EXPECT_TRUE(near(convertPoint(FTPolarPoint{kPi / 2, 2.0}), FTMakePoint(0, 2)));
-    EXPECT_TRUE(near(convertPoint(FTPolarPoint{kPi, 1.0}), FTMakePoint(-1, 0)));
+    EXPECT_TRUE(nearGeometry(convertPoint(FTPolarPoint{kPi / 2, 2.0}), FTMakePoint(0, 2)));
+    EXPECT_TRUE(nearGeometry(convertPoint(FTPolarPoint{kPi, 1.0}), FTMakePoint(-1, 0)));
 
     const FTPolarPoint p = convertPoint(FTMakePoint(3, 4));
     EXPECT_DOUBLE_EQ(p.radius, 5.0);
@@ -213,7 +213,7 @@ TEST(GeometryValues, PolarConversions)
     std::uniform_real_distribution<double> any(-100.0, 100.0);
     for (int i = 0; i < 200; ++i) {
         const FTPoint q = FTMakePoint(any(generator), any(generator));
-        ASSERT_TRUE(near(convertPoint(convertPoint(q)), q, 1e-12));
+        ASSERT_TRUE(nearGeometry(convertPoint(convertPoint(q)), q, 1e-12));
     }
 }
 
@@ -237,7 +237,7 @@ TEST(GeometryValues, PointOperations)
         {{1, 0}, kPi / 4, {0, 0}, {std::sqrt(0.5), std::sqrt(0.5)}},
     };
     for (const Case &c : rotations) {
-        EXPECT_TRUE(near(FTRotatePoint(c.p, c.angle, c.centre), c.expected));
+        EXPECT_TRUE(nearGeometry(FTRotatePoint(c.p, c.angle, c.centre), c.expected));
     }
 
     EXPECT_EQ(FTScalePoint(FTMakePoint(3, 4), 2, -1, FTMakePoint(1, 1)), FTMakePoint(5, -2));
@@ -325,9 +325,9 @@ TEST(GeometryValues, ResizeHandlePositions)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(FTGetOperDotPoint(c.handle, r, 0.0), c.unturned) << c.handle;
-        EXPECT_TRUE(near(FTGetOperDotPoint(c.handle, r, kPi / 2), c.quarterTurn)) << c.handle;
+        EXPECT_TRUE(nearGeometry(FTGetOperDotPoint(c.handle, r, kPi / 2), c.quarterTurn)) << c.handle;
     }
-    EXPECT_TRUE(near(FTGetOperDotPoint(14, r, kPi), FTMakePoint(10, 45)));
+    EXPECT_TRUE(nearGeometry(FTGetOperDotPoint(14, r, kPi), FTMakePoint(10, 45)));
     // Only an angle of exactly 0 leaves the point unturned; NaN counts as turned.
     EXPECT_EQ(FTGetOperDotPoint(15, r, -0.0), FTMakePoint(110, 70));
     EXPECT_TRUE(std::isnan(FTGetOperDotPoint(15, r, kNaN).x));
@@ -415,7 +415,7 @@ TEST(FTLineTest, IntersectionsAndParallels)
     const FTLine diagonal({0, 0}, {1, 1});
     const FTLine antidiagonal({0, 2}, {2, 0});
     EXPECT_FALSE(FTLinesIsParallel(diagonal, antidiagonal));
-    EXPECT_TRUE(near(FTPointOfSuppressionLines(diagonal, antidiagonal), FTMakePoint(1, 1)));
+    EXPECT_TRUE(nearGeometry(FTPointOfSuppressionLines(diagonal, antidiagonal), FTMakePoint(1, 1)));
 
     const FTLine shifted({0, 1}, {1, 2});
     const FTLine reversed({5, 5}, {-3, -3}); // the same line, the other way
@@ -493,7 +493,7 @@ TEST(FTLineTest, LineAndCircle)
             FTPointsOfSuppressionLineAndCircle(c.p1, c.p2, c.centre, c.radius);
         ASSERT_EQ(got.size(), c.expected.size());
         for (qsizetype i = 0; i < got.size(); ++i) {
-            EXPECT_TRUE(near(got[i], c.expected[i], 1e-12));
+            EXPECT_TRUE(nearGeometry(got[i], c.expected[i], 1e-12));
         }
     }
 }

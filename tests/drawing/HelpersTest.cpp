@@ -33,17 +33,17 @@ using namespace lw;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPiHelpers = 3.141592653589793;
 
 // A design object as the list helpers see it: a group answers its members for situation 1.
-struct FakeComponent {
+struct FakeComponentHelpers {
     double left = 0, top = 0, right = 0, bottom = 0;
-    std::vector<FakeComponent *> members;
+    std::vector<FakeComponentHelpers *> members;
     mutable int drawRectCalls = 0;
     mutable bool lastFlag = false;
     mutable bool lastIgnoreRotation = true;
 
-    std::vector<FakeComponent *> GetRespondingComponents(int situation)
+    std::vector<FakeComponentHelpers *> GetRespondingComponents(int situation)
     {
         if (!members.empty() && situation == 1) {
             return GetRespondingComponentsFromComponents(members, situation);
@@ -255,12 +255,12 @@ TEST(HelpersTest, RotatePointInPlace)
 {
     double x = 1.0;
     double y = 0.0;
-    rotatePoint(&x, &y, kPi / 2, 0.0, 0.0);
+    rotatePoint(&x, &y, kPiHelpers / 2, 0.0, 0.0);
     EXPECT_NEAR(x, 0.0, 1e-12);
     EXPECT_NEAR(y, 1.0, 1e-12);
     x = 3.0;
     y = 2.0;
-    rotatePoint(&x, &y, kPi, 2.0, 2.0);
+    rotatePoint(&x, &y, kPiHelpers, 2.0, 2.0);
     EXPECT_NEAR(x, 1.0, 1e-12);
     EXPECT_NEAR(y, 2.0, 1e-12);
     rotatePoint(nullptr, &y, 1.0, 0.0, 0.0);
@@ -325,14 +325,14 @@ TEST(HelpersTest, PixelAdjusting)
 TEST(HelpersTest, OutliningRect)
 {
     const QRectF r(0, 0, 100, 50);
-    expectRectNear(outliningRect(r, kPi / 2), QRectF(25, -25, 50, 100), "quarter turn", 1e-9);
-    EXPECT_EQ(outliningRect(r, kPi), r);
+    expectRectNear(outliningRect(r, kPiHelpers / 2), QRectF(25, -25, 50, 100), "quarter turn", 1e-9);
+    EXPECT_EQ(outliningRect(r, kPiHelpers), r);
     EXPECT_EQ(outliningRect(r, 0.0), r);
-    EXPECT_EQ(outliningRect(r, -3 * kPi), r);
+    EXPECT_EQ(outliningRect(r, -3 * kPiHelpers), r);
     const double d = std::sqrt(2.0) * 10;
-    expectRectNear(outliningRect(QRectF(0, 0, 10, 10), kPi / 4), QRectF(5 - d / 2, 5 - d / 2, d, d),
+    expectRectNear(outliningRect(QRectF(0, 0, 10, 10), kPiHelpers / 4), QRectF(5 - d / 2, 5 - d / 2, d, d),
                    "eighth turn", 1e-9);
-    expectRectNear(outliningRect(r, -kPi / 2), QRectF(25, -25, 50, 100), "negative", 1e-9);
+    expectRectNear(outliningRect(r, -kPiHelpers / 2), QRectF(25, -25, 50, 100), "negative", 1e-9);
 }
 
 TEST(HelpersTest, OutlinedRectFitsTheNewBox)
@@ -344,8 +344,8 @@ TEST(HelpersTest, OutlinedRectFitsTheNewBox)
     };
     const Case cases[] = {
         {{100, 50}, 0.3, {200, 90}},  {{100, 50}, 0.3, {80, 120}},    {{30, 80}, 1.2, {60, 60}},
-        {{100, 50}, 2.0, {150, 150}}, {{100, 50}, -0.7, {90, 200}},   {{40, 40}, kPi / 4, {80, 40}},
-        {{100, 50}, 0.0, {30, 70}},   {{100, 50}, kPi / 2, {30, 70}}, {{100, 50}, 5.0, {120, 60}},
+        {{100, 50}, 2.0, {150, 150}}, {{100, 50}, -0.7, {90, 200}},   {{40, 40}, kPiHelpers / 4, {80, 40}},
+        {{100, 50}, 0.0, {30, 70}},   {{100, 50}, kPiHelpers / 2, {30, 70}}, {{100, 50}, 5.0, {120, 60}},
     };
     for (const Case &c : cases) {
         QSizeF size;
@@ -355,7 +355,7 @@ TEST(HelpersTest, OutlinedRectFitsTheNewBox)
         EXPECT_NEAR(box.width(), c.newBounds.width(), 1e-9) << c.angle;
         EXPECT_NEAR(box.height(), c.newBounds.height(), 1e-9) << c.angle;
         // Whole quarter turns are kept.
-        EXPECT_EQ(std::floor(angle / (kPi / 2)), std::floor(c.angle / (kPi / 2))) << c.angle;
+        EXPECT_EQ(std::floor(angle / (kPiHelpers / 2)), std::floor(c.angle / (kPiHelpers / 2))) << c.angle;
     }
 
     // In its own bounding box a rectangle keeps its size and angle.
@@ -420,13 +420,13 @@ TEST(HelpersTest, NearestSquaresAndDistanceOrders)
 
 TEST(HelpersTest, RespondingComponents)
 {
-    FakeComponent a, b, c, d;
-    FakeComponent inner;
+    FakeComponentHelpers a, b, c, d;
+    FakeComponentHelpers inner;
     inner.members = {&c, &d};
-    FakeComponent group;
+    FakeComponentHelpers group;
     group.members = {&b, &inner};
 
-    using List = std::vector<FakeComponent *>;
+    using List = std::vector<FakeComponentHelpers *>;
     struct Case {
         const char *what;
         List list;
@@ -448,24 +448,24 @@ TEST(HelpersTest, RespondingComponents)
 TEST(HelpersTest, BoundsOfComponents)
 {
     const auto box = [](double l, double t, double r, double b) {
-        FakeComponent c;
+        FakeComponentHelpers c;
         c.left = l;
         c.top = t;
         c.right = r;
         c.bottom = b;
         return c;
     };
-    FakeComponent a = box(10, 20, 30, 40);
-    FakeComponent b = box(-5, 25, 15, 60);
+    FakeComponentHelpers a = box(10, 20, 30, 40);
+    FakeComponentHelpers b = box(-5, 25, 15, 60);
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
 
-    GetBoundForComponents(&minX, &minY, &maxX, &maxY, std::vector<FakeComponent *>{}, true);
+    GetBoundForComponents(&minX, &minY, &maxX, &maxY, std::vector<FakeComponentHelpers *>{}, true);
     EXPECT_EQ(minX, 1000000.0);
     EXPECT_EQ(minY, 1000000.0);
     EXPECT_EQ(maxX, -1000000.0);
     EXPECT_EQ(maxY, -1000000.0);
 
-    GetBoundForComponents(&minX, &minY, &maxX, &maxY, std::vector<FakeComponent *>{&a, nullptr, &b},
+    GetBoundForComponents(&minX, &minY, &maxX, &maxY, std::vector<FakeComponentHelpers *>{&a, nullptr, &b},
                           true);
     EXPECT_EQ(minX, -5);
     EXPECT_EQ(minY, 20);
@@ -474,14 +474,14 @@ TEST(HelpersTest, BoundsOfComponents)
     EXPECT_FALSE(a.lastFlag) << "the objects are asked with the flag inverted";
     EXPECT_FALSE(a.lastIgnoreRotation) << "the turned bounding box";
 
-    GetBoundForComponents(&minX, &minY, &maxX, &maxY, std::vector<FakeComponent *>{&a}, false);
+    GetBoundForComponents(&minX, &minY, &maxX, &maxY, std::vector<FakeComponentHelpers *>{&a}, false);
     EXPECT_TRUE(a.lastFlag);
 
     // A null output: nothing is computed or written.
     a.drawRectCalls = 0;
     minX = 7;
     GetBoundForComponents(&minX, &minY, &maxX, static_cast<double *>(nullptr),
-                          std::vector<FakeComponent *>{&a}, true);
+                          std::vector<FakeComponentHelpers *>{&a}, true);
     EXPECT_EQ(minX, 7);
     EXPECT_EQ(a.drawRectCalls, 0);
 }
@@ -860,7 +860,7 @@ TEST(HelpersTest, RotationCursorAroundTheCircle)
     for (int k = -32; k <= 32; ++k) {
         const int sector = (((k + 1) / 2) % 8 + 8) % 8;
         const int expected = (k % 2 == 0) ? mass[((k / 2) % 8 + 8) % 8] : mass[sector];
-        for (double angle : {k * kPi / 8, k * 22.5 * kPi / 180, (k * 22.5) / 180 * kPi}) {
+        for (double angle : {k * kPiHelpers / 8, k * 22.5 * kPiHelpers / 180, (k * 22.5) / 180 * kPiHelpers}) {
             int cursor = 0;
             EXPECT_NO_THROW(cursor = lookRotateCursorByAngle(angle)) << k;
             EXPECT_EQ(cursor, expected) << "k = " << k << ", angle " << angle;
@@ -868,15 +868,15 @@ TEST(HelpersTest, RotationCursorAroundTheCircle)
     }
     // Just inside each border.
     for (int i = 0; i < 8; ++i) {
-        const double border = (2 * i + 1) * kPi / 8;
+        const double border = (2 * i + 1) * kPiHelpers / 8;
         EXPECT_EQ(lookRotateCursorByAngle(border - 1e-9), mass[i]) << i;
         EXPECT_EQ(lookRotateCursorByAngle(border + 1e-9), mass[(i + 1) % 8]) << i;
     }
     // The documented directions.
     EXPECT_EQ(lookRotateCursorByAngle(0), 259);
-    EXPECT_EQ(lookRotateCursorByAngle(kPi / 2), 261);
-    EXPECT_EQ(lookRotateCursorByAngle(7 * kPi / 4), 258);
-    EXPECT_EQ(lookRotateCursorByAngle(-kPi / 4), 258);
+    EXPECT_EQ(lookRotateCursorByAngle(kPiHelpers / 2), 261);
+    EXPECT_EQ(lookRotateCursorByAngle(7 * kPiHelpers / 4), 258);
+    EXPECT_EQ(lookRotateCursorByAngle(-kPiHelpers / 4), 258);
     EXPECT_EQ(lookRotateCursorByAngle(-0.0), 259);
     // No direction at all.
     EXPECT_EQ(lookRotateCursorByAngle(std::nan("")), 259);
@@ -884,7 +884,7 @@ TEST(HelpersTest, RotationCursorAroundTheCircle)
     // A fine sweep never ends the program and always lands in a sector.
     for (int i = -3600; i <= 3600; ++i) {
         int cursor = 0;
-        EXPECT_NO_THROW(cursor = lookRotateCursorByAngle(i * kPi / 1800));
+        EXPECT_NO_THROW(cursor = lookRotateCursorByAngle(i * kPiHelpers / 1800));
         EXPECT_GE(cursor, 257);
         EXPECT_LE(cursor, 264);
     }

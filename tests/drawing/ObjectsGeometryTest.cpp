@@ -17,7 +17,7 @@ using namespace lw;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPiObjectsGeometry = 3.141592653589793;
 
 ::testing::AssertionResult sameCorners(const FTNewObjectsGeometry &a, const FTNewObjectsGeometry &b,
                                        double tolerance = 1e-9)
@@ -84,9 +84,9 @@ static_assert(FTComponentList<QList<FakeComponent *>>);
 static_assert(FTGeometrySourceList<std::vector<const FakeComponent *>>);
 static_assert(!FTComponentList<std::vector<const FakeComponent *>>);
 
-const double kAngles[] = {0.0,         kPi / 6,  kPi / 4,     kPi / 2,
-                          2 * kPi / 3, kPi,      4 * kPi / 3, 3 * kPi / 2,
-                          7 * kPi / 4, -kPi / 3, 1e-3,        2 * kPi - 1e-3};
+const double kAngles[] = {0.0,         kPiObjectsGeometry / 6,  kPiObjectsGeometry / 4,     kPiObjectsGeometry / 2,
+                          2 * kPiObjectsGeometry / 3, kPiObjectsGeometry,      4 * kPiObjectsGeometry / 3, 3 * kPiObjectsGeometry / 2,
+                          7 * kPiObjectsGeometry / 4, -kPiObjectsGeometry / 3, 1e-3,        2 * kPiObjectsGeometry - 1e-3};
 const FTRect kRects[] = {{{10, 20}, {100, 50}}, {{-5, 7}, {3, 40}}, {{0, 0}, {1, 1}}};
 
 } // namespace
@@ -97,9 +97,9 @@ TEST(ObjectsGeometryTest, CornersOfAnObject)
     EXPECT_EQ(FTNewFromOldObjectsGeometry({r, 0.0}),
               corners({10, 20}, {110, 20}, {110, 70}, {10, 70}));
     // A whole turn equals 0 and is not applied at all.
-    EXPECT_EQ(FTNewFromOldObjectsGeometry({r, 2 * kPi}),
+    EXPECT_EQ(FTNewFromOldObjectsGeometry({r, 2 * kPiObjectsGeometry}),
               corners({10, 20}, {110, 20}, {110, 70}, {10, 70}));
-    EXPECT_TRUE(sameCorners(FTNewFromOldObjectsGeometry({r, kPi / 2}),
+    EXPECT_TRUE(sameCorners(FTNewFromOldObjectsGeometry({r, kPiObjectsGeometry / 2}),
                             corners({85, -5}, {85, 95}, {35, 95}, {35, -5})));
     EXPECT_EQ(FTOutliningRect(corners({85, -5}, {85, 95}, {35, 95}, {35, -5})),
               FTMakeRect(35, -5, 50, 100));
@@ -115,7 +115,7 @@ TEST(ObjectsGeometryTest, TurnedRectanglesRoundTrip)
             EXPECT_TRUE(rectsEqual(back.rect, r))
                 << angle << ": " << back.rect.origin.x << ", " << back.rect.origin.y << ", "
                 << back.rect.size.width << ", " << back.rect.size.height;
-            EXPECT_NEAR(std::remainder(back.angle - angle, 2 * kPi), 0.0, 1e-12) << angle;
+            EXPECT_NEAR(std::remainder(back.angle - angle, 2 * kPiObjectsGeometry), 0.0, 1e-12) << angle;
         }
     }
 }
@@ -143,8 +143,8 @@ TEST(ObjectsGeometryTest, MirroredCornersRoundTripWithANegativeExtent)
             const FTOldObjectsGeometry halfTurn =
                 FTOldFromNewObjectsGeometry(corners(g[2], g[3], g[0], g[1]));
             EXPECT_TRUE(rectsEqual(halfTurn.rect, r));
-            EXPECT_TRUE(anglesEqual(halfTurn.angle, angle + kPi) ||
-                        std::fabs(std::remainder(halfTurn.angle - angle - kPi, 2 * kPi)) < 1e-12);
+            EXPECT_TRUE(anglesEqual(halfTurn.angle, angle + kPiObjectsGeometry) ||
+                        std::fabs(std::remainder(halfTurn.angle - angle - kPiObjectsGeometry, 2 * kPiObjectsGeometry)) < 1e-12);
         }
     }
 }
@@ -154,7 +154,7 @@ TEST(ObjectsGeometryTest, DegenerateCorners)
     // A line along a turned direction: the angle comes from the one non-zero edge.
     const FTOldObjectsGeometry flat =
         FTOldFromNewObjectsGeometry(corners({0, 0}, {0, 0}, {-3, 3}, {-3, 3}));
-    EXPECT_NEAR(flat.angle, kPi / 4, 1e-12);
+    EXPECT_NEAR(flat.angle, kPiObjectsGeometry / 4, 1e-12);
     EXPECT_NEAR(flat.rect.size.width, 0, 1e-12);
     EXPECT_NEAR(flat.rect.size.height, std::sqrt(18.0), 1e-12);
     const FTOldObjectsGeometry point =
@@ -227,7 +227,7 @@ TEST(ObjectsGeometryTest, CircleCrossingARectsEdges)
 
 TEST(ObjectsGeometryTest, LayoutSchemaOfATurnedRectangle)
 {
-    for (double angle : {0.3, kPi / 4, 1.2, 2.0, 3.5, 5.0}) {
+    for (double angle : {0.3, kPiObjectsGeometry / 4, 1.2, 2.0, 3.5, 5.0}) {
         const FTNewObjectsGeometry g = FTNewFromOldObjectsGeometry({{{10, 20}, {100, 50}}, angle});
         const QList<double> schema = FTSchemaOfLayoutRect(g);
         ASSERT_EQ(schema.size(), 5) << angle;
@@ -262,7 +262,7 @@ TEST(ObjectsGeometryTest, LayoutSchemaOfATurnedRectangle)
 
 TEST(ObjectsGeometryTest, UnevenScalingKeepsARectangle)
 {
-    const FTOldObjectsGeometry old{FTMakeRectByCenterAndSize({0, 0}, {100, 50}), kPi / 4};
+    const FTOldObjectsGeometry old{FTMakeRectByCenterAndSize({0, 0}, {100, 50}), kPiObjectsGeometry / 4};
     const FTNewObjectsGeometry before = FTNewFromOldObjectsGeometry(old);
     const FTRect boxBefore = FTOutliningRect(before);
 
@@ -270,7 +270,7 @@ TEST(ObjectsGeometryTest, UnevenScalingKeepsARectangle)
     ASSERT_TRUE(FTGetNewObjectGeometry(old, 2, 1, {0, 0}, out));
     const FTNewObjectsGeometry after = FTNewFromOldObjectsGeometry(out);
     EXPECT_TRUE(isRectangle(after));
-    EXPECT_FALSE(anglesEqual(out.angle, kPi / 4));
+    EXPECT_FALSE(anglesEqual(out.angle, kPiObjectsGeometry / 4));
 
     // The sheared parallelogram's bounds are the new box; each corner stays on its side.
     FTNewObjectsGeometry sheared = before;
@@ -335,7 +335,7 @@ TEST(ComponentsGeometryTest, BoundsOfComponents)
     EXPECT_EQ(FTBoundsOfComponents(std::span<const FTOldObjectsGeometry>{}), FTRect{});
 
     FakeComponent upright(0, 0, 10, 10);
-    FakeComponent turned(20, 0, 10, 10, kPi / 4); // a diamond about (25, 5)
+    FakeComponent turned(20, 0, 10, 10, kPiObjectsGeometry / 4); // a diamond about (25, 5)
     const double d = std::sqrt(50.0);
     const FTRect bounds = FTBoundsOfComponents(std::vector<FakeComponent *>{&upright, &turned});
     EXPECT_TRUE(rectsEqual(bounds, FTMakeRect(0, 5 - d, 25 + d, 2 * d)));
@@ -398,7 +398,7 @@ TEST(ComponentsGeometryTest, SetGeometryChangesOnlyWhatDiffers)
     };
     const Case cases[] = {
         {"same", {FTMakeRect(1, 2, 3, 4), 0.5}, {}},
-        {"same within the tolerances", {FTMakeRect(1 + 1e-10, 2, 3, 4 - 1e-10), 0.5 + 2 * kPi}, {}},
+        {"same within the tolerances", {FTMakeRect(1 + 1e-10, 2, 3, 4 - 1e-10), 0.5 + 2 * kPiObjectsGeometry}, {}},
         {"moved", {FTMakeRect(2, 2, 3, 4), 0.5}, {"SetOrigin", "SetSize"}},
         {"resized", {FTMakeRect(1, 2, 3, 5), 0.5}, {"SetOrigin", "SetSize"}},
         {"turned", {FTMakeRect(1, 2, 3, 4), 0.6}, {"SetAngle"}},
@@ -417,10 +417,10 @@ TEST(ComponentsGeometryTest, SetGeometryChangesOnlyWhatDiffers)
 TEST(ComponentsGeometryTest, RotateAndTranslateTogether)
 {
     FakeComponent a(0, 0, 4, 2);
-    FTRotatePointsOfComponents(std::vector<FakeComponent *>{&a}, kPi / 2, {0, 0});
+    FTRotatePointsOfComponents(std::vector<FakeComponent *>{&a}, kPiObjectsGeometry / 2, {0, 0});
     EXPECT_EQ(a.calls, (std::vector<std::string>{"SetOrigin", "SetSize", "SetAngle"}));
     EXPECT_TRUE(rectsEqual(FTBoundsOfComponent(&a), FTMakeRect(-3, 1, 4, 2)));
-    EXPECT_NEAR(a.angle, kPi / 2, 1e-12);
+    EXPECT_NEAR(a.angle, kPiObjectsGeometry / 2, 1e-12);
 
     // A group turned about its centre: every member keeps its size, turns its own angle by the
     // same amount, and its centre goes round the group's.
@@ -434,9 +434,9 @@ TEST(ComponentsGeometryTest, RotateAndTranslateTogether)
     EXPECT_TRUE(sizesEqual(FTBoundsOfComponent(&b).size, FTMakeSize(20, 10)));
     EXPECT_TRUE(sizesEqual(FTBoundsOfComponent(&c).size, FTMakeSize(6, 8)));
     EXPECT_TRUE(anglesEqual(b.angle, 1.1) ||
-                std::fabs(std::remainder(b.angle - 1.1, 2 * kPi)) < 1e-12);
+                std::fabs(std::remainder(b.angle - 1.1, 2 * kPiObjectsGeometry)) < 1e-12);
     EXPECT_TRUE(anglesEqual(c.angle, -0.1) ||
-                std::fabs(std::remainder(c.angle + 0.1, 2 * kPi)) < 1e-12);
+                std::fabs(std::remainder(c.angle + 0.1, 2 * kPiObjectsGeometry)) < 1e-12);
     EXPECT_TRUE(
         pointsEqual(FTCenterOfRect(FTBoundsOfComponent(&b)), FTRotatePoint(centreB, 0.9, centre)));
     EXPECT_TRUE(

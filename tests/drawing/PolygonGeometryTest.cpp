@@ -25,7 +25,7 @@ using namespace lw::plane;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPiPolygonGeometry = 3.141592653589793;
 
 ::testing::AssertionResult near(const Vector2d &actual, const Vector2d &expected,
                                 double tolerance = 1e-9)
@@ -66,7 +66,7 @@ std::vector<Vector2d> regularPolygon(int n, double radius, const Vector2d &centr
 {
     std::vector<Vector2d> points;
     for (int i = 0; i < n; ++i) {
-        const double a = phase + 2 * kPi * i / n;
+        const double a = phase + 2 * kPiPolygonGeometry * i / n;
         points.emplace_back(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a));
     }
     return points;
@@ -178,7 +178,7 @@ TEST(PolygonGeometryTest, AreaPerimeterAndTurning)
     const std::vector<Vector2d> bowTie{{0, 0}, {2, 2}, {2, 0}, {0, 2}};
     std::vector<Vector2d> pentagram;
     for (int i = 0; i < 5; ++i) {
-        const double a = 4 * kPi * i / 5;
+        const double a = 4 * kPiPolygonGeometry * i / 5;
         pentagram.emplace_back(std::cos(a), std::sin(a));
     }
     struct Case {
@@ -441,7 +441,7 @@ TEST(PolygonGeometryTest, HullOfASimplePolygon)
     std::vector<Vector2d> star;
     for (int i = 0; i < 12; ++i) {
         const double r = i % 2 ? 3.0 : 10.0;
-        const double a = 2 * kPi * i / 12 + 0.1;
+        const double a = 2 * kPiPolygonGeometry * i / 12 + 0.1;
         star.emplace_back(r * std::cos(a), r * std::sin(a));
     }
     std::vector<std::size_t> indexes;
@@ -451,7 +451,7 @@ TEST(PolygonGeometryTest, HullOfASimplePolygon)
     }
     EXPECT_NEAR(area(std::vector<Vector2d>{star[indexes[0]], star[indexes[1]], star[indexes[2]],
                                            star[indexes[3]], star[indexes[4]], star[indexes[5]]}),
-                6 * 0.5 * 100 * std::sin(2 * kPi / 6), 1e-9);
+                6 * 0.5 * 100 * std::sin(2 * kPiPolygonGeometry / 6), 1e-9);
     // The index form starts at the lowest vertex.
     const auto lowest = std::min_element(
         star.begin(), star.end(), [](const Vector2d &a, const Vector2d &b) { return a.y < b.y; });
@@ -484,7 +484,7 @@ TEST(PolygonGeometryTest, DiameterAndStableSort)
 {
     EXPECT_NEAR(convexPolygonDiameter(std::vector<Vector2d>{{0, 0}, {2, 0}, {2, 2}, {0, 2}}),
                 std::sqrt(8.0), 1e-12);
-    EXPECT_NEAR(convexPolygonDiameter(regularPolygon(7, 1, {3, 3})), 2 * std::sin(3 * kPi / 7),
+    EXPECT_NEAR(convexPolygonDiameter(regularPolygon(7, 1, {3, 3})), 2 * std::sin(3 * kPiPolygonGeometry / 7),
                 1e-12);
     EXPECT_EQ(convexPolygonDiameter(std::vector<Vector2d>{{1, 1}}), 0.0);
     EXPECT_DOUBLE_EQ(convexPolygonDiameter(std::vector<Vector2d>{{0, 0}, {3, 4}}), 5.0);
@@ -587,7 +587,7 @@ TEST(PolygonGeometryTest, LinesVectorsAndMaps)
     EXPECT_TRUE(near((quarter * shift)({1, 0}), {0, 6}));
     // Turning a map turns its translation too.
     Similar2d moved = shift;
-    moved.rotateRadian(kPi / 2);
+    moved.rotateRadian(kPiPolygonGeometry / 2);
     EXPECT_TRUE(near(moved({0, 0}), {0, 5}));
 
     Similar2d any;
@@ -680,7 +680,7 @@ TEST(PolygonCirclesTest, LargestCircleInAConvexPolygon)
         {"3-4-5 triangle", {{0, 0}, {4, 0}, {0, 3}}, 1, {1, 1}},
         {"long rectangle", {{0, 0}, {4, 0}, {4, 2}, {0, 2}}, 1, {nan, 1}},
         {"hexagon", regularPolygon(6, 2, {5, -1}), std::sqrt(3.0), {5, -1}},
-        {"17-gon", regularPolygon(17, 1, {0, 0}, 0.2), std::cos(kPi / 17), {0, 0}},
+        {"17-gon", regularPolygon(17, 1, {0, 0}, 0.2), std::cos(kPiPolygonGeometry / 17), {0, 0}},
         {"trapezoid", {{0, 0}, {10, 0}, {6, 2}, {4, 2}}, 1, {nan, 1}},
     };
     for (const Case &c : cases) {
@@ -775,7 +775,7 @@ TEST(PolygonCirclesTest, LargestCircleInAnyPolygon)
         std::uniform_real_distribution<double> radiusOf(2.0, 10.0);
         std::vector<Vector2d> star;
         for (int i = 0; i < 11; ++i) {
-            const double a = 2 * kPi * i / 11;
+            const double a = 2 * kPiPolygonGeometry * i / 11;
             const double r = radiusOf(generator);
             star.emplace_back(r * std::cos(a), r * std::sin(a));
         }

@@ -18,7 +18,7 @@ using lw::CDDShadowSubject;
 
 namespace {
 
-const CDDColor kBlack(0, 0, 0, 1);
+const CDDColor kBlackShadowDrawing(0, 0, 0, 1);
 
 // A design object stand-in: a filled rectangle, or only the square of `mark` points in its top
 // left corner, so that mirroring and turning show.
@@ -63,7 +63,7 @@ QImage drawShadow(CDDShadow &shadow, FakeObject &object, double width, double he
 
 CDDShadow crispBlackShadow(double dx, double dy)
 {
-    return CDDShadow(dx, dy, 0, &kBlack);
+    return CDDShadow(dx, dy, 0, &kBlackShadowDrawing);
 }
 
 } // namespace
@@ -118,7 +118,7 @@ TEST(ShadowDrawingTest, TheCacheIsRenderedAgainOnlyWhenItsLookChanges)
         {"scale", [](CDDShadow &, FakeObject &, double &s) { s = 1.5; }, true},
         {"assigned", [](CDDShadow &s, FakeObject &, double &) { s = CDDShadow(s); }, true},
     };
-    CDDShadow shadow(2, -2, 1, &kBlack);
+    CDDShadow shadow(2, -2, 1, &kBlackShadowDrawing);
     FakeObject object(20, 20, 40, 20);
     double scale = 1.0;
     drawShadow(shadow, object, 100, 100, scale);
@@ -219,7 +219,7 @@ TEST(ShadowDrawingTest, TheShadowIsMirroredAndTurnedLikeTheObjectOnce)
 
 TEST(ShadowDrawingTest, BlurSoftensTheEdgeAndOpacityScalesTheAlpha)
 {
-    CDDShadow shadow(0, 0, 10, &kBlack);
+    CDDShadow shadow(0, 0, 10, &kBlackShadowDrawing);
     FakeObject object(50, 30, 40, 40);
     const QImage image = drawShadow(shadow, object, 140, 100);
     // Across the left edge (x = 50.5 with the half-point shift) the alpha falls off gradually.
@@ -246,7 +246,7 @@ TEST(ShadowDrawingTest, BlurSoftensTheEdgeAndOpacityScalesTheAlpha)
 TEST(ShadowDrawingTest, CacheImagesAreCappedAndOnlyGrow)
 {
     // A huge object at a high zoom: the cache is rendered at a lower resolution, within limits.
-    CDDShadow shadow(3, -3, 5, &kBlack);
+    CDDShadow shadow(3, -3, 5, &kBlackShadowDrawing);
     FakeObject huge(0, 0, 100000, 80000);
     render(10, 10, 1, [&](CDDDrawer &d) {
         d.mdScale = 4;

@@ -20,7 +20,7 @@ namespace {
 using namespace lw;
 using Tab = LayoutChooser::Tab;
 
-std::shared_ptr<CATemplateFormat> makeLayout(const QString &id, bool predefined,
+std::shared_ptr<CATemplateFormat> makeLayoutLayoutChooser(const QString &id, bool predefined,
                                              const QString &manufacturer = QStringLiteral("Me"))
 {
     auto layout = std::make_shared<CATemplateFormat>();
@@ -177,7 +177,7 @@ TEST_F(LayoutChooserTest, SearchFindsProductsByNumberWordsAndModels)
 {
     // A product whose number has a leading zero, first in the store, with a model name.
     LayoutList &store = *CATemplateFormat::predefLayouts(documentTypeLabel);
-    auto zero = makeLayout(QStringLiteral("05160"), true, QStringLiteral("Zeta"));
+    auto zero = makeLayoutLayoutChooser(QStringLiteral("05160"), true, QStringLiteral("Zeta"));
     zero->addModel(QStringLiteral("Shipping 8160/Q77Z"));
     store.prepend(zero);
     ASSERT_TRUE(chooser.setDocumentType(documentTypeLabel));
@@ -246,7 +246,7 @@ TEST_F(LayoutChooserTest, FilteringKeepsTheSelectionWhileListedElseTakesTheFirst
 TEST_F(LayoutChooserTest, NewAndDuplicatedCustomLayoutsGetUniqueNames)
 {
     ASSERT_TRUE(chooser.setDocumentType(documentTypeLabel));
-    const auto sheet = makeLayout(QStringLiteral("Sheet 12"), true);
+    const auto sheet = makeLayoutLayoutChooser(QStringLiteral("Sheet 12"), true);
     sheet->setDescription(QStringLiteral("twelve"));
     for (const char *expected : {"Sheet 12 Copy", "Sheet 12 Copy 1", "Sheet 12 Copy 2"}) {
         const auto made = chooser.newCustomLayout(*sheet);
@@ -258,7 +258,7 @@ TEST_F(LayoutChooserTest, NewAndDuplicatedCustomLayoutsGetUniqueNames)
     }
     EXPECT_EQ(sheet->Description(), QStringLiteral("twelve")); // the start stays as it was
 
-    chooser.addLayout(*makeLayout(QStringLiteral("Label 9"), false), true);
+    chooser.addLayout(*makeLayoutLayoutChooser(QStringLiteral("Label 9"), false), true);
     ASSERT_TRUE(chooser.duplicateSelectedCustom());
     ASSERT_TRUE(chooser.duplicateSelectedCustom());
     EXPECT_EQ(ids(chooser.layouts(Tab::CustomTab)),
@@ -276,7 +276,7 @@ TEST_F(LayoutChooserTest, DeletingSelectsTheSameRowOrTheLastAndLeavesNothingWhen
 {
     ASSERT_TRUE(chooser.setDocumentType(documentTypeLabel));
     for (const char *id : {"a", "b", "c"}) {
-        chooser.addLayout(*makeLayout(QString::fromUtf8(id), false), true);
+        chooser.addLayout(*makeLayoutLayoutChooser(QString::fromUtf8(id), false), true);
     }
     chooser.selectRow(Tab::CustomTab, 1);
     chooser.setCurrentTab(Tab::CustomTab);
@@ -298,13 +298,13 @@ TEST_F(LayoutChooserTest, DeletingSelectsTheSameRowOrTheLastAndLeavesNothingWhen
 TEST_F(LayoutChooserTest, ReplacingWithoutACustomSelectionKeepsTheEditAndTheOthers)
 {
     ASSERT_TRUE(chooser.setDocumentType(documentTypeLabel));
-    chooser.addLayout(*makeLayout(QStringLiteral("first"), false), true);
-    chooser.addLayout(*makeLayout(QStringLiteral("second"), false), true);
+    chooser.addLayout(*makeLayoutLayoutChooser(QStringLiteral("first"), false), true);
+    chooser.addLayout(*makeLayoutLayoutChooser(QStringLiteral("second"), false), true);
     chooser.selectRow(Tab::CustomTab, 0);
-    chooser.addLayout(*makeLayout(QStringLiteral("first edited"), false), false);
+    chooser.addLayout(*makeLayoutLayoutChooser(QStringLiteral("first edited"), false), false);
     EXPECT_EQ(ids(chooser.layouts(Tab::CustomTab)), QStringList({"first edited", "second"}));
     chooser.selectRow(Tab::CustomTab, -1);
-    chooser.addLayout(*makeLayout(QStringLiteral("third"), false), false);
+    chooser.addLayout(*makeLayoutLayoutChooser(QStringLiteral("third"), false), false);
     EXPECT_EQ(ids(chooser.layouts(Tab::CustomTab)),
               QStringList({"first edited", "second", "third"}));
 }
@@ -353,7 +353,7 @@ TEST_F(LayoutChooserTest, ChoosingMovesTheLayoutToTheFrontOfTheRecentList)
     EXPECT_EQ(chooser.layouts(Tab::RecentTab).first(), product);
 
     // A custom layout is given itself; without a selection nothing is chosen.
-    const auto custom = chooser.addLayout(*makeLayout(QStringLiteral("mine"), false), true);
+    const auto custom = chooser.addLayout(*makeLayoutLayoutChooser(QStringLiteral("mine"), false), true);
     EXPECT_EQ(chooser.selectedRow(Tab::PredefinedTab), -1);
     chooser.setCurrentTab(Tab::CustomTab);
     EXPECT_EQ(chooser.takeChosenLayout(true), custom);
@@ -387,7 +387,7 @@ TEST_F(LayoutChooserTest, ADocumentsLayoutIsSelectedWhereItIsStored)
     EXPECT_TRUE(chooser.canCreateCustom());
 
     // A layout found nowhere joins the custom list and shows on the Custom tab.
-    const auto unknown = makeLayout(QStringLiteral("From a file"), false);
+    const auto unknown = makeLayoutLayoutChooser(QStringLiteral("From a file"), false);
     chooser.selectDocumentLayout(*unknown, false);
     ASSERT_EQ(chooser.layouts(Tab::CustomTab).size(), 1);
     EXPECT_EQ(chooser.currentTab(), Tab::CustomTab);

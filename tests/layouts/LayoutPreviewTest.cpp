@@ -15,7 +15,7 @@ namespace {
 
 using namespace lw;
 
-std::shared_ptr<CATemplateFormat> makeLayout(float width, float height, int columns, int rows)
+std::shared_ptr<CATemplateFormat> makeLayoutLayoutPreview(float width, float height, int columns, int rows)
 {
     auto layout = std::make_shared<CATemplateFormat>();
     layout->addLabel(std::make_unique<CALabelFormat>());
@@ -66,7 +66,7 @@ TEST(LayoutPreview, ImageSizeFitsThePageIntoTheArea)
 TEST(LayoutPreview, SheetShowsEveryLabelAtItsMargins)
 {
     // 600 by 300 points drawn 1:1; two columns of 100-point labels, 50 from the left, 20 apart.
-    auto layout = makeLayout(100, 100, 2, 2);
+    auto layout = makeLayoutLayoutPreview(100, 100, 2, 2);
     layout->setLeftMargin(50);
     layout->setTopMargin(40);
     layout->setHSpace(20);
@@ -92,7 +92,7 @@ TEST(LayoutPreview, SheetShowsEveryLabelAtItsMargins)
 
 TEST(LayoutPreview, SinglePieceIsItsOutlineOnTransparentGround)
 {
-    auto layout = makeLayout(200, 100, 0, 0);
+    auto layout = makeLayoutLayoutPreview(200, 100, 0, 0);
     layout->setCornerRadius(30);
     const QImage image = labelPreviewImage(*layout, QSize(200, 100));
     EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0) << "a rounded corner leaves the ground clear";
@@ -106,7 +106,7 @@ TEST(LayoutPreview, SinglePieceIsItsOutlineOnTransparentGround)
 
 TEST(LayoutPreview, FoldLinesAreDashedAcrossEachLabel)
 {
-    auto layout = makeLayout(200, 100, 0, 0);
+    auto layout = makeLayoutLayoutPreview(200, 100, 0, 0);
     layout->setFoldLines({{100, 0, 100, 100}});
     const QImage image = labelPreviewImage(*layout, QSize(200, 100));
     int inked = 0;
@@ -120,12 +120,12 @@ TEST(LayoutPreview, FoldLinesAreDashedAcrossEachLabel)
 TEST(LayoutPreview, HugeOrEmptyGridsStayDrawable)
 {
     // A grid far beyond the paper draws what the image shows and returns.
-    auto many = makeLayout(1, 1, std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    auto many = makeLayoutLayoutPreview(1, 1, std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
     EXPECT_EQ(labelPreviewImage(*many, QSize(60, 30)).size(), QSize(60, 30));
-    auto negative = makeLayout(10, 10, -5, -5);
+    auto negative = makeLayoutLayoutPreview(10, 10, -5, -5);
     negative->setHSpace(-10);
     EXPECT_EQ(labelPreviewImage(*negative, QSize(60, 30)).size(), QSize(60, 30));
-    auto flat = makeLayout(10, 0, 0, 0);
+    auto flat = makeLayoutLayoutPreview(10, 0, 0, 0);
     EXPECT_FALSE(labelPreviewImage(*flat, QSize(60, 30)).isNull());
     EXPECT_TRUE(labelPreviewImage(*flat, QSize()).isNull());
     EXPECT_TRUE(envelopePreviewImage(*flat, QSizeF(300, 200)).isNull());
@@ -133,7 +133,7 @@ TEST(LayoutPreview, HugeOrEmptyGridsStayDrawable)
 
 TEST(LayoutPreview, EnvelopeWindowSitsAboveItsBottomOffset)
 {
-    auto envelope = makeLayout(684, 297, 0, 0);
+    auto envelope = makeLayoutLayoutPreview(684, 297, 0, 0);
     envelope->setHasWindow(true);
     envelope->setWinLeftOffset(300);
     envelope->setWinBottomOffset(50);

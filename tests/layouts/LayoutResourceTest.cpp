@@ -20,7 +20,7 @@ LayoutList read(const QByteArray &layouts, documentType type = documentTypeLabel
                 : LayoutList();
 }
 
-QByteArray layout(const QByteArray &id, const QByteArray &label, const QByteArray &extra = {})
+QByteArray layoutResource(const QByteArray &id, const QByteArray &label, const QByteArray &extra = {})
 {
     return "<Layout><ID>" + id + "</ID>" + extra + "<Labels><Label>" + label +
            "</Label></Labels></Layout>";
@@ -30,13 +30,13 @@ const QByteArray kLabel = "<Width>2.625in</Width><Height>1in</Height>";
 
 TEST(LayoutResource, LengthsCarryTheirUnit)
 {
-    const LayoutList inches = read(layout("a", kLabel));
+    const LayoutList inches = read(layoutResource("a", kLabel));
     ASSERT_EQ(inches.size(), 1);
     EXPECT_FLOAT_EQ(inches[0]->getWidth(), 189.0f);
     EXPECT_EQ(inches[0]->Units(), 1);
 
     const LayoutList millimetres =
-        read(layout("b", "<Width>66.675</Width><Height>25.4mm</Height>"));
+        read(layoutResource("b", "<Width>66.675</Width><Height>25.4mm</Height>"));
     ASSERT_EQ(millimetres.size(), 1);
     EXPECT_NEAR(millimetres[0]->getWidth(), 189.0f, 1e-3);
     EXPECT_NEAR(millimetres[0]->getHeight(), 72.0f, 1e-3);
@@ -134,33 +134,33 @@ TEST(LayoutResource, MalformedEntriesAreRefusedAndTheRestIsKept)
         const char *reason;
     };
     const Case cases[] = {
-        {"no ID", layout("", kLabel), "it has no ID"},
+        {"no ID", layoutResource("", kLabel), "it has no ID"},
         {"no label", "<Layout><ID>x</ID><Labels></Labels></Layout>", "it has no label"},
-        {"width is no number", layout("x", "<Width>wide</Width><Height>1in</Height>"),
+        {"width is no number", layoutResource("x", "<Width>wide</Width><Height>1in</Height>"),
          "Width is no length"},
-        {"zero height", layout("x", "<Width>1in</Width><Height>0</Height>"),
+        {"zero height", layoutResource("x", "<Width>1in</Width><Height>0</Height>"),
          "the label size is not positive"},
-        {"negative width", layout("x", "<Width>-1in</Width><Height>1in</Height>"),
+        {"negative width", layoutResource("x", "<Width>-1in</Width><Height>1in</Height>"),
          "the label size is not positive"},
-        {"columns without rows", layout("x", kLabel + "<Columns>3</Columns>"), "is broken"},
-        {"negative rows", layout("x", kLabel + "<Columns>3</Columns><Rows>-2</Rows>"), "is broken"},
-        {"rows are no integer", layout("x", kLabel + "<Columns>3</Columns><Rows>ten</Rows>"),
+        {"columns without rows", layoutResource("x", kLabel + "<Columns>3</Columns>"), "is broken"},
+        {"negative rows", layoutResource("x", kLabel + "<Columns>3</Columns><Rows>-2</Rows>"), "is broken"},
+        {"rows are no integer", layoutResource("x", kLabel + "<Columns>3</Columns><Rows>ten</Rows>"),
          "Rows is no integer"},
         {"labels going backwards",
-         layout("x", kLabel + "<Columns>3</Columns><Rows>1</Rows><HSpace>-3in</HSpace>"),
+         layoutResource("x", kLabel + "<Columns>3</Columns><Rows>1</Rows><HSpace>-3in</HSpace>"),
          "do not advance"},
-        {"negative radius", layout("x", kLabel + "<CornerRadius>-1</CornerRadius>"),
+        {"negative radius", layoutResource("x", kLabel + "<CornerRadius>-1</CornerRadius>"),
          "corner radius is negative"},
         {"huge number",
-         layout("x", "<Width>9" + QByteArray(60, '9') + "</Width><Height>1</Height>"),
+         layoutResource("x", "<Width>9" + QByteArray(60, '9') + "</Width><Height>1</Height>"),
          "out of range"},
-        {"broken fold line", layout("x", kLabel + "<FoldLines><L><X1>?</X1></L></FoldLines>"),
+        {"broken fold line", layoutResource("x", kLabel + "<FoldLines><L><X1>?</X1></L></FoldLines>"),
          "X1 is no length"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         lwtest::WarningCatcher catcher;
-        const LayoutList list = read(layout("before", kLabel) + c.entry + layout("after", kLabel));
+        const LayoutList list = read(layoutResource("before", kLabel) + c.entry + layoutResource("after", kLabel));
         ASSERT_EQ(list.size(), 2);
         EXPECT_EQ(list[0]->ID(), QStringLiteral("before"));
         EXPECT_EQ(list[1]->ID(), QStringLiteral("after"));
@@ -208,7 +208,7 @@ TEST(LayoutResource, ValuesAreNumbersByTheirLeadingCharacters)
                                  "<Rows>1</Rows>" +
                                  (onLayout ? QByteArray() : value);
         lwtest::WarningCatcher catcher;
-        const LayoutList list = read(layout("x", label, onLayout ? value : QByteArray()));
+        const LayoutList list = read(layoutResource("x", label, onLayout ? value : QByteArray()));
         EXPECT_EQ(list.size(), c.accepted ? 1 : 0);
     }
 }
@@ -217,7 +217,7 @@ TEST(LayoutResource, EmptyElementsAndCommentsAreSkipped)
 {
     lwtest::WarningCatcher catcher;
     const LayoutList list = read("<!-- note --><Layout/><Layout>   </Layout>" +
-                                 layout("a", kLabel, "<Description/><!-- c -->"));
+                                 layoutResource("a", kLabel, "<Description/><!-- c -->"));
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0]->Description(), QString(""));
     EXPECT_TRUE(catcher.warnings().isEmpty());
@@ -313,13 +313,13 @@ TEST(LayoutResource, FindingOneLayoutAgreesWithReadingThemAll)
 {
     const QByteArray entries =
         "<!-- between entries -->" +
-        layout("x", "", "<Manufacturer>M</Manufacturer><Description>refused</Description>") +
-        layout("x", kLabel,
+        layoutResource("x", "", "<Manufacturer>M</Manufacturer><Description>refused</Description>") +
+        layoutResource("x", kLabel,
                "<Manufacturer>N</Manufacturer><Description>other maker</Description>") +
-        layout("x", kLabel, "<Manufacturer>M</Manufacturer><Description>first</Description>") +
-        layout("x", kLabel, "<Manufacturer>M</Manufacturer><Description>second</Description>") +
-        layout("a</ID><ID>b", kLabel, "<Manufacturer>M</Manufacturer>") +
-        layout(" y ", kLabel, "<Manufacturer>M</Manufacturer><Description>blank</Description>") +
+        layoutResource("x", kLabel, "<Manufacturer>M</Manufacturer><Description>first</Description>") +
+        layoutResource("x", kLabel, "<Manufacturer>M</Manufacturer><Description>second</Description>") +
+        layoutResource("a</ID><ID>b", kLabel, "<Manufacturer>M</Manufacturer>") +
+        layoutResource(" y ", kLabel, "<Manufacturer>M</Manufacturer><Description>blank</Description>") +
         "<Layout/>";
     const QByteArray xml = "<?xml version=\"1.0\"?>\n<Layouts>\n" + entries + "\n</Layouts>\n";
     lwtest::WarningCatcher catcher;
@@ -359,10 +359,10 @@ TEST(LayoutResource, FindingOneLayoutAgreesWithReadingThemAll)
     }
     // Only reading everything can tell.
     for (const QByteArray &text :
-         {QByteArray("<Layouts>" + layout("x", kLabel, "<!-- c --><Manufacturer>M</Manufacturer>") +
+         {QByteArray("<Layouts>" + layoutResource("x", kLabel, "<!-- c --><Manufacturer>M</Manufacturer>") +
                      "</Layouts>"),
-          QByteArray("<Layouts attr=\"1\">" + layout("x", kLabel) + "</Layouts>"),
-          QByteArray("<Layouts>" + layout("x", kLabel)), QByteArray()}) {
+          QByteArray("<Layouts attr=\"1\">" + layoutResource("x", kLabel) + "</Layouts>"),
+          QByteArray("<Layouts>" + layoutResource("x", kLabel)), QByteArray()}) {
         EXPECT_FALSE(LayoutResourceReader::findLayout(text, documentTypeLabel, QString(""),
                                                       QStringLiteral("x")))
             << text.toStdString();

@@ -25,7 +25,7 @@ using lw::kFTPi;
 namespace {
 
 // A base object that draws a filled rectangle of its frame and records how it was drawn.
-class Probe : public CFTComponent
+class ProbeBehaviour : public CFTComponent
 {
 public:
     struct Drawing {
@@ -35,7 +35,7 @@ public:
         bool shadowImage;
     };
 
-    Probe(double x = 10, double y = 10, double w = 40, double h = 20) : CFTComponent(x, y, w, h) {}
+    ProbeBehaviour(double x = 10, double y = 10, double w = 40, double h = 20) : CFTComponent(x, y, w, h) {}
     void Draw(const CDDDrawer *drawer, bool, bool, bool) override
     {
         drawings.push_back({GetAngle(), IsFlipX(), IsFlipY(), drawer->mbShadowImage});
@@ -50,7 +50,7 @@ public:
 };
 
 // Counts the calls of the two colour setters that call each other.
-class CountingProbe : public Probe
+class CountingProbe : public ProbeBehaviour
 {
 public:
     void SetFillColor(const CDDColor *color) override
@@ -94,7 +94,7 @@ bool isWhite(const QColor &c)
     return lwtest::nearColor(c, Qt::white, 30);
 }
 
-QPointF turned(double x, double y, double angle, double cx, double cy)
+QPointF turnedBehaviour(double x, double y, double angle, double cx, double cy)
 {
     const double c = std::cos(angle);
     const double s = std::sin(angle);
@@ -119,12 +119,12 @@ TEST(BehaviourTest, SelectionDotsSitOnTheTurnedFrameAtScreenSize)
     for (const Case &k : cases) {
         ScopedView view(2, k.crop);
         lwtest::Page page(60, 60, 2);
-        Probe object(10, 20, 40, 20);
+        ProbeBehaviour object(10, 20, 40, 20);
         object.SetAngle(k.angle);
         object.DrawSelection(&page.drawer(), view.view());
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
-                const QPointF p = turned(10 + i * 20, 20 + j * 10, k.angle, 30, 30);
+                const QPointF p = turnedBehaviour(10 + i * 20, 20 + j * 10, k.angle, 30, 30);
                 const QColor actual = page.pixelAt(p.x(), p.y());
                 if (i == 1 && j == 1) {
                     EXPECT_TRUE(isWhite(actual)) << k.what << ": no dot in the centre";
@@ -142,14 +142,14 @@ TEST(BehaviourTest, SelectionDotsSitOnTheTurnedFrameAtScreenSize)
     for (const double zoom : {1.0, 2.0}) {
         ScopedView view(zoom, false);
         lwtest::Page page(60, 60, 2);
-        Probe object(10, 20, 40, 20);
+        ProbeBehaviour object(10, 20, 40, 20);
         object.DrawSelection(&page.drawer(), view.view());
         EXPECT_EQ(isWhite(page.pixelAt(10 - 1.9, 20 - 1.9)), zoom == 2.0) << zoom;
     }
 
     // Nothing without a view.
     lwtest::Page page(60, 60, 1);
-    Probe object(10, 20, 40, 20);
+    ProbeBehaviour object(10, 20, 40, 20);
     object.DrawSelection(&page.drawer(), nullptr);
     QImage white(page.image().size(), page.image().format());
     white.fill(Qt::white);
@@ -160,7 +160,7 @@ TEST(BehaviourTest, TheShadowIsRenderedFromTheUnturnedObjectAndEverythingIsPutBa
 {
     lwtest::RecordingWrapper wrapper;
     lwtest::ScopedWrapper installed(wrapper);
-    Probe object(20, 20, 40, 20);
+    ProbeBehaviour object(20, 20, 40, 20);
     object.SetAngle(0.5);
     object.setFlipX(true);
     object.SetHasShadow(true);
@@ -210,24 +210,24 @@ TEST(BehaviourTest, ColourChangesRenewTheShadow)
     const CDDColor red(1, 0, 0, 1);
     struct Case {
         const char *what;
-        std::function<void(Probe &)> set;
+        std::function<void(ProbeBehaviour &)> set;
         bool clears;
     };
     const Case cases[] = {
-        {"new fill colour", [&](Probe &c) { c.SetFillColor(&red); }, true},
-        {"new first gradient colour", [&](Probe &c) { c.SetFirstGradientFillColor(&red); }, true},
-        {"new stroke colour", [&](Probe &c) { c.SetStrokeColor(&red); }, true},
-        {"same stroke colour", [](Probe &c) { c.SetStrokeColor(c.GetStrokeColor()); }, false},
-        {"no fill colour", [](Probe &c) { c.SetFillColor(nullptr); }, false},
-        {"second gradient colour", [&](Probe &c) { c.SetSecondGradientFillColor(&red); }, false},
+        {"new fill colour", [&](ProbeBehaviour &c) { c.SetFillColor(&red); }, true},
+        {"new first gradient colour", [&](ProbeBehaviour &c) { c.SetFirstGradientFillColor(&red); }, true},
+        {"new stroke colour", [&](ProbeBehaviour &c) { c.SetStrokeColor(&red); }, true},
+        {"same stroke colour", [](ProbeBehaviour &c) { c.SetStrokeColor(c.GetStrokeColor()); }, false},
+        {"no fill colour", [](ProbeBehaviour &c) { c.SetFillColor(nullptr); }, false},
+        {"second gradient colour", [&](ProbeBehaviour &c) { c.SetSecondGradientFillColor(&red); }, false},
     };
     for (const Case &k : cases) {
-        Probe c;
+        ProbeBehaviour c;
         c.markShadowCached();
         k.set(c);
         EXPECT_EQ(c.isShadowCacheValid(), !k.clears) << k.what;
     }
-    Probe c;
+    ProbeBehaviour c;
     c.SetFillColor(&red);
     c.markShadowCached();
     const CDDColor sameRed(1, 0, 0, 1);
@@ -300,7 +300,7 @@ TEST(BehaviourTest, ASelectionRectangleMeetsObjectsByCornersAndEdges)
         {"turned, beside it", kFTPi / 4, QRectF(200, 200, 5, 5), false},
     };
     for (const Case &k : cases) {
-        Probe object(100, 100, 50, 30);
+        ProbeBehaviour object(100, 100, 50, 30);
         object.SetAngle(k.angle);
         const QRectF &s = k.selection;
         // Given from the far corner: the operation orders the corners itself.
@@ -326,7 +326,7 @@ TEST(BehaviourTest, BleedsMoveEdgesOnOrJustInsideTheLabelOut)
         {"whole label", QRectF(0, 0, 200, 100), QRectF(-9, -9, 218, 118)},
     };
     for (const Case &k : cases) {
-        Probe object(k.object.x(), k.object.y(), k.object.width(), k.object.height());
+        ProbeBehaviour object(k.object.x(), k.object.y(), k.object.width(), k.object.height());
         object.MakeBleedCompatible(9, 0, 0, 200, 100);
         const QRectF r(object.GetOriginX(), object.GetOriginY(), object.GetSizeX(),
                        object.GetSizeY());
@@ -347,22 +347,22 @@ TEST(BehaviourTest, CursorRectanglesAndSnappingFollowTheTurn)
         return points;
     };
     lw::SRect out[8];
-    Probe object(0, 0, 100, 50);
+    ProbeBehaviour object(0, 0, 100, 50);
     ASSERT_EQ(object.getCursorRectsByType(0, out, 2, 0), 2);
     EXPECT_EQ(centres(out, 2), (std::vector<QPointF>{{0, 25}, {100, 25}}));
     EXPECT_EQ(QSizeF(out[0].width, out[0].height), QSizeF(4, 4));
     ASSERT_EQ(object.getCursorRectsByType(1, out, 2, 0), 2);
     EXPECT_EQ(centres(out, 2), (std::vector<QPointF>{{50, 0}, {50, 50}}));
     EXPECT_EQ(object.getCursorRectsByType(7, out, 2, 0), 0);
-    Probe empty(5, 5, 0, 0);
+    ProbeBehaviour empty(5, 5, 0, 0);
     EXPECT_EQ(empty.getCursorRectsByType(0, out, 2, 0), 0);
 
     // A quarter turn: horizontal resizing is the frame's vertical pair, turned onto the page.
     object.SetAngle(kFTPi / 2);
     ASSERT_EQ(object.getCursorRectsByType(0, out, 2, 0), 2);
     const auto turnedCentres = centres(out, 2);
-    const QPointF a = turned(50, 0, kFTPi / 2, 50, 25);
-    const QPointF b = turned(50, 50, kFTPi / 2, 50, 25);
+    const QPointF a = turnedBehaviour(50, 0, kFTPi / 2, 50, 25);
+    const QPointF b = turnedBehaviour(50, 50, kFTPi / 2, 50, 25);
     EXPECT_NEAR(turnedCentres[0].x(), a.x(), 1e-9);
     EXPECT_NEAR(turnedCentres[0].y(), a.y(), 1e-9);
     EXPECT_NEAR(turnedCentres[1].x(), b.x(), 1e-9);

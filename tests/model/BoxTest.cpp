@@ -29,12 +29,12 @@ using lw::kFTPi;
 
 namespace {
 
-bool sameColor(const CDDColor *a, const CDDColor &b)
+bool sameColorBox(const CDDColor *a, const CDDColor &b)
 {
     return a && a->sameAs(b);
 }
 
-QByteArray recordText(CFTComponent &c)
+QByteArray recordTextBox(CFTComponent &c)
 {
     CDDArchive archive(true, lw::kPackageTypeInline, lw::CDDString());
     EXPECT_TRUE(c.Serialize(archive, nullptr));
@@ -56,7 +56,7 @@ CDDArchive readerOf(const lw::PropertyList &record)
     return reader;
 }
 
-lw::PropertyList boxRecord()
+lw::PropertyList boxRecordBox()
 {
     lw::PropertyList r = lw::PropertyList::dictionary();
     r.insert(QStringLiteral("Class ID"), lw::PropertyList::string(CDDArchive::className(1)));
@@ -83,9 +83,9 @@ TEST(BoxTest, NewBoxesTakeTheBoxDefaultsOrTheirStyleSource)
     EXPECT_EQ(plain.GetCurveRadius(), 0.5);
     EXPECT_EQ(plain.GetSideCount(), 5.0);
     EXPECT_TRUE(plain.IsStroked());
-    EXPECT_TRUE(sameColor(plain.GetStrokeColor(), CDDColor(0, 0, 0, 1)));
-    EXPECT_TRUE(sameColor(plain.GetFirstGradientFillColor(), CDDColor(0, 0, 0, 1)));
-    EXPECT_TRUE(sameColor(plain.GetSecondGradientFillColor(), CDDColor(1, 1, 1, 1)));
+    EXPECT_TRUE(sameColorBox(plain.GetStrokeColor(), CDDColor(0, 0, 0, 1)));
+    EXPECT_TRUE(sameColorBox(plain.GetFirstGradientFillColor(), CDDColor(0, 0, 0, 1)));
+    EXPECT_TRUE(sameColorBox(plain.GetSecondGradientFillColor(), CDDColor(1, 1, 1, 1)));
     EXPECT_FALSE(plain.IsFilled());
     EXPECT_FALSE(plain.IsFlipX());
     EXPECT_EQ(plain.GetMenuAllowMask(), 64);
@@ -103,8 +103,8 @@ TEST(BoxTest, NewBoxesTakeTheBoxDefaultsOrTheirStyleSource)
     CFTBoxField styled(1, 2, 30, 40, &style);
     EXPECT_EQ(styled.GetNSBoundRect(), QRectF(1, 2, 30, 40));
     EXPECT_TRUE(styled.IsFilled());
-    EXPECT_TRUE(sameColor(styled.GetFillColor(), red));
-    EXPECT_TRUE(sameColor(styled.GetStrokeColor(), blue));
+    EXPECT_TRUE(sameColorBox(styled.GetFillColor(), red));
+    EXPECT_TRUE(sameColorBox(styled.GetStrokeColor(), blue));
     EXPECT_EQ(styled.GetStrokeWidth(), 4.0f);
     EXPECT_TRUE(styled.HasShadow());
     EXPECT_DOUBLE_EQ(styled.GetShadowBlurRadius(), 7);
@@ -174,7 +174,7 @@ TEST(BoxTest, SetTypeAppliesTheTypesDefaultsAndCapabilities)
     TestBox box;
     const CDDColor green(0, 1, 0, 1);
     box.SetTextColor(&green);
-    EXPECT_TRUE(sameColor(box.GetFillColor(), green));
+    EXPECT_TRUE(sameColorBox(box.GetFillColor(), green));
 }
 
 TEST(BoxTest, EveryShapeTypeTakesItsOutlineFromTheDrawer)
@@ -591,14 +591,14 @@ TEST(BoxTest, RecordRoundTripsAndOutsideValuesAreClamped)
     box.SetLineWidth(2);
     box.SetLineStyle(4);
 
-    const QByteArray first = recordText(box);
+    const QByteArray first = recordTextBox(box);
     CFTBoxField read(nullptr);
     ASSERT_TRUE(read.Serialize(readerOf(first), nullptr));
-    EXPECT_EQ(recordText(read), first);
+    EXPECT_EQ(recordTextBox(read), first);
     EXPECT_EQ(read.getType(), 31);
     EXPECT_DOUBLE_EQ(read.GetSideCount(), 8);
     EXPECT_DOUBLE_EQ(read.GetCurveRadius(), 0.3);
-    EXPECT_TRUE(sameColor(read.GetFillColor(), red));
+    EXPECT_TRUE(sameColorBox(read.GetFillColor(), red));
     EXPECT_EQ(read.GetLineStyle(), 4);
 
     // Keys read straight into the fields: no type defaults, missing keys keep InitStyles'.
@@ -620,7 +620,7 @@ TEST(BoxTest, RecordRoundTripsAndOutsideValuesAreClamped)
         {"not a number", "22", "x", "y", 22, 5, 0.5},
     };
     for (const Case &k : cases) {
-        lw::PropertyList r = boxRecord();
+        lw::PropertyList r = boxRecordBox();
         r.insert(QStringLiteral("Component Type"),
                  lw::PropertyList::string(QString::fromLatin1(k.type)));
         if (k.sides) {
@@ -642,7 +642,7 @@ TEST(BoxTest, RecordRoundTripsAndOutsideValuesAreClamped)
 
 TEST(BoxTest, TheReadingFactoryMakesBoxesAndOldLines)
 {
-    lw::PropertyList r = boxRecord();
+    lw::PropertyList r = boxRecordBox();
     r.insert(QStringLiteral("Component Type"), lw::PropertyList::string(QStringLiteral("17")));
     std::vector<CFTComponent *> list;
     std::unique_ptr<CFTComponent> box(
@@ -667,7 +667,7 @@ TEST(BoxTest, TheReadingFactoryMakesBoxesAndOldLines)
     EXPECT_EQ(line->getType(), 38);
     EXPECT_EQ(line->GetAngle(), 0.0);
     EXPECT_TRUE(line->IsStroked());
-    EXPECT_TRUE(sameColor(line->GetStrokeColor(), CDDColor(0, 0.5f, 0, 1)));
+    EXPECT_TRUE(sameColorBox(line->GetStrokeColor(), CDDColor(0, 0.5f, 0, 1)));
 }
 
 TEST(BoxTest, DrawsItsFigureMirroredAndTurnedOrItsLine)

@@ -21,7 +21,7 @@ using lw::CFTCircleText;
 
 namespace {
 
-using Style = lwtest::TextStyle;
+using StyleCircleTextObject = lwtest::TextStyle;
 
 void drawOnce(CFTCircleText &text)
 {
@@ -36,7 +36,7 @@ void drawOnce(CFTCircleText &text)
 
 TEST(CircleTextObjectTest, DirectionLivesInTheAlignmentBits)
 {
-    Style s;
+    StyleCircleTextObject s;
     CFTCircleText text(10.0, 20.0, 200.0, 100.0, &s.style);
     EXPECT_EQ(text.getClassID(), 4);
     EXPECT_FALSE(text.canStrok());
@@ -62,7 +62,7 @@ TEST(CircleTextObjectTest, DirectionLivesInTheAlignmentBits)
 
 TEST(CircleTextObjectTest, ClicksHitTheDrawnLetters)
 {
-    Style s;
+    StyleCircleTextObject s;
     CFTCircleText text(50.0, 50.0, 200.0, 200.0, &s.style);
     text.SetString(CDDString(QStringLiteral("Hit me")));
     bool selected = false;
@@ -91,7 +91,7 @@ TEST(CircleTextObjectTest, ClicksHitTheDrawnLetters)
 
 TEST(CircleTextObjectTest, ResizingKeepsTheCentreAndTheProportions)
 {
-    Style s;
+    StyleCircleTextObject s;
     struct Case {
         int handle;
         double dx, dy;
@@ -117,7 +117,7 @@ TEST(CircleTextObjectTest, ResizingKeepsTheCentreAndTheProportions)
 
 TEST(CircleTextObjectTest, TheRecordRoundTrips)
 {
-    Style s;
+    StyleCircleTextObject s;
     CFTCircleText text(10.0, 20.0, 150.0, 120.0, &s.style);
     text.SetString(CDDString(QStringLiteral("Round about")));
     text.SetRightTextDirection(false);

@@ -36,7 +36,7 @@ public:
     void markPathValid() { m_lastPathValid = true; }
 };
 
-bool sameColor(const CDDColor *a, const CDDColor &b)
+bool sameColorComponent(const CDDColor *a, const CDDColor &b)
 {
     return a && a->sameAs(b);
 }
@@ -75,7 +75,7 @@ CDDArchive writeRecord(CFTComponent &c)
 }
 
 // The record through its "doc.thread" text and back into a reading archive.
-CDDArchive readerOf(const CDDArchive &written)
+CDDArchive readerOfComponent(const CDDArchive &written)
 {
     CDDArchive reader(false, lw::kPackageTypeInline, lw::CDDString());
     QString error;
@@ -83,7 +83,7 @@ CDDArchive readerOf(const CDDArchive &written)
     return reader;
 }
 
-CDDArchive readerOf(const lw::PropertyList &record)
+CDDArchive readerOfComponent(const lw::PropertyList &record)
 {
     CDDArchive reader(false, lw::kPackageTypeInline, lw::CDDString());
     reader.Attach(record);
@@ -177,7 +177,7 @@ TEST(ComponentTest, ConstructionDefaultsAndNegativeExtents)
     EXPECT_EQ(d.GetFillingType(), 0);
     EXPECT_TRUE(d.GetFillColor()->isEmpty());
     EXPECT_TRUE(d.GetFirstGradientFillColor()->isEmpty());
-    EXPECT_TRUE(sameColor(d.GetStrokeColor(), CDDColor(0, 0, 0, 1)));
+    EXPECT_TRUE(sameColorComponent(d.GetStrokeColor(), CDDColor(0, 0, 0, 1)));
     EXPECT_FALSE(d.IsStroked());
     EXPECT_EQ(d.GetStrokeWidth(), 1.0f);
     EXPECT_DOUBLE_EQ(d.GetGradientRadius(), 0.5);
@@ -341,13 +341,13 @@ TEST(ComponentTest, FillAndFirstGradientColourFollowEachOtherKeepingOpacity)
     c.SetFirstGradientFillColor(&blueThird);
     const CDDColor redMost(1, 0, 0, 0.8f);
     c.SetFillColor(&redMost);
-    EXPECT_TRUE(sameColor(c.GetFillColor(), redMost));
-    EXPECT_TRUE(sameColor(c.GetFirstGradientFillColor(), CDDColor(1, 0, 0, 0.3f)));
+    EXPECT_TRUE(sameColorComponent(c.GetFillColor(), redMost));
+    EXPECT_TRUE(sameColorComponent(c.GetFirstGradientFillColor(), CDDColor(1, 0, 0, 0.3f)));
 
     const CDDColor green(0, 1, 0, 1);
     c.SetFirstGradientFillColor(&green);
-    EXPECT_TRUE(sameColor(c.GetFirstGradientFillColor(), green));
-    EXPECT_TRUE(sameColor(c.GetFillColor(), CDDColor(0, 1, 0, 0.8f)));
+    EXPECT_TRUE(sameColorComponent(c.GetFirstGradientFillColor(), green));
+    EXPECT_TRUE(sameColorComponent(c.GetFillColor(), CDDColor(0, 1, 0, 0.8f)));
 
     // Empty colours equal nothing, yet the pair settles.
     const CDDColor none = CDDColor::none();
@@ -400,12 +400,12 @@ TEST(ComponentTest, CopyTakesStyleAndGeometryButNotFlipsOrWrap)
     EXPECT_TRUE(copy.HasShadow());
     EXPECT_DOUBLE_EQ(copy.GetShadowBlurRadius(), 6);
     EXPECT_TRUE(copy.IsStroked());
-    EXPECT_TRUE(sameColor(copy.GetStrokeColor(), red));
+    EXPECT_TRUE(sameColorComponent(copy.GetStrokeColor(), red));
     EXPECT_EQ(copy.GetStrokeWidth(), 3.0f);
     EXPECT_TRUE(copy.IsFilled());
     EXPECT_EQ(copy.GetFillingType(), 3);
     EXPECT_DOUBLE_EQ(copy.GetGradientRadius(), 0.7);
-    EXPECT_TRUE(sameColor(copy.GetSecondGradientFillColor(), second));
+    EXPECT_TRUE(sameColorComponent(copy.GetSecondGradientFillColor(), second));
 }
 
 TEST(ComponentTest, BaseRecordRoundTripsThroughTheDocumentText)
@@ -445,7 +445,7 @@ TEST(ComponentTest, BaseRecordRoundTripsThroughTheDocumentText)
     EXPECT_FALSE(written.contains(lw::key_Color)) << "gradient fill writes no plain colour";
 
     Probe read(0, 0, 1, 1);
-    const CDDArchive reader = readerOf(written);
+    const CDDArchive reader = readerOfComponent(written);
     EXPECT_TRUE(read.Serialize(reader, nullptr));
     EXPECT_EQ(read.GetNSBoundRect(), c.GetNSBoundRect());
     EXPECT_DOUBLE_EQ(read.GetAngle(), 0.5);
@@ -531,7 +531,7 @@ TEST(ComponentTest, ReadingToleratesMissingAndMalformedValues)
         lw::PropertyList record = lw::PropertyList::dictionary();
         record.insert(QStringLiteral("Bounds"),
                       lw::PropertyList::string(QStringLiteral("{{1, 2}, {3, 4}}")));
-        EXPECT_TRUE(c.Serialize(readerOf(record), nullptr));
+        EXPECT_TRUE(c.Serialize(readerOfComponent(record), nullptr));
         EXPECT_EQ(c.GetNSBoundRect(), QRectF(1, 2, 3, 4));
         EXPECT_TRUE(c.IsFlipX());
         EXPECT_FALSE(c.HasShadow());
@@ -570,7 +570,7 @@ TEST(ComponentTest, ReadingToleratesMissingAndMalformedValues)
         record.insert(QStringLiteral("Bounds"), k.bounds);
         record.insert(QStringLiteral("Angle"), k.angle);
         record.insert(QStringLiteral("Stroke"), lw::PropertyList::array());
-        EXPECT_TRUE(c.Serialize(readerOf(record), nullptr)) << k.what;
+        EXPECT_TRUE(c.Serialize(readerOfComponent(record), nullptr)) << k.what;
         EXPECT_EQ(c.GetNSBoundRect(), k.expectedBounds) << k.what;
         EXPECT_NEAR(c.GetAngle(), k.expectedAngle, 1e-9) << k.what;
         EXPECT_EQ(c.IsFlipX(), k.flipX) << k.what;

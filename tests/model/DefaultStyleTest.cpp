@@ -27,7 +27,7 @@ bool sameColor(const CDDColor *a, const CDDColor &b)
     return a && a->sameAs(b);
 }
 
-CDDArchive written(lw::CFTComponent &style)
+CDDArchive writtenDefaultStyle(lw::CFTComponent &style)
 {
     CDDArchive archive(true, lw::kPackageTypeInline, lw::CDDString());
     EXPECT_TRUE(style.Serialize(archive, nullptr));
@@ -68,7 +68,7 @@ TEST(DefaultBoxStyleTest, NewStyleAndItsRecord)
     EXPECT_EQ(box.GetStrokeWidth(), 1.0f);
     EXPECT_EQ(box.GetLineStyle(), 0);
 
-    const CDDArchive record = written(box);
+    const CDDArchive record = writtenDefaultStyle(box);
     const PropertyList dict = record.dictionary();
     EXPECT_EQ(dict.keys(),
               QStringList({QStringLiteral("Fill Background"), QStringLiteral("Stroke"),
@@ -110,7 +110,7 @@ TEST(DefaultBoxStyleTest, RecordRoundTripsAndMissingKeysKeepFields)
     box.SetSecondGradientFillColor(&blue);
 
     CFTDefComponentBox read;
-    EXPECT_TRUE(read.Serialize(reader(written(box).dictionary()), nullptr));
+    EXPECT_TRUE(read.Serialize(reader(writtenDefaultStyle(box).dictionary()), nullptr));
     EXPECT_TRUE(read.IsStroked());
     EXPECT_TRUE(sameColor(read.GetStrokeColor(), red));
     EXPECT_EQ(read.GetStrokeWidth(), 2.5f);
@@ -119,7 +119,7 @@ TEST(DefaultBoxStyleTest, RecordRoundTripsAndMissingKeysKeepFields)
     EXPECT_TRUE(sameColor(read.GetFillColor(), green));
     EXPECT_TRUE(sameColor(read.GetFirstGradientFillColor(), *box.GetFirstGradientFillColor()));
     EXPECT_TRUE(sameColor(read.GetSecondGradientFillColor(), blue));
-    EXPECT_EQ(written(read).dictionary(), written(box).dictionary());
+    EXPECT_EQ(writtenDefaultStyle(read).dictionary(), writtenDefaultStyle(box).dictionary());
 
     PropertyList partial = PropertyList::dictionary();
     partial.insert(QStringLiteral("Stroke"), PropertyList::string(QStringLiteral("YES")));
@@ -233,7 +233,7 @@ TEST(DefaultTextStyleTest, RecordRoundTripsWithoutWritingAFont)
     text.SetAlignment(lw::textAlignmentCenter);
     text.SetFont(QFont(QStringLiteral("DejaVu Serif"), 18));
 
-    const CDDArchive record = written(text);
+    const CDDArchive record = writtenDefaultStyle(text);
     const PropertyList dict = record.dictionary();
     EXPECT_FALSE(dict.contains(QStringLiteral("Font")));
     EXPECT_EQ(dict.value(QStringLiteral("Horizontal Alignment")).toString(), QStringLiteral("1"));

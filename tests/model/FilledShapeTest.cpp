@@ -136,7 +136,7 @@ QByteArray recordText(CFTComponent &c)
     return archive.Dettach().toXml();
 }
 
-CDDArchive readerOf(const QByteArray &xml)
+CDDArchive readerOfFilledShape(const QByteArray &xml)
 {
     CDDArchive reader(false, lw::kPackageTypeInline, CDDString());
     QString error;
@@ -419,7 +419,7 @@ TEST_F(FilledShapeTest, RecordsRoundTripWithTheirPicture)
     const QByteArray written = recordText(shape);
     std::vector<CFTComponent *> list;
     std::unique_ptr<CFTComponent> read(
-        CFTComponent::SerializeFromArchive(readerOf(written), &list, nullptr));
+        CFTComponent::SerializeFromArchive(readerOfFilledShape(written), &list, nullptr));
     ASSERT_TRUE(read);
     auto *copy = dynamic_cast<CFTFilledBasicShape *>(read.get());
     ASSERT_TRUE(copy);
@@ -465,7 +465,7 @@ TEST_F(FilledShapeTest, RecordsRoundTripWithTheirPicture)
         plain.CFTBoxField::Serialize(archive, nullptr);
         k.nest(archive);
         TestShape target;
-        ASSERT_TRUE(target.Serialize(readerOf(archive.Dettach().toXml()), nullptr)) << k.what;
+        ASSERT_TRUE(target.Serialize(readerOfFilledShape(archive.Dettach().toXml()), nullptr)) << k.what;
         ASSERT_TRUE(pictureOf(target)) << k.what;
         EXPECT_EQ(pictureOf(target)->tileScale, k.expectedTileScale) << k.what;
     }
@@ -483,7 +483,7 @@ TEST_F(FilledShapeTest, FillingModeKeepsItsValueOverSavesAndOpens)
             QStringLiteral("<key>Filling Mode</key>").toUtf8()));
         for (int cycle = 1; cycle <= 3; ++cycle) {
             TestShape read;
-            ASSERT_TRUE(read.Serialize(readerOf(written), nullptr));
+            ASSERT_TRUE(read.Serialize(readerOfFilledShape(written), nullptr));
             EXPECT_EQ(read.GetFillingStyle(), style) << "save and open " << cycle;
             written = recordText(read);
         }
@@ -495,7 +495,7 @@ TEST_F(FilledShapeTest, FillingModeKeepsItsValueOverSavesAndOpens)
         plain.CFTBoxField::Serialize(archive, nullptr);
         archive.SetData(lw::key_FillingMode, stored);
         TestShape target;
-        ASSERT_TRUE(target.Serialize(readerOf(archive.Dettach().toXml()), nullptr));
+        ASSERT_TRUE(target.Serialize(readerOfFilledShape(archive.Dettach().toXml()), nullptr));
         EXPECT_EQ(target.GetFillingStyle(), stored);
     }
 }

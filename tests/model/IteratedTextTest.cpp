@@ -38,7 +38,7 @@ namespace {
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
 constexpr qint64 kMin = std::numeric_limits<qint64>::min();
 
-using Style = lwtest::TextStyle;
+using StyleIteratedText = lwtest::TextStyle;
 
 CDDArchive written(CFTComponent &object)
 {
@@ -108,7 +108,7 @@ TEST(IteratedTextTest, CounterStringsArePaddedSixtyFourBitValues)
         {kMax, 1, 1, 2, ""},                          // overflow shows nothing
         {0, kMin, 1, 3, ""},
     };
-    Style s;
+    StyleIteratedText s;
     for (const CounterCase &c : cases) {
         CFTCounterField field(&s.style);
         field.setCounterStart(c.start);
@@ -124,7 +124,7 @@ TEST(IteratedTextTest, CounterStringsArePaddedSixtyFourBitValues)
 
 TEST(IteratedTextTest, CounterShowsItsLabelUntilAValueIsSet)
 {
-    Style s;
+    StyleIteratedText s;
     CFTCounterField field(&s.style);
     EXPECT_TRUE(field.haveIterator());
     EXPECT_EQ(field.getClassID(), 13);
@@ -165,7 +165,7 @@ TEST(IteratedTextTest, CounterShowsItsLabelUntilAValueIsSet)
 
 TEST(IteratedTextTest, CounterOnTheCanvasDrawsItsLabelAndLeavesOutputEmpty)
 {
-    Style s;
+    StyleIteratedText s;
     CFTCounterField field(&s.style);
     field.SetOrigin(10, 10);
     const auto darkPixels = [](const QImage &image) {
@@ -191,7 +191,7 @@ TEST(IteratedTextTest, CounterOnTheCanvasDrawsItsLabelAndLeavesOutputEmpty)
 
 TEST(IteratedTextTest, CounterRecordRoundTripsThroughTheFactory)
 {
-    Style s;
+    StyleIteratedText s;
     CFTCounterField field(&s.style);
     field.SetOrigin(12, 34);
     field.setCounterStart(kMax - 5);
@@ -208,7 +208,7 @@ TEST(IteratedTextTest, CounterRecordRoundTripsThroughTheFactory)
 
 TEST(IteratedTextTest, OlderCounterRecordsPadOnlyWithLeadingZeros)
 {
-    Style s;
+    StyleIteratedText s;
     CFTCounterField field(&s.style);
     field.setCounterQtyDigits(4);
     const CDDArchive record = written(field);
@@ -261,7 +261,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    Style m_style;
+    StyleIteratedText m_style;
 };
 
 TEST_F(FileFieldTest, ValuesRepeatAfterTheLastOne)
@@ -405,7 +405,7 @@ struct TitleCase {
 class TitleFieldTest : public ::testing::TestWithParam<TitleCase>
 {
 protected:
-    Style m_style;
+    StyleIteratedText m_style;
 };
 
 TEST_P(TitleFieldTest, TitlesRepeatAndAMissingListKeepsTheText)
@@ -471,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IteratedTextTest, OldTextRecordOfCategory27IsAnIPhotoTitleField)
 {
-    Style s;
+    StyleIteratedText s;
     lw::CFTiPhotoTitleField field(&s.style);
     field.setDataArray(QStringList{QStringLiteral("Old")});
     const auto in = reading(written(field));

@@ -27,7 +27,7 @@ using lw::CFTComponent;
 using lw::CFTCoreDoc;
 using lw::CFTTextExt;
 using lw::PropertyList;
-using Range = AttributedString::Range;
+using RangeLinkedFramesOlderRecords = AttributedString::Range;
 
 namespace {
 
@@ -108,9 +108,9 @@ std::vector<CFTTextExt *> framesOf(const CFTCoreDoc &doc)
 }
 
 // The characters each frame of the chain shows, in chain order.
-std::vector<Range> split(const CFTTextExt &anyFrame)
+std::vector<RangeLinkedFramesOlderRecords> splitLinkedFramesOlderRecords(const CFTTextExt &anyFrame)
 {
-    std::vector<Range> out;
+    std::vector<RangeLinkedFramesOlderRecords> out;
     for (int i = 0; i < anyFrame.textExtCount(); ++i) {
         const CFTTextExt *frame = anyFrame.textExtAtIndex(i);
         out.push_back(frame->layoutManager()->characterRangeForTextContainer(
@@ -145,7 +145,7 @@ TEST(LinkedFramesOlderRecords, EveryBlockBecomesAFrameOfOneChain)
         EXPECT_TRUE(frame->needsAutoadjustTabStops());
     }
 
-    const std::vector<Range> parts = split(*frames[0]);
+    const std::vector<RangeLinkedFramesOlderRecords> parts = splitLinkedFramesOlderRecords(*frames[0]);
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[0].location, 0);
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -161,7 +161,7 @@ TEST(LinkedFramesOlderRecords, WrittenAgainTheChainReadsBackTheSame)
 {
     CFTCoreDoc doc;
     readDocument(doc, {olderRecord(kThreeBlocks)});
-    const std::vector<Range> before = split(*framesOf(doc).front());
+    const std::vector<RangeLinkedFramesOlderRecords> before = splitLinkedFramesOlderRecords(*framesOf(doc).front());
 
     const CDDArchive writer(true, lw::kPackageTypeInline, CDDString());
     ASSERT_EQ(doc.Serialize(writer), 1);
@@ -175,7 +175,7 @@ TEST(LinkedFramesOlderRecords, WrittenAgainTheChainReadsBackTheSame)
     const std::vector<CFTTextExt *> frames = framesOf(copy);
     ASSERT_EQ(frames.size(), 3u);
     ASSERT_TRUE(frames[0]);
-    EXPECT_EQ(split(*frames[0]), before);
+    EXPECT_EQ(splitLinkedFramesOlderRecords(*frames[0]), before);
     EXPECT_EQ(frames[2]->GetOriginY(), kThreeBlocks[2].bounds.origin.y);
 }
 

@@ -21,14 +21,14 @@
 
 using lw::AttributedString;
 using lw::CFTTextExt;
-using Range = AttributedString::Range;
+using RangeLinkedFramesSpelling = AttributedString::Range;
 
 namespace {
 
-struct FakeEditor : lw::TextView {
-    Range selection;
-    Range selectedRange() const override { return selection; }
-    void setSelectedRange(Range range) override { selection = range; }
+struct FakeEditorLinkedFramesSpelling : lw::TextView {
+    RangeLinkedFramesSpelling selection;
+    RangeLinkedFramesSpelling selectedRange() const override { return selection; }
+    void setSelectedRange(RangeLinkedFramesSpelling range) override { selection = range; }
     void setNeedsDisplay() override {}
 };
 
@@ -48,7 +48,7 @@ protected:
         };
         CFTTextExt::setEditorProvider([this](CFTTextExt *frame) {
             auto &editor = editors[frame];
-            editor = std::make_unique<FakeEditor>();
+            editor = std::make_unique<FakeEditorLinkedFramesSpelling>();
             return editor.get();
         });
         wrapper.windowController = &windowController;
@@ -74,7 +74,7 @@ protected:
         font.setPointSizeF(12.0);
         f1->SetAttributedString(AttributedString(text, {{lw::TextAttribute::Font, font}}));
     }
-    Range partOf(const CFTTextExt &frame)
+    RangeLinkedFramesSpelling partOf(const CFTTextExt &frame)
     {
         return frame.layoutManager()->characterRangeForTextContainer(
             frame.textBlock().textContainer());
@@ -82,7 +82,7 @@ protected:
 
     lw::SpellChecker checker{QStringLiteral("en_US")};
     decltype(lw::CCFieldEditor::Hooks::misspelling) savedHook;
-    std::map<CFTTextExt *, std::unique_ptr<FakeEditor>> editors;
+    std::map<CFTTextExt *, std::unique_ptr<FakeEditorLinkedFramesSpelling>> editors;
     lwtest::RecordingWrapper wrapper;
     lwtest::ScopedWrapper scopedWrapper{wrapper};
     int windowController = 0;
@@ -115,9 +115,9 @@ TEST_F(LinkedFramesSpelling, EachFrameChecksOnlyItsOwnPart)
             text += wrong;
         }
         setText(text);
-        const Range word{text.indexOf(wrong), wrong.size()};
-        const Range part1 = partOf(*f1);
-        const Range part2 = partOf(*f2);
+        const RangeLinkedFramesSpelling word{text.indexOf(wrong), wrong.size()};
+        const RangeLinkedFramesSpelling part1 = partOf(*f1);
+        const RangeLinkedFramesSpelling part2 = partOf(*f2);
         ASSERT_EQ(part2.location, part1.end());
         ASSERT_EQ(word.location < part1.end(), c.wordInFrame == 1) << "the text is laid out as meant";
         ASSERT_EQ(word.location >= part2.end(), c.wordInFrame == 0);

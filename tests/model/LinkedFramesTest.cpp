@@ -25,24 +25,24 @@ using lw::CDDArchive;
 using lw::CDDString;
 using lw::CFTComponent;
 using lw::CFTTextExt;
-using Range = AttributedString::Range;
+using RangeLinkedFrames = AttributedString::Range;
 
 namespace {
 
-AttributedString longText(int words = 150)
+AttributedString longTextLinkedFrames(int words = 150)
 {
     return lwtest::numberedWords(words);
 }
 
-Range partOf(const CFTTextExt &frame)
+RangeLinkedFrames partOf(const CFTTextExt &frame)
 {
     return frame.layoutManager()->glyphRangeForTextContainer(frame.textBlock().textContainer());
 }
 
 // The characters each frame of the chain shows, in chain order.
-std::vector<Range> split(const CFTTextExt &anyFrame)
+std::vector<RangeLinkedFrames> split(const CFTTextExt &anyFrame)
 {
-    std::vector<Range> out;
+    std::vector<RangeLinkedFrames> out;
     for (int i = 0; i < anyFrame.textExtCount(); ++i) {
         out.push_back(partOf(*anyFrame.textExtAtIndex(i)));
     }
@@ -71,7 +71,7 @@ struct Chain {
     std::unique_ptr<CFTTextExt> f1 = std::make_unique<CFTTextExt>(10, 10, 100, 50);
     std::unique_ptr<CFTTextExt> f2 = std::make_unique<CFTTextExt>(150, 10, 100, 50);
     std::unique_ptr<CFTTextExt> f3 = std::make_unique<CFTTextExt>(10, 100, 100, 50);
-    explicit Chain(const AttributedString &text = longText())
+    explicit Chain(const AttributedString &text = longTextLinkedFrames())
     {
         f2->linkTo(f1.get(), true);
         f3->linkTo(f2.get(), true);
@@ -91,7 +91,7 @@ TEST(LinkedFrames, OneTextFlowsThroughTheChainAndOverflowsTheLast)
     EXPECT_EQ(chain.f3->nextTextExt(), nullptr);
     EXPECT_TRUE(chain.f3->isTextEqual(chain.f1->textStorage()));
 
-    const std::vector<Range> parts = split(*chain.f1);
+    const std::vector<RangeLinkedFrames> parts = split(*chain.f1);
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(parts[0].location, 0);
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -104,7 +104,7 @@ TEST(LinkedFrames, OneTextFlowsThroughTheChainAndOverflowsTheLast)
     EXPECT_FALSE(chain.f1->layoutManager()->enoughContainers());
 
     // A short text fits; the frames after it stay empty.
-    chain.f2->SetAttributedString(longText(3));
+    chain.f2->SetAttributedString(longTextLinkedFrames(3));
     EXPECT_EQ(partOf(*chain.f3).length, 0);
     EXPECT_TRUE(chain.f1->layoutManager()->enoughContainers());
 }
@@ -113,7 +113,7 @@ TEST(LinkedFrames, DeletingTheMiddleFrameReflowsAndUndoPutsItBack)
 {
     Chain chain;
     ScopedUndo scoped;
-    const std::vector<Range> before = split(*chain.f1);
+    const std::vector<RangeLinkedFrames> before = split(*chain.f1);
 
     scoped.step([&] { chain.f2->onDelete(); });
     EXPECT_EQ(chain.f2->textExtIndex(), -1);
@@ -149,7 +149,7 @@ TEST(LinkedFrames, LinkingIsUndoable)
 
 TEST(LinkedFrames, TextEditsUndoAndRedo)
 {
-    Chain chain(longText(4));
+    Chain chain(longTextLinkedFrames(4));
     ScopedUndo scoped;
     const AttributedString original = chain.f1->textStorage()->attributedString();
 
@@ -172,7 +172,7 @@ TEST(LinkedFrames, TextEditsUndoAndRedo)
 }
 
 // Writes each frame into its own record, the way the document writes its objects.
-std::vector<lw::PropertyList> write(const std::vector<CFTComponent *> &frames,
+std::vector<lw::PropertyList> writeLinkedFrames(const std::vector<CFTComponent *> &frames,
                                     std::vector<CFTComponent *> *written)
 {
     const CDDArchive root(true, lw::kPackageTypeInline, CDDString());
@@ -210,11 +210,11 @@ TEST(LinkedFrames, ASavedFrameHyphenatesAlikeUnderEveryLocale)
     CFTTextExt frame(10, 10, 90, 400);
     frame.SetAttributedString(AttributedString(words, {{lw::TextAttribute::Font, font}}));
     frame.SetHyphenation(true);
-    std::vector<Range> made;
+    std::vector<RangeLinkedFrames> made;
     for (const auto &f : frame.layoutManager()->lineFragments()) {
         made.push_back(f.glyphRange);
     }
-    const std::vector<lw::PropertyList> records = write({&frame}, nullptr);
+    const std::vector<lw::PropertyList> records = writeLinkedFrames({&frame}, nullptr);
 
     for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
         QLocale::setDefault(locale);
@@ -223,7 +223,7 @@ TEST(LinkedFrames, ASavedFrameHyphenatesAlikeUnderEveryLocale)
         ASSERT_TRUE(copy);
         EXPECT_EQ(copy->textStorage()->attribute(lw::TextAttribute::Language, 0).toString(),
                   QStringLiteral("de_DE"));
-        std::vector<Range> lines;
+        std::vector<RangeLinkedFrames> lines;
         for (const auto &f : copy->layoutManager()->lineFragments()) {
             lines.push_back(f.glyphRange);
         }
@@ -236,8 +236,8 @@ TEST(LinkedFrames, ArchiveRebuildsTheChainWhateverTheOrderOfReading)
 {
     Chain chain;
     chain.f1->layoutManager()->setHyphenationFactor(1.0f);
-    const std::vector<Range> parts = split(*chain.f1);
-    const std::vector<lw::PropertyList> records = write(chain.all(), nullptr);
+    const std::vector<RangeLinkedFrames> parts = split(*chain.f1);
+    const std::vector<lw::PropertyList> records = writeLinkedFrames(chain.all(), nullptr);
     EXPECT_TRUE(records[0].contains(QStringLiteral("Text Storage 2")));
     EXPECT_FALSE(records[1].contains(QStringLiteral("Text Storage 2")));
     EXPECT_FALSE(records[2].contains(QStringLiteral("Text Storage 2")));
@@ -260,7 +260,7 @@ TEST(LinkedFrames, ArchiveRebuildsTheChainWhateverTheOrderOfReading)
 
         // Written again, the records are the same but for the frame identifiers.
         const std::vector<lw::PropertyList> again =
-            write({read[0], read[1], read[2]}, nullptr);
+            writeLinkedFrames({read[0], read[1], read[2]}, nullptr);
         for (std::size_t i = 0; i < again.size(); ++i) {
             lw::PropertyList a = again[i];
             lw::PropertyList b = records[i];
@@ -282,7 +282,7 @@ TEST(LinkedFrames, ACopiedPartOfAChainCarriesItsText)
     const qsizetype start = partOf(*chain.f2).location;
     ASSERT_GT(start, 0);
     std::vector<CFTComponent *> copied = {chain.f2.get(), chain.f3.get()};
-    const std::vector<lw::PropertyList> records = write(copied, &copied);
+    const std::vector<lw::PropertyList> records = writeLinkedFrames(copied, &copied);
     ASSERT_TRUE(records[0].contains(QStringLiteral("Text Storage 2")));
 
     for (const std::vector<int> &order : std::vector<std::vector<int>>{{0, 1}, {1, 0}}) {
@@ -299,9 +299,9 @@ TEST(LinkedFrames, ACopiedPartOfAChainCarriesItsText)
 }
 
 struct FakeEditor : lw::TextView {
-    Range selection;
-    Range selectedRange() const override { return selection; }
-    void setSelectedRange(Range range) override { selection = range; }
+    RangeLinkedFrames selection;
+    RangeLinkedFrames selectedRange() const override { return selection; }
+    void setSelectedRange(RangeLinkedFrames range) override { selection = range; }
     void setNeedsDisplay() override {}
 };
 
@@ -321,7 +321,7 @@ TEST(LinkedFrames, EditingIsChainWideAndTurnedFramesAreEditedUnturned)
     EXPECT_TRUE(chain.f2->isEditing());
     EXPECT_TRUE(chain.f3->isEditing());
     EXPECT_EQ(chain.f2->GetAngle(), 0.0);
-    EXPECT_EQ(editors.front()->selection, (Range{7, 2})) << "the last selection comes back";
+    EXPECT_EQ(editors.front()->selection, (RangeLinkedFrames{7, 2})) << "the last selection comes back";
     // While editing, the fill colour belongs to the text's selection.
     const lw::CDDColor red{QColor(Qt::red)};
     chain.f1->SetFillColor(&red);

@@ -45,7 +45,7 @@ QImage solid(int w, int h, const QColor &color)
 }
 
 // A picture of the image in the frame (x, y, w, h).
-std::unique_ptr<CFTPicture> pictureOf(const QImage &image, double x, double y, double w, double h)
+std::unique_ptr<CFTPicture> pictureOfPictureElement(const QImage &image, double x, double y, double w, double h)
 {
     auto picture = std::make_unique<CFTPicture>();
     picture->setPictureImage(CDDPictureImage::fromImage(image));
@@ -101,7 +101,7 @@ TEST(PictureElementTest, DefaultsAndCropRescaleTheFrameUnlessTiled)
         double cropWidth, cropHeight; // frame size after the quarter crop
     } cases[] = {{0, 50, 50}, {1, 100, 100}};
     for (const Case &k : cases) {
-        auto picture = pictureOf(solid(200, 200, Qt::red), 10, 20, 100, 100);
+        auto picture = pictureOfPictureElement(solid(200, 200, Qt::red), 10, 20, 100, 100);
         picture->SetDataPlacing(k.placing);
         const double iw = picture->getData()->getImageSizeX();
         const double ih = picture->getData()->getImageSizeY();
@@ -119,7 +119,7 @@ TEST(PictureElementTest, DefaultsAndCropRescaleTheFrameUnlessTiled)
 
 TEST(PictureElementTest, CornerDragsKeepProportionsUnlessShiftIsHeld)
 {
-    auto picture = pictureOf(solid(20, 10, Qt::red), 0, 0, 100, 50);
+    auto picture = pictureOfPictureElement(solid(20, 10, Qt::red), 0, 0, 100, 50);
     picture->StartOperation(5, nullptr, 0, 15);
     struct Case {
         int handle, flags;
@@ -149,7 +149,7 @@ TEST(PictureElementTest, TheFactoryMakesPicturesForClassSix)
     EXPECT_EQ(made->GetMenuAllowMask(), 4);
     EXPECT_EQ(made->GetFTFillingPicture(), made.get());
 
-    auto picture = pictureOf(solid(30, 20, Qt::blue), 1, 2, 30, 20);
+    auto picture = pictureOfPictureElement(solid(30, 20, Qt::blue), 1, 2, 30, 20);
     std::unique_ptr<CFTComponent> read = readBack(recordOf(*picture));
     ASSERT_NE(dynamic_cast<CFTPicture *>(read.get()), nullptr);
     EXPECT_DOUBLE_EQ(read->GetOriginY(), 2);
@@ -171,7 +171,7 @@ TEST(PictureElementTest, DrawingPlacesTintsAndFitsTheImage)
     };
     for (const Case &k : cases) {
         // A 100 × 50 image in a 100 × 100 frame at (10, 10).
-        auto picture = pictureOf(solid(100, 50, Qt::red), 10, 10, 100, 100);
+        auto picture = pictureOfPictureElement(solid(100, 50, Qt::red), 10, 10, 100, 100);
         if (k.merged) {
             picture->setPictureSourceState(true);
             picture->setPictureSource(lw::pictureSourceIPhoto);
@@ -188,7 +188,7 @@ TEST(PictureElementTest, DrawingPlacesTintsAndFitsTheImage)
     }
 
     // In output a merged picture without an image prints nothing.
-    auto empty = pictureOf(solid(10, 10, Qt::red), 0, 0, 50, 50);
+    auto empty = pictureOfPictureElement(solid(10, 10, Qt::red), 0, 0, 50, 50);
     empty->setPictureSourceState(true);
     empty->setPictureSource(lw::pictureSourceImageList);
     lwtest::Page page(60, 60, 1.0);
@@ -227,7 +227,7 @@ TEST(PictureElementTest, MergedPicturesCycleThroughTheirImagesPerLabel)
 
 TEST(PictureElementTest, RecordsRoundTripToTheSameBytes)
 {
-    auto picture = pictureOf(solid(40, 20, Qt::red), 3, 4, 80, 40);
+    auto picture = pictureOfPictureElement(solid(40, 20, Qt::red), 3, 4, 80, 40);
     picture->setSrcRect(5, 5, 20, 10);
     picture->SetImageOpacity(0.5f);
     picture->SetMasked(true);
@@ -255,7 +255,7 @@ TEST(PictureElementTest, RecordsRoundTripToTheSameBytes)
 
 TEST(PictureElementTest, PackageRecordsStoreTheFileNameAndReadFromThePackage)
 {
-    auto picture = pictureOf(solid(30, 20, Qt::red), 0, 0, 30, 20);
+    auto picture = pictureOfPictureElement(solid(30, 20, Qt::red), 0, 0, 30, 20);
     picture->setDataRef(CDDString(QStringLiteral("/somewhere/original.png")));
     CDDArchive writer(true, lw::kPackageTypeDocument, CDDString());
     const PropertyList record = recordOf(*picture, lw::kPackageTypeDocument, &writer);
@@ -314,7 +314,7 @@ TEST(PictureElementTest, HostileRecordsReadWithoutCrashOrLeavingThePackage)
     };
     const QStringList tempBefore = QDir(CDDPicture::tempPath()).entryList(QDir::Files);
     for (const Case &k : cases) {
-        auto base = pictureOf(solid(8, 8, Qt::red), 0, 0, 8, 8);
+        auto base = pictureOfPictureElement(solid(8, 8, Qt::red), 0, 0, 8, 8);
         PropertyList record = recordOf(*base);
         record.insert(QStringLiteral("Has SrcRect"), text("YES"));
         record.insert(QString::fromUtf8(k.key), k.value);
@@ -341,7 +341,7 @@ TEST(PictureElementTest, HostileRecordsReadWithoutCrashOrLeavingThePackage)
 // warning and the picture shows as missing; a link to a file inside the package still reads.
 TEST(PictureElementTest, OnlyRegularFilesInsideThePackageAreRead)
 {
-    auto picture = pictureOf(solid(30, 20, Qt::red), 0, 0, 30, 20);
+    auto picture = pictureOfPictureElement(solid(30, 20, Qt::red), 0, 0, 30, 20);
     CDDArchive writer(true, lw::kPackageTypeDocument, CDDString());
     const PropertyList record = recordOf(*picture, lw::kPackageTypeDocument, &writer);
     const QString stored = record.value(QStringLiteral("Data Ref")).toString();

@@ -15,7 +15,7 @@ using lwtest::PaintedBox;
 
 namespace {
 
-const CDDColor kRed(1, 0, 0, 1);
+const CDDColor kRedRenderingView(1, 0, 0, 1);
 
 QImage paint(const CCRenderingView &view, QColor background = Qt::white)
 {
@@ -36,7 +36,7 @@ bool red(const QImage &image, int x, int y)
 TEST(RenderingViewTest, AQuarterTurnFillsTheTurnedFrame)
 {
     // A page 100 wide and 300 high drawn with rotation 1 into a frame 300 wide and 100 high.
-    PaintedBox page(0, 0, 100, 300, kRed);
+    PaintedBox page(0, 0, 100, 300, kRedRenderingView);
     const CFTComponent::ComponentList list{&page};
     CDDDrawer drawer(false);
     const CCRenderingView turned(QRectF(0, 0, 300, 100), 0, &list, nullptr, nullptr, false, 1,
@@ -52,7 +52,7 @@ TEST(RenderingViewTest, AQuarterTurnFillsTheTurnedFrame)
 
 TEST(RenderingViewTest, ContentScaleKeepsTheContentCentred)
 {
-    PaintedBox content(0, 0, 200, 100, kRed);
+    PaintedBox content(0, 0, 200, 100, kRedRenderingView);
     const CFTComponent::ComponentList list{&content};
     CDDDrawer drawer(false);
     const CCRenderingView view(QRectF(0, 0, 200, 100), 0, &list, nullptr, nullptr, false, 0, false,
@@ -68,7 +68,7 @@ TEST(RenderingViewTest, MarginsCutLinesClipAndWhiteBackground)
 {
     // Margin 18 around 100 x 100 content: each cut line is 13.5 points long and ends 4.5
     // points from the content's corner.
-    PaintedBox content(0, 0, 100, 100, kRed);
+    PaintedBox content(0, 0, 100, 100, kRedRenderingView);
     const CFTComponent::ComponentList list{&content};
     CDDDrawer drawer(false);
     const CCRenderingView view(QRectF(0, 0, 136, 136), 18, nullptr, &list, nullptr, true, 0, false,

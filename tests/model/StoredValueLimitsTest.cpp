@@ -43,14 +43,14 @@ QImage checker(int w, int h)
     return image;
 }
 
-PropertyList recordOf(CFTComponent &c)
+PropertyList recordOfStoredValueLimits(CFTComponent &c)
 {
     CDDArchive archive(true, lw::kPackageTypeInline, CDDString());
     EXPECT_TRUE(c.Serialize(archive, nullptr));
     return archive.Dettach();
 }
 
-std::unique_ptr<CFTComponent> readBack(const PropertyList &record)
+std::unique_ptr<CFTComponent> readBackStoredValueLimits(const PropertyList &record)
 {
     CDDArchive reader(false, lw::kPackageTypeInline, CDDString());
     reader.Attach(record);
@@ -173,7 +173,7 @@ TEST(StoredValueLimitsTest, DamagedValuesAreClampedAsTheyAreRead)
             original = tiledFill();
             break;
         }
-        PropertyList record = recordOf(*original);
+        PropertyList record = recordOfStoredValueLimits(*original);
         PropertyList *target = &record;
         PropertyList child;
         if (c.object == Fill) {
@@ -190,7 +190,7 @@ TEST(StoredValueLimitsTest, DamagedValuesAreClampedAsTheyAreRead)
         if (c.object == Fill)
             record.insert(kFTPicture, child);
 
-        std::unique_ptr<CFTComponent> read = readBack(record);
+        std::unique_ptr<CFTComponent> read = readBackStoredValueLimits(record);
         ASSERT_NE(read, nullptr);
         EXPECT_NEAR(c.get(*read), c.expected, 1e-3 * std::max(1.0, c.expected));
 

@@ -54,7 +54,7 @@ std::unique_ptr<CFTTable> mergedGrid()
     return table;
 }
 
-CDDArchive readerOf(const QByteArray &xml)
+CDDArchive readerOfTable(const QByteArray &xml)
 {
     CDDArchive reader(false, lw::kPackageTypeInline, CDDString());
     QString error;
@@ -62,7 +62,7 @@ CDDArchive readerOf(const QByteArray &xml)
     return reader;
 }
 
-QByteArray recordOf(CFTTable &table)
+QByteArray recordOfTable(CFTTable &table)
 {
     CDDArchive archive(true, lw::kPackageTypeInline, CDDString());
     table.Serialize(archive, nullptr);
@@ -357,9 +357,9 @@ TEST(TableTest, RecordRoundTripKeepsGuidesAndLinks)
     // A guide out of order stays where the record puts it.
     table->guides(lw::tableDirectGuideVertical)[2]->setPosition(250.0);
 
-    const QByteArray written = recordOf(*table);
+    const QByteArray written = recordOfTable(*table);
     CFTTable read;
-    ASSERT_TRUE(read.Serialize(readerOf(written), nullptr));
+    ASSERT_TRUE(read.Serialize(readerOfTable(written), nullptr));
     EXPECT_EQ(positions(read, lw::tableDirectGuideVertical),
               positions(*table, lw::tableDirectGuideVertical));
     EXPECT_EQ(positions(read, lw::tableDirectGuideHorizontal),
@@ -383,7 +383,7 @@ TEST(TableTest, RecordRoundTripKeepsGuidesAndLinks)
     EXPECT_TRUE(read.cells()[2]->GetFillColor()->sameAs(green));
     EXPECT_DOUBLE_EQ(read.GetOriginX(), 10.0);
     // Written again: the same record.
-    EXPECT_EQ(recordOf(read), written);
+    EXPECT_EQ(recordOfTable(read), written);
 }
 
 TEST(TableTest, ReadingDropsBrokenRecordsAndTheFactoryMakesNoTable)
@@ -406,7 +406,7 @@ TEST(TableTest, ReadingDropsBrokenRecordsAndTheFactoryMakesNoTable)
     record.insert(QStringLiteral("Table Vert Guides"), vertical);
 
     CFTTable read;
-    ASSERT_TRUE(read.Serialize(readerOf(record.toXml()), nullptr));
+    ASSERT_TRUE(read.Serialize(readerOfTable(record.toXml()), nullptr));
     EXPECT_EQ(read.guides(lw::tableDirectGuideVertical).size(), 4u);
     ASSERT_EQ(read.cells().size(), 6u);
     // The stray index is ignored: the cell's right side falls back to its left guide.
@@ -415,7 +415,7 @@ TEST(TableTest, ReadingDropsBrokenRecordsAndTheFactoryMakesNoTable)
 
     lwtest::LogCapture log;
     std::vector<lw::CFTComponent *> list;
-    EXPECT_EQ(lw::CFTComponent::SerializeFromArchive(readerOf(record.toXml()), &list, nullptr),
+    EXPECT_EQ(lw::CFTComponent::SerializeFromArchive(readerOfTable(record.toXml()), &list, nullptr),
               nullptr);
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(log.lines().join('\n').contains(QStringLiteral("Unknown nClassID (=20)")))

@@ -23,7 +23,7 @@ using lw::Person;
 
 namespace {
 
-QByteArray readAll(const QString &path)
+QByteArray readAllAddressBook(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -242,7 +242,7 @@ TEST_F(AddressBookTest, SaveRewritesOnlyItsCardOfASharedFile)
     EXPECT_EQ(saved.stringValue(lw::kABFirstNameProperty), QStringLiteral("Samuel"));
     EXPECT_TRUE(saved.modificationDate().isValid());
     EXPECT_EQ(saved.vCardExtras(), QStringList{QStringLiteral("X-OTHER-APP;x=y:keep me")});
-    EXPECT_EQ(readAll(path), first + between + lw::VCardCodec::write(saved) + third);
+    EXPECT_EQ(readAllAddressBook(path), first + between + lw::VCardCodec::write(saved) + third);
     EXPECT_EQ(counter.changes, 1);
     EXPECT_EQ(counter.notices, QStringList{lw::kABDatabaseChangedNotification});
 
@@ -250,7 +250,7 @@ TEST_F(AddressBookTest, SaveRewritesOnlyItsCardOfASharedFile)
     Person fay = book.people().at(0);
     fay.setValue(QStringLiteral("Fiona"), lw::kABFirstNameProperty);
     ASSERT_TRUE(book.save(fay, &error)) << qPrintable(error);
-    const QByteArray after = readAll(path);
+    const QByteArray after = readAllAddressBook(path);
     EXPECT_TRUE(
         after.startsWith(lw::VCardCodec::write(*book.personForUniqueId(firstId)) + between));
     EXPECT_TRUE(after.endsWith(third));
@@ -279,14 +279,14 @@ TEST_F(AddressBookTest, NewPersonGetsAFileOfItsOwn)
     const QString path = book.filePathForUniqueId(p.uniqueId());
     EXPECT_EQ(QFileInfo(path).dir().absolutePath(), QDir(folder()).absolutePath());
     EXPECT_TRUE(path.endsWith(QStringLiteral("-ABPerson.vcf"))) << qPrintable(path);
-    const QList<Person> read = lw::VCardCodec::read(readAll(path));
+    const QList<Person> read = lw::VCardCodec::read(readAllAddressBook(path));
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read.first(), *book.personForUniqueId(p.uniqueId()));
 
     // The file removed behind the book's back: saving makes it again rather than failing.
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(book.save(p));
-    EXPECT_EQ(lw::VCardCodec::read(readAll(book.filePathForUniqueId(p.uniqueId()))).size(), 1);
+    EXPECT_EQ(lw::VCardCodec::read(readAllAddressBook(book.filePathForUniqueId(p.uniqueId()))).size(), 1);
 }
 
 TEST_F(AddressBookTest, GroupsIdsAndTheMeCard)
@@ -333,7 +333,7 @@ TEST_F(AddressBookTest, FailedWriteLeavesTheFileAsItWas)
 {
     const QString path = file(QStringLiteral("a.vcf"));
     writeAll(path, card("N:Alpha;;;;\r\nUID:a\r\n") + card("N:Beta;;;;\r\n"));
-    const QByteArray before = readAll(path);
+    const QByteArray before = readAllAddressBook(path);
     AddressBook book(folder(), m_defaults);
     book.waitForLoaded();
     ChangeCounter counter(book);
@@ -353,7 +353,7 @@ TEST_F(AddressBookTest, FailedWriteLeavesTheFileAsItWas)
 
     EXPECT_FALSE(ok);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(readAllAddressBook(path), before);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("a.vcf")});
     EXPECT_TRUE(book.personForUniqueId(QStringLiteral("a"))->imageData().isEmpty());

@@ -16,13 +16,13 @@ namespace attr = lw::TextAttribute;
 
 namespace {
 
-using Attributes = AttributedString::Attributes;
-using Range = AttributedString::Range;
+using AttributesAttributedString = AttributedString::Attributes;
+using RangeAttributedString = AttributedString::Range;
 
 const QColor Red(255, 0, 0);
 const QColor Blue(0, 0, 255);
 
-Attributes colored(const QColor &c)
+AttributesAttributedString colored(const QColor &c)
 {
     return {{attr::ForegroundColor, c}};
 }
@@ -58,7 +58,7 @@ TEST(AttributedStringTest, RunsSplitAndMergeBackWhenAttributesMeetAgain)
     s.addAttributes({0, 11}, {{attr::Underline, 1}, {attr::Kern, QVariant()}});
     ASSERT_EQ(runLengths(s), (QList<qsizetype>{6, 5}));
     EXPECT_EQ(s.runs()[1].attributes,
-              (Attributes{{attr::ForegroundColor, Blue}, {attr::Underline, 1}}));
+              (AttributesAttributedString{{attr::ForegroundColor, Blue}, {attr::Underline, 1}}));
 }
 
 TEST(AttributedStringTest, EffectiveRangesAndPositionsOutsideTheText)
@@ -66,19 +66,19 @@ TEST(AttributedStringTest, EffectiveRangesAndPositionsOutsideTheText)
     AttributedString s(QStringLiteral("abcdef"), colored(Red));
     s.addAttribute({2, 2}, attr::Underline, 1);
 
-    Range range;
+    RangeAttributedString range;
     EXPECT_EQ(s.attributesAt(3, &range).value(attr::Underline).toInt(), 1);
-    EXPECT_EQ(range, (Range{2, 2}));
+    EXPECT_EQ(range, (RangeAttributedString{2, 2}));
     // The colour stays the same over the run boundaries: its range is the whole text.
     EXPECT_EQ(s.attribute(attr::ForegroundColor, 3, &range).value<QColor>(), Red);
-    EXPECT_EQ(range, (Range{0, 6}));
+    EXPECT_EQ(range, (RangeAttributedString{0, 6}));
     EXPECT_FALSE(s.attribute(attr::Underline, 0, &range).isValid());
-    EXPECT_EQ(range, (Range{0, 2}));
+    EXPECT_EQ(range, (RangeAttributedString{0, 2}));
 
     EXPECT_TRUE(s.attributesAt(-1, &range).isEmpty());
-    EXPECT_EQ(range, (Range{0, 0}));
+    EXPECT_EQ(range, (RangeAttributedString{0, 0}));
     EXPECT_TRUE(s.attributesAt(6, &range).isEmpty());
-    EXPECT_EQ(range, (Range{6, 0}));
+    EXPECT_EQ(range, (RangeAttributedString{6, 0}));
     EXPECT_FALSE(s.attribute(attr::ForegroundColor, 99).isValid());
 
     // Ranges are clamped to the text.
@@ -91,7 +91,7 @@ TEST(AttributedStringTest, EffectiveRangesAndPositionsOutsideTheText)
 TEST(AttributedStringTest, ReplacingTextTakesNeighbouringAttributes)
 {
     struct Case {
-        Range range;
+        RangeAttributedString range;
         QString text;
         QString expected;
         QColor insertedColor;

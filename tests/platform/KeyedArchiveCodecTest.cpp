@@ -316,7 +316,7 @@ private:
     QList<PropertyList> m_objects;
 };
 
-PropertyList bytes(const char *s, qsizetype n = -1)
+PropertyList bytesKeyedArchiveCodec(const char *s, qsizetype n = -1)
 {
     return PropertyList::data(QByteArray(s, n < 0 ? qsizetype(strlen(s)) : n));
 }
@@ -350,10 +350,10 @@ TEST(KeyedArchiveCodecTest, ReadsAHandMadeArchive)
          {QStringLiteral("NSSize"), PropertyList::integer(12)}});
     const qint64 red =
         b.object(colorClass, {{QStringLiteral("NSColorSpace"), PropertyList::integer(2)},
-                              {QStringLiteral("NSRGB"), bytes("1 0 0\0", 6)}});
+                              {QStringLiteral("NSRGB"), bytesKeyedArchiveCodec("1 0 0\0", 6)}});
     const qint64 grey =
         b.object(colorClass, {{QStringLiteral("NSColorSpace"), PropertyList::integer(3)},
-                              {QStringLiteral("NSWhite"), bytes("0.5 0.25\0", 9)}});
+                              {QStringLiteral("NSWhite"), bytesKeyedArchiveCodec("0.5 0.25\0", 9)}});
     const qint64 catalog = b.object(
         colorClass,
         {{QStringLiteral("NSColorSpace"), PropertyList::integer(6)},
@@ -362,7 +362,7 @@ TEST(KeyedArchiveCodecTest, ReadsAHandMadeArchive)
          {QStringLiteral("NSColor"), PropertyList::uid(grey)}});
     const qint64 cmyk =
         b.object(colorClass, {{QStringLiteral("NSColorSpace"), PropertyList::integer(5)},
-                              {QStringLiteral("NSCMYK"), bytes("0 1 1 0\0", 8)}});
+                              {QStringLiteral("NSCMYK"), bytesKeyedArchiveCodec("0 1 1 0\0", 8)}});
     const qint64 list = b.object(
         listClass, {{QStringLiteral("$0"), PropertyList::uid(b.add(PropertyList::integer(2)))}});
     const qint64 tag = b.object(
@@ -404,7 +404,7 @@ TEST(KeyedArchiveCodecTest, ReadsAHandMadeArchive)
         QStringLiteral("\t-") + QStringLiteral("<F>") + QString(200, u'x') + QStringLiteral("\t-");
     const qint64 textObject =
         b.object(mutableString, {{QStringLiteral("NS.string"), PropertyList::string(text)}});
-    const qint64 info = b.add(bytes("\x02\x00\x03\x01\xc8\x01\x02\x02\x00", 9));
+    const qint64 info = b.add(bytesKeyedArchiveCodec("\x02\x00\x03\x01\xc8\x01\x02\x02\x00", 9));
     const qint64 root =
         b.object(stringClass, {{QStringLiteral("NSString"), PropertyList::uid(textObject)},
                                {QStringLiteral("NSAttributes"), PropertyList::uid(attrArray)},
@@ -585,19 +585,19 @@ TEST(KeyedArchiveCodecTest, HostileArchivesGiveErrors)
         {"unknown colour space",
          replaceRootObject(goodColor, QStringLiteral("NSColorSpace"), PropertyList::integer(42))},
         {"garbage components",
-         replaceRootObject(goodColor, QStringLiteral("NSRGB"), bytes("red green blue"))},
-        {"too few components", replaceRootObject(goodColor, QStringLiteral("NSRGB"), bytes("1"))},
+         replaceRootObject(goodColor, QStringLiteral("NSRGB"), bytesKeyedArchiveCodec("red green blue"))},
+        {"too few components", replaceRootObject(goodColor, QStringLiteral("NSRGB"), bytesKeyedArchiveCodec("1"))},
         {"truncated run table",
-         replaceRootObject(goodText, QStringLiteral("NSAttributeInfo"), bytes("\x02\x80", 2))},
+         replaceRootObject(goodText, QStringLiteral("NSAttributeInfo"), bytesKeyedArchiveCodec("\x02\x80", 2))},
         {"endless varint",
          replaceRootObject(goodText, QStringLiteral("NSAttributeInfo"),
-                           bytes("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01"))},
+                           bytesKeyedArchiveCodec("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01"))},
         {"runs longer than the text",
-         replaceRootObject(goodText, QStringLiteral("NSAttributeInfo"), bytes("\x7f\x00", 2))},
+         replaceRootObject(goodText, QStringLiteral("NSAttributeInfo"), bytesKeyedArchiveCodec("\x7f\x00", 2))},
         {"runs shorter than the text",
-         replaceRootObject(goodText, QStringLiteral("NSAttributeInfo"), bytes("\x01\x00", 2))},
+         replaceRootObject(goodText, QStringLiteral("NSAttributeInfo"), bytesKeyedArchiveCodec("\x01\x00", 2))},
         {"attribute index out of range",
-         replaceRootObject(goodText, QStringLiteral("NSAttributeInfo"), bytes("\x01\x63", 2))},
+         replaceRootObject(goodText, QStringLiteral("NSAttributeInfo"), bytesKeyedArchiveCodec("\x01\x63", 2))},
         {"text is a number",
          replaceRootObject(goodText, QStringLiteral("NSString"), PropertyList::integer(1))},
         {"attributes are a string",

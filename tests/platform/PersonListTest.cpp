@@ -14,7 +14,7 @@ using lw::PersonList;
 
 namespace {
 
-MultiValue multi(const QList<std::pair<QVariant, QString>> &entries, int primary = 0)
+MultiValue multiPersonList(const QList<std::pair<QVariant, QString>> &entries, int primary = 0)
 {
     MultiValue mv;
     for (const auto &[value, label] : entries) {
@@ -33,7 +33,7 @@ Person named(const QString &last)
     return p;
 }
 
-QStringList lastNames(const PersonList &list)
+QStringList lastNamesPersonList(const PersonList &list)
 {
     QStringList names;
     for (const Person &p : list) {
@@ -55,7 +55,7 @@ TEST(PersonListTest, EveryKindOfValueComesBackEqual)
     full.setValue(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7), QTimeZone::utc()),
                   lw::kABModificationDateProperty);
     full.setShowsAsCompany(true);
-    full.setValue(QVariant::fromValue(multi(
+    full.setValue(QVariant::fromValue(multiPersonList(
                       {{QVariantMap{{lw::kABAddressStreetKey, QStringLiteral("12 Main St\nApt 4")},
                                     {lw::kABAddressZIPKey, QStringLiteral("62704")},
                                     {lw::kABAddressCountryCodeKey, QStringLiteral("us")}},
@@ -64,12 +64,12 @@ TEST(PersonListTest, EveryKindOfValueComesBackEqual)
                         QStringLiteral("summer house")}},
                       1)),
                   lw::kABAddressProperty);
-    full.setValue(QVariant::fromValue(multi({{QStringLiteral("+1 555 0100"), lw::kABWorkLabel},
+    full.setValue(QVariant::fromValue(multiPersonList({{QStringLiteral("+1 555 0100"), lw::kABWorkLabel},
                                              {QStringLiteral("+1 555 0101"), lw::kABHomeLabel},
                                              {QStringLiteral("+1 555 0102"), lw::kABOtherLabel}},
                                             2)),
                   lw::kABPhoneProperty);
-    full.setValue(QVariant::fromValue(multi({{QDate(2000, 1, 1), lw::kABAnniversaryLabel}})),
+    full.setValue(QVariant::fromValue(multiPersonList({{QDate(2000, 1, 1), lw::kABAnniversaryLabel}})),
                   lw::kABOtherDatesProperty);
     full.setImageData(QByteArray("\x89PNG\r\n\x1a\n\0\0", 10));
     full.setCategories({QStringLiteral("Friends"), QStringLiteral("Club")});
@@ -120,7 +120,7 @@ TEST(PersonListTest, AValueThePackingDoesNotKnowKeepsItsPersonWhole)
     ASSERT_TRUE(odd.setValue(QVariantMap{{QStringLiteral("colour"), QColor(Qt::red)}}, property));
 
     const PersonList list{named(QStringLiteral("A")), odd, named(QStringLiteral("B"))};
-    EXPECT_EQ(lastNames(list), (QStringList{"A", "Odd", "B"}));
+    EXPECT_EQ(lastNamesPersonList(list), (QStringList{"A", "Odd", "B"}));
     EXPECT_EQ(list.at(1), odd);
     EXPECT_EQ(list.at(1).valueForProperty(property).toMap().value(QStringLiteral("colour")),
               QVariant(QColor(Qt::red)));
@@ -132,11 +132,11 @@ TEST(PersonListTest, BehavesAsTheListItReplaces)
     PersonList list = persons; // from a QList
     const PersonList copy = list;
     list.append(named(QStringLiteral("C")));
-    EXPECT_EQ(lastNames(copy), (QStringList{"A", "B"}));
-    EXPECT_EQ(lastNames(list), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(lastNamesPersonList(copy), (QStringList{"A", "B"}));
+    EXPECT_EQ(lastNamesPersonList(list), (QStringList{"A", "B", "C"}));
 
     const PersonList sum = copy + list;
-    EXPECT_EQ(lastNames(sum), (QStringList{"A", "B", "A", "B", "C"}));
+    EXPECT_EQ(lastNamesPersonList(sum), (QStringList{"A", "B", "A", "B", "C"}));
     EXPECT_EQ(PersonList() + copy, copy);
     EXPECT_NE(sum, list);
 

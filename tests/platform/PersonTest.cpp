@@ -13,7 +13,7 @@ using lw::Person;
 
 namespace {
 
-MultiValue multi(const QList<std::pair<QVariant, QString>> &entries)
+MultiValue multiPerson(const QList<std::pair<QVariant, QString>> &entries)
 {
     MultiValue mv;
     for (const auto &[value, label] : entries) {
@@ -51,16 +51,16 @@ TEST(PersonTest, SetValueAcceptsOnlyTheTypeOfEachProperty)
         {"invalid date", lw::kABBirthdayProperty, QDate(), false},
         {"flags", lw::kABPersonFlags, 1, true},
         {"flags as text", lw::kABPersonFlags, QStringLiteral("1"), false},
-        {"addresses", lw::kABAddressProperty, var(multi({{address, lw::kABWorkLabel}})), true},
+        {"addresses", lw::kABAddressProperty, var(multiPerson({{address, lw::kABWorkLabel}})), true},
         {"strings as addresses", lw::kABAddressProperty,
-         var(multi({{QStringLiteral("Köln"), lw::kABWorkLabel}})), false},
+         var(multiPerson({{QStringLiteral("Köln"), lw::kABWorkLabel}})), false},
         {"phones", lw::kABPhoneProperty,
-         var(multi({{QStringLiteral("555"), lw::kABPhoneMobileLabel}})), true},
-        {"a map as a phone", lw::kABPhoneProperty, var(multi({{address, lw::kABWorkLabel}})),
+         var(multiPerson({{QStringLiteral("555"), lw::kABPhoneMobileLabel}})), true},
+        {"a map as a phone", lw::kABPhoneProperty, var(multiPerson({{address, lw::kABWorkLabel}})),
          false},
         {"a single string for a multi-value", lw::kABEmailProperty, QStringLiteral("a@b.c"), false},
         {"dates", lw::kABOtherDatesProperty,
-         var(multi({{QDate(2001, 6, 30), lw::kABAnniversaryLabel}})), true},
+         var(multiPerson({{QDate(2001, 6, 30), lw::kABAnniversaryLabel}})), true},
     };
     for (const Case &c : cases) {
         Person p;
@@ -88,7 +88,7 @@ TEST(PersonTest, ValuesAreStoredInTheirCanonicalForm)
     ASSERT_TRUE(p.setValue(QVariant(), lw::kABFirstNameProperty));
     EXPECT_FALSE(p.valueForProperty(lw::kABFirstNameProperty).isValid());
     ASSERT_TRUE(
-        p.setValue(var(multi({{QStringLiteral("1"), lw::kABWorkLabel}})), lw::kABPhoneProperty));
+        p.setValue(var(multiPerson({{QStringLiteral("1"), lw::kABWorkLabel}})), lw::kABPhoneProperty));
     ASSERT_TRUE(p.setValue(var(MultiValue()), lw::kABPhoneProperty));
     EXPECT_FALSE(p.propertiesWithValues().contains(lw::kABPhoneProperty));
 }
@@ -97,7 +97,7 @@ TEST(PersonTest, CopiesAreIndependentAndCompareByEverything)
 {
     Person a;
     a.setValue(QStringLiteral("Ann"), lw::kABFirstNameProperty);
-    a.setValue(var(multi({{QStringLiteral("a@example.org"), lw::kABWorkLabel}})),
+    a.setValue(var(multiPerson({{QStringLiteral("a@example.org"), lw::kABWorkLabel}})),
                lw::kABEmailProperty);
     a.setImageData(QByteArray("\xFF\xD8\xFF", 3));
     a.setCategories({QStringLiteral("Friends")});

@@ -155,7 +155,7 @@ if data.startswith(b"<?xml"):
 print(json.dumps({"value": conv(value), "sameWhenRewritten": same}))
 )";
 
-QJsonObject readWithPlistlib(const QByteArray &bytes)
+QJsonObject readWithPlistlibPropertyList(const QByteArray &bytes)
 {
     const lwtest::ProcessResult r =
         lwtest::run(QStringLiteral("python3"),
@@ -238,7 +238,7 @@ QByteArray xmlDoc(const QByteArray &body)
 }
 
 // Little-endian UTF-16 with a byte-order mark.
-QByteArray utf16(const QString &s)
+QByteArray utf16PropertyList(const QString &s)
 {
     QByteArray out("\xff\xfe", 2);
     for (const QChar c : s) {
@@ -575,7 +575,7 @@ TEST(PropertyListTest, PlistlibReadsWhatWeWrite)
     tree.remove(QStringLiteral("integral real")); // plistlib writes "3.0" where we write "3"
     for (const Format format : {Format::Xml, Format::Binary}) {
         SCOPED_TRACE(formatName(format));
-        const QJsonObject seen = readWithPlistlib(tree.serialized(format));
+        const QJsonObject seen = readWithPlistlibPropertyList(tree.serialized(format));
         EXPECT_EQ(seen.value("value"), canonical(tree, format));
         if (format == Format::Xml) {
             EXPECT_EQ(seen.value("sameWhenRewritten"), QJsonValue(true))
@@ -591,7 +591,7 @@ TEST(PropertyListTest, PlistlibReadsWhatWeWrite)
         PropertyList(),
         reals,
     });
-    EXPECT_EQ(readWithPlistlib(extra.toBinary()).value("value"), canonical(extra, Format::Binary));
+    EXPECT_EQ(readWithPlistlibPropertyList(extra.toBinary()).value("value"), canonical(extra, Format::Binary));
 }
 
 TEST(PropertyListTest, WeReadWhatPlistlibWrites)
@@ -713,7 +713,7 @@ TEST(PropertyListTest, XmlReaderAcceptsTheWellFormedVariants)
          dict({{"b", PropertyList::integer(3)}, {"a", PropertyList::integer(2)}})},
         {"empty plist", "<plist version=\"1.0\"/>", PropertyList()},
         {"UTF-16 with BOM",
-         utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+         utf16PropertyList(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
                               "<plist><string>\u00e9</string></plist>")),
          str("\xc3\xa9")},
         {"nesting at the limit", nestedXmlArrays(512), PropertyList()},

@@ -20,10 +20,10 @@ namespace attr = lw::TextAttribute;
 
 namespace {
 
-using Attributes = AttributedString::Attributes;
+using AttributesRtfCodec = AttributedString::Attributes;
 using Tab = ParagraphStyle::TabStop;
 
-QFont font(const QString &family, double size, int weight = QFont::Normal, bool italic = false)
+QFont fontRtfCodec(const QString &family, double size, int weight = QFont::Normal, bool italic = false)
 {
     return PostScriptFontName::makeFont(family, size, weight, italic);
 }
@@ -39,7 +39,7 @@ QFont helvetica(int weight = QFont::Normal)
 // (twips, half points, 8-bit colours).
 AttributedString everything()
 {
-    const QFont sans = font(QStringLiteral("DejaVu Sans"), 12);
+    const QFont sans = fontRtfCodec(QStringLiteral("DejaVu Sans"), 12);
     ParagraphStyle first;
     first.alignment = ParagraphStyle::Center;
     first.tabStops = {{28, Tab::LeftTab, {}},
@@ -65,7 +65,7 @@ AttributedString everything()
     left.alignment = ParagraphStyle::Left;
 
     AttributedString s;
-    auto add = [&](const QString &text, Attributes a) {
+    auto add = [&](const QString &text, AttributesRtfCodec a) {
         if (!a.contains(attr::Font)) {
             a.insert(attr::Font, sans);
         }
@@ -74,7 +74,7 @@ AttributedString everything()
     add(QStringLiteral("Plain é€ {brace} \\back\tTab\n"),
         {{attr::ForegroundColor, QColor(200, 0, 0)}});
     add(QStringLiteral("bold serif"),
-        {{attr::Font, font(QStringLiteral("DejaVu Serif"), 13.5, QFont::Bold, true)},
+        {{attr::Font, fontRtfCodec(QStringLiteral("DejaVu Serif"), 13.5, QFont::Bold, true)},
          {attr::Kern, 0.5},
          {attr::BaselineOffset, 2.5},
          {attr::Underline, 1}});
@@ -88,7 +88,7 @@ AttributedString everything()
     add(QStringLiteral("up"), {{attr::Superscript, 1}});
     add(QStringLiteral("down\n"), {{attr::Superscript, -1}});
     add(QStringLiteral("αβγ \U0001F600\u2028next\r\u0001 mono"),
-        {{attr::Font, font(QStringLiteral("DejaVu Sans Mono"), 9, QFont::Light)}});
+        {{attr::Font, fontRtfCodec(QStringLiteral("DejaVu Sans Mono"), 9, QFont::Light)}});
     add(QStringLiteral("\nright\nleft\nnone"), {});
 
     const qsizetype p1 = s.text().indexOf(u'\n') + 1;
@@ -214,15 +214,15 @@ TEST(RtfCodecTest, FormattingIsScopedByGroupsAndPlain)
         return f;
     }();
     auto at = [&](qsizetype i) { return s->attributesAt(i); };
-    EXPECT_EQ(at(0), (Attributes{{attr::Font, times}}));
-    EXPECT_EQ(at(1), (Attributes{{attr::Font, timesBoldItalic},
+    EXPECT_EQ(at(0), (AttributesRtfCodec{{attr::Font, times}}));
+    EXPECT_EQ(at(1), (AttributesRtfCodec{{attr::Font, timesBoldItalic},
                                  {attr::ForegroundColor, QColor(0, 128, 0)},
                                  {attr::BaselineOffset, 2.0}}));
     EXPECT_EQ(at(2), at(0));
     EXPECT_EQ(at(3),
-              (Attributes{{attr::Font, times}, {attr::Strikethrough, 1}, {attr::Kern, 0.5}}));
+              (AttributesRtfCodec{{attr::Font, times}, {attr::Strikethrough, 1}, {attr::Kern, 0.5}}));
     // \plain goes back to the default font (the table's font 0) at 12 points.
-    EXPECT_EQ(at(4), (Attributes{{attr::Font, PostScriptFontName::toFont(
+    EXPECT_EQ(at(4), (AttributesRtfCodec{{attr::Font, PostScriptFontName::toFont(
                                                   QStringLiteral("Times New Roman"), 12)}}));
     EXPECT_EQ(at(5).value(attr::StrokeWidth), QVariant(3.0));
     EXPECT_FALSE(at(6).contains(attr::StrokeWidth));
@@ -246,7 +246,7 @@ TEST(RtfCodecTest, DamagedRtfNeverCrashes)
     const Case cases[] = {
         {"empty", QByteArray(), std::nullopt},
         {"plain text", QByteArray("hello"), std::nullopt},
-        {"keyed archive", lw::KeyedArchiveCodec::encodeFont(font(QStringLiteral("DejaVu Sans"), 9)),
+        {"keyed archive", lw::KeyedArchiveCodec::encodeFont(fontRtfCodec(QStringLiteral("DejaVu Sans"), 9)),
          std::nullopt},
         {"too deep", deep, std::nullopt},
         {"never closed", QByteArray("{\\rtf1 abc{\\b def"), QStringLiteral("abcdef")},
@@ -302,7 +302,7 @@ TEST(RtfCodecTest, DamagedRtfNeverCrashes)
 TEST(RtfCodecTest, RtfdBlocks)
 {
     AttributedString s(QStringLiteral("Label text"),
-                       {{attr::Font, font(QStringLiteral("DejaVu Sans"), 12)}});
+                       {{attr::Font, fontRtfCodec(QStringLiteral("DejaVu Sans"), 12)}});
     s.addAttribute({0, 5}, attr::ForegroundColor, QColor(0, 0, 255));
     // We write plain RTF under the RTFD keys.
     EXPECT_EQ(rtf::toRtfd(s), rtf::toRtf(s));

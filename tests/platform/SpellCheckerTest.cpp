@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 using namespace lw;
 
@@ -49,7 +50,9 @@ protected:
 TEST_F(SystemDictionary, FindsTheFirstMisspelledWordFromAPosition)
 {
     struct Case {
-        const char16_t *text;
+        // A view, not a pointer: GCC 12 may lay u"" over a narrow "\0" at an odd address, and
+        // QString::fromUtf16 without a length then reads past it.
+        std::u16string_view text;
         qsizetype from;
         std::optional<Range> expected;
     };
@@ -68,7 +71,7 @@ TEST_F(SystemDictionary, FindsTheFirstMisspelledWordFromAPosition)
         {u"", 0, std::nullopt},
     };
     for (const Case &c : cases) {
-        const QString text = QString::fromUtf16(c.text);
+        const QString text = QString::fromUtf16(c.text.data(), qsizetype(c.text.size()));
         SCOPED_TRACE(text.toStdString() + " from " + std::to_string(c.from));
         EXPECT_EQ(checker.firstMisspelledWord(text, c.from), c.expected);
         if (c.from == 0) {

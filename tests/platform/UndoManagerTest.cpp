@@ -45,7 +45,7 @@ using V = std::vector<int>;
 
 using lwtest::spinUntil;
 
-void runOnePass()
+void runOnePassUndoManager()
 {
     ASSERT_TRUE(lwtest::runOnePass());
 }
@@ -147,22 +147,22 @@ TEST(UndoManager, GroupsByEventPass)
     cells.set(0, 1);
     cells.set(1, 1);
     EXPECT_EQ(um.groupingLevel(), 1);
-    runOnePass();
+    runOnePassUndoManager();
     EXPECT_EQ(um.groupingLevel(), 0);
     EXPECT_EQ(closed, 1);
     cells.set(2, 1);
-    runOnePass();
+    runOnePassUndoManager();
     EXPECT_EQ(um.undoCount(), 2);
 
     // An explicit group outlives the pass; the step ends with the pass after it closes.
     um.beginUndoGrouping();
     cells.set(0, 5);
-    runOnePass();
+    runOnePassUndoManager();
     EXPECT_EQ(um.groupingLevel(), 2);
     cells.set(1, 5);
     um.endUndoGrouping();
     EXPECT_EQ(um.groupingLevel(), 1);
-    runOnePass();
+    runOnePassUndoManager();
     EXPECT_EQ(um.groupingLevel(), 0);
     EXPECT_EQ(um.undoCount(), 3);
     EXPECT_EQ(closed, 3);

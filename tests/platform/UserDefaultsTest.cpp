@@ -55,7 +55,7 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeAll(const QString &path, const QByteArray &bytes)
+void writeAllUserDefaults(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -365,7 +365,7 @@ TEST_F(UserDefaultsTest, FailedSaveKeepsTheOldFile)
     {
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("one")));
         const QString blocker = m_dir.filePath(QStringLiteral("one/not-a-folder"));
-        writeAll(blocker, "plain file");
+        writeAllUserDefaults(blocker, "plain file");
         UserDefaults defaults(blocker + QStringLiteral("/Defaults.plist"));
         defaults.setInteger(QStringLiteral("A"), 1);
         EXPECT_FALSE(defaults.save());
@@ -423,7 +423,7 @@ TEST_F(UserDefaultsTest, DamagedFileIsKeptAside)
     for (const QByteArray &damaged : cases) {
         SCOPED_TRACE(damaged.constData());
         QFile::remove(damagedPath());
-        writeAll(path(), damaged);
+        writeAllUserDefaults(path(), damaged);
         WarningCatcher warnings;
         {
             UserDefaults defaults(path());
@@ -487,7 +487,7 @@ sys.exit(0 if d["Serial"] == 2**64 - 1 and d["Half"] == 2**63 and d["FTGridSize"
 
 TEST_F(UserDefaultsTest, DamagedFileThatCannotBeKeptIsNeverOverwritten)
 {
-    writeAll(path(), "garbage");
+    writeAllUserDefaults(path(), "garbage");
     ASSERT_TRUE(QDir().mkpath(damagedPath() + QStringLiteral("/occupied")));
     WarningCatcher warnings;
     {
@@ -501,7 +501,7 @@ TEST_F(UserDefaultsTest, DamagedFileThatCannotBeKeptIsNeverOverwritten)
 
 TEST_F(UserDefaultsTest, EmptyFileStartsEmptyWithoutComplaint)
 {
-    writeAll(path(), "");
+    writeAllUserDefaults(path(), "");
     UserDefaults defaults(path());
     EXPECT_FALSE(defaults.contains(QStringLiteral("Anything")));
     EXPECT_FALSE(QFileInfo::exists(damagedPath()));

@@ -23,15 +23,15 @@ using namespace printingtest;
 
 namespace {
 
-struct CommandRun {
+struct CommandRunAddressFiltersCommand {
     int code = -1;
     QString out;
     QString err;
 };
 
-CommandRun runPrint(QStringList arguments)
+CommandRunAddressFiltersCommand runPrint(QStringList arguments)
 {
-    CommandRun result;
+    CommandRunAddressFiltersCommand result;
     QTextStream out(&result.out);
     QTextStream err(&result.err);
     arguments.prepend(QStringLiteral("print"));
@@ -85,7 +85,7 @@ protected:
     {
         const QString pdf = m_dir.filePath(QStringLiteral("out.pdf"));
         QFile::remove(pdf);
-        const CommandRun run = runPrint(QStringList{m_document, QStringLiteral("--contacts"),
+        const CommandRunAddressFiltersCommand run = runPrint(QStringList{m_document, QStringLiteral("--contacts"),
                                                     m_contacts, QStringLiteral("--pdf"), pdf} +
                                         options);
         EXPECT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
@@ -134,7 +134,7 @@ TEST_F(AddressFiltersCommand, BothFormsOfAFilterAreAUsageError)
         {"--hide-commas", "--no-hide-commas"},
     };
     for (const auto &[on, off] : pairs) {
-        const CommandRun run =
+        const CommandRunAddressFiltersCommand run =
             runPrint({m_document, QStringLiteral("--pdf"), m_dir.filePath(QStringLiteral("x.pdf")),
                       QString::fromLatin1(on), QString::fromLatin1(off)});
         EXPECT_EQ(run.code, CommandLine::UsageError) << on;

@@ -34,7 +34,7 @@ QString pdfInfoField(const QString &pdf, const QString &field)
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
-void writeFile(const QString &path, const QByteArray &data)
+void writeFileExportPdf(const QString &path, const QByteArray &data)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -122,7 +122,7 @@ TEST(ExportPdfTest, CancelledExportLeavesTheDestinationAsItWas)
     const auto document = exporttest::makeRedBoxDocument(3);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("keep.pdf"));
-    writeFile(path, "previous");
+    writeFileExportPdf(path, "previous");
     auto drawer = DocumentExporter::makeDrawer(DocumentExporter::Format::PDF, {});
     QList<int> seen;
     QString error;

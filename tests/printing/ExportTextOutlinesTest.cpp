@@ -30,8 +30,8 @@ using lw::DocumentExporter;
 
 namespace {
 
-constexpr double kPageWidth = 400.0;
-constexpr double kPageHeight = 300.0;
+constexpr double kPageWidthExportTextOutlines = 400.0;
+constexpr double kPageHeightExportTextOutlines = 300.0;
 
 QFont dejaVu(double size)
 {
@@ -69,10 +69,10 @@ const Region kRegions[] = {
 std::unique_ptr<lw::CFTCoreDoc> makeDocument()
 {
     auto document = std::make_unique<lw::CFTCoreDoc>();
-    document->SetLabelSizeX(kPageWidth);
-    document->SetLabelSizeY(kPageHeight);
-    document->setDocumentSizeX(kPageWidth, 0, false);
-    document->setDocumentSizeY(kPageHeight, 0, false);
+    document->SetLabelSizeX(kPageWidthExportTextOutlines);
+    document->SetLabelSizeY(kPageHeightExportTextOutlines);
+    document->setDocumentSizeX(kPageWidthExportTextOutlines, 0, false);
+    document->setDocumentSizeY(kPageHeightExportTextOutlines, 0, false);
     const lw::CFTComponent *style = &document->mDefComponentText;
 
     auto *text = new lw::CFTText(10, 10, 180, 30, style, false);
@@ -146,7 +146,7 @@ QStringList fontRows(const QString &pdf)
     return rows.mid(2);
 }
 
-constexpr int kDpi = 144;
+constexpr int kDpiExportTextOutlines = 144;
 
 // The page rasterised with anti-aliasing: without it poppler fills paths by a rule other than
 // the one it renders glyphs by, and outlines come out bolder than the same text.
@@ -154,14 +154,14 @@ QImage rasterOf(const QString &pdf)
 {
     const QString stem = pdf + QStringLiteral("-page");
     lwtest::run(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+                {QStringLiteral("-r"), QString::number(kDpiExportTextOutlines), QStringLiteral("-png"),
                  QStringLiteral("-singlefile"), pdf, stem});
     return QImage(stem + QStringLiteral(".png"));
 }
 
 qint64 inkIn(const QImage &image, const QRectF &points)
 {
-    const double s = kDpi / 72.0;
+    const double s = kDpiExportTextOutlines / 72.0;
     const QRect area = QRect(int(points.x() * s), int(points.y() * s), int(points.width() * s),
                              int(points.height() * s)) &
                        image.rect();

@@ -21,14 +21,14 @@ using lw::CommandLine;
 
 namespace {
 
-struct CommandRun {
+struct CommandRunMissingPictures {
     int code = -1;
     QString err;
 };
 
-CommandRun runCommand(QStringList arguments)
+CommandRunMissingPictures runCommandMissingPictures(QStringList arguments)
 {
-    CommandRun result;
+    CommandRunMissingPictures result;
     QString out;
     QTextStream outStream(&out);
     QTextStream errStream(&result.err);
@@ -117,7 +117,7 @@ TEST_F(MissingPicturesTest, EachIsNamedAndTheRunStopsUnlessToldToGoOn)
                                      m_dir.filePath(QStringLiteral("page.pdf"))};
         for (const QStringList &command : {print, exportPage}) {
             SCOPED_TRACE(command.first().toStdString());
-            const CommandRun stopped = runCommand(command);
+            const CommandRunMissingPictures stopped = runCommandMissingPictures(command);
             if (c.damage == None) {
                 EXPECT_EQ(stopped.code, CommandLine::Success) << stopped.err.toStdString();
                 EXPECT_FALSE(stopped.err.contains(QStringLiteral("picture"))) << stopped.err.toStdString();
@@ -130,8 +130,8 @@ TEST_F(MissingPicturesTest, EachIsNamedAndTheRunStopsUnlessToldToGoOn)
             EXPECT_TRUE(stopped.err.contains(fileName)) << stopped.err.toStdString();
             EXPECT_TRUE(stopped.err.contains(QStringLiteral("--ignore-missing-pictures")));
 
-            const CommandRun goneOn =
-                runCommand(command + QStringList{QStringLiteral("--ignore-missing-pictures")});
+            const CommandRunMissingPictures goneOn =
+                runCommandMissingPictures(command + QStringList{QStringLiteral("--ignore-missing-pictures")});
             EXPECT_EQ(goneOn.code, CommandLine::Success) << goneOn.err.toStdString();
             EXPECT_TRUE(goneOn.err.contains(QStringLiteral("labelwright: warning: picture (page 1")))
                 << goneOn.err.toStdString();

@@ -13,7 +13,7 @@ using namespace lw;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPiValueTransformers = std::numbers::pi;
 
 QVariant summary(const QVariant &value, bool multiple)
 {
@@ -72,17 +72,17 @@ TEST(ValueTransformersTest, SharedTransformersAreOnePerProcessAndReversible)
 TEST(ValueTransformersTest, AnglesAndSliderSteps)
 {
     const auto degrees = RadianToDegreeAndNormalizeTransformer::shared();
-    EXPECT_NEAR(degrees->transformedValue(kPi / 2).toDouble(), 270.0, 1e-9);
+    EXPECT_NEAR(degrees->transformedValue(kPiValueTransformers / 2).toDouble(), 270.0, 1e-9);
     EXPECT_NEAR(degrees->transformedValue(0.0).toDouble(), 0.0, 1e-9);
-    EXPECT_NEAR(degrees->reverseTransformedValue(90.0).toDouble(), 3 * kPi / 2, 1e-9);
+    EXPECT_NEAR(degrees->reverseTransformedValue(90.0).toDouble(), 3 * kPiValueTransformers / 2, 1e-9);
     // A typed 370 degrees lands on 10 degrees again.
     const QVariant radians = degrees->reverseTransformedValue(370.0);
     EXPECT_NEAR(degrees->transformedValue(radians).toDouble(), 10.0, 1e-9);
     EXPECT_FALSE(degrees->transformedValue(QStringLiteral("x")).isValid());
 
     const auto dial = AngleSliderTransformer::shared();
-    EXPECT_NEAR(dial->transformedValue(0.0).toDouble(), -kPi / 2, 1e-12);
-    EXPECT_NEAR(dial->reverseTransformedValue(-kPi / 2).toDouble(), 0.0, 1e-12);
+    EXPECT_NEAR(dial->transformedValue(0.0).toDouble(), -kPiValueTransformers / 2, 1e-12);
+    EXPECT_NEAR(dial->reverseTransformedValue(-kPiValueTransformers / 2).toDouble(), 0.0, 1e-12);
 
     const auto stroke = StrokSliderTransformer::shared();
     const struct {

@@ -18,7 +18,7 @@ using lw::CDDString;
 using lw::CDDText;
 using lw::ParagraphStyle;
 namespace Attr = lw::TextAttribute;
-using Range = AttributedString::Range;
+using RangeText = AttributedString::Range;
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST(CDDTextTest, AnEmptyTextAnswersFromItsDefaultText)
     EXPECT_EQ(text.getLineOffsetX(), 0.0);
     EXPECT_EQ(text.GetSpacingCharacter(), 0.0f);
     EXPECT_EQ(text.GetSpacingLine(), 0.0f);
-    EXPECT_EQ(text.paragraphsRangeForRange({0, 0}), (QList<Range>{{0, 0}}));
+    EXPECT_EQ(text.paragraphsRangeForRange({0, 0}), (QList<RangeText>{{0, 0}}));
 
     // Style changes that need characters leave an empty text alone.
     text.outline();
@@ -442,8 +442,8 @@ TEST(CDDTextTest, ParagraphsOfARange)
     CDDText text;
     styled(text, QStringLiteral("ab\ncd\r\nef"));
     struct Case {
-        Range asked;
-        QList<Range> paragraphs;
+        RangeText asked;
+        QList<RangeText> paragraphs;
     };
     const QList<Case> cases = {
         {{0, 0}, {{0, 3}}},

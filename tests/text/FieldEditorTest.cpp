@@ -16,7 +16,7 @@
 #include <memory>
 
 using lw::CCFieldEditor;
-using Range = lw::AttributedString::Range;
+using RangeFieldEditor = lw::AttributedString::Range;
 using KeyAction = CCFieldEditor::KeyAction;
 
 namespace {
@@ -116,15 +116,15 @@ TEST(FieldEditorTest, TheEditorEditsTheAttachedTextInPlace)
     EXPECT_EQ(editor.textStorage(), text.textStorage());
 
     editor.setSelectedRange({6, 100});
-    EXPECT_EQ(editor.selectedRange(), (Range{6, 5})) << "cut to the text";
+    EXPECT_EQ(editor.selectedRange(), (RangeFieldEditor{6, 5})) << "cut to the text";
     editor.setTypingAttributes(lwtest::fontAttributes(lwtest::dejaVu(30)));
     editor.insertText(QStringLiteral("there"));
     EXPECT_EQ(text.getString().getData(), QStringLiteral("Hello there"));
-    EXPECT_EQ(editor.selectedRange(), (Range{11, 0}));
+    EXPECT_EQ(editor.selectedRange(), (RangeFieldEditor{11, 0}));
     EXPECT_EQ(text.getAttributedString().attribute(lw::TextAttribute::Font, 8).value<QFont>(),
               lwtest::dejaVu(30));
     editor.selectAll();
-    EXPECT_EQ(editor.selectedRange(), (Range{0, 11}));
+    EXPECT_EQ(editor.selectedRange(), (RangeFieldEditor{0, 11}));
     editor.deleteSelection();
     EXPECT_TRUE(text.isEmpty());
     EXPECT_EQ(changes, 2);
@@ -175,7 +175,7 @@ TEST(FieldEditorTest, EditingKeysMoveTheCaretAndChangeTheText)
     struct Step {
         QKeyEvent event;
         QString text;
-        Range selection;
+        RangeFieldEditor selection;
     };
     const QString smiley = QStringLiteral("\U0001F600");
     const Step steps[] = {
@@ -235,9 +235,9 @@ TEST(FieldEditorTest, ClicksFindTheCaretPositionUnderThePoint)
               5);
     editor->mouseDown(editor->caretRect(2).center(), false);
     editor->mouseDragged(editor->caretRect(9).center());
-    EXPECT_EQ(editor->selectedRange(), (Range{2, 7}));
+    EXPECT_EQ(editor->selectedRange(), (RangeFieldEditor{2, 7}));
     editor->mouseDragged(editor->caretRect(1).center());
-    EXPECT_EQ(editor->selectedRange(), (Range{1, 1})) << "the press stays the anchor";
+    EXPECT_EQ(editor->selectedRange(), (RangeFieldEditor{1, 1})) << "the press stays the anchor";
     EXPECT_EQ(editor->selectionRects().size(), 1);
     editor->selectAll();
     EXPECT_EQ(editor->selectionRects().size(), 2);
@@ -318,7 +318,7 @@ TEST(FieldEditorTest, StartAndEndOfEditing)
         text.endEditing();
         startEditing(other);
         text.selectAll();
-        EXPECT_EQ(editor->selectedRange(), (Range{0, 0}));
+        EXPECT_EQ(editor->selectedRange(), (RangeFieldEditor{0, 0}));
         other.endEditing();
         lw::CDDText fresh;
         fresh.endEditing();
@@ -330,10 +330,10 @@ TEST(FieldEditorTest, StartAndEndOfEditing)
         lw::CDDText text;
         setText(text, QStringLiteral("abc"));
         startEditing(text);
-        EXPECT_EQ(editor->selectedRange(), (Range{0, 0}));
+        EXPECT_EQ(editor->selectedRange(), (RangeFieldEditor{0, 0}));
         text.endEditing();
         startEditing(text, nullptr, false, true);
-        EXPECT_EQ(editor->selectedRange(), (Range{3, 0}));
+        EXPECT_EQ(editor->selectedRange(), (RangeFieldEditor{3, 0}));
         text.endEditing();
         const QKeyEvent typed = key(Qt::Key_Z, QStringLiteral("z"));
         startEditing(text, &typed);
@@ -345,7 +345,7 @@ TEST(FieldEditorTest, StartAndEndOfEditing)
         const QMouseEvent click(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
                                 Qt::NoModifier);
         startEditing(text, &click);
-        EXPECT_EQ(editor->selectedRange(), (Range{3, 0}));
+        EXPECT_EQ(editor->selectedRange(), (RangeFieldEditor{3, 0}));
         text.endEditing();
     }
     // Starting another text ends the first, which keeps its edit.
@@ -428,7 +428,7 @@ TEST(FieldEditorTest, FieldsKeepTheirIdentityThroughAnEdit)
     EXPECT_EQ(edited.text(), QStringLiteral("Hello NameName, hi"));
     lw::AttributedString::Range run;
     const QVariant tag = edited.attribute(lw::TextAttribute::TextTag, 7, &run);
-    EXPECT_EQ(run, (Range{6, 4})) << "the two fields stay apart";
+    EXPECT_EQ(run, (RangeFieldEditor{6, 4})) << "the two fields stay apart";
     EXPECT_EQ(tag.value<lw::TextTagValue>(), first);
     EXPECT_EQ(edited.attribute(lw::TextAttribute::TextTag, 11).value<lw::TextTagValue>(), second);
 }

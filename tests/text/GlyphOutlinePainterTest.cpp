@@ -21,8 +21,8 @@ using lw::GlyphOutlinePainter;
 
 namespace {
 
-constexpr int kWidth = 420;
-constexpr int kHeight = 260;
+constexpr int kWidthGlyphOutlinePainter = 420;
+constexpr int kHeightGlyphOutlinePainter = 260;
 
 // One line in every way its characters can reach the painter.
 void drawSample(QPainter *painter)
@@ -80,9 +80,9 @@ void drawSample(QPainter *painter)
 }
 
 // The sample drawn on a white image, through the outlining painter or directly.
-QImage render(bool outlines, const QTransform &transform, const QRectF &clip)
+QImage renderGlyphOutlinePainter(bool outlines, const QTransform &transform, const QRectF &clip)
 {
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kWidthGlyphOutlinePainter, kHeightGlyphOutlinePainter, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -122,7 +122,7 @@ void writePdf(const QString &path, bool outlines)
 {
     QPdfWriter writer(path);
     writer.setResolution(72);
-    writer.setPageSize(QPageSize(QSizeF(kWidth, kHeight), QPageSize::Point));
+    writer.setPageSize(QPageSize(QSizeF(kWidthGlyphOutlinePainter, kHeightGlyphOutlinePainter), QPageSize::Point));
     writer.setPageMargins(QMarginsF());
     QPainter painter(&writer);
     const GlyphOutlinePainter outlining(&painter, outlines);
@@ -153,8 +153,8 @@ TEST(GlyphOutlinePainterTest, OutlinedTextLooksLikeTextUnderEveryTransform)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage direct = render(false, c.transform, c.clip);
-        const QImage outlined = render(true, c.transform, c.clip);
+        const QImage direct = renderGlyphOutlinePainter(false, c.transform, c.clip);
+        const QImage outlined = renderGlyphOutlinePainter(true, c.transform, c.clip);
         ASSERT_GT(inkPixels(direct), 600);
         EXPECT_LE(lwtest::differingBlocks(direct, outlined, 4), 3);
         EXPECT_NEAR(double(inkPixels(outlined)), double(inkPixels(direct)),

@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kEps = 1e-6;
 // Qt places glyphs in 1/64 units; a few roundings add up.
-constexpr double kQt = 1.0 / 32.0;
+constexpr double kQtLayoutManager = 1.0 / 32.0;
 
 QFont mono()
 {
@@ -119,16 +119,16 @@ TEST(LayoutManagerTest, AlignmentMovesTheLinesInsideTheirFragments)
         ASSERT_EQ(s.lines(),
                   (QStringList{QStringLiteral("aaaa bbbb "), QStringLiteral("cccc dddd")}))
             << k.alignment;
-        EXPECT_NEAR(s.manager.locationForGlyphAtIndex(0).x(), k.firstLeft, kQt) << k.alignment;
-        EXPECT_NEAR(s.manager.locationForGlyphAtIndex(10).x(), k.secondLeft, kQt) << k.alignment;
+        EXPECT_NEAR(s.manager.locationForGlyphAtIndex(0).x(), k.firstLeft, kQtLayoutManager) << k.alignment;
+        EXPECT_NEAR(s.manager.locationForGlyphAtIndex(10).x(), k.secondLeft, kQtLayoutManager) << k.alignment;
         const QRectF used = s.manager.lineFragmentUsedRectForGlyphAtIndex(0);
-        EXPECT_NEAR(used.width(), k.firstUsedWidth, kQt) << k.alignment;
-        EXPECT_NEAR(used.left(), k.firstLeft - 5.0, kQt) << k.alignment;
+        EXPECT_NEAR(used.width(), k.firstUsedWidth, kQtLayoutManager) << k.alignment;
+        EXPECT_NEAR(used.left(), k.firstLeft - 5.0, kQtLayoutManager) << k.alignment;
         if (k.alignment == ParagraphStyle::Justified) {
             // The gap between the words took the free space.
-            EXPECT_NEAR(s.manager.locationForGlyphAtIndex(5).x(), 5.0 + 5.0 * c + free, kQt);
+            EXPECT_NEAR(s.manager.locationForGlyphAtIndex(5).x(), 5.0 + 5.0 * c + free, kQtLayoutManager);
             EXPECT_NEAR(s.manager.lineFragmentUsedRectForGlyphAtIndex(10).width(), 9.0 * c + 10.0,
-                        kQt);
+                        kQtLayoutManager);
         }
     }
 }

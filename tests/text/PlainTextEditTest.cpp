@@ -8,7 +8,7 @@ namespace {
 
 using lw::AttributedString;
 
-AttributedString styled()
+AttributedString styledPlainTextEdit()
 {
     AttributedString text(QStringLiteral("Red"), {{QStringLiteral("colour"), QStringLiteral("red")}});
     text.append(QStringLiteral("Blue"), {{QStringLiteral("colour"), QStringLiteral("blue")}});
@@ -36,7 +36,7 @@ TEST(PlainTextEditTest, KeptCharactersKeepTheirAttributes)
         {"RedRedBlue", "rrrrrrbbbb"},
     };
     for (const auto &c : cases) {
-        const AttributedString result = lw::withPlainText(styled(), QString::fromLatin1(c.typed));
+        const AttributedString result = lw::withPlainText(styledPlainTextEdit(), QString::fromLatin1(c.typed));
         EXPECT_EQ(result.text(), QString::fromLatin1(c.typed));
         QString colours;
         for (qsizetype i = 0; i < result.length(); ++i) {
@@ -44,8 +44,8 @@ TEST(PlainTextEditTest, KeptCharactersKeepTheirAttributes)
         }
         EXPECT_EQ(colours, QString::fromLatin1(c.colours)) << c.typed;
     }
-    const AttributedString unchanged = lw::withPlainText(styled(), QStringLiteral("RedBlue"));
-    EXPECT_EQ(unchanged, styled());
+    const AttributedString unchanged = lw::withPlainText(styledPlainTextEdit(), QStringLiteral("RedBlue"));
+    EXPECT_EQ(unchanged, styledPlainTextEdit());
 }
 
 } // namespace

@@ -15,7 +15,7 @@ using lw::CDDTextBlock;
 using lw::ParagraphStyle;
 using lw::TextListValue;
 namespace A = lw::TextAttribute;
-using Range = AttributedString::Range;
+using RangeTextBlockList = AttributedString::Range;
 using lwtest::FakeEditor;
 
 namespace {
@@ -74,7 +74,7 @@ TEST_P(TextBlockListMarkers, EveryParagraphGetsItsMarkerWithListTabsAndIndent)
     ASSERT_EQ(paragraphs.size(), 3);
     for (const lw::TextStorage::Paragraph &p : paragraphs) {
         // The whole marker carries the list; the item's letter does not.
-        Range marker;
+        RangeTextBlockList marker;
         ASSERT_TRUE(block.textStorage()->attribute(A::TextList, p.start, &marker).isValid());
         EXPECT_EQ(marker.location, p.start);
         EXPECT_EQ(marker.length, p.contentLength - 1);
@@ -107,7 +107,7 @@ TEST(TextBlockList, WhileEditingOnlyTheSelectedParagraphsBecomeItems)
 
     // "a" stays as it was; the empty line is an item too.
     EXPECT_EQ(text(block), QStringLiteral("a\n\t1.\tb\n\t2.\t\n\t3.\tc"));
-    EXPECT_EQ(editor.selection, (Range{text(block).size(), 0})) << "the caret follows the items";
+    EXPECT_EQ(editor.selection, (RangeTextBlockList{text(block).size(), 0})) << "the caret follows the items";
     EXPECT_EQ(block.GetListType(), 1);
     block.endEditing();
 }
@@ -231,13 +231,13 @@ TEST(TextBlockList, TheStorageDelegateIsPutBackOnEveryPath)
 TEST(TextBlockList, ParagraphRangesOfCaretsAndEmptyText)
 {
     CDDTextBlock block(200, 200);
-    EXPECT_EQ(block.paragraphsRangeForRange({0, 0}), (QList<Range>{{0, 0}}));
+    EXPECT_EQ(block.paragraphsRangeForRange({0, 0}), (QList<RangeTextBlockList>{{0, 0}}));
     const AttributedString source = plain(QStringLiteral("ab\ncd"));
     block.setAttributedString(&source);
-    EXPECT_EQ(block.paragraphsRangeForRange({1, 0}), (QList<Range>{{0, 3}}));
-    EXPECT_EQ(block.paragraphsRangeForRange({2, 2}), (QList<Range>{{0, 3}, {3, 2}}));
+    EXPECT_EQ(block.paragraphsRangeForRange({1, 0}), (QList<RangeTextBlockList>{{0, 3}}));
+    EXPECT_EQ(block.paragraphsRangeForRange({2, 2}), (QList<RangeTextBlockList>{{0, 3}, {3, 2}}));
     // The caret at the very end: the last paragraph.
-    EXPECT_EQ(block.paragraphsRangeForRange({5, 0}), (QList<Range>{{3, 2}}));
+    EXPECT_EQ(block.paragraphsRangeForRange({5, 0}), (QList<RangeTextBlockList>{{3, 2}}));
 }
 
 } // namespace

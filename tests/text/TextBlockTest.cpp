@@ -20,7 +20,7 @@
 using lw::AttributedString;
 using lw::CDDTextBlock;
 namespace A = lw::TextAttribute;
-using Range = AttributedString::Range;
+using RangeTextBlock = AttributedString::Range;
 using lwtest::FakeEditor;
 
 namespace {
@@ -57,9 +57,9 @@ TEST(TextBlock, ChainedBlocksShareOneTextThatOutlivesItsFirstBlock)
     const AttributedString text(longText(), lwtest::fontAttributes());
     first->setAttributedString(&text);
     lw::CCLayoutManager *manager = first->layoutManager();
-    const Range a = manager->glyphRangeForTextContainer(first->textContainer());
-    const Range b = manager->glyphRangeForTextContainer(second.textContainer());
-    const Range c = manager->glyphRangeForTextContainer(third.textContainer());
+    const RangeTextBlock a = manager->glyphRangeForTextContainer(first->textContainer());
+    const RangeTextBlock b = manager->glyphRangeForTextContainer(second.textContainer());
+    const RangeTextBlock c = manager->glyphRangeForTextContainer(third.textContainer());
     EXPECT_EQ(a.location, 0);
     EXPECT_GT(a.length, 0);
     EXPECT_EQ(b.location, a.end());
@@ -183,8 +183,8 @@ TEST(TextBlock, KernCoversTheWholeTextTheSelectionOrTheWordAroundTheCaret)
 {
     struct Case {
         bool editing;
-        Range selection;
-        Range expected;
+        RangeTextBlock selection;
+        RangeTextBlock expected;
     };
     const Case cases[] = {
         {false, {}, {0, 13}},
@@ -203,7 +203,7 @@ TEST(TextBlock, KernCoversTheWholeTextTheSelectionOrTheWordAroundTheCaret)
             editor.selection = c.selection;
         }
         block.SetSpacingCharacter(2.0f);
-        Range kerned;
+        RangeTextBlock kerned;
         const QVariant kern = block.textStorage()->attribute(A::Kern, c.expected.location, &kerned);
         EXPECT_EQ(kern.toDouble(), 2.0);
         EXPECT_EQ(kerned, c.expected) << c.selection.location;

@@ -38,12 +38,12 @@ QRect inkBox(const QImage &image, QRect area = QRect(0, 0, kWidth, kHeight))
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-struct Frame {
+struct FrameTextDrawing {
     double x, y, w, h;
 };
 
 // Draws the text into a white image at 1 pixel per point.
-QImage render(const CDDText &text, Frame f, double angle = 0.0, bool clip = false,
+QImage render(const CDDText &text, FrameTextDrawing f, double angle = 0.0, bool clip = false,
               const CDDColor *fill = nullptr, const CDDColor *outline = nullptr,
               const lw::CDDPen *pen = nullptr)
 {
@@ -58,7 +58,7 @@ QImage render(const CDDText &text, Frame f, double angle = 0.0, bool clip = fals
     return image;
 }
 
-void setText(CDDText &text, const QString &characters, const QFont &font)
+void setTextTextDrawing(CDDText &text, const QString &characters, const QFont &font)
 {
     text.SetFont(font);
     const lw::AttributedString::Attributes attributes = lwtest::fontAttributes(font);
@@ -71,8 +71,8 @@ TEST(TextDrawingTest, InkSitsOnTheBaselineInsideTheFrame)
 {
     const QFont font = lwtest::dejaVu(40);
     CDDText text;
-    setText(text, QStringLiteral("Hello"), font);
-    const Frame f{30, 20, text.getContSizeX(), text.getContSizeY()};
+    setTextTextDrawing(text, QStringLiteral("Hello"), font);
+    const FrameTextDrawing f{30, 20, text.getContSizeX(), text.getContSizeY()};
     const QRect ink = inkBox(render(text, f));
     ASSERT_FALSE(ink.isNull());
     const QRectF frame(f.x, f.y, f.w, f.h);
@@ -101,11 +101,11 @@ TEST(TextDrawingTest, AlignmentAndInsetPlaceTheInk)
     const QList<Case> cases = {{0, 0}, {1, 0}, {2, 0}, {2, 12}, {0, 12}};
     for (const Case &k : cases) {
         CDDText text;
-        setText(text, QStringLiteral("Wide"), font);
+        setTextTextDrawing(text, QStringLiteral("Wide"), font);
         text.SetAlignment(k.alignment);
         text.SetInsetOffset(k.inset);
         const double natural = text.getContSizeX();
-        const Frame f{40, 40, natural + 200.0, text.getContSizeY() + 2 * k.inset};
+        const FrameTextDrawing f{40, 40, natural + 200.0, text.getContSizeY() + 2 * k.inset};
         const QRect ink = inkBox(render(text, f));
         ASSERT_FALSE(ink.isNull());
         // Used text: padding 1 on both sides inside the inset.
@@ -130,8 +130,8 @@ TEST(TextDrawingTest, AlignmentAndInsetPlaceTheInk)
 TEST(TextDrawingTest, TheTextTurnsAboutTheFrameCentre)
 {
     CDDText text;
-    setText(text, QStringLiteral("Turning"), lwtest::dejaVu(30));
-    const Frame f{150, 120, text.getContSizeX(), text.getContSizeY()};
+    setTextTextDrawing(text, QStringLiteral("Turning"), lwtest::dejaVu(30));
+    const FrameTextDrawing f{150, 120, text.getContSizeX(), text.getContSizeY()};
     const QRect flat = inkBox(render(text, f));
     const QRect turned = inkBox(render(text, f, M_PI / 2));
     ASSERT_FALSE(flat.isNull());
@@ -151,9 +151,9 @@ TEST(TextDrawingTest, TheClipShowsTheFirstPartlyVisibleLine)
 {
     const QFont font = lwtest::dejaVu(30);
     CDDText text;
-    setText(text, QStringLiteral("First\nSecond"), font);
+    setTextTextDrawing(text, QStringLiteral("First\nSecond"), font);
     const double line = lwtest::lineHeight72(font);
-    const Frame f{40, 30, text.getContSizeX(), 1.5 * line};
+    const FrameTextDrawing f{40, 30, text.getContSizeX(), 1.5 * line};
     const QRect plain = inkBox(render(text, f));
     const QRect clipped = inkBox(render(text, f, 0.0, true));
     ASSERT_FALSE(plain.isNull());
@@ -171,8 +171,8 @@ TEST(TextDrawingTest, OutlinedGlyphsAreEmptyInside)
 {
     const QFont font = lwtest::dejaVu(120, QStringLiteral("DejaVu Sans"));
     CDDText text;
-    setText(text, QStringLiteral("I"), font);
-    const Frame f{100, 20, text.getContSizeX(), text.getContSizeY()};
+    setTextTextDrawing(text, QStringLiteral("I"), font);
+    const FrameTextDrawing f{100, 20, text.getContSizeX(), text.getContSizeY()};
     const QImage filled = render(text, f);
     const QRect stem = inkBox(filled);
     ASSERT_GT(stem.width(), 10);
@@ -190,8 +190,8 @@ TEST(TextDrawingTest, OutlinedGlyphsAreEmptyInside)
 TEST(TextDrawingTest, BackgroundAndFrameOutline)
 {
     CDDText text;
-    setText(text, QStringLiteral("ab"), lwtest::dejaVu(20));
-    const Frame f{50, 50, 200, 100};
+    setTextTextDrawing(text, QStringLiteral("ab"), lwtest::dejaVu(20));
+    const FrameTextDrawing f{50, 50, 200, 100};
     const CDDColor yellow(1, 1, 0, 1);
     const CDDColor blue(0, 0, 1, 1);
     const lw::CDDPen pen(4.0, 0);
@@ -231,7 +231,7 @@ TEST(TextDrawingTest, DrawingLeavesThePainterAsItFound)
     string.addAttribute({15, 6}, lw::TextAttribute::Strikethrough, 1);
     string.addAttribute({15, 6}, lw::TextAttribute::BackgroundColor, QColor(Qt::yellow));
     text.setAttributedString(string);
-    const Frame f{20, 20, text.getContSizeX(), text.getContSizeY()};
+    const FrameTextDrawing f{20, 20, text.getContSizeX(), text.getContSizeY()};
 
     struct Case {
         double angle;

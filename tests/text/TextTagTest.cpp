@@ -15,7 +15,7 @@ using lw::CCTextTagAttribute;
 using lw::CDDText;
 using lw::TextStorage;
 namespace Attr = lw::TextAttribute;
-using Range = AttributedString::Range;
+using RangeTextTag = AttributedString::Range;
 
 namespace {
 

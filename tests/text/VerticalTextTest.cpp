@@ -13,7 +13,7 @@ using lw::CCVerticalTextLayout;
 
 namespace {
 
-lw::AttributedString text(const QString &s)
+lw::AttributedString textVerticalText(const QString &s)
 {
     return lw::AttributedString(s, lwtest::fontAttributes(lwtest::dejaVu(12.0)));
 }
@@ -39,7 +39,7 @@ QString columnText(const CCVerticalTextLayout &layout, int column)
 
 TEST(VerticalText, ColumnsRunRightToLeftAndGlyphsDown)
 {
-    CCVerticalTextLayout layout(text(QStringLiteral("ABC\nDE")));
+    CCVerticalTextLayout layout(textVerticalText(QStringLiteral("ABC\nDE")));
     layout.layout(QSizeF(200.0, 200.0));
     ASSERT_EQ(layout.columns().size(), 2u);
     EXPECT_EQ(columnText(layout, 0), QStringLiteral("ABC"));
@@ -56,7 +56,7 @@ TEST(VerticalText, ColumnsRunRightToLeftAndGlyphsDown)
     EXPECT_EQ(layout.visibleRange().length, 6);
 
     // A full column continues in the next one.
-    CCVerticalTextLayout tall(text(QStringLiteral("ABCD")));
+    CCVerticalTextLayout tall(textVerticalText(QStringLiteral("ABCD")));
     tall.layout(QSizeF(200.0, 2.5 * cellHeight()));
     EXPECT_EQ(columnText(tall, 0), QStringLiteral("AB"));
     EXPECT_EQ(columnText(tall, 1), QStringLiteral("CD"));
@@ -70,13 +70,13 @@ TEST(VerticalText, DoesNotFitRaisesTheFlagUntilTheTextFits)
     image.fill(Qt::white);
     QPainter painter(&image);
 
-    CCVerticalTextLayout layout(text(QStringLiteral("ABCD")));
+    CCVerticalTextLayout layout(textVerticalText(QStringLiteral("ABCD")));
     layout.draw(&painter, frame);
     EXPECT_TRUE(layout.isNeedDrawSpecialDot());
     EXPECT_EQ(layout.visibleRange().length, 2);
     EXPECT_FALSE(layout.allTextFits());
 
-    layout.setText(text(QStringLiteral("AB")));
+    layout.setText(textVerticalText(QStringLiteral("AB")));
     layout.draw(&painter, frame);
     EXPECT_FALSE(layout.isNeedDrawSpecialDot());
 
@@ -85,7 +85,7 @@ TEST(VerticalText, DoesNotFitRaisesTheFlagUntilTheTextFits)
     EXPECT_TRUE(layout.isNeedDrawSpecialDot());
     EXPECT_EQ(layout.visibleRange().length, 0);
 
-    CCVerticalTextLayout empty(text(QString()));
+    CCVerticalTextLayout empty(textVerticalText(QString()));
     empty.draw(nullptr, frame);
     EXPECT_FALSE(empty.isNeedDrawSpecialDot());
 }
@@ -96,7 +96,7 @@ TEST(VerticalText, DrawsInTheRightmostColumnOfTheFrame)
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        CCVerticalTextLayout layout(text(QStringLiteral("I\nII")));
+        CCVerticalTextLayout layout(textVerticalText(QStringLiteral("I\nII")));
         layout.draw(&painter, QRectF(10.0, 10.0, 100.0, 100.0));
     }
     const double columnWidth = lw::TextFormats::defaultLineHeight(lwtest::dejaVu(12.0));

@@ -37,7 +37,7 @@ using namespace lw;
 
 namespace {
 
-QString sourcePath(const QString &relative)
+QString sourcePathApplicationDelegate(const QString &relative)
 {
     return QDir(QStringLiteral(LW_TEST_DATA_DIR "/../..")).absoluteFilePath(relative);
 }
@@ -71,7 +71,7 @@ public:
 };
 
 // A pass of the event loop, so that closed windows are deleted and leave the controller.
-void settle()
+void settleApplicationDelegate()
 {
     for (int i = 0; i < 3; ++i) {
         lwtest::runOnePass();
@@ -106,7 +106,7 @@ protected:
     {
         const QString to = QDir(dir.path()).filePath(name);
         QDir().mkpath(to);
-        const QString from = sourcePath(QStringLiteral("examples/") + name);
+        const QString from = sourcePathApplicationDelegate(QStringLiteral("examples/") + name);
         for (const QString &file : QDir(from).entryList(QDir::Files)) {
             QFile::copy(QDir(from).filePath(file), QDir(to).filePath(file));
         }
@@ -181,7 +181,7 @@ TEST_F(ApplicationDelegateTest, DocumentsFromTheCommandLineOpenOnceAndJoinOpenRe
                                              QStringLiteral("envelope-10")}));
     ASSERT_NE(envelopeItem, nullptr);
     ASSERT_TRUE(first->close());
-    settle();
+    settleApplicationDelegate();
     EXPECT_EQ(controller.documents().size(), 1);
     CAMainWindowController *other = delegate->windows().first();
     QMenu *otherRecent = other->mainMenu()->recentDocumentsMenu();
@@ -193,7 +193,7 @@ TEST_F(ApplicationDelegateTest, DocumentsFromTheCommandLineOpenOnceAndJoinOpenRe
             break;
         }
     }
-    settle();
+    settleApplicationDelegate();
     EXPECT_EQ(delegate->windows().size(), 2);
     EXPECT_EQ(controller.documents().size(), 2);
 }
@@ -229,7 +229,7 @@ TEST_F(ApplicationDelegateTest, UntitledDocumentsLeftByACrashAreRecoveredOnceAsk
             // Closing without saving lets the copy go.
             prompts.saveChanges = DocumentPrompts::SaveChangesAnswer::DontSave;
             EXPECT_TRUE(window->close());
-            settle();
+            settleApplicationDelegate();
             EXPECT_TRUE(next.windows().isEmpty());
             EXPECT_TRUE(run.documents().isEmpty());
         } else {
@@ -282,12 +282,12 @@ TEST_F(ApplicationDelegateTest, TheApplicationCommandsAndQuitting)
     prompts.saveChanges = DocumentPrompts::SaveChangesAnswer::Cancel;
     EXPECT_FALSE(delegate->terminate());
     EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("save changes to Untitled 2")});
-    settle();
+    settleApplicationDelegate();
     EXPECT_EQ(delegate->windows().size(), 1);
 
     prompts.saveChanges = DocumentPrompts::SaveChangesAnswer::DontSave;
     EXPECT_TRUE(delegate->terminate());
-    settle();
+    settleApplicationDelegate();
     EXPECT_TRUE(delegate->windows().isEmpty());
     EXPECT_TRUE(controller.documents().isEmpty());
 }

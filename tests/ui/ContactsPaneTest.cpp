@@ -344,7 +344,7 @@ TEST_F(ContactsPaneTest, AddressPanelFromTheWindowMenuFollowsTheCanvasAndFillsIt
 namespace {
 
 // Keeps the sheets; a test answers them.
-class SheetKeeper : public ModalPresenter
+class SheetKeeperContactsPane : public ModalPresenter
 {
 public:
     void presentAlert(QWidget *, const AlertRequest &, AlertDone done) override
@@ -374,7 +374,7 @@ public:
 // and the pane. "Print Lists" with no list opens the window on a new list; Cancel keeps none.
 TEST_F(ContactsPaneTest, SendersEditedInThePrintListsWindowAndTheDefaultSender)
 {
-    SheetKeeper presenter;
+    SheetKeeperContactsPane presenter;
     ModalPresenter::setCurrent(&presenter);
     CASenderList &senders = CASenderList::getShared();
     QList<Person> three;

@@ -29,7 +29,7 @@ using commandstest::CommandsFixture;
 
 namespace {
 
-bool isNotApplicableMarker(const QVariant &value)
+bool isNotApplicableMarkerDataFileCommands(const QVariant &value)
 {
     return keyValueMarker(value) == KeyValueMarker::NotApplicable;
 }
@@ -180,9 +180,9 @@ TEST_F(DataFileCommandsTest, PanelButtonFeedsTheSelectedBarcode)
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
     }
-    EXPECT_FALSE(isNotApplicableMarker(window->value(QStringLiteral("openDataFileForBarcode"))));
+    EXPECT_FALSE(isNotApplicableMarkerDataFileCommands(window->value(QStringLiteral("openDataFileForBarcode"))));
     EXPECT_TRUE(
-        isNotApplicableMarker(window->value(QStringLiteral("openDataFileForFileField"))));
+        isNotApplicableMarkerDataFileCommands(window->value(QStringLiteral("openDataFileForFileField"))));
 
     const QString csv = write(QStringLiteral("codes.csv"), "id,code\n1,LW-001\n2,LW-002\n3,LW-003\n");
     prompts.answer = options(csv, 2, ",");
@@ -215,7 +215,7 @@ TEST_F(DataFileCommandsTest, RefusedFileAndUpdateLinkedDataAreTold)
     auto *ean = new CFTBarCode(CFTBarCode::kEAN13, 20, 80);
     ean->getBarcode()->setInputType(Barcode::InputFile);
     doc()->AddObject(ean, 0, false, false);
-    EXPECT_TRUE(isNotApplicableMarker(window->value(QStringLiteral("updateLinkedData"))));
+    EXPECT_TRUE(isNotApplicableMarkerDataFileCommands(window->value(QStringLiteral("updateLinkedData"))));
 
     const QString bad = write(QStringLiteral("bad.txt"), "abc\n");
     select(ean);
@@ -232,7 +232,7 @@ TEST_F(DataFileCommandsTest, RefusedFileAndUpdateLinkedDataAreTold)
     prompts.answer = options(names);
     window->setValue(QStringLiteral("openDataFileForFileField"), QVariant());
     EXPECT_EQ(field->dataArray().size(), 2);
-    EXPECT_FALSE(isNotApplicableMarker(window->value(QStringLiteral("updateLinkedData"))));
+    EXPECT_FALSE(isNotApplicableMarkerDataFileCommands(window->value(QStringLiteral("updateLinkedData"))));
 
     write(QStringLiteral("names.txt"), "Ann\nBob\nCy\n");
     alerts.alerts.clear();

@@ -38,7 +38,7 @@ namespace {
 using Format = DocumentExporter::Format;
 using Section = ExportOptionsForm::Section;
 
-class FakePresenter : public ModalPresenter
+class FakePresenterExportDialog : public ModalPresenter
 {
 public:
     void presentAlert(QWidget *, const AlertRequest &, AlertDone done) override
@@ -56,7 +56,7 @@ public:
     QList<SheetDone> dones;
 };
 
-class FakePrompts : public DocumentPrompts
+class FakePromptsExportDialog : public DocumentPrompts
 {
 public:
     QString exportPath;
@@ -132,8 +132,8 @@ protected:
             QDialog::Accepted);
     }
 
-    FakePresenter presenter;
-    FakePrompts prompts;
+    FakePresenterExportDialog presenter;
+    FakePromptsExportDialog prompts;
 };
 
 // Per format: the parts the options window shows, the controls set there, the stored

@@ -18,7 +18,7 @@ using lw::AttributedString;
 using lw::CCFieldEditor;
 using lw::CCFieldEditorWidget;
 using lw::CDDText;
-using Range = AttributedString::Range;
+using RangeFieldEditorClipboard = AttributedString::Range;
 
 namespace {
 
@@ -60,7 +60,7 @@ protected:
     }
     QString selectedText() const
     {
-        const Range r = editor()->selectedRange();
+        const RangeFieldEditorClipboard r = editor()->selectedRange();
         return m_text.getString().getData().mid(r.location, r.length);
     }
 
@@ -88,7 +88,7 @@ TEST_F(FieldEditorClipboardTest, DoubleClickSelectsTheWordUnderThePointer)
         }
     }
     // Past the end of the text the last word is taken.
-    EXPECT_EQ(editor()->wordRangeAt(16), (Range{11, 5}));
+    EXPECT_EQ(editor()->wordRangeAt(16), (RangeFieldEditorClipboard{11, 5}));
 }
 
 TEST_F(FieldEditorClipboardTest, CopiedTextKeepsItsLookAndPlainTextTakesTheTypingStyle)

@@ -12,7 +12,7 @@
 using lw::CCFieldEditor;
 using lw::CCFieldEditorWidget;
 using lw::CDDText;
-using Range = CCFieldEditor::Range;
+using RangeFieldEditorSpelling = CCFieldEditor::Range;
 
 namespace {
 
@@ -53,9 +53,9 @@ TEST(FieldEditorSpellingTest, MisspelledWordsAreMarkedWhileCheckingIsOn)
     widget.setDocumentTransform(QTransform(2.0, 0.0, 0.0, 2.0, 10.0, 20.0));
     view.show();
     CCFieldEditor::hooks().misspelling = [](const QString &text,
-                                            qsizetype from) -> std::optional<Range> {
+                                            qsizetype from) -> std::optional<RangeFieldEditorSpelling> {
         const qsizetype at = text.indexOf(QStringLiteral("wrld"), from);
-        return at < 0 ? std::nullopt : std::optional<Range>(Range{at, 4});
+        return at < 0 ? std::nullopt : std::optional<RangeFieldEditorSpelling>(RangeFieldEditorSpelling{at, 4});
     };
 
     CDDText text;

@@ -35,7 +35,7 @@ using namespace lw;
 
 namespace {
 
-struct FakePresenter : ModalPresenter {
+struct FakePresenterInfoWindows : ModalPresenter {
     void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
     {
         alerts << request;
@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override { ModalPresenter::setCurrent(nullptr); }
 
-    FakePresenter presenter;
+    FakePresenterInfoWindows presenter;
 };
 
 template <class T> T *child(QWidget &parent, const QString &name)

@@ -21,7 +21,7 @@ using namespace lw;
 namespace {
 
 // Keeps the requests; the test answers them.
-struct FakePresenter : ModalPresenter {
+struct FakePresenterModalPresenter : ModalPresenter {
     void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
     {
         requests << request;
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(ModalPresenterTest, ASuppressibleAlertStopsOnceTheBoxIsTicked)
 {
-    FakePresenter fake;
+    FakePresenterModalPresenter fake;
     ModalPresenter::setCurrent(&fake);
     UserDefaults::shared().remove(key);
     QList<int> answers;

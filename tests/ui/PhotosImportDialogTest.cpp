@@ -108,7 +108,7 @@ void waitForLoad(CCiPhotoImportDialog &d)
     ASSERT_FALSE(d.isLoading());
 }
 
-class ChoosingPresenter : public ModalPresenter
+class ChoosingPresenterPhotosImportDialog : public ModalPresenter
 {
 public:
     void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
@@ -291,7 +291,7 @@ TEST_F(PhotosImport, ChosenPhotosFillTheMergedPictureAndTheTitleField)
     QCoreApplication::processEvents();
     undo().removeAllActions();
 
-    ChoosingPresenter presenter;
+    ChoosingPresenterPhotosImportDialog presenter;
     ModalPresenter::setCurrent(&presenter);
     const struct {
         const char *name;

@@ -54,7 +54,7 @@ using namespace lw;
 
 namespace {
 
-class FakePresenter : public ModalPresenter
+class FakePresenterPrintWindows : public ModalPresenter
 {
 public:
     void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
@@ -84,7 +84,7 @@ public:
     QStringList alerts;
 };
 
-bool copyFolder(const QString &from, const QString &to)
+bool copyFolderPrintWindows(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
     QDirIterator it(from, QDir::Files);
@@ -153,7 +153,7 @@ protected:
     {
         window.reset();
         const QString copy = dir.filePath(name + QStringLiteral(".lwdoc"));
-        ASSERT_TRUE(copyFolder(QStringLiteral(LW_TEST_DATA_DIR "/../../examples/") + name +
+        ASSERT_TRUE(copyFolderPrintWindows(QStringLiteral(LW_TEST_DATA_DIR "/../../examples/") + name +
                                    QStringLiteral(".lwdoc"),
                                copy));
         document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
@@ -237,7 +237,7 @@ protected:
         return sheet.previewPane()->grab().toImage();
     }
 
-    FakePresenter presenter;
+    FakePresenterPrintWindows presenter;
     QTemporaryDir dir;
     std::unique_ptr<CADocument> document;
     std::unique_ptr<CAMainWindowController> window;

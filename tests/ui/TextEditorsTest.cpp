@@ -30,12 +30,12 @@ using namespace commandstest;
 
 namespace {
 
-bool isNotApplicableMarker(const QVariant &value)
+bool isNotApplicableMarkerTextEditors(const QVariant &value)
 {
     return keyValueMarker(value) == KeyValueMarker::NotApplicable;
 }
 
-class FakePresenter : public ModalPresenter
+class FakePresenterTextEditors : public ModalPresenter
 {
 public:
     void presentAlert(QWidget *, const AlertRequest &, AlertDone done) override
@@ -95,7 +95,7 @@ protected:
         (void)column;
     }
 
-    FakePresenter presenter;
+    FakePresenterTextEditors presenter;
 };
 
 TEST_F(TextEditorsTest, InsertDateAndTimeMakesAPageFieldAtTheChosenPlace)
@@ -171,15 +171,15 @@ TEST_F(TextEditorsTest, OkTakesTheFormatFieldNotTheSelectedRow)
 TEST_F(TextEditorsTest, ChangingAnExistingFieldsFormatIsOneUndoStep)
 {
     const QString key = QStringLiteral("openSmartFieldEditor");
-    EXPECT_TRUE(isNotApplicableMarker(window->value(key)));
+    EXPECT_TRUE(isNotApplicableMarkerTextEditors(window->value(key)));
     auto *field = new CFTSmartField(20.0, 30.0, &doc()->mDefComponentText, 129);
     field->SetDataFormat(CDDString(QStringLiteral("dd/MM")));
     doc()->AddObject(field, 0, false, false);
     auto *other = box(100, 100, 20, 20);
     selectOnly({field, other});
-    EXPECT_TRUE(isNotApplicableMarker(window->value(key)));
+    EXPECT_TRUE(isNotApplicableMarkerTextEditors(window->value(key)));
     selectOnly({field});
-    EXPECT_FALSE(isNotApplicableMarker(window->value(key)));
+    EXPECT_FALSE(isNotApplicableMarkerTextEditors(window->value(key)));
 
     window->setValue(key, true);
     ASSERT_NE(sheet(), nullptr);
@@ -395,9 +395,9 @@ TEST_F(CircleTextEditorTest, FollowsTheSelectionAndClosesWithoutACircularText)
 
     // The window's key follows the selection.
     selectOnly({shape});
-    EXPECT_TRUE(isNotApplicableMarker(window->value(QStringLiteral("openCircleTextEditor"))));
+    EXPECT_TRUE(isNotApplicableMarkerTextEditors(window->value(QStringLiteral("openCircleTextEditor"))));
     selectOnly({first});
-    EXPECT_FALSE(isNotApplicableMarker(window->value(QStringLiteral("openCircleTextEditor"))));
+    EXPECT_FALSE(isNotApplicableMarkerTextEditors(window->value(QStringLiteral("openCircleTextEditor"))));
 }
 
 TEST_F(CircleTextEditorTest, ZoomStepsStayInsideTheSlider)

@@ -22,7 +22,7 @@
 using lw::CCRulerView;
 using lw::CCTextView;
 using lw::CFTTextExt;
-using Tab = lw::ParagraphStyle::TabStop;
+using TabTextRuler = lw::ParagraphStyle::TabStop;
 
 namespace {
 
@@ -73,7 +73,7 @@ protected:
                           buttons, modifiers);
         QApplication::sendEvent(&ruler, &event);
     }
-    QList<Tab> tabs() const { return CCTextView::shared()->rulerTabStops(); }
+    QList<TabTextRuler> tabs() const { return CCTextView::shared()->rulerTabStops(); }
     QAction *item(int tag) const { return menu.actions().at(tag); }
 
     lw::UndoManager undo;
@@ -93,7 +93,7 @@ TEST_F(TextRuler, ClickAddsALeftStopADragMovesItAndADragOffRemovesIt)
     send(QEvent::MouseButtonRelease, {xOf(50), 12});
     ASSERT_EQ(tabs().size(), 1);
     EXPECT_NEAR(tabs().at(0).location, 50.0, 0.01);
-    EXPECT_EQ(tabs().at(0).type, Tab::LeftTab);
+    EXPECT_EQ(tabs().at(0).type, TabTextRuler::LeftTab);
     ASSERT_EQ(ruler.markers().size(), 1);
     EXPECT_EQ(ruler.markers().at(0).kind, CCRulerView::TabMarker);
 
@@ -130,7 +130,7 @@ TEST_F(TextRuler, TheContextMenuAddsAStopAtTheClickOrChangesTheClickedOne)
 
     ruler.changeRulerFromMenu(item(3));
     ASSERT_EQ(tabs().size(), 1);
-    EXPECT_EQ(tabs().at(0).type, Tab::DecimalTab);
+    EXPECT_EQ(tabs().at(0).type, TabTextRuler::DecimalTab);
     EXPECT_NEAR(tabs().at(0).location, 50.0, 0.01);
 
     ASSERT_EQ(ruler.prepareContextMenu(QPointF(xOf(50), 12)), &menu);
@@ -138,8 +138,8 @@ TEST_F(TextRuler, TheContextMenuAddsAStopAtTheClickOrChangesTheClickedOne)
     EXPECT_FALSE(represented.value(QStringLiteral("FTAddNewMarker")).toBool());
     ruler.changeRulerFromMenu(item(1));
     ASSERT_EQ(tabs().size(), 1) << "the clicked stop is replaced, not joined";
-    EXPECT_EQ(tabs().at(0).type, Tab::RightTab);
-    EXPECT_EQ(ruler.markers().at(0).represented.toInt(), Tab::RightTab);
+    EXPECT_EQ(tabs().at(0).type, TabTextRuler::RightTab);
+    EXPECT_EQ(ruler.markers().at(0).represented.toInt(), TabTextRuler::RightTab);
 }
 
 TEST_F(TextRuler, IndentMarkersAndTheCanvasKeepTheRulersOwnMenu)

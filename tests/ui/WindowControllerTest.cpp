@@ -68,7 +68,7 @@ bool copyFolder(const QString &from, const QString &to)
 }
 
 // Answers every question as told and writes down what was asked.
-class FakePrompts : public DocumentPrompts
+class FakePromptsWindowController : public DocumentPrompts
 {
 public:
     SaveChangesAnswer saveChanges = SaveChangesAnswer::Cancel;
@@ -198,7 +198,7 @@ protected:
         document->undoManager().closeOpenGroups();
     }
 
-    FakePrompts prompts;
+    FakePromptsWindowController prompts;
     QTemporaryDir dir;
     std::unique_ptr<CADocument> document;
     std::unique_ptr<CAMainWindowController> window;

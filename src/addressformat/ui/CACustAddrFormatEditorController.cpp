@@ -24,7 +24,7 @@ namespace {
 constexpr QSize kListSize(440, 300);
 constexpr QSize kDesignSize(599, 433);
 
-QString vm(const char *key)
+QString vmCustAddrFormatEditorController(const char *key)
 {
     return Strings::vm(QString::fromUtf8(key));
 }
@@ -74,17 +74,17 @@ CACustAddrFormatEditorController::~CACustAddrFormatEditorController() = default;
 
 void CACustAddrFormatEditorController::buildListFace(QWidget *face)
 {
-    lableFor(vm("Template Name"), colonLabel, face)->setGeometry(20, 10, 400, 20);
+    lableFor(vmCustAddrFormatEditorController("Template Name"), colonLabel, face)->setGeometry(20, 10, 400, 20);
     m_table = new QListWidget(face);
     m_table->setGeometry(20, 32, 400, 190);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_table, &QListWidget::itemDoubleClicked, this, [this] { doEditCustomFormat(); });
     m_listError = errorLabel(QRect(20, 224, 400, 32), face);
-    m_addButton = button(lableFor(vm("Add"), ellipsisLabel), QRect(20, 260, 76, 28), face);
-    m_editButton = button(lableFor(vm("Edit"), ellipsisLabel), QRect(100, 260, 76, 28), face);
-    m_removeButton = button(vm("Remove"), QRect(180, 260, 76, 28), face);
-    m_applyButton = button(vm("Apply"), QRect(264, 260, 76, 28), face);
-    m_closeButton = button(vm("Close"), QRect(344, 260, 76, 28), face);
+    m_addButton = button(lableFor(vmCustAddrFormatEditorController("Add"), ellipsisLabel), QRect(20, 260, 76, 28), face);
+    m_editButton = button(lableFor(vmCustAddrFormatEditorController("Edit"), ellipsisLabel), QRect(100, 260, 76, 28), face);
+    m_removeButton = button(vmCustAddrFormatEditorController("Remove"), QRect(180, 260, 76, 28), face);
+    m_applyButton = button(vmCustAddrFormatEditorController("Apply"), QRect(264, 260, 76, 28), face);
+    m_closeButton = button(vmCustAddrFormatEditorController("Close"), QRect(344, 260, 76, 28), face);
     connect(m_addButton, &QPushButton::clicked, this, [this] { doAddCustomFormat(); });
     connect(m_editButton, &QPushButton::clicked, this, [this] { doEditCustomFormat(); });
     connect(m_removeButton, &QPushButton::clicked, this, [this] { doDeleteCustomFormat(); });
@@ -94,11 +94,11 @@ void CACustAddrFormatEditorController::buildListFace(QWidget *face)
 
 void CACustAddrFormatEditorController::buildDesignFace(QWidget *face)
 {
-    lableFor(vm("Address Template Name"), colonLabel, face)->setGeometry(20, 12, 204, 20);
+    lableFor(vmCustAddrFormatEditorController("Address Template Name"), colonLabel, face)->setGeometry(20, 12, 204, 20);
     m_nameField = new QLineEdit(face);
     m_nameField->setGeometry(226, 10, 250, 24);
     auto *description = lableFor(
-        vm("Drag the fields into the cells in the order as they'll appear in the address panel."),
+        vmCustAddrFormatEditorController("Drag the fields into the cells in the order as they'll appear in the address panel."),
         plainLabel, face);
     description->setWordWrap(true);
     description->setGeometry(20, 40, 560, 34);
@@ -120,9 +120,9 @@ void CACustAddrFormatEditorController::buildDesignFace(QWidget *face)
     m_trash->move(140 + m_gridView->width() - m_trash->width(), 80 + m_gridView->height() + 12);
     m_designError = errorLabel(QRect(140, 273, 360, 100), face);
 
-    auto *clear = button(vm("Clear"), QRect(20, 390, 90, 28), face);
-    auto *cancel = button(vm("Cancel"), QRect(390, 390, 90, 28), face);
-    auto *ok = button(vm("OK"), QRect(490, 390, 90, 28), face);
+    auto *clear = button(vmCustAddrFormatEditorController("Clear"), QRect(20, 390, 90, 28), face);
+    auto *cancel = button(vmCustAddrFormatEditorController("Cancel"), QRect(390, 390, 90, 28), face);
+    auto *ok = button(vmCustAddrFormatEditorController("OK"), QRect(490, 390, 90, 28), face);
     ok->setDefault(true);
     connect(clear, &QPushButton::clicked, this, [this] { onDesignClearButton(); });
     connect(cancel, &QPushButton::clicked, this, [this] { onDesignCancelButton(); });
@@ -275,7 +275,7 @@ void CACustAddrFormatEditorController::fillFromDefault()
 
 void CACustAddrFormatEditorController::doAddCustomFormat()
 {
-    const int index = m_store.add(vm("Untitled"));
+    const int index = m_store.add(vmCustAddrFormatEditorController("Untitled"));
     if (index < 0) {
         showError(m_store.lastError());
         return;

@@ -40,7 +40,7 @@ const QString kCombine = QStringLiteral("combineToAddressPanel:");
 const QString kSplit = QStringLiteral("splitToAddressFields:");
 const QString kTemplate = QStringLiteral("changeTemplateWithMenu:");
 const QString kCountry = QStringLiteral("changeCountryWithMenu:");
-const QString kEditor = QStringLiteral("customAddressFormatEditor:");
+const QString kEditorAddressCommands = QStringLiteral("customAddressFormatEditor:");
 
 constexpr textCategory kPlainText = 128;
 
@@ -100,7 +100,7 @@ void AddressCommands::fillMenus()
                                    {QStringLiteral("id"), e.representedObject},
                                    {QStringLiteral("tag"), e.tag},
                                    {QStringLiteral("checkable"), !e.opensEditor},
-                                   {QStringLiteral("selector"), e.opensEditor ? kEditor : selector}});
+                                   {QStringLiteral("selector"), e.opensEditor ? kEditorAddressCommands : selector}});
         }
         return out;
     };

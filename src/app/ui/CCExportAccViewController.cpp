@@ -27,21 +27,21 @@ namespace {
 // The quality slider moves in tenths of the stored 0-10 factor.
 constexpr int kQualitySteps = 10;
 
-QString cc(const char *text)
+QString ccExportAccViewController(const char *text)
 {
     return Strings::cc(QString::fromUtf8(text));
 }
 
 QString caption(const char *text)
 {
-    return lableFor(cc(text), colonLabel);
+    return lableFor(ccExportAccViewController(text), colonLabel);
 }
 
 QComboBox *makeColorModelPopUp(QWidget *parent)
 {
     auto *popUp = new QComboBox(parent);
-    popUp->addItem(cc("RGB"), 0);
-    popUp->addItem(cc("CMYK"), 1);
+    popUp->addItem(ccExportAccViewController("RGB"), 0);
+    popUp->addItem(ccExportAccViewController("CMYK"), 1);
     return popUp;
 }
 
@@ -78,14 +78,14 @@ void CCExportAccViewController::buildExportDialog(QWidget *parentWindow)
 {
     m_exportDialog = new QDialog(parentWindow);
     m_exportDialog->setObjectName(QStringLiteral("exportAccessoryView"));
-    m_exportDialog->setWindowTitle(cc("Export"));
+    m_exportDialog->setWindowTitle(ccExportAccViewController("Export"));
     m_savePopup = new QComboBox(m_exportDialog);
     for (const Format format : ExportOptionsForm::formats()) {
         m_savePopup->addItem(ExportOptionsForm::title(format), int(format));
     }
-    m_saveOptions = new QPushButton(lableFor(cc("Options"), ellipsisLabel), m_exportDialog);
-    auto *cancel = new QPushButton(cc("Cancel"), m_exportDialog);
-    auto *ok = new QPushButton(cc("Export"), m_exportDialog);
+    m_saveOptions = new QPushButton(lableFor(ccExportAccViewController("Options"), ellipsisLabel), m_exportDialog);
+    auto *cancel = new QPushButton(ccExportAccViewController("Cancel"), m_exportDialog);
+    auto *ok = new QPushButton(ccExportAccViewController("Export"), m_exportDialog);
     ok->setObjectName(QStringLiteral("exportButton"));
     ok->setDefault(true);
     // Return exports (and OK closes the options) whichever button has the focus.
@@ -115,13 +115,13 @@ void CCExportAccViewController::buildOptionsWindow()
 {
     m_optionsWindow = new QDialog(m_exportDialog);
     m_optionsWindow->setObjectName(QStringLiteral("exportOptionsWindow"));
-    m_optionsWindow->setWindowTitle(cc("Export Options"));
+    m_optionsWindow->setWindowTitle(ccExportAccViewController("Export Options"));
 
     // Shown for every format: the bleed and the cut marks.
     m_topSubView = new QWidget(m_optionsWindow);
-    m_optionsBleeds = new QCheckBox(cc("Use bleeds"), m_topSubView);
+    m_optionsBleeds = new QCheckBox(ccExportAccViewController("Use bleeds"), m_topSubView);
     m_optionsSize = new QDoubleSpinBox(m_topSubView);
-    m_optionsMarks = new QCheckBox(cc("Include cut marks"), m_topSubView);
+    m_optionsMarks = new QCheckBox(ccExportAccViewController("Include cut marks"), m_topSubView);
     auto *top = new QFormLayout(m_topSubView);
     top->addRow(m_optionsBleeds);
     top->addRow(caption("Bleed Size"), m_optionsSize);
@@ -129,14 +129,14 @@ void CCExportAccViewController::buildOptionsWindow()
     connect(m_optionsBleeds, &QCheckBox::toggled, this, &CCExportAccViewController::exportBleeds);
 
     m_pdfSubView = new QWidget(m_optionsWindow);
-    m_optionsPDFConvertTextToCurves = new QCheckBox(cc("Convert text to curves"), m_pdfSubView);
+    m_optionsPDFConvertTextToCurves = new QCheckBox(ccExportAccViewController("Convert text to curves"), m_pdfSubView);
     (new QFormLayout(m_pdfSubView))->addRow(m_optionsPDFConvertTextToCurves);
 
     m_tiffSubView = new QWidget(m_optionsWindow);
     m_optionsTIFFResolution = resolutionSpin(m_tiffSubView);
     // Made in the order shown, which is the order Tab follows.
     m_optionsTIFFColorModel = makeColorModelPopUp(m_tiffSubView);
-    m_optionsTIFFUseCompression = new QCheckBox(cc("Use LZW compression"), m_tiffSubView);
+    m_optionsTIFFUseCompression = new QCheckBox(ccExportAccViewController("Use LZW compression"), m_tiffSubView);
     auto *tiff = new QFormLayout(m_tiffSubView);
     tiff->addRow(caption("TIFF resolution (dpi)"), m_optionsTIFFResolution);
     tiff->addRow(caption("Color Model"), m_optionsTIFFColorModel);
@@ -149,11 +149,11 @@ void CCExportAccViewController::buildOptionsWindow()
                                                 kQualitySteps);
     m_optionsJPEGColorModel = makeColorModelPopUp(m_jpegSubView);
     auto *ends = new QHBoxLayout;
-    ends->addWidget(new QLabel(cc("Low"), m_jpegSubView));
+    ends->addWidget(new QLabel(ccExportAccViewController("Low"), m_jpegSubView));
     ends->addStretch(1);
-    ends->addWidget(new QLabel(cc("Medium"), m_jpegSubView));
+    ends->addWidget(new QLabel(ccExportAccViewController("Medium"), m_jpegSubView));
     ends->addStretch(1);
-    ends->addWidget(new QLabel(cc("High"), m_jpegSubView));
+    ends->addWidget(new QLabel(ccExportAccViewController("High"), m_jpegSubView));
     auto *quality = new QVBoxLayout;
     quality->addWidget(m_optionsCompressionFactor);
     quality->addLayout(ends);
@@ -164,14 +164,14 @@ void CCExportAccViewController::buildOptionsWindow()
 
     m_epsSubView = new QWidget(m_optionsWindow);
     m_optionsEPSResolution = resolutionSpin(m_epsSubView);
-    m_optionsEPSConvertTextToCurves = new QCheckBox(cc("Convert text to curves"), m_epsSubView);
+    m_optionsEPSConvertTextToCurves = new QCheckBox(ccExportAccViewController("Convert text to curves"), m_epsSubView);
     auto *eps = new QFormLayout(m_epsSubView);
     eps->addRow(caption("EPS resolution (dpi)"), m_optionsEPSResolution);
     eps->addRow(m_optionsEPSConvertTextToCurves);
 
     m_bottomSubView = new QWidget(m_optionsWindow);
-    m_exportCancel = new QPushButton(cc("Cancel"), m_bottomSubView);
-    m_exportOK = new QPushButton(cc("OK"), m_bottomSubView);
+    m_exportCancel = new QPushButton(ccExportAccViewController("Cancel"), m_bottomSubView);
+    m_exportOK = new QPushButton(ccExportAccViewController("OK"), m_bottomSubView);
     m_exportOK->setDefault(true);
     m_exportCancel->setAutoDefault(false);
     auto *bottom = new QHBoxLayout(m_bottomSubView);

@@ -20,7 +20,7 @@ namespace {
 
 const QString kColorKey = QStringLiteral("CommentTextViewTypingAttributesColor");
 const QString kFontKey = QStringLiteral("CommentTextViewTypingAttributesFont");
-const QString kFrameKey = QStringLiteral("DocumentPagesCommentWindowFrame");
+const QString kFrameKeyPageCommentController = QStringLiteral("DocumentPagesCommentWindowFrame");
 
 QPointer<CCPageCommentController> &sharedInstance()
 {
@@ -82,7 +82,7 @@ void CCPageCommentController::setWindowVisible(bool visible)
     }
     if (!m_frameRestored) {
         m_frameRestored = true;
-        const QStringList parts = UserDefaults::shared().string(kFrameKey).split(QLatin1Char(' '));
+        const QStringList parts = UserDefaults::shared().string(kFrameKeyPageCommentController).split(QLatin1Char(' '));
         if (parts.size() == 4) {
             const QRect frame(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(),
                               parts[3].toInt());
@@ -198,7 +198,7 @@ void CCPageCommentController::hideEvent(QHideEvent *event)
 void CCPageCommentController::storeFrame()
 {
     const QRect frame = geometry();
-    UserDefaults::shared().setString(kFrameKey, QStringLiteral("%1 %2 %3 %4")
+    UserDefaults::shared().setString(kFrameKeyPageCommentController, QStringLiteral("%1 %2 %3 %4")
                                                     .arg(frame.x())
                                                     .arg(frame.y())
                                                     .arg(frame.width())

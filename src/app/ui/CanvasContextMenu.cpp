@@ -19,17 +19,17 @@ namespace lw {
 
 namespace {
 
-QString cc(const char *key)
+QString ccCanvasContextMenu(const char *key)
 {
     return Strings::cc(QString::fromUtf8(key));
 }
 
-QString vm(const char *key)
+QString vmCanvasContextMenu(const char *key)
 {
     return Strings::vm(QString::fromUtf8(key));
 }
 
-QString withEllipsis(const QString &title)
+QString withEllipsisCanvasContextMenu(const QString &title)
 {
     return title + QChar(0x2026);
 }
@@ -80,75 +80,75 @@ void CanvasContextMenu::makeSections()
     using S = CanvasMenuSections;
     m_made = true;
     m_sections[S::Guideline] = {
-        toggleMenuItem(cc("Unlock Guide"), cc("Lock Guide"), &m_window,
+        toggleMenuItem(ccCanvasContextMenu("Unlock Guide"), ccCanvasContextMenu("Lock Guide"), &m_window,
                        QStringLiteral("lockCurrentGuideline"), QKeySequence(), m_menu),
-        action(cc("Delete Guide"), QStringLiteral("deleteLayoutGuideline:")),
+        action(ccCanvasContextMenu("Delete Guide"), QStringLiteral("deleteLayoutGuideline:")),
     };
     m_sections[S::Common] = {
-        action(cc("Cut"), QStringLiteral("cut:")),
-        action(cc("Copy"), QStringLiteral("copy:")),
-        action(cc("Paste"), QStringLiteral("paste:")),
-        action(cc("Duplicate"), QStringLiteral("duplicate:")),
-        action(cc("Delete"), QStringLiteral("delete:")),
+        action(ccCanvasContextMenu("Cut"), QStringLiteral("cut:")),
+        action(ccCanvasContextMenu("Copy"), QStringLiteral("copy:")),
+        action(ccCanvasContextMenu("Paste"), QStringLiteral("paste:")),
+        action(ccCanvasContextMenu("Duplicate"), QStringLiteral("duplicate:")),
+        action(ccCanvasContextMenu("Delete"), QStringLiteral("delete:")),
         separator(),
-        action(cc("Bring Forward"), QStringLiteral("selectedStepFront:")),
-        action(cc("Bring to Front"), QStringLiteral("selectedOrderFront:")),
-        action(cc("Send Backward"), QStringLiteral("selectedStepBack:")),
-        action(cc("Send to Back"), QStringLiteral("selectedOrderBack:")),
+        action(ccCanvasContextMenu("Bring Forward"), QStringLiteral("selectedStepFront:")),
+        action(ccCanvasContextMenu("Bring to Front"), QStringLiteral("selectedOrderFront:")),
+        action(ccCanvasContextMenu("Send Backward"), QStringLiteral("selectedStepBack:")),
+        action(ccCanvasContextMenu("Send to Back"), QStringLiteral("selectedOrderBack:")),
         separator(),
-        action(cc("Move to Background"), QStringLiteral("sendToOtherLayer:")),
+        action(ccCanvasContextMenu("Move to Background"), QStringLiteral("sendToOtherLayer:")),
         separator(),
-        bound(cc("Rotate Left"), QStringLiteral("rotateSelectedLeftBy90")),
-        bound(cc("Rotate Right"), QStringLiteral("rotateSelectedRightBy90")),
+        bound(ccCanvasContextMenu("Rotate Left"), QStringLiteral("rotateSelectedLeftBy90")),
+        bound(ccCanvasContextMenu("Rotate Right"), QStringLiteral("rotateSelectedRightBy90")),
     };
     m_sections[S::Grouping] = {
         separator(),
-        bound(cc("Group"), QStringLiteral("groupSelectedComponents")),
-        bound(cc("Ungroup"), QStringLiteral("ungroupSelectedGroups")),
+        bound(ccCanvasContextMenu("Group"), QStringLiteral("groupSelectedComponents")),
+        bound(ccCanvasContextMenu("Ungroup"), QStringLiteral("ungroupSelectedGroups")),
     };
     BindingOptions oneOrNone;
     oneOrNone.transformer = [](const QVariant &v) { return nilInsteadOfMarker(v); };
     m_sections[S::Picture] = {
         separator(),
-        bound(withEllipsis(cc("Edit")), QStringLiteral("openImageEditorDialog")),
-        bound(cc("Crop"), QStringLiteral("cropMode")),
-        boundMenuItem(cc("Original Size"), &m_window,
+        bound(withEllipsisCanvasContextMenu(ccCanvasContextMenu("Edit")), QStringLiteral("openImageEditorDialog")),
+        bound(ccCanvasContextMenu("Crop"), QStringLiteral("cropMode")),
+        boundMenuItem(ccCanvasContextMenu("Original Size"), &m_window,
                       kSelected + QStringLiteral("imageOriginalSize"), QKeySequence(), false,
                       oneOrNone, m_menu),
     };
     if (CCEnvironment::showGlyphoraInterfaceElements()) {
-        m_sections[S::Picture] << action(cc("Edit in Glyphora 2"),
+        m_sections[S::Picture] << action(ccCanvasContextMenu("Edit in Glyphora 2"),
                                          QStringLiteral("editLinkBackItems:"));
     }
     m_sections[S::DateTime] = {
         separator(),
-        bound(withEllipsis(cc("Change Format")), QStringLiteral("openSmartFieldEditor")),
-        action(cc("Convert Text to Image"), QStringLiteral("convertTextToImage:")),
+        bound(withEllipsisCanvasContextMenu(ccCanvasContextMenu("Change Format")), QStringLiteral("openSmartFieldEditor")),
+        action(ccCanvasContextMenu("Convert Text to Image"), QStringLiteral("convertTextToImage:")),
     };
     m_sections[S::Text] = {
         separator(),
-        action(cc("Convert Text to Image"), QStringLiteral("convertTextToImage:")),
+        action(ccCanvasContextMenu("Convert Text to Image"), QStringLiteral("convertTextToImage:")),
     };
     m_sections[S::FileField] = {
         separator(),
-        bound(withEllipsis(cc("Edit File Data")), QStringLiteral("openDataFileForFileField")),
+        bound(withEllipsisCanvasContextMenu(ccCanvasContextMenu("Edit File Data")), QStringLiteral("openDataFileForFileField")),
     };
     const auto addressItems = [this] {
         return QList<QAction *>{
-            radioMenuItem(vm("Preferred Address"), &m_window,
+            radioMenuItem(vmCanvasContextMenu("Preferred Address"), &m_window,
                           kSelected + QStringLiteral("preferredAddress"), QVariantList{}, m_menu),
-            radioMenuItem(vm("Refers To"), &m_window, kSelected + QStringLiteral("addressRefersTo"),
+            radioMenuItem(vmCanvasContextMenu("Refers To"), &m_window, kSelected + QStringLiteral("addressRefersTo"),
                           QVariantList{}, m_menu),
             separator(),
-            action(vm("Combine Address Panel"), QStringLiteral("combineToAddressPanel:")),
-            action(vm("Split Address Panel"), QStringLiteral("splitToAddressFields:")),
+            action(vmCanvasContextMenu("Combine Address Panel"), QStringLiteral("combineToAddressPanel:")),
+            action(vmCanvasContextMenu("Split Address Panel"), QStringLiteral("splitToAddressFields:")),
         };
     };
     m_sections[S::AddressText] = QList<QAction *>{separator()} + addressItems();
     // The template and country submenus are filled by the address-format controller; the
     // template menu lists the custom formats when it opens.
-    auto *templates = new QMenu(vm("Address Template"), m_menu);
-    auto *countries = new QMenu(vm("Country"), m_menu);
+    auto *templates = new QMenu(vmCanvasContextMenu("Address Template"), m_menu);
+    auto *countries = new QMenu(vmCanvasContextMenu("Country"), m_menu);
     connect(templates, &QMenu::aboutToShow, this, [this, templates] {
         AddressFormatCommands::fillCustomFormatsMenu(templates, [this](QAction *a) {
             connect(a, &QAction::triggered, this, [this, a] { m_window.router()->perform(a); });

@@ -27,7 +27,7 @@ CDDColor colourOr(const CDDColor *colour)
     return colour ? *colour : CDDColor();
 }
 
-ColourState stateOf(const CFTComponent *object, CanvasDropCommands::ColourPlace place)
+ColourState stateOfCanvasDropCommands(const CFTComponent *object, CanvasDropCommands::ColourPlace place)
 {
     using Place = CanvasDropCommands::ColourPlace;
     switch (place) {
@@ -69,7 +69,7 @@ void apply(CFTComponent *object, CanvasDropCommands::ColourPlace place, const Co
 void setColourState(CCMainWindowController &window, const void *target, CFTComponent *object,
                     CanvasDropCommands::ColourPlace place, const ColourState &state)
 {
-    const ColourState before = stateOf(object, place);
+    const ColourState before = stateOfCanvasDropCommands(object, place);
     CCMainWindowController *owner = &window;
     window.undoManager().registerUndo(target, [owner, target, object, place, before] {
         setColourState(*owner, target, object, place, before);

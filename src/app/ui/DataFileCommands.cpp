@@ -22,7 +22,7 @@ const QString kBarcode = QStringLiteral("openDataFileForBarcode");
 const QString kUpdateLinkedData = QStringLiteral("updateLinkedData");
 const QString kListImagePaths = QStringLiteral("openListImagePathesSelect:");
 
-QString cc(const char *key)
+QString ccDataFileCommands(const char *key)
 {
     return Strings::cc(QString::fromUtf8(key));
 }
@@ -166,16 +166,16 @@ bool DataFileCommands::setUpdateLinkedData()
     AlertRequest outcome;
     if (result.ok) {
         outcome.style = AlertRequest::Style::Informational;
-        outcome.message = cc("Update Complete.");
-        outcome.informativeText = cc("All data from linked files have been updated successfully.");
-        outcome.buttons = {cc("Close")};
+        outcome.message = ccDataFileCommands("Update Complete.");
+        outcome.informativeText = ccDataFileCommands("All data from linked files have been updated successfully.");
+        outcome.buttons = {ccDataFileCommands("Close")};
     } else {
         outcome.style = AlertRequest::Style::Warning;
-        outcome.message = cc("Unable to update linked data.");
+        outcome.message = ccDataFileCommands("Unable to update linked data.");
         outcome.informativeText =
-            cc("Some of the files linked to data fields are missing or contain invalid data. "
+            ccDataFileCommands("Some of the files linked to data fields are missing or contain invalid data. "
                "Please checked the linked files and try again.");
-        outcome.buttons = {cc("OK")};
+        outcome.buttons = {ccDataFileCommands("OK")};
     }
     QWidget *parent = window().window();
     const auto showOutcome = [parent, outcome] {

@@ -10,7 +10,7 @@ namespace lw {
 
 namespace {
 
-DocumentPrompts *&installed()
+DocumentPrompts *&installedDocumentPrompts()
 {
     static DocumentPrompts *prompts = nullptr;
     return prompts;
@@ -21,12 +21,12 @@ DocumentPrompts *&installed()
 DocumentPrompts &DocumentPrompts::shared()
 {
     static DocumentPrompts fallback;
-    return installed() ? *installed() : fallback;
+    return installedDocumentPrompts() ? *installedDocumentPrompts() : fallback;
 }
 
 void DocumentPrompts::setShared(DocumentPrompts *prompts)
 {
-    installed() = prompts;
+    installedDocumentPrompts() = prompts;
 }
 
 DocumentPrompts::SaveChangesAnswer DocumentPrompts::askSaveChanges(QWidget *window,

@@ -73,7 +73,7 @@ void restore(const StyleSnapshot &s)
     s.object->SetOrigin(s.x, s.y);
 }
 
-void registerRestore(CCMainWindowController &window, const void *target,
+void registerRestoreFormatCommands(CCMainWindowController &window, const void *target,
                      const std::vector<StyleSnapshot> &before, const QString &name)
 {
     CCMainWindowController *owner = &window;
@@ -83,7 +83,7 @@ void registerRestore(CCMainWindowController &window, const void *target,
         for (const StyleSnapshot &s : before) {
             now.push_back(snapshotOf(s.object));
         }
-        registerRestore(*owner, target, now, name);
+        registerRestoreFormatCommands(*owner, target, now, name);
         for (const StyleSnapshot &s : before) {
             restore(s);
             owner->invalidateObject(s.object);
@@ -337,7 +337,7 @@ bool FormatCommands::writeTextStyle(const TextStyleWrite &write)
     if (before.empty()) {
         return false;
     }
-    registerRestore(window(), this, before, stepName(write.key));
+    registerRestoreFormatCommands(window(), this, before, stepName(write.key));
     for (const StyleSnapshot &s : before) {
         TextStyleCommand::applyToObject(*s.object, write);
         window().invalidateObject(s.object);

@@ -22,7 +22,7 @@ const QString kLockAll = QStringLiteral("lockAllGuidelines");
 const QString kLockCurrent = QStringLiteral("lockCurrentGuideline");
 const QString kShowLayoutElements = QStringLiteral("showLayoutElements");
 
-const QStringList &handledActions()
+const QStringList &handledActionsGuidelineCommands()
 {
     static const QStringList actions{QStringLiteral("addCenteredHorizontalLayoutGuideline:"),
                                      QStringLiteral("addCenteredVerticalLayoutGuideline:"),
@@ -56,7 +56,7 @@ GuidelineCommands::~GuidelineCommands()
 
 bool GuidelineCommands::respondsToAction(const QString &selector) const
 {
-    return handledActions().contains(selector);
+    return handledActionsGuidelineCommands().contains(selector);
 }
 
 bool GuidelineCommands::validateAction(const QString &selector, QAction *)

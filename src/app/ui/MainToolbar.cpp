@@ -27,7 +27,7 @@ QString cc(const char *key)
     return Strings::cc(QString::fromUtf8(key));
 }
 
-QString vm(const char *key)
+QString vmMainToolbar(const char *key)
 {
     return Strings::vm(QString::fromUtf8(key));
 }
@@ -238,17 +238,17 @@ QAction *MainToolbar::makeItem(const QString &id)
         return action;
     }
     if (id == T::kAddressPanel) {
-        return commandItem(id, vm("Address Panel"), vm("Insert an address panel"),
+        return commandItem(id, vmMainToolbar("Address Panel"), vmMainToolbar("Insert an address panel"),
                            QStringLiteral("AddressPanel_toolbox"), QStringLiteral("addressTo:"));
     }
     if (id == T::kAddressField) {
         // The Insert menu's contact fields, then File Data and Counter: the same items, so
         // both insert alike and are enabled alike.
-        QAction *action = commandItem(id, vm("Data Field"),
-                                      vm("Insert contact fields, file data field or counter"),
+        QAction *action = commandItem(id, vmMainToolbar("Data Field"),
+                                      vmMainToolbar("Insert contact fields, file data field or counter"),
                                       QStringLiteral("AddressField_toolbox"), {});
         auto *menu = new QMenu(this);
-        if (QMenu *fields = m_window.mainMenu()->submenu(vm("Personal Data Field"))) {
+        if (QMenu *fields = m_window.mainMenu()->submenu(vmMainToolbar("Personal Data Field"))) {
             menu->addActions(fields->actions());
         }
         menu->addSeparator();

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char *kBinding = "lwMenuItemBinding";
 
-bool isTrue(const QVariant &value)
+bool isTrueMenuItemBinding(const QVariant &value)
 {
     const QVariant plain = nilInsteadOfMarker(value);
     return plain.isValid() && plain.toBool();
@@ -86,7 +86,7 @@ void MenuItemBinding::refresh()
         const bool no = resolved && !isKeyValueMarker(v) && v.isValid() && !v.toBool();
         m_action->setText(no ? m_noTitle : m_yesTitle);
     } else if (m_action->isCheckable()) {
-        m_action->setChecked(isTrue(v));
+        m_action->setChecked(isTrueMenuItemBinding(v));
     }
 }
 
@@ -97,7 +97,7 @@ void MenuItemBinding::chosen()
         return;
     }
     // The item's own check toggle is not the truth; the model is.
-    const bool current = isTrue(value());
+    const bool current = isTrueMenuItemBinding(value());
     m_observer->setValue(!current);
     refresh();
 }

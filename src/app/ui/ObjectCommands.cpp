@@ -35,7 +35,7 @@ namespace lw {
 
 namespace {
 
-const QStringList &handledActions()
+const QStringList &handledActionsObjectCommands()
 {
     static const QStringList actions{
         QStringLiteral("delete:"),           QStringLiteral("insertTextField:"),
@@ -88,7 +88,7 @@ ObjectCommands::~ObjectCommands()
 
 bool ObjectCommands::respondsToAction(const QString &selector) const
 {
-    return handledActions().contains(selector);
+    return handledActionsObjectCommands().contains(selector);
 }
 
 bool ObjectCommands::validateAction(const QString &selector, QAction *action)

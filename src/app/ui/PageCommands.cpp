@@ -72,7 +72,7 @@ const QString kCurrentPageSizeX = QStringLiteral("currentPageSizeX");
 const QString kCurrentPageSizeY = QStringLiteral("currentPageSizeY");
 const QString kShowForegroundDefault = QStringLiteral("FTShowForegroundObjects");
 
-const QStringList &handledActions()
+const QStringList &handledActionsPageCommands()
 {
     static const QStringList actions{QStringLiteral("selectAllPages:"),
                                      QStringLiteral("selectAllOddOrEvenPages:"),
@@ -153,7 +153,7 @@ PageCommands::~PageCommands()
 
 bool PageCommands::respondsToAction(const QString &selector) const
 {
-    return handledActions().contains(selector);
+    return handledActionsPageCommands().contains(selector);
 }
 
 bool PageCommands::validateAction(const QString &selector, QAction *action)

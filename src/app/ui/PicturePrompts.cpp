@@ -10,7 +10,7 @@ namespace lw {
 
 namespace {
 
-PicturePrompts *&installed()
+PicturePrompts *&installedPicturePrompts()
 {
     static PicturePrompts *prompts = nullptr;
     return prompts;
@@ -21,12 +21,12 @@ PicturePrompts *&installed()
 PicturePrompts &PicturePrompts::shared()
 {
     static PicturePrompts fallback;
-    return installed() ? *installed() : fallback;
+    return installedPicturePrompts() ? *installedPicturePrompts() : fallback;
 }
 
 void PicturePrompts::setShared(PicturePrompts *prompts)
 {
-    installed() = prompts;
+    installedPicturePrompts() = prompts;
 }
 
 QList<QUrl> PicturePrompts::askPictureFiles(QWidget *window)

@@ -29,7 +29,7 @@ namespace {
 
 const QString kSetOpenCollageGenerator = QStringLiteral("setOpenCollageGenerator:");
 
-QString cc(const char *key)
+QString ccCollageGeneratorController(const char *key)
 {
     return Strings::cc(QString::fromUtf8(key));
 }
@@ -118,34 +118,34 @@ void CCCollageGeneratorController::showWindow(CCMainWindowController *window)
 CCCollageGeneratorController::CCCollageGeneratorController(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("collageGenerator"));
-    setWindowTitle(cc("Collage"));
+    setWindowTitle(ccCollageGeneratorController("Collage"));
     setModal(false);
 
-    _collageTypeLabel = lableFor(cc("Type"), colonLabel, this);
+    _collageTypeLabel = lableFor(ccCollageGeneratorController("Type"), colonLabel, this);
     _collageTypePopup = new QComboBox(this);
     _collageTypePopup->setObjectName(QStringLiteral("collageTypePopup"));
-    _collageElementCountLabel = lableFor(cc("Pictures"), colonLabel, this);
+    _collageElementCountLabel = lableFor(ccCollageGeneratorController("Pictures"), colonLabel, this);
     _collageElementCountSlider = new QSlider(Qt::Horizontal, this);
     _collageElementCountSlider->setObjectName(QStringLiteral("collageElementCountSlider"));
     _collageElementCountSlider->setRange(1, kMaxElementCount);
-    _collageGridSpacingLabel = lableFor(cc("Spacing"), colonLabel, this);
+    _collageGridSpacingLabel = lableFor(ccCollageGeneratorController("Spacing"), colonLabel, this);
     _collageGridSpacingSlider = new QSlider(Qt::Horizontal, this);
     _collageGridSpacingSlider->setObjectName(QStringLiteral("collageGridSpacingSlider"));
     _collageGridSpacingSlider->setRange(0, kMaxGridSpacing);
-    _collageOrientationLabel = lableFor(cc("Orientation"), colonLabel, this);
+    _collageOrientationLabel = lableFor(ccCollageGeneratorController("Orientation"), colonLabel, this);
     _collageOrientationMatrix = new QButtonGroup(this);
-    auto *landscape = new QRadioButton(cc("Landscape"), this);
-    auto *portrait = new QRadioButton(cc("Portrait"), this);
+    auto *landscape = new QRadioButton(ccCollageGeneratorController("Landscape"), this);
+    auto *portrait = new QRadioButton(ccCollageGeneratorController("Portrait"), this);
     landscape->setChecked(true);
     _collageOrientationMatrix->addButton(landscape, 0);
     _collageOrientationMatrix->addButton(portrait, 1);
-    _collageScrambleButton = new QPushButton(cc("Scramble"), this);
+    _collageScrambleButton = new QPushButton(ccCollageGeneratorController("Scramble"), this);
     _collageScrambleButton->setObjectName(QStringLiteral("collageScrambleButton"));
     _collageGeneratorView = new CCCollageGeneratorView(this);
-    m_addPictures = new QPushButton(cc("Add Pictures…"), this);
+    m_addPictures = new QPushButton(ccCollageGeneratorController("Add Pictures…"), this);
     m_addPictures->setObjectName(QStringLiteral("collageAddPictures"));
-    m_clearPictures = new QPushButton(cc("Clear"), this);
-    m_place = new QPushButton(cc("Place on Label"), this);
+    m_clearPictures = new QPushButton(ccCollageGeneratorController("Clear"), this);
+    m_place = new QPushButton(ccCollageGeneratorController("Place on Label"), this);
     m_place->setObjectName(QStringLiteral("collagePlace"));
     m_pictureCount = new QLabel(this);
     m_pictureCount->setObjectName(QStringLiteral("collagePictureCount"));
@@ -207,8 +207,8 @@ CCCollageGeneratorController::CCCollageGeneratorController(QWidget *parent) : QD
 
     // What the window does once its controls exist.
     fillColageTypePopup();
-    _btnCancel->setText(cc("Cancel"));
-    _btnOk->setText(cc("OK"));
+    _btnCancel->setText(ccCollageGeneratorController("Cancel"));
+    _btnOk->setText(ccCollageGeneratorController("OK"));
     _collageFormat = CCCollageFormat();
     _collageFormat.setSize(_collageGeneratorView->size());
     _collageFormat.rearrangeElements();
@@ -221,7 +221,7 @@ void CCCollageGeneratorController::fillColageTypePopup()
 {
     _collageTypePopup->clear();
     for (int type = 0; type < CCCollageFormat::kTypeCount; ++type) {
-        _collageTypePopup->addItem(cc(CCCollageFormat::typeTitle(type).toUtf8().constData()),
+        _collageTypePopup->addItem(ccCollageGeneratorController(CCCollageFormat::typeTitle(type).toUtf8().constData()),
                                    type);
     }
 }
@@ -283,7 +283,7 @@ void CCCollageGeneratorController::removeAllPictures()
 
 void CCCollageGeneratorController::updatePictureControls()
 {
-    m_pictureCount->setText(QStringLiteral("%1: %2").arg(cc("Pictures")).arg(m_pictureFiles.size()));
+    m_pictureCount->setText(QStringLiteral("%1: %2").arg(ccCollageGeneratorController("Pictures")).arg(m_pictureFiles.size()));
     m_place->setEnabled(!m_pictureFiles.isEmpty() && m_window);
     m_clearPictures->setEnabled(!m_pictureFiles.isEmpty());
 }

@@ -21,7 +21,7 @@ namespace lw {
 
 namespace {
 
-QString cc(const char *key)
+QString ccOpenFilesDataAccessoryViewController(const char *key)
 {
     return Strings::cc(QString::fromUtf8(key));
 }
@@ -35,27 +35,27 @@ OpenFilesDataAccessoryViewController::OpenFilesDataAccessoryViewController(QWidg
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 6, 0, 0);
 
-    m_single = new QRadioButton(cc("Single Column Data"), this);
-    m_single->setToolTip(cc("Choose to read data line by line"));
-    m_multiple = new QRadioButton(cc("Multiple Column Data"), this);
-    m_multiple->setToolTip(cc("Choose to read data from a column in a multi-column file"));
+    m_single = new QRadioButton(ccOpenFilesDataAccessoryViewController("Single Column Data"), this);
+    m_single->setToolTip(ccOpenFilesDataAccessoryViewController("Choose to read data line by line"));
+    m_multiple = new QRadioButton(ccOpenFilesDataAccessoryViewController("Multiple Column Data"), this);
+    m_multiple->setToolTip(ccOpenFilesDataAccessoryViewController("Choose to read data from a column in a multi-column file"));
     auto *mode = new QButtonGroup(this);
     mode->addButton(m_single, 0);
     mode->addButton(m_multiple, 1);
     grid->addWidget(m_single, 0, 0, 1, 2);
     grid->addWidget(m_multiple, 1, 0, 1, 2);
 
-    grid->addWidget(lableFor(cc("Delimiter"), colonLabel, this), 0, 2, Qt::AlignRight);
+    grid->addWidget(lableFor(ccOpenFilesDataAccessoryViewController("Delimiter"), colonLabel, this), 0, 2, Qt::AlignRight);
     m_delimiter = new QComboBox(this);
     m_delimiter->setEditable(true);
     m_delimiter->setInsertPolicy(QComboBox::NoInsert);
     for (const DataFileDelimiter &d : DataFileAccessoryForm::filesDataDelimiters()) {
         m_delimiter->addItem(d.lname);
     }
-    m_delimiter->setToolTip(cc("Choose the column delimiter from the list or enter it into the field"));
+    m_delimiter->setToolTip(ccOpenFilesDataAccessoryViewController("Choose the column delimiter from the list or enter it into the field"));
     grid->addWidget(m_delimiter, 0, 3);
 
-    grid->addWidget(lableFor(cc("Column"), colonLabel, this), 1, 2, Qt::AlignRight);
+    grid->addWidget(lableFor(ccOpenFilesDataAccessoryViewController("Column"), colonLabel, this), 1, 2, Qt::AlignRight);
     auto *columnRow = new QHBoxLayout;
     m_column = new QLineEdit(this);
     m_column->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), m_column));
@@ -64,7 +64,7 @@ OpenFilesDataAccessoryViewController::OpenFilesDataAccessoryViewController(QWidg
     m_stepper->setIncrement(1);
     m_stepper->setMinimum(1);
     m_stepper->setMaximum(std::numeric_limits<double>::infinity());
-    const QString columnTip = cc("Specify the column to read data from");
+    const QString columnTip = ccOpenFilesDataAccessoryViewController("Specify the column to read data from");
     m_column->setToolTip(columnTip);
     m_stepper->setToolTip(columnTip);
     columnRow->addWidget(m_column);
@@ -80,16 +80,16 @@ OpenFilesDataAccessoryViewController::OpenFilesDataAccessoryViewController(QWidg
         }
     });
 
-    m_skipFirstRow = new QCheckBox(cc("First row is header"), this);
-    m_skipFirstRow->setToolTip(cc("Tick to skip the first row in the file"));
+    m_skipFirstRow = new QCheckBox(ccOpenFilesDataAccessoryViewController("First row is header"), this);
+    m_skipFirstRow->setToolTip(ccOpenFilesDataAccessoryViewController("Tick to skip the first row in the file"));
     grid->addWidget(m_skipFirstRow, 2, 0, 1, 2);
 
-    grid->addWidget(lableFor(cc("Encoding"), colonLabel, this), 2, 2, Qt::AlignRight);
+    grid->addWidget(lableFor(ccOpenFilesDataAccessoryViewController("Encoding"), colonLabel, this), 2, 2, Qt::AlignRight);
     m_encoding = new QComboBox(this);
     for (const DataFileEncodingItem &item : DataFileAccessoryForm::encodingItems()) {
         m_encoding->addItem(item.title, QVariant::fromValue(item.encoding));
     }
-    m_encoding->setToolTip(cc("Choose the encoding of the text file"));
+    m_encoding->setToolTip(ccOpenFilesDataAccessoryViewController("Choose the encoding of the text file"));
     grid->addWidget(m_encoding, 2, 3);
     grid->setColumnStretch(3, 1);
 

@@ -20,7 +20,7 @@ namespace {
 using Field = CAContactEditorController::Field;
 using Popup = CAContactEditorController::Popup;
 
-QString caption(const char *key)
+QString captionContactEditorView(const char *key)
 {
     return Strings::vm(QString::fromLatin1(key)) + QLatin1Char(':');
 }
@@ -85,7 +85,7 @@ CAContactEditorView::CAContactEditorView(QWidget *parent) : QWidget(parent)
         layout->addLayout(line);
     };
     const auto label = [&](const char *key) {
-        auto *l = new QLabel(caption(key), this);
+        auto *l = new QLabel(captionContactEditorView(key), this);
         l->setMinimumWidth(80);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;

@@ -22,14 +22,14 @@ namespace lw {
 
 namespace {
 
-QString vm(const char *key)
+QString vmTextFileDialogController(const char *key)
 {
     return Strings::vm(QString::fromLatin1(key));
 }
 
 QString labelText(const char *key)
 {
-    return vm(key) + QLatin1Char(':');
+    return vmTextFileDialogController(key) + QLatin1Char(':');
 }
 
 } // namespace
@@ -67,10 +67,10 @@ const QStringList &CATextFileDialogController::keyList()
 
 CATextFileDialogController::CATextFileDialogController(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(vm("Import"));
+    setWindowTitle(vmTextFileDialogController("Import"));
     m_tableView = new QTableWidget(0, 4, this);
     m_tableView->setHorizontalHeaderLabels(
-        {QString(), vm("File Header"), vm("Contact Data"), vm("Map To")});
+        {QString(), vmTextFileDialogController("File Header"), vmTextFileDialogController("Contact Data"), vmTextFileDialogController("Map To")});
     m_tableView->verticalHeader()->hide();
     m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -79,18 +79,18 @@ CATextFileDialogController::CATextFileDialogController(QWidget *parent) : QDialo
     m_tableView->setColumnWidth(NumberColumn, 32);
     m_tableView->setColumnWidth(KeysColumn, 150);
 
-    m_headerCheck = new QCheckBox(vm("First row is header"), this);
-    m_prevRecord = new QPushButton(vm("Previous"), this);
-    m_nextRecord = new QPushButton(vm("Next"), this);
-    m_cancelButton = new QPushButton(vm("Cancel"), this);
-    m_import = new QPushButton(vm("Import"), this);
+    m_headerCheck = new QCheckBox(vmTextFileDialogController("First row is header"), this);
+    m_prevRecord = new QPushButton(vmTextFileDialogController("Previous"), this);
+    m_nextRecord = new QPushButton(vmTextFileDialogController("Next"), this);
+    m_cancelButton = new QPushButton(vmTextFileDialogController("Cancel"), this);
+    m_import = new QPushButton(vmTextFileDialogController("Import"), this);
     m_import->setDefault(true);
     m_delimiterButton = new QComboBox(this);
     m_encodingButton = new QComboBox(this);
     m_info = new QLabel(this);
 
     m_delimiterList = {QStringLiteral("\t"), QStringLiteral(","), QStringLiteral(";"), QString()};
-    m_delimiterButton->addItems({vm("Tab"), QStringLiteral(","), QStringLiteral(";"), vm("None")});
+    m_delimiterButton->addItems({vmTextFileDialogController("Tab"), QStringLiteral(","), QStringLiteral(";"), vmTextFileDialogController("None")});
     m_encodingList = CAEnvironment::getEncodingList();
     for (const QString &entry : m_encodingList) {
         bool ok = false;
@@ -369,7 +369,7 @@ void CATextFileDialogController::reloadTable()
         if (!keys) {
             keys = new QComboBox;
             for (const QString &key : keyList()) {
-                keys->addItem(vm(key.toLatin1().constData()));
+                keys->addItem(vmTextFileDialogController(key.toLatin1().constData()));
             }
             connect(keys, &QComboBox::activated, this, [this, keys](int tag) {
                 for (int r = 0; r < m_tableView->rowCount(); ++r) {

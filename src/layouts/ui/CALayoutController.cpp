@@ -29,7 +29,7 @@ namespace {
 
 const QString kSplitterPositionKey = QStringLiteral("CVPaperSplitterPosition");
 
-QString caption(const QString &key)
+QString captionLayoutController(const QString &key)
 {
     return Strings::vm(key) + u':';
 }
@@ -100,13 +100,13 @@ void CALayoutController::buildInterface()
 
     // Filters and search above the lists.
     auto *filters = new QHBoxLayout;
-    m_manufacturerLabel = new QLabel(caption(QStringLiteral("Manufacturer")), left);
+    m_manufacturerLabel = new QLabel(captionLayoutController(QStringLiteral("Manufacturer")), left);
     m_manufacturerPopup = new QComboBox(left);
     m_manufacturerPopup->setObjectName(QStringLiteral("manufacturerPopup"));
-    m_paperSizeLabel = new QLabel(caption(QStringLiteral("Paper Size")), left);
+    m_paperSizeLabel = new QLabel(captionLayoutController(QStringLiteral("Paper Size")), left);
     m_paperSizePopup = new QComboBox(left);
     m_paperSizePopup->setObjectName(QStringLiteral("paperSizePopup"));
-    m_typeLabel = new QLabel(caption(QStringLiteral("Type")), left);
+    m_typeLabel = new QLabel(captionLayoutController(QStringLiteral("Type")), left);
     m_typePopup = new QComboBox(left);
     m_typePopup->setObjectName(QStringLiteral("typePopup"));
     for (QWidget *w :
@@ -116,7 +116,7 @@ void CALayoutController::buildInterface()
         filters->addWidget(w);
     }
     filters->addStretch(1);
-    filters->addWidget(new QLabel(caption(QStringLiteral("Search")), left));
+    filters->addWidget(new QLabel(captionLayoutController(QStringLiteral("Search")), left));
     m_search = new QLineEdit(left);
     m_search->setClearButtonEnabled(true);
     m_search->setObjectName(QStringLiteral("search"));

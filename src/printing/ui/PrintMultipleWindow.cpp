@@ -30,7 +30,7 @@ namespace lw {
 
 namespace {
 
-QString vm(const char *text)
+QString vmPrintMultipleWindow(const char *text)
 {
     return Strings::vm(QString::fromUtf8(text));
 }
@@ -38,14 +38,14 @@ QString vm(const char *text)
 // Fills a sort pop-up: its title, then the kinds ("From Source" stands for -1).
 void fillSortPopUp(QComboBox *popUp)
 {
-    popUp->addItem(vm("Sort"), QVariant());
+    popUp->addItem(vmPrintMultipleWindow("Sort"), QVariant());
     for (const int key : contactSortEntries()) {
         if (key == 0) {
             popUp->insertSeparator(popUp->count());
             continue;
         }
         popUp->addItem(key == ContactTableModel::kUnsorted
-                           ? vm("From Source")
+                           ? vmPrintMultipleWindow("From Source")
                            : MergeFieldVocabulary::getLabelFromTextCategory(textCategory(key)),
                        key);
     }
@@ -113,20 +113,20 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     , m_controller(controller)
     , m_defaults(defaults ? defaults : &UserDefaults::shared())
     , m_addressBook(std::make_unique<AddressBookSource>(book, m_defaults))
-    , m_localBase(std::make_unique<ContactTableModel>(vm("My Recipients"),
+    , m_localBase(std::make_unique<ContactTableModel>(vmPrintMultipleWindow("My Recipients"),
                                                       ContactTableModel::kUnsorted, true,
                                                       m_defaults))
 {
     setObjectName(QStringLiteral("printMultipleWindow"));
-    setWindowTitle(vm("Print List"));
+    setWindowTitle(vmPrintMultipleWindow("Print List"));
     setModal(true);
 
-    auto *sourceLabel = new QLabel(vm("Address Source"), this);
+    auto *sourceLabel = new QLabel(vmPrintMultipleWindow("Address Source"), this);
     m_sourcePopUp = new QComboBox(this);
     m_sourcePopUp->setObjectName(QStringLiteral("printMultipleSource"));
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("printMultipleSearch"));
-    m_search->setPlaceholderText(vm("Search"));
+    m_search->setPlaceholderText(vmPrintMultipleWindow("Search"));
     m_search->setClearButtonEnabled(true);
     m_sourceSort = new QComboBox(this);
     m_sourceSort->setObjectName(QStringLiteral("printMultipleSourceSort"));
@@ -139,7 +139,7 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     m_sourceTable->setDragDropMode(QAbstractItemView::DragOnly);
     m_sourceTable->setUniformItemSizes(true);
     // Alt+A, Alt+O: the keyboard reaches the buttons a user clicks most.
-    m_addButton = new QPushButton(QStringLiteral("&") + vm("Add") + QStringLiteral(" \u2192"), this);
+    m_addButton = new QPushButton(QStringLiteral("&") + vmPrintMultipleWindow("Add") + QStringLiteral(" \u2192"), this);
     m_addButton->setObjectName(QStringLiteral("printMultipleAdd"));
 
     m_title = new QLabel(this);
@@ -155,10 +155,10 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
                                   QAbstractItemView::EditKeyPressed);
     m_addList = new QPushButton(QStringLiteral("+"), m_listsPane);
     m_addList->setObjectName(QStringLiteral("printMultipleAddList"));
-    m_addList->setToolTip(vm("Add a print list"));
+    m_addList->setToolTip(vmPrintMultipleWindow("Add a print list"));
     m_removeList = new QPushButton(QStringLiteral("\u2212"), m_listsPane);
     m_removeList->setObjectName(QStringLiteral("printMultipleRemoveList"));
-    m_removeList->setToolTip(vm("Remove the print list"));
+    m_removeList->setToolTip(vmPrintMultipleWindow("Remove the print list"));
     auto *listsLayout = new QVBoxLayout(m_listsPane);
     listsLayout->setContentsMargins(0, 0, 0, 0);
     listsLayout->addWidget(m_listsTable, 1);
@@ -171,17 +171,17 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     m_personTable = new PersonDropList(this);
     m_personTable->setObjectName(QStringLiteral("printMultiplePersons"));
     m_personTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_newPerson = new QPushButton(vm("New"), this);
+    m_newPerson = new QPushButton(vmPrintMultipleWindow("New"), this);
     m_newPerson->setObjectName(QStringLiteral("printMultipleNewPerson"));
-    m_removePerson = new QPushButton(vm("Remove"), this);
+    m_removePerson = new QPushButton(vmPrintMultipleWindow("Remove"), this);
     m_removePerson->setObjectName(QStringLiteral("printMultipleRemovePerson"));
     m_sortPopUp = new QComboBox(this);
     m_sortPopUp->setObjectName(QStringLiteral("printMultipleSort"));
     fillSortPopUp(m_sortPopUp);
 
-    m_cancel = new QPushButton(vm("Cancel"), this);
+    m_cancel = new QPushButton(vmPrintMultipleWindow("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("printMultipleCancel"));
-    m_ok = new QPushButton(QStringLiteral("&") + vm("OK"), this);
+    m_ok = new QPushButton(QStringLiteral("&") + vmPrintMultipleWindow("OK"), this);
     m_ok->setObjectName(QStringLiteral("printMultipleOK"));
     m_ok->setDefault(true);
 
@@ -472,7 +472,7 @@ void PrintMultipleWindow::refreshPersons()
     m_personTable->clear();
     for (const Person &person : editor.content()) {
         const QString title = ContactTableModel::personTitle(person);
-        new QListWidgetItem(title.trimmed().isEmpty() ? vm("No Name") : title, m_personTable);
+        new QListWidgetItem(title.trimmed().isEmpty() ? vmPrintMultipleWindow("No Name") : title, m_personTable);
     }
     for (const int row : editor.selectedRows()) {
         if (QListWidgetItem *item = m_personTable->item(row)) {
@@ -512,8 +512,8 @@ void PrintMultipleWindow::done(int result)
     if (confirmed && !m_controller.storeSucceeded()) {
         AlertRequest request;
         request.style = AlertRequest::Style::Warning;
-        request.message = vm("The list could not be saved.");
-        request.informativeText = vm("Check that the settings folder can be written.");
+        request.message = vmPrintMultipleWindow("The list could not be saved.");
+        request.informativeText = vmPrintMultipleWindow("Check that the settings folder can be written.");
         ModalPresenter::current().presentAlert(parentWidget(), request, {});
     }
     QDialog::done(answer);

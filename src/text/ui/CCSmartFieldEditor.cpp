@@ -29,15 +29,15 @@ namespace {
 
 const QString kDescriptionColumn = QStringLiteral("Description");
 
-QString cc(const char *key)
+QString ccSmartFieldEditor(const char *key)
 {
     return Strings::cc(QString::fromLatin1(key));
 }
 
-QTableWidget *makeTable(const QString &previewTitle, QWidget *parent)
+QTableWidget *makeTableSmartFieldEditor(const QString &previewTitle, QWidget *parent)
 {
     auto *table = new QTableWidget(0, 2, parent);
-    table->setHorizontalHeaderLabels({previewTitle, cc("Description")});
+    table->setHorizontalHeaderLabels({previewTitle, ccSmartFieldEditor("Description")});
     table->horizontalHeaderItem(1)->setData(Qt::UserRole, kDescriptionColumn);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -88,9 +88,9 @@ void CCSmartFieldEditor::buildWindow()
                                 QTableWidget *&table, const QString &previewTitle) {
         auto *page = new QWidget(m_tabView);
         auto *grid = new QGridLayout(page);
-        label = lableFor(cc("Format"), colonLabel, page);
+        label = lableFor(ccSmartFieldEditor("Format"), colonLabel, page);
         field = new QLineEdit(page);
-        table = makeTable(previewTitle, page);
+        table = makeTableSmartFieldEditor(previewTitle, page);
         grid->addWidget(label, 0, 0);
         grid->addWidget(field, 0, 1);
         grid->addWidget(table, 1, 0, 1, 2);
@@ -102,20 +102,20 @@ void CCSmartFieldEditor::buildWindow()
         // A double click on a row acts as OK.
         connect(t, &QTableWidget::cellDoubleClicked, this, [this] { dialogOK(); });
     };
-    makeTab(cc("Date & Time"), m_labelDateTimeFormat, m_dateTimeDataFormatTextField,
-            m_dateTimeFormatsTableView, cc("Date/Time"));
-    makeTab(cc("Page Numbers"), m_labelPagesFormat, m_pagesDataFormatTextField,
-            m_pagesFormatsTableView, cc("Page Number"));
+    makeTab(ccSmartFieldEditor("Date & Time"), m_labelDateTimeFormat, m_dateTimeDataFormatTextField,
+            m_dateTimeFormatsTableView, ccSmartFieldEditor("Date/Time"));
+    makeTab(ccSmartFieldEditor("Page Numbers"), m_labelPagesFormat, m_pagesDataFormatTextField,
+            m_pagesFormatsTableView, ccSmartFieldEditor("Page Number"));
 
-    m_labelPosition = lableFor(cc("Position"), colonLabel, this);
+    m_labelPosition = lableFor(ccSmartFieldEditor("Position"), colonLabel, this);
     m_positionOnPagePopUpButton = new QComboBox(this);
     const QStringList titles = SmartFieldFormats::positionTitles();
     for (int i = 0; i < titles.size(); ++i) {
         m_positionOnPagePopUpButton->addItem(Strings::cc(titles.at(i)), i + 1);
     }
 
-    m_buttonCancel = new QPushButton(cc("Cancel"), this);
-    m_buttonOK = new QPushButton(cc("OK"), this);
+    m_buttonCancel = new QPushButton(ccSmartFieldEditor("Cancel"), this);
+    m_buttonOK = new QPushButton(ccSmartFieldEditor("OK"), this);
     m_buttonOK->setDefault(true);
     connect(m_buttonCancel, &QPushButton::clicked, this, &CCSmartFieldEditor::dialogCancel);
     connect(m_buttonOK, &QPushButton::clicked, this, &CCSmartFieldEditor::dialogOK);
@@ -298,7 +298,7 @@ void CCSmartFieldEditor::dialogOK()
         const auto &selection = canvas->coreView()->selection();
         if (!selection.empty()) {
             canvas->setDataFormat(dataFormat(), selection.front());
-            canvas->document()->undoManager().setActionName(cc("Set Data Format"));
+            canvas->document()->undoManager().setActionName(ccSmartFieldEditor("Set Data Format"));
         }
     }
     m_operObject = nullptr;
