@@ -9,6 +9,7 @@
 #include "CDDTextBlockStorage.h"
 #include "CFTTextWrapSource.h"
 #include "FTComponentWrapper.h"
+#include "NotificationCenter.h"
 #include "FTHelpers.h"
 #include "FTModelHooks.h"
 #include "FTModelNotifications.h"
@@ -58,16 +59,27 @@ private:
     UndoManager *m_undo;
 };
 
+// The user interface's hooks; a thread that keeps to itself (a print worker) gets none.
+template<typename Hook, int Which>
+Hook &installedHook()
+{
+    static Hook hook;
+    if (NotificationCenter::isThreadScoped()) {
+        thread_local Hook none;
+        none = {};
+        return none;
+    }
+    return hook;
+}
+
 CFTTextExt::UndoManagerProvider &undoProvider()
 {
-    static CFTTextExt::UndoManagerProvider provider;
-    return provider;
+    return installedHook<CFTTextExt::UndoManagerProvider, 0>();
 }
 
 CFTTextExt::EditorProvider &editorProvider()
 {
-    static CFTTextExt::EditorProvider provider;
-    return provider;
+    return installedHook<CFTTextExt::EditorProvider, 1>();
 }
 
 // Registers the inverse of a text change: the text before it comes back, and that change is
@@ -207,14 +219,12 @@ namespace {
 
 CFTTextExt::PlacementLookup &placementLookup()
 {
-    static CFTTextExt::PlacementLookup lookup;
-    return lookup;
+    return installedHook<CFTTextExt::PlacementLookup, 2>();
 }
 
 CFTTextExt::PlacementShow &placementShow()
 {
-    static CFTTextExt::PlacementShow show;
-    return show;
+    return installedHook<CFTTextExt::PlacementShow, 3>();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "FTModelHooks.h"
 
 #include "FTComponentWrapper.h"
+#include "NotificationCenter.h"
 
 namespace lw {
 
@@ -19,10 +20,20 @@ Hooks &hooks()
     return instance;
 }
 
+// A thread that keeps to itself (a print worker with document copies of its own) reaches no
+// user interface: the hooks answer none there.
+bool hooksReachable()
+{
+    return !NotificationCenter::isThreadScoped();
+}
+
 } // namespace
 
 FTComponentWrapper *FTModelHooks::componentWrapper(const CFTComponent *component)
 {
+    if (!hooksReachable()) {
+        return nullptr;
+    }
     const WrapperProvider &provider = hooks().wrapperProvider;
     return (provider && component) ? provider(component) : nullptr;
 }
@@ -34,7 +45,7 @@ void FTModelHooks::setComponentWrapperProvider(WrapperProvider provider)
 
 void FTModelHooks::componentDestroyed(const CFTComponent *component)
 {
-    if (hooks().destructionListener && component) {
+    if (hooksReachable() && hooks().destructionListener && component) {
         hooks().destructionListener(component);
     }
 }
@@ -46,7 +57,7 @@ void FTModelHooks::setComponentDestructionListener(DestructionListener listener)
 
 FTKeyValueObserver *FTModelHooks::mainWindowController()
 {
-    return hooks().mainWindowController;
+    return hooksReachable() ? hooks().mainWindowController : nullptr;
 }
 
 void FTModelHooks::setMainWindowController(FTKeyValueObserver *controller)
@@ -56,7 +67,7 @@ void FTModelHooks::setMainWindowController(FTKeyValueObserver *controller)
 
 FTKeyValueObserver *FTModelHooks::mainWindowDocument()
 {
-    return hooks().mainWindowDocument;
+    return hooksReachable() ? hooks().mainWindowDocument : nullptr;
 }
 
 void FTModelHooks::setMainWindowDocument(FTKeyValueObserver *document)

@@ -6,7 +6,8 @@
 //   key-value notices and names its document's window controller;
 // - the controller of the main document window and that window's document, which receive the
 //   key-value notices of document-wide values ("documentType", "currentPageSizeX", …).
-// Main thread only; the hooks own nothing they hand out.
+// Main thread only; the hooks own nothing they hand out. On a thread holding a
+// NotificationCenter::ThreadScope (print workers) every hook answers none.
 
 #include <QString>
 
