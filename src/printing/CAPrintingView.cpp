@@ -276,13 +276,14 @@ int CAPrintingView::positionSerialNumber(CADocument &copy, int personIndex, int 
     return index + 1;
 }
 
-int CAPrintingView::mergeForSide(CADocument &copy, MergeState &state, int personIndex,
+int CAPrintingView::mergeForSide(CADocument &copy, MergeState &state,
+                                 const std::optional<Person> &person, int personIndex,
                                  int side) const
 {
     UndoManager &undo = copy.undoManager();
     undo.closeOpenGroups();
     undo.beginUndoGrouping();
-    applyPerson(personFor(personIndex), copy, state);
+    applyPerson(person, copy, state);
     processFilter(currentDocumentFilter(), copy, false, side);
     undo.endUndoGrouping();
     return positionSerialNumber(copy, personIndex, side);
@@ -352,10 +353,11 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(in
             return prepared;
         }
     }
-    releaseLivePerson(personFor(personIndex).has_value());
+    const std::optional<Person> person = personFor(personIndex);
+    releaseLivePerson(person.has_value());
     CADocument &copy = *m_copy;
     m_serialHighWater =
-        std::max(m_serialHighWater, mergeForSide(copy, m_merge, personIndex, side));
+        std::max(m_serialHighWater, mergeForSide(copy, m_merge, person, personIndex, side));
     ++m_renderedImages;
     if (drawsLive()) {
         // The person stays applied while its labels are drawn; the next person, another side

@@ -301,9 +301,10 @@ private:
                                                      const std::optional<Person> &sender,
                                                      const std::optional<Person> &recipient,
                                                      QString *error);
-    // Merges person `personIndex` into `copy` for `side` and positions its serial number;
-    // answers the serial count that piece reaches (0 without Intelligent Mail).
-    int mergeForSide(CADocument &copy, MergeState &state, int personIndex, int side) const;
+    // Merges `person` (that of `personIndex`) into `copy` for `side` and positions its serial
+    // number; answers the serial count that piece reaches (0 without Intelligent Mail).
+    int mergeForSide(CADocument &copy, MergeState &state, const std::optional<Person> &person,
+                     int personIndex, int side) const;
     // The person merged for a person index: the list's entry, or the document's own recipient.
     std::optional<Person> personFor(int personIndex) const;
     // Makes the person the copy's recipient; nothing for none.
@@ -327,6 +328,7 @@ private:
     // What the drawn side of a printed person showed.
     SideNotes drawnSideNotes(const CADocument &document, int side) const;
     void noteDrawnSide(const CADocument &document, int personIndex, int side);
+    void noteSide(int personIndex, const SideNotes &notes);
     // Sets the serial number of the side's Intelligent Mail objects for the piece; answers the
     // serial count that piece reaches (0 when the side carries none).
     int positionSerialNumber(CADocument &copy, int personIndex, int side) const;

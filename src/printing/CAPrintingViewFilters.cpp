@@ -206,7 +206,11 @@ bool linesRunPastLabel(const CFTAAddressPanel &block, double width, double heigh
 
 void CAPrintingView::noteDrawnSide(const CADocument &document, int personIndex, int side)
 {
-    const SideNotes notes = drawnSideNotes(document, side);
+    noteSide(personIndex, drawnSideNotes(document, side));
+}
+
+void CAPrintingView::noteSide(int personIndex, const SideNotes &notes)
+{
     if (notes.runsPastLabel) {
         m_runningPastLabel.insert(personIndex);
     }

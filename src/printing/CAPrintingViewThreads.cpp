@@ -3,7 +3,6 @@
 #include "CAPrintingViewThreads.h"
 
 #include "CADocument.h"
-#include "DrawingRecorder.h"
 #include "MissingGlyphReport.h"
 #include "NotificationCenter.h"
 
@@ -12,13 +11,7 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace lw {
 
@@ -114,11 +107,12 @@ void CAPrintingView::LabelPreparer::work(const std::stop_token &stop)
         }
         PreparedSide prepared;
         if (copy) {
-            const auto [person, side] = key;
+            const auto [index, side] = key;
+            const std::optional<Person> person = m_view.personFor(index);
             if (merged) {
-                m_view.unmerge(*copy, state, m_view.personFor(person).has_value());
+                m_view.unmerge(*copy, state, person.has_value());
             }
-            prepared.serials = m_view.mergeForSide(*copy, state, person, side);
+            prepared.serials = m_view.mergeForSide(*copy, state, person, index, side);
             merged = true;
             prepared.size = m_view.renderedSideSize(*copy, side);
             if (!prepared.size.isEmpty()) {
@@ -174,12 +168,7 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::takePreparedSide(int per
     }
     ++m_renderedImages;
     m_serialHighWater = std::max(m_serialHighWater, prepared.serials);
-    if (prepared.notes.runsPastLabel) {
-        m_runningPastLabel.insert(personIndex);
-    }
-    if (prepared.notes.withoutPostalBars) {
-        m_withoutPostalBars.insert(personIndex);
-    }
+    noteSide(personIndex, prepared.notes);
     for (const QString &text : std::as_const(prepared.missingGlyphTexts)) {
         MissingGlyphReport::noteDrawnText(text);
     }
