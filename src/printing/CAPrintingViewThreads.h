@@ -30,7 +30,7 @@ class CAPrintingView::LabelPreparer
 {
 public:
     // Sides prepared ahead of the one printed, per worker.
-    static constexpr int kAheadPerThread = 8;
+    static constexpr int kAheadPerThread = 32;
 
     LabelPreparer(const CAPrintingView &view, const PaintDeviceProfile &profile, int threads)
         : m_view(view), m_profile(profile), m_limit(threads * kAheadPerThread)
