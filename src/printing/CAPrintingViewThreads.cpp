@@ -50,6 +50,10 @@ int threadsWanted(int threads)
 CAPrintingView::PreparedSide CAPrintingView::LabelPreparer::take(int person, int side)
 {
     std::unique_lock lock(m_mutex);
+    if (m_given && m_givenBy >= 0) {
+        m_spent[size_t(m_givenBy)].push_back(std::move(m_given));
+    }
+    m_given.reset();
     const Key key{person, side};
     int scheduled = 0;
     if (!m_ready.count(key) && !m_pending.count(key)) {
@@ -80,10 +84,12 @@ CAPrintingView::PreparedSide CAPrintingView::LabelPreparer::take(int person, int
     m_waiting = false;
     PreparedSide prepared = std::move(m_ready[key]);
     m_ready.erase(key);
+    m_given = prepared.recording;
+    m_givenBy = prepared.worker;
     return prepared;
 }
 
-void CAPrintingView::LabelPreparer::work(const std::stop_token &stop)
+void CAPrintingView::LabelPreparer::work(const std::stop_token &stop, int worker)
 {
     // The copy's notifications stay on this thread.
     const NotificationCenter::ThreadScope scope;
@@ -94,6 +100,7 @@ void CAPrintingView::LabelPreparer::work(const std::stop_token &stop)
     MergeState state;
     bool merged = false;
     DrawingRecorder recorder(m_profile);
+    std::vector<std::shared_ptr<const DrawingRecording>> spent;
     while (!stop.stop_requested()) {
         Key key;
         {
@@ -104,8 +111,11 @@ void CAPrintingView::LabelPreparer::work(const std::stop_token &stop)
             }
             key = m_queue.front();
             m_queue.pop_front();
+            spent.swap(m_spent[size_t(worker)]);
         }
+        spent.clear();
         PreparedSide prepared;
+        prepared.worker = worker;
         if (copy) {
             const auto [index, side] = key;
             const std::optional<Person> person = m_view.personFor(index);

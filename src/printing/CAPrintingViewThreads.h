@@ -22,6 +22,7 @@ struct CAPrintingView::PreparedSide {
     std::shared_ptr<const DrawingRecording> recording;
     QSizeF size;
     int serials = 0;
+    int worker = -1; // the worker that prepared it
     SideNotes notes;
     QStringList missingGlyphTexts;
 };
@@ -35,9 +36,10 @@ public:
     LabelPreparer(const CAPrintingView &view, const PaintDeviceProfile &profile, int threads)
         : m_view(view), m_profile(profile), m_limit(threads * kAheadPerThread)
     {
+        m_spent.resize(size_t(threads));
         m_threads.reserve(size_t(threads));
         for (int i = 0; i < threads; ++i) {
-            m_threads.emplace_back([this](std::stop_token stop) { work(stop); });
+            m_threads.emplace_back([this, i](std::stop_token stop) { work(stop, i); });
         }
     }
 
@@ -54,12 +56,13 @@ public:
     int threads() const { return int(m_threads.size()); }
 
     // Waits for the side; schedules it (first) and the next persons' same side when missing.
+    // The recording handed out before goes back to the worker that made it, to be freed there.
     PreparedSide take(int person, int side);
 
 private:
     using Key = std::pair<int, int>;
 
-    void work(const std::stop_token &stop);
+    void work(const std::stop_token &stop, int worker);
 
     const CAPrintingView &m_view;
     const PaintDeviceProfile m_profile;
@@ -72,6 +75,11 @@ private:
     std::deque<Key> m_queue;
     std::set<Key> m_pending; // queued or being prepared
     std::map<Key, PreparedSide> m_ready;
+    // Recordings done with, per worker that made them: a worker frees its own, keeping the
+    // frees (and its allocator's locks) off the print thread.
+    std::vector<std::vector<std::shared_ptr<const DrawingRecording>>> m_spent;
+    std::shared_ptr<const DrawingRecording> m_given;
+    int m_givenBy = -1;
     std::vector<std::jthread> m_threads; // last: joined before the rest goes
 };
 
