@@ -18,13 +18,19 @@ inline int horizontalAlignment(int alignment)
     return alignment & 0x0F;
 }
 
+// The class number first: a failed cast walks the whole class tree, and the block asks these
+// many times per field and label.
 inline CFTABarcode *barcodeOf(const CFTComponent *member)
 {
+    if (!member || member->getClassID() != kClassIDPostalBarcode)
+        return nullptr;
     return dynamic_cast<CFTABarcode *>(const_cast<CFTComponent *>(member));
 }
 
 inline CFTAddressText *fieldOf(const CFTComponent *member)
 {
+    if (!member || member->getClassID() != kClassIDAddressText)
+        return nullptr;
     return dynamic_cast<CFTAddressText *>(const_cast<CFTComponent *>(member));
 }
 

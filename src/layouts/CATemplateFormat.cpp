@@ -392,6 +392,41 @@ CDDBezierPath CATemplateFormat::documentSurfacePathForRect(const QRectF &rect, f
                                                            float outerDiameter, float innerDiameter,
                                                            bool horizontal, bool ellipse)
 {
+    // A print run asks for the same outline once per label; the last one is kept per thread
+    // (print workers ask too).
+    struct Last {
+        bool valid = false;
+        QRectF rect;
+        float cornerRadius = 0.0f;
+        float outerDiameter = 0.0f;
+        float innerDiameter = 0.0f;
+        bool horizontal = false;
+        bool ellipse = false;
+        CDDBezierPath path;
+    };
+    thread_local Last last;
+    if (last.valid && last.rect == rect && last.cornerRadius == cornerRadius &&
+        last.outerDiameter == outerDiameter && last.innerDiameter == innerDiameter &&
+        last.horizontal == horizontal && last.ellipse == ellipse) {
+        return last.path;
+    }
+    last.valid = false;
+    last.path = buildSurfacePath(rect, cornerRadius, outerDiameter, innerDiameter, horizontal,
+                                 ellipse);
+    last.rect = rect;
+    last.cornerRadius = cornerRadius;
+    last.outerDiameter = outerDiameter;
+    last.innerDiameter = innerDiameter;
+    last.horizontal = horizontal;
+    last.ellipse = ellipse;
+    last.valid = true;
+    return last.path;
+}
+
+CDDBezierPath CATemplateFormat::buildSurfacePath(const QRectF &rect, float cornerRadius,
+                                                 float outerDiameter, float innerDiameter,
+                                                 bool horizontal, bool ellipse)
+{
     CDDBezierPath path;
     if (ellipse) {
         path.appendOval(rect);

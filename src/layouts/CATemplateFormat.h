@@ -220,6 +220,9 @@ public:
     static void forgetLoadedStores();
 
 private:
+    static CDDBezierPath buildSurfacePath(const QRectF &rect, float cornerRadius,
+                                          float outerDiameter, float innerDiameter,
+                                          bool horizontal, bool ellipse);
     CALabelFormat *first() const;
 
     QString _ID;

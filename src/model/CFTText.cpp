@@ -141,9 +141,25 @@ const CDDText *CFTText::getCapTextRef() const
     if (isEditing()) {
         return &m_text;
     }
+    const TextStorage *sourceStorage = m_text.textStorage();
+    const TextStorage *copyStorage = m_capText.textStorage();
+    // Neither text changed since the copy was made: comparing them again is the costly part.
+    if (!m_needsRefit && m_capStamp.valid && m_capStamp.source == sourceStorage->changeCount() &&
+        m_capStamp.copy == copyStorage->changeCount() &&
+        m_capStamp.capitalization == m_capitalization && !sourceStorage->inEditing() &&
+        !copyStorage->inEditing()) {
+        return &m_capText;
+    }
     const AttributedString source = m_text.getAttributedString();
     const AttributedString current = m_capText.getAttributedString();
+    const auto stamp = [&] {
+        m_capStamp.valid = true;
+        m_capStamp.source = sourceStorage->changeCount();
+        m_capStamp.copy = copyStorage->changeCount();
+        m_capStamp.capitalization = m_capitalization;
+    };
     if (!m_needsRefit && source == current) {
+        stamp();
         return &m_capText;
     }
     const QString plain = source.text();
@@ -160,6 +176,7 @@ const CDDText *CFTText::getCapTextRef() const
     if (copy != current) {
         m_capText.setAttributedString(copy);
     }
+    stamp();
     return &m_capText;
 }
 

@@ -182,6 +182,18 @@ protected:
     // The drawn text's change count at the last drawing, to spot edits made behind our back
     // (in-place editing) that make the shadow image stale.
     mutable quint64 m_drawnChangeCount = 0;
+    // The change counts of the text and of the copy, and the capitalisation, when the copy was
+    // last brought in step; a copied element starts without them.
+    struct CapitalisedStamp {
+        bool valid = false;
+        quint64 source = 0;
+        quint64 copy = 0;
+        enTextCapitalization capitalization = 0;
+        CapitalisedStamp() = default;
+        CapitalisedStamp(const CapitalisedStamp &) {}
+        CapitalisedStamp &operator=(const CapitalisedStamp &) { valid = false; return *this; }
+    };
+    mutable CapitalisedStamp m_capStamp;
 };
 
 } // namespace lw

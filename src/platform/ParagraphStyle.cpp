@@ -6,11 +6,15 @@ ParagraphStyle::ParagraphStyle() : tabStops(defaultTabStops()) {}
 
 QList<ParagraphStyle::TabStop> ParagraphStyle::defaultTabStops()
 {
-    QList<TabStop> stops;
-    stops.reserve(12);
-    for (int i = 1; i <= 12; ++i) {
-        stops.append(TabStop{28.0 * i, TabStop::LeftTab, {}});
-    }
+    // Every style starts from these; the list is shared until a style changes its own.
+    static const QList<TabStop> stops = [] {
+        QList<TabStop> made;
+        made.reserve(12);
+        for (int i = 1; i <= 12; ++i) {
+            made.append(TabStop{28.0 * i, TabStop::LeftTab, {}});
+        }
+        return made;
+    }();
     return stops;
 }
 

@@ -69,10 +69,17 @@ std::pair<double, double> lineSpan(const QRectF &fragment, double padding,
 
 } // namespace
 
+// A Qt layout given new text keeps the formats it has seen; it is retired after this many, so
+// that a long merge holds no growing list of them.
+constexpr int kMaxLayoutReuses = 256;
+constexpr size_t kMaxSpareLayouts = 8;
+
 struct CCLayoutManager::ParagraphLayout {
     TextStorage::Paragraph paragraph;
     ParagraphStyle style;
     std::unique_ptr<QTextLayout> layout;
+    const QPaintDevice *device = nullptr;
+    int uses = 0;
     // Offsets in the paragraph before which the layout's text holds a soft hyphen (ascending).
     QList<qsizetype> softHyphens;
 
@@ -370,6 +377,12 @@ void CCLayoutManager::layout()
     // Shaped paragraphs stay valid while only the containers change: breaking their lines
     // again is far cheaper than shaping their text again.
     if (!m_contentValid) {
+        for (const std::unique_ptr<ParagraphLayout> &old : m_paragraphs) {
+            if (old->layout && old->uses < kMaxLayoutReuses &&
+                m_spareLayouts.size() < kMaxSpareLayouts) {
+                m_spareLayouts.push_back({std::move(old->layout), old->device, old->uses});
+            }
+        }
         m_paragraphs.clear();
         m_contentValid = true;
     }
@@ -422,7 +435,7 @@ void CCLayoutManager::layout()
 
 std::unique_ptr<CCLayoutManager::ParagraphLayout>
 CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph &source,
-                               bool hyphenate) const
+                               bool hyphenate)
 {
     auto paragraph = std::make_unique<ParagraphLayout>();
     paragraph->paragraph = source;
@@ -434,9 +447,21 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         paragraph->softHyphens = hyphenationBreaks(content, p.start);
         content = TextHyphenator::withSoftHyphens(content, paragraph->softHyphens);
     }
-    paragraph->layout = std::make_unique<QTextLayout>(
-        content,
-        TextFormats::layoutFont(TextFormats::fontOf(first)), TextFormats::layoutDevice());
+    const QFont font = TextFormats::layoutFont(TextFormats::fontOf(first));
+    QPaintDevice *device = TextFormats::layoutDevice();
+    paragraph->device = device;
+    if (!m_spareLayouts.empty() && m_spareLayouts.back().device == device) {
+        // New text clears everything a layout derived from the old one, shaping included.
+        SpareLayout spare = std::move(m_spareLayouts.back());
+        m_spareLayouts.pop_back();
+        paragraph->layout = std::move(spare.layout);
+        paragraph->uses = spare.uses + 1;
+        paragraph->layout->setText(content);
+        paragraph->layout->setFont(QFont(font, device)); // as the constructor takes it
+    } else {
+        m_spareLayouts.clear();
+        paragraph->layout = std::make_unique<QTextLayout>(content, font, device);
+    }
     paragraph->layout->setTextOption(TextFormats::textOption(paragraph->style));
     // Qt drops the shaped glyphs at the end of each layout unless asked to keep them; every
     // drawing of the text would shape it again.

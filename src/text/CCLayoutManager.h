@@ -31,6 +31,7 @@
 #include <vector>
 
 class QPainter;
+class QPaintDevice;
 class QTextLayout;
 class QTextLine;
 
@@ -167,7 +168,7 @@ private:
     bool refitToContainerSize(const TextContainer *container);
     std::unique_ptr<ParagraphLayout> makeParagraph(const QString &text,
                                                    const TextStorage::Paragraph &source,
-                                                   bool hyphenate) const;
+                                                   bool hyphenate);
     // Where the words of a paragraph's content may break, each word by its own language.
     QList<qsizetype> hyphenationBreaks(const QString &content, qsizetype start) const;
     void renumberContainers(int from);
@@ -188,6 +189,14 @@ private:
     double m_lastLayoutPadding = 0.0;
     bool m_inLayout = false;
     std::vector<std::unique_ptr<ParagraphLayout>> m_paragraphs;
+    // Qt layouts of paragraphs whose text changed, given the next text instead of being rebuilt
+    // (a merge changes every text at every label).
+    struct SpareLayout {
+        std::unique_ptr<QTextLayout> layout;
+        const QPaintDevice *device = nullptr;
+        int uses = 0;
+    };
+    std::vector<SpareLayout> m_spareLayouts;
     std::vector<LineFragment> m_fragments;
     QRectF m_extraLineRect;
     int m_extraLineContainer = -1;

@@ -119,8 +119,13 @@ QPaintDevice *layoutDevice()
 
 QFont defaultFont()
 {
-    QFont font(QStringLiteral("Helvetica"));
-    font.setPointSizeF(12.0);
+    // Asked for at every measure of a field; a copy of a kept font is a reference count. Kept
+    // per thread and never destroyed, like the caches below.
+    thread_local const QFont &font = *[] {
+        auto *made = new QFont(QStringLiteral("Helvetica"));
+        made->setPointSizeF(12.0);
+        return made;
+    }();
     return font;
 }
 

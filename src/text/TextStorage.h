@@ -58,6 +58,8 @@ public:
     // Changes between these two are processed once, at the outermost endEditing.
     void beginEditing();
     void endEditing();
+    // Whether a batch is open (its changes not yet counted).
+    bool inEditing() const { return m_editingDepth > 0 || m_pending; }
 
     void setAttributedString(const AttributedString &string);
     void replaceCharacters(Range range, const QString &text);

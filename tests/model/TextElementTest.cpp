@@ -265,6 +265,33 @@ TEST(TextElementTest, CapitalisationChangesOnlyTheDrawnCopy)
     EXPECT_NE(text.getCapTextRef(), text.GetText());
 }
 
+TEST(TextElementTest, TheDrawnCopyFollowsEditsMadeBehindTheSetters)
+{
+    Style s;
+    CFTText text(0.0, 0.0, &s.style, false);
+    text.SetString(CDDString(QStringLiteral("first")));
+    text.setTextCapitalization(1);
+    text.GetSizeX(); // fitted: the copy is now read without a refit pending
+    ASSERT_EQ(text.getCapTextRef()->getString().getData(), QStringLiteral("FIRST"));
+
+    // The text changed in place (as the field editor does), not through the setters.
+    lw::TextStorage *storage = text.GetText()->textStorage();
+    storage->replaceCharacters({0, storage->length()}, QStringLiteral("second"));
+    EXPECT_EQ(text.getCapTextRef()->getString().getData(), QStringLiteral("SECOND"));
+
+    // A change to the copy itself is undone at the next read.
+    lw::TextStorage *copy = text.getCapTextRef()->textStorage();
+    copy->replaceCharacters({0, copy->length()}, QStringLiteral("stale"));
+    EXPECT_EQ(text.getCapTextRef()->getString().getData(), QStringLiteral("SECOND"));
+
+    // Inside an open batch the change is not yet counted; the copy still follows it.
+    storage->beginEditing();
+    storage->replaceCharacters({0, storage->length()}, QStringLiteral("third"));
+    EXPECT_EQ(text.getCapTextRef()->getString().getData(), QStringLiteral("THIRD"));
+    storage->endEditing();
+    EXPECT_EQ(text.getCapTextRef()->getString().getData(), QStringLiteral("THIRD"));
+}
+
 namespace {
 
 QImage draw(CFTText &text, bool forOutput)

@@ -231,6 +231,41 @@ TEST(LayoutManagerTest, EditsOfTheStorageLayTheTextOutAgain)
     EXPECT_NEAR(s.manager.extraLineFragmentRect().top(), 0.0, kEps);
 }
 
+TEST(LayoutManagerTest, ANewTextLaysOutAsInAFreshManager)
+{
+    // A merge gives the same manager one text after another, in other fonts and styles; each
+    // must come out as a manager that never saw the earlier ones lays it out. Past 300 texts
+    // the kept Qt layouts are also retired and made anew.
+    ParagraphStyle right;
+    right.alignment = ParagraphStyle::Right;
+    const QList<AttributedString> texts = {
+        monoText(QStringLiteral("Jane Doe")),
+        AttributedString(QStringLiteral("1234 Long Street Name"),
+                         lwtest::paragraphAttributes(ParagraphStyle(), lwtest::dejaVu(20.0))),
+        AttributedString(QStringLiteral("Springfield\nIL 62704"),
+                         lwtest::paragraphAttributes(right, lwtest::dejaVu(8.0))),
+        // No attributes at all.
+        AttributedString(QStringLiteral("plain words")),
+        monoText(QStringLiteral("")),
+    };
+    Laid reused(texts.front(), {200.0, 1.0e6});
+    for (int i = 0; i < 300; ++i) {
+        const AttributedString &text = texts[i % texts.size()];
+        reused.storage.setAttributedString(text);
+        Laid fresh(text, {200.0, 1.0e6});
+        const auto &got = reused.manager.lineFragments();
+        const auto &want = fresh.manager.lineFragments();
+        ASSERT_EQ(got.size(), want.size()) << i;
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].usedRect, want[k].usedRect) << i << " line " << k;
+            EXPECT_EQ(got[k].rect, want[k].rect) << i << " line " << k;
+            EXPECT_EQ(got[k].baseline, want[k].baseline) << i << " line " << k;
+            EXPECT_EQ(got[k].glyphRange, want[k].glyphRange) << i << " line " << k;
+        }
+        ASSERT_FALSE(HasFailure()) << "text " << i;
+    }
+}
+
 namespace {
 
 // Counts the calls of the canvas-redraw hook for the test's lifetime.
