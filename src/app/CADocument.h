@@ -122,9 +122,10 @@ public:
     // The recipient (true) or sender (false); null when none.
     const Person *currentPerson(bool toFrom) const;
     // Keeps a copy of the person (nullopt clears the role), reformats and refills on request;
-    // answers the stored copy.
+    // answers the stored copy. Without `keepCommas` the refill keeps none of the commas the
+    // blocks' present texts end with, as if they had been emptied first.
     const Person *setCurrentPerson(const std::optional<Person> &person, bool toFrom,
-                                   bool updateStrings, bool updateFormat);
+                                   bool updateStrings, bool updateFormat, bool keepCommas = true);
     // The person (nullopt: none) as the current one of the role, as one undo step
     // "CHANGE_PERSON": the role's objects take the format of the person's country and its
     // texts; undo gives back the former person, formats and texts.
@@ -135,8 +136,8 @@ public:
     // fields, else recipient.
     bool activeToFrom(const CFTComponent::ComponentList &selection) const;
     void updateObjectsText(const CFTComponent::ComponentList &objects, const Person *person,
-                           bool toFrom);
-    void updateObjectsTextWithPerson(const Person *person, bool toFrom);
+                           bool toFrom, bool keepCommas = true);
+    void updateObjectsTextWithPerson(const Person *person, bool toFrom, bool keepCommas = true);
     void updateObjectsFormatWithPerson(const Person *person, bool toFrom);
     // The country whose format the object takes for the person: the block's fixed country,
     // else the person's country text found in the country list, else the default country.

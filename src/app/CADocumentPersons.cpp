@@ -148,7 +148,7 @@ const Person *CADocument::currentPerson(bool toFrom) const
 }
 
 const Person *CADocument::setCurrentPerson(const std::optional<Person> &person, bool toFrom,
-                                           bool updateStrings, bool updateFormat)
+                                           bool updateStrings, bool updateFormat, bool keepCommas)
 {
     // The document keeps its own copy, never the caller's record.
     std::optional<Person> &kept = toFrom ? m_currentPersonTo : m_currentPersonFrom;
@@ -159,7 +159,7 @@ const Person *CADocument::setCurrentPerson(const std::optional<Person> &person, 
     }
     if (updateStrings) {
         const PersonUpdatesOff off;
-        updateObjectsTextWithPerson(stored, toFrom);
+        updateObjectsTextWithPerson(stored, toFrom, keepCommas);
     }
     return stored;
 }
@@ -231,8 +231,9 @@ bool CADocument::activeToFrom(const CFTComponent::ComponentList &selection) cons
 }
 
 void CADocument::updateObjectsText(const CFTComponent::ComponentList &objects, const Person *person,
-                                   bool toFrom)
+                                   bool toFrom, bool keepCommas)
 {
+    const bool keepComma = m_printMode && keepCommas;
     for (CFTComponent *object : respondingObjects(objects)) {
         const addressType type = object->GetAddressType();
         const bool preferred = object->IsPreferredAddress();
@@ -255,16 +256,16 @@ void CADocument::updateObjectsText(const CFTComponent::ComponentList &objects, c
             }
             const QString text = stringForPersonCategory(person, type, category, preferred);
             object->SetString2(toFrom, category, type, CDDString(text), textCategoryNone,
-                               m_printMode);
+                               keepComma);
         }
     }
 }
 
-void CADocument::updateObjectsTextWithPerson(const Person *person, bool toFrom)
+void CADocument::updateObjectsTextWithPerson(const Person *person, bool toFrom, bool keepCommas)
 {
     forEachLayer(ftDocument(), [&](const CFTComponent::ComponentList &list) {
         if (!list.empty()) {
-            updateObjectsText(list, person, toFrom);
+            updateObjectsText(list, person, toFrom, keepCommas);
         }
     });
 }

@@ -287,6 +287,9 @@ private:
         std::optional<QStringList> mergedCountries;
         // The copy holds a merged person whose texts still have to be put back.
         bool personMerged = false;
+        // The next merge keeps none of the blocks' trailing commas: it stands for emptying the
+        // blocks first, which is what putting back a document without a recipient does.
+        bool blocksCleared = false;
     };
     // What the drawn side of a printed person showed (see personsRunningPastLabel).
     struct SideNotes {
