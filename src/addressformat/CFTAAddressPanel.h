@@ -87,6 +87,9 @@ public:
     void updateFormat();
     bool updateFormatRules() override;
     bool updatePhoneticRules(bool keepInnerCommas) override;
+    // updateFormatRules() then updatePhoneticRules(keepInnerCommas) over one enumeration of
+    // the format; answers whether the second changed a field.
+    bool updateDelimiterRules(bool keepInnerCommas);
     double getNewHeight();
     void applyAlignment();
     float getXMargin() const { return float(m_xMargin); }
@@ -237,6 +240,10 @@ private:
     bool visited(const CFTText *member) const { return m_visited.count(member) != 0; }
     // The format's leaves, row by row (empty without a format with rows).
     std::vector<std::vector<CAddressFormat *>> formatRows() const;
+    using LeafRows = std::vector<std::vector<CAddressFormat *>>;
+    using MemberRows = std::vector<std::vector<CFTText *>>;
+    void applyFormatRules(const LeafRows &rows, const MemberRows &members);
+    bool applyPhoneticRules(const LeafRows &rows, const MemberRows &members, bool keepInnerCommas);
     bool showAllWhileLaidOut() const;
     std::vector<CFTText *> getRow(const std::vector<CAddressFormat *> &leaves);
     RowMeasure getRowBound(const std::vector<CFTText *> &row) const;

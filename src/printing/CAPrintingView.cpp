@@ -290,7 +290,11 @@ int CAPrintingView::mergeForSide(CADocument &copy, MergeState &state,
     undo.closeOpenGroups();
     undo.beginUndoGrouping();
     applyPerson(person, copy, state);
-    processFilter(currentDocumentFilter(), copy, false, side);
+    Filter filter;
+    filter.suppressCountry = m_suppressCountryField;
+    filter.commaDelimited = m_commaDelimited;
+    filter.fitAddressPanel = m_fitAddressPanel;
+    applyFilter(filter, copy, false, side);
     undo.endUndoGrouping();
     return positionSerialNumber(copy, personIndex, side);
 }
