@@ -20,6 +20,7 @@
 #include "CFTAddressText.h"
 #include "CFTDefComponentText.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -237,7 +238,7 @@ private:
 
     void init(bool toFrom);
     CFTText *adopt(CFTText *member);
-    bool visited(const CFTText *member) const { return m_visited.count(member) != 0; }
+    bool visited(const CFTText *member) const { return m_visited.contains(member); }
     // The format's leaves, row by row (empty without a format with rows).
     std::vector<std::vector<CAddressFormat *>> formatRows() const;
     using LeafRows = std::vector<std::vector<CAddressFormat *>>;
@@ -293,7 +294,27 @@ private:
     bool m_drawingForOutput = false;
     float m_contentWidth = 5.0f;
     float m_contentHeight = 5.0f;
-    std::set<const CFTText *> m_visited; // the enumeration marks
+    // The enumeration marks: a block has a dozen fields or so, and every merged field and
+    // laid-out row enumerates, so a short list that keeps its room beats a node per mark.
+    class VisitedMembers
+    {
+    public:
+        void clear() { m_members.clear(); }
+        bool contains(const CFTText *member) const
+        {
+            return std::find(m_members.begin(), m_members.end(), member) != m_members.end();
+        }
+        void insert(const CFTText *member)
+        {
+            if (!contains(member))
+                m_members.push_back(member);
+        }
+        void erase(const CFTText *member) { std::erase(m_members, member); }
+
+    private:
+        std::vector<const CFTText *> m_members;
+    };
+    VisitedMembers m_visited;
 };
 
 } // namespace lw
