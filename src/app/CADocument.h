@@ -146,6 +146,8 @@ public:
     // document order: while these stay the same, merging the person again leaves every format
     // as it is.
     QStringList formatCountriesForPerson(const Person *person, bool toFrom) const;
+    // CAEnvironment::getCountryCodeFromString, keeping the last answer (see the member).
+    QString countryCodeFor(const QString &text) const;
     // Refills only the objects whose merge reads their present text (address blocks in print
     // mode); the others' texts are what a following merge overwrites regardless.
     void updateTextDependentObjectsWithPerson(const Person *person, bool toFrom);
@@ -272,6 +274,14 @@ private:
 
     std::optional<Person> m_currentPersonTo;
     std::optional<Person> m_currentPersonFrom;
+    // The country code of the country text looked up last: merging person after person asks
+    // for the same few texts, and the lookup folds the text and takes a shared lock.
+    struct CountryCodeMemo {
+        bool known = false;
+        QString text;
+        QString code;
+    };
+    mutable CountryCodeMemo m_countryCodeMemo;
     PersonList m_personList;
     QString m_printListName;
     bool m_printMode = false;
