@@ -598,8 +598,13 @@ bool CFTAAddressPanel::updateFormatRules()
     const auto rows = formatRows();
     if (rows.empty())
         return false;
+    applyFormatRules(rows, leafMembers(rows));
+    return false;
+}
+
+void CFTAAddressPanel::applyFormatRules(const LeafRows &rows, const MemberRows &members)
+{
     AddressBlockHooks::setCanUpdatePerson(false);
-    const auto members = leafMembers(rows);
     for (size_t r = 0; r < rows.size(); ++r) {
         for (size_t i = 0; i < rows[r].size(); ++i) {
             CFTText *member = members[r][i];
@@ -618,14 +623,18 @@ bool CFTAAddressPanel::updateFormatRules()
         }
     }
     AddressBlockHooks::setCanUpdatePerson(true);
-    return false;
 }
 
 bool CFTAAddressPanel::updatePhoneticRules(bool keepInnerCommas)
 {
     const auto rows = formatRows();
+    return applyPhoneticRules(rows, leafMembers(rows), keepInnerCommas);
+}
+
+bool CFTAAddressPanel::applyPhoneticRules(const LeafRows &rows, const MemberRows &members,
+                                          bool keepInnerCommas)
+{
     bool changed = false;
-    const auto members = leafMembers(rows);
     for (size_t r = 0; r < rows.size(); ++r) {
         for (size_t i = 0; i < rows[r].size(); ++i) {
             CFTText *member = members[r][i];
@@ -646,6 +655,16 @@ bool CFTAAddressPanel::updatePhoneticRules(bool keepInnerCommas)
     if (changed)
         markLayout();
     return changed;
+}
+
+bool CFTAAddressPanel::updateDelimiterRules(bool keepInnerCommas)
+{
+    // Setting a field's text changes neither the format nor which field stands for a leaf.
+    const auto rows = formatRows();
+    const auto members = leafMembers(rows);
+    if (!rows.empty())
+        applyFormatRules(rows, members);
+    return applyPhoneticRules(rows, members, keepInnerCommas);
 }
 
 // Role, country and barcode ------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "CFTAddressText.h"
 #include "CFTDefComponentText.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -87,6 +88,9 @@ public:
     void updateFormat();
     bool updateFormatRules() override;
     bool updatePhoneticRules(bool keepInnerCommas) override;
+    // updateFormatRules() then updatePhoneticRules(keepInnerCommas) over one enumeration of
+    // the format; answers whether the second changed a field.
+    bool updateDelimiterRules(bool keepInnerCommas);
     double getNewHeight();
     void applyAlignment();
     float getXMargin() const { return float(m_xMargin); }
@@ -234,9 +238,13 @@ private:
 
     void init(bool toFrom);
     CFTText *adopt(CFTText *member);
-    bool visited(const CFTText *member) const { return m_visited.count(member) != 0; }
+    bool visited(const CFTText *member) const { return m_visited.contains(member); }
     // The format's leaves, row by row (empty without a format with rows).
     std::vector<std::vector<CAddressFormat *>> formatRows() const;
+    using LeafRows = std::vector<std::vector<CAddressFormat *>>;
+    using MemberRows = std::vector<std::vector<CFTText *>>;
+    void applyFormatRules(const LeafRows &rows, const MemberRows &members);
+    bool applyPhoneticRules(const LeafRows &rows, const MemberRows &members, bool keepInnerCommas);
     bool showAllWhileLaidOut() const;
     std::vector<CFTText *> getRow(const std::vector<CAddressFormat *> &leaves);
     RowMeasure getRowBound(const std::vector<CFTText *> &row) const;
@@ -286,7 +294,27 @@ private:
     bool m_drawingForOutput = false;
     float m_contentWidth = 5.0f;
     float m_contentHeight = 5.0f;
-    std::set<const CFTText *> m_visited; // the enumeration marks
+    // The enumeration marks: a block has a dozen fields or so, and every merged field and
+    // laid-out row enumerates, so a short list that keeps its room beats a node per mark.
+    class VisitedMembers
+    {
+    public:
+        void clear() { m_members.clear(); }
+        bool contains(const CFTText *member) const
+        {
+            return std::find(m_members.begin(), m_members.end(), member) != m_members.end();
+        }
+        void insert(const CFTText *member)
+        {
+            if (!contains(member))
+                m_members.push_back(member);
+        }
+        void erase(const CFTText *member) { std::erase(m_members, member); }
+
+    private:
+        std::vector<const CFTText *> m_members;
+    };
+    VisitedMembers m_visited;
 };
 
 } // namespace lw

@@ -122,9 +122,10 @@ public:
     // The recipient (true) or sender (false); null when none.
     const Person *currentPerson(bool toFrom) const;
     // Keeps a copy of the person (nullopt clears the role), reformats and refills on request;
-    // answers the stored copy.
+    // answers the stored copy. Without `keepCommas` the refill keeps none of the commas the
+    // blocks' present texts end with, as if they had been emptied first.
     const Person *setCurrentPerson(const std::optional<Person> &person, bool toFrom,
-                                   bool updateStrings, bool updateFormat);
+                                   bool updateStrings, bool updateFormat, bool keepCommas = true);
     // The person (nullopt: none) as the current one of the role, as one undo step
     // "CHANGE_PERSON": the role's objects take the format of the person's country and its
     // texts; undo gives back the former person, formats and texts.
@@ -135,8 +136,8 @@ public:
     // fields, else recipient.
     bool activeToFrom(const CFTComponent::ComponentList &selection) const;
     void updateObjectsText(const CFTComponent::ComponentList &objects, const Person *person,
-                           bool toFrom);
-    void updateObjectsTextWithPerson(const Person *person, bool toFrom);
+                           bool toFrom, bool keepCommas = true);
+    void updateObjectsTextWithPerson(const Person *person, bool toFrom, bool keepCommas = true);
     void updateObjectsFormatWithPerson(const Person *person, bool toFrom);
     // The country whose format the object takes for the person: the block's fixed country,
     // else the person's country text found in the country list, else the default country.
@@ -145,6 +146,8 @@ public:
     // document order: while these stay the same, merging the person again leaves every format
     // as it is.
     QStringList formatCountriesForPerson(const Person *person, bool toFrom) const;
+    // CAEnvironment::getCountryCodeFromString, keeping the last answer (see the member).
+    QString countryCodeFor(const QString &text) const;
     // Refills only the objects whose merge reads their present text (address blocks in print
     // mode); the others' texts are what a following merge overwrites regardless.
     void updateTextDependentObjectsWithPerson(const Person *person, bool toFrom);
@@ -271,6 +274,14 @@ private:
 
     std::optional<Person> m_currentPersonTo;
     std::optional<Person> m_currentPersonFrom;
+    // The country code of the country text looked up last: merging person after person asks
+    // for the same few texts, and the lookup folds the text and takes a shared lock.
+    struct CountryCodeMemo {
+        bool known = false;
+        QString text;
+        QString code;
+    };
+    mutable CountryCodeMemo m_countryCodeMemo;
     PersonList m_personList;
     QString m_printListName;
     bool m_printMode = false;

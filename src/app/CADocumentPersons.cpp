@@ -106,7 +106,8 @@ std::optional<Place> placeOf(const CFTCoreDoc *document, const CFTComponent *obj
 
 // The country whose address format the object takes for the person: the block's own fixed
 // country, else the person's country for the object's address type, else the default country.
-QString formatCountryOf(const CFTComponent *object, const Person *person)
+QString formatCountryOf(const CFTComponent *object, const Person *person,
+                        const CADocument *document)
 {
     const auto *block = dynamic_cast<const CFTAAddressPanel *>(object);
     if (block && !block->countryCode().isEmpty() &&
@@ -118,7 +119,9 @@ QString formatCountryOf(const CFTComponent *object, const Person *person)
     const QString text =
         stringForPersonCategory(person, type, textCategoryCountry, object->IsPreferredAddress());
     // Most persons name no country; the lookup of a null text answers null anyway.
-    QString country = text.isEmpty() ? QString() : CAEnvironment::getCountryCodeFromString(text);
+    QString country = text.isEmpty()  ? QString()
+                      : document      ? document->countryCodeFor(text)
+                                      : CAEnvironment::getCountryCodeFromString(text);
     if (country.isEmpty()) {
         country = CAEnvironment::defaultCountry();
     }
@@ -148,7 +151,7 @@ const Person *CADocument::currentPerson(bool toFrom) const
 }
 
 const Person *CADocument::setCurrentPerson(const std::optional<Person> &person, bool toFrom,
-                                           bool updateStrings, bool updateFormat)
+                                           bool updateStrings, bool updateFormat, bool keepCommas)
 {
     // The document keeps its own copy, never the caller's record.
     std::optional<Person> &kept = toFrom ? m_currentPersonTo : m_currentPersonFrom;
@@ -159,7 +162,7 @@ const Person *CADocument::setCurrentPerson(const std::optional<Person> &person, 
     }
     if (updateStrings) {
         const PersonUpdatesOff off;
-        updateObjectsTextWithPerson(stored, toFrom);
+        updateObjectsTextWithPerson(stored, toFrom, keepCommas);
     }
     return stored;
 }
@@ -231,8 +234,9 @@ bool CADocument::activeToFrom(const CFTComponent::ComponentList &selection) cons
 }
 
 void CADocument::updateObjectsText(const CFTComponent::ComponentList &objects, const Person *person,
-                                   bool toFrom)
+                                   bool toFrom, bool keepCommas)
 {
+    const bool keepComma = m_printMode && keepCommas;
     for (CFTComponent *object : respondingObjects(objects)) {
         const addressType type = object->GetAddressType();
         const bool preferred = object->IsPreferredAddress();
@@ -255,16 +259,16 @@ void CADocument::updateObjectsText(const CFTComponent::ComponentList &objects, c
             }
             const QString text = stringForPersonCategory(person, type, category, preferred);
             object->SetString2(toFrom, category, type, CDDString(text), textCategoryNone,
-                               m_printMode);
+                               keepComma);
         }
     }
 }
 
-void CADocument::updateObjectsTextWithPerson(const Person *person, bool toFrom)
+void CADocument::updateObjectsTextWithPerson(const Person *person, bool toFrom, bool keepCommas)
 {
     forEachLayer(ftDocument(), [&](const CFTComponent::ComponentList &list) {
         if (!list.empty()) {
-            updateObjectsText(list, person, toFrom);
+            updateObjectsText(list, person, toFrom, keepCommas);
         }
     });
 }
@@ -285,7 +289,7 @@ void CADocument::updateObjectsFormatWithPerson(const Person *person, bool toFrom
             if (object->GetToFrom() != toFrom) {
                 continue;
             }
-            const QString country = formatCountryOf(object, person);
+            const QString country = formatCountryOf(object, person, this);
             auto found = countryFormats.find(country);
             if (found == countryFormats.end()) {
                 found = countryFormats
@@ -313,7 +317,7 @@ void CADocument::updateObjectsFormatWithPerson(const Person *person, bool toFrom
 
 QString CADocument::formatCountryFor(const CFTComponent *object, const Person *person)
 {
-    return object ? formatCountryOf(object, person) : CAEnvironment::defaultCountry();
+    return object ? formatCountryOf(object, person, nullptr) : CAEnvironment::defaultCountry();
 }
 
 QStringList CADocument::formatCountriesForPerson(const Person *person, bool toFrom) const
@@ -322,11 +326,22 @@ QStringList CADocument::formatCountriesForPerson(const Person *person, bool toFr
     forEachLayer(ftDocument(), [&](const CFTComponent::ComponentList &list) {
         for (const CFTComponent *object : respondingObjects(list)) {
             if (object->GetToFrom() == toFrom) {
-                countries.append(formatCountryOf(object, person));
+                countries.append(formatCountryOf(object, person, this));
             }
         }
     });
     return countries;
+}
+
+QString CADocument::countryCodeFor(const QString &text) const
+{
+    CountryCodeMemo &memo = m_countryCodeMemo;
+    if (!memo.known || memo.text != text) {
+        memo.code = CAEnvironment::getCountryCodeFromString(text);
+        memo.text = text;
+        memo.known = true;
+    }
+    return memo.code;
 }
 
 void CADocument::updateTextDependentObjectsWithPerson(const Person *person, bool toFrom)

@@ -229,11 +229,13 @@ void CAPrintingView::applyPerson(const std::optional<Person> &person, CADocument
     }
     const QStringList countries = copy.formatCountriesForPerson(&*person, true);
     const bool formats = !state.mergedCountries || *state.mergedCountries != countries;
-    if (formats) {
+    const bool keepCommas = !state.blocksCleared;
+    state.blocksCleared = false;
+    if (formats && keepCommas) {
         // The commas kept from the last merge belong to the formats being replaced.
         copy.dropKeptCommas(true);
     }
-    copy.setCurrentPerson(person, true, true, formats);
+    copy.setCurrentPerson(person, true, true, formats, keepCommas);
     state.mergedCountries = countries;
     state.personMerged = true;
 }
@@ -245,9 +247,13 @@ void CAPrintingView::unmerge(CADocument &copy, MergeState &state, bool anotherFo
         return;
     }
     state.personMerged = false;
-    if (anotherFollows) {
-        copy.updateTextDependentObjectsWithPerson(m_documentPerson ? &*m_documentPerson : nullptr,
-                                                  true);
+    state.blocksCleared = false;
+    if (anotherFollows && !m_documentPerson) {
+        // Emptying the blocks only drops the commas the next merge would keep; it skips them
+        // instead and overwrites every field.
+        state.blocksCleared = true;
+    } else if (anotherFollows) {
+        copy.updateTextDependentObjectsWithPerson(&*m_documentPerson, true);
     } else {
         copy.setCurrentPerson(m_documentPerson, true, true, false);
     }
@@ -284,7 +290,11 @@ int CAPrintingView::mergeForSide(CADocument &copy, MergeState &state,
     undo.closeOpenGroups();
     undo.beginUndoGrouping();
     applyPerson(person, copy, state);
-    processFilter(currentDocumentFilter(), copy, false, side);
+    Filter filter;
+    filter.suppressCountry = m_suppressCountryField;
+    filter.commaDelimited = m_commaDelimited;
+    filter.fitAddressPanel = m_fitAddressPanel;
+    applyFilter(filter, copy, false, side);
     undo.endUndoGrouping();
     return positionSerialNumber(copy, personIndex, side);
 }

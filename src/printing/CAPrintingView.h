@@ -183,6 +183,20 @@ public:
     // source); answers the results. Changes register undo on the document's undo manager.
     QVariantMap processFilter(const QVariantMap &filter, CADocument &document,
                               bool checkFilterOnly, int side = 0) const;
+    // processFilter's keys as flags: a merge step reads and answers no dictionary.
+    struct Filter {
+        bool suppressCountry = false;
+        std::optional<bool> commaDelimited; // none: the delimiter rules are left alone
+        bool fitAddressPanel = false;
+        bool alreadyDelimited = false;
+    };
+    struct FilterResult {
+        bool didSuppressCountry = false;
+        std::optional<bool> didCommaDelimited;
+        bool requestProcessOriginal = false;
+    };
+    FilterResult applyFilter(const Filter &filter, CADocument &document, bool checkFilterOnly,
+                             int side) const;
 
     // What a print run met on the labels it printed, for the run's closing warnings: persons
     // (0-based indexes) whose recipient address block ran past its label while fitting was
@@ -287,6 +301,9 @@ private:
         std::optional<QStringList> mergedCountries;
         // The copy holds a merged person whose texts still have to be put back.
         bool personMerged = false;
+        // The next merge keeps none of the blocks' trailing commas: it stands for emptying the
+        // blocks first, which is what putting back a document without a recipient does.
+        bool blocksCleared = false;
     };
     // What the drawn side of a printed person showed (see personsRunningPastLabel).
     struct SideNotes {

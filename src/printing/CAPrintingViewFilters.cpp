@@ -256,16 +256,40 @@ CAPrintingView::SideNotes CAPrintingView::drawnSideNotes(const CADocument &docum
 QVariantMap CAPrintingView::processFilter(const QVariantMap &filter, CADocument &document,
                                           bool checkFilterOnly, int side) const
 {
+    Filter flags;
+    flags.suppressCountry = filter.value(kSuppressCountryField).toBool();
+    if (filter.contains(kCommaDelimited)) {
+        flags.commaDelimited = filter.value(kCommaDelimited).toBool();
+    }
+    flags.fitAddressPanel = filter.value(kFitAddressPanel).toBool();
+    flags.alreadyDelimited = filter.value(kDidCommaDelimited).toBool();
+    const FilterResult done = applyFilter(flags, document, checkFilterOnly, side);
     QVariantMap result;
+    if (done.didSuppressCountry) {
+        result.insert(kDidSuppressCountryField, true);
+    }
+    if (done.didCommaDelimited) {
+        result.insert(kDidCommaDelimited, *done.didCommaDelimited);
+    }
+    if (done.requestProcessOriginal) {
+        result.insert(kRequestProcessOriginal, true);
+    }
+    return result;
+}
+
+CAPrintingView::FilterResult CAPrintingView::applyFilter(const Filter &filter,
+                                                         CADocument &document,
+                                                         bool checkFilterOnly, int side) const
+{
+    FilterResult result;
     const CFTCoreDoc *core = document.ftDocument();
     if (!core) {
         return result;
     }
-    const bool suppress = filter.value(kSuppressCountryField).toBool();
-    const bool commaPresent = filter.contains(kCommaDelimited);
-    const bool comma = filter.value(kCommaDelimited).toBool();
-    const bool fit = filter.value(kFitAddressPanel).toBool();
-
+    const bool suppress = filter.suppressCountry;
+    const bool commaPresent = filter.commaDelimited.has_value();
+    const bool comma = filter.commaDelimited.value_or(false);
+    const bool fit = filter.fitAddressPanel;
     // The side being rendered: its foreground objects, then its background objects.
     CFTComponent::ComponentList objects = core->GetComponents(side, false, false);
     const auto &background = core->GetComponents(side, true, false);
@@ -295,7 +319,7 @@ QVariantMap CAPrintingView::processFilter(const QVariantMap &filter, CADocument 
         sameCountry = countryOf(document.currentPerson(false), senderType, defaultCountry) ==
                       countryOf(document.currentPerson(true), recipientType, defaultCountry);
     }
-    const bool alreadyDelimited = filter.value(kDidCommaDelimited).toBool();
+    const bool alreadyDelimited = filter.alreadyDelimited;
     bool delimited = false;
     UndoManager &undo = document.undoManager();
     const QRectF label(0.0, 0.0, core->getDocumentSizeX(side, false),
@@ -315,18 +339,23 @@ QVariantMap CAPrintingView::processFilter(const QVariantMap &filter, CADocument 
                     block->setMode(textCategoryCountry, kHiddenFieldMode);
                 }
             }
-            result.insert(kDidSuppressCountryField, true);
+            result.didSuppressCountry = true;
         }
         if (commaPresent) {
             if (alreadyDelimited) {
-                result.insert(kRequestProcessOriginal, true);
+                result.requestProcessOriginal = true;
                 return result;
             }
             // Every object gets both rules, also after an earlier one changed a line.
-            const bool rules = object->updateFormatRules();
-            const bool commas = object->updatePhoneticRules(comma);
-            delimited = rules || delimited || commas;
-            result.insert(kDidCommaDelimited, delimited);
+            bool commas = false;
+            if (block) {
+                commas = block->updateDelimiterRules(comma);
+            } else {
+                const bool rules = object->updateFormatRules();
+                commas = object->updatePhoneticRules(comma) || rules;
+            }
+            delimited = delimited || commas;
+            result.didCommaDelimited = delimited;
         }
         if (fit && block && block->GetToFrom()) {
             fitBlock(*block, label, undo);

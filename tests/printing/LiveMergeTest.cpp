@@ -35,9 +35,17 @@ QVariantMap usAddress(const QString &street, const QString &city, const QString 
             {lw::kABAddressCountryKey, QStringLiteral("USA")}};
 }
 
-// Persons whose addresses differ in country, format and presence; one city ends in a comma.
+// Persons whose addresses differ in country, format and presence; one city and one state end
+// in a comma, the state's followed by a person's whose does not.
 QList<lw::Person> mixedPersons()
 {
+    // A state followed by its ZIP code on the line, unlike the city not delimited by a comma.
+    QVariantMap trailing = usAddress(QStringLiteral("9 Lake Drive"), QStringLiteral("Joliet"),
+                                     QStringLiteral("60431"));
+    trailing.insert(lw::kABAddressStateKey, QStringLiteral("IL,"));
+    QVariantMap plain = usAddress(QStringLiteral("7 Elm Road"), QStringLiteral("Madison"),
+                                  QStringLiteral("53703"));
+    plain.insert(lw::kABAddressStateKey, QStringLiteral("WI"));
     return {
         personAt(QStringLiteral("Abroad"),
                  {{lw::kABAddressStreetKey, QStringLiteral("Hauptstrasse 5")},
@@ -48,14 +56,13 @@ QList<lw::Person> mixedPersons()
                  usAddress(QStringLiteral("100 Main Street"), QStringLiteral("Springfield,"),
                            QStringLiteral("62701"))),
         personNamed(QStringLiteral("NoAddress")),
-        personAt(QStringLiteral("Other"),
-                 usAddress(QStringLiteral("7 Elm Road"), QStringLiteral("Peoria"),
-                           QStringLiteral("61602"))),
         personAt(QStringLiteral("Canada"),
                  {{lw::kABAddressStreetKey, QStringLiteral("1 Rue Principale")},
                   {lw::kABAddressCityKey, QStringLiteral("Montreal")},
                   {lw::kABAddressZIPKey, QStringLiteral("H2X 1Y4")},
                   {lw::kABAddressCountryKey, QStringLiteral("Canada")}}),
+        personAt(QStringLiteral("Trailing"), trailing),
+        personAt(QStringLiteral("Plain"), plain),
     };
 }
 
