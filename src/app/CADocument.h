@@ -278,6 +278,7 @@ private:
     // for the same few texts, and the lookup folds the text and takes a shared lock.
     struct CountryCodeMemo {
         bool known = false;
+        quint64 generation = 0; // the country names' (see MergeFieldVocabulary::generation)
         QString text;
         QString code;
     };

@@ -12,6 +12,7 @@
 #include "CFTFileField.h"
 #include "CFTiPhotoTitleField.h"
 #include "FTHelpers.h"
+#include "MergeFieldVocabulary.h"
 #include "PersonFieldAccess.h"
 #include "Strings.h"
 #include "UndoManager.h"
@@ -336,9 +337,11 @@ QStringList CADocument::formatCountriesForPerson(const Person *person, bool toFr
 QString CADocument::countryCodeFor(const QString &text) const
 {
     CountryCodeMemo &memo = m_countryCodeMemo;
-    if (!memo.known || memo.text != text) {
+    const quint64 generation = MergeFieldVocabulary::generation();
+    if (!memo.known || memo.generation != generation || memo.text != text) {
         memo.code = CAEnvironment::getCountryCodeFromString(text);
         memo.text = text;
+        memo.generation = generation;
         memo.known = true;
     }
     return memo.code;

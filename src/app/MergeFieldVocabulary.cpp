@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 #include <QVariantMap>
 
+#include <atomic>
 #include <iterator>
 #include <optional>
 
@@ -358,10 +359,20 @@ QStringList MergeFieldVocabulary::getEncodingList()
     return list;
 }
 
+namespace {
+std::atomic<quint64> vocabularyGeneration{0};
+}
+
+quint64 MergeFieldVocabulary::generation()
+{
+    return vocabularyGeneration.load(std::memory_order_acquire);
+}
+
 void MergeFieldVocabulary::reload()
 {
     Cache &c = cache();
     QMutexLocker lock(&c.mutex);
+    vocabularyGeneration.fetch_add(1, std::memory_order_acq_rel);
     c.list.reset();
     c.to.reset();
     c.from.reset();

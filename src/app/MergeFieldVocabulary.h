@@ -75,6 +75,8 @@ public:
     // Forgets the built list, stacked words and country names, so the next call rebuilds them
     // with the current language and resources folder.
     static void reload();
+    // Counts the reloads: what was looked up under an older count may have changed.
+    static quint64 generation();
 };
 
 } // namespace lw

@@ -1,5 +1,6 @@
 // The merge-field vocabulary: stored keys ↔ kinds ↔ labels, the merge-field list, country
 // recognition, stacked words and the encodings offered for text import.
+#include "CADocument.h"
 #include "MergeFieldVocabulary.h"
 #include "Strings.h"
 #include "TextEncoding.h"
@@ -232,6 +233,25 @@ TEST_F(Vocabulary, CountryCodesAreTriedInTheResourcesOrder)
                       .filePath(QStringLiteral("Countries.xml")));
     V::reload();
     EXPECT_TRUE(V::getCountryCodeFromString(QStringLiteral("Paris France")).isNull());
+}
+
+// A document keeps the code of the last country text it looked up; a reload of the names must
+// not leave it with the old answer (writing a resource reloads them).
+TEST_F(Vocabulary, DocumentsCountryLookupFollowsAReload)
+{
+    ScopedResources resources;
+    const auto countries = [&](const char *code) {
+        resources.write(QStringLiteral("Countries.xml"),
+                        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+                                   "version=\"1.0\"><dict><key>") +
+                            code + "</key><array><string>Georgia</string></array></dict></plist>\n");
+    };
+    countries("zz");
+    const CADocument document(documentTypeLabel);
+    EXPECT_EQ(document.countryCodeFor(QStringLiteral("Georgia")), QStringLiteral("zz"));
+    EXPECT_EQ(document.countryCodeFor(QStringLiteral("Georgia")), QStringLiteral("zz"));
+    countries("aa");
+    EXPECT_EQ(document.countryCodeFor(QStringLiteral("Georgia")), QStringLiteral("aa"));
 }
 
 TEST_F(Vocabulary, EncodingListHoldsThePlatformNumbers)
