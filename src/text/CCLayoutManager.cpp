@@ -374,8 +374,8 @@ void CCLayoutManager::layout()
 {
     m_inLayout = true;
     m_layoutValid = true;
-    // Shaped paragraphs stay valid while only the containers change: breaking their lines
-    // again is far cheaper than shaping their text again.
+    // Paragraphs stay while only the containers change: their text, formats and hyphenation
+    // are not made again (Qt still shapes a paragraph again when its lines are broken again).
     if (!m_contentValid) {
         for (const std::unique_ptr<ParagraphLayout> &old : m_paragraphs) {
             if (old->layout && old->uses < kMaxLayoutReuses &&
