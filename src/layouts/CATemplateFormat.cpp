@@ -394,32 +394,27 @@ CDDBezierPath CATemplateFormat::documentSurfacePathForRect(const QRectF &rect, f
 {
     // A print run asks for the same outline once per label; the last one is kept per thread
     // (print workers ask too).
-    struct Last {
-        bool valid = false;
+    struct Key {
         QRectF rect;
-        float cornerRadius = 0.0f;
-        float outerDiameter = 0.0f;
-        float innerDiameter = 0.0f;
-        bool horizontal = false;
-        bool ellipse = false;
+        float cornerRadius;
+        float outerDiameter;
+        float innerDiameter;
+        bool horizontal;
+        bool ellipse;
+        bool operator==(const Key &) const = default;
+    };
+    struct Last {
+        std::optional<Key> key;
         CDDBezierPath path;
     };
     thread_local Last last;
-    if (last.valid && last.rect == rect && last.cornerRadius == cornerRadius &&
-        last.outerDiameter == outerDiameter && last.innerDiameter == innerDiameter &&
-        last.horizontal == horizontal && last.ellipse == ellipse) {
-        return last.path;
+    const Key key{rect, cornerRadius, outerDiameter, innerDiameter, horizontal, ellipse};
+    if (last.key != key) {
+        last.key.reset(); // a throw while building leaves no stale key
+        last.path = buildSurfacePath(rect, cornerRadius, outerDiameter, innerDiameter, horizontal,
+                                     ellipse);
+        last.key = key;
     }
-    last.valid = false;
-    last.path = buildSurfacePath(rect, cornerRadius, outerDiameter, innerDiameter, horizontal,
-                                 ellipse);
-    last.rect = rect;
-    last.cornerRadius = cornerRadius;
-    last.outerDiameter = outerDiameter;
-    last.innerDiameter = innerDiameter;
-    last.horizontal = horizontal;
-    last.ellipse = ellipse;
-    last.valid = true;
     return last.path;
 }
 
