@@ -239,10 +239,10 @@ private:
     void init(bool toFrom);
     CFTText *adopt(CFTText *member);
     bool visited(const CFTText *member) const { return m_visited.contains(member); }
-    // The format's leaves, row by row (empty without a format with rows).
-    std::vector<std::vector<CAddressFormat *>> formatRows() const;
     using LeafRows = std::vector<std::vector<CAddressFormat *>>;
     using MemberRows = std::vector<std::vector<CFTText *>>;
+    // The format's leaves, row by row (empty without a format with rows).
+    LeafRows formatRows() const;
     void applyFormatRules(const LeafRows &rows, const MemberRows &members);
     bool applyPhoneticRules(const LeafRows &rows, const MemberRows &members, bool keepInnerCommas);
     bool showAllWhileLaidOut() const;

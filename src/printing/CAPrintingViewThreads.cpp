@@ -50,10 +50,9 @@ int threadsWanted(int threads)
 CAPrintingView::PreparedSide CAPrintingView::LabelPreparer::take(int person, int side)
 {
     std::unique_lock lock(m_mutex);
-    if (m_given && m_givenBy >= 0) {
-        m_spent[size_t(m_givenBy)].push_back(std::move(m_given));
+    if (m_given) {
+        m_spent[size_t(m_givenBy)].push_back(std::move(m_given)); // leaves m_given empty
     }
-    m_given.reset();
     const Key key{person, side};
     int scheduled = 0;
     if (!m_ready.count(key) && !m_pending.count(key)) {
