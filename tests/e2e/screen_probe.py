@@ -1,9 +1,28 @@
 #!/usr/bin/env python3
 """Helpers of the window test: where the page lies in a screenshot, and what a saved document
 record holds. Reads screenshots as binary PPM (ImageMagick's convert writes them)."""
+import os
 import plistlib
 import subprocess
 import sys
+import zipfile
+
+
+def record_bytes(path):
+    """The document record (doc.thread) of a saved document: a one-file document (a zip
+    archive), a package folder of an earlier version, or a record file itself."""
+    if os.path.isdir(path):
+        with open(os.path.join(path, "doc.thread"), "rb") as f:
+            return f.read()
+    if zipfile.is_zipfile(path):
+        with zipfile.ZipFile(path) as archive:
+            return archive.read("doc.thread")
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def load_record(path):
+    return plistlib.loads(record_bytes(path))
 
 
 def read_ppm(png):
@@ -54,8 +73,7 @@ def page_rect(png):
 
 
 def panels(record_path):
-    with open(record_path, "rb") as f:
-        root = plistlib.load(f)
+    root = load_record(record_path)
     found = []
     for page in root["Document Contents"]:
         for component in page.get("Components", []):
@@ -102,10 +120,8 @@ def moved_only(before_path, after_path):
     """Exit status 0 when the records differ only in the recipient block's place: every
     rectangle of the block and its lines moved by one offset, sizes kept, nothing else
     changed."""
-    with open(before_path, "rb") as f:
-        before = plistlib.load(f)
-    with open(after_path, "rb") as f:
-        after = plistlib.load(f)
+    before = load_record(before_path)
+    after = load_record(after_path)
     rb, ra = [], []
     take_bounds(recipient(before), rb)
     take_bounds(recipient(after), ra)
@@ -198,8 +214,7 @@ def widest_white_box(png, left, top, width, height):
 
 def objects(record_path):
     """Class ID and bounds of every object on every page, in order."""
-    with open(record_path, "rb") as f:
-        root = plistlib.load(f)
+    root = load_record(record_path)
     return [(c.get("Class ID"), c.get("Bounds"))
             for page in root["Document Contents"] for c in page.get("Components", [])]
 
@@ -207,8 +222,7 @@ def objects(record_path):
 def archived_strings(record_path):
     """Every string of the keyed archives (texts, labels) inside the objects of a record, with
     the Class ID of the object holding it."""
-    with open(record_path, "rb") as f:
-        root = plistlib.load(f)
+    root = load_record(record_path)
     found = []
 
     def strings_of(data):
@@ -270,8 +284,7 @@ def list_box(png, grey=242):
 
 def pages(record_path):
     """Per page in order: the number of foreground objects, background objects and the comment."""
-    with open(record_path, "rb") as f:
-        root = plistlib.load(f)
+    root = load_record(record_path)
     return [(len(page.get("Components", [])), len(page.get("Back Components", [])),
              page.get("Comment", "")) for page in root["Document Contents"]]
 
@@ -365,6 +378,10 @@ def main():
     elif command == "pages":
         for foreground, background, comment in pages(sys.argv[2]):
             print("%d\t%d\t%s" % (foreground, background, comment))
+    elif command == "record":
+        # record DOC OUT: the record of DOC written to OUT (for cmp and plistlib elsewhere)
+        with open(sys.argv[3], "wb") as f:
+            f.write(record_bytes(sys.argv[2]))
     elif command == "moved-only":
         sys.exit(moved_only(sys.argv[2], sys.argv[3]))
     else:
