@@ -2,7 +2,7 @@
 # other and with the committed files. -DTOOL=<generator> -DWORK=<scratch folder>
 # -DEXPECTED=<committed folder>, optionally -DPATTERNS=<globs of the compared files, "|" between>
 if(NOT PATTERNS)
-    set(PATTERNS "*.lwdoc/*|*.vcf|*.csv")
+    set(PATTERNS "*.lwdoc|*.vcf|*.csv")
 endif()
 string(REPLACE "|" ";" PATTERNS "${PATTERNS}")
 file(REMOVE_RECURSE "${WORK}")

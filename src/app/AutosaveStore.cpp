@@ -16,12 +16,19 @@ QString AutosaveStore::folder()
     return QDir(CCEnvironment::appLocalPath()).filePath(QStringLiteral("Autosave Information"));
 }
 
-QString AutosaveStore::newCopyPath()
+QString AutosaveStore::newCopyPath(const QString &documentName)
 {
     QDir().mkpath(folder());
+    // Only the name's plain characters: it names a file in our folder and nothing else.
+    QString stem;
+    for (const QChar c : documentName.left(64)) {
+        stem.append(c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'_' ? c : u'_');
+    }
     return QDir(folder()).filePath(
-        QStringLiteral("Untitled-%1.%2")
-            .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), CCDocument::kPackageExtension));
+        QStringLiteral("%1-%2.%3")
+            .arg(stem.trimmed().isEmpty() ? QStringLiteral("Untitled") : stem.trimmed(),
+                 QUuid::createUuid().toString(QUuid::WithoutBraces),
+                 CCDocument::kPackageExtension));
 }
 
 bool AutosaveStore::writeCopy(CCDocument &document, const QString &path, QString *error)

@@ -49,15 +49,10 @@ std::optional<Person> personFromRecord(const PropertyList &root, const QString &
 }
 
 // The record of a document file or package; null when there is none that parses.
-PropertyList readRecordAt(const QString &path)
+PropertyList storedRecordAt(const QString &path)
 {
-    const QString record = CCDocument::recordFilePath(path);
-    QFile file(record);
-    if (record.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray data = file.readAll();
-    if (data.isEmpty()) {
+    QByteArray data;
+    if (!CCDocument::readRecordAt(path, &data) || data.isEmpty()) {
         return {};
     }
     const std::optional<PropertyList> root = PropertyList::fromXml(data);
@@ -332,7 +327,7 @@ QList<QImage> CADocument::documentPreviews(const QString &path)
         }
         if (!document) {
             document = std::make_unique<CFTADocument>();
-            const PropertyList root = readRecordAt(path);
+            const PropertyList root = storedRecordAt(path);
             if (root.isDictionary()) {
                 const CDDArchive archive(false, kPackageTypeDocument, CDDString(path));
                 archive.Attach(root);

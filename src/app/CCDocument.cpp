@@ -8,11 +8,14 @@
 #include "Paths.h"
 #include "PlatformException.h"
 #include "UserDefaults.h"
+#include "ZipPackage.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -23,12 +26,14 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lw {
 
 const QString CCDocument::kRecordFileName = QStringLiteral("doc.thread");
 const QString CCDocument::kPackageExtension = QStringLiteral("lwdoc");
+const QString CCDocument::kMimeType = QStringLiteral("application/x-labelwright-document");
 
 namespace {
 
@@ -47,7 +52,7 @@ std::function<void(CCDocument::SaveStep)> &saveStepHook()
     return hook;
 }
 
-bool &exchangeRefused()
+bool &unnamedFilesRefused()
 {
     static bool refused = false;
     return refused;
@@ -73,140 +78,217 @@ QString systemReason(int number)
     return QString::fromLocal8Bit(std::strerror(number));
 }
 
-// One file of a package, written in pieces; `finish` makes sure its bytes reached the disk
-// before the package is swapped in. The first failure (an errno value) ends the writing.
-class PackageFileWriter
+QByteArray encoded(const QString &path)
 {
-public:
-    explicit PackageFileWriter(const QString &path)
-    {
-        if (writeFilter() && !writeFilter()(QFileInfo(path).fileName())) {
-            m_failure = EIO;
-            return;
-        }
-        m_fd = ::open(QFile::encodeName(path).constData(),
-                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (m_fd < 0) {
-            m_failure = errno;
-        }
-    }
-    PackageFileWriter(const PackageFileWriter &) = delete;
-    PackageFileWriter &operator=(const PackageFileWriter &) = delete;
-    ~PackageFileWriter()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-
-    bool write(const char *data, qint64 left)
-    {
-        while (left > 0 && m_failure == 0) {
-            const ssize_t written = ::write(m_fd, data, size_t(std::min<qint64>(left, 1 << 30)));
-            if (written < 0 && errno != EINTR) {
-                m_failure = errno;
-            } else if (written > 0) {
-                data += written;
-                left -= written;
-            }
-        }
-        return m_failure == 0;
-    }
-
-    // Answers 0, or the errno of the step that failed.
-    int finish()
-    {
-        if (m_fd >= 0) {
-            if (m_failure == 0 && ::fsync(m_fd) != 0) {
-                m_failure = errno;
-            }
-            if (::close(m_fd) != 0 && m_failure == 0) {
-                m_failure = errno;
-            }
-            m_fd = -1;
-        }
-        return m_failure;
-    }
-
-private:
-    int m_fd = -1;
-    int m_failure = 0;
-};
-
-int writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    PackageFileWriter file(path);
-    file.write(bytes.constData(), bytes.size());
-    return file.finish();
+    return QFile::encodeName(path);
 }
 
-// The record goes out as it is made: the whole XML text would take more memory than the
-// document it describes.
-int writeRecordFile(const QString &path, const PropertyList &record)
+// Answers 0, or the errno of the step that failed.
+int writeAll(int fd, const char *data, qint64 left)
 {
-    PackageFileWriter file(path);
-    record.writeXml([&file](const char *data, qsizetype size) { return file.write(data, size); });
-    return file.finish();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(std::min<qint64>(left, 1 << 30)));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        data += written;
+        left -= written;
+    }
+    return 0;
 }
 
-// Makes a rename or removal inside the folder durable.
+// Makes a rename inside the folder durable.
 void syncFolder(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
 
-bool renamePath(const QString &from, const QString &to, int flags = 0)
+mode_t currentUmask()
 {
-    return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
-                       QFile::encodeName(to).constData(), unsigned(flags)) == 0;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
 }
 
-// Moves `from` to `to` unless something is there already.
-bool moveNew(const QString &from, const QString &to)
+// A name in `folder` that nothing holds yet, for the moment between writing and renaming.
+QString freshSiblingName(const QString &folder, const QString &name)
 {
-    if (renamePath(from, to, RENAME_NOREPLACE)) {
-        return true;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = QDir(folder).filePath(
+            QStringLiteral(".%1.saving-%2")
+                .arg(name, QString::number(QRandomGenerator::global()->generate64(), 36)));
+        if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink()) {
+            return candidate;
+        }
     }
-    // A file system that cannot check: `to` was seen missing just before.
-    return errno == EINVAL && !QFileInfo::exists(to) && renamePath(from, to);
+    return {};
 }
 
-bool removePath(const QString &path)
+// A file being saved beside its destination: unnamed (O_TMPFILE) while it is written, so that
+// a save killed part-way leaves nothing behind; given a hidden name just before the rename.
+class SiblingFile
 {
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink()) {
-        return QDir(path).removeRecursively();
+public:
+    SiblingFile(const QString &folder, const QString &name, mode_t mode)
+        : m_folder(folder), m_name(name)
+    {
+        if (!unnamedFilesRefused()) {
+            m_fd = ::open(encoded(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        }
+        if (m_fd < 0) {
+            // A file system without unnamed files: a hidden name from the start.
+            m_path = freshSiblingName(folder, name);
+            if (m_path.isEmpty()) {
+                m_failure = EEXIST;
+                return;
+            }
+            m_fd = ::open(encoded(m_path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (m_fd < 0) {
+                m_failure = errno;
+                m_path.clear();
+            }
+        }
+        if (m_fd >= 0) {
+            ::fchmod(m_fd, mode); // O_TMPFILE and O_CREAT both leave the umask's mark
+        }
     }
-    return QFile::remove(path);
+    SiblingFile(const SiblingFile &) = delete;
+    SiblingFile &operator=(const SiblingFile &) = delete;
+    ~SiblingFile()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        if (!m_path.isEmpty()) {
+            ::unlink(encoded(m_path).constData());
+        }
+    }
+
+    int failure() const { return m_failure; }
+
+    // Writes and flushes the bytes; answers 0 or the errno.
+    int write(const QByteArray &bytes)
+    {
+        if (m_failure == 0) {
+            m_failure = writeAll(m_fd, bytes.constData(), bytes.size());
+        }
+        if (m_failure == 0 && ::fsync(m_fd) != 0) {
+            m_failure = errno;
+        }
+        return m_failure;
+    }
+
+    // Puts the written file at `destination`, replacing what is there; answers 0 or the errno.
+    int renameTo(const QString &destination)
+    {
+        if (m_failure != 0) {
+            return m_failure;
+        }
+        if (m_path.isEmpty()) {
+            m_path = freshSiblingName(m_folder, m_name);
+            const QByteArray self = QByteArray("/proc/self/fd/") + QByteArray::number(m_fd);
+            if (m_path.isEmpty() || ::linkat(AT_FDCWD, self.constData(), AT_FDCWD,
+                                              encoded(m_path).constData(),
+                                              AT_SYMLINK_FOLLOW) != 0) {
+                m_path.clear();
+                return m_failure = errno ? errno : EEXIST;
+            }
+        }
+        if (::rename(encoded(m_path).constData(), encoded(destination).constData()) != 0) {
+            return m_failure = errno;
+        }
+        m_path.clear();
+        return 0;
+    }
+
+private:
+    QString m_folder;
+    QString m_name;
+    QString m_path; // the hidden name while one is given
+    int m_fd = -1;
+    int m_failure = 0;
+};
+
+// Reads one package file from the open folder `dir` without following links: what is read is
+// what was checked. Answers 0, or the errno (ELOOP for a link, EINVAL for no regular file).
+int readPackageFolderEntry(int dir, const QString &name, QByteArray *bytes)
+{
+    const int fd = ::openat(dir, encoded(name).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ELOOP || errno == EMLINK ? ELOOP : errno;
+    }
+    struct stat info {};
+    int failure = 0;
+    if (::fstat(fd, &info) != 0) {
+        failure = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = EINVAL;
+    } else if (info.st_size > ZipPackage::kMaxEntrySize) {
+        failure = EFBIG;
+    } else {
+        bytes->resize(qsizetype(info.st_size));
+        qsizetype done = 0;
+        while (done < bytes->size()) {
+            const ssize_t got = ::read(fd, bytes->data() + done, size_t(bytes->size() - done));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                failure = got < 0 ? errno : EIO;
+                break;
+            }
+            done += got;
+        }
+    }
+    ::close(fd);
+    return failure;
 }
 
-// The hidden siblings an interrupted save of `name` leaves: its staging folders and the old
-// documents moved aside.
-bool isLeftoverOf(const QString &entry, const QString &name)
+QString folderEntryReason(int failure)
 {
-    const QString stem = QLatin1Char('.') + name;
-    return entry.startsWith(stem + QStringLiteral(".saving-")) ||
-           entry.startsWith(stem + QStringLiteral(".old-"));
+    switch (failure) {
+    case ELOOP:
+        return QStringLiteral("it is a link");
+    case EINVAL:
+        return QStringLiteral("it is not a regular file");
+    case ENOENT:
+        return QStringLiteral("it does not exist");
+    default:
+        return systemReason(failure);
+    }
 }
 
-// The modification time of a leftover's record when it reads as a document record (the record
-// is written last, so a readable one means a complete package); -1 otherwise.
-qint64 completeRecordTime(const QString &path)
+// Writes a package file into the document's private folder; the name is a plain one (the
+// readers refuse others).
+bool storeUnpacked(const QString &folder, const QString &name, const QByteArray &bytes,
+                   QString *error)
 {
-    const QString record = CCDocument::recordFilePath(path);
-    QFile file(record);
-    if (record.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        return -1;
+    const QString target = Paths::safeChildPath(folder, name);
+    if (target.isEmpty()) {
+        setError(error, QStringLiteral("its entry \"%1\" is not a plain file name").arg(name));
+        return false;
     }
-    const std::optional<PropertyList> root = PropertyList::fromXml(file.readAll());
-    if (!root || !root->isDictionary()) {
-        return -1;
+    const int fd = ::open(encoded(target).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int failure = fd < 0 ? errno : writeAll(fd, bytes.constData(), bytes.size());
+    if (fd >= 0) {
+        ::close(fd);
     }
-    return QFileInfo(record).lastModified().toMSecsSinceEpoch();
+    if (failure != 0) {
+        setError(error, QStringLiteral("its file \"%1\" could not be unpacked: %2")
+                            .arg(name, systemReason(failure)));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -219,13 +301,13 @@ CCDocument::CCDocument()
                      [this] { m_undoCountAtOpen = m_undoManager.undoCount(); });
     QObject::connect(&m_undoManager, &UndoManager::willCloseUndoGroup, &m_undoManager, [this] {
         if (m_undoManager.undoCount() > m_undoCountAtOpen) {
-            ++m_changeCount;
+            updateChangeCountDone();
         }
     });
     QObject::connect(&m_undoManager, &UndoManager::didUndo, &m_undoManager,
-                     [this] { --m_changeCount; });
+                     [this] { updateChangeCountUndone(); });
     QObject::connect(&m_undoManager, &UndoManager::didRedo, &m_undoManager,
-                     [this] { ++m_changeCount; });
+                     [this] { updateChangeCountDone(); });
 }
 
 CCDocument::~CCDocument() = default;
@@ -271,91 +353,99 @@ void CCDocument::setLayoutID(const CDDString &identifier)
 
 // Reading ----------------------------------------------------------------------------------------
 
-QString CCDocument::recordFilePath(const QString &path, QString *error)
+bool CCDocument::readRecordAt(const QString &path, QByteArray *record, QString *error,
+                              const QString &unpackInto)
 {
-    const QFileInfo info(path);
-    if (info.isFile()) {
-        return path;
+    const auto failed = [&](const QString &reason) {
+        setError(error, QStringLiteral("The document \"%1\" could not be opened: %2.")
+                            .arg(path, reason));
+        return false;
+    };
+    const QByteArray name = encoded(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        return failed(errno == ENOENT ? QStringLiteral("it does not exist")
+                                      : systemReason(errno));
     }
-    if (!info.isDir()) {
-        setError(error, QStringLiteral("The document \"%1\" does not exist.").arg(path));
-        return {};
+    if (S_ISREG(info.st_mode) && ZipPackage::looksLikeZip(path)) {
+        QString reason;
+        const auto store = [&unpackInto](const QString &entry, const QByteArray &bytes,
+                                         QString *storeError) {
+            return unpackInto.isEmpty() || storeUnpacked(unpackInto, entry, bytes, storeError);
+        };
+        return ZipPackage::read(path, kRecordFileName, record, store, &reason) || failed(reason);
     }
-    QString record;
-    const Paths::EntryCheck check = Paths::checkEntry(path, kRecordFileName, &record);
-    if (check != Paths::EntryCheck::Readable) {
-        setError(error, QStringLiteral("The document \"%1\" could not be opened: \"%2\": %3.")
-                            .arg(path, kRecordFileName, Paths::entryCheckReason(check)));
-        return {};
+    if (S_ISREG(info.st_mode)) {
+        // A flat file: the record alone.
+        const int dir = ::open(encoded(QFileInfo(path).absolutePath()).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int failure =
+            dir < 0 ? errno : readPackageFolderEntry(dir, QFileInfo(path).fileName(), record);
+        if (dir >= 0) {
+            ::close(dir);
+        }
+        return failure == 0 || failed(folderEntryReason(failure));
     }
-    return record;
-}
-
-bool CCDocument::recoverLeftovers(const QString &path)
-{
-    const QFileInfo destination(path);
-    const QString name = destination.fileName();
-    const QDir parent = destination.absoluteDir();
-    const bool present = destination.exists() || destination.isSymLink();
-    if (name.isEmpty() || !parent.exists()) {
-        return present;
+    if (!S_ISDIR(info.st_mode)) {
+        return failed(QStringLiteral("it is not a regular file"));
     }
-    QStringList leftovers;
-    for (const QString &entry :
-         parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (isLeftoverOf(entry, name)) {
-            leftovers.append(parent.filePath(entry));
+    // A package folder of an earlier version: every regular file of it, read through one open
+    // descriptor of the folder, links not followed.
+    const int dir = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        return failed(systemReason(errno));
+    }
+    const auto closeDir = qScopeGuard([dir] { ::close(dir); });
+    if (const int failure = readPackageFolderEntry(dir, kRecordFileName, record)) {
+        return failed(QStringLiteral("\"%1\": %2").arg(kRecordFileName, folderEntryReason(failure)));
+    }
+    if (unpackInto.isEmpty()) {
+        return true;
+    }
+    const QStringList entries =
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (entry == kRecordFileName) {
+            continue;
+        }
+        QByteArray bytes;
+        if (const int failure = readPackageFolderEntry(dir, entry, &bytes)) {
+            // Left out: a picture that names it shows as missing, and printing says so.
+            qWarning("The file \"%s\" of the document \"%s\" is not read: %s.",
+                     qUtf8Printable(entry), qUtf8Printable(path),
+                     qUtf8Printable(folderEntryReason(failure)));
+            continue;
+        }
+        QString reason;
+        if (!storeUnpacked(unpackInto, entry, bytes, &reason)) {
+            return failed(reason);
         }
     }
-    if (leftovers.isEmpty()) {
-        return present;
-    }
-    if (!present) {
-        // The newest complete one; on equal times a staging folder, the save that was meant.
-        QString best;
-        qint64 bestTime = -1;
-        for (const QString &leftover : leftovers) {
-            const qint64 time = completeRecordTime(leftover);
-            const bool staging = leftover.contains(QStringLiteral(".saving-"));
-            if (time > bestTime || (time >= 0 && time == bestTime && staging)) {
-                best = leftover;
-                bestTime = time;
-            }
-        }
-        if (best.isEmpty() || !moveNew(best, destination.absoluteFilePath())) {
-            return false;
-        }
-        leftovers.removeOne(best);
-        qWarning("Recovered \"%s\" from an interrupted save.", qPrintable(path));
-    }
-    for (const QString &leftover : leftovers) {
-        removePath(leftover);
-    }
-    syncFolder(parent.absolutePath());
     return true;
 }
 
 bool CCDocument::readFromPath(const QString &path, QString *error)
 {
     setLoadingFilePath(path);
-    recoverLeftovers(path);
-    const QString recordPath = recordFilePath(path, error);
-    if (recordPath.isEmpty()) {
-        return false;
-    }
-    QFile file(recordPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    auto unpacked = std::make_unique<QTemporaryDir>(
+        QDir(Paths::temporaryDir().isEmpty() ? QDir::tempPath() : Paths::temporaryDir())
+            .filePath(QStringLiteral("package-XXXXXX")));
+    if (!unpacked->isValid()) {
         setError(error, QStringLiteral("The document \"%1\" could not be opened: %2")
-                            .arg(path, file.errorString()));
+                            .arg(path, unpacked->errorString()));
         return false;
     }
-    QByteArray data = file.readAll();
-    file.close();
-    if (!readRecord(std::move(data), path, error)) {
+    QByteArray data;
+    if (!readRecordAt(path, &data, error, unpacked->path())) {
         return false;
     }
+    if (!readRecord(std::move(data), unpacked->path(), error)) {
+        return false;
+    }
+    m_unpacked = std::move(unpacked);
     m_filePath = path;
     m_changeCount = 0;
+    ++m_changeGeneration;
     rememberFileStamp();
     return true;
 }
@@ -366,6 +456,7 @@ QPair<qint64, qint64> CCDocument::fileStamp(const QString &path)
     if (info.isDir()) {
         info = QFileInfo(QDir(path).filePath(kRecordFileName));
     }
+    info.setCaching(false);
     if (!info.exists()) {
         return {-1, -1};
     }
@@ -509,99 +600,102 @@ QByteArray CCDocument::dataOfDocument()
     return root.toXml();
 }
 
-bool CCDocument::writeToPath(const QString &path, SaveOperation operation, QString *error)
+bool CCDocument::isWriteProtected(const QString &path)
 {
-    Package package;
-    if (!makePackage(&package, error)) {
-        return false;
+    const QByteArray name = encoded(path);
+    struct stat info {};
+    // No write permission for this user, or none for anyone: a file locked on purpose, which
+    // even the superuser should not replace without asking.
+    return ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           (::access(name.constData(), W_OK) != 0 || (info.st_mode & 0222) == 0);
+}
+
+bool CCDocument::writeToPath(const QString &path, SaveOperation operation, QString *error,
+                             bool replaceProtected)
+{
+    // A link to a document is kept: the document it leads to is what is saved.
+    QFileInfo destination(path);
+    if (destination.isSymLink()) {
+        destination = QFileInfo(destination.symLinkTarget());
     }
-    const QFileInfo destination(path);
+    const QString target = destination.absoluteFilePath();
     const QString parentPath = destination.absolutePath();
     if (!QFileInfo(parentPath).isDir()) {
         setError(error, QStringLiteral("The folder \"%1\" does not exist.").arg(parentPath));
         return false;
     }
-
-    recoverLeftovers(path);
-    const bool replacing = destination.exists() || destination.isSymLink();
-    const auto failed = [&](int number, const QString &entry = QString()) {
-        setError(error, QStringLiteral("Could not save \"%1\"%2: %3.%4")
-                            .arg(path,
-                                 entry.isEmpty() ? QString()
-                                                 : QStringLiteral(" (writing \"%1\")").arg(entry),
-                                 systemReason(number),
+    struct stat existing {};
+    const bool replacing = ::lstat(encoded(target).constData(), &existing) == 0;
+    const bool folderPackage = replacing && S_ISDIR(existing.st_mode);
+    const auto failed = [&](int number) {
+        setError(error, QStringLiteral("Could not save \"%1\": %2.%3")
+                            .arg(path, systemReason(number),
                                  replacing ? QStringLiteral(" The document on disk was kept.")
                                            : QString()));
         return false;
     };
-
-    // Write the whole package beside the destination first, the record last: a staging folder
-    // with a readable record is complete.
-    QTemporaryDir staging(QDir(parentPath).filePath(
-        QStringLiteral(".%1.saving-XXXXXX").arg(destination.fileName())));
-    if (!staging.isValid()) {
-        setError(error, QStringLiteral("Could not write in \"%1\": %2")
-                            .arg(parentPath, staging.errorString()));
+    if (replacing && !folderPackage && !S_ISREG(existing.st_mode)) {
+        setError(error, QStringLiteral("Could not save \"%1\": something that is not a document "
+                                       "is in its place.").arg(path));
         return false;
     }
-    const QDir stagingDir(staging.path());
-    for (const auto &[name, bytes] : package.files) {
-        if (const int number = writeWholeFile(stagingDir.filePath(name), bytes)) {
-            return failed(number, name);
-        }
+    if (!replaceProtected && isWriteProtected(target)) {
+        setError(error, QStringLiteral("Could not save \"%1\": the document is write-protected. "
+                                       "The document on disk was kept.").arg(path));
+        return false;
     }
-    if (const int number = writeRecordFile(stagingDir.filePath(kRecordFileName), package.record)) {
-        return failed(number, kRecordFileName);
-    }
-    QFile::setPermissions(staging.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                              QFile::ExeOwner | QFile::ReadGroup |
-                                              QFile::ExeGroup | QFile::ReadOther |
-                                              QFile::ExeOther);
-    syncFolder(staging.path());
-    passStep(SaveStep::PackageWritten);
 
-    // Swap it in: one exchange of the two names, so that the document is never missing; the
-    // staging name then holds the old document, removed once the swap is on disk.
-    QString old;
-    if (!replacing) {
-        if (!moveNew(staging.path(), path)) {
-            return failed(errno);
-        }
-    } else if (!exchangeRefused() && renamePath(staging.path(), path, RENAME_EXCHANGE)) {
-        old = staging.path();
-    } else {
-        const int number = exchangeRefused() ? EINVAL : errno;
-        if (number != EINVAL && number != ENOSYS && number != EOPNOTSUPP) {
-            return failed(number);
-        }
-        // The file system cannot exchange: the old document moves aside first.
-        QTemporaryDir aside(QDir(parentPath).filePath(
-            QStringLiteral(".%1.old-XXXXXX").arg(destination.fileName())));
-        if (!aside.isValid()) {
-            setError(error, QStringLiteral("Could not write in \"%1\".").arg(parentPath));
+    Package package;
+    if (!makePackage(&package, error)) {
+        return false;
+    }
+    std::vector<ZipPackage::Entry> entries;
+    entries.reserve(size_t(package.files.size()) + 1);
+    entries.push_back({kRecordFileName, package.record.toXml(), true});
+    package.record = PropertyList();
+    for (auto &[name, bytes] : package.files) {
+        entries.push_back({name, std::move(bytes), false});
+    }
+    package.files.clear();
+    QByteArray bytes;
+    QString reason;
+    if (!ZipPackage::build(kMimeType.toUtf8(), entries, &bytes, &reason)) {
+        setError(error, QStringLiteral("Could not save \"%1\": %2").arg(path, reason));
+        return false;
+    }
+    entries.clear();
+
+    // The new file keeps the old one's permissions; a new one gets the user's usual ones.
+    const mode_t mode = replacing && !folderPackage ? (existing.st_mode & 07777)
+                                                    : (0666 & ~currentUmask());
+    SiblingFile file(parentPath, destination.fileName(), mode);
+    if (writeFilter() && !writeFilter()(destination.fileName())) {
+        return failed(EIO);
+    }
+    if (const int number = file.failure() ? file.failure() : file.write(bytes)) {
+        return failed(number);
+    }
+    bytes = QByteArray();
+    passStep(SaveStep::FileWritten);
+
+    if (folderPackage) {
+        // The folder of an earlier version goes where the user can take it back from.
+        if (!Paths::moveToTrash(target)) {
+            setError(error, QStringLiteral("Could not save \"%1\": the document folder of the "
+                                           "earlier version could not be moved to the trash. "
+                                           "The document on disk was kept.").arg(path));
             return false;
         }
-        aside.setAutoRemove(false);
-        old = aside.path();
-        QDir().rmdir(old);
-        if (!renamePath(path, old)) {
-            return failed(errno);
-        }
-        syncFolder(parentPath);
-        passStep(SaveStep::OldMovedAside);
-        if (!moveNew(staging.path(), path)) {
-            const int moveError = errno;
-            moveNew(old, path);
-            syncFolder(parentPath);
-            return failed(moveError);
-        }
+        m_saveNotice = QStringLiteral(
+                           "The document \"%1\" is now kept in one file. Its folder from the "
+                           "earlier version was moved to the trash.")
+                           .arg(destination.fileName());
     }
-    staging.setAutoRemove(false);
+    if (const int number = file.renameTo(target)) {
+        return failed(number);
+    }
     syncFolder(parentPath);
     passStep(SaveStep::SwappedIn);
-    if (!old.isEmpty()) {
-        removePath(old);
-    }
 
     if (operation != SaveOperation::Autosave && operation != SaveOperation::AutosaveElsewhere) {
         UserDefaults::shared().setString(m_export ? kLastExportDirectory : kLastSaveDirectory,
@@ -651,9 +745,9 @@ void CCDocument::setSaveStepHookForTesting(std::function<void(SaveStep)> hook)
     saveStepHook() = std::move(hook);
 }
 
-void CCDocument::setExchangeRefusedForTesting(bool refused)
+void CCDocument::setUnnamedFilesRefusedForTesting(bool refused)
 {
-    exchangeRefused() = refused;
+    unnamedFilesRefused() = refused;
 }
 
 } // namespace lw

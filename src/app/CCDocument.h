@@ -1,17 +1,18 @@
 #pragma once
 // CCDocument: one open document without its window. It owns the core document, keeps the file
-// it was read from, and reads and writes the document package: a folder "NAME.lwdoc" holding
-// "doc.thread" (the archive's root dictionary as an XML property list) and one file per picture
-// the archive gathered; a flat file holding only the property list is read too.
+// it was read from, and reads and writes the document package. A document is one file
+// "NAME.lwdoc": a zip archive whose first entry, stored, is "mimetype" (the document's MIME
+// type), then "doc.thread" (the archive's root dictionary as an XML property list, deflated)
+// and one file per picture or data file the archive gathered, stored as they are. Package
+// folders of earlier versions ("NAME.lwdoc/doc.thread" and its files) and flat files holding
+// only the property list are read too.
 //
-// Saving never puts the user's document at risk: the new package is written whole into a hidden
-// folder beside the destination (".NAME.saving-XXXXXX", its record written last) and only then
-// swapped in with one exchange of the two names; where the file system refuses the exchange, the
-// old document moves aside (".NAME.old-XXXXXX") before the new one moves in. A failure part-way
-// leaves the old document as it was; a process killed part-way leaves hidden siblings that the
-// next open or save of the document clears, bringing back the newest complete one when the
-// document itself is gone. Package entry names are single file names (the archive refuses
-// others).
+// Reading unpacks the package's files into a private folder of the open document, by name, from
+// the archive (or, for a folder, from descriptors opened without following links), so that
+// nothing outside the package is read in their place. Saving never puts the user's document at
+// risk: the new file is written whole and flushed to disk beside the destination, unnamed where
+// the file system allows it, and then renamed over the old one. The first save of a package
+// folder moves the folder to the desktop's trash.
 //
 // The application's document (CADocument) derives from this class and adds its own keys to the
 // root dictionary through the two hooks. Main thread only.
@@ -30,6 +31,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+
+class QTemporaryDir;
 
 namespace lw {
 
@@ -46,8 +50,10 @@ public:
 
     // The file name of the document record inside a package.
     static const QString kRecordFileName; // "doc.thread"
-    // The extension of our packages.
+    // The extension of our documents.
     static const QString kPackageExtension; // "lwdoc"
+    // The document's MIME type, the first entry of every saved document.
+    static const QString kMimeType; // "application/x-labelwright-document"
 
     CCDocument();
     virtual ~CCDocument();
@@ -94,19 +100,23 @@ public:
     // undo step that holds something counts one, an undo takes one back, a redo adds one.
     bool isDocumentEdited() const { return m_changeCount != 0; }
     int changeCount() const { return m_changeCount; }
-    void updateChangeCountDone() { ++m_changeCount; }
-    void updateChangeCountUndone() { --m_changeCount; }
+    void updateChangeCountDone() { ++m_changeCount, ++m_changeGeneration; }
+    void updateChangeCountUndone() { --m_changeCount, ++m_changeGeneration; }
     void updateChangeCountCleared() { m_changeCount = 0; }
+    // Grows with every edit, undo and redo: equal numbers mean the same contents.
+    quint64 changeGeneration() const { return m_changeGeneration; }
 
     // Reading ------------------------------------------------------------------------------------
 
-    // Reads a package folder or a flat file; the path becomes the loading path and, on
-    // success, the document's file. False with a message in `error` when the path holds no
-    // readable record.
+    // Reads a document file, a package folder or a flat file; the path becomes the loading path
+    // and, on success, the document's file. False with a message in `error` when the path holds
+    // no readable record.
     bool readFromPath(const QString &path, QString *error = nullptr);
-    // The record file of a package folder ("doc.thread", only when it is a regular file inside
-    // the package) or the document file itself; empty with the reason in *error otherwise.
-    static QString recordFilePath(const QString &path, QString *error = nullptr);
+    // The record's bytes ("doc.thread") of the document at `path`, in any of its forms; false
+    // with the reason in *error. With `unpackInto`, the package's other files are written into
+    // that folder under their names.
+    static bool readRecordAt(const QString &path, QByteArray *record, QString *error = nullptr,
+                             const QString &unpackInto = QString());
     // Reads the record's bytes (the XML property list of "doc.thread"). Bytes that do not parse
     // as a dictionary are an error: the document is left as it was.
     bool readFromData(const QByteArray &data, QString *error = nullptr);
@@ -136,11 +146,19 @@ public:
     // The record's bytes of the whole document with every picture inline (no package files):
     // what a private copy of the document reads.
     QByteArray dataOfDocument();
-    // Writes the package to `path` (a folder is made; an existing file or folder there is
-    // replaced only once the new one is complete). Remembers the destination's folder in
-    // "FTLastSaveDirectory" or, while exporting, "FTLastExportDirectory" — except for autosave.
-    // Save, SaveAs and Autosave make `path` the document's file and clear the change count.
-    bool writeToPath(const QString &path, SaveOperation operation, QString *error = nullptr);
+    // Writes the document to `path` as one file; an existing document there is replaced only
+    // once the new one is complete and on disk (a package folder goes to the trash). A
+    // write-protected document is not replaced unless `replaceProtected`. Remembers the
+    // destination's folder in "FTLastSaveDirectory" or, while exporting,
+    // "FTLastExportDirectory" — except for autosave. Save, SaveAs and Autosave make `path` the
+    // document's file and clear the change count.
+    bool writeToPath(const QString &path, SaveOperation operation, QString *error = nullptr,
+                     bool replaceProtected = false);
+    // Whether a save to `path` would replace a document the user may not write.
+    static bool isWriteProtected(const QString &path);
+    // What the last write has to tell the user once (the package folder it moved to the
+    // trash); cleared by reading it.
+    QString takeSaveNotice() { return std::exchange(m_saveNotice, QString()); }
 
     // The folder a save panel starts in: the remembered folder of the mode, or the home folder;
     // the templates folder (made when missing) while saving as a template.
@@ -150,18 +168,13 @@ public:
     // raises "Not correct subclassing".
     virtual CDDBezierPath documentSurfacePathForRect(const QRectF &rect, double innerBleed) const;
 
-    // Clears what an interrupted save left beside the document at `path`: when the document is
-    // missing, the newest complete leftover (its record reads as a dictionary) becomes it; once
-    // the document is there, the leftovers are removed. Answers whether the document exists.
-    static bool recoverLeftovers(const QString &path);
-
-    // Testing seams. The write filter is called before each file of a package is written with
-    // its name; answering false makes that write fail. The step hook is called as a save passes
-    // each step. Refusing the exchange makes saves take the two-step form.
-    enum class SaveStep { PackageWritten, OldMovedAside, SwappedIn };
+    // Testing seams. The write filter is called before the file is written with the
+    // destination's name; answering false makes that write fail. The step hook is called as a
+    // save passes each step. Refusing unnamed files makes saves use a named temporary file.
+    enum class SaveStep { FileWritten, SwappedIn };
     static void setWriteFilterForTesting(std::function<bool(const QString &)> filter);
     static void setSaveStepHookForTesting(std::function<void(SaveStep)> hook);
-    static void setExchangeRefusedForTesting(bool refused);
+    static void setUnnamedFilesRefusedForTesting(bool refused);
 
 protected:
     // Hooks of the application's document: its keys after the core document is written, and
@@ -190,8 +203,12 @@ private:
     bool m_showLayoutElements = true;
     int m_saveMode = 0;
     int m_changeCount = 0;
+    quint64 m_changeGeneration = 0;
     int m_undoCountAtOpen = 0;
     QPair<qint64, qint64> m_fileStamp{-1, -1};
+    QString m_saveNotice;
+    // The private folder holding the package files of what was read last.
+    std::unique_ptr<QTemporaryDir> m_unpacked;
 };
 
 } // namespace lw

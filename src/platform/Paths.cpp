@@ -1,5 +1,7 @@
 #include "Paths.h"
 
+#include <QStandardPaths>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -208,6 +210,17 @@ QString Paths::entryCheckReason(EntryCheck check)
         return QStringLiteral("it is not a regular file");
     }
     return {};
+}
+
+bool Paths::moveToTrash(const QString &path)
+{
+    // Qt makes the "Trash" folder but not the data folder it lives in, which a fresh home
+    // does not have yet.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!data.isEmpty()) {
+        QDir().mkpath(data);
+    }
+    return QFile::moveToTrash(path);
 }
 
 } // namespace lw

@@ -57,6 +57,10 @@ public:
                                  QString *realPath = nullptr);
     // A short English reason for a check that is not Readable, for messages.
     static QString entryCheckReason(EntryCheck check);
+
+    // Moves a file or folder to the desktop's trash (the freedesktop trash: the user's data
+    // folder's "Trash", made when missing, or the volume's own). False when it cannot.
+    static bool moveToTrash(const QString &path);
 };
 
 } // namespace lw

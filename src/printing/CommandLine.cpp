@@ -41,8 +41,7 @@ int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream
 std::unique_ptr<CADocument> CommandLine::loadDocument(const QString &path, QTextStream &err)
 {
     const QFileInfo info(path);
-    // A save killed part-way may have left the document only in hidden siblings.
-    if (path.isEmpty() || !CCDocument::recoverLeftovers(info.absoluteFilePath())) {
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink())) {
         printError(err, QStringLiteral("document \"%1\" does not exist").arg(path));
         return nullptr;
     }

@@ -13,6 +13,7 @@
 #include "CFTBoxField.h"
 #include "CFTPicture.h"
 #include "PersonFieldAccess.h"
+#include "DocumentFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -54,14 +55,10 @@ QByteArray readAllDocumentStoredKeys(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Every file of a package folder by name.
+// Every file of a saved document by name.
 QMap<QString, QByteArray> packageFiles(const QString &path)
 {
-    QMap<QString, QByteArray> files;
-    for (const QString &name : QDir(path).entryList(QDir::Files)) {
-        files.insert(name, readAllDocumentStoredKeys(QDir(path).filePath(name)));
-    }
-    return files;
+    return lwtest::documentFiles(path);
 }
 
 class CADocumentStoredKeysTest : public ::testing::Test
@@ -126,10 +123,11 @@ TEST_F(CADocumentStoredKeysTest, PackageWithPictureAndPersonsRoundTrips)
         const lwtest::ProcessResult result = lwtest::run(
             QStringLiteral("python3"),
             {QStringLiteral("-c"),
-             QStringLiteral("import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb'));"
+             QStringLiteral("import plistlib,sys,zipfile; "
+                            "d=plistlib.loads(zipfile.ZipFile(sys.argv[1]).read('doc.thread'));"
                             "print(d['Person List Name'], 'personData' in d['Person To'],"
                             " 'personData' in d['Person From'])"),
-             QDir(first).filePath(QStringLiteral("doc.thread"))});
+             first});
         EXPECT_EQ(result.exitCode, 0) << result.err.constData();
         EXPECT_EQ(result.out.trimmed(), QByteArray("Christmas True True"));
     }

@@ -10,6 +10,7 @@
 #include "NotificationQueue.h"
 #include "PropertyList.h"
 #include "UserDefaults.h"
+#include "ZipPackage.h"
 
 #include "TestSupport.h"
 
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lw;
 
@@ -72,31 +74,45 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(DocumentPackage, WritesTheRecordAndOneFilePerNameAndReadsItBack)
+// What Python's zipfile and plistlib see of a saved document: the entries in order with their
+// compression, the bytes of "b.pdf", two keys of the record, and the first stored bytes.
+QByteArray describedByPython(const QString &document)
+{
+    const auto result = lwtest::run(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import plistlib, sys, zipfile\n"
+             "z = zipfile.ZipFile(sys.argv[1])\n"
+             "print(' '.join('%s:%d' % (i.filename, i.compress_type) for i in z.infolist()))\n"
+             "print(z.read('mimetype').decode(), z.read('b.pdf').decode())\n"
+             "d = plistlib.loads(z.read('doc.thread'))\n"
+             "print(d['Show Layout Elements'], d['Bundle Version'])\n"
+             "print(open(sys.argv[1], 'rb').read()[30:72].decode())\n"),
+         document});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    return result.out;
+}
+
+TEST_F(DocumentPackage, WritesOneZipFileMimeTypeFirstAndReadsItBack)
 {
     PictureDocument document;
     document.setShowLayoutElements(false);
     const QString package = path(QStringLiteral("Labels.lwdoc"));
     QString error;
     ASSERT_TRUE(document.writeToPath(package, CCDocument::SaveOperation::Save, &error)) << error.toStdString();
-
-    EXPECT_EQ(QDir(package).entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("a.tif"), QStringLiteral("b.pdf"),
-                           QStringLiteral("doc.thread")}));
-    EXPECT_EQ(readAllDocumentPackage(QDir(package).filePath(QStringLiteral("b.pdf"))), "%PDF-b");
+    EXPECT_TRUE(QFileInfo(package).isFile());
     EXPECT_EQ(leftovers(), QStringList{QStringLiteral("Labels.lwdoc")});
     EXPECT_EQ(document.filePath(), package);
 
-    // Python's reader agrees that the record is an XML property list with our keys.
+    // The type's entry comes first, stored, where shared-mime-info looks for it (as for
+    // OpenDocument); the record is deflated (8), pictures stored (0), the first of a name kept.
     if (lwtest::hasProgram(QStringLiteral("python3"))) {
-        const auto result = lwtest::run(
-            QStringLiteral("python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
-                            "print(d['Show Layout Elements'], d['Bundle Version'])"),
-             QDir(package).filePath(QStringLiteral("doc.thread"))});
-        EXPECT_EQ(result.exitCode, 0);
-        EXPECT_EQ(result.out.trimmed(), "NO 500");
+        EXPECT_EQ(describedByPython(package).toStdString(),
+                  "mimetype:0 doc.thread:8 a.tif:0 b.pdf:0\n"
+                  "application/x-labelwright-document %PDF-b\n"
+                  "NO 500\n"
+                  "mimetypeapplication/x-labelwright-document\n");
     }
 
     CCDocument reread;
@@ -104,33 +120,45 @@ TEST_F(DocumentPackage, WritesTheRecordAndOneFilePerNameAndReadsItBack)
     EXPECT_FALSE(reread.isShowLayoutElements());
     EXPECT_EQ(reread.filePath(), package);
 
-    // Saving what was read gives the same record.
-    const QString again = path(QStringLiteral("Again.lwdoc"));
-    ASSERT_TRUE(reread.writeToPath(again, CCDocument::SaveOperation::SaveAs, &error)) << error.toStdString();
-    EXPECT_EQ(readAllDocumentPackage(QDir(again).filePath(QStringLiteral("doc.thread"))),
-              readAllDocumentPackage(QDir(package).filePath(QStringLiteral("doc.thread"))));
+    // Saving what was read gives the same bytes.
+    PictureDocument again;
+    again.setShowLayoutElements(false);
+    const QString second = path(QStringLiteral("Again.lwdoc"));
+    ASSERT_TRUE(again.writeToPath(second, CCDocument::SaveOperation::SaveAs, &error)) << error.toStdString();
+    EXPECT_EQ(readAllDocumentPackage(second), readAllDocumentPackage(package));
 }
 
-TEST_F(DocumentPackage, AFailedWriteLeavesTheOldPackageWhole)
+TEST_F(DocumentPackage, AFailedOrRefusedWriteLeavesTheOldDocumentWhole)
 {
     PictureDocument document;
     const QString package = path(QStringLiteral("Labels.lwdoc"));
     ASSERT_TRUE(document.writeToPath(package, CCDocument::SaveOperation::Save));
-    const QByteArray oldRecord = readAllDocumentPackage(QDir(package).filePath(QStringLiteral("doc.thread")));
+    const QByteArray old = readAllDocumentPackage(package);
 
     document.setShowLayoutElements(false);
-    CCDocument::setWriteFilterForTesting(
-        [](const QString &name) { return name != QStringLiteral("b.pdf"); });
+    CCDocument::setWriteFilterForTesting([](const QString &) { return false; });
     QString error;
     EXPECT_FALSE(document.writeToPath(package, CCDocument::SaveOperation::Save, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("b.pdf"))) << error.toStdString();
-
-    EXPECT_EQ(readAllDocumentPackage(QDir(package).filePath(QStringLiteral("doc.thread"))), oldRecord);
-    EXPECT_EQ(readAllDocumentPackage(QDir(package).filePath(QStringLiteral("b.pdf"))), "%PDF-b");
+    EXPECT_TRUE(error.contains(QStringLiteral("kept"))) << error.toStdString();
+    EXPECT_EQ(readAllDocumentPackage(package), old);
     EXPECT_EQ(leftovers(), QStringList{QStringLiteral("Labels.lwdoc")});
+    CCDocument::setWriteFilterForTesting({});
+
+    // A write-protected document is replaced only when the user agreed to it; its
+    // permissions stay.
+    ASSERT_TRUE(QFile::setPermissions(package, QFile::ReadOwner | QFile::ReadGroup));
+    EXPECT_TRUE(CCDocument::isWriteProtected(package));
+    EXPECT_FALSE(document.writeToPath(package, CCDocument::SaveOperation::Save, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("write-protected"))) << error.toStdString();
+    EXPECT_EQ(readAllDocumentPackage(package), old);
+    ASSERT_TRUE(document.writeToPath(package, CCDocument::SaveOperation::Save, &error, true))
+        << error.toStdString();
+    EXPECT_NE(readAllDocumentPackage(package), old);
+    EXPECT_EQ(QFileInfo(package).permissions() & (QFile::WriteOwner | QFile::ReadOwner),
+              QFile::ReadOwner);
 }
 
-TEST_F(DocumentPackage, ReplacesAFlatFileAndReadsFlatFiles)
+TEST_F(DocumentPackage, ReadsFlatFilesAndSavesThemAsOneZipFile)
 {
     CCDocument document;
     const QString flat = path(QStringLiteral("Old.lwdoc"));
@@ -143,49 +171,53 @@ TEST_F(DocumentPackage, ReplacesAFlatFileAndReadsFlatFiles)
     EXPECT_EQ(reread.loadingFilePath(), flat);
 
     ASSERT_TRUE(reread.writeToPath(flat, CCDocument::SaveOperation::Save, &error)) << error.toStdString();
-    EXPECT_TRUE(QFileInfo(flat).isDir());
-    EXPECT_TRUE(QFileInfo(QDir(flat).filePath(QStringLiteral("doc.thread"))).isFile());
+    EXPECT_TRUE(ZipPackage::looksLikeZip(flat));
+    EXPECT_TRUE(reread.takeSaveNotice().isEmpty());
 }
 
-TEST_F(DocumentPackage, RefusesRecordsThatDoNotParseAndKeepsTheContents)
+// A package folder of an earlier version opens with its pictures; its first save writes the
+// one file in its place and moves the folder to the trash, said once.
+TEST_F(DocumentPackage, AFolderOfAnEarlierVersionOpensAndItsFirstSaveTrashesIt)
 {
-    PropertyList otherProgram = PropertyList::dictionary();
-    otherProgram.insert(QStringLiteral("CFBundleName"), PropertyList::string(QStringLiteral("Other")));
-    otherProgram.insert(QStringLiteral("Objects"), PropertyList::array());
-    const struct {
-        const char *name;
-        QByteArray bytes;
-        const char *reason = "";
-    } cases[] = {
-        {"garbage", QByteArrayLiteral("not a property list")},
-        {"truncated", QByteArrayLiteral("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>")},
-        {"not a dictionary", PropertyList::array().toXml()},
-        {"another program's property list", otherProgram.toXml(), "not a Labelwright document"},
-        {"empty dictionary", PropertyList::dictionary().toXml(), "not a Labelwright document"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        CCDocument document;
-        document.setShowLayoutElements(false);
-        CFTCoreDoc *before = document.ftDocument();
-        const QString flat = path(QStringLiteral("Bad.lwdoc"));
-        writeAll(flat, c.bytes);
-        QString error;
-        EXPECT_FALSE(document.readFromPath(flat, &error));
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
-        EXPECT_EQ(document.ftDocument(), before);
-        EXPECT_FALSE(document.isShowLayoutElements());
-        EXPECT_TRUE(document.filePath().isEmpty());
-    }
+    PictureDocument source;
+    source.setShowLayoutElements(false);
+    const QString package = path(QStringLiteral("Labels.lwdoc"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    writeAll(QDir(package).filePath(QStringLiteral("doc.thread")), source.dataOfDocument());
+    writeAll(QDir(package).filePath(QStringLiteral("a.tif")), "picture");
+
+    QByteArray record;
+    const QString unpacked = path(QStringLiteral("unpacked"));
+    ASSERT_TRUE(QDir().mkpath(unpacked));
+    ASSERT_TRUE(CCDocument::readRecordAt(package, &record, nullptr, unpacked));
+    EXPECT_EQ(readAllDocumentPackage(QDir(unpacked).filePath(QStringLiteral("a.tif"))), "picture");
+    QDir(unpacked).removeRecursively();
+
     CCDocument document;
-    EXPECT_FALSE(document.readFromPath(path(QStringLiteral("Missing.lwdoc"))));
+    QString error;
+    ASSERT_TRUE(document.readFromPath(package, &error)) << error.toStdString();
+    EXPECT_FALSE(document.isShowLayoutElements());
+    ASSERT_TRUE(document.writeToPath(package, CCDocument::SaveOperation::Save, &error))
+        << error.toStdString();
+    EXPECT_TRUE(ZipPackage::looksLikeZip(package));
+    const QString notice = document.takeSaveNotice();
+    EXPECT_TRUE(notice.contains(QStringLiteral("trash"))) << notice.toStdString();
+    EXPECT_TRUE(document.takeSaveNotice().isEmpty());
+    const QString trashed = QDir(qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() +
+                                                                        "/.local/share"))
+                                .filePath(QStringLiteral("Trash/files/Labels.lwdoc/a.tif"));
+    EXPECT_EQ(readAllDocumentPackage(trashed), "picture");
+
+    ASSERT_TRUE(document.writeToPath(package, CCDocument::SaveOperation::Save));
+    EXPECT_TRUE(document.takeSaveNotice().isEmpty());
+    CCDocument reread;
+    ASSERT_TRUE(reread.readFromPath(package, &error)) << error.toStdString();
+    EXPECT_FALSE(reread.isShowLayoutElements());
 }
 
-// The record of a package is read only when it is a regular file inside it: a named pipe would
-// block the program, a link would read a record from elsewhere. A link to a record inside the
-// package still reads.
-TEST_F(DocumentPackage, ReadsTheRecordOnlyFromARegularFileInsideThePackage)
+// A package folder's files are read through descriptors that follow no link: a named pipe
+// would block the program, a link would read a file from elsewhere.
+TEST_F(DocumentPackage, FolderEntriesAreReadOnlyAsRegularFilesWithoutFollowingLinks)
 {
     CCDocument source;
     source.setShowLayoutElements(false);
@@ -196,11 +228,10 @@ TEST_F(DocumentPackage, ReadsTheRecordOnlyFromARegularFileInsideThePackage)
     const struct {
         const char *name;
         Kind kind;
-        bool reads;
     } cases[] = {
-        {"named pipe", Pipe, false},
-        {"link out", LinkOut, false},
-        {"link inside", LinkInside, true},
+        {"named pipe", Pipe},
+        {"link out", LinkOut},
+        {"link inside", LinkInside},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,13 +253,86 @@ TEST_F(DocumentPackage, ReadsTheRecordOnlyFromARegularFileInsideThePackage)
         }
         CCDocument document;
         QString error;
-        EXPECT_EQ(document.readFromPath(package, &error), c.reads) << error.toStdString();
-        if (c.reads) {
-            EXPECT_FALSE(document.isShowLayoutElements());
-            continue;
-        }
+        EXPECT_FALSE(document.readFromPath(package, &error));
         EXPECT_TRUE(error.contains(QStringLiteral("doc.thread"))) << error.toStdString();
         EXPECT_TRUE(document.isShowLayoutElements()) << "nothing was read";
+        EXPECT_TRUE(document.filePath().isEmpty());
+    }
+
+    // A picture that is a link is left out of what is unpacked; the rest is read.
+    const QString package = path(QStringLiteral("pictures.lwdoc"));
+    ASSERT_TRUE(QDir().mkpath(package));
+    writeAll(QDir(package).filePath(CCDocument::kRecordFileName), source.dataOfDocument());
+    writeAll(QDir(package).filePath(QStringLiteral("own.tif")), "own");
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(package).filePath(QStringLiteral("stolen.tif"))));
+    const QString unpacked = path(QStringLiteral("unpacked"));
+    ASSERT_TRUE(QDir().mkpath(unpacked));
+    QByteArray bytes;
+    ASSERT_TRUE(CCDocument::readRecordAt(package, &bytes, nullptr, unpacked));
+    EXPECT_EQ(QDir(unpacked).entryList(QDir::Files), QStringList{QStringLiteral("own.tif")});
+}
+
+// Archives not written by us: entries that could reach outside the folder they are unpacked
+// into, links, damaged data and a missing record are refused with a message.
+TEST_F(DocumentPackage, RefusesArchivesWhoseEntriesAreNotPlainFilesOrAreDamaged)
+{
+    if (!lwtest::hasProgram(QStringLiteral("python3"))) {
+        GTEST_SKIP() << "python3 makes the archives";
+    }
+    CCDocument source;
+    source.setShowLayoutElements(false);
+    const QString record = path(QStringLiteral("record.thread"));
+    writeAll(record, source.dataOfDocument());
+    const struct {
+        const char *name;
+        const char *script; // makes the archive sys.argv[1] from the record sys.argv[2]
+        const char *reason;
+    } cases[] = {
+        {"parent folder", "z.write(r, 'doc.thread'); z.writestr('../evil.tif', 'x')", "../evil.tif"},
+        {"absolute name", "z.write(r, 'doc.thread'); z.writestr('/tmp/evil.tif', 'x')",
+         "/tmp/evil.tif"},
+        {"sub-folder", "z.write(r, 'doc.thread'); z.writestr('pictures/a.tif', 'x')",
+         "pictures/a.tif"},
+        {"link", "z.write(r, 'doc.thread'); i = zipfile.ZipInfo('a.tif'); "
+                 "i.create_system = 3; i.external_attr = 0o120777 << 16; "
+                 "z.writestr(i, '/etc/passwd')",
+         "a link"},
+        {"no record", "z.writestr('a.tif', 'x')", "doc.thread"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = path(QStringLiteral("Crafted.lwdoc"));
+        QFile::remove(archive);
+        const auto made = lwtest::run(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, zipfile\nr = sys.argv[2]\n"
+                            "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n%1\n"
+                            "z.close()\n")
+                 .arg(QLatin1String(c.script)),
+             archive, record});
+        ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+        CCDocument document;
+        QString error;
+        EXPECT_FALSE(document.readFromPath(archive, &error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_TRUE(document.isShowLayoutElements()) << "nothing was read";
+    }
+
+    // Damaged: cut short, and one byte of the deflated record changed.
+    PictureDocument saved;
+    const QString good = path(QStringLiteral("Good.lwdoc"));
+    ASSERT_TRUE(saved.writeToPath(good, CCDocument::SaveOperation::Save));
+    const QByteArray bytes = readAllDocumentPackage(good);
+    QByteArray flipped = bytes;
+    const qsizetype at = bytes.indexOf("doc.thread") + 20;
+    flipped[at] = char(flipped[at] ^ 0x55);
+    for (const QByteArray &damaged : {bytes.left(bytes.size() / 2), flipped}) {
+        writeAll(good, damaged);
+        CCDocument document;
+        QString error;
+        EXPECT_FALSE(document.readFromPath(good, &error));
+        EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(document.filePath().isEmpty());
     }
 }

@@ -5,6 +5,7 @@
 #include "CADocument.h"
 #include "UndoManager.h"
 
+#include "DocumentFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -99,16 +100,15 @@ TEST_F(DocumentSaving, TheFileChangedOnDiskIsNoticedUntilWrittenAgain)
     EXPECT_FALSE(reader.isFileChangedOnDisk());
 
     // Someone else saves the same document: its record is newer and longer.
-    const QString record = QDir(package).filePath(CCDocument::kRecordFileName);
-    QByteArray bytes = readAllDocumentSaving(record);
+    QByteArray bytes = lwtest::documentRecord(package);
     bytes.replace("</dict>\n</plist>", "<key>Else</key><true/></dict>\n</plist>");
+    ASSERT_TRUE(lwtest::replaceDocumentRecord(package, bytes));
     {
-        QFile file(record);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        QFile file(package);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                         QFileDevice::FileModificationTime);
     }
-    QFile(record).setFileTime(QDateTime::currentDateTime().addSecs(5),
-                              QFileDevice::FileModificationTime);
     EXPECT_TRUE(reader.isFileChangedOnDisk());
     EXPECT_TRUE(document.isFileChangedOnDisk());
 
@@ -117,7 +117,7 @@ TEST_F(DocumentSaving, TheFileChangedOnDiskIsNoticedUntilWrittenAgain)
     EXPECT_FALSE(reader.isFileChangedOnDisk());
 
     // A removed file counts as changed.
-    QDir(package).removeRecursively();
+    QFile::remove(package);
     EXPECT_TRUE(reader.isFileChangedOnDisk());
 }
 
@@ -128,7 +128,7 @@ TEST_F(DocumentSaving, AFailedSaveIntoAReadOnlyFolderKeepsTheOldDocument)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString package = QDir(folder).filePath(QStringLiteral("Card.lwdoc"));
     ASSERT_TRUE(document.writeToPath(package, CCDocument::SaveOperation::Save));
-    const QByteArray before = readAllDocumentSaving(QDir(package).filePath(CCDocument::kRecordFileName));
+    const QByteArray before = readAllDocumentSaving(package);
     edit(document);
 
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
@@ -142,7 +142,7 @@ TEST_F(DocumentSaving, AFailedSaveIntoAReadOnlyFolderKeepsTheOldDocument)
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readAllDocumentSaving(QDir(package).filePath(CCDocument::kRecordFileName)), before);
+    EXPECT_EQ(readAllDocumentSaving(package), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Card.lwdoc")});
     // Nothing was saved: the changes are still there to save elsewhere.

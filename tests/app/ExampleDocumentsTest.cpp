@@ -8,6 +8,7 @@
 #include "BarcodeClasses.h"
 #include "CAEnvironment.h"
 #include "CCDocument.h"
+#include "DocumentFiles.h"
 #include "CDDPicture.h"
 #include "CDDPictureImage.h"
 #include "CFTAAddressPanel.h"
@@ -217,20 +218,20 @@ TEST_P(ExampleDocumentsTest, ResavingWritesTheSameRecordAndFiles)
     QString error;
     ASSERT_TRUE(m_document.writeToPath(copy, CCDocument::SaveOperation::SaveTo, &error))
         << error.toStdString();
-    const QStringList files = QDir(m_path).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(QDir(copy).entryList(QDir::Files, QDir::Name), files);
+    const QMap<QString, QByteArray> files = lwtest::documentFiles(m_path);
+    const QMap<QString, QByteArray> copied = lwtest::documentFiles(copy);
+    EXPECT_EQ(copied.keys(), files.keys());
     ASSERT_TRUE(files.contains(CCDocument::kRecordFileName));
-    for (const QString &file : files) {
-        if (file != CCDocument::kRecordFileName) {
-            EXPECT_EQ(readAll(QDir(copy).filePath(file)), readAll(QDir(m_path).filePath(file)))
-                << file.toStdString();
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (it.key() != CCDocument::kRecordFileName) {
+            EXPECT_EQ(copied.value(it.key()), it.value()) << it.key().toStdString();
         }
     }
     // The record is the same but for the persons, which the application's document stores on
     // top of the core document read here.
     std::optional<PropertyList> original =
-        PropertyList::fromXml(readAll(QDir(m_path).filePath(CCDocument::kRecordFileName)));
-    const QByteArray resaved = readAll(QDir(copy).filePath(CCDocument::kRecordFileName));
+        PropertyList::fromXml(files.value(CCDocument::kRecordFileName));
+    const QByteArray resaved = copied.value(CCDocument::kRecordFileName);
     ASSERT_TRUE(original);
     original->remove(QStringLiteral("Person To"));
     original->remove(QStringLiteral("Person From"));
@@ -243,7 +244,7 @@ TEST_P(ExampleDocumentsTest, StoresItsPersons)
 {
     const Expected &expected = GetParam();
     const std::optional<PropertyList> record =
-        PropertyList::fromXml(readAll(QDir(m_path).filePath(CCDocument::kRecordFileName)));
+        PropertyList::fromXml(lwtest::documentRecord(m_path));
     ASSERT_TRUE(record);
     const auto lastName = [&record](const char *key) {
         const std::optional<Person> person = VCardCodec::readOne(
@@ -320,8 +321,7 @@ TEST_F(ExampleDocumentsContentTest, PostcardHasItsPictureAndACounter)
     ASSERT_TRUE(image);
     EXPECT_EQ(image->bitmap().size(), QSize(120, 80));
     // The picture is a file of the package, not inline data.
-    EXPECT_EQ(QDir(examplesPath(QStringLiteral("postcard.lwdoc")))
-                  .entryList(QDir::Files)
+    EXPECT_EQ(QStringList(lwtest::documentFiles(examplesPath(QStringLiteral("postcard.lwdoc"))).keys())
                   .filter(QStringLiteral(".tif"))
                   .size(),
               1);

@@ -1,8 +1,9 @@
-// Saves that are killed part-way or fail for lack of room: the document is never missing, the
-// next open or save brings back the newest complete package and clears the leftovers, and disk
-// errors are told in the system's words, naming the document. The killed and size-limited saves
-// run in child processes of this program.
+// Saves that are killed part-way or fail for lack of room: the document on disk is always the
+// old one or the new one, whole; nothing beside it is touched; disk errors are told in the
+// system's words, naming the document. The killed and size-limited saves run in child
+// processes of this program.
 #include "CCDocument.h"
+#include "CFTCoreDoc.h"
 
 #include "TestSupport.h"
 
@@ -11,7 +12,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -27,43 +30,64 @@ namespace {
 
 using Step = CCDocument::SaveStep;
 
-// The hidden siblings a save can leave beside "Card.lwdoc".
-QStringList leftovers(const QString &folder)
+// Everything in the folder but the document itself.
+QStringList besides(const QString &folder)
 {
-    QStringList found;
-    for (const QString &entry :
-         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (entry.startsWith(QLatin1Char('.'))) {
-            found.append(entry);
-        }
-    }
+    QStringList found =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    found.removeAll(QStringLiteral("Card.lwdoc"));
     return found;
 }
 
-// The document's "Show Layout Elements" flag as saved: the old document has it, the new not.
-std::optional<bool> savedFlag(const QString &package)
+// Text that deflate cannot shrink much, so that the record is large on disk too.
+QString noise(int size)
 {
-    CCDocument document;
-    if (!document.readFromPath(package)) {
-        return std::nullopt;
+    QString text;
+    text.reserve(size);
+    QRandomGenerator random(7);
+    while (text.size() < size) {
+        text.append(QChar(u'a' + char16_t(random.bounded(26))));
     }
-    return document.isShowLayoutElements();
+    return text;
 }
 
-// Runs the child case `name` of this program with the given environment.
+struct Saved
+{
+    bool flag = false;
+    QString identifier;
+};
+
+// The document as saved: its "Show Layout Elements" flag and its layout identifier.
+std::optional<Saved> saved(const QString &path)
+{
+    CCDocument document;
+    if (!document.readFromPath(path)) {
+        return std::nullopt;
+    }
+    return Saved{document.isShowLayoutElements(), document.ftDocument()->GetID().getData()};
+}
+
+QProcess *startChild(const char *name, const QList<QPair<QByteArray, QByteArray>> &env)
+{
+    auto *process = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto &[key, value] : env) {
+        environment.insert(QString::fromUtf8(key), QString::fromUtf8(value));
+    }
+    process->setProcessEnvironment(environment);
+    process->start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_also_run_disabled_tests"),
+                    QStringLiteral("--gtest_filter=InterruptedSaveChild.%1")
+                        .arg(QLatin1String(name))});
+    return process;
+}
+
 lwtest::ProcessResult runChild(const char *name, const QList<QPair<QByteArray, QByteArray>> &env)
 {
-    for (const auto &[key, value] : env) {
-        qputenv(key.constData(), value);
-    }
-    lwtest::ProcessResult r = lwtest::run(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_also_run_disabled_tests"),
-         QStringLiteral("--gtest_filter=InterruptedSaveChild.%1").arg(QLatin1String(name))});
-    for (const auto &[key, value] : env) {
-        qunsetenv(key.constData());
-    }
-    return r;
+    std::unique_ptr<QProcess> process(startChild(name, env));
+    process->waitForFinished(120000);
+    return {process->exitCode(), process->readAllStandardOutput(),
+            process->readAllStandardError()};
 }
 
 class InterruptedSave : public testing::Test
@@ -74,21 +98,23 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_package = m_dir.filePath(QStringLiteral("Card.lwdoc"));
         CCDocument old; // "Show Layout Elements" set
+        old.ftDocument()->SetID(CDDString(m_identifier));
         ASSERT_TRUE(old.writeToPath(m_package, CCDocument::SaveOperation::Save));
     }
     QTemporaryDir m_dir;
     QString m_package;
+    const QString m_identifier = noise(200000);
 };
 
 } // namespace
 
 // Run by the tests below in a child process: opens LWTEST_SAVE_PATH, clears its flag and saves
-// it, killed at step LWTEST_SAVE_STEP; LWTEST_SAVE_TWO_STEP refuses the exchange.
+// it, killed at step LWTEST_SAVE_STEP; LWTEST_SAVE_NAMED refuses unnamed files.
 TEST(InterruptedSaveChild, DISABLED_SaveKilledAtStep)
 {
     const QString path = qEnvironmentVariable("LWTEST_SAVE_PATH");
     const int step = qEnvironmentVariableIntValue("LWTEST_SAVE_STEP");
-    CCDocument::setExchangeRefusedForTesting(qEnvironmentVariableIsSet("LWTEST_SAVE_TWO_STEP"));
+    CCDocument::setUnnamedFilesRefusedForTesting(qEnvironmentVariableIsSet("LWTEST_SAVE_NAMED"));
     CCDocument document;
     ASSERT_TRUE(document.readFromPath(path));
     document.setShowLayoutElements(false);
@@ -101,14 +127,30 @@ TEST(InterruptedSaveChild, DISABLED_SaveKilledAtStep)
     std::printf("SAVED\n");
 }
 
-// Run in a child process: saves LWTEST_SAVE_PATH under a file-size limit of 4 KB, the
+// Run in a child process: saves LWTEST_SAVE_PATH over and over, the flag turned each time,
+// until it is killed.
+TEST(InterruptedSaveChild, DISABLED_SaveUntilKilled)
+{
+    const QString path = qEnvironmentVariable("LWTEST_SAVE_PATH");
+    CCDocument document;
+    ASSERT_TRUE(document.readFromPath(path));
+    std::printf("READY\n");
+    std::fflush(stdout);
+    for (int i = 0; i < 100000; ++i) {
+        document.setShowLayoutElements(!document.isShowLayoutElements());
+        ASSERT_TRUE(document.writeToPath(path, CCDocument::SaveOperation::Save));
+    }
+}
+
+// Run in a child process: saves LWTEST_SAVE_PATH under a file-size limit of 64 KB, the
 // limit's signal ignored so that writes fail with EFBIG, and prints the error.
 TEST(InterruptedSaveChild, DISABLED_SaveOverTheSizeLimit)
 {
     CCDocument document;
+    ASSERT_TRUE(document.readFromPath(qEnvironmentVariable("LWTEST_SAVE_PATH")));
     document.setShowLayoutElements(false);
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4096, 4096};
+    const rlimit limit{65536, 65536};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     QString error;
     EXPECT_FALSE(document.writeToPath(qEnvironmentVariable("LWTEST_SAVE_PATH"),
@@ -116,87 +158,90 @@ TEST(InterruptedSaveChild, DISABLED_SaveOverTheSizeLimit)
     std::printf("ERROR=%s\n", qPrintable(error));
 }
 
-TEST_F(InterruptedSave, AKilledSaveLeavesADocumentThatTheNextOpenOrSaveSettles)
+TEST_F(InterruptedSave, AKillAtEachStepLeavesTheOldOrTheNewDocumentAndTouchesNothingBeside)
 {
+    // A folder of the user's own that looks like what older versions left.
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral(".Card.lwdoc.old-mine")));
     const struct {
         const char *name;
         Step step;
-        bool twoStep;
-        bool flagOnDisk;     // the document right after the kill: old (true) or new
-        bool documentThere;  // false: only hidden siblings are left
-        bool settleBySaving; // else by opening
+        bool named;
+        bool flagOnDisk; // the old document (true) or the new one
     } cases[] = {
-        {"written, not swapped", Step::PackageWritten, false, true, true, false},
-        {"swapped, old not removed", Step::SwappedIn, false, false, true, false},
-        {"two steps: written", Step::PackageWritten, true, true, true, true},
-        {"two steps: old moved aside", Step::OldMovedAside, true, false, false, false},
-        {"two steps: old moved aside, then saved", Step::OldMovedAside, true, false, false, true},
-        {"two steps: swapped", Step::SwappedIn, true, false, true, true},
+        {"written, not renamed", Step::FileWritten, false, true},
+        {"renamed", Step::SwappedIn, false, false},
+        {"named: written, not renamed", Step::FileWritten, true, true},
+        {"named: renamed", Step::SwappedIn, true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         CCDocument fresh;
+        fresh.ftDocument()->SetID(CDDString(m_identifier));
         ASSERT_TRUE(fresh.writeToPath(m_package, CCDocument::SaveOperation::Save));
         QList<QPair<QByteArray, QByteArray>> env{
             {"LWTEST_SAVE_PATH", m_package.toUtf8()},
             {"LWTEST_SAVE_STEP", QByteArray::number(int(c.step))}};
-        if (c.twoStep) {
-            env.append(qMakePair(QByteArray("LWTEST_SAVE_TWO_STEP"), QByteArray("1")));
+        if (c.named) {
+            env.append(qMakePair(QByteArray("LWTEST_SAVE_NAMED"), QByteArray("1")));
         }
         const lwtest::ProcessResult r = runChild("DISABLED_SaveKilledAtStep", env);
         ASSERT_FALSE(r.out.contains("SAVED")) << "the child was not stopped";
-        EXPECT_EQ(QFileInfo::exists(m_package), c.documentThere);
-        EXPECT_FALSE(leftovers(m_dir.path()).isEmpty());
+        const std::optional<Saved> onDisk = saved(m_package);
+        ASSERT_TRUE(onDisk);
+        EXPECT_EQ(onDisk->flag, c.flagOnDisk);
+        EXPECT_EQ(onDisk->identifier, m_identifier);
 
-        if (c.settleBySaving) {
-            CCDocument other;
-            other.setShowLayoutElements(c.flagOnDisk);
-            ASSERT_TRUE(other.writeToPath(m_package, CCDocument::SaveOperation::Save));
+        // Opening and saving again leave every sibling alone, the user's folder included; only
+        // a named save killed before its rename leaves its own hidden file.
+        CCDocument other;
+        ASSERT_TRUE(other.readFromPath(m_package));
+        ASSERT_TRUE(other.writeToPath(m_package, CCDocument::SaveOperation::Save));
+        QStringList left = besides(m_dir.path());
+        EXPECT_TRUE(left.removeAll(QStringLiteral(".Card.lwdoc.old-mine")) == 1);
+        if (c.named && c.step == Step::FileWritten) {
+            ASSERT_EQ(left.size(), 1);
+            EXPECT_TRUE(left.first().startsWith(QStringLiteral(".Card.lwdoc.saving-")));
+            QFile::remove(m_dir.filePath(left.first()));
+        } else {
+            EXPECT_EQ(left, QStringList());
         }
-        EXPECT_EQ(savedFlag(m_package), std::optional<bool>(c.flagOnDisk));
-        EXPECT_EQ(leftovers(m_dir.path()), QStringList());
     }
 }
 
-TEST_F(InterruptedSave, RecoveryTakesTheNewestCompletePackage)
+TEST_F(InterruptedSave, AKillAtAnyMomentOfSavingALargeDocumentLeavesItWhole)
 {
-    const auto leftover = [this](const QString &kind, bool flag, int ageSeconds, bool complete) {
-        const QString path = m_dir.filePath(QStringLiteral(".Card.lwdoc.%1-%2").arg(kind).arg(ageSeconds));
-        CCDocument document;
-        document.setShowLayoutElements(flag);
-        ASSERT_TRUE(document.writeToPath(path, CCDocument::SaveOperation::SaveTo));
-        QFile record(QDir(path).filePath(CCDocument::kRecordFileName));
-        if (!complete) {
-            ASSERT_TRUE(record.resize(record.size() / 2));
+    QRandomGenerator random(2026);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<QProcess> child(
+            startChild("DISABLED_SaveUntilKilled", {{"LWTEST_SAVE_PATH", m_package.toUtf8()}}));
+        QByteArray out;
+        while (!out.contains("READY") && child->waitForReadyRead(60000)) {
+            out += child->readAllStandardOutput();
         }
-        ASSERT_TRUE(record.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(record.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
-                                       QFileDevice::FileModificationTime));
-    };
-    QDir(m_package).removeRecursively();
-    leftover(QStringLiteral("old"), true, 60, true);
-    leftover(QStringLiteral("saving"), false, 30, true);
-    leftover(QStringLiteral("saving"), true, 10, false); // newest, but cut short
-    EXPECT_TRUE(CCDocument::recoverLeftovers(m_package));
-    EXPECT_EQ(savedFlag(m_package), std::optional<bool>(false));
-    EXPECT_EQ(leftovers(m_dir.path()), QStringList());
-
-    // Nothing complete: nothing to recover, and the opening says the document is missing.
-    QDir(m_package).removeRecursively();
-    leftover(QStringLiteral("saving"), true, 10, false);
-    CCDocument document;
-    QString error;
-    EXPECT_FALSE(document.readFromPath(m_package, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("does not exist"))) << error.toStdString();
+        ASSERT_TRUE(out.contains("READY")) << out.constData();
+        QThread::msleep(random.bounded(5, 400));
+        ::kill(pid_t(child->processId()), SIGKILL);
+        child->waitForFinished(60000);
+        const std::optional<Saved> onDisk = saved(m_package);
+        ASSERT_TRUE(onDisk) << "the document does not open";
+        EXPECT_EQ(onDisk->identifier, m_identifier);
+        QStringList left = besides(m_dir.path());
+        // A kill between naming the written file and the rename is possible, if rare.
+        for (const QString &name : left) {
+            EXPECT_TRUE(name.startsWith(QStringLiteral(".Card.lwdoc.saving-"))) << qPrintable(name);
+            QFile::remove(m_dir.filePath(name));
+        }
+    }
 }
 
 TEST_F(InterruptedSave, DiskErrorsAreToldInTheSystemsWordsAndKeepTheOldDocument)
 {
     const QByteArray before = [this] {
-        QFile record(QDir(m_package).filePath(CCDocument::kRecordFileName));
-        return record.open(QIODevice::ReadOnly) ? record.readAll() : QByteArray();
+        QFile file(m_package);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    ASSERT_GT(before.size(), 4096) << "the record must be larger than the limit";
+    ASSERT_GT(before.size(), 65536) << "the document must be larger than the limit";
     const lwtest::ProcessResult r =
         runChild("DISABLED_SaveOverTheSizeLimit", {{"LWTEST_SAVE_PATH", m_package.toUtf8()}});
     ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
@@ -206,8 +251,8 @@ TEST_F(InterruptedSave, DiskErrorsAreToldInTheSystemsWordsAndKeepTheOldDocument)
     EXPECT_TRUE(error.contains(QStringLiteral("File too large"))) << error.toStdString();
     EXPECT_TRUE(error.contains(m_package)) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("kept"))) << error.toStdString();
-    QFile record(QDir(m_package).filePath(CCDocument::kRecordFileName));
-    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
-    EXPECT_EQ(record.readAll(), before);
-    EXPECT_EQ(leftovers(m_dir.path()), QStringList());
+    QFile file(m_package);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(besides(m_dir.path()), QStringList());
 }

@@ -90,7 +90,7 @@ xdotool key --clearmodifiers ctrl+s
 saved_after
 sleep 0.5
 shot 7-saved
-cp "$saved" "$work/saved.thread"
+python3 "$probe" record "$saved" "$work/saved.thread"
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION

@@ -29,7 +29,7 @@ with open(path, "wb") as f:
     plistlib.dump(defaults, f)
 PY
 doc="$work/From Assistant.lwdoc"
-saved="$doc/doc.thread"
+saved="$doc"
 
 cat > "$work/session.sh" <<SESSION
 set -euo pipefail
@@ -81,7 +81,8 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
     echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
 
 [ -f "$saved" ] || { echo "e2e: the document was not saved"; cat "$work/app.log"; exit 1; }
-python3 - "$saved" <<'CHECK'
+python3 "$probe" record "$saved" "$work/saved.thread"
+python3 - "$work/saved.thread" <<'CHECK'
 import plistlib, sys
 with open(sys.argv[1], "rb") as f:
     root = plistlib.load(f)

@@ -18,7 +18,8 @@ for tool in zbarimg pdftoppm pdfinfo; do
 done
 e2e_example barcode-sheet
 # Only the QR Code stays, fed from a file that is not chosen yet.
-python3 - "$saved" <<'ONLYQR'
+python3 "$probe" record "$saved" "$work/example.thread"
+python3 - "$work/example.thread" <<'ONLYQR'
 import plistlib, sys
 path = sys.argv[1]
 record = plistlib.load(open(path, "rb"))
@@ -29,6 +30,7 @@ qr[0]["BarcodeInputType"] = "1"
 page["Components"] = qr
 plistlib.dump(record, open(path, "wb"), fmt=plistlib.FMT_XML)
 ONLYQR
+python3 "$probe" put-record "$saved" "$work/example.thread"
 python3 - "$work/home/.config/Labelwright/Defaults.plist" <<'DEFAULTS'
 import plistlib, sys
 with open(sys.argv[1], "wb") as f:
@@ -96,7 +98,8 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
     echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
 
 # The saved QR Code names the file and holds its three values.
-python3 - "$saved" "$values" <<'CHECK'
+python3 "$probe" record "$saved" "$work/saved.thread"
+python3 - "$work/saved.thread" "$values" <<'CHECK'
 import plistlib, sys
 record = plistlib.load(open(sys.argv[1], "rb"))
 qr = record["Document Contents"][0]["Components"][0]

@@ -117,7 +117,7 @@ xdotool key --clearmodifiers ctrl+s
 saved_after
 sleep 0.5
 shot 11-saved
-cp "$saved" "$work/collage.thread"
+python3 "$probe" record "$saved" "$work/collage.thread"
 xdotool key --clearmodifiers ctrl+z
 sleep 1.5
 shot 12-undone
@@ -140,7 +140,8 @@ purple=$(cat "$work/purple-before")
 [ "$(cut -d' ' -f3 "$work/purple-undone")" -gt $((purple / 2)) ] || { echo "e2e: undo did not bring the purple back"; exit 1; }
 [ "$(cut -d' ' -f3 "$work/inverted-undone")" -lt $((purple / 4)) ] || { echo "e2e: the effect stayed after undo"; exit 1; }
 echo "e2e: objects after placing the collage:"; python3 "$probe" objects "$work/collage.thread"
-python3 - "$probe" "$work/collage.thread" "$source_dir/examples/address-labels-5163.lwdoc/doc.thread" <<'CHECK'
+python3 "$probe" record "$source_dir/examples/address-labels-5163.lwdoc" "$work/example.thread"
+python3 - "$probe" "$work/collage.thread" "$work/example.thread" <<'CHECK'
 import os, sys
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(sys.argv[1]))

@@ -81,13 +81,13 @@ sleep 0.5
 format_item 19
 shot 3-combined
 save
-cp "$saved" "$work/combined.thread"
+python3 "$probe" record "$saved" "$work/combined.thread"
 
 # The new block is the selection now.
 format_item 20
 shot 4-split
 save
-cp "$saved" "$work/split.thread"
+python3 "$probe" record "$saved" "$work/split.thread"
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION

@@ -68,13 +68,13 @@ xdotool key Down
 sleep 1
 shot 3-chosen
 save
-cp "$saved" "$work/chosen.thread"
+python3 "$probe" record "$saved" "$work/chosen.thread"
 
 xdotool key --clearmodifiers ctrl+z
 sleep 1
 save
 shot 4-undone-saved
-cp "$saved" "$work/undone.thread"
+python3 "$probe" record "$saved" "$work/undone.thread"
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION

@@ -12,7 +12,8 @@ source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
 e2e_example envelope-10
-original="$source_dir/examples/envelope-10.lwdoc/doc.thread"
+original="$work/original.thread"
+python3 "$probe" record "$source_dir/examples/envelope-10.lwdoc" "$original"
 
 { e2e_session_head; cat <<SESSION
 
@@ -47,13 +48,13 @@ xdotool key --clearmodifiers ctrl+z
 sleep 1
 shot 3-undone
 save
-cp "$saved" "$work/undone.thread"
+python3 "$probe" record "$saved" "$work/undone.thread"
 
 xdotool key --clearmodifiers ctrl+shift+z
 sleep 1
 save
 shot 4-redone-saved
-cp "$saved" "$work/redone.thread"
+python3 "$probe" record "$saved" "$work/redone.thread"
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION

@@ -49,13 +49,13 @@ xdotool key --clearmodifiers ctrl+d
 sleep 1
 shot 3-duplicated
 save
-cp "$saved" "$work/duplicated.thread"
+python3 "$probe" record "$saved" "$work/duplicated.thread"
 
 xdotool key --clearmodifiers ctrl+z
 sleep 1
 save
 shot 4-undone-saved
-cp "$saved" "$work/undone.thread"
+python3 "$probe" record "$saved" "$work/undone.thread"
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION

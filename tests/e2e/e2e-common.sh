@@ -15,16 +15,17 @@ mkdir -p "$work/home/.config/Labelwright" "$out"
 python3 -c 'import plistlib, sys; plistlib.dump({"FTPropertiesWindowVisible": False, "FTNeedShowWellcomeWindow": False}, open(sys.argv[1], "wb"))' \
     "$work/home/.config/Labelwright/Defaults.plist"
 
-# e2e_example NAME: a private copy of examples/NAME.lwdoc in `doc`, its record in `saved`.
+# e2e_example NAME: a private copy of examples/NAME.lwdoc in `doc` (also `saved`: the file a
+# save replaces; `python3 "$probe" record "$saved" OUT` writes its record to OUT).
 e2e_example() {
     doc="$work/$1.lwdoc"
     cp -r "$source_dir/examples/$1.lwdoc" "$doc"
-    saved="$doc/doc.thread"
+    saved="$doc"
 }
 
 # e2e_session_head [VAR=VALUE...]: the start of a session script run under xvfb-run: the private
 # home, the program on `doc` (with the extra environment given), its window's id in `window`,
-# and saved_after, which waits until a save has changed the record (saves swap the package).
+# and saved_after, which waits until a save has replaced the document.
 e2e_session_head() {
     cat <<HEAD
 set -euo pipefail

@@ -21,7 +21,8 @@ library="$work/home/Pictures/iPhoto Library"
 
 # The library, the settings, and the postcard's picture merging from Aperture (the sheet opens
 # when the user picks iPhoto).
-python3 - "$library" "$work/home/.config/Labelwright/Defaults.plist" "$saved" <<'SETUP'
+python3 "$probe" record "$saved" "$work/example.thread"
+python3 - "$library" "$work/home/.config/Labelwright/Defaults.plist" "$work/example.thread" <<'SETUP'
 import os, plistlib, struct, sys, zlib
 library, defaults, record = sys.argv[1:4]
 os.makedirs(library, exist_ok=True)
@@ -58,6 +59,7 @@ picture["Picture Source State"] = "YES"
 picture["Picture Source"] = "3"
 plistlib.dump(doc, open(record, "wb"))
 SETUP
+python3 "$probe" put-record "$saved" "$work/example.thread"
 
 { e2e_session_head; cat <<SESSION
 
@@ -103,7 +105,8 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
     echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
 
 # The saved picture lists the three photos, in the grid's order.
-python3 - "$saved" "$library" <<'SAVED'
+python3 "$probe" record "$saved" "$work/saved.thread"
+python3 - "$work/saved.thread" "$library" <<'SAVED'
 import os, plistlib, sys
 picture = plistlib.load(open(sys.argv[1], "rb"))["Document Contents"][0]["Components"][0]
 paths = picture.get("DataArray")

@@ -66,7 +66,8 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
 
 echo "e2e: pages of the saved postcard (objects, background objects, comment):"
 python3 "$probe" pages "$saved"
-python3 - "$probe" "$saved" <<'CHECK'
+python3 "$probe" record "$saved" "$work/saved.thread"
+python3 - "$probe" "$work/saved.thread" <<'CHECK'
 import importlib.util, sys
 spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
 probe = importlib.util.module_from_spec(spec)

@@ -52,7 +52,7 @@ done
 xdotool mouseup 1
 sleep 1
 save
-cp "$saved" "$work/drawn.thread"
+python3 "$probe" record "$saved" "$work/drawn.thread"
 
 # Window > Show Inspector.
 xdotool key --clearmodifiers ctrl+shift+i
@@ -72,13 +72,13 @@ xdotool key --clearmodifiers Tab
 sleep 1
 shot 3-typed
 save
-cp "$saved" "$work/typed.thread"
+python3 "$probe" record "$saved" "$work/typed.thread"
 
 xdotool key --clearmodifiers ctrl+z
 sleep 1
 save
 shot 4-undone
-cp "$saved" "$work/undone.thread"
+python3 "$probe" record "$saved" "$work/undone.thread"
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION

@@ -75,7 +75,7 @@ cp "$saved" "$work/before-save"
 xdotool key --clearmodifiers ctrl+s
 saved_after
 sleep 0.5
-cp "$saved" "$work/dropped.thread"
+python3 "$probe" record "$saved" "$work/dropped.thread"
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION
@@ -109,9 +109,15 @@ def strings(node):
     elif isinstance(node, list):
         for v in node:
             yield from strings(v)
-files = [s for s in strings(component) if os.path.isfile(os.path.join(sys.argv[3], s))]
-assert files, "the picture names no file of the package"
-colour = subprocess.check_output(["convert", os.path.join(sys.argv[3], files[0]), "-format",
+import zipfile
+with zipfile.ZipFile(sys.argv[3]) as package:
+    entries = set(package.namelist())
+    files = [s for s in strings(component) if s in entries]
+    assert files, "the picture names no file of the package"
+    picture = os.path.join(os.path.dirname(sys.argv[2]), "picture-" + files[0])
+    with open(picture, "wb") as f:
+        f.write(package.read(files[0]))
+colour = subprocess.check_output(["convert", picture, "-format",
                                   "%w %h %[pixel:p{1,1}]", "info:"]).decode()
 print("e2e: picture file", files[0], colour)
 assert colour.startswith("24 18") and "220,40,40" in colour, "not the dragged picture: " + colour

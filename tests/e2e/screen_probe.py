@@ -21,6 +21,21 @@ def record_bytes(path):
         return f.read()
 
 
+def put_record(path, record_path):
+    """Writes the record file into the one-file document at `path`, its other entries kept:
+    "mimetype" first and stored, as the program writes it."""
+    with open(record_path, "rb") as f:
+        record = f.read()
+    with zipfile.ZipFile(path) as archive:
+        others = [(i.filename, archive.read(i.filename)) for i in archive.infolist()
+                  if i.filename not in ("mimetype", "doc.thread")]
+    with zipfile.ZipFile(path, "w") as archive:
+        archive.writestr("mimetype", "application/x-labelwright-document", zipfile.ZIP_STORED)
+        archive.writestr("doc.thread", record, zipfile.ZIP_DEFLATED)
+        for name, data in others:
+            archive.writestr(name, data, zipfile.ZIP_STORED)
+
+
 def load_record(path):
     return plistlib.loads(record_bytes(path))
 
@@ -382,6 +397,9 @@ def main():
         # record DOC OUT: the record of DOC written to OUT (for cmp and plistlib elsewhere)
         with open(sys.argv[3], "wb") as f:
             f.write(record_bytes(sys.argv[2]))
+    elif command == "put-record":
+        # put-record DOC RECORD: RECORD becomes the record of the one-file document DOC
+        put_record(sys.argv[2], sys.argv[3])
     elif command == "moved-only":
         sys.exit(moved_only(sys.argv[2], sys.argv[3]))
     else:

@@ -71,7 +71,7 @@ for _ in \$(seq 1 100); do
 done
 sleep 0.5
 shot 7-saved
-cp "$saved" "$work/corrected.thread"
+python3 "$probe" record "$saved" "$work/corrected.thread"
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION

@@ -110,7 +110,7 @@ cp "$saved" "$work/before-save"
 xdotool key --clearmodifiers ctrl+s
 saved_after
 sleep 0.5
-cp "$saved" "$work/dropped.thread"
+python3 "$probe" record "$saved" "$work/dropped.thread"
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION

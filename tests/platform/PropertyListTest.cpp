@@ -1,6 +1,7 @@
 // PropertyList: the value tree, both stored forms (judged by python3's plistlib both ways), the
 // exact XML layout, and hostile input for both readers.
 #include "PropertyList.h"
+#include "ZipPackage.h"
 
 #include "Paths.h"
 #include "PropertyListXml.h"
@@ -1223,13 +1224,20 @@ TEST(PropertyListXml, EveryTextReadsAsTheCompleteReaderReadsIt)
          {lw::Paths::resourcePath(QStringLiteral("AddressFormat.xml")),
           lw::Paths::resourcePath(QStringLiteral("TemplateFormat.xml")),
           lw::Paths::resourcePath(QStringLiteral("Countries.xml")),
-          lw::Paths::resourcePath(QStringLiteral("BundleSettings.plist")),
-          lwtest::dataPath(QStringLiteral("../../examples/postcard.lwdoc/doc.thread")),
-          lwtest::dataPath(
-              QStringLiteral("../../examples/address-labels-5163.lwdoc/doc.thread"))}) {
+          lw::Paths::resourcePath(QStringLiteral("BundleSettings.plist"))}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         expectSameAsGeneralReader(file.readAll(), path.toStdString());
+    }
+    for (const char *example : {"postcard", "address-labels-5163"}) {
+        const QString path =
+            lwtest::dataPath(QStringLiteral("../../examples/%1.lwdoc").arg(QLatin1String(example)));
+        QByteArray record;
+        ASSERT_TRUE(lw::ZipPackage::read(
+            path, QStringLiteral("doc.thread"), &record,
+            [](const QString &, const QByteArray &, QString *) { return true; }, nullptr))
+            << path.toStdString();
+        expectSameAsGeneralReader(record, path.toStdString());
     }
 }
 

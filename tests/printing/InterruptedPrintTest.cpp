@@ -71,6 +71,6 @@ TEST(InterruptedPrintTest, SignalDuringTheRunLeavesNoOutput)
         EXPECT_FALSE(QFile::exists(pdf));
         // Only the inputs are left: no temporary file of the output.
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  QStringList{QStringLiteral("people.vcf")});
+                  (QStringList{QStringLiteral("labels.lwdoc"), QStringLiteral("people.vcf")}));
     }
 }

@@ -7,6 +7,7 @@
 #include "CFTPicture.h"
 #include "CommandLine.h"
 #include "PrintingTestSupport.h"
+#include "DocumentFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +60,9 @@ protected:
         EXPECT_TRUE(document->writeToPath(m_package, lw::CCDocument::SaveOperation::SaveTo, &error))
             << error.toStdString();
         const QStringList files =
-            QDir(m_package).entryList(QDir::Files).filter(QStringLiteral(".tif"));
+            QStringList(lwtest::documentFiles(m_package).keys()).filter(QStringLiteral(".tif"));
         EXPECT_EQ(files.size(), 1);
-        return files.isEmpty() ? QString() : QDir(m_package).filePath(files.first());
+        return files.isEmpty() ? QString() : files.first();
     }
 
     QTemporaryDir m_dir;
@@ -94,19 +95,19 @@ TEST_F(MissingPicturesTest, EachIsNamedAndTheRunStopsUnlessToldToGoOn)
         if (c.damage == EndlessPostScript && !lwtest::hasProgram(QStringLiteral("gs"))) {
             continue;
         }
-        QDir(m_package).removeRecursively();
-        const QString file = savePictureDocument();
-        ASSERT_FALSE(file.isEmpty());
-        const QString fileName = QFileInfo(file).fileName();
+        QFile::remove(m_package);
+        const QString fileName = savePictureDocument();
+        ASSERT_FALSE(fileName.isEmpty());
+        QMap<QString, QByteArray> files = lwtest::documentFiles(m_package);
         if (c.damage == Removed) {
-            ASSERT_TRUE(QFile::remove(file));
+            files.remove(fileName);
         } else if (c.damage != None) {
-            QFile damaged(file);
-            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            damaged.write(c.damage == Garbage ? QByteArray("not a picture at all")
-                                              : QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n"
-                                                           "%%BoundingBox: 0 0 40 40\n{} loop\n"));
+            files.insert(fileName, c.damage == Garbage
+                                       ? QByteArray("not a picture at all")
+                                       : QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n"
+                                                    "%%BoundingBox: 0 0 40 40\n{} loop\n"));
         }
+        ASSERT_TRUE(lwtest::writeDocumentFiles(m_package, files));
         lw::CDDPictureImage::setEpsTimeLimitForTesting(1000);
 
         const QStringList print{QStringLiteral("print"), m_package, QStringLiteral("--contacts"),
@@ -127,7 +128,9 @@ TEST_F(MissingPicturesTest, EachIsNamedAndTheRunStopsUnlessToldToGoOn)
             const QString line = QStringLiteral("labelwright: picture (page 1, object 1): ");
             EXPECT_TRUE(stopped.err.contains(line + QStringLiteral("the "))) << stopped.err.toStdString();
             EXPECT_TRUE(stopped.err.contains(QLatin1String(c.said))) << stopped.err.toStdString();
-            EXPECT_TRUE(stopped.err.contains(fileName)) << stopped.err.toStdString();
+            // Named by its file (a later read in the same run may name its private copy).
+            EXPECT_TRUE(stopped.err.contains(QFileInfo(fileName).completeBaseName()))
+                << stopped.err.toStdString();
             EXPECT_TRUE(stopped.err.contains(QStringLiteral("--ignore-missing-pictures")));
 
             const CommandRunMissingPictures goneOn =

@@ -56,7 +56,7 @@ TEST(ShippedTemplates, CatalogueListsEveryTemplateFileInACategory)
                                       resources() + QStringLiteral("/Templates.txt"), folder,
                                       QString());
     QStringList files;
-    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.vmtp")}, QDir::Dirs)) {
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.vmtp")}, QDir::Files)) {
         files.append(QDir(folder).filePath(name));
     }
     QStringList all = catalog.templatePaths(lw::TemplateCatalog::kAllID);
@@ -91,7 +91,7 @@ TEST(ShippedTemplates, EveryTemplateOpensAndPrintsToPdf)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QDir folder(resources() + QStringLiteral("/templates"));
-    const QStringList names = folder.entryList({QStringLiteral("*.vmtp")}, QDir::Dirs);
+    const QStringList names = folder.entryList({QStringLiteral("*.vmtp")}, QDir::Files);
     ASSERT_EQ(names.size(), qsizetype(kTemplates.size()));
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());

@@ -105,8 +105,12 @@ protected:
     QString copyOfExample(const QString &name)
     {
         const QString to = QDir(dir.path()).filePath(name);
-        QDir().mkpath(to);
         const QString from = sourcePathApplicationDelegate(QStringLiteral("examples/") + name);
+        if (QFileInfo(from).isFile()) {
+            QFile::copy(from, to);
+            return to;
+        }
+        QDir().mkpath(to);
         for (const QString &file : QDir(from).entryList(QDir::Files)) {
             QFile::copy(QDir(from).filePath(file), QDir(to).filePath(file));
         }

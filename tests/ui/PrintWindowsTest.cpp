@@ -84,8 +84,12 @@ public:
     QStringList alerts;
 };
 
+// A copy of a document: one file, or a package folder of an earlier version.
 bool copyFolderPrintWindows(const QString &from, const QString &to)
 {
+    if (QFileInfo(from).isFile()) {
+        return QFile::copy(from, to);
+    }
     QDir().mkpath(to);
     QDirIterator it(from, QDir::Files);
     while (it.hasNext()) {

@@ -2,6 +2,7 @@
 // width, its cells and side switch (pixels probed), the browser's categories and remembered
 // choices, Choose on both sides, Cancel and the close box, and Save as Template landing in
 // "My Templates". Documents go to hooks instead of windows; no modal loop runs.
+#include "ZipPackage.h"
 #include "ApplicationDelegate.h"
 #include "ApplicationServices.h"
 #include "CADocumentController.h"
@@ -322,7 +323,7 @@ TEST_F(AssistantTest, ATemplateSavedFromTheWindowIsListedInMyTemplates)
     EXPECT_EQ(prompts.askedDirectory, folder);
     EXPECT_TRUE(prompts.suggested.endsWith(QLatin1String(".vmtp")));
     const QString saved = QDir(folder).filePath(QStringLiteral("Party Badge.vmtp"));
-    EXPECT_TRUE(QFileInfo::exists(saved + QStringLiteral("/doc.thread")));
+    EXPECT_TRUE(ZipPackage::looksLikeZip(saved));
     EXPECT_EQ(document->filePath(), saved);
 
     assistant->showDialog(TemplateCatalog::kMyTemplatesID);

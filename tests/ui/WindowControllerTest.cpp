@@ -3,9 +3,12 @@
 // (untitled, failed, at close), reverting, the selected objects' properties written as one undo
 // step, and the saved record read back by Python's plistlib.
 // Questions go to fake prompts; no modal loop runs.
+#include "ZipPackage.h"
+#include "DocumentFiles.h"
 #include "ActionRouter.h"
 #include "ApplicationServices.h"
 #include "CADocView.h"
+#include "AutosaveStore.h"
 #include "CADocument.h"
 #include "CAMainWindowController.h"
 #include "CCDocScrollView.h"
@@ -56,8 +59,12 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A copy of a document: one file, or a package folder of an earlier version.
 bool copyFolder(const QString &from, const QString &to)
 {
+    if (QFileInfo(from).isFile()) {
+        return QFile::copy(from, to);
+    }
     QDir().mkpath(to);
     for (const QString &name : QDir(from).entryList(QDir::Files)) {
         if (!QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name))) {
@@ -295,12 +302,10 @@ TEST_F(WindowControllerTest, ASavedEditReadsBackWithOnlyTheBlockMoved)
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_FALSE(window->window()->isWindowModified());
 
-    const QString saved = QDir(document->filePath()).filePath(CCDocument::kRecordFileName);
+    const QString saved = document->filePath();
     const QString probe = sourcePath(QStringLiteral("tests/e2e/screen_probe.py"));
     const auto before = lwtest::run(
-        QStringLiteral("python3"),
-        {probe, QStringLiteral("recipient-origin"),
-         QDir(baseline).filePath(CCDocument::kRecordFileName)});
+        QStringLiteral("python3"), {probe, QStringLiteral("recipient-origin"), baseline});
     const auto after =
         lwtest::run(QStringLiteral("python3"), {probe, QStringLiteral("recipient-origin"), saved});
     ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
@@ -309,15 +314,14 @@ TEST_F(WindowControllerTest, ASavedEditReadsBackWithOnlyTheBlockMoved)
     EXPECT_NE(after.out.trimmed(), before.out.trimmed());
     const auto same = lwtest::run(
         QStringLiteral("python3"),
-        {probe, QStringLiteral("moved-only"),
-         QDir(baseline).filePath(CCDocument::kRecordFileName), saved});
+        {probe, QStringLiteral("moved-only"), baseline, saved});
     EXPECT_EQ(same.exitCode, 0) << same.out.toStdString() << same.err.toStdString();
 }
 
 TEST_F(WindowControllerTest, AFailedSaveIsShownAndTheOldDocumentKept)
 {
     openExample(QStringLiteral("envelope-10.lwdoc"));
-    const QString record = QDir(document->filePath()).filePath(CCDocument::kRecordFileName);
+    const QString record = document->filePath();
     const QByteArray old = readAll(record);
     dragRecipient(QPoint(40, 20));
 
@@ -365,7 +369,7 @@ TEST_F(WindowControllerTest, ClosingWithChangesAsksToSave)
         document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
         ASSERT_TRUE(document->readFromPath(path(name)));
         show();
-        const QByteArray old = readAll(QDir(path(name)).filePath(CCDocument::kRecordFileName));
+        const QByteArray old = readAll(path(name));
 
         // Without changes nothing is asked.
         prompts.asked.clear();
@@ -379,7 +383,7 @@ TEST_F(WindowControllerTest, ClosingWithChangesAsksToSave)
                   QStringList{QStringLiteral("save changes to envelope-%1").arg(round)});
         EXPECT_EQ(closed, c.closes);
         EXPECT_EQ(window->window()->isVisible(), !c.closes);
-        EXPECT_EQ(readAll(QDir(path(name)).filePath(CCDocument::kRecordFileName)) != old,
+        EXPECT_EQ(readAll(path(name)) != old,
                   c.saved);
     }
 
@@ -410,7 +414,7 @@ TEST_F(WindowControllerTest, AnUntitledDocumentIsSavedUnderTheChosenName)
     choose(QStringLiteral("saveDocument:"));
     EXPECT_TRUE(saved);
     EXPECT_EQ(document->filePath(), path(QStringLiteral("My Envelope.lwdoc")));
-    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("My Envelope.lwdoc/doc.thread"))));
+    EXPECT_TRUE(ZipPackage::looksLikeZip(path(QStringLiteral("My Envelope.lwdoc"))));
     EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("My Envelope[*]"));
     EXPECT_TRUE(prompts.errors.isEmpty());
 }
@@ -450,32 +454,39 @@ TEST_F(WindowControllerTest, RevertKeepsTheSideOnShowWithinThePages)
     EXPECT_EQ(pages->selectedPages(), QSet<int>{pages->currentSide().value()});
 }
 
-TEST_F(WindowControllerTest, AnAutosaveAsksBeforeOverwritingAFileChangedElsewhere)
+// The user's file changes only when the user saves: an autosave writes a recovery copy, once
+// for each state of the document, and a save or a close removes it.
+TEST_F(WindowControllerTest, AnAutosaveWritesARecoveryCopyAndLeavesTheDocumentsFileAlone)
 {
     openExample(QStringLiteral("envelope-10.lwdoc"));
+    const QByteArray original = readAll(document->filePath());
+    QDir(AutosaveStore::folder()).removeRecursively();
     dragRecipient(QPoint(30, 30));
-    const QString record = QDir(document->filePath()).filePath(CCDocument::kRecordFileName);
-    {
-        QFile file(record);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write("\n");
-    }
-    const QByteArray theirs = readAll(record);
 
-    prompts.overwrite = false;
-    EXPECT_FALSE(window->autosave());
-    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("overwrite envelope-10")});
-    EXPECT_EQ(readAll(record), theirs);
-    EXPECT_TRUE(document->isDocumentEdited());
-
-    prompts.overwrite = true;
     EXPECT_TRUE(window->autosave());
-    EXPECT_NE(readAll(record), theirs);
-    EXPECT_FALSE(document->isDocumentEdited());
-    // Nothing left to write: the next pass does nothing and asks nothing.
-    prompts.asked.clear();
+    EXPECT_EQ(readAll(document->filePath()), original);
+    EXPECT_TRUE(document->isDocumentEdited());
+    const QStringList copies = AutosaveStore::pendingCopies();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(QFileInfo(copies.first()).fileName().startsWith(QStringLiteral("envelope-10-")));
+    const QString now = path(QStringLiteral("now.lwdoc"));
+    ASSERT_TRUE(document->writeToPath(now, CCDocument::SaveOperation::SaveTo));
+    EXPECT_EQ(lwtest::documentRecord(copies.first()), lwtest::documentRecord(now));
+
+    // Nothing new: nothing written. Undone back to the saved state: the copy goes; redone: it
+    // is written again.
     EXPECT_FALSE(window->autosave());
+    choose(QStringLiteral("undo:"));
+    EXPECT_FALSE(window->autosave());
+    EXPECT_TRUE(AutosaveStore::pendingCopies().isEmpty());
+    choose(QStringLiteral("redo:"));
+    EXPECT_TRUE(window->autosave());
+    EXPECT_EQ(AutosaveStore::pendingCopies().size(), 1);
     EXPECT_TRUE(prompts.asked.isEmpty());
+
+    choose(QStringLiteral("saveDocument:"));
+    EXPECT_NE(readAll(document->filePath()), original);
+    QDir(AutosaveStore::folder()).removeRecursively();
 }
 
 TEST_F(WindowControllerTest, TheTextEditorLiesOverThisWindowsCanvasAtItsZoom)

@@ -159,8 +159,7 @@ CAMainWindowController *ApplicationDelegate::openDocument(const QString &path)
     }
     auto document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
     QString error;
-    // A save killed part-way may have left the document only in hidden siblings.
-    if (!CCDocument::recoverLeftovers(absolute)) {
+    if (!info.exists() && !info.isSymLink()) {
         error = QStringLiteral("The file \"%1\" does not exist.").arg(path);
     } else if (!document->readFromPath(absolute, &error) || !document->ftDocument()) {
         if (error.isEmpty()) {

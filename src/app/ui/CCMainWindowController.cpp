@@ -617,11 +617,16 @@ bool CCMainWindowController::writeDocument(const QString &path, bool saveAs)
     }
     // An edit still open in this event pass belongs to what is saved.
     m_document->undoManager().closeOpenGroups();
+    const bool replaceProtected = CCDocument::isWriteProtected(path);
+    if (replaceProtected && !DocumentPrompts::shared().askReplaceProtected(
+                                m_window, QFileInfo(path).completeBaseName())) {
+        return false;
+    }
     QString error;
     m_savingNow = true;
     const bool written = m_document->writeToPath(
         path, saveAs ? CCDocument::SaveOperation::SaveAs : CCDocument::SaveOperation::Save,
-        &error);
+        &error, replaceProtected);
     m_savingNow = false;
     if (!written) {
         DocumentPrompts::shared().showError(
@@ -633,6 +638,11 @@ bool CCMainWindowController::writeDocument(const QString &path, bool saveAs)
     }
     m_untitledNumber = 0;
     synchronizeWindowTitleWithDocumentName();
+    if (const QString notice = m_document->takeSaveNotice(); !notice.isEmpty()) {
+        DocumentPrompts::shared().showNotice(
+            m_window, notice,
+            QStringLiteral("Restore the folder from the trash to keep the earlier version."));
+    }
     emit documentSaved(this);
     return true;
 }
@@ -726,25 +736,26 @@ bool CCMainWindowController::autosave()
     }
     m_document->undoManager().closeOpenGroups();
     if (!m_document->isDocumentEdited()) {
+        // Back to what is saved (undone): a copy of undone work must not come back.
+        if (!m_autosaveCopyPath.isEmpty()) {
+            AutosaveStore::discard(m_autosaveCopyPath);
+            m_autosaveCopyPath.clear();
+        }
         return false;
     }
+    if (m_document->changeGeneration() == m_autosavedGeneration && !m_autosaveCopyPath.isEmpty()) {
+        return false; // the copy already holds these changes
+    }
+    // The user's own file changes only when the user saves: an autosave, of a titled document
+    // as of an untitled one, writes a recovery copy that the next start offers after a crash.
     QString error;
-    bool written = false;
-    const QString path = m_document->filePath();
-    if (path.isEmpty()) {
-        if (m_autosaveCopyPath.isEmpty()) {
-            m_autosaveCopyPath = AutosaveStore::newCopyPath();
-        }
-        written = AutosaveStore::writeCopy(*m_document, m_autosaveCopyPath, &error);
-    } else {
-        if (m_document->isFileChangedOnDisk() && QFileInfo::exists(path) &&
-            !DocumentPrompts::shared().askOverwriteChangedFile(m_window, displayName())) {
-            return false;
-        }
-        written = m_document->writeToPath(path, CCDocument::SaveOperation::Autosave, &error);
-        if (written) {
-            synchronizeWindowTitleWithDocumentName();
-        }
+    if (m_autosaveCopyPath.isEmpty()) {
+        m_autosaveCopyPath = AutosaveStore::newCopyPath(
+            m_document->filePath().isEmpty() ? QString() : displayName());
+    }
+    const bool written = AutosaveStore::writeCopy(*m_document, m_autosaveCopyPath, &error);
+    if (written) {
+        m_autosavedGeneration = m_document->changeGeneration();
     }
     if (!written) {
         DocumentPrompts::shared().showError(

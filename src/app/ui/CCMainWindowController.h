@@ -218,6 +218,7 @@ private:
     QMenu *m_rulerTabMenu = nullptr;
     int m_untitledNumber = 0;
     QString m_autosaveCopyPath;
+    quint64 m_autosavedGeneration = 0; // the document's change generation the copy holds
     bool m_closeAgreed = false;
     bool m_savingNow = false;
     std::vector<std::unique_ptr<WindowCommandSet>> m_commandSets;

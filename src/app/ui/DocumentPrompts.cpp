@@ -2,7 +2,9 @@
 
 #include "Strings.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -81,15 +83,26 @@ QString DocumentPrompts::askExportPath(QWidget *window, const QString &directory
 
 QStringList DocumentPrompts::askOpenPaths(QWidget *window, const QString &directory)
 {
-    // Documents are package folders: the dialog lists them as files by their extension.
     QFileDialog dialog(window, QStringLiteral("Open"), directory,
                        QStringLiteral("Labelwright documents (*.lwdoc)"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // A document of an earlier version is a folder: opening it in the dialog opens the
+    // document instead of walking into it.
+    QStringList package;
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog,
+                     [&dialog, &package](const QString &folder) {
+                         if (folder.endsWith(QStringLiteral(".lwdoc")) &&
+                             QFileInfo(QDir(folder).filePath(QStringLiteral("doc.thread")))
+                                 .isFile()) {
+                             package = QStringList{folder};
+                             static_cast<QDialog &>(dialog).done(QDialog::Accepted);
+                         }
+                     });
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
-    return dialog.selectedFiles();
+    return package.isEmpty() ? dialog.selectedFiles() : package;
 }
 
 void DocumentPrompts::showError(QWidget *window, const QString &message, const QString &reason)
@@ -146,6 +159,31 @@ bool DocumentPrompts::askOpenAutosaved()
     box.setDefaultButton(open);
     box.exec();
     return box.clickedButton() == open;
+}
+
+bool DocumentPrompts::askReplaceProtected(QWidget *window, const QString &documentName)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Labelwright"), QString(),
+                    QMessageBox::NoButton, window);
+    box.setText(QStringLiteral("The document \"%1\" is write-protected.").arg(documentName));
+    box.setInformativeText(QStringLiteral("Do you want to replace it with this version all the "
+                                          "same? Choose Don't Save and use Save As to keep it."));
+    QPushButton *replace =
+        box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(box.addButton(QStringLiteral("Don't Save"), QMessageBox::RejectRole));
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
+void DocumentPrompts::showNotice(QWidget *window, const QString &message, const QString &detail)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Labelwright"), QString(),
+                    QMessageBox::Ok, window);
+    box.setText(message);
+    box.setInformativeText(detail);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
 }
 
 } // namespace lw

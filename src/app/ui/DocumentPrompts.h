@@ -42,6 +42,10 @@ public:
     virtual bool askOverwriteChangedFile(QWidget *window, const QString &documentName);
     // Autosaved documents of an earlier run are waiting: true for "Open Files".
     virtual bool askOpenAutosaved();
+    // The document's file is write-protected: true to replace it all the same.
+    virtual bool askReplaceProtected(QWidget *window, const QString &documentName);
+    // Something the user should know once, that asks nothing.
+    virtual void showNotice(QWidget *window, const QString &message, const QString &detail);
 };
 
 } // namespace lw

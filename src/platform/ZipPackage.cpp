@@ -1,0 +1,253 @@
+#include "ZipPackage.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lw {
+
+const QString ZipPackage::kMimeTypeEntry = QStringLiteral("mimetype");
+
+namespace {
+
+void setZipError(QString *error, const QString &message)
+{
+    if (error) {
+        *error = message;
+    }
+}
+
+QString zipReason(zip_error_t *zipError)
+{
+    return QString::fromLocal8Bit(zip_error_strerror(zipError));
+}
+
+// Entry times are no news to anyone and would make every save of the same document differ.
+time_t fixedEntryTime()
+{
+    std::tm when{};
+    when.tm_year = 100; // 2000-01-01 12:00 in local time: the stored DOS time is the same anywhere
+    when.tm_mon = 0;
+    when.tm_mday = 1;
+    when.tm_hour = 12;
+    when.tm_isdst = -1;
+    return std::mktime(&when);
+}
+
+// A package holds files only, under plain names; anything else in an archive was not written
+// by us and could reach past the folder its files are unpacked into.
+bool isPlainEntryName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QChar(u'\0'));
+}
+
+struct ArchiveCloser
+{
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+using ArchiveHandle = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct EntryCloser
+{
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+using EntryHandle = std::unique_ptr<zip_file_t, EntryCloser>;
+
+} // namespace
+
+bool ZipPackage::looksLikeZip(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    char magic[4] = {};
+    const bool zip = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                     ::read(fd, magic, sizeof magic) == ssize_t(sizeof magic) &&
+                     std::memcmp(magic, "PK\3\4", 4) == 0;
+    ::close(fd);
+    return zip;
+}
+
+bool ZipPackage::build(const QByteArray &mimeType, const std::vector<Entry> &entries,
+                       QByteArray *out, QString *error)
+{
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &zipError);
+    if (!target) {
+        setZipError(error, zipReason(&zipError));
+        zip_error_fini(&zipError);
+        return false;
+    }
+    zip_t *archive = zip_open_from_source(target, ZIP_TRUNCATE, &zipError);
+    if (!archive) {
+        setZipError(error, zipReason(&zipError));
+        zip_error_fini(&zipError);
+        zip_source_free(target);
+        return false;
+    }
+    zip_error_fini(&zipError);
+    zip_source_keep(target); // it outlives the archive: the bytes are read from it after closing
+
+    const time_t entryTime = fixedEntryTime();
+    const auto add = [&](const QString &name, const QByteArray &data, bool deflate) {
+        zip_source_t *source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!source) {
+            return false;
+        }
+        const zip_int64_t index =
+            zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            return false;
+        }
+        const auto at = zip_uint64_t(index);
+        return zip_set_file_compression(archive, at, deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                        deflate ? 1 : 0) == 0 &&
+               zip_file_set_mtime(archive, at, entryTime, 0) == 0 &&
+               zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX,
+                                                zip_uint32_t(S_IFREG | 0644) << 16) == 0;
+    };
+    bool added = add(kMimeTypeEntry, mimeType, false);
+    for (auto it = entries.begin(); added && it != entries.end(); ++it) {
+        added = add(it->name, it->data, it->deflate);
+    }
+    if (!added || zip_close(archive) != 0) {
+        setZipError(error, QString::fromLocal8Bit(zip_strerror(archive)));
+        zip_discard(archive);
+        zip_source_free(target);
+        return false;
+    }
+
+    bool read = false;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_open(target) == 0) {
+        if (zip_source_stat(target, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+            out->resize(qsizetype(stat.size));
+            read = zip_source_read(target, out->data(), stat.size) == zip_int64_t(stat.size);
+        }
+        zip_source_close(target);
+    }
+    if (!read) {
+        setZipError(error, QString::fromLocal8Bit(zip_error_strerror(zip_source_error(target))));
+        out->clear();
+    }
+    zip_source_free(target);
+    return read;
+}
+
+bool ZipPackage::read(const QString &path, const QString &recordName, QByteArray *record,
+                      const std::function<bool(const QString &, const QByteArray &, QString *)>
+                          &store,
+                      QString *error)
+{
+    // Non-blocking: a named pipe given as a document must not hang the program.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        setZipError(error, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        setZipError(error, QStringLiteral("it is not a regular file"));
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int code = 0;
+    ArchiveHandle archive(zip_fdopen(fd, ZIP_CHECKCONS, &code));
+    if (!archive) {
+        ::close(fd);
+        zip_error_t zipError;
+        zip_error_init_with_code(&zipError, code);
+        setZipError(error, QStringLiteral("it is not a readable document archive (%1)")
+                               .arg(zipReason(&zipError)));
+        zip_error_fini(&zipError);
+        return false;
+    }
+
+    bool recordFound = false;
+    QSet<QString> seen;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = zip_uint64_t(i);
+        const char *rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
+        const QString name = rawName ? QString::fromUtf8(rawName) : QString();
+        if (!isPlainEntryName(name)) {
+            setZipError(error, QStringLiteral("its entry \"%1\" is not a plain file name").arg(name));
+            return false;
+        }
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(archive.get(), index, 0, &system, &attributes) == 0 &&
+            system == ZIP_OPSYS_UNIX) {
+            const mode_t mode = mode_t(attributes >> 16);
+            if ((mode & S_IFMT) != 0 && !S_ISREG(mode)) {
+                setZipError(error, QStringLiteral("its entry \"%1\" is %2")
+                                       .arg(name, S_ISLNK(mode) ? QStringLiteral("a link")
+                                                                : QStringLiteral("not a file")));
+                return false;
+            }
+        }
+        if (seen.contains(name)) {
+            continue; // the first entry of a name wins, as when writing
+        }
+        seen.insert(name);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), index, 0, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_SIZE)) {
+            setZipError(error, QStringLiteral("its entry \"%1\" cannot be read").arg(name));
+            return false;
+        }
+        if (stat.size > zip_uint64_t(kMaxEntrySize)) {
+            setZipError(error, QStringLiteral("its entry \"%1\" is too large").arg(name));
+            return false;
+        }
+        EntryHandle file(zip_fopen_index(archive.get(), index, 0));
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        char extra = 0;
+        // One more byte is asked for at the end: libzip checks the entry's checksum there.
+        if (!file ||
+            zip_fread(file.get(), bytes.data(), stat.size) != zip_int64_t(stat.size) ||
+            zip_fread(file.get(), &extra, 1) != 0) {
+            setZipError(error, QStringLiteral("its entry \"%1\" is damaged (%2)")
+                                   .arg(name, QString::fromLocal8Bit(
+                                                  file ? zip_file_strerror(file.get())
+                                                       : zip_strerror(archive.get()))));
+            return false;
+        }
+        file.reset();
+        if (name == kMimeTypeEntry) {
+            continue;
+        }
+        if (name == recordName) {
+            *record = std::move(bytes);
+            recordFound = true;
+        } else if (!store(name, bytes, error)) {
+            return false;
+        }
+    }
+    if (!recordFound) {
+        setZipError(error, QStringLiteral("it holds no \"%1\"").arg(recordName));
+        return false;
+    }
+    return true;
+}
+
+} // namespace lw
