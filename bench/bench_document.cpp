@@ -1,4 +1,4 @@
-// Big documents: opening and saving a package of 1,000 pages holding 30,000 objects, and adding
+// Big documents: opening and saving a document of 1,000 pages holding 30,000 objects, and adding
 // objects one by one. The document is built in code once per run (straight into the page lists,
 // so that building it costs the same whatever adding one object costs) and saved into a
 // temporary folder; the open case reports the peak memory of a fresh process opening it beside
@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -81,6 +82,9 @@ std::unique_ptr<lw::CADocument> bigDocument(int pages, int perPage)
 
 qint64 folderBytes(const QString &path)
 {
+    if (QFileInfo(path).isFile()) {
+        return QFileInfo(path).size(); // a one-file document
+    }
     qint64 total = 0;
     QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {

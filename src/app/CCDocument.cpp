@@ -651,8 +651,10 @@ bool CCDocument::writeToPath(const QString &path, SaveOperation operation, QStri
     }
     std::vector<ZipPackage::Entry> entries;
     entries.reserve(size_t(package.files.size()) + 1);
-    entries.push_back({kRecordFileName, package.record.toXml(), true});
-    package.record = PropertyList();
+    // The record's text is made while it is compressed: it is the bulk of a large document.
+    entries.push_back({kRecordFileName, QByteArray(), true,
+                       [record = std::exchange(package.record, PropertyList())](
+                           const ZipPackage::Sink &sink) { return record.writeXml(sink); }});
     for (auto &[name, bytes] : package.files) {
         entries.push_back({name, std::move(bytes), false});
     }

@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QSet>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include <zip.h>
 
 #include <cerrno>
@@ -65,6 +70,150 @@ struct EntryCloser
 };
 using EntryHandle = std::unique_ptr<zip_file_t, EntryCloser>;
 
+// The bytes of an entry made by a producer on its own thread and read by libzip as they come,
+// through a short queue of pieces.
+class ProducedSource
+{
+public:
+    explicit ProducedSource(std::function<bool(const ZipPackage::Sink &)> produce)
+        : m_produce(std::move(produce))
+    {
+        zip_error_init(&m_error);
+    }
+    ~ProducedSource()
+    {
+        stop();
+        zip_error_fini(&m_error);
+    }
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        return static_cast<ProducedSource *>(state)->handle(data, length, command);
+    }
+
+private:
+    static constexpr qsizetype kPiece = 1 << 20;
+    static constexpr size_t kPiecesAhead = 8;
+
+    zip_int64_t handle(void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        case ZIP_SOURCE_STAT: {
+            auto *stat = static_cast<zip_stat_t *>(data);
+            zip_stat_init(stat); // the size is known only at the end
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_OPEN:
+            if (m_started) { // made once: a second reading cannot be served
+                zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
+                return -1;
+            }
+            m_started = true;
+            m_thread = std::thread([this] { run(); });
+            return 0;
+        case ZIP_SOURCE_READ:
+            return read(static_cast<char *>(data), length);
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_error, data, length);
+        case ZIP_SOURCE_FREE:
+            delete this;
+            return 0;
+        default:
+            zip_error_set(&m_error, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+    }
+
+    void run()
+    {
+        QByteArray piece;
+        piece.reserve(kPiece);
+        const auto push = [this](QByteArray &bytes) {
+            std::unique_lock lock(m_mutex);
+            m_room.wait(lock, [this] { return m_stopped || m_pieces.size() < kPiecesAhead; });
+            if (m_stopped) {
+                return false;
+            }
+            m_pieces.push_back(std::exchange(bytes, QByteArray()));
+            m_ready.notify_one();
+            return true;
+        };
+        const bool made = m_produce([&](const char *bytes, qsizetype size) {
+            piece.append(bytes, size);
+            if (piece.size() < kPiece) {
+                return true;
+            }
+            const bool pushed = push(piece);
+            piece.reserve(kPiece);
+            return pushed;
+        });
+        const bool last = made && (piece.isEmpty() || push(piece));
+        std::lock_guard lock(m_mutex);
+        m_failed = !last;
+        m_finished = true;
+        m_ready.notify_one();
+    }
+
+    zip_int64_t read(char *out, zip_uint64_t length)
+    {
+        zip_uint64_t done = 0;
+        std::unique_lock lock(m_mutex);
+        while (done < length) {
+            if (m_offset == m_current.size()) {
+                m_ready.wait(lock, [this] { return !m_pieces.empty() || m_finished; });
+                if (m_pieces.empty()) {
+                    if (m_failed) {
+                        zip_error_set(&m_error, ZIP_ER_WRITE, 0);
+                        return -1;
+                    }
+                    break; // the end
+                }
+                m_current = std::move(m_pieces.front());
+                m_pieces.pop_front();
+                m_offset = 0;
+                m_room.notify_one();
+            }
+            const auto take = std::min<zip_uint64_t>(length - done, zip_uint64_t(m_current.size() - m_offset));
+            std::memcpy(out + done, m_current.constData() + m_offset, take);
+            m_offset += qsizetype(take);
+            done += take;
+        }
+        return zip_int64_t(done);
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopped = true;
+            m_room.notify_all();
+        }
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+    std::function<bool(const ZipPackage::Sink &)> m_produce;
+    zip_error_t m_error;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_room;
+    std::deque<QByteArray> m_pieces;
+    QByteArray m_current;
+    qsizetype m_offset = 0;
+    bool m_started = false;
+    bool m_stopped = false;
+    bool m_finished = false;
+    bool m_failed = false;
+};
+
 } // namespace
 
 bool ZipPackage::looksLikeZip(const QString &path)
@@ -104,8 +253,18 @@ bool ZipPackage::build(const QByteArray &mimeType, const std::vector<Entry> &ent
     zip_source_keep(target); // it outlives the archive: the bytes are read from it after closing
 
     const time_t entryTime = fixedEntryTime();
-    const auto add = [&](const QString &name, const QByteArray &data, bool deflate) {
-        zip_source_t *source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+    const auto add = [&](const QString &name, const QByteArray &data, bool deflate,
+                         const std::function<bool(const Sink &)> &produce = {}) {
+        zip_source_t *source = nullptr;
+        if (produce) {
+            auto *state = new ProducedSource(produce);
+            source = zip_source_function(archive, &ProducedSource::callback, state);
+            if (!source) {
+                delete state;
+            }
+        } else {
+            source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        }
         if (!source) {
             return false;
         }
@@ -124,7 +283,7 @@ bool ZipPackage::build(const QByteArray &mimeType, const std::vector<Entry> &ent
     };
     bool added = add(kMimeTypeEntry, mimeType, false);
     for (auto it = entries.begin(); added && it != entries.end(); ++it) {
-        added = add(it->name, it->data, it->deflate);
+        added = add(it->name, it->data, it->deflate, it->produce);
     }
     if (!added || zip_close(archive) != 0) {
         setZipError(error, QString::fromLocal8Bit(zip_strerror(archive)));

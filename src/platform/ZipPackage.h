@@ -22,11 +22,17 @@ public:
     // Whether the file at `path` begins as a zip archive does ("PK\3\4").
     static bool looksLikeZip(const QString &path);
 
+    // Hands the bytes of an entry on in pieces; false when the sink refused them.
+    using Sink = std::function<bool(const char *, qsizetype)>;
     struct Entry
     {
         QString name;
         QByteArray data;
         bool deflate = false; // pictures are stored as they are, the record deflated
+        // When set, the entry's bytes come from here instead of `data`, made on a thread of
+        // their own while they are compressed: a large record is written out and deflated at
+        // the same time.
+        std::function<bool(const Sink &)> produce;
     };
     // The archive's bytes: "mimetype" first, then `entries` in their order. Entry times are
     // fixed, so the same package always gives the same bytes.

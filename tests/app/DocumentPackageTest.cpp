@@ -325,7 +325,10 @@ TEST_F(DocumentPackage, RefusesArchivesWhoseEntriesAreNotPlainFilesOrAreDamaged)
     ASSERT_TRUE(saved.writeToPath(good, CCDocument::SaveOperation::Save));
     const QByteArray bytes = readAllDocumentPackage(good);
     QByteArray flipped = bytes;
-    const qsizetype at = bytes.indexOf("doc.thread") + 20;
+    // Into the record's deflated bytes, past its local header's name and extra field.
+    const qsizetype name = bytes.indexOf("doc.thread");
+    const int extra = uchar(bytes[name - 2]) | uchar(bytes[name - 1]) << 8;
+    const qsizetype at = name + 10 + extra + 40;
     flipped[at] = char(flipped[at] ^ 0x55);
     for (const QByteArray &damaged : {bytes.left(bytes.size() / 2), flipped}) {
         writeAll(good, damaged);
