@@ -258,6 +258,22 @@ def archived_strings(record_path):
     return found
 
 
+def grid_origin(png):
+    """The picture grid of the side catalog (its panel colour 214, 221, 229): its left edge and
+    the first row that is mostly that colour."""
+    width, height, px = read_ppm(png)
+
+    def grid(x, y):
+        i = (y * width + x) * 3
+        return abs(px[i] - 214) < 4 and abs(px[i + 1] - 221) < 4 and abs(px[i + 2] - 229) < 4
+
+    for y in range(height):
+        xs = [x for x in range(width // 2) if grid(x, y)]
+        if len(xs) > 100:
+            return min(xs), y
+    raise SystemExit("no picture grid on screen")
+
+
 def list_box(png, grey=242):
     """The box of the page thumbnail list: the columns of the screen's right half that are
     mostly the list's light grey, and the rows that grey spans there."""
@@ -388,6 +404,8 @@ def main():
     elif command == "strings":
         for class_id, text in archived_strings(sys.argv[2]):
             print("%s\t%s" % (class_id, text))
+    elif command == "grid-origin":
+        print(*grid_origin(sys.argv[2]))
     elif command == "list-box":
         print(*list_box(sys.argv[2]))
     elif command == "pages":

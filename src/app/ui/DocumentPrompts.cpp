@@ -81,28 +81,60 @@ QString DocumentPrompts::askExportPath(QWidget *window, const QString &directory
     return dialog.selectedFiles().constFirst();
 }
 
+namespace {
+
+bool isPackageFolder(const QString &path)
+{
+    return path.endsWith(QStringLiteral(".lwdoc")) &&
+           QFileInfo(QDir(path).filePath(QStringLiteral("doc.thread"))).isFile();
+}
+
+// A document of an earlier version is a folder: choosing it opens the document instead of
+// walking into it, whether it is double-clicked or its name typed.
+class OpenDocumentDialog : public QFileDialog
+{
+public:
+    OpenDocumentDialog(QWidget *parent, const QString &directory)
+        : QFileDialog(parent, QStringLiteral("Open"), directory,
+                      QStringLiteral("Labelwright documents (*.lwdoc)"))
+    {
+        setFileMode(QFileDialog::ExistingFiles);
+        setOption(QFileDialog::DontUseNativeDialog);
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString &folder) {
+            if (isPackageFolder(folder)) {
+                m_package = QStringList{folder};
+                QDialog::accept();
+            }
+        });
+    }
+
+    QStringList chosen() const { return m_package.isEmpty() ? selectedFiles() : m_package; }
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && isPackageFolder(files.first())) {
+            m_package = files;
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QStringList m_package;
+};
+
+} // namespace
+
 QStringList DocumentPrompts::askOpenPaths(QWidget *window, const QString &directory)
 {
-    QFileDialog dialog(window, QStringLiteral("Open"), directory,
-                       QStringLiteral("Labelwright documents (*.lwdoc)"));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // A document of an earlier version is a folder: opening it in the dialog opens the
-    // document instead of walking into it.
-    QStringList package;
-    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog,
-                     [&dialog, &package](const QString &folder) {
-                         if (folder.endsWith(QStringLiteral(".lwdoc")) &&
-                             QFileInfo(QDir(folder).filePath(QStringLiteral("doc.thread")))
-                                 .isFile()) {
-                             package = QStringList{folder};
-                             static_cast<QDialog &>(dialog).done(QDialog::Accepted);
-                         }
-                     });
+    OpenDocumentDialog dialog(window, directory);
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
-    return package.isEmpty() ? dialog.selectedFiles() : package;
+    return dialog.chosen();
 }
 
 void DocumentPrompts::showError(QWidget *window, const QString &message, const QString &reason)
