@@ -16,7 +16,7 @@ namespace {
 const QString kHint = QStringLiteral("hint");
 const QString kName = QStringLiteral("name");
 
-// Our document packages are folders the user sees as one file.
+// Documents of earlier versions are folders: they are documents, not picture folders.
 bool isPackage(const QFileInfo &info)
 {
     const QString suffix = info.suffix().toLower();

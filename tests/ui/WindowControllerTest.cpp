@@ -116,6 +116,17 @@ public:
         asked << QStringLiteral("open autosaved");
         return openAutosaved;
     }
+    bool replaceProtected = false;
+    bool askReplaceProtected(QWidget *, const QString &name) override
+    {
+        asked << QStringLiteral("replace protected ") + name;
+        return replaceProtected;
+    }
+    QStringList notices;
+    void showNotice(QWidget *, const QString &message, const QString &) override
+    {
+        notices << message;
+    }
 };
 
 CFTComponent *recipientBlock(CADocument &document)
@@ -487,6 +498,50 @@ TEST_F(WindowControllerTest, AnAutosaveWritesARecoveryCopyAndLeavesTheDocumentsF
     choose(QStringLiteral("saveDocument:"));
     EXPECT_NE(readAll(document->filePath()), original);
     QDir(AutosaveStore::folder()).removeRecursively();
+}
+
+// A write-protected document is replaced only once the user agreed, and keeps its protection.
+TEST_F(WindowControllerTest, AWriteProtectedDocumentIsReplacedOnlyWhenTheUserAgrees)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    const QString file = document->filePath();
+    const QByteArray old = readAll(file);
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+    dragRecipient(QPoint(40, 20));
+
+    prompts.replaceProtected = false;
+    choose(QStringLiteral("saveDocument:"));
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("replace protected envelope-10")});
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+    EXPECT_EQ(readAll(file), old);
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    prompts.replaceProtected = true;
+    choose(QStringLiteral("saveDocument:"));
+    EXPECT_NE(readAll(file), old);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(QFileInfo(file).permissions() & QFile::WriteOwner);
+    EXPECT_TRUE(prompts.notices.isEmpty());
+}
+
+// A package folder of an earlier version: the first save writes one file and says so once.
+TEST_F(WindowControllerTest, TheFirstSaveOfAFolderSaysOnceThatItWentToTheTrash)
+{
+    const QString folder = path(QStringLiteral("postcard.lwdoc"));
+    ASSERT_TRUE(copyFolder(QStringLiteral(LW_TEST_DATA_DIR "/earlier-version/postcard.lwdoc"),
+                           folder));
+    window.reset();
+    document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
+    ASSERT_TRUE(document->readFromPath(folder));
+    show();
+    for (int save = 0; save < 2; ++save) {
+        document->updateChangeCountDone();
+        choose(QStringLiteral("saveDocument:"));
+    }
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+    EXPECT_TRUE(ZipPackage::looksLikeZip(folder));
+    ASSERT_EQ(prompts.notices.size(), 1);
+    EXPECT_TRUE(prompts.notices.first().contains(QStringLiteral("trash")));
 }
 
 TEST_F(WindowControllerTest, TheTextEditorLiesOverThisWindowsCanvasAtItsZoom)
