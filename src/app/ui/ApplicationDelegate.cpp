@@ -281,6 +281,7 @@ bool ApplicationDelegate::terminate()
             return false;
         }
     }
+    emit willQuit();
     return true;
 }
 

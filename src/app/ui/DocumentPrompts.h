@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 namespace lw {
@@ -42,6 +45,12 @@ public:
     virtual bool askOverwriteChangedFile(QWidget *window, const QString &documentName);
     // Autosaved documents of an earlier run are waiting: true for "Open Files".
     virtual bool askOpenAutosaved();
+
+    // The message boxes the default prompts run: the question is the box's text and the detail
+    // its informative text (a window title is cut short or not shown at all).
+    enum class Box { SaveChanges, Revert, OverwriteChangedFile, Error, OpenAutosaved };
+    static std::unique_ptr<QMessageBox> makeBox(Box box, QWidget *window, const QString &name,
+                                                const QString &reason = {});
 };
 
 } // namespace lw
