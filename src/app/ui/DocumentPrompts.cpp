@@ -70,6 +70,7 @@ std::unique_ptr<QMessageBox> DocumentPrompts::makeBox(Box kind, QWidget *window,
         box->setText(name);
         box->setInformativeText(reason);
         box->setStandardButtons(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
         break;
     case Box::OpenAutosaved:
         box->setIcon(QMessageBox::Question);
