@@ -87,11 +87,13 @@ public:
         asked << QStringLiteral("save changes to ") + name;
         return saveChanges;
     }
-    QString askSavePath(QWidget *, const QString &, const QString &suggested) override
+    QString askSavePath(QWidget *, const QString &directory, const QString &suggested) override
     {
         asked << QStringLiteral("save as ") + suggested;
+        saveDirectory = directory;
         return savePath;
     }
+    QString saveDirectory;
     QStringList askOpenPaths(QWidget *, const QString &) override { return {}; }
     void showError(QWidget *, const QString &message, const QString &reason) override
     {
@@ -740,4 +742,28 @@ TEST_F(WindowControllerTest, TurningOrResizingThePageIsAChangeThatCloseAsksToSav
         const CFTCoreDoc *doc = reread.ftDocument();
         EXPECT_EQ(QSizeF(doc->getDocumentSizeX(0, false), doc->getDocumentSizeY(0, false)), after);
     }
+}
+
+TEST_F(WindowControllerTest, SaveAsStartsInTheDocumentsFolder)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    choose(QStringLiteral("saveDocumentAs:"));
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("save as envelope-10.lwdoc")});
+    EXPECT_EQ(QDir(prompts.saveDirectory).canonicalPath(), QDir(dir.path()).canonicalPath());
+
+    // An untitled document: where the last document was saved.
+    window.reset();
+    document = std::make_unique<CADocument>(documentTypeEnvelope);
+    show();
+    prompts.savePath = path(QStringLiteral("elsewhere/first.lwdoc"));
+    QDir().mkpath(path(QStringLiteral("elsewhere")));
+    choose(QStringLiteral("saveDocumentAs:"));
+    ASSERT_EQ(document->filePath(), prompts.savePath);
+    window.reset();
+    document = std::make_unique<CADocument>(documentTypeEnvelope);
+    show();
+    prompts.savePath.clear();
+    choose(QStringLiteral("saveDocumentAs:"));
+    EXPECT_EQ(QDir(prompts.saveDirectory).canonicalPath(),
+              QDir(path(QStringLiteral("elsewhere"))).canonicalPath());
 }

@@ -310,6 +310,8 @@ CCMainWindowController::~CCMainWindowController()
 void CCMainWindowController::showWindow()
 {
     m_window->show();
+    // The first window of a run learns the size of its frame only now.
+    WindowFrame::keepInsideScreen(*m_window);
     m_window->raise();
     m_window->activateWindow();
 }

@@ -66,6 +66,8 @@ Stored parse(const QString &stored, int screenHeight, QSize minimum, QSize fallb
 
 QMargins decoration()
 {
+    // The last one seen serves while no window is shown.
+    static QMargins seen;
     for (const QWidget *widget : QApplication::topLevelWidgets()) {
         if (!widget->isVisible() || widget->windowType() == Qt::Popup ||
             widget->windowType() == Qt::ToolTip) {
@@ -74,11 +76,12 @@ QMargins decoration()
         const QRect frame = widget->frameGeometry();
         const QRect content = widget->geometry();
         if (frame != content) {
-            return {content.left() - frame.left(), content.top() - frame.top(),
-                    frame.right() - content.right(), frame.bottom() - content.bottom()};
+            seen = QMargins(content.left() - frame.left(), content.top() - frame.top(),
+                            frame.right() - content.right(), frame.bottom() - content.bottom());
+            return seen;
         }
     }
-    return {};
+    return seen;
 }
 
 QPoint placeInside(QPoint frameTopLeft, QSize frameSize, const QRect &available,
@@ -107,19 +110,22 @@ void restore(QWidget &window, const QString &stored, QSize minimum, QSize fallba
     const QScreen *screen = screenOf(window);
     const Stored place =
         parse(stored, screen ? screen->geometry().height() : 746, minimum, fallback);
-    window.resize(place.contentSize);
     if (!screen) {
+        window.resize(place.contentSize);
         window.move(place.frameTopLeft);
         return;
     }
     const QMargins margins = decoration();
+    // A size left on a larger screen shrinks to this one.
+    const QSize room = screen->availableGeometry().size().shrunkBy(margins);
+    window.resize(place.contentSize.boundedTo(room).expandedTo(minimum));
     QList<QRect> taken;
     for (const QWidget *other : others) {
         if (other && other != &window && other->isVisible()) {
             taken.append(other->frameGeometry());
         }
     }
-    window.move(placeInside(place.frameTopLeft, place.contentSize.grownBy(margins),
+    window.move(placeInside(place.frameTopLeft, window.size().grownBy(margins),
                             screen->availableGeometry(), taken,
                             margins.top() > 0 ? margins.top() : kDefaultStep));
 }
@@ -132,12 +138,21 @@ void keepInsideScreen(QWidget &window)
     }
     // Before the window is shown its frame is not known yet: where it was moved to, with the
     // decoration of the others.
-    const QRect frame = window.isVisible()
-                            ? window.frameGeometry()
-                            : QRect(window.pos(), window.size().grownBy(decoration()));
-    const QPoint inside = placeInside(frame.topLeft(), frame.size(), screen->availableGeometry(),
-                                      {}, 0);
-    if (inside != frame.topLeft()) {
+    const QMargins margins =
+        window.isVisible() ? QMargins(window.geometry().left() - window.frameGeometry().left(),
+                                      window.geometry().top() - window.frameGeometry().top(),
+                                      window.frameGeometry().right() - window.geometry().right(),
+                                      window.frameGeometry().bottom() - window.geometry().bottom())
+                           : decoration();
+    const QRect available = screen->availableGeometry();
+    const QSize fitting = window.size().boundedTo(available.size().shrunkBy(margins));
+    if (fitting != window.size()) {
+        window.resize(fitting);
+    }
+    const QPoint topLeft = window.isVisible() ? window.frameGeometry().topLeft() : window.pos();
+    const QPoint inside =
+        placeInside(topLeft, window.size().grownBy(margins), available, {}, 0);
+    if (inside != topLeft) {
         window.move(inside);
     }
 }
