@@ -43,8 +43,8 @@
 #include "WindowFrame.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
