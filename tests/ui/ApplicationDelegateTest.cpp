@@ -1,7 +1,7 @@
 // The application's launch and life with windows: the start-up rule, documents from the command
 // line and Open Recent, recovery of untitled documents after an abnormal end, the application's
 // own menu commands, quitting with unsaved changes, and typing that is still in progress when
-// the window closes, the program quits or the document is saved.
+// the window closes, the program quits, the document is saved or reverted.
 #include "ActionRouter.h"
 #include "ApplicationDelegate.h"
 #include "ApplicationServices.h"
@@ -350,7 +350,7 @@ QString savedStrings(const QString &document)
 
 } // namespace
 
-TEST_F(ApplicationDelegateTest, TypingInProgressIsAChangeThatCloseQuitAndSaveKeep)
+TEST_F(ApplicationDelegateTest, TypingInProgressIsAChangeThatCloseQuitSaveAndRevertKeep)
 {
     // A document whose two linked frames have never been edited.
     const QString linked = QDir(dir.path()).filePath(QStringLiteral("frames.lwdoc"));
@@ -372,7 +372,8 @@ TEST_F(ApplicationDelegateTest, TypingInProgressIsAChangeThatCloseQuitAndSaveKee
     };
     const Case cases[] = {{"performClose:", false}, {"terminate:", false},
                           {"performClose:", true},  {"terminate:", true},
-                          {"saveDocument:", false}, {"saveDocument:", true}};
+                          {"saveDocument:", false}, {"saveDocument:", true},
+                          {"revertDocumentToSaved:", false}};
     int round = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.command) + (c.linkedFrames ? " linked frames" : " plain text"));
@@ -429,11 +430,19 @@ TEST_F(ApplicationDelegateTest, TypingInProgressIsAChangeThatCloseQuitAndSaveKee
         ASSERT_TRUE(window->router()->validate(command));
         command->trigger();
         EXPECT_FALSE(text->isEditing());
-        if (QString::fromLatin1(c.command) == QLatin1String("saveDocument:")) {
+        const QString chosen = QString::fromLatin1(c.command);
+        if (chosen == QLatin1String("saveDocument:")) {
             EXPECT_TRUE(prompts.asked.isEmpty());
             EXPECT_FALSE(window->window()->isWindowModified());
             EXPECT_FALSE(window->document()->isDocumentEdited());
             window->close();
+        } else if (chosen == QLatin1String("revertDocumentToSaved:")) {
+            // Revert declined: the typing is a change of the document like any other.
+            EXPECT_TRUE(window->document()->isDocumentEdited());
+            EXPECT_TRUE(window->window()->isWindowModified());
+            EXPECT_TRUE(window->document()->undoManager().canUndo());
+            window->close();
+            EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("save changes to ") + name});
         } else {
             EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("save changes to ") + name});
         }
