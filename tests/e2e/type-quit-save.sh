@@ -62,9 +62,9 @@ echo "e2e: the title while typing: $(cat "$work/title-typing")"
 grep -q '^postcard\*' "$work/title-typing" || { echo "e2e: no change mark in the title while typing"; exit 1; }
 python3 - "$probe" "$doc" <<'CHECK'
 import importlib.util, sys
-spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
-probe = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(probe)
+loader = importlib.util.spec_from_file_location("probe", sys.argv[1])
+probe = importlib.util.module_from_spec(loader)
+loader.loader.exec_module(probe)
 texts = [t for c, t in probe.archived_strings(sys.argv[2]) if c == "Address Text"]
 print("e2e: texts of the saved postcard:", [t for t in texts if "Greetings" in t])
 assert "Greetings from the hills! Quokka" in texts, "the typed words are not in the saved document"
