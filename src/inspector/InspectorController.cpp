@@ -18,6 +18,7 @@
 #include "Strings.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
+#include "WindowFrame.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -326,7 +327,14 @@ void InspectorController::setVisible(bool visible)
     }
     willChangeValueForKey(kVisible);
     if (visible) {
-        window()->show();
+        window();
+        if (!m_shownBefore &&
+            UserDefaults::shared().string(kFrameKey, kDefaultFrame).trimmed() ==
+                kDefaultFrame.trimmed()) {
+            placeBesideMainWindow();
+        }
+        m_shownBefore = true;
+        m_window->show();
         m_window->raise();
     } else {
         storeFrame();
@@ -1153,27 +1161,8 @@ bool InspectorController::eventFilter(QObject *watched, QEvent *event)
 
 void InspectorController::restoreFrame()
 {
-    // "x y width height" and the screen's rectangle, y from the screen's bottom edge.
-    const QStringList parts = UserDefaults::shared()
-                                  .string(kFrameKey, kDefaultFrame)
-                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const int width = std::max(kMinWidth, parts.value(2).toInt());
-    const int height = std::max(kMinHeight, parts.value(3).toInt());
-    m_window->resize(width, height);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        return;
-    }
-    const QRect available = screen->availableGeometry();
-    const int screenHeight =
-        parts.value(7).toInt() > 0 ? parts.value(7).toInt() : screen->geometry().height();
-    QPoint origin(parts.value(0).toInt(), screenHeight - parts.value(1).toInt() - height);
-    // A frame stored on a larger screen still lands on this one.
-    origin.setX(std::clamp(origin.x(), available.left(),
-                           std::max(available.left(), available.right() - width)));
-    origin.setY(std::clamp(origin.y(), available.top(),
-                           std::max(available.top(), available.bottom() - height)));
-    m_window->move(origin);
+    WindowFrame::restore(*m_window, UserDefaults::shared().string(kFrameKey, kDefaultFrame),
+                         QSize(kMinWidth, kMinHeight), QSize(kMinWidth, kMinHeight));
     for (QLineEdit *edit : m_window->findChildren<QLineEdit *>()) {
         edit->installEventFilter(this);
     }
@@ -1184,18 +1173,28 @@ void InspectorController::storeFrame()
     if (!m_window) {
         return;
     }
-    const QRect frame = m_window->geometry();
-    const QScreen *screen = m_window->screen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 746);
-    UserDefaults::shared().setString(kFrameKey, QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 ")
-                                                    .arg(frame.x())
-                                                    .arg(area.height() - frame.y() - frame.height())
-                                                    .arg(frame.width())
-                                                    .arg(frame.height())
-                                                    .arg(area.x())
-                                                    .arg(area.y())
-                                                    .arg(area.width())
-                                                    .arg(area.height()));
+    UserDefaults::shared().setString(kFrameKey, WindowFrame::describe(*m_window));
+}
+
+void InspectorController::placeBesideMainWindow()
+{
+    QWidget *main = mainWindowWidget(m_mainWC);
+    const QScreen *screen = main ? WindowFrame::screenOf(*main) : nullptr;
+    if (!main || !screen || !main->isVisible()) {
+        return;
+    }
+    // Right of the document window, else left of it; on a screen too small for both, at the
+    // screen's edge.
+    constexpr int kGap = 8;
+    const QRect document = main->frameGeometry();
+    const QSize frame = m_window->size().grownBy(WindowFrame::decoration());
+    const QRect available = screen->availableGeometry();
+    QPoint place(document.right() + 1 + kGap, document.top());
+    if (place.x() + frame.width() > available.right() + 1 &&
+        document.left() - kGap - frame.width() >= available.left()) {
+        place.setX(document.left() - kGap - frame.width());
+    }
+    m_window->move(WindowFrame::placeInside(place, frame, available, {}, 0));
 }
 
 } // namespace lw

@@ -247,6 +247,8 @@ private:
     void browseForImage(bool mask);
     void restoreFrame();
     void storeFrame();
+    // The panel's first showing with no place of its own: beside the document window.
+    void placeBesideMainWindow();
     void watchRefusals();
 
     QPointer<QWidget> m_window;
@@ -257,6 +259,7 @@ private:
     Outlets m_outlets;
     QString m_selected;
     QPointer<KeyValue> m_mainWC;
+    bool m_shownBefore = false;
     QPointer<UndoManager> m_undo;
     QList<QMetaObject::Connection> m_undoConnections;
 };

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <memory>
+
 namespace lw {
 
 void linkInspector(ApplicationDelegate &delegate, InspectorController &panel)
@@ -52,8 +54,18 @@ void linkInspector(ApplicationDelegate &delegate, InspectorController &panel)
                              panel.setMainWindowController(window, &window->undoManager());
                          }
                      });
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &panel, [&panel] {
+    // Quit closes the application's remaining windows, the panel too, before it ends the run:
+    // the panel's state is kept as the user left it, just before that.
+    auto storedForQuit = std::make_shared<bool>(false);
+    QObject::connect(&delegate, &ApplicationDelegate::willQuit, &panel, [&panel, storedForQuit] {
         panel.saveDefaults();
+        UserDefaults::shared().save();
+        *storedForQuit = true;
+    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &panel, [&panel, storedForQuit] {
+        if (!*storedForQuit) {
+            panel.saveDefaults();
+        }
         panel.releaseWindow();
         UserDefaults::shared().save();
     });

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace lw {
 
 namespace {
@@ -85,6 +87,54 @@ void RecentDocuments::store(const QStringList &paths)
         items.append(PropertyList::string(p));
     }
     m_defaults.setObject(kKey, PropertyList::array(items));
+}
+
+QStringList RecentDocuments::titles(const QStringList &paths)
+{
+    QStringList names;
+    QList<QStringList> folders; // the folder names of each path, innermost first
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        names.append(info.completeBaseName());
+        QStringList parts = QDir::cleanPath(info.absolutePath()).split(QLatin1Char('/'),
+                                                                       Qt::SkipEmptyParts);
+        std::reverse(parts.begin(), parts.end());
+        folders.append(parts);
+    }
+    const auto tail = [&folders](qsizetype i, qsizetype depth) {
+        QStringList parts = folders[i].mid(0, depth);
+        std::reverse(parts.begin(), parts.end());
+        return parts.join(QLatin1Char('/'));
+    };
+    QStringList titles;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        QList<qsizetype> namesakes;
+        for (qsizetype j = 0; j < paths.size(); ++j) {
+            if (j != i && names[j] == names[i]) {
+                namesakes.append(j);
+            }
+        }
+        if (namesakes.isEmpty()) {
+            titles.append(names[i]);
+            continue;
+        }
+        // As few folders as tell this one apart from each namesake; where none do (one folder,
+        // two extensions), the whole folder and the file's own name.
+        QString where;
+        for (qsizetype depth = 1; depth <= folders[i].size() && where.isEmpty(); ++depth) {
+            const QString candidate = tail(i, depth);
+            if (std::none_of(namesakes.cbegin(), namesakes.cend(), [&](qsizetype j) {
+                    return tail(j, depth) == candidate;
+                })) {
+                where = candidate;
+            }
+        }
+        if (where.isEmpty()) {
+            where = QFileInfo(paths[i]).absoluteFilePath();
+        }
+        titles.append(names[i] + QStringLiteral(" \u2014 ") + where);
+    }
+    return titles;
 }
 
 } // namespace lw

@@ -31,6 +31,10 @@ public:
     QStringList storedPaths() const;
     void clear();
 
+    // The titles of `paths` in a menu: each document's name, and where two of one name are
+    // listed, the end of its folder's path that tells it apart ("letter — work/2024").
+    static QStringList titles(const QStringList &paths);
+
 signals:
     void changed();
 

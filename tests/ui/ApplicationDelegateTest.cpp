@@ -1,6 +1,7 @@
 // The application's launch and life with windows: the start-up rule, documents from the command
 // line and Open Recent, recovery of untitled documents after an abnormal end, the application's
-// own menu commands, and quitting with unsaved changes.
+// own menu commands, quitting with unsaved changes, and typing that is still in progress when
+// the window closes, the program quits, the document is saved or reverted.
 #include "ActionRouter.h"
 #include "ApplicationDelegate.h"
 #include "ApplicationServices.h"
@@ -13,11 +14,14 @@
 #include "CDDText.h"
 #include "CFTCoreView.h"
 #include "CFTText.h"
+#include "CFTTextExt.h"
+#include "CCTextView.h"
 #include "CADocumentController.h"
 #include "CAEnvironment.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
 #include "MainMenu.h"
+#include "PageCommands.h"
 #include "RecentDocuments.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
@@ -333,4 +337,121 @@ TEST_F(ApplicationDelegateTest, ANewTextGrowsWithWhatIsTypedIntoIt)
 
     text->endEditText();
     EXPECT_EQ(text->GetTextData(), QStringLiteral("Helo wrld"));
+}
+
+namespace {
+
+// The texts of a saved document, as the window tests' probe reads them.
+QString savedStrings(const QString &document)
+{
+    const auto result = lwtest::run(
+        QStringLiteral("python3"),
+        {sourcePathApplicationDelegate(QStringLiteral("tests/e2e/screen_probe.py")),
+         QStringLiteral("strings"), document});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    return QString::fromUtf8(result.out);
+}
+
+} // namespace
+
+TEST_F(ApplicationDelegateTest, TypingInProgressIsAChangeThatCloseQuitSaveAndRevertKeep)
+{
+    // A document whose two linked frames have never been edited.
+    const QString linked = QDir(dir.path()).filePath(QStringLiteral("frames.lwdoc"));
+    {
+        CADocument made(documentTypeEnvelope);
+        auto *first = new CFTTextExt(60.0, 200.0, 130.0, 40.0);
+        auto *second = new CFTTextExt(240.0, 200.0, 130.0, 40.0);
+        ASSERT_TRUE(made.ftDocument()->AddObject(first, 0, false, false));
+        ASSERT_TRUE(made.ftDocument()->AddObject(second, 0, false, false));
+        second->linkTo(first, true);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(12.0);
+        first->SetAttributedString(AttributedString(QString(), {{TextAttribute::Font, font}}));
+        ASSERT_TRUE(made.writeToPath(linked, CCDocument::SaveOperation::SaveTo));
+    }
+    struct Case {
+        const char *command;
+        bool linkedFrames;
+    };
+    const Case cases[] = {{"performClose:", false}, {"terminate:", false},
+                          {"performClose:", true},  {"terminate:", true},
+                          {"saveDocument:", false}, {"saveDocument:", true},
+                          {"revertDocumentToSaved:", false}};
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.linkedFrames ? " linked frames" : " plain text"));
+        const QString name = QStringLiteral("typed-%1").arg(++round);
+        const QString path = QDir(dir.path()).filePath(name + QStringLiteral(".lwdoc"));
+        if (c.linkedFrames) {
+            ASSERT_TRUE(QFile::copy(linked, path) ||
+                        lwtest::run(QStringLiteral("cp"), {QStringLiteral("-r"), linked, path})
+                                .exitCode == 0);
+        } else {
+            ASSERT_TRUE(QDir().rename(copyOfExample(QStringLiteral("postcard.lwdoc")), path));
+        }
+        CAMainWindowController *window = delegate->openDocument(path);
+        ASSERT_NE(window, nullptr);
+        window->window()->resize(900, 600);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+        CADocView *canvas = window->docView();
+
+        // A double click in the text edits it; the keys go to the editor over the canvas.
+        CFTComponent *text = nullptr;
+        CCFieldEditorWidget *editor = nullptr;
+        if (c.linkedFrames) {
+            text = window->ftView()->GetCurrentComponents().front();
+            editor = window->textViewWidget();
+        } else {
+            // The postcard's greeting is on its back.
+            window->commandSet<PageCommands>()->setCurrentSide(1);
+            for (CFTComponent *object : window->ftView()->GetCurrentComponents()) {
+                if (object->GetTextData().startsWith(QStringLiteral("Greetings"))) {
+                    text = object;
+                }
+            }
+            editor = window->fieldEditorWidget();
+        }
+        ASSERT_NE(text, nullptr);
+        const QRectF bounds = text->GetNSBoundRect();
+        QTest::mouseDClick(canvas, Qt::LeftButton, {},
+                           canvas->widgetPointForPagePoint(bounds.topLeft() + QPointF(10, 8))
+                               .toPoint());
+        ASSERT_TRUE(text->isEditing());
+        EXPECT_FALSE(window->window()->isWindowModified());
+        QTest::keyClicks(editor, QStringLiteral("Quokka"));
+
+        // The change shows at once: the title's mark, and Revert.
+        EXPECT_TRUE(window->window()->isWindowModified());
+        QAction *revert = window->mainMenu()->action(QStringLiteral("revertDocumentToSaved:"));
+        ASSERT_NE(revert, nullptr);
+        EXPECT_TRUE(window->router()->validate(revert));
+
+        prompts.asked.clear();
+        prompts.saveChanges = DocumentPrompts::SaveChangesAnswer::Save;
+        QAction *command = window->mainMenu()->action(QString::fromLatin1(c.command));
+        ASSERT_NE(command, nullptr);
+        ASSERT_TRUE(window->router()->validate(command));
+        command->trigger();
+        EXPECT_FALSE(text->isEditing());
+        const QString chosen = QString::fromLatin1(c.command);
+        if (chosen == QLatin1String("saveDocument:")) {
+            EXPECT_TRUE(prompts.asked.isEmpty());
+            EXPECT_FALSE(window->window()->isWindowModified());
+            EXPECT_FALSE(window->document()->isDocumentEdited());
+            window->close();
+        } else if (chosen == QLatin1String("revertDocumentToSaved:")) {
+            // Revert declined: the typing is a change of the document like any other.
+            EXPECT_TRUE(window->document()->isDocumentEdited());
+            EXPECT_TRUE(window->window()->isWindowModified());
+            EXPECT_TRUE(window->document()->undoManager().canUndo());
+            window->close();
+            EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("save changes to ") + name});
+        } else {
+            EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("save changes to ") + name});
+        }
+        settleApplicationDelegate();
+        EXPECT_TRUE(delegate->windows().isEmpty());
+        EXPECT_TRUE(savedStrings(path).contains(QStringLiteral("Quokka")));
+    }
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -461,6 +462,29 @@ TEST_F(MainMenuTest, OpenRecentListsDocumentsAndRoutesTheChosenOne)
     recent->actions().last()->trigger();
     EXPECT_TRUE(RecentDocuments::shared().list().isEmpty());
     EXPECT_EQ(titles(recent), (QStringList{"-", "Clear Menu"}));
+}
+
+TEST_F(MainMenuTest, OpenRecentTellsNamesakesApartByAsMuchOfTheirFolderAsNeeded)
+{
+    QTemporaryDir dir;
+    // Two "Work" folders, and one folder holding a document and a template of one name.
+    const QString a = dir.filePath(QStringLiteral("2023/Work/letter.lwdoc"));
+    const QString b = dir.filePath(QStringLiteral("2024/Work/letter.lwdoc"));
+    const QString c = dir.filePath(QStringLiteral("Home/letter.lwdoc"));
+    const QString d = dir.filePath(QStringLiteral("Home/letter.vmtp"));
+    const QString e = dir.filePath(QStringLiteral("Home/invoice.lwdoc"));
+    for (const QString &p : {a, b, c, d, e}) {
+        QDir().mkpath(p);
+    }
+    for (const QString &p : {e, d, c, b, a}) {
+        RecentDocuments::shared().add(p);
+    }
+    EXPECT_EQ(titles(menu->recentDocumentsMenu()),
+              (QStringList{"letter \u2014 2023/Work", "letter \u2014 2024/Work",
+                           "letter \u2014 " + QFileInfo(c).absoluteFilePath(),
+                           "letter \u2014 " + QFileInfo(d).absoluteFilePath(), "invoice", "-",
+                           "Clear Menu"}));
+    RecentDocuments::shared().clear();
 }
 
 TEST_F(MainMenuTest, ListSubmenusAreFilledFromEntriesAndRouted)

@@ -360,4 +360,13 @@ TEST_F(PhotoImport, WindowPositionComesBackWithTheSmallestLeftPane)
     EXPECT_EQ(saved.value(QStringLiteral("width_window")).toReal(), 700.0);
     EXPECT_GE(saved.value(QStringLiteral("split_left_part")).toReal(), 50.0);
     EXPECT_EQ(d->result(), 0);
+
+    // A position stored with the pictures' side closed does not hide them.
+    position({{"split_left_part", 200}, {"split_right_part", 0}, {"width_window", 700},
+              {"height_window", 480}});
+    auto again = dialog();
+    again->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
+    EXPECT_GE(again->pictCatalog()->width(), 100);
+    again->btnOK();
 }

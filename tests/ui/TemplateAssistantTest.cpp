@@ -16,6 +16,8 @@
 #include "CCEnvironment.h"
 #include "DocumentPrompts.h"
 #include "PersonFieldAccess.h"
+#include "PropertyList.h"
+#include "RecentDocuments.h"
 #include "TemplateCatalog.h"
 #include "TemplateDocument.h"
 #include "CALayoutController.h"
@@ -25,8 +27,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -438,4 +442,56 @@ TEST_F(AssistantTest, TheCategoryOutlineSelectsRefillsAndCollapses)
     labels->setExpanded(false);
     EXPECT_EQ(design.selectedCategory(), QStringLiteral("Labels"));
     EXPECT_EQ(matrix->numberOfTemplates(), 11);
+}
+
+TEST_F(AssistantTest, TheTemplatesStayInSightAfterARunOnTheLayoutSide)
+{
+    // One run on the envelope layouts only: the design side is never shown.
+    assistant->showDialog();
+    assistant->selectLabelType(2);
+    hasDocuments = true;
+    assistant->cancel();
+    assistant = std::make_unique<CAAssistantController>(*catalog);
+    assistant->showDialog();
+    ASSERT_EQ(assistant->viewIndex(), 2);
+    assistant->cancel();
+
+    // The next run: back on the design side, the templates have their room.
+    assistant = std::make_unique<CAAssistantController>(*catalog);
+    assistant->showDialog();
+    assistant->selectLabelType(0);
+    QCoreApplication::processEvents();
+    CATemplateView *matrix = assistant->designController()->matrix();
+    EXPECT_GE(matrix->width(), int(CATemplateView::kCellWidth));
+    EXPECT_GT(matrix->numberOfTemplates(), 0);
+    assistant->cancel();
+
+    // A split left by an earlier version with the templates closed is not taken.
+    PropertyList closed = PropertyList::dictionary();
+    closed.insert(QStringLiteral("split_left_part"), PropertyList::real(220));
+    closed.insert(QStringLiteral("split_right_part"), PropertyList::real(0));
+    UserDefaults::shared().setObject(CAAssistantDesingController::kSplitKey, closed);
+    assistant = std::make_unique<CAAssistantController>(*catalog);
+    assistant->showDialog();
+    QCoreApplication::processEvents();
+    EXPECT_GE(assistant->designController()->matrix()->width(), int(CATemplateView::kCellWidth));
+}
+
+TEST_F(AssistantTest, TheOpenPopUpTellsNamesakesApartByTheirFolder)
+{
+    QTemporaryDir dir;
+    const QString older = dir.filePath(QStringLiteral("2023/letter.lwdoc"));
+    const QString newer = dir.filePath(QStringLiteral("2024/letter.lwdoc"));
+    const QString other = dir.filePath(QStringLiteral("2024/R&D.lwdoc"));
+    for (const QString &path : {older, newer, other}) {
+        QDir().mkpath(path);
+        RecentDocuments::shared().add(path);
+    }
+    assistant->showDialog();
+    QStringList shown;
+    for (const QAction *item : assistant->recentMenu()->actions()) {
+        shown << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
+    RecentDocuments::shared().clear();
+    EXPECT_EQ(shown.mid(0, 3), (QStringList{"R&&D", "letter \u2014 2024", "letter \u2014 2023"}));
 }

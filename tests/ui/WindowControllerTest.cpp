@@ -43,6 +43,9 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+
+#include <functional>
 
 using namespace lw;
 
@@ -91,11 +94,13 @@ public:
         asked << QStringLiteral("save changes to ") + name;
         return saveChanges;
     }
-    QString askSavePath(QWidget *, const QString &, const QString &suggested) override
+    QString askSavePath(QWidget *, const QString &directory, const QString &suggested) override
     {
         asked << QStringLiteral("save as ") + suggested;
+        saveDirectory = directory;
         return savePath;
     }
+    QString saveDirectory;
     QStringList askOpenPaths(QWidget *, const QString &) override { return {}; }
     void showError(QWidget *, const QString &message, const QString &reason) override
     {
@@ -759,4 +764,72 @@ TEST_F(WindowControllerTest, TheSelectionsPropertiesAreWrittenAsOneStepAndFollow
         QStringLiteral("selectedComponents2Controller.selectedObjects.originX"));
     ASSERT_TRUE(isSelectionSummary(x));
     EXPECT_TRUE(x.toMap().value(QStringLiteral("multipleValue")).toBool());
+}
+
+TEST_F(WindowControllerTest, TurningOrResizingThePageIsAChangeThatCloseAsksToSave)
+{
+    // The navigator's turn button, and the Document sheet's width and height fields, which
+    // write the window's page keys.
+    const std::function<void()> edits[] = {
+        [this] {
+            auto *turn = window->window()->findChild<QToolButton *>(
+                QStringLiteral("rotatePageLeftButton"));
+            ASSERT_NE(turn, nullptr);
+            turn->click();
+        },
+        [this] { window->setValue(QStringLiteral("currentPageSizeX"), 600.0); },
+        [this] { window->setValue(QStringLiteral("currentPageSizeY"), 280.0); },
+    };
+    int round = 0;
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(round);
+        const QString name = QStringLiteral("page-%1.lwdoc").arg(++round);
+        window.reset();
+        ASSERT_TRUE(copyFolder(sourcePath(QStringLiteral("examples/envelope-10.lwdoc")), path(name)));
+        document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
+        ASSERT_TRUE(document->readFromPath(path(name)));
+        show();
+        const QSizeF before(window->value(QStringLiteral("currentPageSizeX")).toDouble(),
+                            window->value(QStringLiteral("currentPageSizeY")).toDouble());
+        edit();
+        const QSizeF after(window->value(QStringLiteral("currentPageSizeX")).toDouble(),
+                           window->value(QStringLiteral("currentPageSizeY")).toDouble());
+        ASSERT_NE(after, before);
+        EXPECT_TRUE(window->window()->isWindowModified());
+
+        prompts.asked.clear();
+        prompts.saveChanges = DocumentPrompts::SaveChangesAnswer::Save;
+        choose(QStringLiteral("performClose:"));
+        EXPECT_EQ(prompts.asked.join(u'|').toStdString(),
+                  "save changes to " + name.chopped(6).toStdString());
+        // Read again, the saved page has the new size.
+        CADocument reread(documentType(0), CADocument::ForReading{});
+        ASSERT_TRUE(reread.readFromPath(path(name)));
+        const CFTCoreDoc *doc = reread.ftDocument();
+        EXPECT_EQ(QSizeF(doc->getDocumentSizeX(0, false), doc->getDocumentSizeY(0, false)), after);
+    }
+}
+
+TEST_F(WindowControllerTest, SaveAsStartsInTheDocumentsFolder)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    choose(QStringLiteral("saveDocumentAs:"));
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("save as envelope-10.lwdoc")});
+    EXPECT_EQ(QDir(prompts.saveDirectory).canonicalPath(), QDir(dir.path()).canonicalPath());
+
+    // An untitled document: where the last document was saved.
+    window.reset();
+    document = std::make_unique<CADocument>(documentTypeEnvelope);
+    show();
+    prompts.savePath = path(QStringLiteral("elsewhere/first.lwdoc"));
+    QDir().mkpath(path(QStringLiteral("elsewhere")));
+    choose(QStringLiteral("saveDocumentAs:"));
+    ASSERT_EQ(document->filePath(), prompts.savePath);
+    window.reset();
+    document = std::make_unique<CADocument>(documentTypeEnvelope);
+    show();
+    prompts.savePath.clear();
+    choose(QStringLiteral("saveDocumentAs:"));
+    EXPECT_EQ(QDir(prompts.saveDirectory).canonicalPath(),
+              QDir(path(QStringLiteral("elsewhere"))).canonicalPath());
 }

@@ -280,6 +280,7 @@ bool ApplicationDelegate::terminate()
             return false;
         }
     }
+    emit willQuit();
     return true;
 }
 

@@ -65,7 +65,8 @@ public:
     // The window whose canvas shows the shared text editor; null when none.
     CCMainWindowController *textEditingWindow() const;
 
-    // Closes every window, asking to save changes; false when the user kept one open.
+    // Closes every window, asking to save changes; false when the user kept one open. Tells
+    // willQuit when all went.
     bool terminate();
     // One autosave pass over every window (the timer calls it).
     void autosaveDocuments();
@@ -83,6 +84,9 @@ public:
 
 signals:
     void windowOpened(lw::CAMainWindowController *window);
+    // Quitting: every window agreed to close and is gone; the application's other windows
+    // (panels) are still as the user left them.
+    void willQuit();
     void mainWindowChanged(lw::CCMainWindowController *window);
 
 private:

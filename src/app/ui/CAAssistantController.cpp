@@ -221,8 +221,13 @@ void CAAssistantController::updateNextButton()
 void CAAssistantController::fillRecentDocumentPopUpMenu()
 {
     m_recentMenu->clear();
-    for (const QString &path : RecentDocuments::shared().list()) {
-        QAction *item = m_recentMenu->addAction(QFileInfo(path).completeBaseName());
+    const QStringList paths = RecentDocuments::shared().list();
+    const QStringList titles = RecentDocuments::titles(paths);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString path = paths[i];
+        // Menu text: a single "&" would be taken for a shortcut mark.
+        QAction *item = m_recentMenu->addAction(QString(titles[i]).replace(
+            QLatin1Char('&'), QStringLiteral("&&")));
         item->setData(path);
         item->setToolTip(path);
         connect(item, &QAction::triggered, this, [this, path] { openRecentDocument(path); });

@@ -59,6 +59,8 @@ CAAssistantDesingController::CAAssistantDesingController(const TemplateCatalog &
     m_splitter->addWidget(m_outline);
     m_splitter->addWidget(m_matrix);
     m_splitter->setStretchFactor(1, 1);
+    // The templates never close: they are the reason for the window.
+    m_splitter->setCollapsible(1, false);
     auto *box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(m_splitter);
@@ -188,10 +190,16 @@ void CAAssistantDesingController::clearTemplateMatrix()
     m_matrix->clearMatrix();
 }
 
+void CAAssistantDesingController::showEvent(QShowEvent *event)
+{
+    m_splitShown = true;
+    QWidget::showEvent(event);
+}
+
 void CAAssistantDesingController::saveSplitPosition()
 {
     const QList<int> sizes = m_splitter->sizes();
-    if (sizes.size() != 2) {
+    if (!m_splitShown || sizes.size() != 2 || sizes.at(1) <= 0) {
         return;
     }
     PropertyList position = PropertyList::dictionary();
@@ -204,20 +212,27 @@ void CAAssistantDesingController::saveSplitPosition()
 void CAAssistantDesingController::restoreSplitPosition()
 {
     const PropertyList position = UserDefaults::shared().dictionary(kSplitKey);
+    const QList<int> fallback{220, 3 * int(CATemplateView::kCellWidth)};
     if (!position.contains(kLeftKey) || !position.contains(kRightKey)) {
-        m_splitter->setSizes({220, 3 * int(CATemplateView::kCellWidth)});
+        m_splitter->setSizes(fallback);
         return;
     }
     double left = position.value(kLeftKey).toReal();
     double right = position.value(kRightKey).toReal();
     if (!std::isfinite(left) || !std::isfinite(right)) {
+        m_splitter->setSizes(fallback);
         return;
     }
     if (left < 100) {
         left = 100;
         right -= 100;
     }
-    m_splitter->setSizes({int(left), std::max(0, int(right))});
+    // Stored by an earlier run with the templates closed: they would stay out of sight.
+    if (right < CATemplateView::kCellWidth) {
+        m_splitter->setSizes(fallback);
+        return;
+    }
+    m_splitter->setSizes({int(left), int(right)});
 }
 
 } // namespace lw

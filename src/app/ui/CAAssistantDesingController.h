@@ -44,11 +44,16 @@ public:
     bool isDesignSelected() const;
     QString getCurrentDocPath() const;
     void clearTemplateMatrix();
+    // Stores the split widths once the design side has been on show (a split never laid out
+    // says nothing about what the user wants).
     void saveSplitPosition();
 
     CATemplateView *matrix() const { return m_matrix; }
     QTreeWidget *outline() const { return m_outline; }
     QSplitter *splitter() const { return m_splitter; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 signals:
     // The selection of a template changed (the assistant enables Choose).
@@ -66,6 +71,7 @@ private:
     QTreeWidget *m_outline = nullptr;
     CATemplateView *m_matrix = nullptr;
     bool m_first = true;
+    bool m_splitShown = false;
 };
 
 } // namespace lw

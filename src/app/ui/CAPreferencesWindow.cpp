@@ -5,6 +5,7 @@
 #include "CCEnvironment.h"
 #include "ModalPresenter.h"
 #include "Strings.h"
+#include "WindowFrame.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -253,6 +255,16 @@ QCheckBox *CAPreferencesWindow::addCheck(QVBoxLayout *layout, const QString &tit
 void CAPreferencesWindow::showWindow()
 {
     syncOneCodeParams();
+    if (!m_placed) {
+        // The first showing: in the middle of the screen, as dialogs open.
+        m_placed = true;
+        if (const QScreen *screen = WindowFrame::screenOf(*this)) {
+            QRect frame(pos(), size().grownBy(WindowFrame::decoration()));
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    WindowFrame::keepInsideScreen(*this);
     show();
     raise();
     activateWindow();
@@ -282,6 +294,10 @@ void CAPreferencesWindow::fitToPane()
     }
     m_panes->setFixedHeight(m_panes->currentWidget()->sizeHint().height());
     adjustSize();
+    // A taller pane grows the window downwards: it stays on the screen.
+    if (isVisible()) {
+        WindowFrame::keepInsideScreen(*this);
+    }
 }
 
 void CAPreferencesWindow::syncOneCodeParams()

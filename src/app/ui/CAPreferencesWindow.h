@@ -61,6 +61,7 @@ private:
     QLineEdit *m_fontField = nullptr;
     QList<QLabel *> m_oneCodeLabels;
     CAOneCodeSettingsSheet *m_sheet = nullptr;
+    bool m_placed = false;
 };
 
 } // namespace lw

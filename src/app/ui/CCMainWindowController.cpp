@@ -40,12 +40,12 @@
 #include "UndoManager.h"
 #include "UserDefaults.h"
 #include "WindowCommandSet.h"
+#include "WindowFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -190,6 +190,13 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     if (CCRulerView *ruler = m_scrollView->horizontalRuler()) {
         ruler->setContextMenu(m_rulerTabMenu);
     }
+    // Typing shows the change mark at once, before it becomes a step of the document.
+    for (CCFieldEditorWidget *widget : {m_fieldEditor, m_textViewWidget}) {
+        connect(widget, &CCFieldEditorWidget::editorDisplayChanged, this,
+                &CCMainWindowController::documentChanged);
+        connect(widget, &CCFieldEditorWidget::editingEnded, this,
+                &CCMainWindowController::documentChanged);
+    }
     connect(m_textViewWidget, &CCFieldEditorWidget::editingStarted, this,
             &CCMainWindowController::updateTextRuler);
     connect(m_textViewWidget, &CCFieldEditorWidget::editingEnded, this,
@@ -303,6 +310,8 @@ CCMainWindowController::~CCMainWindowController()
 void CCMainWindowController::showWindow()
 {
     m_window->show();
+    // The first window of a run learns the size of its frame only now.
+    WindowFrame::keepInsideScreen(*m_window);
     m_window->raise();
     m_window->activateWindow();
 }
@@ -500,13 +509,61 @@ void CCMainWindowController::synchronizeWindowTitleWithDocumentName()
     // "[*]" is where the platform marks unsaved changes.
     m_window->setWindowTitle(windowTitleForDocumentDisplayName(displayName()) +
                              QStringLiteral("[*]"));
-    m_window->setWindowModified(m_document && m_document->isDocumentEdited());
+    documentChanged();
     m_window->setWindowFilePath(m_document ? m_document->filePath() : QString());
 }
 
 void CCMainWindowController::documentChanged()
 {
-    m_window->setWindowModified(m_document && m_document->isDocumentEdited());
+    m_window->setWindowModified(m_document &&
+                                (m_document->isDocumentEdited() || hasEditInProgress()));
+}
+
+bool CCMainWindowController::hasEditInProgress() const
+{
+    // The rich text view edits linked frames, the field editor every other text; each edits
+    // in this window while its view is this window's.
+    const CCFieldEditor *editors[] = {CCTextView::shared(), CDDText::sharedEditor()};
+    const CCFieldEditor::View *views[] = {m_textViewWidget, m_fieldEditor};
+    for (int i = 0; i < 2; ++i) {
+        if (views[i] && editors[i]->view() == views[i] && editors[i]->textContainer() &&
+            editors[i]->canUndoTyping()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCMainWindowController::endEditingInProgress()
+{
+    if (!m_ftView || !m_document) {
+        return;
+    }
+    bool ended = false;
+    for (const CFTComponent::ComponentList &objects :
+         {m_ftView->selection(), m_ftView->GetCurrentComponents()}) {
+        for (CFTComponent *object : objects) {
+            if (object && object->isEditing()) {
+                object->endEditText();
+                invalidateObject(object);
+                ended = true;
+            }
+        }
+    }
+    if (ended) {
+        docView()->setNeedsDisplay();
+    }
+    // The typing's step closes now, not at the end of the event pass.
+    m_document->undoManager().closeOpenGroups();
+    documentChanged();
+}
+
+void CCMainWindowController::noteChangeWithoutUndo()
+{
+    if (m_document) {
+        m_document->updateChangeCountDone();
+        documentChanged();
+    }
 }
 
 void CCMainWindowController::fitSizeModeChanged()
@@ -567,45 +624,22 @@ void CCMainWindowController::showRuler()
 
 void CCMainWindowController::restoreFrame()
 {
-    // "x y width height" then the screen's rectangle; y counts from the screen's bottom edge to
-    // the window's, as the stored frames of document windows always have.
-    const QStringList parts = UserDefaults::shared()
-                                  .string(kFrameKey, QStringLiteral("80 327 800 550 0 0 1024 746"))
-                                  .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const int width = parts.value(2).toInt();
-    const int height = parts.value(3).toInt();
-    m_window->resize(width >= 300 ? width : 800, height >= 200 ? height : 550);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        return;
+    // A second window opens cascaded from the first, not over it.
+    QList<const QWidget *> others;
+    for (const QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget != m_window && qobject_cast<const DocumentWindow *>(widget)) {
+            others.append(widget);
+        }
     }
-    const QRect available = screen->availableGeometry();
-    const int screenHeight = parts.value(7).toInt() > 0 ? parts.value(7).toInt()
-                                                        : screen->geometry().height();
-    QPoint origin(parts.value(0).toInt(),
-                  screenHeight - parts.value(1).toInt() - m_window->height());
-    origin.setX(std::clamp(origin.x(), available.left(),
-                           std::max(available.left(), available.right() - m_window->width())));
-    origin.setY(std::clamp(origin.y(), available.top(),
-                           std::max(available.top(), available.bottom() - m_window->height())));
-    m_window->move(origin);
+    WindowFrame::restore(*m_window,
+                         UserDefaults::shared().string(
+                             kFrameKey, QStringLiteral("80 327 800 550 0 0 1024 746")),
+                         QSize(300, 200), QSize(800, 550), others);
 }
 
 void CCMainWindowController::storeFrame()
 {
-    const QRect frame = m_window->geometry();
-    const QScreen *screen = m_window->screen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 746);
-    UserDefaults::shared().setString(
-        kFrameKey, QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 ")
-                       .arg(frame.x())
-                       .arg(area.height() - frame.y() - frame.height())
-                       .arg(frame.width())
-                       .arg(frame.height())
-                       .arg(area.x())
-                       .arg(area.y())
-                       .arg(area.width())
-                       .arg(area.height()));
+    UserDefaults::shared().setString(kFrameKey, WindowFrame::describe(*m_window));
 }
 
 // Documents --------------------------------------------------------------------------------------
@@ -652,6 +686,7 @@ bool CCMainWindowController::saveDocument()
     if (!m_document) {
         return false;
     }
+    endEditingInProgress();
     const QString path = m_document->filePath();
     if (path.isEmpty()) {
         return saveDocumentAs();
@@ -668,10 +703,14 @@ bool CCMainWindowController::saveDocumentAs()
     if (!m_document) {
         return false;
     }
+    endEditingInProgress();
     m_document->setExport(false);
+    // A saved document's copy most likely goes beside it; an untitled one where the last went.
+    const QString directory = m_document->filePath().isEmpty()
+                                  ? m_document->savePanelDirectory()
+                                  : QFileInfo(m_document->filePath()).absolutePath();
     QString path = DocumentPrompts::shared().askSavePath(
-        m_window, m_document->savePanelDirectory(),
-        displayName() + QLatin1Char('.') + CCDocument::kPackageExtension);
+        m_window, directory, displayName() + QLatin1Char('.') + CCDocument::kPackageExtension);
     if (path.isEmpty()) {
         return false;
     }
@@ -686,6 +725,7 @@ bool CCMainWindowController::saveDocumentAsTemplate()
     if (!m_document) {
         return false;
     }
+    endEditingInProgress();
     m_document->setExport(false);
     // The panel starts in the user's templates folder while the save mode is 1.
     m_document->setSaveMode(1);
@@ -698,6 +738,7 @@ bool CCMainWindowController::saveDocumentAsTemplate()
 
 bool CCMainWindowController::revertDocumentToSaved()
 {
+    endEditingInProgress();
     if (!m_document || !m_document->canRevert() ||
         !DocumentPrompts::shared().askRevert(m_window, displayName())) {
         return false;
@@ -774,7 +815,7 @@ void CCMainWindowController::resetUntitledNumbering()
 bool CCMainWindowController::windowShouldClose()
 {
     if (!m_closeAgreed && m_document) {
-        m_document->undoManager().closeOpenGroups();
+        endEditingInProgress();
         if (m_document->isDocumentEdited()) {
             switch (DocumentPrompts::shared().askSaveChanges(m_window, displayName())) {
             case DocumentPrompts::SaveChangesAnswer::Save:
@@ -862,6 +903,10 @@ bool CCMainWindowController::validateAction(const QString &selector, QAction *ac
 
 void CCMainWindowController::performAction(const QString &selector, QAction *action)
 {
+    // Printing and exporting take the text being typed as it stands.
+    if (selector == QLatin1String("printDocument:") || selector == QLatin1String("saveDocumentTo:")) {
+        endEditingInProgress();
+    }
     if (perform(selector, action)) {
         return;
     }
@@ -1012,7 +1057,8 @@ CCMainWindowController::validationFor(const QString &action, int tag, const QStr
         return result;
     }
     if (action == QLatin1String("revertDocumentToSaved:")) {
-        result.enabled = m_document && m_document->canRevert();
+        result.enabled = m_document && (m_document->canRevert() ||
+                                        (!m_document->filePath().isEmpty() && hasEditInProgress()));
         return result;
     }
     if (action == QLatin1String("saveDocument:") || action == QLatin1String("saveDocumentAs:") ||

@@ -138,6 +138,14 @@ public:
     // the file was changed by someone else), as a recovery copy for an untitled one. False
     // when nothing was written.
     bool autosave();
+    // Whether a text of this window is being edited in place with typing that is not yet a step
+    // of the document; the title's change mark and Revert count it.
+    bool hasEditInProgress() const;
+    // Ends the edit in progress, so that what was typed becomes a step of the document.
+    // Closing, saving, reverting, printing and exporting do this first.
+    void endEditingInProgress();
+    // Marks the document changed by an edit that registers no undo step.
+    void noteChangeWithoutUndo();
     // The recovery copy of an untitled document; empty while there is none.
     QString autosaveCopyPath() const { return m_autosaveCopyPath; }
     void setAutosaveCopyPath(const QString &path) { m_autosaveCopyPath = path; }

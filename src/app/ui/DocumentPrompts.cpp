@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -31,25 +32,86 @@ void DocumentPrompts::setShared(DocumentPrompts *prompts)
     installedDocumentPrompts() = prompts;
 }
 
+std::unique_ptr<QMessageBox> DocumentPrompts::makeBox(Box kind, QWidget *window,
+                                                     const QString &name, const QString &reason)
+{
+    auto box = std::make_unique<QMessageBox>(window);
+    // The title only names the program, as the desktop's own alerts do.
+    box->setWindowTitle(QGuiApplication::applicationDisplayName());
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    switch (kind) {
+    case Box::SaveChanges:
+        box->setIcon(QMessageBox::Warning);
+        box->setText(
+            QStringLiteral("Do you want to save the changes made to the document \"%1\"?").arg(name));
+        box->setInformativeText(QStringLiteral("Your changes will be lost if you don't save them."));
+        box->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box->button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
+        box->setDefaultButton(QMessageBox::Save);
+        break;
+    case Box::Revert:
+        box->setIcon(QMessageBox::Warning);
+        box->setText(QStringLiteral("Do you want to revert to the most recently saved version of "
+                                    "the document \"%1\"?")
+                         .arg(name));
+        box->setInformativeText(QStringLiteral("Your current changes will be lost."));
+        box->addButton(QStringLiteral("Revert"), QMessageBox::DestructiveRole);
+        box->setDefaultButton(box->addButton(QMessageBox::Cancel));
+        break;
+    case Box::OverwriteChangedFile:
+        box->setIcon(QMessageBox::Warning);
+        box->setText(QStringLiteral("The file for the document \"%1\" has been changed by another "
+                                    "application since you opened or saved it.")
+                         .arg(name));
+        box->setInformativeText(QStringLiteral("Saving now replaces the other version."));
+        box->addButton(QStringLiteral("Save Anyway"), QMessageBox::DestructiveRole);
+        box->setDefaultButton(box->addButton(QStringLiteral("Don't Save"), QMessageBox::RejectRole));
+        break;
+    case Box::Error:
+        box->setIcon(QMessageBox::Critical);
+        box->setText(name);
+        box->setInformativeText(reason);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
+        break;
+    case Box::OpenAutosaved:
+        box->setIcon(QMessageBox::Question);
+        box->setText(Strings::cc(QStringLiteral("Open AutoSave files?")));
+        box->setInformativeText(Strings::cc(QStringLiteral(
+            "The application seems to have been terminated abnormally during the last session. "
+            "Would you like to open the automatically saved copies of the documents you were "
+            "working on?")));
+        box->setDefaultButton(
+            box->addButton(Strings::cc(QStringLiteral("Open Files")), QMessageBox::AcceptRole));
+        box->addButton(Strings::cc(QStringLiteral("New Blank")), QMessageBox::RejectRole);
+        break;
+    }
+    return box;
+}
+
+namespace {
+
+// Runs a box; the role of the button that closed it.
+QMessageBox::ButtonRole runBox(QMessageBox &box)
+{
+    box.exec();
+    return box.clickedButton() ? box.buttonRole(box.clickedButton()) : QMessageBox::RejectRole;
+}
+
+} // namespace
+
 DocumentPrompts::SaveChangesAnswer DocumentPrompts::askSaveChanges(QWidget *window,
                                                                    const QString &documentName)
 {
-    QMessageBox box(QMessageBox::Warning,
-                    QStringLiteral("Do you want to save the changes made to the document \"%1\"?")
-                        .arg(documentName),
-                    QStringLiteral("Your changes will be lost if you don't save them."),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, window);
-    box.setWindowModality(Qt::WindowModal);
-    box.button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
-    box.setDefaultButton(QMessageBox::Save);
-    switch (box.exec()) {
-    case QMessageBox::Save:
+    const auto box = makeBox(Box::SaveChanges, window, documentName);
+    box->exec();
+    if (box->clickedButton() == box->button(QMessageBox::Save)) {
         return SaveChangesAnswer::Save;
-    case QMessageBox::Discard:
-        return SaveChangesAnswer::DontSave;
-    default:
-        return SaveChangesAnswer::Cancel;
     }
+    if (box->clickedButton() == box->button(QMessageBox::Discard)) {
+        return SaveChangesAnswer::DontSave;
+    }
+    return SaveChangesAnswer::Cancel;
 }
 
 QString DocumentPrompts::askSavePath(QWidget *window, const QString &directory,
@@ -139,58 +201,23 @@ QStringList DocumentPrompts::askOpenPaths(QWidget *window, const QString &direct
 
 void DocumentPrompts::showError(QWidget *window, const QString &message, const QString &reason)
 {
-    QMessageBox box(QMessageBox::Critical, message, reason, QMessageBox::Ok, window);
-    box.setText(message);
-    box.setInformativeText(reason);
-    box.setWindowModality(Qt::WindowModal);
-    box.exec();
+    makeBox(Box::Error, window, message, reason)->exec();
 }
 
 bool DocumentPrompts::askRevert(QWidget *window, const QString &documentName)
 {
-    QMessageBox box(QMessageBox::Warning,
-                    QStringLiteral("Do you want to revert to the most recently saved version of "
-                                   "the document \"%1\"?")
-                        .arg(documentName),
-                    QStringLiteral("Your current changes will be lost."), QMessageBox::NoButton,
-                    window);
-    QPushButton *revert = box.addButton(QStringLiteral("Revert"), QMessageBox::DestructiveRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setWindowModality(Qt::WindowModal);
-    box.exec();
-    return box.clickedButton() == revert;
+    return runBox(*makeBox(Box::Revert, window, documentName)) == QMessageBox::DestructiveRole;
 }
 
 bool DocumentPrompts::askOverwriteChangedFile(QWidget *window, const QString &documentName)
 {
-    QMessageBox box(QMessageBox::Warning,
-                    QStringLiteral("The file for the document \"%1\" has been changed by another "
-                                   "application since you opened or saved it.")
-                        .arg(documentName),
-                    QStringLiteral("Saving now replaces the other version."),
-                    QMessageBox::NoButton, window);
-    QPushButton *overwrite = box.addButton(QStringLiteral("Save Anyway"),
-                                           QMessageBox::DestructiveRole);
-    box.addButton(QStringLiteral("Don't Save"), QMessageBox::RejectRole);
-    box.setWindowModality(Qt::WindowModal);
-    box.exec();
-    return box.clickedButton() == overwrite;
+    return runBox(*makeBox(Box::OverwriteChangedFile, window, documentName)) ==
+           QMessageBox::DestructiveRole;
 }
 
 bool DocumentPrompts::askOpenAutosaved()
 {
-    QMessageBox box(QMessageBox::Question, Strings::cc(QStringLiteral("Open AutoSave files?")),
-                    Strings::cc(QStringLiteral(
-                        "The application seems to have been terminated abnormally during the "
-                        "last session. Would you like to open the automatically saved copies of "
-                        "the documents you were working on?")),
-                    QMessageBox::NoButton);
-    QPushButton *open =
-        box.addButton(Strings::cc(QStringLiteral("Open Files")), QMessageBox::AcceptRole);
-    box.addButton(Strings::cc(QStringLiteral("New Blank")), QMessageBox::RejectRole);
-    box.setDefaultButton(open);
-    box.exec();
-    return box.clickedButton() == open;
+    return runBox(*makeBox(Box::OpenAutosaved, nullptr, {})) == QMessageBox::AcceptRole;
 }
 
 bool DocumentPrompts::askReplaceProtected(QWidget *window, const QString &documentName)

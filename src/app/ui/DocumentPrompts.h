@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 namespace lw {
@@ -46,6 +49,12 @@ public:
     virtual bool askReplaceProtected(QWidget *window, const QString &documentName);
     // Something the user should know once, that asks nothing.
     virtual void showNotice(QWidget *window, const QString &message, const QString &detail);
+
+    // The message boxes the default prompts run: the question is the box's text and the detail
+    // its informative text (a window title is cut short or not shown at all).
+    enum class Box { SaveChanges, Revert, OverwriteChangedFile, Error, OpenAutosaved };
+    static std::unique_ptr<QMessageBox> makeBox(Box box, QWidget *window, const QString &name,
+                                                const QString &reason = {});
 };
 
 } // namespace lw

@@ -685,18 +685,10 @@ void MainMenu::fillRecentDocuments()
         }
     }
     const QStringList paths = RecentDocuments::shared().list();
-    QHash<QString, int> nameCount;
-    for (const QString &p : paths) {
-        ++nameCount[QFileInfo(p).completeBaseName()];
-    }
-    for (const QString &p : paths) {
-        const QFileInfo info(p);
-        QString title = info.completeBaseName();
-        if (nameCount.value(title) > 1) {
-            // Two documents of one name: the folder tells them apart.
-            title += QStringLiteral(" \u2014 ") + info.dir().dirName();
-        }
-        QAction *a = menuItem(menuText(title), QStringLiteral("openRecentDocument:"), nullptr, {},
+    const QStringList names = RecentDocuments::titles(paths);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString &p = paths[i];
+        QAction *a = menuItem(menuText(names[i]), QStringLiteral("openRecentDocument:"), nullptr, {},
                               false, 0, m_recentMenu);
         setActionRepresentedObject(a, p);
         a->setToolTip(p);

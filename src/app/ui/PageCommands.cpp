@@ -944,6 +944,8 @@ void PageCommands::setCurrentPageOrientation(int orientation)
     window().willChangeValueForKey(kCurrentPageOrientation);
     doc->SetHorizontal(orientation == 0, view->currentSideIndex(), view->isMasterPageMode());
     window().didChangeValueForKey(kCurrentPageOrientation);
+    // No undo step, but a change to be saved all the same.
+    window().noteChangeWithoutUndo();
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
     redisplay();
 }
@@ -987,6 +989,7 @@ void PageCommands::setCurrentPageSizeX(double width)
         doc->mOuterDiameter = width;
     }
     doc->mFoldLines = calculateNewFoldLinesWidth(doc->getDocumentType(), doc->mFoldLines, delta);
+    window().noteChangeWithoutUndo();
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
     redisplay();
 }
@@ -1006,6 +1009,7 @@ void PageCommands::setCurrentPageSizeY(double height)
     doc->setDocumentSizeY(height, view->currentSideIndex(), view->isMasterPageMode());
     window().didChangeValueForKey(kCurrentPageSizeY);
     doc->mFoldLines = calculateNewFoldLinesHeigth(doc->getDocumentType(), doc->mFoldLines, delta);
+    window().noteChangeWithoutUndo();
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
     redisplay();
 }

@@ -106,6 +106,8 @@ CCiPhotoImportDialog::CCiPhotoImportDialog(Kind kind, QWidget *parent,
     _splitView->addWidget(_pictCatalog);
     _splitView->setStretchFactor(1, 1);
     _splitView->setSizes({180, 520});
+    // The pictures are what the dialog is for: their side never closes.
+    _splitView->setCollapsible(1, false);
 
     _labelSelect = new QLabel(labelSelectTextValue(), this);
     _searchTextField = new QLineEdit(this);
@@ -548,7 +550,11 @@ void CCiPhotoImportDialog::restoreDialogPosition()
     if (w > 0 && h > 0) {
         resize(w, h);
     }
-    _splitView->setSizes({int(left), int(std::max(right, 0.0))});
+    // A split stored with the pictures closed would keep them out of sight: the first split.
+    if (right < 100.0) {
+        return;
+    }
+    _splitView->setSizes({int(left), int(right)});
 }
 
 // The window's commands -------------------------------------------------------------------------
