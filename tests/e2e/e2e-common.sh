@@ -23,6 +23,24 @@ e2e_example() {
     saved="$doc"
 }
 
+# e2e_session_tools: shell functions for session scripts. `drag SX SY DX DY` presses the
+# first button at one screen point, moves to the other in twelve steps and lets go there.
+e2e_session_tools() {
+    cat <<'TOOLS'
+drag() {
+    xdotool mousemove --sync "$1" "$2"
+    sleep 0.3
+    xdotool mousedown 1
+    for step in 1 2 3 4 5 6 7 8 9 10 11 12; do
+        xdotool mousemove --sync $(($1 + ($3 - $1) * step / 12)) $(($2 + ($4 - $2) * step / 12))
+        sleep 0.15
+    done
+    sleep 0.5
+    xdotool mouseup 1
+}
+TOOLS
+}
+
 # e2e_session_head [VAR=VALUE...]: the start of a session script run under xvfb-run: the private
 # home, the program on `doc` (with the extra environment given), its window's id in `window`,
 # and saved_after, which waits until a save has replaced the document.
@@ -48,4 +66,5 @@ saved_after() {
     echo "e2e: the document was not saved"; exit 1
 }
 HEAD
+    e2e_session_tools
 }

@@ -51,6 +51,7 @@ type_text() {
     sleep 1
 }
 HEAD
+    e2e_session_tools
 }
 
 { session first; cat <<SESSION
@@ -72,15 +73,7 @@ xdotool key Return
 sleep 3
 read left top width height < <(python3 "$probe" page-rect "$out/e2e-onefile-3-typed.png")
 sx=\$((gl + 40)); sy=\$((gt + 40)); dx=\$((left + width * 3 / 4)); dy=\$((top + height / 2))
-xdotool mousemove --sync \$sx \$sy
-sleep 0.3
-xdotool mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10 11 12; do
-    xdotool mousemove --sync \$((sx + (dx - sx) * step / 12)) \$((sy + (dy - sy) * step / 12))
-    sleep 0.15
-done
-sleep 0.5
-xdotool mouseup 1
+drag \$sx \$sy \$dx \$dy
 sleep 2
 shot 4-picture
 
@@ -97,8 +90,11 @@ xdotool key --clearmodifiers Return
 for _ in \$(seq 1 100); do [ -f "$doc" ] && break; sleep 0.2; done
 sleep 1
 shot 6-saved
+# Without a window manager nothing gives the focus back once the dialog has gone.
+xdotool windowfocus --sync \$window
 xdotool key --clearmodifiers ctrl+q
 for _ in \$(seq 1 100); do kill -0 \$pid 2>/dev/null || break; sleep 0.2; done
+if kill -0 \$pid 2>/dev/null; then echo "e2e: Ctrl+Q did not end the program"; exit 1; fi
 SESSION
 } > "$work/first.sh"
 xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/first.sh" || {

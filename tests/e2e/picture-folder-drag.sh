@@ -60,15 +60,7 @@ read left top width height < <(python3 "$probe" page-rect "$out/e2e-picture-fold
 # From the first cell to the middle of the paper's lower left.
 sx=\$((gl + 40)); sy=\$((gt + 40))
 dx=\$((left + width / 4)); dy=\$((top + height * 3 / 4))
-xdotool mousemove --sync \$sx \$sy
-sleep 0.3
-xdotool mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10 11 12; do
-    xdotool mousemove --sync \$((sx + (dx - sx) * step / 12)) \$((sy + (dy - sy) * step / 12))
-    sleep 0.15
-done
-sleep 0.5
-xdotool mouseup 1
+drag \$sx \$sy \$dx \$dy
 sleep 2
 shot 2-dropped
 cp "$saved" "$work/before-save"

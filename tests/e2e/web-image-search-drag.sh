@@ -95,15 +95,7 @@ shot 2-searched
 read left top width height < <(python3 "$probe" page-rect "$out/e2e-websearch-2-searched.png")
 sx=\$((gl + 40)); sy=\$((gt + 40))
 dx=\$((left + width / 4)); dy=\$((top + height * 3 / 4))
-xdotool mousemove --sync \$sx \$sy
-sleep 0.3
-xdotool mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10 11 12; do
-    xdotool mousemove --sync \$((sx + (dx - sx) * step / 12)) \$((sy + (dy - sy) * step / 12))
-    sleep 0.15
-done
-sleep 0.5
-xdotool mouseup 1
+drag \$sx \$sy \$dx \$dy
 sleep 3
 shot 3-dropped
 cp "$saved" "$work/before-save"
