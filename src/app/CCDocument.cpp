@@ -656,7 +656,7 @@ bool CCDocument::writeToPath(const QString &path, SaveOperation operation, QStri
                        [record = std::exchange(package.record, PropertyList())](
                            const ZipPackage::Sink &sink) { return record.writeXml(sink); }});
     for (auto &[name, bytes] : package.files) {
-        entries.push_back({name, std::move(bytes), false});
+        entries.push_back({name, std::move(bytes), false, {}});
     }
     package.files.clear();
     QByteArray bytes;

@@ -49,9 +49,9 @@ inline QByteArray documentRecord(const QString &path)
 inline bool writeDocumentFiles(const QString &path, QMap<QString, QByteArray> files)
 {
     std::vector<lw::ZipPackage::Entry> entries{
-        {QStringLiteral("doc.thread"), files.take(QStringLiteral("doc.thread")), true}};
+        {QStringLiteral("doc.thread"), files.take(QStringLiteral("doc.thread")), true, {}}};
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        entries.push_back({it.key(), it.value(), false});
+        entries.push_back({it.key(), it.value(), false, {}});
     }
     QByteArray bytes;
     QFile file(path);
