@@ -1,6 +1,7 @@
 // The application's launch and life with windows: the start-up rule, documents from the command
 // line and Open Recent, recovery of untitled documents after an abnormal end, the application's
 // own menu commands, and quitting with unsaved changes.
+#include "MenuMnemonics.h"
 #include "ActionRouter.h"
 #include "ApplicationDelegate.h"
 #include "ApplicationServices.h"
@@ -172,8 +173,8 @@ TEST_F(ApplicationDelegateTest, DocumentsFromTheCommandLineOpenOnceAndJoinOpenRe
     QStringList titles;
     QAction *envelopeItem = nullptr;
     for (QAction *action : recent->actions()) {
-        titles << action->text();
-        if (action->text() == QStringLiteral("envelope-10")) {
+        titles << withoutMnemonic(action->text());
+        if (withoutMnemonic(action->text()) == QStringLiteral("envelope-10")) {
             envelopeItem = action;
         }
     }
@@ -187,7 +188,7 @@ TEST_F(ApplicationDelegateTest, DocumentsFromTheCommandLineOpenOnceAndJoinOpenRe
     QMenu *otherRecent = other->mainMenu()->recentDocumentsMenu();
     emit otherRecent->aboutToShow();
     for (QAction *action : otherRecent->actions()) {
-        if (action->text() == QStringLiteral("envelope-10")) {
+        if (withoutMnemonic(action->text()) == QStringLiteral("envelope-10")) {
             ASSERT_TRUE(other->router()->validate(action));
             action->trigger();
             break;

@@ -4,6 +4,7 @@
 // Address Template menu and put on a selected address block, whose fields then sit in the
 // format's rows; Cancel after Add, Remove, Clear with undo, and a damaged stored format.
 
+#include "MenuMnemonics.h"
 #include "CommandsTestSupport.h"
 
 #include "AddressFormatCommands.h"
@@ -226,7 +227,7 @@ TEST_F(CustomAddressFormatEditorTest, FieldsDraggedOntoTheGridAreSavedAndLaidOut
     emit templates->aboutToShow();
     QAction *custom = nullptr;
     for (QAction *a : templates->actions()) {
-        if (a->text() == QStringLiteral("Home Format"))
+        if (withoutMnemonic(a->text()) == QStringLiteral("Home Format"))
             custom = a;
     }
     ASSERT_NE(custom, nullptr);
