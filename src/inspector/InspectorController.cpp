@@ -15,6 +15,7 @@
 #include "LabelBuilder.h"
 #include "PanelControls.h"
 #include "PropertyList.h"
+#include "QuitKey.h"
 #include "Strings.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
@@ -474,6 +475,7 @@ void InspectorController::buildWindow()
 {
     m_window = new QWidget(nullptr, Qt::Tool);
     m_window->setObjectName(QStringLiteral("Properties"));
+    addQuitKey(m_window);
     // Clicking a button of the panel leaves the document window active.
     m_window->setAttribute(Qt::WA_ShowWithoutActivating);
     m_window->setMinimumSize(kMinWidth, kMinHeight);

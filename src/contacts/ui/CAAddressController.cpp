@@ -6,6 +6,7 @@
 #include "CAPrintListArray.h"
 #include "ContactsPaneRules.h"
 #include "NotificationCenter.h"
+#include "QuitKey.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
@@ -107,6 +108,7 @@ void CAAddressController::loadWindow()
     }
     m_window = std::make_unique<QWidget>(nullptr, Qt::Tool);
     m_window->setObjectName(QStringLiteral("Address"));
+    addQuitKey(m_window.get());
     m_window->setWindowTitle(Strings::vm(QStringLiteral("Address Panel")));
     m_mainTabs = new QTabBar(m_window.get());
     m_mainTabs->setObjectName(QStringLiteral("addressMainTabs"));
