@@ -163,7 +163,8 @@ QPushButton *button(QWidget *parent, const QString &title, const QString &toolTi
 {
     auto *b = new QPushButton(title, parent);
     b->setToolTip(toolTip);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click still leaves the keyboard where it was.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -337,6 +338,43 @@ void InspectorController::setVisible(bool visible)
     updateSheetMenu();
 }
 
+void InspectorController::focusPanel()
+{
+    setVisible(true);
+    m_window->activateWindow();
+    m_window->raise();
+    // The shown sheet's first control that takes the keyboard, else its sheet button.
+    QWidget *first = nullptr;
+    if (QWidget *sheet = m_stack->currentWidget()) {
+        for (QWidget *w = sheet->nextInFocusChain(); w && w != sheet; w = w->nextInFocusChain()) {
+            if (sheet->isAncestorOf(w) && w->isVisibleTo(m_window) && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                first = w;
+                break;
+            }
+        }
+    }
+    if (!first) {
+        for (QAction *a : m_toolbarGroup->actions()) {
+            if (a->isChecked()) {
+                first = m_toolbar->widgetForAction(a);
+            }
+        }
+    }
+    if (first) {
+        first->setFocus(Qt::ShortcutFocusReason);
+    }
+}
+
+void InspectorController::focusDocument()
+{
+    // The document window's own focus (the canvas, as it was) comes back with it.
+    if (QWidget *main = mainWindowWidget(m_mainWC)) {
+        main->activateWindow();
+        main->raise();
+    }
+}
+
 void InspectorController::changeSheet(const QString &identifier)
 {
     setVisible(true);
@@ -475,11 +513,17 @@ void InspectorController::buildWindow()
 {
     m_window = new QWidget(nullptr, Qt::Tool);
     m_window->setObjectName(QStringLiteral("Properties"));
-    addQuitKey(m_window);
     // Clicking a button of the panel leaves the document window active.
     m_window->setAttribute(Qt::WA_ShowWithoutActivating);
     m_window->setMinimumSize(kMinWidth, kMinHeight);
     m_window->installEventFilter(this);
+    addQuitKey(m_window);
+    auto *back = new QAction(m_window);
+    back->setObjectName(QStringLiteral("backToDocument"));
+    back->setShortcut(QKeySequence(Qt::Key_F6));
+    back->setShortcutContext(Qt::WindowShortcut);
+    connect(back, &QAction::triggered, this, &InspectorController::focusDocument);
+    m_window->addAction(back);
     auto *layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -501,6 +545,8 @@ void InspectorController::buildWindow()
         a->setCheckable(true);
         a->setData(s.identifier);
         m_toolbarGroup->addAction(a);
+        // The sheet buttons are in the Tab order (a toolbar keeps its buttons out of it).
+        m_toolbar->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
         connect(a, &QAction::triggered, this, [this, id = s.identifier] { changeSheet(id); });
         QWidget *sheet = nullptr;
         if (s.identifier == QLatin1String("geometry")) {

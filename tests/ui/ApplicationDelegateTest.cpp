@@ -1,7 +1,6 @@
 // The application's launch and life with windows: the start-up rule, documents from the command
 // line and Open Recent, recovery of untitled documents after an abnormal end, the application's
 // own menu commands, and quitting with unsaved changes.
-#include "MenuMnemonics.h"
 #include "ActionRouter.h"
 #include "ApplicationDelegate.h"
 #include "ApplicationServices.h"
@@ -18,7 +17,10 @@
 #include "CAEnvironment.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
+#include "InspectorController.h"
+#include "InspectorLink.h"
 #include "MainMenu.h"
+#include "MenuMnemonics.h"
 #include "RecentDocuments.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
@@ -31,8 +33,11 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace lw;
 
@@ -330,4 +335,47 @@ TEST_F(ApplicationDelegateTest, ANewTextGrowsWithWhatIsTypedIntoIt)
 
     text->endEditText();
     EXPECT_EQ(text->GetTextData(), QStringLiteral("Helo wrld"));
+}
+
+TEST_F(ApplicationDelegateTest, F6TakesTheKeyboardIntoThePropertiesPanelAndBack)
+{
+    InspectorController panel;
+    linkInspector(*delegate, panel);
+    CAMainWindowController *window = delegate->newDocument(0);
+    ASSERT_NE(window, nullptr);
+    QWidget *documentWindow = window->window();
+    documentWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(documentWindow));
+    documentWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(documentWindow));
+    window->docView()->setFocus();
+    panel.setVisible(false);
+
+    // F6 from the canvas: the hidden panel shows and has the keyboard.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QTRY_VERIFY(panel.window()->isActiveWindow());
+    EXPECT_TRUE(panel.isVisible());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), panel.window());
+
+    // Tab goes round the panel's controls and its sheet buttons; Space on a sheet button
+    // shows that sheet.
+    QToolButton *sheetButton = nullptr;
+    for (int i = 0; i < 60 && !sheetButton; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto *b = qobject_cast<QToolButton *>(QApplication::focusWidget());
+        if (b && qobject_cast<QToolBar *>(b->parentWidget()) && !b->isChecked()) {
+            sheetButton = b;
+        }
+    }
+    ASSERT_NE(sheetButton, nullptr) << "no sheet button in the Tab order";
+    const QString sheet = sheetButton->defaultAction()->data().toString();
+    QTest::keyClick(sheetButton, Qt::Key_Space);
+    EXPECT_EQ(panel.selectedSheet(), sheet);
+
+    // F6 in the panel: back to the canvas.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QTRY_VERIFY(documentWindow->isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(window->docView()));
+    panel.releaseWindow();
 }
