@@ -163,8 +163,7 @@ QPushButton *button(QWidget *parent, const QString &title, const QString &toolTi
 {
     auto *b = new QPushButton(title, parent);
     b->setToolTip(toolTip);
-    // Reached with Tab; a click still leaves the keyboard where it was.
-    b->setFocusPolicy(Qt::TabFocus);
+    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -343,27 +342,28 @@ void InspectorController::focusPanel()
     setVisible(true);
     m_window->activateWindow();
     m_window->raise();
+    if (QWidget *first = firstControl()) {
+        first->setFocus(Qt::ShortcutFocusReason);
+    }
+}
+
+QWidget *InspectorController::firstControl() const
+{
     // The shown sheet's first control that takes the keyboard, else its sheet button.
-    QWidget *first = nullptr;
-    if (QWidget *sheet = m_stack->currentWidget()) {
+    if (QWidget *sheet = m_stack ? m_stack->currentWidget() : nullptr) {
         for (QWidget *w = sheet->nextInFocusChain(); w && w != sheet; w = w->nextInFocusChain()) {
             if (sheet->isAncestorOf(w) && w->isVisibleTo(m_window) && w->isEnabled() &&
                 (w->focusPolicy() & Qt::TabFocus)) {
-                first = w;
-                break;
+                return w;
             }
         }
     }
-    if (!first) {
-        for (QAction *a : m_toolbarGroup->actions()) {
-            if (a->isChecked()) {
-                first = m_toolbar->widgetForAction(a);
-            }
+    for (QAction *a : m_toolbarGroup->actions()) {
+        if (a->isChecked()) {
+            return m_toolbar->widgetForAction(a);
         }
     }
-    if (first) {
-        first->setFocus(Qt::ShortcutFocusReason);
-    }
+    return nullptr;
 }
 
 void InspectorController::focusDocument()
@@ -503,6 +503,13 @@ void InspectorController::selectSheet(const QString &identifier)
         m_window->layout()->activate();
         m_window->resize(std::max(m_window->width(), m_window->minimumSizeHint().width()),
                          std::max(kMinHeight, m_window->sizeHint().height()));
+        // A panel that comes to the front has the keyboard on the sheet's first control, not
+        // on the first sheet button.
+        if (!m_window->isActiveWindow()) {
+            if (QWidget *first = firstControl()) {
+                first->setFocus(Qt::OtherFocusReason);
+            }
+        }
         updateSheetMenu();
         emit sheetChanged(identifier);
         return;

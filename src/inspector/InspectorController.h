@@ -242,6 +242,7 @@ private:
     void updateBarcodeScaleLimits();
     void showFontsButton();
     QWidget *buildPlaceholderSheet(const Sheet &sheet);
+    QWidget *firstControl() const;
     void selectSheet(const QString &identifier);
     void updateSheetMenu();
     void updateFillGroups();
