@@ -379,3 +379,29 @@ TEST_F(ApplicationDelegateTest, F6TakesTheKeyboardIntoThePropertiesPanelAndBack)
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(window->docView()));
     panel.releaseWindow();
 }
+
+TEST_F(ApplicationDelegateTest, F11FillsTheScreenAndGivesTheWindowBack)
+{
+    CAMainWindowController *window = delegate->newDocument(0);
+    ASSERT_NE(window, nullptr);
+    QWidget *documentWindow = window->window();
+    documentWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(documentWindow));
+    documentWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(documentWindow));
+    window->docView()->setFocus();
+    QMenu *view = window->mainMenu()->submenu(QStringLiteral("View"));
+    ASSERT_NE(view, nullptr);
+    const auto toggleTitle = [view] {
+        emit view->aboutToShow();
+        return withoutMnemonic(view->actions().constLast()->text());
+    };
+    EXPECT_EQ(toggleTitle(), QStringLiteral("Enter Full Screen"));
+
+    QTest::keyClick(window->docView(), Qt::Key_F11);
+    QTRY_VERIFY(documentWindow->isFullScreen());
+    EXPECT_EQ(toggleTitle(), QStringLiteral("Exit Full Screen"));
+    QTest::keyClick(window->docView(), Qt::Key_F11);
+    QTRY_VERIFY(!documentWindow->isFullScreen());
+    EXPECT_EQ(toggleTitle(), QStringLiteral("Enter Full Screen"));
+}
