@@ -47,8 +47,9 @@ env -u LABELWRIGHT_RESOURCES HOME="$prefix/home" XDG_CONFIG_HOME="$prefix/home/.
     strace -f -qq -e trace=openat -o "$prefix/opened" \
     "$prefix/bin/labelwright" export "$prefix/envelope.lwdoc" --format pdf --out "$prefix/out.pdf"
 pdfinfo "$prefix/out.pdf" >/dev/null
-if grep -F "\"$source_dir/resources" "$prefix/opened"; then
-    echo "desktop integration: the installed program read the checkout's resources"; exit 1
+# Nothing from the checkout or its build tree (resources, clip-art index, plug-ins).
+if grep -F "\"$source_dir/" "$prefix/opened"; then
+    echo "desktop integration: the installed program read files of the checkout"; exit 1
 fi
 grep -qF "\"$prefix/share/labelwright/" "$prefix/opened" ||
     { echo "desktop integration: the installed program read no installed resources"; exit 1; }

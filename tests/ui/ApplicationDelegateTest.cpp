@@ -405,3 +405,34 @@ TEST_F(ApplicationDelegateTest, F11FillsTheScreenAndGivesTheWindowBack)
     QTRY_VERIFY(!documentWindow->isFullScreen());
     EXPECT_EQ(toggleTitle(), QStringLiteral("Enter Full Screen"));
 }
+
+TEST_F(ApplicationDelegateTest, NoTwoKeysOfTheDocumentWindowCollide)
+{
+    InspectorController panel;
+    linkInspector(*delegate, panel);
+    CAMainWindowController *window = delegate->newDocument(0);
+    ASSERT_NE(window, nullptr);
+    // The menu bar with the panel's sheet items, the window's own keys (F6, F10): every key
+    // and every second key once.
+    QList<QAction *> all = window->window()->findChildren<QAction *>();
+    for (QAction *a : window->window()->actions()) {
+        if (!all.contains(a)) {
+            all.append(a);
+        }
+    }
+    QHash<QString, QString> owner;
+    for (QAction *a : std::as_const(all)) {
+        for (const QKeySequence &key : a->shortcuts()) {
+            const QString k = key.toString(QKeySequence::PortableText);
+            const QString name = withoutMnemonic(a->text()) + QLatin1Char('/') + a->objectName();
+            EXPECT_FALSE(owner.contains(k))
+                << k.toStdString() << " on " << name.toStdString() << " and "
+                << owner.value(k).toStdString();
+            owner.insert(k, name);
+        }
+    }
+    for (const char *key : {"F1", "F6", "F10", "F11", "Ctrl+0", "Ctrl++", "Ctrl+1", "Ctrl+6"}) {
+        EXPECT_TRUE(owner.contains(QString::fromLatin1(key))) << key;
+    }
+    panel.releaseWindow();
+}
