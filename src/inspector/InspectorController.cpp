@@ -1,8 +1,8 @@
 #include "InspectorController.h"
 
 #include "BindingHelpers.h"
-#include "CCAngleFormatter.h"
 #include "CAEnvironment.h"
+#include "CCAngleFormatter.h"
 #include "CCMeasurementUnitsFormatter.h"
 #include "CCPercentFormatter.h"
 #include "IImageView.h"

@@ -228,8 +228,8 @@ QIcon inspectorIcon(const QString &name)
 {
     // Kept per palette kind: the ink differs under a dark theme.
     static QHash<QString, QIcon> cache;
-    const QString key = name + (isDarkPalette(QGuiApplication::palette()) ? QStringLiteral("/dark")
-                                                                          : QString());
+    const QString key =
+        name + (isDarkPalette(QGuiApplication::palette()) ? QStringLiteral("/dark") : QString());
     auto it = cache.find(key);
     if (it == cache.end()) {
         it = cache.insert(key, makeIcon(name));

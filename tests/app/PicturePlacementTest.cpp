@@ -53,7 +53,9 @@ TEST(PicturePlacementTest, NewPicturesLieWithinThePage)
         {"past the upper left corner: moved in", {100, 50}, {-40, -10}, {0, 0, 100, 50}},
         {"wider than the page, half its area", {1000, 100}, {300, 200}, {0, 170, 600, 60}},
         {"tall and thin beyond half the area", {100, 5000}, {300, 200}, {296, 0, 8, 400}},
-        {"3000 x 2000: half the area already fits", {3000, 2000}, {300, 200},
+        {"3000 x 2000: half the area already fits",
+         {3000, 2000},
+         {300, 200},
          {300 - 424.264 / 2, 200 - 282.843 / 2, 424.264, 282.843}},
     };
     for (const Case &c : cases) {

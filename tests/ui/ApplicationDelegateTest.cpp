@@ -1,20 +1,20 @@
 // The application's launch and life with windows: the start-up rule, documents from the command
 // line and Open Recent, recovery of untitled documents after an abnormal end, the application's
 // own menu commands, and quitting with unsaved changes.
-#include "ActionRouter.h"
 #include "ApplicationDelegate.h"
+#include "ActionRouter.h"
 #include "ApplicationServices.h"
 #include "AutosaveStore.h"
 #include "CADocView.h"
-#include "CAMainWindowController.h"
 #include "CADocument.h"
+#include "CADocumentController.h"
+#include "CAEnvironment.h"
+#include "CAMainWindowController.h"
 #include "CCFieldEditorWidget.h"
 #include "CCLayoutManager.h"
 #include "CDDText.h"
 #include "CFTCoreView.h"
 #include "CFTText.h"
-#include "CADocumentController.h"
-#include "CAEnvironment.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
 #include "InspectorController.h"
@@ -30,10 +30,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -425,9 +425,8 @@ TEST_F(ApplicationDelegateTest, NoTwoKeysOfTheDocumentWindowCollide)
         for (const QKeySequence &key : a->shortcuts()) {
             const QString k = key.toString(QKeySequence::PortableText);
             const QString name = withoutMnemonic(a->text()) + QLatin1Char('/') + a->objectName();
-            EXPECT_FALSE(owner.contains(k))
-                << k.toStdString() << " on " << name.toStdString() << " and "
-                << owner.value(k).toStdString();
+            EXPECT_FALSE(owner.contains(k)) << k.toStdString() << " on " << name.toStdString()
+                                            << " and " << owner.value(k).toStdString();
             owner.insert(k, name);
         }
     }

@@ -3,17 +3,17 @@
 // actions a click sends.
 #include "ClipboardTestSupport.h"
 
+#include "CADocView.h"
 #include "CAEnvironment.h"
 #include "CCEnvironment.h"
-#include "CCatalogTabView.h"
-#include "CFTCoreDoc.h"
-#include "CFTFilledBasicShape.h"
-#include "CFTPicture.h"
-#include "CADocView.h"
 #include "CCPictBrowserView.h"
 #include "CCPictCatalog.h"
 #include "CCSearchField.h"
 #include "CCSearchInternetPanelController.h"
+#include "CCatalogTabView.h"
+#include "CFTCoreDoc.h"
+#include "CFTFilledBasicShape.h"
+#include "CFTPicture.h"
 #include "ModalPresenter.h"
 #include "UserDefaults.h"
 
@@ -307,7 +307,8 @@ TEST_F(ClipArtPaneInWindow, ADroppedPictureFitsInsideTheLabelAndKeepsItsSizeWhen
     QTest::keyClick(window->docView(), Qt::Key_Left);
     QTest::keyClick(window->docView(), Qt::Key_Up);
     undo().closeOpenGroups();
-    const QPoint from = window->docView()->widgetPointForPagePoint(picture->GetNSBoundRect().center()).toPoint();
+    const QPoint from =
+        window->docView()->widgetPointForPagePoint(picture->GetNSBoundRect().center()).toPoint();
     const QPoint to = from - QPoint(20, 10);
     QTest::mousePress(window->docView(), Qt::LeftButton, {}, from);
     for (int i = 1; i <= 5; ++i) {

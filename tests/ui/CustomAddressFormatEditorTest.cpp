@@ -4,8 +4,8 @@
 // Address Template menu and put on a selected address block, whose fields then sit in the
 // format's rows; Cancel after Add, Remove, Clear with undo, and a damaged stored format.
 
-#include "MenuMnemonics.h"
 #include "CommandsTestSupport.h"
+#include "MenuMnemonics.h"
 
 #include "AddressFormatCommands.h"
 #include "CACustAddrFormatEditorController.h"

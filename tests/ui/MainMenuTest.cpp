@@ -3,12 +3,12 @@
 // a chain of fake targets (on opening a menu, on QAction::trigger, before a shortcut fires),
 // items bound to the window controller's state, and File > Open Recent.
 #include "ui/MainMenu.h"
-#include "ui/MenuMnemonics.h"
 #include "ActionRouter.h"
 #include "ActionTarget.h"
 #include "KeyValueMarker.h"
 #include "KeyValueStore.h"
 #include "RecentDocuments.h"
+#include "ui/MenuMnemonics.h"
 #include "ui/RadioMenuItem.h"
 
 #include <QApplication>
@@ -219,8 +219,8 @@ TEST_F(MainMenuTest, TheTreeHasTheTitlesShortcutsSelectorsAndTags)
     for (const auto &c : cases) {
         QAction *a = item(c.path);
         ASSERT_NE(a, nullptr) << c.path;
-        const QList<QKeySequence> keys =
-            QKeySequence::listFromString(QString::fromLatin1(c.shortcut), QKeySequence::PortableText);
+        const QList<QKeySequence> keys = QKeySequence::listFromString(
+            QString::fromLatin1(c.shortcut), QKeySequence::PortableText);
         EXPECT_EQ(keysOf(a), QKeySequence::listToString(keys, QKeySequence::PortableText))
             << c.path << ": " << keysOf(a).toStdString();
         EXPECT_EQ(actionSelector(a), QString::fromLatin1(c.selector)) << c.path;
@@ -314,8 +314,8 @@ TEST_F(MainMenuTest, EveryMenuAndItemHasALetterOfItsOwn)
     for (QAction *a : menu->menuBar()->actions()) {
         top << a->text();
     }
-    EXPECT_EQ(top, (QStringList{"&File", "&Edit", "&Insert", "&View", "F&ormat", "&Window",
-                                "&Help"}));
+    EXPECT_EQ(top,
+              (QStringList{"&File", "&Edit", "&Insert", "&View", "F&ormat", "&Window", "&Help"}));
     for (QAction *a : menu->menuBar()->actions()) {
         expectOwnLetters(a->menu(), shown(a) + QLatin1Char('/'));
     }
@@ -376,8 +376,8 @@ TEST_F(MainMenuTest, TheUsualKeysOfTheDesktopReachTheirItems)
     QTest::keyClick(editor, Qt::Key_0, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Plus, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Equal, Qt::ControlModifier);
-    EXPECT_EQ(target.performed, (QStringList{"showHelp:/0", "setZoom100:/303", "zoomIn:/301",
-                                             "zoomIn:/301"}));
+    EXPECT_EQ(target.performed,
+              (QStringList{"showHelp:/0", "setZoom100:/303", "zoomIn:/301", "zoomIn:/301"}));
     QTest::keyClick(editor, Qt::Key_F11);
     EXPECT_TRUE(controller.value(QStringLiteral("fullScreenMode")).toBool());
     QTest::keyClick(editor, Qt::Key_F11);

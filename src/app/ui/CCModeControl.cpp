@@ -95,8 +95,8 @@ void CCModeControl::paintEvent(QPaintEvent *)
                                       : QRectF(r.left(), r.top(), r.width() / 2, r.height()));
             path = path.united(square);
         }
-        QColor fill = paletteBackground(isOn(i) ? QColor(150, 160, 175) : QColor(236, 236, 236),
-                                        palette());
+        QColor fill =
+            paletteBackground(isOn(i) ? QColor(150, 160, 175) : QColor(236, 236, 236), palette());
         if (i == m_pressed) {
             fill = fill.darker(115);
         }
@@ -106,9 +106,8 @@ void CCModeControl::paintEvent(QPaintEvent *)
         if (!isEnabled()) {
             continue;
         }
-        const QImage glyph =
-            ToolbarIcons::image(c.bound && !c.boundImage.isEmpty() ? c.boundImage : c.image,
-                                palette());
+        const QImage glyph = ToolbarIcons::image(
+            c.bound && !c.boundImage.isEmpty() ? c.boundImage : c.image, palette());
         if (glyph.isNull()) {
             continue;
         }

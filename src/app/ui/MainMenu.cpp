@@ -1,8 +1,8 @@
 #include "MainMenu.h"
 
 #include "ActionRouter.h"
-#include "AddressFormatCommands.h"
 #include "ActionTarget.h"
+#include "AddressFormatCommands.h"
 #include "CCEnvironment.h"
 #include "KeyValue.h"
 #include "MenuBuilders.h"
@@ -183,8 +183,9 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     b.cmd(vm("New Label"), QStringLiteral("newDocument:"), "Ctrl+N", 0);
     b.cmd(vm("New Envelope"), QStringLiteral("newDocument:"), "Ctrl+Alt+N", 1);
     // The desktop keeps the Super key for itself: the Control-key form first.
-    Builder::alsoKey(b.cmd(vm("New Postcard"), QStringLiteral("newDocument:"), "Ctrl+Shift+Alt+N", 2),
-                     "Ctrl+Meta+N");
+    Builder::alsoKey(
+        b.cmd(vm("New Postcard"), QStringLiteral("newDocument:"), "Ctrl+Shift+Alt+N", 2),
+        "Ctrl+Meta+N");
     b.cmd(ccE("New from Assistant"), QStringLiteral("runAssistant:"), "Ctrl+Shift+N");
     b.cmd(ccE("Open"), QStringLiteral("openDocument:"), "Ctrl+O");
     // The desktop keeps no recent-documents menu for us, so the menu is always ours.
@@ -318,8 +319,7 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
                      "Ctrl+Meta+W");
     Builder::alsoKey(b.bound(cc("Fit Height"), W(".zoomFitHeight"), "Ctrl+Alt+H", true),
                      "Ctrl+Meta+H");
-    Builder::alsoKey(b.bound(cc("Fit Page"), W(".zoomFitPage"), "Ctrl+Alt+P", true),
-                     "Ctrl+Meta+P");
+    Builder::alsoKey(b.bound(cc("Fit Page"), W(".zoomFitPage"), "Ctrl+Alt+P", true), "Ctrl+Meta+P");
     b.sep();
     b.cmd(cc("Hide Rulers"), QStringLiteral("showRuler:"), "Ctrl+R");
     b.toggle(cc("Show Front Side"), cc("Show Back Side"), W(".currentSideForMenu"));

@@ -1,9 +1,9 @@
 #include "MenuMnemonics.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "CACatalogContactsView.h"
 #include "CADocView.h"
-#include "CCMainWindowController.h"
 #include "CAPrintListArray.h"
+#include "CCMainWindowController.h"
 #include "ContactsPaneRules.h"
 #include "NotificationCenter.h"
 #include "QuitKey.h"
