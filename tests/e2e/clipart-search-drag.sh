@@ -70,9 +70,9 @@ cp "$saved" "$work/dropped.thread"
 # Drag the picture (it is selected) by its middle up and to the right, save again.
 read px py < <(python3 - "$probe" "$work/dropped.thread" \$left \$top \$width <<'WHERE'
 import importlib.util, sys
-spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
-probe = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(probe)
+found = importlib.util.spec_from_file_location("probe", sys.argv[1])
+probe = importlib.util.module_from_spec(found)
+found.loader.exec_module(probe)
 x, y, w, h = probe.parse_bounds(probe.objects(sys.argv[2])[-1][1])
 left, top, width = map(float, sys.argv[3:6])
 scale = width / 684
@@ -105,9 +105,9 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
 echo "e2e: objects after the drop:"; python3 "$probe" objects "$work/dropped.thread"
 python3 - "$probe" "$work/dropped.thread" "$work/moved.thread" <<'CHECK'
 import importlib.util, sys
-spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
-probe = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(probe)
+found = importlib.util.spec_from_file_location("probe", sys.argv[1])
+probe = importlib.util.module_from_spec(found)
+found.loader.exec_module(probe)
 objects = probe.objects(sys.argv[2])
 assert [c for c, _ in objects[:2]] == ["Address Panel", "Address Panel"], "the address blocks changed"
 new = [c for c, _ in objects[2:]]

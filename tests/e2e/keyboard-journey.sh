@@ -144,9 +144,9 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
 
 python3 - "$probe" "$postcard" <<'CHECK'
 import importlib.util, sys
-spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
-probe = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(probe)
+found = importlib.util.spec_from_file_location("probe", sys.argv[1])
+probe = importlib.util.module_from_spec(found)
+found.loader.exec_module(probe)
 root = probe.load_record(sys.argv[2])
 picture = root["Document Contents"][0]["Components"][0]
 assert picture["Class ID"] == "Picture", picture["Class ID"]
