@@ -85,6 +85,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Labelwright"));
     QApplication::setApplicationVersion(QStringLiteral(LW_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("labelwright"));
+    // Window titles read "NAME — Labelwright", as the desktop's other programs name theirs.
+    QApplication::setApplicationDisplayName(QStringLiteral("Labelwright"));
 
     const QStringList arguments = QCoreApplication::arguments();
     if (lw::CommandLine::isCommand(arguments)) {

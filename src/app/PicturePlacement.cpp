@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lw {
@@ -48,10 +49,29 @@ QSizeF PicturePlacement::fittedSize(const QSizeF &image, const QSizeF &page)
     return {ratio * height, height};
 }
 
-QRectF PicturePlacement::placedRect(const QSizeF &image, const QSizeF &page, const QPointF &centre)
+QSizeF PicturePlacement::sizeWithinPage(const QSizeF &image, const QSizeF &page)
 {
     const QSizeF size = fittedSize(image, page);
-    return {centre - QPointF(size.width() / 2.0, size.height() / 2.0), size};
+    const double w = size.width();
+    const double h = size.height();
+    if (!(w > 0.0) || !(h > 0.0) || !(page.width() > 0.0) || !(page.height() > 0.0)) {
+        return size;
+    }
+    // Half the area can still be wider or taller than a long, narrow label.
+    const double scale = std::min({1.0, page.width() / w, page.height() / h});
+    return {w * scale, h * scale};
+}
+
+QRectF PicturePlacement::placedRect(const QSizeF &image, const QSizeF &page, const QPointF &centre)
+{
+    const QSizeF size = sizeWithinPage(image, page);
+    QPointF origin = centre - QPointF(size.width() / 2.0, size.height() / 2.0);
+    if (page.width() > 0.0 && page.height() > 0.0) {
+        // A drop near an edge moves the picture in rather than past it.
+        origin.setX(std::clamp(origin.x(), 0.0, std::max(0.0, page.width() - size.width())));
+        origin.setY(std::clamp(origin.y(), 0.0, std::max(0.0, page.height() - size.height())));
+    }
+    return {origin, size};
 }
 
 } // namespace lw

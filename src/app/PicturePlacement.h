@@ -25,7 +25,10 @@ public:
     // The image's size, or, when its area exceeds the page's, the size of half the page's area
     // with the image's proportions. A size without area stays as it is.
     static QSizeF fittedSize(const QSizeF &image, const QSizeF &page);
-    // The fitted size centred on `centre`.
+    // The fitted size, made smaller still (same proportions) where it is wider or taller than
+    // the page, so that the picture fits on it.
+    static QSizeF sizeWithinPage(const QSizeF &image, const QSizeF &page);
+    // That size centred on `centre`, moved inside the page where it would reach past an edge.
     static QRectF placedRect(const QSizeF &image, const QSizeF &page, const QPointF &centre);
 };
 

@@ -1,8 +1,8 @@
 #include "InspectorController.h"
 
 #include "BindingHelpers.h"
-#include "CCAngleFormatter.h"
 #include "CAEnvironment.h"
+#include "CCAngleFormatter.h"
 #include "CCMeasurementUnitsFormatter.h"
 #include "CCPercentFormatter.h"
 #include "IImageView.h"
@@ -15,6 +15,7 @@
 #include "LabelBuilder.h"
 #include "PanelControls.h"
 #include "PropertyList.h"
+#include "QuitKey.h"
 #include "Strings.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
@@ -344,6 +345,44 @@ void InspectorController::setVisible(bool visible)
     updateSheetMenu();
 }
 
+void InspectorController::focusPanel()
+{
+    setVisible(true);
+    m_window->activateWindow();
+    m_window->raise();
+    if (QWidget *first = firstControl()) {
+        first->setFocus(Qt::ShortcutFocusReason);
+    }
+}
+
+QWidget *InspectorController::firstControl() const
+{
+    // The shown sheet's first control that takes the keyboard, else its sheet button.
+    if (QWidget *sheet = m_stack ? m_stack->currentWidget() : nullptr) {
+        for (QWidget *w = sheet->nextInFocusChain(); w && w != sheet; w = w->nextInFocusChain()) {
+            if (sheet->isAncestorOf(w) && w->isVisibleTo(m_window) && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                return w;
+            }
+        }
+    }
+    for (QAction *a : m_toolbarGroup->actions()) {
+        if (a->isChecked()) {
+            return m_toolbar->widgetForAction(a);
+        }
+    }
+    return nullptr;
+}
+
+void InspectorController::focusDocument()
+{
+    // The document window's own focus (the canvas, as it was) comes back with it.
+    if (QWidget *main = mainWindowWidget(m_mainWC)) {
+        main->activateWindow();
+        main->raise();
+    }
+}
+
 void InspectorController::changeSheet(const QString &identifier)
 {
     setVisible(true);
@@ -472,6 +511,13 @@ void InspectorController::selectSheet(const QString &identifier)
         m_window->layout()->activate();
         m_window->resize(std::max(m_window->width(), m_window->minimumSizeHint().width()),
                          std::max(kMinHeight, m_window->sizeHint().height()));
+        // A panel that comes to the front has the keyboard on the sheet's first control, not
+        // on the first sheet button.
+        if (!m_window->isActiveWindow()) {
+            if (QWidget *first = firstControl()) {
+                first->setFocus(Qt::OtherFocusReason);
+            }
+        }
         updateSheetMenu();
         emit sheetChanged(identifier);
         return;
@@ -486,6 +532,13 @@ void InspectorController::buildWindow()
     m_window->setAttribute(Qt::WA_ShowWithoutActivating);
     m_window->setMinimumSize(kMinWidth, kMinHeight);
     m_window->installEventFilter(this);
+    addQuitKey(m_window);
+    auto *back = new QAction(m_window);
+    back->setObjectName(QStringLiteral("backToDocument"));
+    back->setShortcut(QKeySequence(Qt::Key_F6));
+    back->setShortcutContext(Qt::WindowShortcut);
+    connect(back, &QAction::triggered, this, &InspectorController::focusDocument);
+    m_window->addAction(back);
     auto *layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -507,6 +560,8 @@ void InspectorController::buildWindow()
         a->setCheckable(true);
         a->setData(s.identifier);
         m_toolbarGroup->addAction(a);
+        // The sheet buttons are in the Tab order (a toolbar keeps its buttons out of it).
+        m_toolbar->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
         connect(a, &QAction::triggered, this, [this, id = s.identifier] { changeSheet(id); });
         QWidget *sheet = nullptr;
         if (s.identifier == QLatin1String("geometry")) {

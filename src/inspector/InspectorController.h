@@ -179,6 +179,10 @@ public:
     bool isVisible() const;
     void setVisible(bool visible);
     void toggleVisible() { setVisible(!isVisible()); }
+    // The keyboard into the panel (shown if hidden) on the shown sheet's first control, and
+    // back to the document window (F6 both ways, as between a window's panes).
+    void focusPanel();
+    void focusDocument();
 
     QString selectedSheet() const { return m_selected; }
     // Shows the panel on the sheet of that identifier / tag; an unknown one only shows it.
@@ -238,6 +242,7 @@ private:
     void updateBarcodeScaleLimits();
     void showFontsButton();
     QWidget *buildPlaceholderSheet(const Sheet &sheet);
+    QWidget *firstControl() const;
     void selectSheet(const QString &identifier);
     void updateSheetMenu();
     void updateFillGroups();

@@ -1,7 +1,9 @@
 #include "InspectorIcons.h"
 
 #include "CDDPen.h"
+#include "PaletteColours.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,7 +23,7 @@ QIcon draw(const std::function<void(QPainter &)> &paint, QSize size = {kSize, kS
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1.5));
+    p.setPen(QPen(paletteInk(QColor(60, 60, 60), QGuiApplication::palette()), 1.5));
     paint(p);
     p.end();
     return QIcon(pixmap);
@@ -224,10 +226,13 @@ QIcon makeIcon(const QString &name)
 
 QIcon inspectorIcon(const QString &name)
 {
+    // Kept per palette kind: the ink differs under a dark theme.
     static QHash<QString, QIcon> cache;
-    auto it = cache.find(name);
+    const QString key =
+        name + (isDarkPalette(QGuiApplication::palette()) ? QStringLiteral("/dark") : QString());
+    auto it = cache.find(key);
     if (it == cache.end()) {
-        it = cache.insert(name, makeIcon(name));
+        it = cache.insert(key, makeIcon(name));
     }
     return *it;
 }
@@ -235,17 +240,19 @@ QIcon inspectorIcon(const QString &name)
 QIcon dashPatternIcon(int dashStyle)
 {
     static QHash<int, QIcon> cache;
-    auto it = cache.find(dashStyle);
+    const bool dark = isDarkPalette(QGuiApplication::palette());
+    const int key = dark ? -1 - dashStyle : dashStyle;
+    auto it = cache.find(key);
     if (it == cache.end()) {
         const QIcon icon = draw(
             [dashStyle](QPainter &p) {
                 p.setRenderHint(QPainter::Antialiasing, false);
                 const CDDPen pen(1.0, dashStyle);
-                p.setPen(pen.qpen(Qt::black));
+                p.setPen(pen.qpen(paletteInk(Qt::black, QGuiApplication::palette())));
                 p.drawLine(QPointF(0, 8.5), QPointF(96, 8.5));
             },
             QSize(96, 16));
-        it = cache.insert(dashStyle, icon);
+        it = cache.insert(key, icon);
     }
     return *it;
 }

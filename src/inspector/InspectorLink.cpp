@@ -1,11 +1,14 @@
 #include "InspectorLink.h"
 
 #include "ApplicationDelegate.h"
+#include "CAMainWindowController.h"
+#include "DocumentWindow.h"
 #include "InspectorController.h"
 #include "MainMenu.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
@@ -30,6 +33,16 @@ void linkInspector(ApplicationDelegate &delegate, InspectorController &panel)
                     }
                 }
             }
+            // F6 takes the keyboard into the panel; the panel's own F6 brings it back.
+            auto *toPanel = new QAction(window->window());
+            toPanel->setObjectName(QStringLiteral("focusProperties"));
+            toPanel->setShortcut(QKeySequence(Qt::Key_F6));
+            toPanel->setShortcutContext(Qt::WindowShortcut);
+            QObject::connect(toPanel, &QAction::triggered, &panel, [&panel, window] {
+                panel.setMainWindowController(window, &window->undoManager());
+                panel.focusPanel();
+            });
+            window->window()->addAction(toPanel);
             QObject::connect(window, &CCMainWindowController::windowWillClose, &panel,
                              [&panel](CCMainWindowController *closing) {
                                  if (panel.mainWindowController() == closing) {

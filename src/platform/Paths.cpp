@@ -93,17 +93,21 @@ QString Paths::resourcesDir()
     if (!fromEnvironment.isEmpty()) {
         return QDir::cleanPath(fromEnvironment);
     }
-#ifdef LW_SOURCE_RESOURCES_DIR
-    const QString sourceTree = QStringLiteral(LW_SOURCE_RESOURCES_DIR);
-    if (QFileInfo(sourceTree).isDir()) {
-        return QDir::cleanPath(sourceTree);
-    }
-#endif
     if (!QCoreApplication::instance()) {
         return {};
     }
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../share/labelwright"));
+    const QString binary = QCoreApplication::applicationDirPath();
+#ifdef LW_SOURCE_RESOURCES_DIR
+    // The checkout's resources only for a program that runs from its build tree: an installed
+    // copy reads what was installed with it, even while the checkout is still there.
+    const QString buildRoot = QDir::cleanPath(QStringLiteral(LW_BUILD_ROOT));
+    const QString sourceTree = QStringLiteral(LW_SOURCE_RESOURCES_DIR);
+    if (QDir::cleanPath(binary).startsWith(buildRoot + QLatin1Char('/')) &&
+        QFileInfo(sourceTree).isDir()) {
+        return QDir::cleanPath(sourceTree);
+    }
+#endif
+    return QDir::cleanPath(binary + QStringLiteral("/../share/labelwright"));
 }
 
 QString Paths::resourcePath(const QString &relative)

@@ -24,8 +24,8 @@ public:
     // The settings file: configDir()/Defaults.plist.
     static QString defaultsFile();
 
-    // $LABELWRIGHT_RESOURCES, else the source tree's resources folder when it exists (a
-    // development build), else <application dir>/../share/labelwright (an installed one).
+    // $LABELWRIGHT_RESOURCES, else the source tree's resources folder for a program that runs
+    // from the build tree, else <application dir>/../share/labelwright (an installed one).
     static QString resourcesDir();
     static QString resourcePath(const QString &relative);
 

@@ -1,5 +1,6 @@
-// The placing rule of new pictures (half the page's area for larger images, centred on the
-// point) and the file an image name refers to.
+// The placing rule of new pictures (half the page's area for larger images, no wider or taller
+// than the page, centred on the point and kept inside the page) and the file an image name
+// refers to.
 #include "PicturePlacement.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,34 @@ TEST(PicturePlacementTest, LargerPicturesTakeHalfThePageAreaWithTheirProportions
     EXPECT_NEAR(placed.height(), 282.843, 1e-3);
     EXPECT_NEAR(placed.center().x(), 300.0, 1e-9);
     EXPECT_NEAR(placed.center().y(), 200.0, 1e-9);
+}
+
+TEST(PicturePlacementTest, NewPicturesLieWithinThePage)
+{
+    struct Case {
+        const char *name;
+        QSizeF image;
+        QPointF centre;
+        QRectF expected; // on a 600 x 400 page
+    };
+    const Case cases[] = {
+        {"fits: centred on the point", {100, 50}, {300, 200}, {250, 175, 100, 50}},
+        {"near the lower right corner: moved in", {100, 50}, {590, 395}, {500, 350, 100, 50}},
+        {"past the upper left corner: moved in", {100, 50}, {-40, -10}, {0, 0, 100, 50}},
+        {"wider than the page, half its area", {1000, 100}, {300, 200}, {0, 170, 600, 60}},
+        {"tall and thin beyond half the area", {100, 5000}, {300, 200}, {296, 0, 8, 400}},
+        {"3000 x 2000: half the area already fits",
+         {3000, 2000},
+         {300, 200},
+         {300 - 424.264 / 2, 200 - 282.843 / 2, 424.264, 282.843}},
+    };
+    for (const Case &c : cases) {
+        const QRectF r = PicturePlacement::placedRect(c.image, {600, 400}, c.centre);
+        EXPECT_NEAR(r.x(), c.expected.x(), 1e-3) << c.name;
+        EXPECT_NEAR(r.y(), c.expected.y(), 1e-3) << c.name;
+        EXPECT_NEAR(r.width(), c.expected.width(), 1e-3) << c.name;
+        EXPECT_NEAR(r.height(), c.expected.height(), 1e-3) << c.name;
+    }
 }
 
 TEST(PicturePlacementTest, ImageNamesReferToTheirFiles)

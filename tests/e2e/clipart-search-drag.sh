@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Clip art as a user finds it: open a copy of the #10 envelope with the side catalog on its
 # clip-art pane, type "bird" into the pane's search field, drag the first picture found onto
-# the paper, save. Python's plistlib finds the new picture beside the example's two address
-# blocks. Usage: clipart-search-drag.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
+# the paper, save; drag the picture a little, save again. Python's plistlib finds the new
+# picture beside the example's two address blocks, inside the envelope, of the same size
+# after the move. Usage: clipart-search-drag.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
 # Screenshots are kept in OUTPUT_DIR (e2e-clipart-*.png).
 set -euo pipefail
 
@@ -58,6 +59,33 @@ xdotool key --clearmodifiers ctrl+s
 saved_after
 sleep 0.5
 python3 "$probe" record "$saved" "$work/dropped.thread"
+# Drag the picture (it is selected) by its middle up and to the right, save again.
+read px py < <(python3 - "$probe" "$work/dropped.thread" \$left \$top \$width <<'WHERE'
+import importlib.util, sys
+found = importlib.util.spec_from_file_location("probe", sys.argv[1])
+probe = importlib.util.module_from_spec(found)
+found.loader.exec_module(probe)
+x, y, w, h = probe.parse_bounds(probe.objects(sys.argv[2])[-1][1])
+left, top, width = map(float, sys.argv[3:6])
+scale = width / 684
+print(round(left + (x + w / 2) * scale), round(top + (y + h / 2) * scale))
+WHERE
+)
+xdotool mousemove --sync \$px \$py
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove --sync \$((px + 6 * step)) \$((py - 3 * step))
+    sleep 0.15
+done
+xdotool mouseup 1
+sleep 1
+shot 4-moved
+cp "$saved" "$work/before-save"
+xdotool key --clearmodifiers ctrl+s
+saved_after
+sleep 0.5
+python3 "$probe" record "$saved" "$work/moved.thread"
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION
@@ -67,15 +95,23 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
     echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
 
 echo "e2e: objects after the drop:"; python3 "$probe" objects "$work/dropped.thread"
-python3 - "$probe" "$work/dropped.thread" <<'CHECK'
+python3 - "$probe" "$work/dropped.thread" "$work/moved.thread" <<'CHECK'
 import importlib.util, sys
-spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
-probe = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(probe)
+found = importlib.util.spec_from_file_location("probe", sys.argv[1])
+probe = importlib.util.module_from_spec(found)
+found.loader.exec_module(probe)
 objects = probe.objects(sys.argv[2])
 assert [c for c, _ in objects[:2]] == ["Address Panel", "Address Panel"], "the address blocks changed"
 new = [c for c, _ in objects[2:]]
 assert len(new) == 1, "one dropped object expected, not %r" % new
 assert "Picture" in new[0] or "Image" in new[0], "the dropped object is %s, not a picture" % new[0]
+# Inside the 684 x 297 point envelope, and as large after the move as when dropped.
+x, y, w, h = probe.parse_bounds(objects[2][1])
+print("e2e: dropped at %g, %g, %g x %g" % (x, y, w, h))
+assert x >= -0.01 and y >= -0.01 and x + w <= 684.01 and y + h <= 297.01, "the picture reaches past the envelope"
+mx, my, mw, mh = probe.parse_bounds(probe.objects(sys.argv[3])[2][1])
+print("e2e: moved to %g, %g, %g x %g" % (mx, my, mw, mh))
+assert (mx, my) != (x, y), "the picture did not move"
+assert abs(mw - w) < 0.01 and abs(mh - h) < 0.01, "the picture changed its size when moved"
 CHECK
 echo "e2e: passed; screenshots in $out"

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and lets the desktop's own tools judge what lands
 # there: the menu entry (desktop-file-validate), the document type (update-mime-database
-# compiles it; GIO, reading shared-mime-info from the private data folders, names the type of
-# a saved document by its name and by its content alone), the icon (well-formed SVG); then a
-# double-click's road: `gio open` on the document starts the installed program through the
-# menu entry, and its window shows the document.
+# compiles it and lists the *.lwdoc glob and the type's icon; GIO, reading shared-mime-info
+# from the private data folders, names the type of a saved document by its name and by its
+# content alone), the icons (well-formed SVGs, PNGs of the theme's sizes as ImageMagick
+# measures them), the software-centre entry (appstreamcli validate), and the installed
+# program, which reads its resources from the installed share folder and not from the checkout
+# it was built from (strace lists the files it opens); then a double-click's road: `gio open`
+# on the document starts the installed program through the menu entry, and its window shows
+# the document.
 # Usage: desktop-install.sh BUILD_DIR [SOURCE_DIR]
 set -euo pipefail
 build=$1
@@ -22,6 +26,36 @@ update-mime-database "$prefix/share/mime"
 grep -q '^50:application/x-labelwright-document:\*\.lwdoc$' "$prefix/share/mime/globs2"
 python3 -c "import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])" \
     "$prefix/share/icons/hicolor/scalable/apps/labelwright.svg"
+
+# Icons: the program's and the document type's, scalable and in every fixed size.
+for icon in apps/labelwright mimetypes/application-x-labelwright-document; do
+    python3 -c "import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])" \
+        "$prefix/share/icons/hicolor/scalable/$icon.svg"
+    for size in 16 22 24 32 48 64 128 256 512; do
+        png="$prefix/share/icons/hicolor/${size}x${size}/$icon.png"
+        [ "$(identify -format '%m %w %h' "$png")" = "PNG $size $size" ] ||
+            { echo "desktop integration: $png is not a $size px PNG"; exit 1; }
+    done
+done
+grep -q '^application/x-labelwright-document:application-x-labelwright-document$' \
+    "$prefix/share/mime/icons"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.labelwright.Labelwright.metainfo.xml"
+grep -q '<launchable type="desktop-id">labelwright.desktop</launchable>' \
+    "$prefix/share/metainfo/org.labelwright.Labelwright.metainfo.xml"
+
+# The installed program reads the installed resources, even with the checkout still in place.
+cp -r "$source_dir/examples/envelope-10.lwdoc" "$prefix/envelope.lwdoc"
+env -u LABELWRIGHT_RESOURCES HOME="$prefix/home" XDG_CONFIG_HOME="$prefix/home/.config" \
+    XDG_DATA_HOME="$prefix/home/.local/share" XDG_CACHE_HOME="$prefix/home/.cache" \
+    strace -f -qq -e trace=openat -o "$prefix/opened" \
+    "$prefix/bin/labelwright" export "$prefix/envelope.lwdoc" --format pdf --out "$prefix/out.pdf"
+pdfinfo "$prefix/out.pdf" >/dev/null
+# Nothing from the checkout or its build tree (resources, clip-art index, plug-ins).
+if grep -F "\"$source_dir/" "$prefix/opened"; then
+    echo "desktop integration: the installed program read files of the checkout"; exit 1
+fi
+grep -qF "\"$prefix/share/labelwright/" "$prefix/opened" ||
+    { echo "desktop integration: the installed program read no installed resources"; exit 1; }
 
 # The type of a saved document, as a file manager asks for it: by name, and by content when
 # the name says nothing.

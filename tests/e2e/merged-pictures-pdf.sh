@@ -75,8 +75,10 @@ sleep 1.5
 xdotool windowfocus --sync \$panel || true
 sleep 0.5
 shot 2-panel
-# Back from the panel's first control to "Merged Image", then on to the merge source pop-up.
-xdotool key --clearmodifiers shift+Tab shift+Tab Tab
+# Back from the panel's first control, past the six sheet buttons, to "Merged Image", then on
+# to the merge source pop-up.
+xdotool key --clearmodifiers shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab \
+    shift+Tab shift+Tab Tab
 sleep 0.5
 shot 3-source-focused
 xdotool key --clearmodifiers Up

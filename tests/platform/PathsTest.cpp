@@ -99,7 +99,8 @@ TEST(PathsTest, ResourcesComeFromEnvironmentThenSourceTree)
     EXPECT_EQ(Paths::resourcePath(QStringLiteral("strings/en/cc.strings")),
               elsewhere.path() + QStringLiteral("/strings/en/cc.strings"));
 
-    // Without the variable a development build finds the source tree's folder.
+    // Without the variable a program of the build tree (this test) finds the source tree's
+    // folder; an installed one is judged by the install test.
     env.unset("LABELWRIGHT_RESOURCES");
     const QString dir = Paths::resourcesDir();
     EXPECT_TRUE(QFileInfo(dir).isDir()) << qPrintable(dir);

@@ -1,14 +1,18 @@
 // The application's launch and life with windows: the start-up rule, documents from the command
 // line and Open Recent, recovery of untitled documents after an abnormal end, the application's
-// own menu commands, quitting with unsaved changes, and typing that is still in progress when
-// the window closes, the program quits, the document is saved or reverted.
+// own menu commands, quitting with unsaved changes, typing that is still in progress when
+// the window closes, the program quits, the document is saved or reverted, and the keyboard's
+// roads (F6, F11, no two keys alike).
 #include "ActionRouter.h"
 #include "ApplicationDelegate.h"
+#include "ActionRouter.h"
 #include "ApplicationServices.h"
 #include "AutosaveStore.h"
 #include "CADocView.h"
-#include "CAMainWindowController.h"
 #include "CADocument.h"
+#include "CADocumentController.h"
+#include "CAEnvironment.h"
+#include "CAMainWindowController.h"
 #include "CCFieldEditorWidget.h"
 #include "CCLayoutManager.h"
 #include "CDDText.h"
@@ -20,8 +24,11 @@
 #include "CAEnvironment.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
+#include "InspectorController.h"
+#include "InspectorLink.h"
 #include "MainMenu.h"
 #include "PageCommands.h"
+#include "MenuMnemonics.h"
 #include "RecentDocuments.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
@@ -31,11 +38,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace lw;
 
@@ -180,8 +190,8 @@ TEST_F(ApplicationDelegateTest, DocumentsFromTheCommandLineOpenOnceAndJoinOpenRe
     QStringList titles;
     QAction *envelopeItem = nullptr;
     for (QAction *action : recent->actions()) {
-        titles << action->text();
-        if (action->text() == QStringLiteral("envelope-10")) {
+        titles << withoutMnemonic(action->text());
+        if (withoutMnemonic(action->text()) == QStringLiteral("envelope-10")) {
             envelopeItem = action;
         }
     }
@@ -195,7 +205,7 @@ TEST_F(ApplicationDelegateTest, DocumentsFromTheCommandLineOpenOnceAndJoinOpenRe
     QMenu *otherRecent = other->mainMenu()->recentDocumentsMenu();
     emit otherRecent->aboutToShow();
     for (QAction *action : otherRecent->actions()) {
-        if (action->text() == QStringLiteral("envelope-10")) {
+        if (withoutMnemonic(action->text()) == QStringLiteral("envelope-10")) {
             ASSERT_TRUE(other->router()->validate(action));
             action->trigger();
             break;
@@ -454,4 +464,101 @@ TEST_F(ApplicationDelegateTest, TypingInProgressIsAChangeThatCloseQuitSaveAndRev
         EXPECT_TRUE(delegate->windows().isEmpty());
         EXPECT_TRUE(savedStrings(path).contains(QStringLiteral("Quokka")));
     }
+TEST_F(ApplicationDelegateTest, F6TakesTheKeyboardIntoThePropertiesPanelAndBack)
+{
+    InspectorController panel;
+    linkInspector(*delegate, panel);
+    CAMainWindowController *window = delegate->newDocument(0);
+    ASSERT_NE(window, nullptr);
+    QWidget *documentWindow = window->window();
+    documentWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(documentWindow));
+    documentWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(documentWindow));
+    window->docView()->setFocus();
+    panel.setVisible(false);
+
+    // F6 from the canvas: the hidden panel shows and has the keyboard.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QTRY_VERIFY(panel.window()->isActiveWindow());
+    EXPECT_TRUE(panel.isVisible());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->window(), panel.window());
+
+    // Tab goes round the panel's controls and its sheet buttons; Space on a sheet button
+    // shows that sheet.
+    QToolButton *sheetButton = nullptr;
+    for (int i = 0; i < 60 && !sheetButton; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto *b = qobject_cast<QToolButton *>(QApplication::focusWidget());
+        if (b && qobject_cast<QToolBar *>(b->parentWidget()) && !b->isChecked()) {
+            sheetButton = b;
+        }
+    }
+    ASSERT_NE(sheetButton, nullptr) << "no sheet button in the Tab order";
+    const QString sheet = sheetButton->defaultAction()->data().toString();
+    QTest::keyClick(sheetButton, Qt::Key_Space);
+    EXPECT_EQ(panel.selectedSheet(), sheet);
+
+    // F6 in the panel: back to the canvas.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QTRY_VERIFY(documentWindow->isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(window->docView()));
+    panel.releaseWindow();
+}
+
+TEST_F(ApplicationDelegateTest, F11FillsTheScreenAndGivesTheWindowBack)
+{
+    CAMainWindowController *window = delegate->newDocument(0);
+    ASSERT_NE(window, nullptr);
+    QWidget *documentWindow = window->window();
+    documentWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(documentWindow));
+    documentWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(documentWindow));
+    window->docView()->setFocus();
+    QMenu *view = window->mainMenu()->submenu(QStringLiteral("View"));
+    ASSERT_NE(view, nullptr);
+    const auto toggleTitle = [view] {
+        emit view->aboutToShow();
+        return withoutMnemonic(view->actions().constLast()->text());
+    };
+    EXPECT_EQ(toggleTitle(), QStringLiteral("Enter Full Screen"));
+
+    QTest::keyClick(window->docView(), Qt::Key_F11);
+    QTRY_VERIFY(documentWindow->isFullScreen());
+    EXPECT_EQ(toggleTitle(), QStringLiteral("Exit Full Screen"));
+    QTest::keyClick(window->docView(), Qt::Key_F11);
+    QTRY_VERIFY(!documentWindow->isFullScreen());
+    EXPECT_EQ(toggleTitle(), QStringLiteral("Enter Full Screen"));
+}
+
+TEST_F(ApplicationDelegateTest, NoTwoKeysOfTheDocumentWindowCollide)
+{
+    InspectorController panel;
+    linkInspector(*delegate, panel);
+    CAMainWindowController *window = delegate->newDocument(0);
+    ASSERT_NE(window, nullptr);
+    // The menu bar with the panel's sheet items, the window's own keys (F6, F10): every key
+    // and every second key once.
+    QList<QAction *> all = window->window()->findChildren<QAction *>();
+    for (QAction *a : window->window()->actions()) {
+        if (!all.contains(a)) {
+            all.append(a);
+        }
+    }
+    QHash<QString, QString> owner;
+    for (QAction *a : std::as_const(all)) {
+        for (const QKeySequence &key : a->shortcuts()) {
+            const QString k = key.toString(QKeySequence::PortableText);
+            const QString name = withoutMnemonic(a->text()) + QLatin1Char('/') + a->objectName();
+            EXPECT_FALSE(owner.contains(k)) << k.toStdString() << " on " << name.toStdString()
+                                            << " and " << owner.value(k).toStdString();
+            owner.insert(k, name);
+        }
+    }
+    for (const char *key : {"F1", "F6", "F10", "F11", "Ctrl+0", "Ctrl++", "Ctrl+1", "Ctrl+6"}) {
+        EXPECT_TRUE(owner.contains(QString::fromLatin1(key))) << key;
+    }
+    panel.releaseWindow();
 }

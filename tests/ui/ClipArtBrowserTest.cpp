@@ -3,14 +3,17 @@
 // actions a click sends.
 #include "ClipboardTestSupport.h"
 
+#include "CADocView.h"
 #include "CAEnvironment.h"
 #include "CCEnvironment.h"
-#include "CCatalogTabView.h"
-#include "CFTFilledBasicShape.h"
 #include "CCPictBrowserView.h"
 #include "CCPictCatalog.h"
 #include "CCSearchField.h"
 #include "CCSearchInternetPanelController.h"
+#include "CCatalogTabView.h"
+#include "CFTCoreDoc.h"
+#include "CFTFilledBasicShape.h"
+#include "CFTPicture.h"
 #include "ModalPresenter.h"
 #include "UserDefaults.h"
 
@@ -276,6 +279,48 @@ TEST_F(ClipArtPaneInWindow, DragsCarryPicturesAndSmartShapes)
     EXPECT_NEAR(shape->GetNSBoundRect().center().y(), 120, 1.0);
 }
 
+TEST_F(ClipArtPaneInWindow, ADroppedPictureFitsInsideTheLabelAndKeepsItsSizeWhenMoved)
+{
+    CFTCoreDoc *doc = window->document()->ftDocument();
+    doc->SetLabelSizeX(200.0);
+    doc->SetLabelSizeY(120.0);
+    window->docView()->update();
+    CAEnvironment::setClipartViewItemId(QStringLiteral("clipart"));
+    CCPictBrowserView *pane = openPane();
+    ASSERT_NE(pane, nullptr);
+    pane->resize(260, 400);
+    pane->searchText(QStringLiteral("bird"));
+    CCPictCatalog *grid = pane->pictCatalog();
+    ASSERT_GT(grid->imagesCount(), 0);
+    // Dropped near the label's lower right corner.
+    ASSERT_TRUE(dropCell(grid, 0, {190, 110}));
+    ASSERT_EQ(objects().size(), 1u);
+    auto *picture = dynamic_cast<CFTPicture *>(objects().front());
+    ASSERT_NE(picture, nullptr);
+    const QRectF label(0, 0, 200, 120);
+    const QRectF placed = picture->GetNSBoundRect();
+    EXPECT_TRUE(label.adjusted(-0.01, -0.01, 0.01, 0.01).contains(placed))
+        << placed.x() << " " << placed.y() << " " << placed.width() << " " << placed.height();
+
+    // Moved with the arrow keys and with the mouse: the size stays.
+    window->docView()->setFocus();
+    QTest::keyClick(window->docView(), Qt::Key_Left);
+    QTest::keyClick(window->docView(), Qt::Key_Up);
+    undo().closeOpenGroups();
+    const QPoint from =
+        window->docView()->widgetPointForPagePoint(picture->GetNSBoundRect().center()).toPoint();
+    const QPoint to = from - QPoint(20, 10);
+    QTest::mousePress(window->docView(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 5; ++i) {
+        QTest::mouseMove(window->docView(), from + (to - from) * i / 5);
+    }
+    QTest::mouseRelease(window->docView(), Qt::LeftButton, {}, to);
+    undo().closeOpenGroups();
+    const QRectF moved = picture->GetNSBoundRect();
+    EXPECT_LT(moved.x(), placed.x());
+    EXPECT_NEAR(moved.width(), placed.width(), 0.01);
+    EXPECT_NEAR(moved.height(), placed.height(), 0.01);
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 // format's rows; Cancel after Add, Remove, Clear with undo, and a damaged stored format.
 
 #include "CommandsTestSupport.h"
+#include "MenuMnemonics.h"
 
 #include "AddressFormatCommands.h"
 #include "CACustAddrFormatEditorController.h"
@@ -226,7 +227,7 @@ TEST_F(CustomAddressFormatEditorTest, FieldsDraggedOntoTheGridAreSavedAndLaidOut
     emit templates->aboutToShow();
     QAction *custom = nullptr;
     for (QAction *a : templates->actions()) {
-        if (a->text() == QStringLiteral("Home Format"))
+        if (withoutMnemonic(a->text()) == QStringLiteral("Home Format"))
             custom = a;
     }
     ASSERT_NE(custom, nullptr);

@@ -1,17 +1,19 @@
 // The preferences window, its Intelligent Mail sheet, the about panel, the help, welcome and
 // postal guidelines windows, and the application actions that open them.
+#include "InfoWindows.h"
+#include "ActionRouter.h"
+#include "ActionTarget.h"
 #include "ApplicationDelegate.h"
 #include "CADocumentController.h"
+#include "CAEnvironment.h"
 #include "CAGuidelinesController.h"
 #include "CAOneCodeSettingsSheet.h"
 #include "CAPreferencesController.h"
 #include "CAPreferencesWindow.h"
 #include "CCAboutController.h"
-#include "CAEnvironment.h"
 #include "CCHelpButton.h"
 #include "CCWellcomeWindowController.h"
 #include "InfoPages.h"
-#include "InfoWindows.h"
 #include "MeasurementUnits.h"
 #include "ModalPresenter.h"
 #include "UserDefaults.h"
@@ -285,4 +287,38 @@ TEST_F(InfoWindowsTest, TheApplicationAnswersTheHelpAndPreferencesItems)
         CCHelpWindow::shared().close();
     }
     controller.setShowWelcomeHandler({});
+}
+
+namespace {
+
+struct QuitTarget : ActionTarget {
+    bool respondsToAction(const QString &selector) const override
+    {
+        return selector == QLatin1String("terminate:");
+    }
+    bool validateAction(const QString &, QAction *) override { return true; }
+    void performAction(const QString &selector, QAction *) override { performed << selector; }
+    QStringList performed;
+};
+
+} // namespace
+
+TEST_F(InfoWindowsTest, CtrlQInTheProgramsOwnWindowsQuitsAsFileQuitDoes)
+{
+    QuitTarget application;
+    ActionRouter::setApplicationTarget(&application);
+    GoToMyHelpAnchor(QStringLiteral("index.html"));
+    CAPreferencesWindow::shared().show();
+    for (QWidget *window : {static_cast<QWidget *>(&CCHelpWindow::shared()),
+                            static_cast<QWidget *>(&CAPreferencesWindow::shared())}) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+        application.performed.clear();
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(application.performed, QStringList{QStringLiteral("terminate:")})
+            << window->objectName().toStdString();
+    }
+    CCHelpWindow::shared().close();
+    CAPreferencesWindow::shared().close();
+    ActionRouter::setApplicationTarget(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "KeyValueMarker.h"
 #include "KeyValueStore.h"
 #include "RecentDocuments.h"
+#include "ui/MenuMnemonics.h"
 #include "ui/RadioMenuItem.h"
 
 #include <QApplication>
@@ -32,8 +33,13 @@ namespace {
 
 QString shown(const QAction *a)
 {
-    QString t = a->text();
-    return t.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return withoutMnemonic(a->text());
+}
+
+// Every key of the item, the one the menu shows first: "Ctrl++; Ctrl+=".
+QString keysOf(const QAction *a)
+{
+    return QKeySequence::listToString(a->shortcuts(), QKeySequence::PortableText);
 }
 
 // "Edit/Find/Find Next": the item reached through the shown titles.
@@ -137,7 +143,7 @@ TEST_F(MainMenuTest, TheTreeHasTheTitlesShortcutsSelectorsAndTags)
     } cases[] = {
         {"File/New Label", "Ctrl+N", "newDocument:", 0},
         {"File/New Envelope", "Ctrl+Alt+N", "newDocument:", 1},
-        {"File/New Postcard", "Ctrl+Meta+N", "newDocument:", 2},
+        {"File/New Postcard", "Ctrl+Shift+Alt+N; Ctrl+Meta+N", "newDocument:", 2},
         {"File/New from Assistant…", "Ctrl+Shift+N", "runAssistant:", 0},
         {"File/Open…", "Ctrl+O", "openDocument:", 0},
         {"File/Close", "Ctrl+W", "performClose:", 0},
@@ -171,9 +177,9 @@ TEST_F(MainMenuTest, TheTreeHasTheTitlesShortcutsSelectorsAndTags)
         {"Insert/Image/From File…", "Ctrl+Alt+I", "insertImage:", 0},
         {"Insert/Date & Time…", "", "openSmartFieldEditorForDateTime", 0},
         {"Insert/Google Maps…", "", "openGoogleMapsBrowser", 0},
-        {"View/Zoom In", "Ctrl+=", "zoomIn:", 301},
+        {"View/Zoom In", "Ctrl++; Ctrl+=", "zoomIn:", 301},
         {"View/Zoom Out", "Ctrl+-", "zoomOut:", 302},
-        {"View/Actual Size", "", "setZoom100:", 303},
+        {"View/Actual Size", "Ctrl+0", "setZoom100:", 303},
         {"View/Hide Rulers", "Ctrl+R", "showRuler:", 0},
         {"View/Toggle Preview Mode", "Ctrl+\\", "showLayoutElements:", 0},
         {"View/Show Postal Guidelines", "", "showGuidelineAreas:", 0},
@@ -195,17 +201,17 @@ TEST_F(MainMenuTest, TheTreeHasTheTitlesShortcutsSelectorsAndTags)
         {"Window/Clipart/Clipart Collection", "", "clipArtCollection:", 0},
         {"Window/Colors", "Ctrl+Shift+C", "orderFrontColorPanel:", 0},
         {"Window/Fonts", "", "orderFrontFontPanel:", 0},
-        {"Help/Labelwright Help", "Ctrl+?", "showHelp:", 0},
+        {"Help/Labelwright Help", "F1; Ctrl+?", "showHelp:", 0},
         {"Help/About Postal Guidelines", "", "run:", 0},
         {"Help/Video Tutorials", "", "showWellcomeWindow:", 0},
         {"Help/About Labelwright", "", "aboutWindow:", 0},
         // Bound items: no selector, their shortcut only.
-        {"View/Fit Width", "Ctrl+Meta+W", "", 0},
-        {"View/Fit Height", "Ctrl+Meta+H", "", 0},
-        {"View/Fit Page", "Ctrl+Meta+P", "", 0},
+        {"View/Fit Width", "Ctrl+Alt+W; Ctrl+Meta+W", "", 0},
+        {"View/Fit Height", "Ctrl+Alt+H; Ctrl+Meta+H", "", 0},
+        {"View/Fit Page", "Ctrl+Alt+P; Ctrl+Meta+P", "", 0},
         {"View/Hide Toolbar", "Ctrl+Alt+T", "", 0},
-        {"View/Exit Full Screen", "Ctrl+Meta+F", "", 0},
-        {"Format/Font/Bigger", "Ctrl++", "", 0},
+        {"View/Exit Full Screen", "F11; Ctrl+Meta+F", "", 0},
+        {"Format/Font/Bigger", "Ctrl+Shift+>", "", 0},
         {"Format/Font/Smaller", "", "", 0},
         {"Format/Group", "Ctrl+Alt+G", "", 0},
         {"Format/Ungroup", "Ctrl+Shift+Alt+G", "", 0},
@@ -214,9 +220,10 @@ TEST_F(MainMenuTest, TheTreeHasTheTitlesShortcutsSelectorsAndTags)
     for (const auto &c : cases) {
         QAction *a = item(c.path);
         ASSERT_NE(a, nullptr) << c.path;
-        EXPECT_EQ(a->shortcut(),
-                  QKeySequence(QString::fromLatin1(c.shortcut), QKeySequence::PortableText))
-            << c.path << ": " << a->shortcut().toString(QKeySequence::PortableText).toStdString();
+        const QList<QKeySequence> keys = QKeySequence::listFromString(
+            QString::fromLatin1(c.shortcut), QKeySequence::PortableText);
+        EXPECT_EQ(keysOf(a), QKeySequence::listToString(keys, QKeySequence::PortableText))
+            << c.path << ": " << keysOf(a).toStdString();
         EXPECT_EQ(actionSelector(a), QString::fromLatin1(c.selector)) << c.path;
         EXPECT_EQ(actionTag(a), c.tag) << c.path;
     }
@@ -246,7 +253,9 @@ TEST_F(MainMenuTest, MenusComeInOrderAndTopLevelItemsCarryTheirTags)
 TEST_F(MainMenuTest, NoTwoItemsShareAShortcut)
 {
     QHash<QString, QString> owner;
-    for (QAction *a : menu->allActions()) {
+    // Second keys count as much as first ones, and so do the window's own keys (F10).
+    QList<QAction *> all = menu->allActions() + window->actions();
+    for (QAction *a : std::as_const(all)) {
         for (const QKeySequence &key : a->shortcuts()) {
             const QString k = key.toString(QKeySequence::PortableText);
             EXPECT_FALSE(owner.contains(k)) << k.toStdString() << " on " << shown(a).toStdString()
@@ -255,6 +264,128 @@ TEST_F(MainMenuTest, NoTwoItemsShareAShortcut)
         }
     }
     EXPECT_GT(owner.size(), 60);
+    // Super belongs to the desktop's shell: a key that needs it is only ever a second key.
+    for (QAction *a : std::as_const(all)) {
+        if (!a->shortcut().isEmpty()) {
+            EXPECT_FALSE(a->shortcut()[0].keyboardModifiers() & Qt::MetaModifier)
+                << shown(a).toStdString();
+        }
+    }
+}
+
+namespace {
+
+// Opens `menu` as a user would (its items are filled, validated and lettered on opening) and
+// checks that each item has a letter of its own, then does the same for its submenus.
+void expectOwnLetters(QMenu *menu, const QString &path)
+{
+    menu->popup(QPoint(10, 10));
+    QSet<QChar> letters;
+    QList<QMenu *> subs;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator() || a->text().isEmpty()) {
+            continue;
+        }
+        const QChar letter = mnemonicOf(a->text());
+        EXPECT_FALSE(letter.isNull()) << (path + shown(a)).toStdString();
+        EXPECT_FALSE(letters.contains(letter))
+            << (path + shown(a)).toStdString() << " shares " << QString(letter).toStdString();
+        letters.insert(letter);
+        if (a->menu()) {
+            subs.append(a->menu());
+        }
+    }
+    menu->hide();
+    for (QMenu *sub : std::as_const(subs)) {
+        expectOwnLetters(sub, path + withoutMnemonic(sub->title()) + QLatin1Char('/'));
+    }
+}
+
+} // namespace
+
+TEST_F(MainMenuTest, EveryMenuAndItemHasALetterOfItsOwn)
+{
+    QTemporaryDir dir;
+    const QString recent = dir.filePath(QStringLiteral("R&D labels.lwdoc"));
+    QDir().mkpath(recent);
+    RecentDocuments::shared().add(recent);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QStringList top;
+    for (QAction *a : menu->menuBar()->actions()) {
+        top << a->text();
+    }
+    EXPECT_EQ(top,
+              (QStringList{"&File", "&Edit", "&Insert", "&View", "F&ormat", "&Window", "&Help"}));
+    for (QAction *a : menu->menuBar()->actions()) {
+        expectOwnLetters(a->menu(), shown(a) + QLatin1Char('/'));
+    }
+    // A literal "&" stays one; the titles read as before.
+    EXPECT_EQ(shown(menu->recentDocumentsMenu()->actions().first()), QStringLiteral("R&D labels"));
+    EXPECT_NE(item("View/Zoom In"), nullptr);
+    EXPECT_NE(menu->submenu(QStringLiteral("Personal Data Field")), nullptr);
+}
+
+TEST_F(MainMenuTest, AltLettersAndF10OpenTheMenusFromTheKeyboard)
+{
+    auto *editor = new QLineEdit(window.get());
+    window->setCentralWidget(editor);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    editor->setFocus();
+    QMenuBar *bar = menu->menuBar();
+
+    QTest::keyClick(editor, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(item("File")->menu()->isVisible());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                      : static_cast<QWidget *>(bar),
+                    Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    editor->setFocus();
+
+    // F10, then to the right along the bar to Format.
+    QTest::keyClick(editor, Qt::Key_F10);
+    QTRY_VERIFY(item("File")->menu()->isVisible());
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    }
+    QTRY_VERIFY(item("Format")->menu()->isVisible());
+    EXPECT_EQ(bar->activeAction(), item("Format"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+}
+
+TEST_F(MainMenuTest, TheUsualKeysOfTheDesktopReachTheirItems)
+{
+    auto *editor = new QLineEdit(window.get());
+    window->setCentralWidget(editor);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    editor->setFocus();
+
+    FakeTarget target({"showHelp:", "setZoom100:", "zoomIn:"});
+    ActionRouter::setApplicationTarget(&target);
+    KeyValueStore controller;
+    controller.setKnownKeys({QStringLiteral("fullScreenMode"), QStringLiteral("zoomFitWidth")});
+    controller.setValue(QStringLiteral("fullScreenMode"), false);
+    controller.setValue(QStringLiteral("zoomFitWidth"), false);
+    menu->setBindingRoot(&controller);
+
+    QTest::keyClick(editor, Qt::Key_F1);
+    QTest::keyClick(editor, Qt::Key_0, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(target.performed,
+              (QStringList{"showHelp:/0", "setZoom100:/303", "zoomIn:/301", "zoomIn:/301"}));
+    QTest::keyClick(editor, Qt::Key_F11);
+    EXPECT_TRUE(controller.value(QStringLiteral("fullScreenMode")).toBool());
+    QTest::keyClick(editor, Qt::Key_F11);
+    EXPECT_FALSE(controller.value(QStringLiteral("fullScreenMode")).toBool());
+    QTest::keyClick(editor, Qt::Key_W, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(controller.value(QStringLiteral("zoomFitWidth")).toBool());
+    EXPECT_TRUE(editor->text().isEmpty());
 }
 
 TEST_F(MainMenuTest, ThePlatformsOwnItemsHaveNoPlaceAndTheirNeighboursMoved)

@@ -438,7 +438,10 @@ void ApplicationDelegate::performAction(const QString &selector, QAction *action
         }
     } else if (selector == QLatin1String("terminate:")) {
         if (terminate()) {
-            QCoreApplication::quit();
+            // Not quit(): that asks every window again, and a panel that hides instead of
+            // closing (the properties panel) would keep the program running behind the help
+            // window. The documents, the only windows with something to lose, agreed above.
+            QCoreApplication::exit(0);
         }
     } else if (const auto it = m_applicationActions.constFind(selector);
                it != m_applicationActions.cend()) {

@@ -4,6 +4,7 @@
 #include "CAPreferencesController.h"
 #include "CCEnvironment.h"
 #include "ModalPresenter.h"
+#include "QuitKey.h"
 #include "Strings.h"
 #include "WindowFrame.h"
 
@@ -84,6 +85,7 @@ CAPreferencesWindow::CAPreferencesWindow(CAPreferencesController &controller, QW
     : QWidget(parent, Qt::Window), m_controller(controller)
 {
     setObjectName(QStringLiteral("Preferences"));
+    addQuitKey(this);
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_toolBar = new QToolBar(QStringLiteral("Preferences toolbar"), this);

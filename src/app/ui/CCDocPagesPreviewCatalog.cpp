@@ -1,4 +1,5 @@
 #include "CCDocPagesPreviewCatalog.h"
+#include "PaletteColours.h"
 
 #include "CCRenderingView.h"
 #include "CDDDrawer.h"
@@ -225,7 +226,7 @@ void CCDocPagesPreviewCatalog::paintCell(QPainter &painter, const Cell &cell)
     const double y = frame.y();
     const double w = frame.width();
     const double h = frame.height();
-    painter.fillRect(frame, kBackground);
+    painter.fillRect(frame, paletteBackground(kBackground, palette()));
 
     const QImage image = thumbnail(number);
     // Portrait: the page is taller than wide; its number then sits at the bottom left.
@@ -247,7 +248,7 @@ void CCDocPagesPreviewCatalog::paintCell(QPainter &painter, const Cell &cell)
         const QRectF highlight =
             portrait ? QRectF(x, imageRect.y() - 10.0, w, imageRect.height() + 20.0)
                      : QRectF(imageRect.x() - 10.0, y, imageRect.width() + 20.0, h);
-        painter.fillRect(highlight, kHighlight);
+        painter.fillRect(highlight, paletteBackground(kHighlight, palette()));
     }
     if (!image.isNull()) {
         // A soft shadow around the page.
@@ -261,7 +262,7 @@ void CCDocPagesPreviewCatalog::paintCell(QPainter &painter, const Cell &cell)
     font.setBold(true);
     font.setPointSizeF(10.0);
     painter.setFont(font);
-    painter.setPen(Qt::black);
+    painter.setPen(paletteInk(Qt::black, palette(), QPalette::Text));
     const QRectF label = portrait ? QRectF(x + 3.0, y + h - 20.0, 20.0, 12.0)
                                   : QRectF(x + 10.0, y + h - 15.0, w - 20.0, 12.0);
     painter.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip,
@@ -500,7 +501,7 @@ void CCDocPagesPreviewCatalog::paintEvent(QPaintEvent *event)
     const QRectF marker = dropMarkerRect();
     if (!marker.isEmpty()) {
         QPainter painter(viewport());
-        painter.fillRect(marker, kDropMarker);
+        painter.fillRect(marker, paletteBackground(kDropMarker, palette()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "CCHelpButton.h"
 
 #include "InfoPages.h"
+#include "QuitKey.h"
 #include "Strings.h"
 
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@ CCHelpWindow &CCHelpWindow::shared()
 CCHelpWindow::CCHelpWindow() : QWidget(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("Help"));
+    addQuitKey(this);
     setWindowTitle(Strings::cc(QStringLiteral("%@ Help")).replace(QStringLiteral("%@"),
                                                                  QStringLiteral("Labelwright")));
     auto *layout = new QVBoxLayout(this);

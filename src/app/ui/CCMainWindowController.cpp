@@ -87,6 +87,7 @@ const QString kZoomFitWidth = QStringLiteral("zoomFitWidth");
 const QString kZoomFitHeight = QStringLiteral("zoomFitHeight");
 const QString kZoomFitPage = QStringLiteral("zoomFitPage");
 const QString kFitSizeMode = QStringLiteral("fitSizeMode");
+const QString kFullScreenMode = QStringLiteral("fullScreenMode");
 
 } // namespace
 
@@ -108,6 +109,11 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
                      {QStringLiteral("editBackgroundMode")});
     m_window = new DocumentWindow;
     m_window->setShouldClose([this] { return windowShouldClose(); });
+    // View > Enter/Exit Full Screen follows the window, whoever changed it.
+    connect(m_window, &DocumentWindow::windowStateChanged, this, [this] {
+        willChangeValueForKey(kFullScreenMode);
+        didChangeValueForKey(kFullScreenMode);
+    });
     connect(m_window, &DocumentWindow::activeChanged, this, [this](bool active) {
         // The shared text editor shows in the main window, unless a text elsewhere is being
         // edited right now.
@@ -936,6 +942,9 @@ QVariant CCMainWindowController::value(const QString &key) const
     if (key == kFitSizeMode) {
         return mode;
     }
+    if (key == kFullScreenMode) {
+        return m_window->isFullScreen();
+    }
     if (const WindowCommandSet *set = commandSetForKey(key)) {
         return set->value(key);
     }
@@ -954,6 +963,10 @@ bool CCMainWindowController::setValue(const QString &key, const QVariant &value)
         setFitSizeMode(on ? 0 : -1);
     } else if (key == kFitSizeMode) {
         setFitSizeMode(value.toInt());
+    } else if (key == kFullScreenMode) {
+        if (on != m_window->isFullScreen()) {
+            m_window->setWindowState(m_window->windowState() ^ Qt::WindowFullScreen);
+        }
     } else if (WindowCommandSet *set = commandSetForKey(key)) {
         return set->setValue(key, value);
     } else {
@@ -965,7 +978,8 @@ bool CCMainWindowController::setValue(const QString &key, const QVariant &value)
 bool CCMainWindowController::respondsToKey(const QString &key) const
 {
     return key == kZoomFitWidth || key == kZoomFitHeight || key == kZoomFitPage ||
-           key == kFitSizeMode || key == QLatin1String("selectedComponentsController") ||
+           key == kFitSizeMode || key == kFullScreenMode ||
+           key == QLatin1String("selectedComponentsController") ||
            key == QLatin1String("selectedComponents2Controller") || commandSetForKey(key);
 }
 

@@ -1,5 +1,6 @@
 #include "CCModeControl.h"
 
+#include "PaletteColours.h"
 #include "ToolbarIcons.h"
 
 #include <QHelpEvent>
@@ -94,18 +95,19 @@ void CCModeControl::paintEvent(QPaintEvent *)
                                       : QRectF(r.left(), r.top(), r.width() / 2, r.height()));
             path = path.united(square);
         }
-        QColor fill = isOn(i) ? QColor(150, 160, 175) : QColor(236, 236, 236);
+        QColor fill =
+            paletteBackground(isOn(i) ? QColor(150, 160, 175) : QColor(236, 236, 236), palette());
         if (i == m_pressed) {
             fill = fill.darker(115);
         }
-        p.setPen(QPen(QColor(150, 150, 150), 1.0));
+        p.setPen(QPen(paletteBackground(QColor(150, 150, 150), palette()), 1.0));
         p.setBrush(fill);
         p.drawPath(path);
         if (!isEnabled()) {
             continue;
         }
-        const QImage glyph =
-            ToolbarIcons::image(c.bound && !c.boundImage.isEmpty() ? c.boundImage : c.image);
+        const QImage glyph = ToolbarIcons::image(
+            c.bound && !c.boundImage.isEmpty() ? c.boundImage : c.image, palette());
         if (glyph.isNull()) {
             continue;
         }

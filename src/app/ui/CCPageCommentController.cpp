@@ -5,6 +5,7 @@
 #include "KeyedArchiveCodec.h"
 #include "PageNavigatorCommands.h"
 #include "PageNavigatorHost.h"
+#include "QuitKey.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
@@ -56,6 +57,7 @@ CCPageCommentController::CCPageCommentController(QWidget *parent)
     : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("pageCommentPanel"));
+    addQuitKey(this);
     setWindowTitle(Strings::cc(QStringLiteral("Page Comment")));
     m_commentTextView = new QPlainTextEdit(this);
     m_commentTextView->setObjectName(QStringLiteral("commentTextView"));

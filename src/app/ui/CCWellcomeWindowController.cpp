@@ -2,6 +2,7 @@
 
 #include "CCEnvironment.h"
 #include "InfoPages.h"
+#include "QuitKey.h"
 #include "Strings.h"
 
 #include <QCheckBox>
@@ -32,6 +33,7 @@ CCWellcomeWindowController &CCWellcomeWindowController::sharedWellcomeWindow()
 
 CCWellcomeWindowController::CCWellcomeWindowController() : QWidget(nullptr, Qt::Window)
 {
+    addQuitKey(this);
     setObjectName(QStringLiteral("Welcome"));
     setWindowTitle(withName(Strings::cc(QStringLiteral("Welcome to %@"))));
     auto *layout = new QVBoxLayout(this);

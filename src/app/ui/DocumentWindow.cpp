@@ -25,6 +25,8 @@ void DocumentWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange) {
         emit activeChanged(isActiveWindow());
+    } else if (event->type() == QEvent::WindowStateChange) {
+        emit windowStateChanged();
     }
     QMainWindow::changeEvent(event);
 }

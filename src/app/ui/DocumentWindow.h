@@ -21,6 +21,8 @@ public:
 
 signals:
     void activeChanged(bool active);
+    // Full screen, maximized or minimized changed.
+    void windowStateChanged();
     void closed();
 
 protected:

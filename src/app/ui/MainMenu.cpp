@@ -1,11 +1,12 @@
 #include "MainMenu.h"
 
 #include "ActionRouter.h"
-#include "AddressFormatCommands.h"
 #include "ActionTarget.h"
+#include "AddressFormatCommands.h"
 #include "CCEnvironment.h"
 #include "KeyValue.h"
 #include "MenuBuilders.h"
+#include "MenuMnemonics.h"
 #include "MergeFieldVocabulary.h"
 #include "RadioMenuItem.h"
 #include "RecentDocuments.h"
@@ -138,6 +139,13 @@ public:
         return item;
     }
 
+    // A further key for the same item (the first one is what the menu shows).
+    static QAction *alsoKey(QAction *a, const char *key)
+    {
+        a->setShortcuts({a->shortcut(), keyOf(key)});
+        return a;
+    }
+
     static QKeySequence keyOf(const char *key)
     {
         return key ? QKeySequence(QString::fromLatin1(key), QKeySequence::PortableText)
@@ -174,7 +182,10 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     b.top(cc("File (MenuItem)"));
     b.cmd(vm("New Label"), QStringLiteral("newDocument:"), "Ctrl+N", 0);
     b.cmd(vm("New Envelope"), QStringLiteral("newDocument:"), "Ctrl+Alt+N", 1);
-    b.cmd(vm("New Postcard"), QStringLiteral("newDocument:"), "Ctrl+Meta+N", 2);
+    // The desktop keeps the Super key for itself: the Control-key form first.
+    Builder::alsoKey(
+        b.cmd(vm("New Postcard"), QStringLiteral("newDocument:"), "Ctrl+Shift+Alt+N", 2),
+        "Ctrl+Meta+N");
     b.cmd(ccE("New from Assistant"), QStringLiteral("runAssistant:"), "Ctrl+Shift+N");
     b.cmd(ccE("Open"), QStringLiteral("openDocument:"), "Ctrl+O");
     // The desktop keeps no recent-documents menu for us, so the menu is always ours.
@@ -299,13 +310,16 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
 
     // View
     b.top(cc("View"));
-    b.cmd(cc("Zoom In"), QStringLiteral("zoomIn:"), "Ctrl+=", 301);
+    // Ctrl+= is Ctrl++ without Shift on most keyboards.
+    Builder::alsoKey(b.cmd(cc("Zoom In"), QStringLiteral("zoomIn:"), "Ctrl++", 301), "Ctrl+=");
     b.cmd(cc("Zoom Out"), QStringLiteral("zoomOut:"), "Ctrl+-", 302);
-    b.cmd(cc("Actual Size"), QStringLiteral("setZoom100:"), nullptr, 303);
+    b.cmd(cc("Actual Size"), QStringLiteral("setZoom100:"), "Ctrl+0", 303);
     b.sep();
-    b.bound(cc("Fit Width"), W(".zoomFitWidth"), "Ctrl+Meta+W", true);
-    b.bound(cc("Fit Height"), W(".zoomFitHeight"), "Ctrl+Meta+H", true);
-    b.bound(cc("Fit Page"), W(".zoomFitPage"), "Ctrl+Meta+P", true);
+    Builder::alsoKey(b.bound(cc("Fit Width"), W(".zoomFitWidth"), "Ctrl+Alt+W", true),
+                     "Ctrl+Meta+W");
+    Builder::alsoKey(b.bound(cc("Fit Height"), W(".zoomFitHeight"), "Ctrl+Alt+H", true),
+                     "Ctrl+Meta+H");
+    Builder::alsoKey(b.bound(cc("Fit Page"), W(".zoomFitPage"), "Ctrl+Alt+P", true), "Ctrl+Meta+P");
     b.sep();
     b.cmd(cc("Hide Rulers"), QStringLiteral("showRuler:"), "Ctrl+R");
     b.toggle(cc("Show Front Side"), cc("Show Back Side"), W(".currentSideForMenu"));
@@ -324,7 +338,9 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     b.toggle(cc("Hide Toolbar"), cc("Show Toolbar"), W(".window.toolbar.visible"), "Ctrl+Alt+T");
     b.cmd(ccE("Customize Toolbar"), QStringLiteral("runToolbarCustomizationPalette:"));
     b.sep();
-    b.toggle(cc("Exit Full Screen"), cc("Enter Full Screen"), W(".fullScreenMode"), "Ctrl+Meta+F");
+    Builder::alsoKey(
+        b.toggle(cc("Exit Full Screen"), cc("Enter Full Screen"), W(".fullScreenMode"), "F11"),
+        "Ctrl+Meta+F");
 
     // Format
     b.top(cc("Format"), 7);
@@ -335,7 +351,8 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
         b.cmd(cc("Underline"), QStringLiteral("underline:"), "Ctrl+U");
         b.cmd(cc("Outline"), QStringLiteral("outline:"), "Ctrl+Shift+O");
         b.sep();
-        b.bound(cc("Bigger"), S(".textIncreseFontSize"), "Ctrl++");
+        // Ctrl++ belongs to Zoom In.
+        b.bound(cc("Bigger"), S(".textIncreseFontSize"), "Ctrl+Shift+>");
         // Ctrl+- belongs to Zoom Out.
         b.bound(cc("Smaller"), S(".textDecreseFontSize"));
         b.sep();
@@ -460,7 +477,8 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
 
     // Help
     b.top(cc("Help"));
-    b.cmd(withAppName(cc("%@ Help")), QStringLiteral("showHelp:"), "Ctrl+?");
+    Builder::alsoKey(b.cmd(withAppName(cc("%@ Help")), QStringLiteral("showHelp:"), "F1"),
+                     "Ctrl+?");
     b.sep();
     b.cmd(cc("Quorrel Software Web Site"), QStringLiteral("gotoHomePage"));
     b.cmd(cc("Useful Online Resources"), QStringLiteral("gotoUsefulResources"));
@@ -478,6 +496,24 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
             &MainMenu::fillRecentDocuments);
     fillRecentDocuments();
     connect(m_router, &ActionRouter::chainChanged, this, &MainMenu::validateAll);
+
+    // Letters for the keyboard: the titles now, each menu's items when it opens (after
+    // everything else that fills or retitles them on opening, connected above).
+    assignMnemonics(menuBar());
+    for (QMenu *menu : std::as_const(m_menus)) {
+        connect(menu, &QMenu::aboutToShow, this, [menu] { assignMnemonics(menu); });
+    }
+    // F10 opens the first menu, as in other programs of the desktop.
+    m_menuKey = new QAction(this);
+    m_menuKey->setObjectName(QStringLiteral("openMenuBar"));
+    m_menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    m_menuKey->setShortcutContext(Qt::WindowShortcut);
+    connect(m_menuKey, &QAction::triggered, this, [this] {
+        if (QMenuBar *bar = menuBar(); bar && !bar->actions().isEmpty()) {
+            bar->setActiveAction(bar->actions().constFirst());
+        }
+    });
+    window->addAction(m_menuKey);
     qApp->installEventFilter(this);
     validateAll();
 }
@@ -539,7 +575,8 @@ QMenu *findMenu(const QList<QAction *> &actions, const QString &title)
 {
     for (QAction *a : actions) {
         if (QMenu *menu = a->menu()) {
-            if (menu->title() == title || a->text() == title) {
+            // Letters for the keyboard are no part of the title.
+            if (withoutMnemonic(a->text()) == withoutMnemonic(title)) {
                 return menu;
             }
             if (QMenu *inner = findMenu(menu->actions(), title)) {
@@ -658,7 +695,8 @@ bool MainMenu::eventFilter(QObject *watched, QEvent *event)
             const auto *key = static_cast<QKeyEvent *>(event);
             const bool couldBeShortcut =
                 (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
-                key->key() == Qt::Key_Backspace;
+                key->key() == Qt::Key_Backspace ||
+                (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
             if (couldBeShortcut) {
                 for (QAction *a : std::as_const(m_routed)) {
                     if (!a->shortcut().isEmpty()) {

@@ -54,6 +54,8 @@ public:
     void setInspectorController(KeyValue *inspector);
     // Window > Show/Hide Inspector (the toolbar's properties item triggers it too).
     QAction *inspectorToggle() const { return m_inspectorToggle; }
+    // The window's F10 item, which opens the menu bar.
+    QAction *menuBarKey() const { return m_menuKey; }
 
     // The choice item bound to W/S key `key` (as ".preferredAddress"); null if none.
     RadioMenuItem *choiceItem(const QString &key) const;
@@ -88,6 +90,7 @@ private:
     // Guarded: the window and its menu bar may go before this object.
     QPointer<QAction> m_inspectorToggle;
     QPointer<QMenu> m_recentMenu;
+    QPointer<QAction> m_menuKey;
     QPointer<QMenu> m_windowMenu;
     QList<QAction *> m_windowItems;
     QList<QMenu *> m_menus;

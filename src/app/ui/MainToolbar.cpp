@@ -32,9 +32,9 @@ QString vmMainToolbar(const char *key)
     return Strings::vm(QString::fromUtf8(key));
 }
 
-QIcon iconNamed(const QString &name)
+QIcon iconNamed(const QString &name, const QPalette &palette)
 {
-    const QImage image = ToolbarIcons::image(name);
+    const QImage image = ToolbarIcons::image(name, palette);
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
@@ -151,11 +151,22 @@ MainToolbar::MainToolbar(CCMainWindowController &window)
 
 MainToolbar::~MainToolbar() = default;
 
+void MainToolbar::changeEvent(QEvent *event)
+{
+    QToolBar::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (auto it = m_iconNames.cbegin(); it != m_iconNames.cend(); ++it) {
+            it.key()->setIcon(iconNamed(it.value(), palette()));
+        }
+    }
+}
+
 QAction *MainToolbar::commandItem(const QString &identifier, const QString &label,
                                   const QString &toolTip, const QString &image,
                                   const QString &selector)
 {
-    auto *action = new QAction(iconNamed(image), label, this);
+    auto *action = new QAction(iconNamed(image, palette()), label, this);
+    m_iconNames.insert(action, image);
     action->setObjectName(identifier);
     action->setToolTip(toolTip);
     if (!selector.isEmpty()) {

@@ -61,6 +61,10 @@ signals:
     // A pane cell was chosen while no command takes its selector.
     void catalogPaneChosen(const QString &identifier);
 
+protected:
+    // A new palette (a dark theme chosen) draws the icons again in its ink.
+    void changeEvent(QEvent *event) override;
+
 private:
     QAction *makeItem(const QString &identifier);
     QAction *commandItem(const QString &identifier, const QString &label, const QString &toolTip,
@@ -73,6 +77,7 @@ private:
     CCModeControl *m_mediaMode = nullptr;
     CCModeControl *m_zoomMode = nullptr;
     QHash<QString, QAction *> m_items;
+    QHash<QAction *, QString> m_iconNames;
     QStringList m_identifiers;
     QList<QAction *> m_routed;
     std::function<QString()> m_paneProvider;

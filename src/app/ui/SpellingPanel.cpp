@@ -1,5 +1,6 @@
 #include "SpellingPanel.h"
 
+#include "QuitKey.h"
 #include "SpellingCommands.h"
 #include "Strings.h"
 
@@ -21,6 +22,7 @@ SpellingPanel::SpellingPanel()
     : QWidget(nullptr, Qt::Tool)
 {
     setObjectName(QStringLiteral("spellingPanel"));
+    addQuitKey(this);
     setWindowTitle(Strings::cc(QStringLiteral("Spelling")));
     m_wordLabel = new QLabel(this);
     m_wordLabel->setObjectName(QStringLiteral("misspeltWord"));

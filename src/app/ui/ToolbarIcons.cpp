@@ -1,7 +1,9 @@
 #include "ToolbarIcons.h"
 
 #include "ImageRegistry.h"
+#include "PaletteColours.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,14 +13,15 @@ namespace lw {
 
 namespace {
 
-const QColor kInk(60, 60, 60);
+// The ink under a light palette.
+const QColor kLightInk(60, 60, 60);
 
 using Draw = std::function<void(QPainter &)>;
 
 // The glyphs, on a 24-point square.
-bool drawGlyph(const QString &name, QPainter &p)
+bool drawGlyph(const QString &name, QPainter &p, const QColor &ink)
 {
-    const QPen pen(kInk, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen pen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     if (name == QLatin1String("arrow")) {
@@ -31,7 +34,7 @@ bool drawGlyph(const QString &name, QPainter &p)
         path.lineTo(13.5, 14.5);
         path.lineTo(18, 14.5);
         path.closeSubpath();
-        p.setBrush(kInk);
+        p.setBrush(ink);
         p.drawPath(path);
     } else if (name == QLatin1String("T_box")) {
         p.drawRect(QRectF(3.5, 3.5, 17, 17));
@@ -68,7 +71,7 @@ bool drawGlyph(const QString &name, QPainter &p)
         }
     } else if (name == QLatin1String("clipart_hide")) {
         p.drawRect(QRectF(3.5, 4.5, 17, 15));
-        p.setBrush(kInk);
+        p.setBrush(ink);
         p.drawRect(QRectF(3.5, 4.5, 5, 15));
     } else if (name == QLatin1String("inspector")) {
         p.drawEllipse(QPointF(12, 12), 8, 8);
@@ -91,7 +94,7 @@ bool drawGlyph(const QString &name, QPainter &p)
         const double widths[] = {1, 2, 1, 3, 1, 1, 2, 1, 3, 1};
         double x = 3;
         p.setPen(Qt::NoPen);
-        p.setBrush(kInk);
+        p.setBrush(ink);
         for (int i = 0; i < 10; ++i) {
             if (i % 2 == 0) {
                 p.drawRect(QRectF(x, 5, widths[i], 14));
@@ -140,6 +143,11 @@ bool drawGlyph(const QString &name, QPainter &p)
 
 QImage ToolbarIcons::image(const QString &name)
 {
+    return image(name, QGuiApplication::palette());
+}
+
+QImage ToolbarIcons::image(const QString &name, const QPalette &palette)
+{
     const QImage registered = ImageRegistry::image(name);
     if (!registered.isNull()) {
         return registered;
@@ -151,7 +159,7 @@ QImage ToolbarIcons::image(const QString &name)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!drawGlyph(glyph, painter)) {
+    if (!drawGlyph(glyph, painter, paletteInk(kLightInk, palette))) {
         return {};
     }
     if (bound) {

@@ -2,10 +2,11 @@
 
 #include "CACatalogContactsView.h"
 #include "CADocView.h"
-#include "CCMainWindowController.h"
 #include "CAPrintListArray.h"
+#include "CCMainWindowController.h"
 #include "ContactsPaneRules.h"
 #include "NotificationCenter.h"
+#include "QuitKey.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
@@ -107,6 +108,7 @@ void CAAddressController::loadWindow()
     }
     m_window = std::make_unique<QWidget>(nullptr, Qt::Tool);
     m_window->setObjectName(QStringLiteral("Address"));
+    addQuitKey(m_window.get());
     m_window->setWindowTitle(Strings::vm(QStringLiteral("Address Panel")));
     m_mainTabs = new QTabBar(m_window.get());
     m_mainTabs->setObjectName(QStringLiteral("addressMainTabs"));

@@ -1,4 +1,5 @@
 #include "CACatalogContactsView.h"
+#include "PaletteColours.h"
 
 #include "AddressBook.h"
 #include "CAContactEditorView.h"
@@ -102,7 +103,9 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setDragEnabled(true);
     m_tableView->setDragDropMode(QAbstractItemView::DragOnly);
-    m_tableView->setStyleSheet(QStringLiteral("QListView { background: rgb(212, 219, 228); }"));
+    m_tableView->setStyleSheet(
+        QStringLiteral("QListView { background: %1; }")
+            .arg(paletteBackground(QColor(212, 219, 228), m_tableView->palette()).name()));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -1,4 +1,5 @@
 #include "CatalogGridView.h"
+#include "PaletteColours.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -296,7 +297,7 @@ void CatalogGridView::updateScrollBars()
 void CatalogGridView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), m_options.background);
+    painter.fillRect(event->rect(), paletteBackground(m_options.background, palette()));
     const QPointF offset = scrollOffset();
     if (m_delegate) {
         const QRectF visible = QRectF(event->rect()).translated(offset);
