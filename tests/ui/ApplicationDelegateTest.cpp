@@ -464,6 +464,8 @@ TEST_F(ApplicationDelegateTest, TypingInProgressIsAChangeThatCloseQuitSaveAndRev
         EXPECT_TRUE(delegate->windows().isEmpty());
         EXPECT_TRUE(savedStrings(path).contains(QStringLiteral("Quokka")));
     }
+}
+
 TEST_F(ApplicationDelegateTest, F6TakesTheKeyboardIntoThePropertiesPanelAndBack)
 {
     InspectorController panel;
