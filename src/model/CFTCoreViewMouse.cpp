@@ -58,6 +58,7 @@ CFTCoreView::ComponentList CFTCoreView::respondingOf(CFTComponent *component) co
 int CFTCoreView::MouseLDown(double x, double y, int modifierFlags)
 {
     setOperLayoutGuideline(nullptr);
+    m_selectionAtPress = m_selection;
     m_pressPoint = m_currentPoint = QPointF(x, y);
     CFTComponent *previous = m_operObject;
     actionType action = startingAction(previous);
@@ -582,6 +583,11 @@ int CFTCoreView::MouseUp(double x, double y, int modifierFlags)
                 answer |= kAnswerEditText;
             }
         }
+        // A shift-click adds or removes at the press; the release is where the canvas hears
+        // of it.
+        if (m_selection != m_selectionAtPress) {
+            answer |= kAnswerSelectionChanged;
+        }
         break;
     case 3:
     case 4:
@@ -629,6 +635,7 @@ int CFTCoreView::MouseUp(double x, double y, int modifierFlags)
     default:
         break;
     }
+    m_selectionAtPress.clear();
     if (!m_toolBound) {
         m_tool = 0;
     }

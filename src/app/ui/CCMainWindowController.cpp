@@ -239,6 +239,25 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
             &CCMainWindowController::selectionDidChange);
 
     NotificationCenter &center = NotificationCenter::shared();
+    // The core view announces every change of its selection, however made (a shift-click
+    // included); the canvas passes it on to the window and everything that follows it.
+    center.addObserver(this, kFTSelectionOfObjectsChanged, nullptr,
+                       [this](const Notification &notice) {
+                           if ((notice.sender && notice.sender != static_cast<const void *>(this)) ||
+                               m_selectionNoticeQueued) {
+                               return;
+                           }
+                           m_selectionNoticeQueued = true;
+                           QMetaObject::invokeMethod(
+                               this,
+                               [this] {
+                                   m_selectionNoticeQueued = false;
+                                   if (docView()) {
+                                       docView()->selectionChanged();
+                                   }
+                               },
+                               Qt::QueuedConnection);
+                       });
     center.addObserver(this, kFTDocViewBoundsMayBeChanged, this, [this](const Notification &) {
         m_scrollView->setupGeometryForDisplayCurrentPage();
         updateFieldEditorTransform();

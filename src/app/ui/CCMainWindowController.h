@@ -220,6 +220,9 @@ private:
     QString m_autosaveCopyPath;
     bool m_closeAgreed = false;
     bool m_savingNow = false;
+    // A selection notice of the core view waits for the event loop, so that the window sees
+    // the settled selection, not the empty one between a deselect-all and the next select.
+    bool m_selectionNoticeQueued = false;
     std::vector<std::unique_ptr<WindowCommandSet>> m_commandSets;
     IArrayController *m_selectedComponents = nullptr;
     IArrayController *m_selectedComponents2 = nullptr;
