@@ -79,10 +79,13 @@ int CFTCoreView::MouseLDown(double x, double y, int modifierFlags)
             m_host->setNeedsDisplay();
         }
 
-        if (m_operObject && isSelected(m_operObject) && action != 6 &&
+        // The controls of a selected address block answer for themselves; the mode of the
+        // last operation must not live on, or a stray drag would carry it on from its old
+        // points. Any other press on the block (its frame) moves it like any other object.
+        if (m_operObject && isSelected(m_operObject) && (action == 4 || action == 5) &&
             m_operObject->getClassID() == kClassIDAddressPanel) {
-            return action == 5 ? kAnswerAddressBlockText
-                               : (action == 4 ? kAnswerAddressBlockTab : 0);
+            m_operMode = 0;
+            return action == 5 ? kAnswerAddressBlockText : kAnswerAddressBlockTab;
         }
         if (m_operObject != previous) {
             m_cropMode = false;

@@ -694,3 +694,38 @@ TEST_F(WindowControllerTest, TheSelectionsPropertiesAreWrittenAsOneStepAndFollow
     ASSERT_TRUE(isSelectionSummary(x));
     EXPECT_TRUE(x.toMap().value(QStringLiteral("multipleValue")).toBool());
 }
+
+TEST_F(WindowControllerTest, ACornerDragAfterAMoveIsOneMoreStep)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    CFTComponent *block = recipientBlock(*document);
+    const QRectF before = block->GetNSBoundRect();
+    dragRecipient(QPoint(80, 40));
+    const QRectF moved = block->GetNSBoundRect();
+    ASSERT_NE(moved.topLeft(), before.topLeft());
+
+    // The bottom right corner, dragged by the mouse. The block's size follows its lines, so
+    // the drag carries it from where it stands, by the pointer's way and no more.
+    CADocView *canvas = window->docView();
+    const QPoint corner = canvas->widgetPointForPagePoint(moved.bottomRight()).toPoint();
+    const QPoint offset(30, 20);
+    QTest::mouseMove(canvas, corner);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
+    for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(canvas, corner + offset * step / 10);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner + offset);
+    document->undoManager().closeOpenGroups();
+    const QPointF way = canvas->pagePointForWidgetPoint(QPointF(corner + offset)) -
+                        canvas->pagePointForWidgetPoint(QPointF(corner));
+    const QRectF dragged = block->GetNSBoundRect();
+    EXPECT_NEAR(dragged.left(), moved.left() + way.x(), 6.0) << "no jump";
+    EXPECT_NEAR(dragged.top(), moved.top() + way.y(), 6.0);
+    EXPECT_EQ(dragged.size(), moved.size());
+    EXPECT_EQ(document->undoManager().undoCount(), 2);
+
+    choose(QStringLiteral("undo:"));
+    EXPECT_EQ(block->GetNSBoundRect(), moved) << "the first undo takes back the second drag";
+    choose(QStringLiteral("undo:"));
+    EXPECT_EQ(block->GetNSBoundRect(), before);
+}
