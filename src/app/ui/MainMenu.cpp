@@ -278,6 +278,9 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     b.cmd(cc("File Data"), QStringLiteral("insertDataField:"));
     b.cmd(cc("Counter"), QStringLiteral("insertCounter:"));
     setActionRepresentedObject(b.cmd(vm("Text"), QStringLiteral("insertAddressField:")), 128);
+    b.cmd(cc("Text Box"), QStringLiteral("insertTextExtBox:"));
+    b.cmd(cc("Vertical Text Box"), QStringLiteral("insertVerticalTextExt:"));
+    b.cmd(cc("Circular Text"), QStringLiteral("insertCircleText:"));
     b.sep();
     b.in(b.sub(cc("Image")), [&] {
         b.cmd(ccE("From File"), QStringLiteral("insertImage:"), "Ctrl+Alt+I");
