@@ -498,6 +498,15 @@ void turnLikePage(CFTCoreDoc &doc, int made, int model)
     }
 }
 
+// A new master page is turned like the page or master page it serves, as new pages are.
+void turnMasterLike(CFTCoreDoc &doc, int made, int model, bool modelIsMaster)
+{
+    const auto *from = doc.getPage(unsigned(model), modelIsMaster);
+    if (auto *side = doc.getPage(unsigned(made), true); side && from && model >= 0) {
+        side->setPageOrientation(from->getPageOrientation());
+    }
+}
+
 // The page on show after a command that put another page at its number.
 void showPage(PageCommands &pages, int page, const std::function<void()> &refresh)
 {
@@ -1114,7 +1123,9 @@ void PageCommands::addMasterPage()
     }
     const bool master = view->isMasterPageMode();
     const int page = master ? -1 : int(view->currentPage());
+    const int served = master ? int(view->currentMasterPage()) : page;
     const int made = doc->addMasterPageAt(-1);
+    turnMasterLike(*doc, made, served, master);
     if (master) {
         setCurrentSide(made);
     }
@@ -1251,6 +1262,9 @@ void PageCommands::createMasterPage(int masterPage, const QList<int> &pages, int
         return;
     }
     const int made = doc->addMasterPageAt(masterPage);
+    if (!pages.isEmpty()) {
+        turnMasterLike(*doc, made, pages.front(), false);
+    }
     for (int page : pages) {
         doc->setMasterPageForPage(page, made);
     }
