@@ -26,6 +26,8 @@
 #include "DocumentWindow.h"
 #include "MainMenu.h"
 #include "PageCommands.h"
+#include "TextFormats.h"
+#include "TextStorage.h"
 #include "UndoManager.h"
 #include "WindowCommandSet.h"
 
@@ -728,4 +730,39 @@ TEST_F(WindowControllerTest, ACornerDragAfterAMoveIsOneMoreStep)
     EXPECT_EQ(block->GetNSBoundRect(), moved) << "the first undo takes back the second drag";
     choose(QStringLiteral("undo:"));
     EXPECT_EQ(block->GetNSBoundRect(), before);
+}
+
+TEST_F(WindowControllerTest, BoldAndItalicInAFrameKeepTheFontAndSizeOfTheText)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+    struct Reset {
+        ~Reset() { CFTTextExt::setEditorProvider({}); }
+    } reset;
+    choose(QStringLiteral("insertTextExtBox:"));
+    ASSERT_EQ(window->ftView()->selection().size(), 1u);
+    auto *frame = dynamic_cast<CFTTextExt *>(window->ftView()->selection().front());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isEditing());
+    CCFieldEditorWidget *widget = window->textViewWidget();
+    QTest::keyClicks(widget, QStringLiteral("Hello world"));
+    const QFont shown = TextFormats::fontOf(frame->textStorage()->attributesAt(0));
+
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    struct Step {
+        int tag; // 2 Bold, 1 Italic
+        bool bold;
+        bool italic;
+    };
+    for (const Step &step : {Step{2, true, false}, Step{1, true, true}, Step{2, false, true}}) {
+        choose(QStringLiteral("addFontTrait:"), step.tag);
+        const QFont font = TextFormats::fontOf(frame->textStorage()->attributesAt(3));
+        SCOPED_TRACE(font.toString().toStdString());
+        EXPECT_EQ(font.bold(), step.bold);
+        EXPECT_EQ(font.italic(), step.italic);
+        EXPECT_EQ(font.family(), shown.family()) << "the family stays";
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), shown.pointSizeF()) << "the size stays";
+    }
+    frame->endEditText();
 }

@@ -7,6 +7,7 @@
 #include "CCFieldEditor.h"
 #include "CCFieldEditorWidget.h"
 #include "CCTextView.h"
+#include "TextFormats.h"
 #include "CDDColor.h"
 #include "CDDText.h"
 #include "CFTCoreDoc.h"
@@ -360,7 +361,8 @@ bool FormatCommands::applyToEditedText(const QString &key, const QVariant &value
         // The font of the selection (the typing font) with the new size, as the font panel
         // would give it.
         const QVariant typing = editor->typingAttributes().value(TextAttribute::Font);
-        QFont font = typing.typeId() == QMetaType::QFont ? typing.value<QFont>() : QFont();
+        QFont font = typing.typeId() == QMetaType::QFont ? typing.value<QFont>()
+                                                          : TextFormats::defaultFont();
         const double size = key == QLatin1String("textFontSize")
                                 ? value.toDouble()
                                 : font.pointSizeF() +
