@@ -766,3 +766,39 @@ TEST_F(WindowControllerTest, BoldAndItalicInAFrameKeepTheFontAndSizeOfTheText)
     }
     frame->endEditText();
 }
+
+TEST_F(WindowControllerTest, UndoAndRedoWhileTypingInAFrameTakeBackTheTyping)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+    struct Reset {
+        ~Reset() { CFTTextExt::setEditorProvider({}); }
+    } reset;
+    choose(QStringLiteral("insertTextExtBox:"));
+    auto *frame = dynamic_cast<CFTTextExt *>(window->ftView()->selection().front());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isEditing());
+    const int steps = document->undoManager().undoCount();
+    QTest::keyClicks(window->textViewWidget(), QStringLiteral("Hello"));
+    ASSERT_EQ(frame->textStorage()->string(), QStringLiteral("Hello"));
+
+    ASSERT_TRUE(enabled(QStringLiteral("undo:")));
+    choose(QStringLiteral("undo:"));
+    ASSERT_NE(frame->textStorage(), nullptr) << "the frame is still in the document";
+    EXPECT_EQ(frame->textStorage()->string(), QString()) << "the typing is taken back";
+    EXPECT_TRUE(frame->isEditing()) << "the frame stays in the document, still edited";
+    EXPECT_EQ(document->ftDocument()->GetComponents(0, false, false).size(), 1u);
+    ASSERT_TRUE(enabled(QStringLiteral("redo:")));
+    choose(QStringLiteral("redo:"));
+    EXPECT_EQ(frame->textStorage()->string(), QStringLiteral("Hello"));
+    EXPECT_EQ(document->undoManager().undoCount(), steps);
+
+    // With the typing taken back, the next Undo takes back the frame itself.
+    choose(QStringLiteral("undo:"));
+    choose(QStringLiteral("undo:"));
+    EXPECT_TRUE(document->ftDocument()->GetComponents(0, false, false).empty());
+    EXPECT_FALSE(window->textViewWidget()->isVisible());
+    choose(QStringLiteral("redo:"));
+    EXPECT_EQ(document->ftDocument()->GetComponents(0, false, false).size(), 1u);
+}

@@ -837,6 +837,20 @@ WindowCommandSet *CCMainWindowController::commandSetForKey(const QString &key) c
     return nullptr;
 }
 
+CCFieldEditor *CCMainWindowController::editedTextOfThisWindow() const
+{
+    CCFieldEditor *editor = CCTextView::activeEditor();
+    if (!editor || !editor->textStorage() || !editor->view()) {
+        return nullptr;
+    }
+    const CCFieldEditor::View *view = editor->view();
+    if ((m_fieldEditor && view == static_cast<const CCFieldEditor::View *>(m_fieldEditor)) ||
+        (m_textViewWidget && view == static_cast<const CCFieldEditor::View *>(m_textViewWidget))) {
+        return editor;
+    }
+    return nullptr;
+}
+
 void CCMainWindowController::selectionDidChange()
 {
     updateSelectedComponents();
@@ -945,6 +959,14 @@ bool CCMainWindowController::perform(const QString &action, QAction *sender)
     } else if (action == QLatin1String("performClose:")) {
         performClose();
     } else if (action == QLatin1String("undo:") || action == QLatin1String("redo:")) {
+        // While a text is typed into, Undo and Redo act on the typing first, as in a plain
+        // text; the document's steps come after the editing ends.
+        if (CCFieldEditor *editor = editedTextOfThisWindow()) {
+            if (action == QLatin1String("undo:") ? editor->undoTyping() : editor->redoTyping()) {
+                docView()->setNeedsDisplay();
+                return true;
+            }
+        }
         UndoManager &undo = undoManager();
         undo.closeOpenGroups();
         if (action == QLatin1String("undo:") ? undo.canUndo() : undo.canRedo()) {
@@ -1009,6 +1031,17 @@ MainWindowMenuValidation::Result
 CCMainWindowController::validationFor(const QString &action, int tag, const QString &title) const
 {
     MainWindowMenuValidation::Result result;
+    const CCFieldEditor *typing = editedTextOfThisWindow();
+    if (action == QLatin1String("undo:") && typing && typing->canUndoTyping()) {
+        result.enabled = true;
+        result.title = Strings::cc(QStringLiteral("Undo Typing"));
+        return result;
+    }
+    if (action == QLatin1String("redo:") && typing && typing->canRedoTyping()) {
+        result.enabled = true;
+        result.title = Strings::cc(QStringLiteral("Redo Typing"));
+        return result;
+    }
     if (action == QLatin1String("undo:")) {
         result.enabled = m_document && undoManager().canUndo();
         result.title = m_document ? undoManager().undoMenuItemTitle() : QStringLiteral("Undo");

@@ -33,6 +33,7 @@ namespace lw {
 class ActionRouter;
 class CADocView;
 class CADocument;
+class CCFieldEditor;
 class CCFieldEditorWidget;
 class CCTextRulerClient;
 class CCDocScrollView;
@@ -185,6 +186,8 @@ signals:
     void windowWillClose(lw::CCMainWindowController *window);
 
 private:
+    // The text editor typing into a text of this window, or null.
+    CCFieldEditor *editedTextOfThisWindow() const;
     // Whether the window may close: asks to save unsaved changes first.
     bool windowShouldClose();
     void fitSizeModeChanged();
