@@ -802,3 +802,36 @@ TEST_F(WindowControllerTest, UndoAndRedoWhileTypingInAFrameTakeBackTheTyping)
     choose(QStringLiteral("redo:"));
     EXPECT_EQ(document->ftDocument()->GetComponents(0, false, false).size(), 1u);
 }
+
+TEST_F(WindowControllerTest, ADoubleClickOnATextPutsTheCaretWhereClicked)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    CDDText::sharedEditor()->setView(window->fieldEditorWidget());
+    struct Reset {
+        ~Reset() { CDDText::sharedEditor()->setView(nullptr); }
+    } reset;
+    CADocView *canvas = window->docView();
+    const auto pixel = [&](QPointF page) { return canvas->widgetPointForPagePoint(page).toPoint(); };
+    // A text made with the text tool and typed into, then left.
+    QAction tool;
+    setActionSelector(&tool, QStringLiteral("textMode:"));
+    ASSERT_TRUE(window->router()->perform(&tool));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(QPointF(40, 40)));
+    ASSERT_EQ(window->ftView()->selection().size(), 1u);
+    CFTComponent *text = window->ftView()->selection().front();
+    ASSERT_TRUE(text->isEditing());
+    QTest::keyClicks(window->fieldEditorWidget(), QStringLiteral("Hello wonderful world"));
+    text->endEditText();
+    window->ftView()->deselectAll();
+    QCoreApplication::processEvents();
+
+    // A double click near the end of its line.
+    const QRectF bounds = text->GetNSBoundRect();
+    QTest::mouseDClick(canvas, Qt::LeftButton, {},
+                       pixel(QPointF(bounds.left() + bounds.width() * 0.85, bounds.center().y())));
+    ASSERT_TRUE(text->isEditing());
+    const qsizetype caret = CDDText::sharedEditor()->selectedRange().location;
+    EXPECT_GT(caret, 12) << "the caret goes where the text was clicked, not to its start";
+    text->endEditText();
+}
