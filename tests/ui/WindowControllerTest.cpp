@@ -835,3 +835,39 @@ TEST_F(WindowControllerTest, ADoubleClickOnATextPutsTheCaretWhereClicked)
     EXPECT_GT(caret, 12) << "the caret goes where the text was clicked, not to its start";
     text->endEditText();
 }
+
+TEST_F(WindowControllerTest, ASelectedAddressBlockIsDraggedByOneOfItsLines)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    CFTComponent *block = recipientBlock(*document);
+    ASSERT_NE(block, nullptr);
+    CADocView *canvas = window->docView();
+    const QRectF before = block->GetNSBoundRect();
+    // The first line's text: the block's top left, a little inside.
+    const QPoint onLine =
+        canvas->widgetPointForPagePoint(before.topLeft() + QPointF(12, 5)).toPoint();
+    // Selected by a click on blank space inside it, right of its short first line.
+    const QPoint blank =
+        canvas->widgetPointForPagePoint(QPointF(before.right() - 8, before.top() + 5)).toPoint();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, blank);
+    ASSERT_EQ(window->ftView()->selection(), CFTCoreView::ComponentList{block});
+    ASSERT_FALSE(block->isEditing());
+    document->undoManager().closeOpenGroups();
+    const int steps = document->undoManager().undoCount();
+
+    const QPoint offset(40, 30);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, onLine);
+    for (int step = 1; step <= 8; ++step) {
+        QTest::mouseMove(canvas, onLine + offset * step / 8);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, onLine + offset);
+    document->undoManager().closeOpenGroups();
+    const QPointF way = canvas->pagePointForWidgetPoint(QPointF(onLine + offset)) -
+                        canvas->pagePointForWidgetPoint(QPointF(onLine));
+    const QRectF after = block->GetNSBoundRect();
+    EXPECT_NEAR(after.left(), before.left() + way.x(), 6.0) << "the block follows the pointer";
+    EXPECT_NEAR(after.top(), before.top() + way.y(), 6.0);
+    EXPECT_EQ(document->undoManager().undoCount(), steps + 1);
+    choose(QStringLiteral("undo:"));
+    EXPECT_EQ(block->GetNSBoundRect().topLeft(), before.topLeft());
+}
