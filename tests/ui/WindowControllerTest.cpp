@@ -764,6 +764,11 @@ TEST_F(WindowControllerTest, BoldAndItalicInAFrameKeepTheFontAndSizeOfTheText)
         EXPECT_EQ(font.family(), shown.family()) << "the family stays";
         EXPECT_DOUBLE_EQ(font.pointSizeF(), shown.pointSizeF()) << "the size stays";
     }
+    // Typing over the selection made bold goes on in bold.
+    choose(QStringLiteral("addFontTrait:"), 2);
+    QTest::keyClicks(widget, QStringLiteral("Bye"));
+    EXPECT_EQ(frame->textStorage()->string(), QStringLiteral("Bye"));
+    EXPECT_TRUE(TextFormats::fontOf(frame->textStorage()->attributesAt(1)).bold());
     frame->endEditText();
 }
 

@@ -319,9 +319,13 @@ bool FormatCommands::writeTextStyle(const TextStyleWrite &write)
 {
     if (CCFieldEditor *editor = editedTextEditor()) {
         AttributedString::Attributes typing = editor->typingAttributes();
-        if (!TextStyleCommand::applyToRange(*editor->textStorage(), editor->selectedRange(),
-                                            typing, write)) {
+        const AttributedString::Range selected = editor->selectedRange();
+        if (!TextStyleCommand::applyToRange(*editor->textStorage(), selected, typing, write)) {
             return false;
+        }
+        // Typing over the changed selection goes on in its new style.
+        if (selected.length > 0 && selected.location < editor->textStorage()->length()) {
+            typing = editor->textStorage()->attributesAt(selected.location);
         }
         editor->setTypingAttributes(typing);
         editor->setNeedsDisplay();
