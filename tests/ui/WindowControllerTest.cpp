@@ -876,3 +876,32 @@ TEST_F(WindowControllerTest, ASelectedAddressBlockIsDraggedByOneOfItsLines)
     choose(QStringLiteral("undo:"));
     EXPECT_EQ(block->GetNSBoundRect().topLeft(), before.topLeft());
 }
+
+TEST_F(WindowControllerTest, WindowMenuItemsActAndTheFullScreenItemTellsTheState)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    const auto titleOf = [&](const QStringList &titles) -> QString {
+        for (QAction *a : window->window()->menuBar()->findChildren<QAction *>()) {
+            if (titles.contains(a->text())) {
+                return a->text();
+            }
+        }
+        return {};
+    };
+    const QStringList fullScreenTitles{QStringLiteral("Exit Full Screen"),
+                                       QStringLiteral("Enter Full Screen")};
+    EXPECT_EQ(titleOf(fullScreenTitles), QStringLiteral("Enter Full Screen"))
+        << "the window is not full screen";
+    window->setValue(QStringLiteral("fullScreenMode"), true);
+    EXPECT_TRUE(window->window()->isFullScreen());
+    EXPECT_EQ(titleOf(fullScreenTitles), QStringLiteral("Exit Full Screen"));
+    window->setValue(QStringLiteral("fullScreenMode"), false);
+    EXPECT_FALSE(window->window()->isFullScreen());
+
+    ASSERT_TRUE(enabled(QStringLiteral("arrangeInFront:")));
+    choose(QStringLiteral("arrangeInFront:"));
+    ASSERT_TRUE(enabled(QStringLiteral("performMiniaturize:")));
+    choose(QStringLiteral("performMiniaturize:"));
+    EXPECT_TRUE(window->window()->windowState() & Qt::WindowMinimized);
+}

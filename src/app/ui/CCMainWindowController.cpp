@@ -42,6 +42,7 @@
 #include "WindowCommandSet.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -79,7 +80,8 @@ const QStringList &ownActions()
         QStringLiteral("zoomIn:"),         QStringLiteral("zoomOut:"),
         QStringLiteral("setZoom100:"),     QStringLiteral("setZoom:"),
         QStringLiteral("showRuler:"),      QStringLiteral("selectAll:"),
-        QStringLiteral("toggleContinuousSpellChecking:")};
+        QStringLiteral("toggleContinuousSpellChecking:"),
+        QStringLiteral("performMiniaturize:"), QStringLiteral("arrangeInFront:")};
     return actions;
 }
 
@@ -87,6 +89,7 @@ const QString kZoomFitWidth = QStringLiteral("zoomFitWidth");
 const QString kZoomFitHeight = QStringLiteral("zoomFitHeight");
 const QString kZoomFitPage = QStringLiteral("zoomFitPage");
 const QString kFitSizeMode = QStringLiteral("fitSizeMode");
+const QString kFullScreenMode = QStringLiteral("fullScreenMode");
 
 } // namespace
 
@@ -913,6 +916,9 @@ QVariant CCMainWindowController::value(const QString &key) const
     if (key == kFitSizeMode) {
         return mode;
     }
+    if (key == kFullScreenMode) {
+        return m_window && m_window->isFullScreen();
+    }
     if (const WindowCommandSet *set = commandSetForKey(key)) {
         return set->value(key);
     }
@@ -931,6 +937,12 @@ bool CCMainWindowController::setValue(const QString &key, const QVariant &value)
         setFitSizeMode(on ? 0 : -1);
     } else if (key == kFitSizeMode) {
         setFitSizeMode(value.toInt());
+    } else if (key == kFullScreenMode) {
+        if (m_window && on != m_window->isFullScreen()) {
+            willChangeValueForKey(kFullScreenMode);
+            on ? m_window->showFullScreen() : m_window->showNormal();
+            didChangeValueForKey(kFullScreenMode);
+        }
     } else if (WindowCommandSet *set = commandSetForKey(key)) {
         return set->setValue(key, value);
     } else {
@@ -942,7 +954,8 @@ bool CCMainWindowController::setValue(const QString &key, const QVariant &value)
 bool CCMainWindowController::respondsToKey(const QString &key) const
 {
     return key == kZoomFitWidth || key == kZoomFitHeight || key == kZoomFitPage ||
-           key == kFitSizeMode || key == QLatin1String("selectedComponentsController") ||
+           key == kFitSizeMode || key == kFullScreenMode ||
+           key == QLatin1String("selectedComponentsController") ||
            key == QLatin1String("selectedComponents2Controller") || commandSetForKey(key);
 }
 
@@ -974,6 +987,21 @@ bool CCMainWindowController::perform(const QString &action, QAction *sender)
         }
         docView()->selectionChanged();
         docView()->setNeedsDisplay();
+    } else if (action == QLatin1String("performMiniaturize:")) {
+        if (m_window) {
+            m_window->showMinimized();
+        }
+    } else if (action == QLatin1String("arrangeInFront:")) {
+        // Every document window of the program, this one last so that it stays in front.
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top != m_window && qobject_cast<DocumentWindow *>(top) && top->isVisible()) {
+                top->raise();
+            }
+        }
+        if (m_window) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
     } else if (action == QLatin1String("zoomIn:")) {
         m_scrollView->zoomIn();
     } else if (action == QLatin1String("zoomOut:")) {
@@ -1054,6 +1082,11 @@ CCMainWindowController::validationFor(const QString &action, int tag, const QStr
     }
     if (action == QLatin1String("revertDocumentToSaved:")) {
         result.enabled = m_document && m_document->canRevert();
+        return result;
+    }
+    if (action == QLatin1String("performMiniaturize:") ||
+        action == QLatin1String("arrangeInFront:")) {
+        result.enabled = m_window != nullptr;
         return result;
     }
     if (action == QLatin1String("saveDocument:") || action == QLatin1String("saveDocumentAs:") ||
