@@ -905,3 +905,46 @@ TEST_F(WindowControllerTest, WindowMenuItemsActAndTheFullScreenItemTellsTheState
     choose(QStringLiteral("performMiniaturize:"));
     EXPECT_TRUE(window->window()->windowState() & Qt::WindowMinimized);
 }
+
+TEST_F(WindowControllerTest, AFrameMadeFromTheOutPortIsEditedWhereItStands)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+    struct Reset {
+        ~Reset() { CFTTextExt::setEditorProvider({}); }
+    } reset;
+    choose(QStringLiteral("insertTextExtBox:"));
+    auto *first = dynamic_cast<CFTTextExt *>(window->ftView()->selection().front());
+    ASSERT_NE(first, nullptr);
+    CCFieldEditorWidget *widget = window->textViewWidget();
+    QTest::keyClicks(widget, QStringLiteral("Winter hills roll under snow and the old road winds past farms "));
+    CADocView *canvas = window->docView();
+    const auto pixel = [&](QPointF page) { return canvas->widgetPointForPagePoint(page).toPoint(); };
+    const QRectF bounds = first->GetNSBoundRect();
+    // Leave the editing, select the frame, then its out port and a click on the paper.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(bounds.topLeft() - QPointF(30, 30)));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(bounds.center() + QPointF(0, bounds.height() * 0.4)));
+    ASSERT_EQ(window->ftView()->selection(), CFTCoreView::ComponentList{first});
+    QTest::mouseClick(canvas, Qt::LeftButton, {},
+                      pixel(QPointF(bounds.right(), bounds.top() + bounds.height() * 5.0 / 6.0)));
+    ASSERT_EQ(window->ftView()->tool(), 7);
+    const QPointF at(bounds.left(), bounds.bottom() + 20);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(at));
+    ASSERT_EQ(first->textExtCount(), 2);
+    CFTTextExt *second = first->nextTextExt();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isEditing());
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(CCTextView::shared()->textContainer(), second->textBlock().textContainer());
+    EXPECT_LE((widget->geometry().topLeft() - pixel(second->GetNSBoundRect().topLeft())).manhattanLength(), 8)
+        << "the editor lies over the new frame";
+    QTest::keyClicks(widget, QStringLiteral("X"));
+    const AttributedString::Range part = second->layoutManager()->characterRangeForTextContainer(
+        second->textBlock().textContainer());
+    const QString chain = first->textStorage()->string();
+    const qsizetype typed = chain.indexOf(QLatin1Char('X'));
+    EXPECT_GE(typed, part.location) << "typing goes into the new frame's part of the text";
+    EXPECT_LT(typed, part.end());
+    second->endEditText();
+}
