@@ -939,6 +939,10 @@ TEST_F(WindowControllerTest, AFrameMadeFromTheOutPortIsEditedWhereItStands)
     EXPECT_EQ(CCTextView::shared()->textContainer(), second->textBlock().textContainer());
     EXPECT_LE((widget->geometry().topLeft() - pixel(second->GetNSBoundRect().topLeft())).manhattanLength(), 8)
         << "the editor lies over the new frame";
+    EXPECT_GT(widget->width(), 20);
+    EXPECT_GT(widget->height(), 10);
+    EXPECT_TRUE(widget->hasFocus() || QApplication::focusWidget() == widget)
+        << "the keyboard goes to the new frame";
     QTest::keyClicks(widget, QStringLiteral("X"));
     const AttributedString::Range part = second->layoutManager()->characterRangeForTextContainer(
         second->textBlock().textContainer());
