@@ -168,7 +168,8 @@ bool PageCommands::validateAction(const QString &selector, QAction *action)
             selector, actionTag(action), action ? action->text() : QString(),
             window().menuValidationState());
         if (action && result.checked) {
-            action->setCheckable(true);
+            // Only the chosen master page carries a mark; the commands beside it draw none.
+            action->setCheckable(*result.checked);
             action->setChecked(*result.checked);
         }
         return true;
