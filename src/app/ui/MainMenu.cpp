@@ -1,7 +1,7 @@
 #include "MainMenu.h"
 
 #include "ActionRouter.h"
-#include "AddressFormatCommands.h"
+#include "AddressCommands.h"
 #include "ActionTarget.h"
 #include "CCEnvironment.h"
 #include "KeyValue.h"
@@ -402,10 +402,11 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     b.bound(cc("Center Vertically"), W(".alignComponentsToVDocumentCenter"));
     b.sep();
     {
-        // The custom formats and "Customize…", listed afresh each time the menu opens.
+        // Every template (predefined, custom, "Customize…"), listed afresh each time the menu
+        // opens, so that new custom formats show.
         QMenu *templates = b.sub(vm("Address Template"));
         connect(templates, &QMenu::aboutToShow, this, [this, templates] {
-            AddressFormatCommands::fillCustomFormatsMenu(templates, [this](QAction *a) {
+            AddressCommands::fillAddressFormatMenu(templates, false, [this](QAction *a) {
                 adoptRouted(a);
                 m_router->validate(a);
             });
