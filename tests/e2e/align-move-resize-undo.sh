@@ -127,9 +127,9 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
 
 python3 - "$probe" "$work" <<'CHECK'
 import importlib.util, os, sys
-spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
-probe = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(probe)
+found = importlib.util.spec_from_file_location("probe", sys.argv[1])
+probe = importlib.util.module_from_spec(found)
+found.loader.exec_module(probe)
 
 def boxes(name):
     path = os.path.join(sys.argv[2], name + ".thread")
