@@ -2,6 +2,7 @@
 
 #include "CFTComponent.h"
 #include "CFTTextExt.h"
+#include "TextFormats.h"
 #include "TextStorage.h"
 
 #include <QFont>
@@ -107,11 +108,15 @@ std::function<QVariant(const QVariant &)> changeOf(const TextStyleWrite &write,
     const QString &key = write.key;
     if (key == kBold || key == kItalic) {
         *name = TextAttribute::Font;
-        const QFont firstFont = first.typeId() == QMetaType::QFont ? first.value<QFont>() : QFont();
+        // A run without a font shows the text system's default font: the trait is added to
+        // that one, so that family and size stay what the user sees.
+        const QFont firstFont =
+            first.typeId() == QMetaType::QFont ? first.value<QFont>() : TextFormats::defaultFont();
         const bool on = key == kBold ? !firstFont.bold() : !firstFont.italic();
         const bool bold = key == kBold;
         return [on, bold](const QVariant &v) -> QVariant {
-            QFont font = v.typeId() == QMetaType::QFont ? v.value<QFont>() : QFont();
+            QFont font =
+                v.typeId() == QMetaType::QFont ? v.value<QFont>() : TextFormats::defaultFont();
             if (bold) {
                 font.setBold(on);
             } else {

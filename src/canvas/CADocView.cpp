@@ -4,6 +4,7 @@
 #include "CCCursorTable.h"
 #include "CCDocument.h"
 #include "CFTCoreDoc.h"
+#include "CFTAAddressPanel.h"
 #include "CFTCoreView.h"
 #include "CFTPicture.h"
 #include "FTHelpers.h"
@@ -27,6 +28,7 @@ constexpr int kShiftFlag = 0x20000;
 constexpr int kControlFlag = 0x40000;
 constexpr int kOptionFlag = 0x80000;
 constexpr int kCommandFlag = 0x100000;
+constexpr compType kTypeSingleAddressField = 5;
 
 } // namespace
 
@@ -139,14 +141,21 @@ void CADocView::leftPress(const QPointF &widgetPoint, Qt::KeyboardModifiers modi
         m_coreView->clearInvalObjects();
         return;
     }
-    if (answer & CFTCoreView::kAnswerEditText) {
+    CFTComponent *operated = m_coreView->operObject();
+    if ((answer & CFTCoreView::kAnswerEditText) && startsEditingAtPress(operated)) {
         invalidateTouched();
+        selectionChanged();
+        operated->startEditText2(nullptr, p.x(), p.y());
+        postDocViewBoundsMayBeChanged(this, NotificationQueue::PostingStyle::ASAP);
+        invalidateObject(operated);
         selectionChanged();
         endOperation(answer);
         m_coreView->clearInvalObjects();
         return;
     }
-    m_pressedObject = m_coreView->operObject();
+    // A press on a line of a selected address block that is not being edited may still
+    // become a move; a click without a drag edits that line at the release.
+    m_pressedObject = operated;
     m_dragging = true;
     actOnAnswer(answer, true);
     m_coreView->clearInvalObjects();
@@ -218,7 +227,13 @@ void CADocView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     if (event->button() == Qt::LeftButton && m_toolGesture >= 0 && m_coreView) {
-        dragWithTool(documentPoint(event->position()), event->modifiers());
+        // A click without a drag keeps a new frame at the size it was made with.
+        const QPointF page = documentPoint(event->position());
+        const double slop = 3.0 / m_coreView->scale();
+        if (!m_frameMade || std::fabs(page.x() - m_gesturePress.x()) > slop ||
+            std::fabs(page.y() - m_gesturePress.y()) > slop) {
+            dragWithTool(page, event->modifiers());
+        }
         releaseWithTool();
         return;
     }
@@ -239,6 +254,13 @@ void CADocView::leftRelease(const QPointF &widgetPoint, Qt::KeyboardModifiers mo
     if (!dropGuidelineOutside(answer, q)) {
         actOnAnswer(answer > 0 ? answer : 0, false);
     }
+    CFTComponent *operated = m_coreView->operObject();
+    if (answer > 0 && (answer & CFTCoreView::kAnswerEditText) && operated &&
+        operated == m_pressedObject) {
+        operated->startEditText2(nullptr, q.x(), q.y());
+        postDocViewBoundsMayBeChanged(this, NotificationQueue::PostingStyle::ASAP);
+        invalidateObject(operated);
+    }
     m_coreView->clearInvalObjects();
     m_pressedObject = nullptr;
     if (guidelineTool) {
@@ -247,6 +269,19 @@ void CADocView::leftRelease(const QPointF &widgetPoint, Qt::KeyboardModifiers mo
     // The core view fell back to the selection tool unless the tool is bound.
     emit toolChanged();
     setNeedsDisplay();
+}
+
+bool CADocView::startsEditingAtPress(const CFTComponent *object)
+{
+    if (!object) {
+        return false;
+    }
+    // A single address field, or a block whose lines are being edited already.
+    if (object->getType() == kTypeSingleAddressField) {
+        return true;
+    }
+    const auto *block = dynamic_cast<const CFTAAddressPanel *>(object);
+    return block && block->isEditMode();
 }
 
 void CADocView::actOnAnswer(int answer, bool stillDragging)

@@ -161,6 +161,8 @@ private:
     // The page point of an event: the centre of the pixel under the pointer, as floats.
     QPointF documentPoint(const QPointF &widgetPoint) const;
     void actOnAnswer(int answer, bool stillDragging);
+    // Whether a press that answers in-place editing edits at once instead of starting a drag.
+    static bool startsEditingAtPress(const CFTComponent *object);
     void invalidateTouched();
 
     bool m_dragging = false;

@@ -6,6 +6,7 @@
 #include "CCTextExtContainer.h"
 #include "CCTextView.h"
 #include "CDDPicture.h"
+#include "CDDText.h"
 #include "CFTFilledBasicShape.h"
 #include "CFTPicture.h"
 #include "CFTText.h"
@@ -84,14 +85,17 @@ void CADocView::mouseDoubleClickEvent(QMouseEvent *event)
     }
     if (dynamic_cast<CFTText *>(object) || dynamic_cast<CFTTextExt *>(object)) {
         object->startEditText(nullptr);
+        // The caret goes where the text or frame was double-clicked.
         if (auto *frame = dynamic_cast<CFTTextExt *>(object)) {
-            // The caret goes where the frame was double-clicked.
             CCTextView *textView = CCTextView::shared();
             if (frame->isEditing() &&
                 textView->textContainer() == frame->textBlock().textContainer() &&
                 textView->view()) {
                 textView->passStartingEvent(*event);
             }
+        } else if (CCFieldEditor *editor = CDDText::sharedEditor();
+                   object->isEditing() && editor->textContainer() && editor->view()) {
+            editor->passStartingEvent(*event);
         }
         invalidateObject(object);
     }

@@ -115,7 +115,6 @@ void CCDocScrollView::buildZoomMenu()
     for (const ZoomItem &item : kZoomItems) {
         QAction *action = m_zoomMenu->addAction(QString::fromLatin1(item.title));
         action->setData(item.factor);
-        action->setCheckable(true);
         action->setProperty(kTagProperty, 0);
     }
     m_zoomMenu->addSeparator();
@@ -123,13 +122,12 @@ void CCDocScrollView::buildZoomMenu()
         {"Fit Width", 1}, {"Fit Height", 2}, {"Fit Page", 3}};
     for (const auto &[title, tag] : fits) {
         QAction *action = m_zoomMenu->addAction(Strings::cc(QString::fromLatin1(title)));
-        action->setCheckable(true);
         action->setProperty(kTagProperty, tag);
     }
     connect(m_zoomMenu, &QMenu::aboutToShow, this, &CCDocScrollView::updateZoomChecks);
     connect(m_zoomMenu, &QMenu::triggered, this, [this](QAction *action) {
-        // A checkable action has already flipped its mark when it fires.
-        const bool wasOn = !action->isChecked();
+        // Only the item on is checkable, and its mark has already flipped when it fires.
+        const bool wasOn = action->isCheckable() && !action->isChecked();
         setZoomFromItem(action->property(kTagProperty).toInt(), action->text(), wasOn);
         updateZoomChecks();
     });
@@ -154,6 +152,8 @@ void CCDocScrollView::updateZoomChecks()
         } else {
             on = mode == CCZoomGeometry::FitNone && action->text() == title;
         }
+        // The item on carries a mark; the others draw no empty box beside them.
+        action->setCheckable(on);
         action->setChecked(on);
     }
 }

@@ -408,7 +408,9 @@ QList<QAction *> InspectorController::sheetMenuActions()
 {
     QList<QAction *> actions;
     for (const Sheet &s : sheets()) {
-        auto *a = new QAction(Strings::cc(s.displayName), this);
+        // "Fill & Shadow" names a sheet; a single & would mark a mnemonic.
+        auto *a = new QAction(Strings::cc(s.displayName).replace(QLatin1Char('&'), QStringLiteral("&&")),
+                              this);
         a->setCheckable(true);
         a->setData(s.tag);
         a->setShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(s.tag)));

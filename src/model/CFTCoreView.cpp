@@ -109,6 +109,9 @@ void CFTCoreView::componentWillBeRemoved(const CFTComponent *component)
     }
     deselect(component);
     m_touched.erase(std::remove(m_touched.begin(), m_touched.end(), component), m_touched.end());
+    m_selectionAtPress.erase(
+        std::remove(m_selectionAtPress.begin(), m_selectionAtPress.end(), component),
+        m_selectionAtPress.end());
     if (m_operObject == component) {
         m_operObject = nullptr;
     }

@@ -373,6 +373,8 @@ private:
     // For undo: the mode the last release ended, the geometry at the start of the drag and
     // the side the last shape or guideline was made on.
     operModeType m_releasedMode = 0;
+    // The selection at the last press: a release tells whether the gesture changed it.
+    ComponentList m_selectionAtPress;
     std::vector<GeometrySnapshot> m_startGeometry;
     // Undo managers this view registered with; its actions leave them with the view.
     std::vector<QPointer<UndoManager>> m_undoManagers;

@@ -58,6 +58,7 @@ CFTCoreView::ComponentList CFTCoreView::respondingOf(CFTComponent *component) co
 int CFTCoreView::MouseLDown(double x, double y, int modifierFlags)
 {
     setOperLayoutGuideline(nullptr);
+    m_selectionAtPress = m_selection;
     m_pressPoint = m_currentPoint = QPointF(x, y);
     CFTComponent *previous = m_operObject;
     actionType action = startingAction(previous);
@@ -78,10 +79,13 @@ int CFTCoreView::MouseLDown(double x, double y, int modifierFlags)
             m_host->setNeedsDisplay();
         }
 
-        if (m_operObject && isSelected(m_operObject) && action != 6 &&
+        // The controls of a selected address block answer for themselves; the mode of the
+        // last operation must not live on, or a stray drag would carry it on from its old
+        // points. Any other press on the block (its frame) moves it like any other object.
+        if (m_operObject && isSelected(m_operObject) && (action == 4 || action == 5) &&
             m_operObject->getClassID() == kClassIDAddressPanel) {
-            return action == 5 ? kAnswerAddressBlockText
-                               : (action == 4 ? kAnswerAddressBlockTab : 0);
+            m_operMode = 0;
+            return action == 5 ? kAnswerAddressBlockText : kAnswerAddressBlockTab;
         }
         if (m_operObject != previous) {
             m_cropMode = false;
@@ -582,6 +586,11 @@ int CFTCoreView::MouseUp(double x, double y, int modifierFlags)
                 answer |= kAnswerEditText;
             }
         }
+        // A shift-click adds or removes at the press; the release is where the canvas hears
+        // of it.
+        if (m_selection != m_selectionAtPress) {
+            answer |= kAnswerSelectionChanged;
+        }
         break;
     case 3:
     case 4:
@@ -629,6 +638,7 @@ int CFTCoreView::MouseUp(double x, double y, int modifierFlags)
     default:
         break;
     }
+    m_selectionAtPress.clear();
     if (!m_toolBound) {
         m_tool = 0;
     }

@@ -344,6 +344,39 @@ void CCFieldEditor::moveRight(bool extend)
     moveTo(stepForward(storage->string(), movingEnd()), extend);
 }
 
+void CCFieldEditor::moveWordLeft(bool extend)
+{
+    const TextStorage *storage = textStorage();
+    if (!storage) {
+        return;
+    }
+    // To the start of the word before the caret (or of the one it stands in).
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, storage->string());
+    finder.setPosition(movingEnd());
+    qsizetype at = finder.toPreviousBoundary();
+    while (at > 0 && !(finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) {
+        at = finder.toPreviousBoundary();
+    }
+    moveTo(std::max<qsizetype>(at, 0), extend);
+}
+
+void CCFieldEditor::moveWordRight(bool extend)
+{
+    const TextStorage *storage = textStorage();
+    if (!storage) {
+        return;
+    }
+    // To the start of the next word, or the end of the text.
+    const qsizetype n = storage->length();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, storage->string());
+    finder.setPosition(movingEnd());
+    qsizetype at = finder.toNextBoundary();
+    while (at >= 0 && at < n && !(finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) {
+        at = finder.toNextBoundary();
+    }
+    moveTo(at < 0 ? n : at, extend);
+}
+
 int CCFieldEditor::lineOfCaret(qsizetype index)
 {
     CCLayoutManager *manager = layoutManager();
@@ -824,10 +857,10 @@ bool CCFieldEditor::keyDown(const QKeyEvent &event)
     const bool control = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
     switch (event.key()) {
     case Qt::Key_Left:
-        moveLeft(shift);
+        control ? moveWordLeft(shift) : moveLeft(shift);
         return true;
     case Qt::Key_Right:
-        moveRight(shift);
+        control ? moveWordRight(shift) : moveRight(shift);
         return true;
     case Qt::Key_Up:
         moveUp(shift);

@@ -166,6 +166,9 @@ public:
 
     void moveLeft(bool extend);
     void moveRight(bool extend);
+    // By one word (Ctrl+Left and Ctrl+Right): to the start of the word before, or of the next.
+    void moveWordLeft(bool extend);
+    void moveWordRight(bool extend);
     virtual void moveUp(bool extend);
     void moveDown(bool extend);
     void moveToBeginningOfLine(bool extend);

@@ -127,9 +127,11 @@ TEST_F(CanvasToolsTest, ALinkHandleChoosesTheLinkedFrameToolForTheNextPress)
         QPointF handle; // relative to the frame's origin (100 by 60)
         int tool;
         int newIndex;
+        bool click; // the new frame made by a click, not a drag
     } cases[] = {
-        {"the out port links a frame after it", {100, 50}, 7, 1},
-        {"the in port links a frame before it", {0, 10}, 8, 0},
+        {"the out port links a frame after it", {100, 50}, 7, 1, false},
+        {"the in port links a frame before it", {0, 10}, 8, 0, false},
+        {"a click after the out port makes a whole frame", {100, 50}, 7, 1, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,11 +142,20 @@ TEST_F(CanvasToolsTest, ALinkHandleChoosesTheLinkedFrameToolForTheNextPress)
         QTest::mouseClick(canvas(), Qt::LeftButton, {}, handle);
         EXPECT_EQ(view->tool(), c.tool);
         EXPECT_EQ(frame->GetNSBoundRect(), QRectF(100, 100, 100, 60)) << "the click moved nothing";
-        drag({300, 250}, {400, 300});
+        if (c.click) {
+            QTest::mouseClick(canvas(), Qt::LeftButton, {}, pixelOf({300, 250}));
+            undo().closeOpenGroups();
+        } else {
+            drag({300, 250}, {400, 300});
+        }
         ASSERT_EQ(frame->textExtCount(), 2);
         auto *made = dynamic_cast<lw::CFTTextExt *>(objects().back());
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->textExtIndex(), c.newIndex);
+        if (c.click) {
+            EXPECT_NEAR(made->GetSizeX(), 100.0, 0.01) << "the frame's own size, not a dot";
+            EXPECT_NEAR(made->GetSizeY(), 50.0, 0.01);
+        }
         EXPECT_EQ(view->tool(), 0);
         undo().removeAllActions();
         for (lw::CFTComponent *o : std::vector<lw::CFTComponent *>(objects())) {

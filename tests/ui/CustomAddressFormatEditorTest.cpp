@@ -248,6 +248,20 @@ TEST_F(CustomAddressFormatEditorTest, FieldsDraggedOntoTheGridAreSavedAndLaidOut
     for (QAction *a : contextTemplates->actions())
         titles << a->text();
     EXPECT_TRUE(titles.contains(QStringLiteral("Home Format"))) << titles.join('|').toStdString();
+    // Both menus list the predefined templates too, and the context menu's countries.
+    QStringList mainTitles;
+    for (QAction *a : templates->actions())
+        mainTitles << withoutMnemonic(a->text());
+    EXPECT_GT(titles.size(), 4) << titles.join('|').toStdString();
+    EXPECT_EQ(titles, mainTitles);
+    QMenu *contextCountries = nullptr;
+    for (QAction *a : context->actions()) {
+        if (a->menu() && a->text() == Strings::vm(QStringLiteral("Country")))
+            contextCountries = a->menu();
+    }
+    ASSERT_NE(contextCountries, nullptr);
+    emit contextCountries->aboutToShow();
+    EXPECT_GT(contextCountries->actions().size(), 20) << "the countries are listed";
 
     // Apply puts it on the selected block as one undo step.
     editor->selectRow(0);

@@ -86,6 +86,10 @@ TEST_F(DocScrollViewTest, ZoomMenuItemsAndTheirCheckMarks)
     EXPECT_EQ(scroll->fitSizeMode(), CCZoomGeometry::FitNone);
     EXPECT_NEAR(scroll->zoomPercent(), 150.0, 0.1);
     EXPECT_EQ(checkedItems(), QStringList{QStringLiteral("150%")});
+    // The other items draw no empty check box beside them.
+    for (QAction *a : scroll->zoomMenu()->actions()) {
+        EXPECT_EQ(a->isCheckable(), a->text() == QStringLiteral("150%")) << a->text().toStdString();
+    }
 
     // A fit item: that mode and only its mark; the page fills the width less the margins.
     zoomItem(QStringLiteral("Fit Width"))->trigger();

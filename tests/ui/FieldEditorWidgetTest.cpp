@@ -127,6 +127,37 @@ TEST_F(FieldEditorWidgetTest, TypingAndSelectingWithKeys)
     EXPECT_EQ(text.GetFontAttr(), style(18.0)) << "an emptied text keeps its style";
 }
 
+TEST_F(FieldEditorWidgetTest, ControlArrowsMoveByWords)
+{
+    CDDText text;
+    text.SetFontAttr(style(18.0), false);
+    start(text);
+    QTest::keyClicks(m_widget.get(), QStringLiteral("one two, three"));
+    struct Step {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        Range selection;
+    };
+    const Step steps[] = {
+        {Qt::ControlModifier, Qt::Key_Left, {9, 0}},
+        {Qt::ControlModifier, Qt::Key_Left, {4, 0}},
+        {Qt::ControlModifier, Qt::Key_Left, {0, 0}},
+        {Qt::ControlModifier, Qt::Key_Left, {0, 0}},
+        {Qt::ControlModifier, Qt::Key_Right, {4, 0}},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Right, {4, 5}},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Right, {4, 10}},
+        {Qt::ControlModifier, Qt::Key_Right, {14, 0}},
+    };
+    int i = 0;
+    for (const Step &step : steps) {
+        QTest::keyClick(m_widget.get(), step.key, step.modifiers);
+        EXPECT_EQ(editor()->selectedRange(), step.selection) << "step " << i;
+        ++i;
+    }
+    EXPECT_EQ(text.getString().getData(), QStringLiteral("one two, three"));
+    text.endEditing();
+}
+
 TEST_F(FieldEditorWidgetTest, KeysThatEndEditing)
 {
     struct Case {

@@ -241,6 +241,9 @@ TEST_F(InfoWindowsTest, WelcomeBoxStoresItsChoiceAtOnce)
     welcome.showWindowCheck()->click();
     EXPECT_FALSE(UserDefaults::shared().object(QStringLiteral("FTNeedShowWellcomeWindow")).toBool());
     EXPECT_TRUE(welcome.isVisible());
+    // Escape closes it, wherever the keyboard is inside it.
+    QTest::keyClick(welcome.page(), Qt::Key_Escape);
+    EXPECT_FALSE(welcome.isVisible());
     welcome.close();
 }
 

@@ -112,6 +112,8 @@ TEST_F(InspectorPanelTest, SheetsMenuAndVisibility)
     const QList<QAction *> items = panel.sheetMenuActions();
     ASSERT_EQ(items.size(), 6);
     EXPECT_EQ(items[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+3")));
+    // The menu shows the sheet's name as it is, its "&" no mnemonic.
+    EXPECT_EQ(items[2]->iconText(), Strings::cc(QStringLiteral("Fill & Shadow")));
     for (QAction *item : items) {
         EXPECT_FALSE(item->isChecked()) << "no check mark while the panel is hidden";
     }

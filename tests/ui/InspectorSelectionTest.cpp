@@ -8,6 +8,7 @@
 #include "CADocView.h"
 #include "CFTPicture.h"
 #include "ControlBinding.h"
+#include "IArrayController.h"
 #include "IImageView.h"
 #include "IMaskCatalog.h"
 #include "InspectorController.h"
@@ -17,7 +18,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QtMath>
+
+#include <cmath>
 
 using namespace lw;
 using commandstest::CommandsFixture;
@@ -280,4 +285,84 @@ TEST_F(InspectorSelectionTest, ReturnAppliesTheValue)
     endStep();
     settle();
     EXPECT_NEAR(a->GetSizeX(), 64.0, 1e-6);
+}
+
+namespace {
+
+// The canvas pixel that shows a page point of the window's canvas.
+QPoint panelTestPixel(CAMainWindowController &window, QPointF page)
+{
+    const QPointF w = window.docView()->widgetPointForPagePoint(page);
+    return QPoint(int(std::floor(w.x())), int(std::floor(w.y())));
+}
+
+// A press, a few drag steps and a release on the canvas, as the mouse gives them.
+void panelTestDrag(CAMainWindowController &window, QPointF from, QPointF to)
+{
+    QWidget *canvas = window.docView();
+    const QPoint a = panelTestPixel(window, from);
+    const QPoint b = panelTestPixel(window, to);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, a);
+    for (int i = 1; i <= 5; ++i) {
+        const QPointF at(a + (b - a) * i / 5);
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(canvas, &move);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, b);
+}
+
+} // namespace
+
+TEST_F(InspectorSelectionTest, ClickAndShiftClicksReachThePanel)
+{
+    // Three boxes drawn with the rectangle tool, at different heights.
+    const QList<QPointF> corners{{20, 30}, {110, 50}, {200, 70}};
+    for (const QPointF &corner : corners) {
+        QAction tool;
+        setActionSelector(&tool, QStringLiteral("fieldMode:"));
+        ASSERT_TRUE(window->router()->perform(&tool));
+        panelTestDrag(*window, corner, corner + QPointF(60, 40));
+        endStep();
+    }
+    const List drawn = list();
+    ASSERT_EQ(drawn.size(), 3u);
+    settle();
+
+    QWidget *canvas = window->docView();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, panelTestPixel(*window, corners[0] + QPointF(30, 20)));
+    for (int i : {1, 2}) {
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier,
+                          panelTestPixel(*window, corners[i] + QPointF(30, 20)));
+    }
+    settle();
+    EXPECT_EQ(view()->selection().size(), 3u);
+    EXPECT_EQ(window->selectedComponentsController()->selectedObjects().size(), 3);
+
+    // A typed width reaches every selected box.
+    type(o().width.field, QStringLiteral("50"));
+    for (CFTComponent *object : drawn) {
+        EXPECT_NEAR(object->GetSizeX(), 50.0, 0.01);
+    }
+
+    // The alignment sheet's Align Top acts on all three.
+    panel->changeSheet(QStringLiteral("align"));
+    settle();
+    const int top = int(InspectorController::alignCommandKeys().indexOf(
+        QStringLiteral("alignComponentsTop")));
+    QPushButton *alignTop = o().alignButtons.value(top);
+    ASSERT_NE(alignTop, nullptr);
+    EXPECT_TRUE(alignTop->isEnabled());
+    QTest::mouseClick(alignTop, Qt::LeftButton);
+    endStep();
+    for (CFTComponent *object : drawn) {
+        EXPECT_NEAR(object->GetOriginY(), drawn.front()->GetOriginY(), 0.01);
+    }
+
+    // A shift-click on a selected box takes it out; the panel follows.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier,
+                      panelTestPixel(*window, QPointF(drawn[2]->GetOriginX() + 20,
+                                                   drawn[2]->GetOriginY() + 10)));
+    settle();
+    EXPECT_EQ(window->selectedComponentsController()->selectedObjects().size(), 2);
 }

@@ -10,7 +10,9 @@
 #include "CommandsTestSupport.h"
 #include "FTHelpers.h"
 #include "FTModelHelpers.h"
+#include "MenuMnemonics.h"
 
+#include <QMenu>
 #include <QVariantMap>
 
 using namespace lw;
@@ -268,4 +270,63 @@ TEST_F(ObjectCommandsTest, MovingTheSelectionIsAStepNamedMove)
     undoStep();
     EXPECT_EQ(QPointF(a->GetOriginX(), a->GetOriginY()), QPointF(10.0, 10.0));
     EXPECT_EQ(QPointF(b->GetOriginX(), b->GetOriginY()), QPointF(50.0, 10.0));
+}
+
+TEST_F(ObjectCommandsTest, TheInsertMenuMakesEveryKindOfTextObject)
+{
+    QMenu *insert = nullptr;
+    for (QAction *top : window->window()->menuBar()->actions()) {
+        if (top->menu() && withoutMnemonic(top->text()) == Strings::cc(QStringLiteral("Insert"))) {
+            insert = top->menu();
+        }
+    }
+    ASSERT_NE(insert, nullptr);
+    const auto itemTitled = [&](const QString &title) -> QAction * {
+        for (QAction *a : insert->actions()) {
+            if (withoutMnemonic(a->text()) == title) {
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    struct Row {
+        const char *title;
+        int classID;
+        bool vertical;
+    };
+    const Row rows[] = {
+        {"Text Box", kClassIDTextExt, false},
+        {"Vertical Text Box", kClassIDTextExt, true},
+        {"Circular Text", kClassIDCircleText, false},
+        {"Counter", kClassIDCounterField, false},
+        {"File Data", kClassIDFileField, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.title);
+        QAction *item = itemTitled(Strings::cc(QString::fromLatin1(row.title)));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(window->router()->validate(item));
+        const std::size_t before = list().size();
+        item->trigger();
+        endStep();
+        ASSERT_EQ(list().size(), before + 1);
+        CFTComponent *made = list().back();
+        EXPECT_EQ(made->getClassID(), row.classID);
+        EXPECT_EQ(view()->selection(), List{made});
+        if (auto *frame = dynamic_cast<CFTTextExt *>(made)) {
+            EXPECT_EQ(frame->IsVerticalForms(), row.vertical);
+            frame->endEditText();
+        }
+        if (row.classID == kClassIDCircleText) {
+            QWidget *sheet = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->inherits("lw::CCDCircleTextEditor")) {
+                    sheet = w;
+                }
+            }
+            ASSERT_NE(sheet, nullptr) << "the circular text's own sheet opens for its text";
+            sheet->close();
+        }
+        EXPECT_EQ(stepName(), Strings::cc(QStringLiteral("Create")));
+    }
 }

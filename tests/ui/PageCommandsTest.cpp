@@ -283,6 +283,24 @@ TEST_F(PageCommandsTest, NewEmptyPagesAreTurnedLikeThePageTheyCameFrom)
     route(QStringLiteral("insertPage:"));
     EXPECT_EQ(turn(1), turn(0));
     EXPECT_EQ(turn(2), turn(0));
+
+    // A new master page serves the page on show: it is turned like it, so that what lies in
+    // the master's lower part shows on the page. Its undo and redo keep that.
+    auto masterTurn = [this](int m) { return doc()->getPage(unsigned(m), true)->getPageOrientation(); };
+    pages()->setCurrentSide(0);
+    route(QStringLiteral("addMasterPage:"));
+    ASSERT_EQ(pages()->masterPageCount(), 1);
+    EXPECT_EQ(masterTurn(0), turn(0));
+    EXPECT_DOUBLE_EQ(doc()->getDocumentSizeX(0, true), doc()->getDocumentSizeX(0, false));
+    EXPECT_DOUBLE_EQ(doc()->getDocumentSizeY(0, true), doc()->getDocumentSizeY(0, false));
+    undoStep();
+    redoStep();
+    ASSERT_EQ(pages()->masterPageCount(), 1);
+    EXPECT_EQ(masterTurn(0), turn(0));
+    // Added while master pages are edited, it is turned like the master page on show.
+    route(QStringLiteral("addMasterPage:"));
+    ASSERT_EQ(pages()->masterPageCount(), 2);
+    EXPECT_EQ(masterTurn(1), masterTurn(0));
 }
 
 TEST_F(PageCommandsTest, PagesCopiedFromAnotherDocumentComeWithoutMasterPage)

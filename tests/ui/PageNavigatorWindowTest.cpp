@@ -130,6 +130,12 @@ TEST_F(PageNavigatorWindowTest, TheMasterPagePopUpAssignsMasterPageAToTheSelecte
     // The pop-up names the current page's master page and checks it.
     EXPECT_EQ(navigator()->masterPagePopup()->text(), QStringLiteral("Master A"));
     EXPECT_TRUE(contextItem(navigator()->masterPageMenu(), QStringLiteral("Master A"))->isChecked());
+    // Beside the chosen master page, the commands draw no empty check box.
+    for (const char *title : {"No Master Page", "Edit Master Page", "Add Master Page"}) {
+        QAction *item = contextItem(navigator()->masterPageMenu(), QString::fromLatin1(title));
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->isCheckable()) << title;
+    }
 }
 
 TEST_F(PageNavigatorWindowTest, ThePanelsToggleFromTheViewMenu)

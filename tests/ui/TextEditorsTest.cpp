@@ -18,6 +18,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -426,3 +429,38 @@ TEST_F(CircleTextEditorTest, ZoomStepsStayInsideTheSlider)
 }
 
 } // namespace
+
+TEST_F(CircleTextEditorTest, AMenuOfTheWindowLeavesItOpenAnotherWindowClosesIt)
+{
+    CFTCircleText *text = circle(20, 20);
+    CCDCircleTextEditor *editor = open(text);
+    ASSERT_TRUE(editor->isVisible());
+    QCoreApplication::processEvents();
+
+    // The Edit menu of the main window, opened as a pop-up window of its own.
+    QMenu *edit = nullptr;
+    for (QAction *top : window->window()->menuBar()->actions()) {
+        if (top->menu() && !top->menu()->actions().isEmpty() && !edit &&
+            top->text() != window->window()->menuBar()->actions().front()->text()) {
+            edit = top->menu();
+        }
+    }
+    ASSERT_NE(edit, nullptr);
+    edit->popup(window->window()->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }));
+    edit->windowHandle()->requestActivate();
+    QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == edit->windowHandle(); }, 500);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor->isVisible()) << "a menu pop-up is no other window";
+    edit->close();
+
+    // Another window of the program taking the focus closes it.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == other.windowHandle(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor->isVisible());
+}

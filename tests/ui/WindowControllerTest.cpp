@@ -29,6 +29,8 @@
 #include "DocumentWindow.h"
 #include "MainMenu.h"
 #include "PageCommands.h"
+#include "TextFormats.h"
+#include "TextStorage.h"
 #include "UndoManager.h"
 #include "WindowCommandSet.h"
 
@@ -832,4 +834,260 @@ TEST_F(WindowControllerTest, SaveAsStartsInTheDocumentsFolder)
     choose(QStringLiteral("saveDocumentAs:"));
     EXPECT_EQ(QDir(prompts.saveDirectory).canonicalPath(),
               QDir(path(QStringLiteral("elsewhere"))).canonicalPath());
+}
+
+TEST_F(WindowControllerTest, ACornerDragAfterAMoveIsOneMoreStep)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    CFTComponent *block = recipientBlock(*document);
+    const QRectF before = block->GetNSBoundRect();
+    dragRecipient(QPoint(80, 40));
+    const QRectF moved = block->GetNSBoundRect();
+    ASSERT_NE(moved.topLeft(), before.topLeft());
+
+    // The bottom right corner, dragged by the mouse. The block's size follows its lines, so
+    // the drag carries it from where it stands, by the pointer's way and no more.
+    CADocView *canvas = window->docView();
+    const QPoint corner = canvas->widgetPointForPagePoint(moved.bottomRight()).toPoint();
+    const QPoint offset(30, 20);
+    QTest::mouseMove(canvas, corner);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
+    for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(canvas, corner + offset * step / 10);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner + offset);
+    document->undoManager().closeOpenGroups();
+    const QPointF way = canvas->pagePointForWidgetPoint(QPointF(corner + offset)) -
+                        canvas->pagePointForWidgetPoint(QPointF(corner));
+    const QRectF dragged = block->GetNSBoundRect();
+    EXPECT_NEAR(dragged.left(), moved.left() + way.x(), 6.0) << "no jump";
+    EXPECT_NEAR(dragged.top(), moved.top() + way.y(), 6.0);
+    EXPECT_EQ(dragged.size(), moved.size());
+    EXPECT_EQ(document->undoManager().undoCount(), 2);
+
+    choose(QStringLiteral("undo:"));
+    EXPECT_EQ(block->GetNSBoundRect(), moved) << "the first undo takes back the second drag";
+    choose(QStringLiteral("undo:"));
+    EXPECT_EQ(block->GetNSBoundRect(), before);
+}
+
+TEST_F(WindowControllerTest, BoldAndItalicInAFrameKeepTheFontAndSizeOfTheText)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+    struct Reset {
+        ~Reset() { CFTTextExt::setEditorProvider({}); }
+    } reset;
+    choose(QStringLiteral("insertTextExtBox:"));
+    ASSERT_EQ(window->ftView()->selection().size(), 1u);
+    auto *frame = dynamic_cast<CFTTextExt *>(window->ftView()->selection().front());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isEditing());
+    CCFieldEditorWidget *widget = window->textViewWidget();
+    QTest::keyClicks(widget, QStringLiteral("Hello world"));
+    const QFont shown = TextFormats::fontOf(frame->textStorage()->attributesAt(0));
+
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    struct Step {
+        int tag; // 2 Bold, 1 Italic
+        bool bold;
+        bool italic;
+    };
+    for (const Step &step : {Step{2, true, false}, Step{1, true, true}, Step{2, false, true}}) {
+        choose(QStringLiteral("addFontTrait:"), step.tag);
+        const QFont font = TextFormats::fontOf(frame->textStorage()->attributesAt(3));
+        SCOPED_TRACE(font.toString().toStdString());
+        EXPECT_EQ(font.bold(), step.bold);
+        EXPECT_EQ(font.italic(), step.italic);
+        EXPECT_EQ(font.family(), shown.family()) << "the family stays";
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), shown.pointSizeF()) << "the size stays";
+    }
+    // Typing over the selection made bold goes on in bold.
+    choose(QStringLiteral("addFontTrait:"), 2);
+    QTest::keyClicks(widget, QStringLiteral("Bye"));
+    EXPECT_EQ(frame->textStorage()->string(), QStringLiteral("Bye"));
+    EXPECT_TRUE(TextFormats::fontOf(frame->textStorage()->attributesAt(1)).bold());
+    frame->endEditText();
+}
+
+TEST_F(WindowControllerTest, UndoAndRedoWhileTypingInAFrameTakeBackTheTyping)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+    struct Reset {
+        ~Reset() { CFTTextExt::setEditorProvider({}); }
+    } reset;
+    choose(QStringLiteral("insertTextExtBox:"));
+    auto *frame = dynamic_cast<CFTTextExt *>(window->ftView()->selection().front());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isEditing());
+    const int steps = document->undoManager().undoCount();
+    QTest::keyClicks(window->textViewWidget(), QStringLiteral("Hello"));
+    ASSERT_EQ(frame->textStorage()->string(), QStringLiteral("Hello"));
+
+    ASSERT_TRUE(enabled(QStringLiteral("undo:")));
+    choose(QStringLiteral("undo:"));
+    ASSERT_NE(frame->textStorage(), nullptr) << "the frame is still in the document";
+    EXPECT_EQ(frame->textStorage()->string(), QString()) << "the typing is taken back";
+    EXPECT_TRUE(frame->isEditing()) << "the frame stays in the document, still edited";
+    EXPECT_EQ(document->ftDocument()->GetComponents(0, false, false).size(), 1u);
+    ASSERT_TRUE(enabled(QStringLiteral("redo:")));
+    choose(QStringLiteral("redo:"));
+    EXPECT_EQ(frame->textStorage()->string(), QStringLiteral("Hello"));
+    EXPECT_EQ(document->undoManager().undoCount(), steps);
+
+    // With the typing taken back, the next Undo takes back the frame itself.
+    choose(QStringLiteral("undo:"));
+    choose(QStringLiteral("undo:"));
+    EXPECT_TRUE(document->ftDocument()->GetComponents(0, false, false).empty());
+    EXPECT_FALSE(window->textViewWidget()->isVisible());
+    choose(QStringLiteral("redo:"));
+    EXPECT_EQ(document->ftDocument()->GetComponents(0, false, false).size(), 1u);
+}
+
+TEST_F(WindowControllerTest, ADoubleClickOnATextPutsTheCaretWhereClicked)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    CDDText::sharedEditor()->setView(window->fieldEditorWidget());
+    struct Reset {
+        ~Reset() { CDDText::sharedEditor()->setView(nullptr); }
+    } reset;
+    CADocView *canvas = window->docView();
+    const auto pixel = [&](QPointF page) { return canvas->widgetPointForPagePoint(page).toPoint(); };
+    // A text made with the text tool and typed into, then left.
+    QAction tool;
+    setActionSelector(&tool, QStringLiteral("textMode:"));
+    ASSERT_TRUE(window->router()->perform(&tool));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(QPointF(40, 40)));
+    ASSERT_EQ(window->ftView()->selection().size(), 1u);
+    CFTComponent *text = window->ftView()->selection().front();
+    ASSERT_TRUE(text->isEditing());
+    QTest::keyClicks(window->fieldEditorWidget(), QStringLiteral("Hello wonderful world"));
+    text->endEditText();
+    window->ftView()->deselectAll();
+    QCoreApplication::processEvents();
+
+    // A double click near the end of its line.
+    const QRectF bounds = text->GetNSBoundRect();
+    QTest::mouseDClick(canvas, Qt::LeftButton, {},
+                       pixel(QPointF(bounds.left() + bounds.width() * 0.85, bounds.center().y())));
+    ASSERT_TRUE(text->isEditing());
+    const qsizetype caret = CDDText::sharedEditor()->selectedRange().location;
+    EXPECT_GT(caret, 12) << "the caret goes where the text was clicked, not to its start";
+    text->endEditText();
+}
+
+TEST_F(WindowControllerTest, ASelectedAddressBlockIsDraggedByOneOfItsLines)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    CFTComponent *block = recipientBlock(*document);
+    ASSERT_NE(block, nullptr);
+    CADocView *canvas = window->docView();
+    const QRectF before = block->GetNSBoundRect();
+    // The first line's text: the block's top left, a little inside.
+    const QPoint onLine =
+        canvas->widgetPointForPagePoint(before.topLeft() + QPointF(12, 5)).toPoint();
+    // Selected by a click on blank space inside it, right of its short first line.
+    const QPoint blank =
+        canvas->widgetPointForPagePoint(QPointF(before.right() - 8, before.top() + 5)).toPoint();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, blank);
+    ASSERT_EQ(window->ftView()->selection(), CFTCoreView::ComponentList{block});
+    ASSERT_FALSE(block->isEditing());
+    document->undoManager().closeOpenGroups();
+    const int steps = document->undoManager().undoCount();
+
+    const QPoint offset(40, 30);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, onLine);
+    for (int step = 1; step <= 8; ++step) {
+        QTest::mouseMove(canvas, onLine + offset * step / 8);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, onLine + offset);
+    document->undoManager().closeOpenGroups();
+    const QPointF way = canvas->pagePointForWidgetPoint(QPointF(onLine + offset)) -
+                        canvas->pagePointForWidgetPoint(QPointF(onLine));
+    const QRectF after = block->GetNSBoundRect();
+    EXPECT_NEAR(after.left(), before.left() + way.x(), 6.0) << "the block follows the pointer";
+    EXPECT_NEAR(after.top(), before.top() + way.y(), 6.0);
+    EXPECT_EQ(document->undoManager().undoCount(), steps + 1);
+    choose(QStringLiteral("undo:"));
+    EXPECT_EQ(block->GetNSBoundRect().topLeft(), before.topLeft());
+}
+
+TEST_F(WindowControllerTest, WindowMenuItemsActAndTheFullScreenItemTellsTheState)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    const auto titleOf = [&](const QStringList &titles) -> QString {
+        for (QAction *a : window->window()->menuBar()->findChildren<QAction *>()) {
+            if (titles.contains(a->text())) {
+                return a->text();
+            }
+        }
+        return {};
+    };
+    const QStringList fullScreenTitles{QStringLiteral("Exit Full Screen"),
+                                       QStringLiteral("Enter Full Screen")};
+    EXPECT_EQ(titleOf(fullScreenTitles), QStringLiteral("Enter Full Screen"))
+        << "the window is not full screen";
+    window->setValue(QStringLiteral("fullScreenMode"), true);
+    EXPECT_TRUE(window->window()->isFullScreen());
+    EXPECT_EQ(titleOf(fullScreenTitles), QStringLiteral("Exit Full Screen"));
+    window->setValue(QStringLiteral("fullScreenMode"), false);
+    EXPECT_FALSE(window->window()->isFullScreen());
+
+    ASSERT_TRUE(enabled(QStringLiteral("arrangeInFront:")));
+    choose(QStringLiteral("arrangeInFront:"));
+    ASSERT_TRUE(enabled(QStringLiteral("performMiniaturize:")));
+    choose(QStringLiteral("performMiniaturize:"));
+    EXPECT_TRUE(window->window()->windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(WindowControllerTest, AFrameMadeFromTheOutPortIsEditedWhereItStands)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+    struct Reset {
+        ~Reset() { CFTTextExt::setEditorProvider({}); }
+    } reset;
+    choose(QStringLiteral("insertTextExtBox:"));
+    auto *first = dynamic_cast<CFTTextExt *>(window->ftView()->selection().front());
+    ASSERT_NE(first, nullptr);
+    CCFieldEditorWidget *widget = window->textViewWidget();
+    QTest::keyClicks(widget, QStringLiteral("Winter hills roll under snow and the old road winds past farms "));
+    CADocView *canvas = window->docView();
+    const auto pixel = [&](QPointF page) { return canvas->widgetPointForPagePoint(page).toPoint(); };
+    const QRectF bounds = first->GetNSBoundRect();
+    // Leave the editing, select the frame, then its out port and a click on the paper.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(bounds.topLeft() - QPointF(30, 30)));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(bounds.center() + QPointF(0, bounds.height() * 0.4)));
+    ASSERT_EQ(window->ftView()->selection(), CFTCoreView::ComponentList{first});
+    QTest::mouseClick(canvas, Qt::LeftButton, {},
+                      pixel(QPointF(bounds.right(), bounds.top() + bounds.height() * 5.0 / 6.0)));
+    ASSERT_EQ(window->ftView()->tool(), 7);
+    const QPointF at(bounds.left(), bounds.bottom() + 20);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(at));
+    ASSERT_EQ(first->textExtCount(), 2);
+    CFTTextExt *second = first->nextTextExt();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isEditing());
+    EXPECT_TRUE(widget->isVisible());
+    EXPECT_EQ(CCTextView::shared()->textContainer(), second->textBlock().textContainer());
+    EXPECT_LE((widget->geometry().topLeft() - pixel(second->GetNSBoundRect().topLeft())).manhattanLength(), 8)
+        << "the editor lies over the new frame";
+    EXPECT_GT(widget->width(), 20);
+    EXPECT_GT(widget->height(), 10);
+    EXPECT_TRUE(widget->hasFocus() || QApplication::focusWidget() == widget)
+        << "the keyboard goes to the new frame";
+    QTest::keyClicks(widget, QStringLiteral("X"));
+    const AttributedString::Range part = second->layoutManager()->characterRangeForTextContainer(
+        second->textBlock().textContainer());
+    const QString chain = first->textStorage()->string();
+    const qsizetype typed = chain.indexOf(QLatin1Char('X'));
+    EXPECT_GE(typed, part.location) << "typing goes into the new frame's part of the text";
+    EXPECT_LT(typed, part.end());
+    second->endEditText();
 }

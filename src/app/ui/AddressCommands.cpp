@@ -16,6 +16,7 @@
 #include "CKnot.h"
 #include "FTHelpers.h"
 #include "MainMenu.h"
+#include "MenuBuilders.h"
 #include "NotificationCenter.h"
 #include "ObjectCommands.h"
 #include "Strings.h"
@@ -23,6 +24,7 @@
 #include "UndoManager.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QDebug>
 
 #include <algorithm>
@@ -108,6 +110,29 @@ void AddressCommands::fillMenus()
                        entries(controller->templateMenuEntries(), kTemplate), kTemplate);
     menu->fillListMenu(Strings::vm(QStringLiteral("Country")),
                        entries(controller->countryMenuEntries(), kCountry), kCountry);
+}
+
+void AddressCommands::fillAddressFormatMenu(QMenu *menu, bool countries,
+                                            const std::function<void(QAction *)> &adopt)
+{
+    menu->clear();
+    CAddressFormatController *controller = formats();
+    if (!controller) {
+        return;
+    }
+    const QString selector = countries ? kCountry : kTemplate;
+    for (const auto &e : countries ? controller->countryMenuEntries()
+                                   : controller->templateMenuEntries()) {
+        if (e.kind == CAddressFormatController::MenuEntry::Kind::Separator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *a = menuItem(e.title, e.opensEditor ? kEditorAddressCommands : selector, nullptr,
+                              {}, !e.opensEditor, e.tag, menu);
+        setActionRepresentedObject(a, e.representedObject);
+        menu->addAction(a);
+        adopt(a);
+    }
 }
 
 bool AddressCommands::respondsToAction(const QString &selector) const

@@ -15,7 +15,12 @@
 
 #include <QVariantMap>
 
+#include <functional>
+
 #include <vector>
+
+class QAction;
+class QMenu;
 
 namespace lw {
 
@@ -26,6 +31,11 @@ class AddressCommands : public WindowCommandSet
 {
 public:
     explicit AddressCommands(CCMainWindowController &window);
+
+    // Fills a menu with every address template (predefined, custom, "Customize…") or every
+    // country, the items routed as the main menu's are; `adopt` connects each item.
+    static void fillAddressFormatMenu(QMenu *menu, bool countries,
+                                      const std::function<void(QAction *)> &adopt);
 
     bool respondsToAction(const QString &selector) const override;
     bool validateAction(const QString &selector, QAction *action) override;

@@ -156,27 +156,4 @@ void AddressFormatCommands::setFormats(const Formats &formats)
         document->updateDocView();
 }
 
-void AddressFormatCommands::fillCustomFormatsMenu(QMenu *menu,
-                                                  const std::function<void(QAction *)> &adopt)
-{
-    menu->clear();
-    CAddressFormatController *controller = formatController();
-    if (!controller)
-        return;
-    for (const CAddressFormatController::MenuEntry &entry : controller->templateMenuEntries()) {
-        // Only the custom formats and "Customize…" have their command here.
-        if (entry.kind == CAddressFormatController::MenuEntry::Kind::Separator ||
-            (entry.tag != CAddressFormatController::kCustomTag && !entry.opensEditor))
-            continue;
-        QAction *a = menuItem(entry.title, entry.opensEditor ? kEditor : kApplyCustom, nullptr, {},
-                              false, entry.tag, menu);
-        if (entry.opensEditor && !menu->actions().isEmpty())
-            menu->addSeparator();
-        if (!entry.opensEditor)
-            setActionRepresentedObject(a, entry.representedObject);
-        menu->addAction(a);
-        adopt(a);
-    }
-}
-
 } // namespace lw

@@ -79,7 +79,8 @@ const QStringList &ownActions()
         QStringLiteral("zoomIn:"),         QStringLiteral("zoomOut:"),
         QStringLiteral("setZoom100:"),     QStringLiteral("setZoom:"),
         QStringLiteral("showRuler:"),      QStringLiteral("selectAll:"),
-        QStringLiteral("toggleContinuousSpellChecking:")};
+        QStringLiteral("toggleContinuousSpellChecking:"),
+        QStringLiteral("performMiniaturize:"), QStringLiteral("arrangeInFront:")};
     return actions;
 }
 
@@ -252,6 +253,25 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
             &CCMainWindowController::selectionDidChange);
 
     NotificationCenter &center = NotificationCenter::shared();
+    // The core view announces every change of its selection, however made (a shift-click
+    // included); the canvas passes it on to the window and everything that follows it.
+    center.addObserver(this, kFTSelectionOfObjectsChanged, nullptr,
+                       [this](const Notification &notice) {
+                           if ((notice.sender && notice.sender != static_cast<const void *>(this)) ||
+                               m_selectionNoticeQueued) {
+                               return;
+                           }
+                           m_selectionNoticeQueued = true;
+                           QMetaObject::invokeMethod(
+                               this,
+                               [this] {
+                                   m_selectionNoticeQueued = false;
+                                   if (docView()) {
+                                       docView()->selectionChanged();
+                                   }
+                               },
+                               Qt::QueuedConnection);
+                       });
     center.addObserver(this, kFTDocViewBoundsMayBeChanged, this, [this](const Notification &) {
         m_scrollView->setupGeometryForDisplayCurrentPage();
         updateFieldEditorTransform();
@@ -876,6 +896,20 @@ WindowCommandSet *CCMainWindowController::commandSetForKey(const QString &key) c
     return nullptr;
 }
 
+CCFieldEditor *CCMainWindowController::editedTextOfThisWindow() const
+{
+    CCFieldEditor *editor = CCTextView::activeEditor();
+    if (!editor || !editor->textStorage() || !editor->view()) {
+        return nullptr;
+    }
+    const CCFieldEditor::View *view = editor->view();
+    if ((m_fieldEditor && view == static_cast<const CCFieldEditor::View *>(m_fieldEditor)) ||
+        (m_textViewWidget && view == static_cast<const CCFieldEditor::View *>(m_textViewWidget))) {
+        return editor;
+    }
+    return nullptr;
+}
+
 void CCMainWindowController::selectionDidChange()
 {
     updateSelectedComponents();
@@ -943,7 +977,7 @@ QVariant CCMainWindowController::value(const QString &key) const
         return mode;
     }
     if (key == kFullScreenMode) {
-        return m_window->isFullScreen();
+        return m_window && m_window->isFullScreen();
     }
     if (const WindowCommandSet *set = commandSetForKey(key)) {
         return set->value(key);
@@ -964,8 +998,10 @@ bool CCMainWindowController::setValue(const QString &key, const QVariant &value)
     } else if (key == kFitSizeMode) {
         setFitSizeMode(value.toInt());
     } else if (key == kFullScreenMode) {
-        if (on != m_window->isFullScreen()) {
-            m_window->setWindowState(m_window->windowState() ^ Qt::WindowFullScreen);
+        if (m_window && on != m_window->isFullScreen()) {
+            willChangeValueForKey(kFullScreenMode);
+            on ? m_window->showFullScreen() : m_window->showNormal();
+            didChangeValueForKey(kFullScreenMode);
         }
     } else if (WindowCommandSet *set = commandSetForKey(key)) {
         return set->setValue(key, value);
@@ -996,6 +1032,14 @@ bool CCMainWindowController::perform(const QString &action, QAction *sender)
     } else if (action == QLatin1String("performClose:")) {
         performClose();
     } else if (action == QLatin1String("undo:") || action == QLatin1String("redo:")) {
+        // While a text is typed into, Undo and Redo act on the typing first, as in a plain
+        // text; the document's steps come after the editing ends.
+        if (CCFieldEditor *editor = editedTextOfThisWindow()) {
+            if (action == QLatin1String("undo:") ? editor->undoTyping() : editor->redoTyping()) {
+                docView()->setNeedsDisplay();
+                return true;
+            }
+        }
         UndoManager &undo = undoManager();
         undo.closeOpenGroups();
         if (action == QLatin1String("undo:") ? undo.canUndo() : undo.canRedo()) {
@@ -1003,6 +1047,21 @@ bool CCMainWindowController::perform(const QString &action, QAction *sender)
         }
         docView()->selectionChanged();
         docView()->setNeedsDisplay();
+    } else if (action == QLatin1String("performMiniaturize:")) {
+        if (m_window) {
+            m_window->showMinimized();
+        }
+    } else if (action == QLatin1String("arrangeInFront:")) {
+        // Every document window of the program, this one last so that it stays in front.
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top != m_window && qobject_cast<DocumentWindow *>(top) && top->isVisible()) {
+                top->raise();
+            }
+        }
+        if (m_window) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
     } else if (action == QLatin1String("zoomIn:")) {
         m_scrollView->zoomIn();
     } else if (action == QLatin1String("zoomOut:")) {
@@ -1060,6 +1119,17 @@ MainWindowMenuValidation::Result
 CCMainWindowController::validationFor(const QString &action, int tag, const QString &title) const
 {
     MainWindowMenuValidation::Result result;
+    const CCFieldEditor *typing = editedTextOfThisWindow();
+    if (action == QLatin1String("undo:") && typing && typing->canUndoTyping()) {
+        result.enabled = true;
+        result.title = Strings::cc(QStringLiteral("Undo Typing"));
+        return result;
+    }
+    if (action == QLatin1String("redo:") && typing && typing->canRedoTyping()) {
+        result.enabled = true;
+        result.title = Strings::cc(QStringLiteral("Redo Typing"));
+        return result;
+    }
     if (action == QLatin1String("undo:")) {
         result.enabled = m_document && undoManager().canUndo();
         result.title = m_document ? undoManager().undoMenuItemTitle() : QStringLiteral("Undo");
@@ -1073,6 +1143,11 @@ CCMainWindowController::validationFor(const QString &action, int tag, const QStr
     if (action == QLatin1String("revertDocumentToSaved:")) {
         result.enabled = m_document && (m_document->canRevert() ||
                                         (!m_document->filePath().isEmpty() && hasEditInProgress()));
+        return result;
+    }
+    if (action == QLatin1String("performMiniaturize:") ||
+        action == QLatin1String("arrangeInFront:")) {
+        result.enabled = m_window != nullptr;
         return result;
     }
     if (action == QLatin1String("saveDocument:") || action == QLatin1String("saveDocumentAs:") ||

@@ -33,6 +33,7 @@ namespace lw {
 class ActionRouter;
 class CADocView;
 class CADocument;
+class CCFieldEditor;
 class CCFieldEditorWidget;
 class CCTextRulerClient;
 class CCDocScrollView;
@@ -193,6 +194,8 @@ signals:
     void windowWillClose(lw::CCMainWindowController *window);
 
 private:
+    // The text editor typing into a text of this window, or null.
+    CCFieldEditor *editedTextOfThisWindow() const;
     // Whether the window may close: asks to save unsaved changes first.
     bool windowShouldClose();
     void fitSizeModeChanged();
@@ -229,6 +232,9 @@ private:
     quint64 m_autosavedGeneration = 0; // the document's change generation the copy holds
     bool m_closeAgreed = false;
     bool m_savingNow = false;
+    // A selection notice of the core view waits for the event loop, so that the window sees
+    // the settled selection, not the empty one between a deselect-all and the next select.
+    bool m_selectionNoticeQueued = false;
     std::vector<std::unique_ptr<WindowCommandSet>> m_commandSets;
     IArrayController *m_selectedComponents = nullptr;
     IArrayController *m_selectedComponents2 = nullptr;

@@ -25,6 +25,10 @@ public:
     QCheckBox *showWindowCheck() const { return m_isShowWindowCheck; }
     QTextBrowser *page() const { return m_page; }
 
+protected:
+    // Escape closes the window, as its Close button does.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QTextBrowser *m_page = nullptr;
     QCheckBox *m_isShowWindowCheck = nullptr;

@@ -1,6 +1,7 @@
 #include "CanvasContextMenu.h"
 
 #include "ActionRouter.h"
+#include "AddressCommands.h"
 #include "AddressFormatCommands.h"
 #include "ActionTarget.h"
 #include "CCEnvironment.h"
@@ -149,12 +150,15 @@ void CanvasContextMenu::makeSections()
     // template menu lists the custom formats when it opens.
     auto *templates = new QMenu(vmCanvasContextMenu("Address Template"), m_menu);
     auto *countries = new QMenu(vmCanvasContextMenu("Country"), m_menu);
-    connect(templates, &QMenu::aboutToShow, this, [this, templates] {
-        AddressFormatCommands::fillCustomFormatsMenu(templates, [this](QAction *a) {
-            connect(a, &QAction::triggered, this, [this, a] { m_window.router()->perform(a); });
-            m_window.router()->validate(a);
+    // Both list every entry afresh each time they open, as the Format menu's do.
+    for (QMenu *sub : {templates, countries}) {
+        connect(sub, &QMenu::aboutToShow, this, [this, sub, countries] {
+            AddressCommands::fillAddressFormatMenu(sub, sub == countries, [this](QAction *a) {
+                connect(a, &QAction::triggered, this, [this, a] { m_window.router()->perform(a); });
+                m_window.router()->validate(a);
+            });
         });
-    });
+    }
     m_sections[S::AddressBlock] =
         QList<QAction *>{separator(), templates->menuAction(), countries->menuAction()} +
         addressItems();

@@ -94,7 +94,8 @@ bool CatalogCommands::validateAction(const QString &selector, QAction *action)
         (selector == QLatin1String("contactsPrintlistsCollection:") && tag == -3)) {
         on = false;
     }
-    action->setCheckable(true);
+    // The pane on show carries a mark; the others draw no empty box.
+    action->setCheckable(on);
     action->setChecked(on);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "CCFieldEditor.h"
 #include "CCFieldEditorWidget.h"
 #include "CCTextView.h"
+#include "TextFormats.h"
 #include "CDDColor.h"
 #include "CDDText.h"
 #include "CFTCoreDoc.h"
@@ -318,9 +319,13 @@ bool FormatCommands::writeTextStyle(const TextStyleWrite &write)
 {
     if (CCFieldEditor *editor = editedTextEditor()) {
         AttributedString::Attributes typing = editor->typingAttributes();
-        if (!TextStyleCommand::applyToRange(*editor->textStorage(), editor->selectedRange(),
-                                            typing, write)) {
+        const AttributedString::Range selected = editor->selectedRange();
+        if (!TextStyleCommand::applyToRange(*editor->textStorage(), selected, typing, write)) {
             return false;
+        }
+        // Typing over the changed selection goes on in its new style.
+        if (selected.length > 0 && selected.location < editor->textStorage()->length()) {
+            typing = editor->textStorage()->attributesAt(selected.location);
         }
         editor->setTypingAttributes(typing);
         editor->setNeedsDisplay();
@@ -360,7 +365,8 @@ bool FormatCommands::applyToEditedText(const QString &key, const QVariant &value
         // The font of the selection (the typing font) with the new size, as the font panel
         // would give it.
         const QVariant typing = editor->typingAttributes().value(TextAttribute::Font);
-        QFont font = typing.typeId() == QMetaType::QFont ? typing.value<QFont>() : QFont();
+        QFont font = typing.typeId() == QMetaType::QFont ? typing.value<QFont>()
+                                                          : TextFormats::defaultFont();
         const double size = key == QLatin1String("textFontSize")
                                 ? value.toDouble()
                                 : font.pointSizeF() +

@@ -1,6 +1,7 @@
 #include "MainMenu.h"
 
 #include "ActionRouter.h"
+#include "AddressCommands.h"
 #include "ActionTarget.h"
 #include "AddressFormatCommands.h"
 #include "CCEnvironment.h"
@@ -289,6 +290,9 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     b.cmd(cc("File Data"), QStringLiteral("insertDataField:"));
     b.cmd(cc("Counter"), QStringLiteral("insertCounter:"));
     setActionRepresentedObject(b.cmd(vm("Text"), QStringLiteral("insertAddressField:")), 128);
+    b.cmd(cc("Text Box"), QStringLiteral("insertTextExtBox:"));
+    b.cmd(cc("Vertical Text Box"), QStringLiteral("insertVerticalTextExt:"));
+    b.cmd(cc("Circular Text"), QStringLiteral("insertCircleText:"));
     b.sep();
     b.in(b.sub(cc("Image")), [&] {
         b.cmd(ccE("From File"), QStringLiteral("insertImage:"), "Ctrl+Alt+I");
@@ -416,10 +420,11 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     b.bound(cc("Center Vertically"), W(".alignComponentsToVDocumentCenter"));
     b.sep();
     {
-        // The custom formats and "Customize…", listed afresh each time the menu opens.
+        // Every template (predefined, custom, "Customize…"), listed afresh each time the menu
+        // opens, so that new custom formats show.
         QMenu *templates = b.sub(vm("Address Template"));
         connect(templates, &QMenu::aboutToShow, this, [this, templates] {
-            AddressFormatCommands::fillCustomFormatsMenu(templates, [this](QAction *a) {
+            AddressCommands::fillAddressFormatMenu(templates, false, [this](QAction *a) {
                 adoptRouted(a);
                 m_router->validate(a);
             });

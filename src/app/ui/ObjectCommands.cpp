@@ -8,6 +8,7 @@
 #include "CCMainWindowController.h"
 #include "CCTextExtContainer.h"
 #include "CFTBarCode.h"
+#include "CFTCircleText.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
 #include "CFTCounterField.h"
@@ -42,7 +43,7 @@ const QStringList &handledActionsObjectCommands()
         QStringLiteral("insertDataField:"),  QStringLiteral("insertCounter:"),
         QStringLiteral("insertTextExtBox:"), QStringLiteral("insertVerticalTextExt:"),
         QStringLiteral("insertBarcode:"),    QStringLiteral("replaceBasicShapeWithMenu:"),
-        QStringLiteral("replaceBasicShape:")};
+        QStringLiteral("replaceBasicShape:"), QStringLiteral("insertCircleText:")};
     return actions;
 }
 
@@ -119,6 +120,8 @@ void ObjectCommands::performAction(const QString &selector, QAction *action)
         insertTextExtBox(false);
     } else if (selector == QLatin1String("insertVerticalTextExt:")) {
         insertTextExtBox(true);
+    } else if (selector == QLatin1String("insertCircleText:")) {
+        insertCircleText();
     } else if (selector == QLatin1String("insertBarcode:")) {
         bool ok = false;
         const int type = actionRepresentedObject(action).toInt(&ok);
@@ -404,6 +407,20 @@ CFTComponent *ObjectCommands::insertTextExtBox(bool verticalForms)
     }
     box->startEditText(nullptr);
     return box;
+}
+
+CFTComponent *ObjectCommands::insertCircleText()
+{
+    CFTCoreDoc *doc = window().ftDocument();
+    if (!doc) {
+        return nullptr;
+    }
+    CFTComponent *text = insertCentred(new CFTCircleText(0.0, 0.0, &doc->mDefComponentText));
+    // Its text is edited in its own sheet, as after a double click.
+    if (text && window().docView()) {
+        emit window().docView()->editorRequested(QStringLiteral("openCircleTextEditor"));
+    }
+    return text;
 }
 
 CFTComponent *ObjectCommands::insertBarcode(int barcodeType)

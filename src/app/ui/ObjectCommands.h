@@ -40,7 +40,7 @@ public:
 
     // "delete:", "insertTextField:", "insertDataField:", "insertCounter:", "insertTextExtBox:",
     // "insertVerticalTextExt:", "insertBarcode:" (the item's represented object is the barcode
-    // type number), "replaceBasicShapeWithMenu:", "replaceBasicShape:".
+    // type number), "replaceBasicShapeWithMenu:", "replaceBasicShape:", "insertCircleText:".
     bool respondsToAction(const QString &selector) const override;
     bool validateAction(const QString &selector, QAction *action) override;
     void performAction(const QString &selector, QAction *action) override;
@@ -82,6 +82,8 @@ public:
     CFTComponent *insertCounter();
     // A 100 by 50 point text box that starts in-place editing.
     CFTComponent *insertTextExtBox(bool verticalForms);
+    // A circular text with its sample text in the visible part of the canvas; its sheet opens.
+    CFTComponent *insertCircleText();
     CFTComponent *insertBarcode(int barcodeType);
     // Gives the selected objects that take a shape the named shape ("Replace"); when none
     // took it, inserts a new basic shape centred on the side ("Insert"). Nothing for no name.

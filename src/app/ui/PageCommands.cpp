@@ -168,7 +168,8 @@ bool PageCommands::validateAction(const QString &selector, QAction *action)
             selector, actionTag(action), action ? action->text() : QString(),
             window().menuValidationState());
         if (action && result.checked) {
-            action->setCheckable(true);
+            // Only the chosen master page carries a mark; the commands beside it draw none.
+            action->setCheckable(*result.checked);
             action->setChecked(*result.checked);
         }
         return true;
@@ -494,6 +495,15 @@ void turnLikePage(CFTCoreDoc &doc, int made, int model)
 {
     const auto *from = doc.getPage(unsigned(model), false);
     if (auto *side = doc.getPage(unsigned(made), false); side && from) {
+        side->setPageOrientation(from->getPageOrientation());
+    }
+}
+
+// A new master page is turned like the page or master page it serves, as new pages are.
+void turnMasterLike(CFTCoreDoc &doc, int made, int model, bool modelIsMaster)
+{
+    const auto *from = doc.getPage(unsigned(model), modelIsMaster);
+    if (auto *side = doc.getPage(unsigned(made), true); side && from && model >= 0) {
         side->setPageOrientation(from->getPageOrientation());
     }
 }
@@ -1118,7 +1128,9 @@ void PageCommands::addMasterPage()
     }
     const bool master = view->isMasterPageMode();
     const int page = master ? -1 : int(view->currentPage());
+    const int served = master ? int(view->currentMasterPage()) : page;
     const int made = doc->addMasterPageAt(-1);
+    turnMasterLike(*doc, made, served, master);
     if (master) {
         setCurrentSide(made);
     }
@@ -1255,6 +1267,9 @@ void PageCommands::createMasterPage(int masterPage, const QList<int> &pages, int
         return;
     }
     const int made = doc->addMasterPageAt(masterPage);
+    if (!pages.isEmpty()) {
+        turnMasterLike(*doc, made, pages.front(), false);
+    }
     for (int page : pages) {
         doc->setMasterPageForPage(page, made);
     }

@@ -412,6 +412,11 @@ void CCDCircleTextEditor::documentChanged(QWindow *window)
     if (!window || !isVisible()) {
         return;
     }
+    // A menu (of the main window or any other) pops up as a window of its own and takes the
+    // focus while it is open: it is no other window the user turned to.
+    if (window->type() == Qt::Popup || window->type() == Qt::ToolTip) {
+        return;
+    }
     const auto handleOf = [](const QWidget *widget) {
         return widget ? widget->window()->windowHandle() : nullptr;
     };
