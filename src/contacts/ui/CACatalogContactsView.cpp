@@ -22,11 +22,14 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lw {
 
@@ -102,6 +105,8 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setDragEnabled(true);
     m_tableView->setDragDropMode(QAbstractItemView::DragOnly);
+    // Ctrl+A selects the contacts, not the canvas's objects.
+    m_tableView->installEventFilter(this);
     m_tableView->setStyleSheet(QStringLiteral("QListView { background: rgb(212, 219, 228); }"));
 
     auto *layout = new QVBoxLayout(this);
@@ -194,6 +199,16 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
     selectContactsViewWithIdentifier(CAEnvironment::contactsViewItemId());
 }
 
+bool CACatalogContactsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tableView && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 CACatalogContactsView::~CACatalogContactsView()
 {
     NotificationCenter::shared().removeObserversOwnedBy(this);
@@ -222,6 +237,23 @@ bool CACatalogContactsView::isMultipleSelection() const
 {
     return m_tableView->selectionModel() &&
            m_tableView->selectionModel()->selectedRows().size() > 1;
+}
+
+QList<Person> CACatalogContactsView::selectedPeople() const
+{
+    QList<Person> persons;
+    if (!m_activeModel || !m_tableView->selectionModel()) {
+        return persons;
+    }
+    QModelIndexList rows = m_tableView->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end());
+    persons.reserve(rows.size());
+    for (const QModelIndex &index : rows) {
+        if (const Person *person = m_activeModel->personAt(index.row())) {
+            persons.append(*person);
+        }
+    }
+    return persons;
 }
 
 void CACatalogContactsView::reloadStoredLists()

@@ -64,6 +64,8 @@ public:
     AddressBookSource &addressBookSource() const { return *m_addressBook; }
     QString activeSourceName() const;
     bool isMultipleSelection() const;
+    // The persons of the selected rows, in the order the table shows them.
+    QList<Person> selectedPeople() const;
 
     // Sorting as the sort menu does it (-1: the source's own order).
     void sortBy(int key);
@@ -80,6 +82,9 @@ public:
     QListView *tableView() const { return m_tableView; }
     QToolButton *updateButton() const { return m_updateButton; }
     QMenu *sortMenu() const { return m_sortMenu; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // The shown view (senders, recipients, print lists) changed.

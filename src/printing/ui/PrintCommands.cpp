@@ -183,6 +183,9 @@ void PrintCommands::printDocument(int tag)
     services.multipleContactsSelected = [catalog] {
         return catalog && catalog->isMultipleSelection();
     };
+    services.selectedPeople = [catalog]() -> std::optional<QList<Person>> {
+        return catalog ? catalog->selectedPeople() : std::nullopt;
+    };
     services.printShowingPrintPanel = [this](bool, bool useList, bool custom) {
         const std::optional<int> side = window().commandSet<PageCommands>()
                                             ? window().commandSet<PageCommands>()->currentSide()

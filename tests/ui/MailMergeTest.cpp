@@ -1,0 +1,336 @@
+// A mail merge as a user runs it in the document window: contacts imported with File > Import
+// Contacts, chosen in the side catalog's contacts pane or gathered in the print-lists window,
+// printed through the print sheet and the print dialog into a PDF file that poppler reads.
+// The file panel, sheets and alerts go to fakes; no modal loop runs.
+
+#include "ApplicationServices.h"
+#include "CACatalogContactsController.h"
+#include "CACatalogContactsView.h"
+#include "CADataSourceContainer.h"
+#include "CADocument.h"
+#include "CAEnvironment.h"
+#include "CALaunchScriptController.h"
+#include "CAMainWindowController.h"
+#include "CAPrintListArray.h"
+#include "CAPrintViewController.h"
+#include "CATextFileDialogController.h"
+#include "CCatalogTabView.h"
+#include "ContactTableModel.h"
+#include "DocumentWindow.h"
+#include "MainMenu.h"
+#include "ModalPresenter.h"
+#include "Person.h"
+#include "PrintCommands.h"
+#include "PrintMultipleWindow.h"
+#include "PrintRoad.h"
+#include "PrintSheetWindow.h"
+#include "ActionRouter.h"
+#include "TemporaryPrintList.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lw;
+
+namespace {
+
+class FakePresenterMailMerge : public ModalPresenter
+{
+public:
+    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
+    {
+        alerts << request.message + QLatin1Char('|') + request.informativeText;
+        if (done) {
+            done({});
+        }
+    }
+    void presentSheet(QDialog *dialog, SheetDone done) override
+    {
+        sheets << dialog;
+        ends << std::move(done);
+    }
+    void finishLast(int result)
+    {
+        SheetDone done = ends.takeLast();
+        sheets.takeLast();
+        done(result);
+    }
+    template <typename T> T *last() const
+    {
+        return sheets.isEmpty() ? nullptr : qobject_cast<T *>(sheets.last());
+    }
+    QStringList alerts;
+    QList<QDialog *> sheets;
+    QList<SheetDone> ends;
+};
+
+// "Name01" .. in the file, written in the reverse of the alphabet so that no sort by name
+// could give the file's order.
+QStringList lastNames(int count)
+{
+    QStringList names;
+    for (int i = count; i >= 1; --i) {
+        names << QStringLiteral("Zq%1x").arg(i, 3, 10, QLatin1Char('0'));
+    }
+    return names;
+}
+
+QByteArray csvOf(const QStringList &names)
+{
+    QByteArray csv = "First Name,Last Name,Street,City,State,ZIP\n";
+    int n = 0;
+    for (const QString &name : names) {
+        csv += "Pat," + name.toUtf8() + "," + QByteArray::number(++n) + " Elm St,Springfield,IL,62701\n";
+    }
+    return csv;
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished(60000));
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+int pdfPages(const QString &pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.waitForFinished(60000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    const qsizetype at = out.indexOf(QStringLiteral("Pages:"));
+    return at < 0 ? -1 : out.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+}
+
+// The names found in the text, in the order they come.
+QStringList namesInOrder(const QString &text, const QStringList &names)
+{
+    QList<std::pair<qsizetype, QString>> found;
+    for (const QString &name : names) {
+        const qsizetype at = text.indexOf(name);
+        if (at >= 0) {
+            found.append({at, name});
+        }
+    }
+    std::sort(found.begin(), found.end());
+    QStringList ordered;
+    for (const auto &entry : found) {
+        ordered << entry.second;
+    }
+    return ordered;
+}
+
+class MailMergeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        ApplicationServices::install();
+        CADataSourceContainer &importer = CADataSourceContainer::sharedDataSourceContainer();
+        importer.reset();
+        QFile::remove(CADataSourceContainer::getCachePathForSource(
+            CAEnvironment::getCacheNameFromDataSourceName(ContactsTextFileSource)));
+        QFile::remove(CADataSourceContainer::getCachePathForSource(
+            CAEnvironment::getCacheNameFromDataSourceName(ContactsVCFSource)));
+        ModalPresenter::setCurrent(&presenter);
+        ASSERT_TRUE(dir.isValid());
+        importer.setOpenPanel([this](QObject *, const CADataSourceContainer::OpenPanelRequest &r)
+                                  -> std::optional<QStringList> {
+            panelTypes = r.fileTypes;
+            if (chosen.isEmpty()) {
+                return std::nullopt;
+            }
+            return chosen;
+        });
+        CAPrintListArray &lists = CAPrintListArray::getShared();
+        while (lists.count() > 0) {
+            lists.removePrintListAt(0);
+        }
+        lists.store();
+        installContactsPane();
+        document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
+        QString error;
+        ASSERT_TRUE(document->readFromPath(
+            QStringLiteral(LW_TEST_DATA_DIR "/../../examples/address-labels-5163.lwdoc"), &error))
+            << error.toStdString();
+        document->undoManager().removeAllActions();
+        window = std::make_unique<CAMainWindowController>(document.get());
+        window->window()->resize(1000, 700);
+        window->showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    }
+    void TearDown() override
+    {
+        CALaunchScriptController &runner = CALaunchScriptController::sharedLaunchScriptController();
+        runner.abort();
+        waitForIdle();
+        window.reset();
+        document.reset();
+        CCatalogTabView::registerPaneFactory(QStringLiteral("contacts"), {});
+        ModalPresenter::setCurrent(nullptr);
+        CAPrintListArray &lists = CAPrintListArray::getShared();
+        while (lists.count() > 0) {
+            lists.removePrintListAt(0);
+        }
+        lists.store();
+        CADataSourceContainer::sharedDataSourceContainer().reset();
+    }
+
+    bool waitForIdle()
+    {
+        CALaunchScriptController &runner = CALaunchScriptController::sharedLaunchScriptController();
+        QDeadlineTimer deadline(60000);
+        while (runner.isProgressLaunching() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !runner.isProgressLaunching();
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    // Chooses a menu item as the menu does (validated first).
+    void choose(const QString &selector, int tag = -1)
+    {
+        QAction *action = window->mainMenu()->action(selector, tag);
+        ASSERT_NE(action, nullptr) << selector.toStdString();
+        ASSERT_TRUE(window->router()->validate(action)) << selector.toStdString();
+        action->trigger();
+    }
+
+    // File > Import Contacts > From Text File with `path` chosen in the panel, Import in the
+    // dialog, and the run waited for.
+    void importTextFile(const QString &path)
+    {
+        chosen = {path};
+        choose(QStringLiteral("importContactsFromTextFile:"));
+        auto *dialog = presenter.last<CATextFileDialogController>();
+        ASSERT_NE(dialog, nullptr) << presenter.alerts.join(u'\n').toStdString();
+        dialog->importButton()->click();
+        presenter.sheets.removeAll(dialog);
+        ASSERT_TRUE(waitForIdle());
+        presenter.sheets.clear();
+        presenter.ends.clear();
+    }
+
+    CACatalogContactsView *contactsPane()
+    {
+        CCatalogTabView *catalog = window->catalogTabView();
+        EXPECT_NE(catalog, nullptr);
+        if (!catalog) {
+            return nullptr;
+        }
+        catalog->selectTabViewWithIdentifier(QStringLiteral("contacts"));
+        return catalog->findChild<CACatalogContactsView *>();
+    }
+
+    // Picks the source pop-up's item titled `name`, as a user does.
+    static void chooseSource(CACatalogContactsView &pane, const QString &name)
+    {
+        QComboBox *popup = pane.sourcePopup();
+        for (int i = 0; i < popup->count(); ++i) {
+            if (popup->itemText(i).trimmed() == name) {
+                popup->setCurrentIndex(i);
+                pane.chooseSourcePopupItem(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no source " << name.toStdString();
+    }
+
+    // Prints from the open print sheet into `pdf` through the print dialog.
+    void printSheetToPdf(const QString &pdf)
+    {
+        auto *sheet = presenter.last<PrintSheetWindow>();
+        ASSERT_NE(sheet, nullptr);
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        QTest::mouseClick(sheet->printButton(), Qt::LeftButton);
+        presenter.finishLast(sheet->result());
+        auto *dialog = presenter.last<QPrintDialog>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(pdf);
+        presenter.finishLast(QDialog::Accepted);
+        PrintCommands *commands = window->commandSet<PrintCommands>();
+        ASSERT_NE(commands, nullptr);
+        EXPECT_TRUE(commands->road().lastRunSucceeded()) << presenter.alerts.join(u'\n').toStdString();
+    }
+
+    FakePresenterMailMerge presenter;
+    QTemporaryDir dir;
+    QStringList chosen;
+    QStringList panelTypes;
+    std::unique_ptr<CADocument> document;
+    std::unique_ptr<CAMainWindowController> window;
+};
+
+} // namespace
+
+// Imported people selected in the contacts pane print themselves, in the file's order, through
+// a temporary print list, while another print list exists; the temporary list goes afterwards.
+TEST_F(MailMergeTest, PeopleSelectedInThePanePrintThroughATemporaryList)
+{
+    CAPrintListArray &lists = CAPrintListArray::getShared();
+    lists.insertPrintListAt(0);
+    lists.renamePrintListAt(0, QStringLiteral("Friends"));
+    Person friendPerson;
+    friendPerson.setValue(QStringLiteral("Olga"), kABFirstNameProperty);
+    friendPerson.setValue(QStringLiteral("Friendly"), kABLastNameProperty);
+    lists.replacePrintListAt(0, {friendPerson});
+    lists.setCurrentPrintListIndex(0);
+    ASSERT_TRUE(lists.store());
+
+    const QStringList names = lastNames(25);
+    importTextFile(write(QStringLiteral("people.csv"), csvOf(names)));
+    CACatalogContactsView *pane = contactsPane();
+    ASSERT_NE(pane, nullptr);
+    chooseSource(*pane, ContactsTextFileSource);
+    ASSERT_EQ(pane->tableView()->model()->rowCount(), 25);
+    pane->tableView()->setFocus();
+    QTest::keyClick(pane->tableView(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(pane->isMultipleSelection());
+
+    choose(QStringLiteral("printDocument:"), 0);
+    auto *sheet = presenter.last<PrintSheetWindow>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->personListPopUp()->currentText(), TemporaryPrintList::name());
+    EXPECT_TRUE(sheet->mergePrintingRadio()->isChecked());
+    ASSERT_EQ(sheet->personTable()->count(), 25);
+    EXPECT_TRUE(sheet->personTable()->item(0)->text().contains(names.first()));
+
+    const QString pdf = dir.filePath(QStringLiteral("selected.pdf"));
+    printSheetToPdf(pdf);
+    EXPECT_EQ(pdfPages(pdf), 3) << "25 labels on sheets of 10";
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(namesInOrder(text, names), names) << "every person once, in the file's order";
+    EXPECT_FALSE(text.contains(QStringLiteral("Friendly"))) << "no other list was printed";
+    ASSERT_EQ(lists.count(), 1) << "the temporary list is gone";
+    EXPECT_EQ(lists.getPrintListNameAt(0), QStringLiteral("Friends"));
+}
