@@ -37,6 +37,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QListView>
 #include <QListWidget>
 #include <QPrintDialog>
@@ -333,4 +335,121 @@ TEST_F(MailMergeTest, PeopleSelectedInThePanePrintThroughATemporaryList)
     EXPECT_FALSE(text.contains(QStringLiteral("Friendly"))) << "no other list was printed";
     ASSERT_EQ(lists.count(), 1) << "the temporary list is gone";
     EXPECT_EQ(lists.getPrintListNameAt(0), QStringLiteral("Friends"));
+}
+
+// Contacts imported from a vCard file and a text file are sources of the print-lists window
+// that Merge Printing opens: their rows join the new list, which prints.
+TEST_F(MailMergeTest, ImportedFilesAreSourcesOfThePrintListsWindow)
+{
+    chosen = {write(QStringLiteral("cards.vcf"),
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Vcardone;Ann;;;\r\nFN:Ann Vcardone\r\n"
+                    "ADR;TYPE=WORK:;;1 Oak St;Springfield;IL;62701;USA\r\nEND:VCARD\r\n"
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Vcardtwo;Bo;;;\r\nFN:Bo Vcardtwo\r\n"
+                    "ADR;TYPE=WORK:;;2 Oak St;Springfield;IL;62701;USA\r\nEND:VCARD\r\n")};
+    choose(QStringLiteral("importContactsFromVCardFile:"));
+    ASSERT_TRUE(presenter.alerts.isEmpty()) << presenter.alerts.join(u'\n').toStdString();
+    importTextFile(write(QStringLiteral("people.csv"), csvOf({QStringLiteral("Textone")})));
+
+    choose(QStringLiteral("printDocument:"), 1);
+    auto *lists = presenter.last<PrintMultipleWindow>();
+    ASSERT_NE(lists, nullptr);
+    lists->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lists));
+    QComboBox *sources = lists->sourcePopUp();
+    const int vCard = sources->findText(ContactsVCFSource);
+    const int text = sources->findText(ContactsTextFileSource);
+    ASSERT_GE(vCard, 0) << "the vCard file is offered";
+    ASSERT_GE(text, 0) << "the text file is offered";
+    for (const int source : {vCard, text}) {
+        sources->setCurrentIndex(source);
+        emit sources->activated(source);
+        lists->sourceTable()->setFocus();
+        QTest::keyClick(lists->sourceTable(), Qt::Key_A, Qt::ControlModifier);
+        QTest::mouseClick(lists->addButton(), Qt::LeftButton);
+    }
+    ASSERT_EQ(lists->personTable()->count(), 3);
+    EXPECT_TRUE(panelTypes.contains(QStringLiteral("csv"))) << "no panel asked again";
+    QTest::mouseClick(lists->okButton(), Qt::LeftButton);
+    presenter.finishLast(lists->result());
+
+    auto *sheet = presenter.last<PrintSheetWindow>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->personTable()->count(), 3);
+    const QString pdf = dir.filePath(QStringLiteral("lists.pdf"));
+    printSheetToPdf(pdf);
+    const QString printed = pdfText(pdf);
+    for (const char *name : {"Vcardone", "Vcardtwo", "Textone"}) {
+        EXPECT_TRUE(printed.contains(QLatin1String(name))) << name;
+    }
+}
+
+// People of one name at different addresses are different recipients; true duplicates join
+// once and the window says how many were left out. The same for rows dropped on a print list
+// shown in the contacts pane.
+TEST_F(MailMergeTest, OnlyTrueDuplicatesAreLeftOutAndThatIsSaid)
+{
+    importTextFile(write(QStringLiteral("people.csv"),
+                         "First Name,Last Name,Street,City\n"
+                         "Ann,Lee,1 Oak St,Oslo\n"
+                         "Ann,Lee,1 Oak St,Oslo\n"
+                         "Ann,Lee,2 Elm St,Oslo\n"
+                         "Bo,Kim,3 Ash St,Rome\n"));
+    choose(QStringLiteral("printDocument:"), 1);
+    auto *lists = presenter.last<PrintMultipleWindow>();
+    ASSERT_NE(lists, nullptr);
+    QComboBox *sources = lists->sourcePopUp();
+    const int text = sources->findText(ContactsTextFileSource);
+    ASSERT_GE(text, 0);
+    sources->setCurrentIndex(text);
+    emit sources->activated(text);
+    lists->selectSourceRows({0, 1, 2, 3});
+    QTest::mouseClick(lists->addButton(), Qt::LeftButton);
+    EXPECT_EQ(lists->personTable()->count(), 3) << "both addresses of Ann Lee stay";
+    EXPECT_EQ(lists->noticeLabel()->text(), QStringLiteral("1 duplicate was not added."));
+    QTest::mouseClick(lists->addButton(), Qt::LeftButton);
+    EXPECT_EQ(lists->personTable()->count(), 3);
+    EXPECT_EQ(lists->noticeLabel()->text(), QStringLiteral("4 duplicates were not added."));
+    QTest::mouseClick(lists->okButton(), Qt::LeftButton);
+    presenter.finishLast(lists->result());
+    if (auto *sheet = presenter.last<PrintSheetWindow>()) {
+        sheet->hide();
+        presenter.finishLast(QDialog::Rejected);
+    }
+    ASSERT_EQ(CAPrintListArray::getShared().count(), 1);
+
+    // The pane shows the new list; rows dragged from the text file's table drop onto it.
+    CACatalogContactsView *pane = contactsPane();
+    ASSERT_NE(pane, nullptr);
+    chooseSource(*pane, ContactsTextFileSource);
+    auto *model = qobject_cast<ContactTableModel *>(pane->tableView()->model());
+    ASSERT_NE(model, nullptr);
+    std::unique_ptr<QMimeData> drag(
+        model->mimeData({model->index(0), model->index(1), model->index(2), model->index(3)}));
+    chooseSource(*pane, CAPrintListArray::getShared().getPrintListNameAt(0));
+    ASSERT_EQ(pane->tableView()->model()->rowCount(), 3);
+    pane->show();
+    QWidget *viewport = pane->tableView()->viewport();
+    const QPoint at = viewport->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "a shown print list takes dropped rows";
+    QDropEvent drop(QPointF(at), Qt::CopyAction, drag.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(pane->tableView()->model()->rowCount(), 3);
+    EXPECT_EQ(pane->noticeLabel()->text(), QStringLiteral("4 duplicates were not added."));
+
+    // A new person dropped joins the stored list.
+    ContactTableModel other;
+    Person cy;
+    cy.setValue(QStringLiteral("Cy"), kABFirstNameProperty);
+    cy.setValue(QStringLiteral("Ng"), kABLastNameProperty);
+    other.setContent({cy});
+    std::unique_ptr<QMimeData> one(other.mimeData({other.index(0)}));
+    QDragEnterEvent enterOne(at, Qt::CopyAction, one.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enterOne);
+    QDropEvent dropOne(QPointF(at), Qt::CopyAction, one.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &dropOne);
+    EXPECT_EQ(pane->tableView()->model()->rowCount(), 4);
+    EXPECT_EQ(CAPrintListArray::getShared().getPrintListAt(0).size(), 4);
 }

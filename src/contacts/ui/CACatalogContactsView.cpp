@@ -16,10 +16,15 @@
 #include "ModalPresenter.h"
 #include "NotificationCenter.h"
 #include "PrintMultipleWindow.h"
+#include "StoredPerson.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
 #include <QComboBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QSet>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -107,6 +112,13 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
     m_tableView->setDragDropMode(QAbstractItemView::DragOnly);
     // Ctrl+A selects the contacts, not the canvas's objects.
     m_tableView->installEventFilter(this);
+    // A shown print list takes rows dragged from other contact tables.
+    m_tableView->viewport()->setAcceptDrops(true);
+    m_tableView->viewport()->installEventFilter(this);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("contactsNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->hide();
     m_tableView->setStyleSheet(QStringLiteral("QListView { background: rgb(212, 219, 228); }"));
 
     auto *layout = new QVBoxLayout(this);
@@ -120,6 +132,7 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
     row->addWidget(m_updateButton);
     layout->addLayout(row);
     layout->addWidget(m_tableView, 1);
+    layout->addWidget(m_notice);
 
     fillSortMenu();
     reloadStoredLists();
@@ -201,6 +214,23 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
 
 bool CACatalogContactsView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_tableView->viewport() &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+         event->type() == QEvent::Drop)) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const bool wanted = m_activeModel == m_printList.get() && drop->source() != m_tableView &&
+                            drop->mimeData()->hasFormat(ContactTableModel::kPersonListType);
+        if (!wanted) {
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (event->type() == QEvent::Drop) {
+            addToShownPrintList(PersonDropList::personsFromMimeData(drop->mimeData()));
+        }
+        return true;
+    }
     if (watched == m_tableView && event->type() == QEvent::ShortcutOverride &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
         event->accept();
@@ -330,6 +360,9 @@ void CACatalogContactsView::fillSortMenu()
 
 void CACatalogContactsView::showModel(ContactTableModel *model)
 {
+    if (model != m_activeModel) {
+        m_notice->hide();
+    }
     m_activeModel = model;
     // The view makes a new selection model per model and leaves the old one to its owner.
     QItemSelectionModel *old = m_tableView->selectionModel();
@@ -490,6 +523,46 @@ void CACatalogContactsView::changePrintList(int index)
     m_shownView = contactsviews::kPrintLists;
     showModel(m_printList.get());
     selectPopupTag(kFirstPrintListTag + index);
+}
+
+void CACatalogContactsView::addToShownPrintList(const QList<Person> &persons)
+{
+    CAPrintListArray &lists = CAPrintListArray::getShared();
+    const int index = lists.currentPrintListIndex();
+    if (persons.isEmpty() || index < 0 || index >= lists.count()) {
+        return;
+    }
+    QList<Person> list = lists.getPrintListAt(index);
+    QSet<QString> present;
+    for (const Person &person : std::as_const(list)) {
+        present.insert(StoredPerson::equalityKey(person));
+    }
+    qsizetype left = 0;
+    for (const Person &person : persons) {
+        const QString key = StoredPerson::equalityKey(person);
+        if (present.contains(key)) {
+            ++left;
+            continue;
+        }
+        present.insert(key);
+        list.append(person);
+    }
+    CAPrintListArray::sortPrintList(list, lists.getPrintListSortValueAt(index));
+    lists.replacePrintListAt(index, list);
+    if (!lists.store()) {
+        AlertRequest request;
+        request.message = Strings::vm(QStringLiteral("The list could not be saved."));
+        request.informativeText =
+            Strings::vm(QStringLiteral("Check that the settings folder can be written."));
+        ModalPresenter::current().presentAlert(window(), request, {});
+    }
+    m_notice->setText(left == 1 ? Strings::vm(QStringLiteral("1 duplicate was not added."))
+                      : left > 1
+                          ? Strings::vm(QStringLiteral("%1 duplicates were not added.")).arg(left)
+                          : QString());
+    m_notice->setVisible(left > 0);
+    m_printList->setContent(list);
+    NotificationCenter::shared().post(QStringLiteral("Change PrintList Items"), this);
 }
 
 void CACatalogContactsView::changeSourceWithName(const QString &name)

@@ -23,6 +23,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
@@ -82,6 +83,8 @@ public:
     QListView *tableView() const { return m_tableView; }
     QToolButton *updateButton() const { return m_updateButton; }
     QMenu *sortMenu() const { return m_sortMenu; }
+    // Says what the last drop onto a print list left out; empty otherwise.
+    QLabel *noticeLabel() const { return m_notice; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -104,6 +107,8 @@ private:
     void storeEdited(const Person &person, CAContactEditorController::Origin origin,
                      int printList, ContactTableModel *model);
     void changePrintList(int index);
+    // Rows dropped on a shown print list join it, true duplicates left out and said.
+    void addToShownPrintList(const QList<Person> &persons);
     void reloadStoredLists();
     // The print-lists window's mode for the shown list (0: a recipient source, Update).
     int editedListMode() const;
@@ -134,6 +139,7 @@ private:
     QMenu *m_sortMenu = nullptr;
     QToolButton *m_updateButton = nullptr;
     QListView *m_tableView = nullptr;
+    QLabel *m_notice = nullptr;
     QPointer<CAContactEditorDialog> m_editor;
 };
 
