@@ -453,3 +453,58 @@ TEST_F(MailMergeTest, OnlyTrueDuplicatesAreLeftOutAndThatIsSaid)
     EXPECT_EQ(pane->tableView()->model()->rowCount(), 4);
     EXPECT_EQ(CAPrintListArray::getShared().getPrintListAt(0).size(), 4);
 }
+
+// File > Import Contacts > From Text File tells a file's kind by its content as the command line
+// does: a SpreadsheetML 2003 file gives its rows, a table below a title line its people, an
+// empty quoted field nothing; vCards chosen there are refused with a pointer to their import.
+TEST_F(MailMergeTest, TheWindowImportReadsFilesAsTheCommandLineDoes)
+{
+    const QByteArray sheet =
+        "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
+        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"
+        " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+        " <Worksheet ss:Name=\"Contacts\">\n  <Table>\n"
+        "   <Row><Cell><Data ss:Type=\"String\">First Name</Data></Cell>"
+        "<Cell><Data ss:Type=\"String\">Last Name</Data></Cell></Row>\n"
+        "   <Row><Cell><Data ss:Type=\"String\">Ann</Data></Cell>"
+        "<Cell><Data ss:Type=\"String\">Sheetlee</Data></Cell></Row>\n"
+        "   <Row><Cell><Data ss:Type=\"String\">Bo</Data></Cell>"
+        "<Cell><Data ss:Type=\"String\">Sheetkim</Data></Cell></Row>\n"
+        "  </Table>\n </Worksheet>\n</Workbook>\n";
+    struct Case {
+        const char *name;
+        QString file;
+        QStringList shown; // the rows of the text-file source afterwards
+    };
+    const QList<Case> cases{
+        {"SpreadsheetML 2003", write(QStringLiteral("people.xml"), sheet),
+         {QStringLiteral("Ann Sheetlee"), QStringLiteral("Bo Sheetkim")}},
+        {"a title line and an empty quoted company",
+         write(QStringLiteral("titled.csv"),
+               "My address list\r\nFirst Name,Last Name,Company\r\n\"Cy\",\"Titled\",\"\"\r\n"
+               "\"\",\"\",\"Acme\"\r\n\x1a"),
+         {QStringLiteral("Cy Titled"), QStringLiteral("Acme")}},
+    };
+    CACatalogContactsView *pane = contactsPane();
+    ASSERT_NE(pane, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        importTextFile(c.file);
+        EXPECT_TRUE(panelTypes.contains(QStringLiteral("xml")));
+        chooseSource(*pane, ContactsTextFileSource);
+        QStringList rows;
+        QAbstractItemModel *model = pane->tableView()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            rows << model->index(row, 0).data().toString();
+        }
+        EXPECT_EQ(rows.join(u';').toStdString(), c.shown.join(u';').toStdString());
+    }
+
+    chosen = {write(QStringLiteral("cards.txt"),
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEND:VCARD\r\n")};
+    choose(QStringLiteral("importContactsFromTextFile:"));
+    EXPECT_EQ(presenter.last<CATextFileDialogController>(), nullptr);
+    ASSERT_EQ(presenter.alerts.size(), 1);
+    EXPECT_TRUE(presenter.alerts.first().contains(QLatin1String("From vCard File")))
+        << presenter.alerts.first().toStdString();
+}
