@@ -223,7 +223,8 @@ bool PrintRoad::print(CAPrintingView &view, const PrintDestination &destination,
     if (m_services.printJob) {
         ok = m_services.printJob(view, destination, passes, &error);
     } else if (destination.isPdf()) {
-        ok = CAPrintOperation::printToPdf(view, destination.pdfPath, &error);
+        ok = CAPrintOperation::printToPdf(view, destination.pdfPath, &error, {},
+                                          destination.copies);
     } else {
         if (dynamic_cast<CADYMOPrintingView *>(&view) && view.layout()) {
             // Label printers of that maker take the label width before the job.

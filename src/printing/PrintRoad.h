@@ -38,6 +38,7 @@ class UserDefaults;
 struct PrintDestination {
     QString printerName; // the system printer; empty for a PDF file
     QString pdfPath;
+    int copies = 1; // of a PDF file: whole sets; a printer takes its own from `printer`
     // The print dialog's printer with the user's copies and two-sided settings; null: the named
     // printer as set up. Belongs to the dialog's owner and outlives the run.
     QPrinter *printer = nullptr;

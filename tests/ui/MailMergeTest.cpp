@@ -266,8 +266,9 @@ protected:
         ADD_FAILURE() << "no source " << name.toStdString();
     }
 
-    // Prints from the open print sheet into `pdf` through the print dialog.
-    void printSheetToPdf(const QString &pdf)
+    // Prints from the open print sheet into `pdf` through the print dialog, with the copies
+    // typed into its Copies field.
+    void printSheetToPdf(const QString &pdf, int copies = 1)
     {
         auto *sheet = presenter.last<PrintSheetWindow>();
         ASSERT_NE(sheet, nullptr);
@@ -277,8 +278,10 @@ protected:
         presenter.finishLast(sheet->result());
         auto *dialog = presenter.last<QPrintDialog>();
         ASSERT_NE(dialog, nullptr);
-        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        EXPECT_EQ(dialog->printer()->outputFormat(), QPrinter::PdfFormat)
+            << "the sheet's PDF File stays chosen";
         dialog->printer()->setOutputFileName(pdf);
+        dialog->printer()->setCopyCount(copies);
         presenter.finishLast(QDialog::Accepted);
         PrintCommands *commands = window->commandSet<PrintCommands>();
         ASSERT_NE(commands, nullptr);
@@ -375,11 +378,13 @@ TEST_F(MailMergeTest, ImportedFilesAreSourcesOfThePrintListsWindow)
     auto *sheet = presenter.last<PrintSheetWindow>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->personTable()->count(), 3);
+    // Two copies of a PDF file are two sets.
     const QString pdf = dir.filePath(QStringLiteral("lists.pdf"));
-    printSheetToPdf(pdf);
+    printSheetToPdf(pdf, 2);
+    EXPECT_EQ(pdfPages(pdf), 2);
     const QString printed = pdfText(pdf);
     for (const char *name : {"Vcardone", "Vcardtwo", "Textone"}) {
-        EXPECT_TRUE(printed.contains(QLatin1String(name))) << name;
+        EXPECT_EQ(printed.count(QLatin1String(name)), 2) << name;
     }
 }
 

@@ -23,6 +23,8 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace lw {
 
 namespace {
@@ -247,6 +249,15 @@ void PrintCommands::chooseDestination(const CAPrintInfo &printInfo,
     }
     printer->setDocName(window().displayName());
     auto *dialog = new QPrintDialog(printer, window().window());
+    if (toPdf) {
+        // Making the dialog chooses the system's default printer for the QPrinter; the file
+        // chosen in the sheet is put back so that the dialog opens on "Print to File (PDF)".
+        const QString file = printer->outputFileName();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file.isEmpty() ? defaultPdfPath(*window().document(),
+                                                                   window().displayName())
+                                                  : file);
+    }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
     m_printDialog = dialog;
@@ -258,6 +269,8 @@ void PrintCommands::chooseDestination(const CAPrintInfo &printInfo,
         PrintDestination destination;
         if (printer->outputFormat() == QPrinter::PdfFormat) {
             destination.pdfPath = printer->outputFileName();
+            // A file takes no copies by itself: the sets are printed one after the other.
+            destination.copies = std::max(1, printer->copyCount());
             if (destination.pdfPath.isEmpty()) {
                 done(std::nullopt);
                 return;
