@@ -213,6 +213,7 @@ CADataSourceContainer::contactsForSource(const QString &sourceName, QObject *win
     cachePersonList(*imported, grouped ? &groups : nullptr, cacheName);
     s->data = *imported;
     s->hasData = true;
+    ++s->imports;
     if (grouped) {
         s->groups = groups;
         s->hasGroups = true;
@@ -230,7 +231,14 @@ bool CADataSourceContainer::keepImportedPersons(const QString &sourceName,
     cachePersonList(persons, nullptr, CAEnvironment::getCacheNameFromDataSourceName(sourceName));
     s->data = persons;
     s->hasData = true;
+    ++s->imports;
     return true;
+}
+
+int CADataSourceContainer::importCount(const QString &sourceName) const
+{
+    const Source *s = source(sourceName);
+    return s ? s->imports : 0;
 }
 
 std::optional<QList<Person>> CADataSourceContainer::eudoraContacts(QObject *window, bool direct)

@@ -82,6 +82,9 @@ public:
     // Keeps and caches persons that an import run elsewhere (the background runner) delivered
     // for a source without groups, as a direct import would; false for an unknown source.
     bool keepImportedPersons(const QString &sourceName, const QList<Person> &persons);
+    // How many imports delivered persons for the source in this run (0 for an unknown one), so
+    // that a view can tell a new import from a refresh.
+    int importCount(const QString &sourceName) const;
 
     // The kept groups; runs the import first when nothing is kept yet.
     PersonGroups entourageGroups();
@@ -171,6 +174,7 @@ private:
         PersonGroups groups;
         bool hasGroups = false;
         bool updating = false; // refresh forbidden
+        int imports = 0;
         Import import;
     };
 

@@ -3,6 +3,7 @@
 // printed through the print sheet and the print dialog into a PDF file that poppler reads.
 // The file panel, sheets and alerts go to fakes; no modal loop runs.
 
+#include "AddressBook.h"
 #include "ApplicationServices.h"
 #include "CACatalogContactsController.h"
 #include "CACatalogContactsView.h"
@@ -15,6 +16,7 @@
 #include "CAPrintViewController.h"
 #include "CATextFileDialogController.h"
 #include "CCatalogTabView.h"
+#include "ContactSources.h"
 #include "ContactTableModel.h"
 #include "DocumentWindow.h"
 #include "MainMenu.h"
@@ -512,4 +514,33 @@ TEST_F(MailMergeTest, TheWindowImportReadsFilesAsTheCommandLineDoes)
     ASSERT_EQ(presenter.alerts.size(), 1);
     EXPECT_TRUE(presenter.alerts.first().contains(QLatin1String("From vCard File")))
         << presenter.alerts.first().toStdString();
+}
+
+// The pane says where contacts come from: the address book's folder while it holds nobody;
+// after an import it turns to the imported source and says what came and what it replaced.
+TEST_F(MailMergeTest, ThePaneSaysWhereContactsComeFrom)
+{
+    CACatalogContactsView *pane = contactsPane();
+    ASSERT_NE(pane, nullptr);
+    chooseSource(*pane, pane->addressBookSource().name());
+    AddressBook::shared().waitForLoaded();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(pane->tableView()->model()->rowCount(), 0) << "a fresh home has no cards";
+    EXPECT_FALSE(pane->noticeLabel()->isHidden());
+    EXPECT_TRUE(pane->noticeLabel()->text().contains(AddressBook::defaultFolder()))
+        << pane->noticeLabel()->text().toStdString();
+
+    importTextFile(write(QStringLiteral("two.csv"), csvOf({QStringLiteral("Onea"), QStringLiteral("Twoa")})));
+    EXPECT_EQ(pane->activeSourceName(), ContactsTextFileSource) << "the pane shows the import";
+    EXPECT_EQ(pane->sourcePopup()->currentText().trimmed(), ContactsTextFileSource);
+    EXPECT_EQ(pane->tableView()->model()->rowCount(), 2);
+    EXPECT_EQ(pane->noticeLabel()->text(),
+              QStringLiteral("2 contacts imported; they are under \u201cText File\u201d."));
+
+    importTextFile(write(QStringLiteral("three.csv"),
+                         csvOf({QStringLiteral("Oneb"), QStringLiteral("Twob"), QStringLiteral("Threeb")})));
+    EXPECT_EQ(pane->tableView()->model()->rowCount(), 3);
+    EXPECT_EQ(pane->noticeLabel()->text(),
+              QStringLiteral("3 contacts imported; they are under \u201cText File\u201d. They "
+                             "replace the 2 imported before."));
 }

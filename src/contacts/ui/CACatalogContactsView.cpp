@@ -21,6 +21,7 @@
 #include "UserDefaults.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -196,7 +197,9 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
                            // A failed import leaves the table as it was.
                            for (ImporterSource *source : {m_vCardSource.get(), m_textSource.get()}) {
                                if (source->name() == name && !importer.isErrorDuringImporting()) {
+                                   const qsizetype before = source->model().content().size();
                                    source->synchronize();
+                                   importArrived(*source, before);
                                }
                            }
                            importer.setAllowUpdateCache(true, name);
@@ -208,8 +211,65 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
                            [this](const Notification &) { refreshUpdateButton(); });
     }
 
+    for (const auto notice : {&AddressBook::loadingFinished, &AddressBook::changed}) {
+        connect(&m_addressBook->book(), notice, this, &CACatalogContactsView::refreshBookHint);
+    }
+    CADataSourceContainer &importer = CADataSourceContainer::sharedDataSourceContainer();
+    m_imports[0] = importer.importCount(m_vCardSource->name());
+    m_imports[1] = importer.importCount(m_textSource->name());
+
     fillGroupPopup();
     selectContactsViewWithIdentifier(CAEnvironment::contactsViewItemId());
+}
+
+void CACatalogContactsView::showNotice(const QString &text)
+{
+    m_bookHint = false;
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+void CACatalogContactsView::importArrived(ImporterSource &source, qsizetype before)
+{
+    int &seen = m_imports[&source == m_vCardSource.get() ? 0 : 1];
+    const int count = CADataSourceContainer::sharedDataSourceContainer().importCount(source.name());
+    if (count == seen) {
+        return; // a refresh from the cache, or an import that brought nothing
+    }
+    seen = count;
+    if (m_shownView != contactsviews::kRecipients || m_activeModel != &source.model()) {
+        m_searchField->clear();
+        changeSourceWithName(source.name());
+        m_defaults->setString(kDataSourceDefault, source.name());
+        CAEnvironment::setContactsViewItemId(contactsviews::kRecipients);
+        emit contactsViewChanged();
+    }
+    const qsizetype now = source.model().content().size();
+    QString text = Strings::vm(QStringLiteral("%1 contacts imported; they are under \u201c%2\u201d."))
+                       .arg(now)
+                       .arg(source.name());
+    if (before > 0) {
+        text += QLatin1Char(' ') +
+                Strings::vm(QStringLiteral("They replace the %1 imported before.")).arg(before);
+    }
+    showNotice(text);
+}
+
+void CACatalogContactsView::refreshBookHint()
+{
+    const bool empty = m_activeModel == &m_addressBook->model() &&
+                       !m_addressBook->book().isLoading() && m_activeModel->rowCount() == 0 &&
+                       m_searchField->text().isEmpty();
+    if (empty) {
+        m_notice->setText(
+            Strings::vm(QStringLiteral("No contacts in %1. Put vCard files there, or choose "
+                                       "File > Import Contacts."))
+                .arg(QDir::toNativeSeparators(m_addressBook->book().folder())));
+        m_notice->show();
+        m_bookHint = true;
+    } else if (m_bookHint) {
+        showNotice(QString());
+    }
 }
 
 bool CACatalogContactsView::eventFilter(QObject *watched, QEvent *event)
@@ -361,7 +421,7 @@ void CACatalogContactsView::fillSortMenu()
 void CACatalogContactsView::showModel(ContactTableModel *model)
 {
     if (model != m_activeModel) {
-        m_notice->hide();
+        showNotice(QString());
     }
     m_activeModel = model;
     // The view makes a new selection model per model and leaves the old one to its owner.
@@ -395,6 +455,7 @@ void CACatalogContactsView::showModel(ContactTableModel *model)
     m_updateButton->setToolTip(editing ? editToolTip()
                                        : Strings::vm(QStringLiteral("Update the current data source")));
     refreshUpdateButton();
+    refreshBookHint();
 }
 
 void CACatalogContactsView::refreshUpdateButton()
@@ -556,11 +617,9 @@ void CACatalogContactsView::addToShownPrintList(const QList<Person> &persons)
             Strings::vm(QStringLiteral("Check that the settings folder can be written."));
         ModalPresenter::current().presentAlert(window(), request, {});
     }
-    m_notice->setText(left == 1 ? Strings::vm(QStringLiteral("1 duplicate was not added."))
-                      : left > 1
-                          ? Strings::vm(QStringLiteral("%1 duplicates were not added.")).arg(left)
+    showNotice(left == 1 ? Strings::vm(QStringLiteral("1 duplicate was not added."))
+               : left > 1 ? Strings::vm(QStringLiteral("%1 duplicates were not added.")).arg(left)
                           : QString());
-    m_notice->setVisible(left > 0);
     m_printList->setContent(list);
     NotificationCenter::shared().post(QStringLiteral("Change PrintList Items"), this);
 }

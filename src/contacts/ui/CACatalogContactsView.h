@@ -83,7 +83,8 @@ public:
     QListView *tableView() const { return m_tableView; }
     QToolButton *updateButton() const { return m_updateButton; }
     QMenu *sortMenu() const { return m_sortMenu; }
-    // Says what the last drop onto a print list left out; empty otherwise.
+    // What the pane has to say: what an import brought (and replaced), what a drop onto a
+    // print list left out, or where the address book is read from while it is empty.
     QLabel *noticeLabel() const { return m_notice; }
 
 protected:
@@ -109,6 +110,11 @@ private:
     void changePrintList(int index);
     // Rows dropped on a shown print list join it, true duplicates left out and said.
     void addToShownPrintList(const QList<Person> &persons);
+    void showNotice(const QString &text);
+    // An import into a file source turns the pane to it and says what came.
+    void importArrived(ImporterSource &source, qsizetype before);
+    // The address book's folder while the book shows nobody.
+    void refreshBookHint();
     void reloadStoredLists();
     // The print-lists window's mode for the shown list (0: a recipient source, Update).
     int editedListMode() const;
@@ -140,6 +146,8 @@ private:
     QToolButton *m_updateButton = nullptr;
     QListView *m_tableView = nullptr;
     QLabel *m_notice = nullptr;
+    bool m_bookHint = false;
+    int m_imports[2] = {0, 0}; // the importer's count of the vCard and text-file imports seen
     QPointer<CAContactEditorDialog> m_editor;
 };
 
