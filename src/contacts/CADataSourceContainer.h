@@ -1,7 +1,8 @@
 #pragma once
 // CADataSourceContainer: the one contact importer of the process. For each of the nine contact
 // sources (names in CAEnvironment.h) it keeps the persons (and, for Entourage, Outlook and
-// Excel, the groups) it last delivered, keeps a cache file per source under Paths::cacheDir(),
+// Excel, the groups) it last delivered, keeps a cache file per source under Paths::cacheDir()
+// (the vCard and text-file imports, the user's own data, under Paths::dataDir()),
 // runs the source's import on request, and holds the refresh flags and the import error flag.
 // It also reads vCard files and maps delimited text to persons (the file-based sources).
 //

@@ -21,6 +21,7 @@
 #include "DocumentWindow.h"
 #include "MainMenu.h"
 #include "ModalPresenter.h"
+#include "Paths.h"
 #include "Person.h"
 #include "PrintCommands.h"
 #include "PrintMultipleWindow.h"
@@ -37,7 +38,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QDropEvent>
@@ -543,4 +546,27 @@ TEST_F(MailMergeTest, ThePaneSaysWhereContactsComeFrom)
     EXPECT_EQ(pane->noticeLabel()->text(),
               QStringLiteral("3 contacts imported; they are under \u201cText File\u201d. They "
                              "replace the 2 imported before."));
+}
+
+// What a user imported is data: it lives under the data folder, so it is still there in the
+// next run after the desktop emptied the cache folder.
+TEST_F(MailMergeTest, ImportedContactsOutliveTheCacheFolder)
+{
+    importTextFile(write(QStringLiteral("kept.csv"), csvOf({QStringLiteral("Keptone")})));
+    const QString kept = CADataSourceContainer::getCachePathForSource(
+        CAEnvironment::getCacheNameFromDataSourceName(ContactsTextFileSource));
+    EXPECT_TRUE(kept.startsWith(Paths::dataDir())) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo(kept).isFile());
+
+    // The next run: a new window, the importer's memory gone, the cache folder emptied.
+    window.reset();
+    CADataSourceContainer::sharedDataSourceContainer().reset();
+    QDir(Paths::cacheDir()).removeRecursively();
+    window = std::make_unique<CAMainWindowController>(document.get());
+    window->showWindow();
+    CACatalogContactsView *pane = contactsPane();
+    ASSERT_NE(pane, nullptr);
+    chooseSource(*pane, ContactsTextFileSource);
+    ASSERT_EQ(pane->tableView()->model()->rowCount(), 1);
+    EXPECT_EQ(pane->tableView()->model()->index(0, 0).data().toString(), QStringLiteral("Pat Keptone"));
 }
