@@ -271,6 +271,29 @@ TEST_F(CustomAddressFormatEditorTest, FieldsDraggedOntoTheGridAreSavedAndLaidOut
 
     undoStep();
     EXPECT_EQ(b->getFormat()->name()->getData(), QStringLiteral("name_company"));
+
+    // Applied again, the custom format leaves the built-in templates in the menu, and one of
+    // them, chosen there, puts the block back on a built-in template.
+    custom->trigger();
+    EXPECT_EQ(b->getFormat()->name()->getData(), QStringLiteral("Home Format"));
+    emit templates->aboutToShow();
+    QList<QAction *> builtIns;
+    for (QAction *a : templates->actions()) {
+        if (a->isCheckable())
+            builtIns << a;
+    }
+    ASSERT_GE(builtIns.size(), 14) << "the built-in templates";
+    EXPECT_TRUE(std::any_of(templates->actions().cbegin(), templates->actions().cend(),
+                            [](QAction *a) { return a->text() == QStringLiteral("Home Format"); }));
+    QAction *nameCompany = nullptr;
+    for (QAction *a : builtIns) {
+        if (actionRepresentedObject(a).toString() == QStringLiteral("name_company"))
+            nameCompany = a;
+    }
+    ASSERT_NE(nameCompany, nullptr);
+    ASSERT_TRUE(window->router()->validate(nameCompany));
+    nameCompany->trigger();
+    EXPECT_EQ(b->getFormat()->name()->getData(), QStringLiteral("name_company"));
 }
 
 TEST_F(CustomAddressFormatEditorTest, CancelAfterAddRemoveAndADamagedFormat)

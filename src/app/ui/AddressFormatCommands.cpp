@@ -27,6 +27,8 @@ namespace {
 
 const QString kEditor = QStringLiteral("customAddressFormatEditor:");
 const QString kApplyCustom = QStringLiteral("changeAddressFormatWithCustomTemplateMarker:");
+// The address commands' own item for a built-in template.
+const QString kBuiltInTemplate = QStringLiteral("changeTemplateWithMenu:");
 
 CAddressFormatController *formatController()
 {
@@ -156,22 +158,27 @@ void AddressFormatCommands::setFormats(const Formats &formats)
         document->updateDocView();
 }
 
-void AddressFormatCommands::fillCustomFormatsMenu(QMenu *menu,
-                                                  const std::function<void(QAction *)> &adopt)
+void AddressFormatCommands::fillTemplateMenu(QMenu *menu,
+                                             const std::function<void(QAction *)> &adopt)
 {
     menu->clear();
     CAddressFormatController *controller = formatController();
     if (!controller)
         return;
+    // The whole list every time: the built-in templates stay reachable after a custom format
+    // was applied.
     for (const CAddressFormatController::MenuEntry &entry : controller->templateMenuEntries()) {
-        // Only the custom formats and "Customize…" have their command here.
-        if (entry.kind == CAddressFormatController::MenuEntry::Kind::Separator ||
-            (entry.tag != CAddressFormatController::kCustomTag && !entry.opensEditor))
+        if (entry.kind == CAddressFormatController::MenuEntry::Kind::Separator) {
+            if (!menu->actions().isEmpty() && !menu->actions().constLast()->isSeparator())
+                menu->addSeparator();
             continue;
-        QAction *a = menuItem(entry.title, entry.opensEditor ? kEditor : kApplyCustom, nullptr, {},
-                              false, entry.tag, menu);
-        if (entry.opensEditor && !menu->actions().isEmpty())
-            menu->addSeparator();
+        }
+        const bool custom = entry.tag == CAddressFormatController::kCustomTag;
+        const QString selector = entry.opensEditor ? kEditor
+                                 : custom          ? kApplyCustom
+                                                   : kBuiltInTemplate;
+        QAction *a = menuItem(entry.title, selector, nullptr, {}, !entry.opensEditor && !custom,
+                              entry.tag, menu);
         if (!entry.opensEditor)
             setActionRepresentedObject(a, entry.representedObject);
         menu->addAction(a);

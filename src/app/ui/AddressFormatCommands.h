@@ -42,8 +42,9 @@ public:
     // no such format or no block is selected.
     bool applyCustomFormat(int index, const QString &title);
 
-    // Fills an address-template menu with the custom formats and "Customize…", routed items.
-    static void fillCustomFormatsMenu(QMenu *menu, const std::function<void(QAction *)> &adopt);
+    // Fills an address-template menu with the built-in templates, the custom formats and
+    // "Customize…", routed items.
+    static void fillTemplateMenu(QMenu *menu, const std::function<void(QAction *)> &adopt);
 
 private:
     using Formats = std::vector<std::pair<CFTAAddressPanel *, std::shared_ptr<CAddressFormat>>>;

@@ -146,11 +146,11 @@ void CanvasContextMenu::makeSections()
     };
     m_sections[S::AddressText] = QList<QAction *>{separator()} + addressItems();
     // The template and country submenus are filled by the address-format controller; the
-    // template menu lists the custom formats when it opens.
+    // template menu lists the templates and custom formats anew when it opens.
     auto *templates = new QMenu(vmCanvasContextMenu("Address Template"), m_menu);
     auto *countries = new QMenu(vmCanvasContextMenu("Country"), m_menu);
     connect(templates, &QMenu::aboutToShow, this, [this, templates] {
-        AddressFormatCommands::fillCustomFormatsMenu(templates, [this](QAction *a) {
+        AddressFormatCommands::fillTemplateMenu(templates, [this](QAction *a) {
             connect(a, &QAction::triggered, this, [this, a] { m_window.router()->perform(a); });
             m_window.router()->validate(a);
         });

@@ -399,10 +399,11 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     b.bound(cc("Center Vertically"), W(".alignComponentsToVDocumentCenter"));
     b.sep();
     {
-        // The custom formats and "Customize…", listed afresh each time the menu opens.
+        // The templates, the custom formats and "Customize…", listed afresh each time the menu
+        // opens.
         QMenu *templates = b.sub(vm("Address Template"));
         connect(templates, &QMenu::aboutToShow, this, [this, templates] {
-            AddressFormatCommands::fillCustomFormatsMenu(templates, [this](QAction *a) {
+            AddressFormatCommands::fillTemplateMenu(templates, [this](QAction *a) {
                 adoptRouted(a);
                 m_router->validate(a);
             });
