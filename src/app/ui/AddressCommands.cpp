@@ -246,17 +246,41 @@ CFTAAddressPanel *AddressCommands::addressPanel(bool toFrom)
     }
     block->setNeedAutoExpand(true);
     block->updateFormat();
-    if (neighbour) {
-        block->SetOrigin(neighbour->GetOriginX() + 10.0, neighbour->GetOriginY() + 10.0);
-    } else {
-        QRectF visible = objects->visiblePageRect();
-        if (visible.isEmpty()) {
-            visible = QRectF(0.0, 0.0, view->getDocumentSizeX(), view->getDocumentSizeY());
-        }
-        const QRectF frame = makeRectByCenterAndSize(centerRect(visible),
-                                                     QSizeF(block->GetSizeX(), block->GetSizeY()));
-        block->SetOrigin(frame.x(), frame.y());
+    // Inside the label, a margin from its edges: a block that reached over the edge would lose
+    // its first lines on every merged label.
+    const QRectF page(0.0, 0.0, view->getDocumentSizeX(), view->getDocumentSizeY());
+    const double margin = std::min(page.width(), page.height()) * 0.06;
+    const QRectF inside = page.adjusted(margin, margin, -margin, -margin);
+    if (block->GetSizeX() > inside.width() && inside.width() > 0.0) {
+        block->SetSize(inside.width(), block->GetSizeY());
     }
+    const QSizeF size(block->GetSizeX(), block->GetSizeY());
+    QPointF origin;
+    const bool envelope = document->documentType() == documentTypeEnvelope;
+    if (neighbour) {
+        origin = QPointF(neighbour->GetOriginX() + 10.0, neighbour->GetOriginY() + 10.0);
+    } else if (envelope && !toFrom) {
+        origin = inside.topLeft(); // the sender's corner
+    } else if (envelope) {
+        // The recipient's place: the envelope's window, else where mail is read on a
+        // window-less envelope, right of the middle and below the sender.
+        const std::optional<CDDBezierPath> window = document->clipPath();
+        const QRectF area = window ? window->bounds()
+                                   : QRectF(page.width() * 0.40, page.height() * 0.42,
+                                            page.width() * 0.55, page.height() * 0.5);
+        origin = window ? makeRectByCenterAndSize(centerRect(area), size).topLeft()
+                        : area.topLeft();
+    } else {
+        QRectF visible = objects->visiblePageRect().intersected(page);
+        if (visible.isEmpty()) {
+            visible = page;
+        }
+        origin = makeRectByCenterAndSize(centerRect(visible), size).topLeft();
+    }
+    // Kept inside; a block taller than the label keeps its top lines there.
+    origin.setX(std::max(inside.left(), std::min(origin.x(), inside.right() - size.width())));
+    origin.setY(std::max(inside.top(), std::min(origin.y(), inside.bottom() - size.height())));
+    block->SetOrigin(origin.x(), origin.y());
     window().invalidateObject(block);
     window().undoManager().setActionName(Strings::vm(QStringLiteral("CREATE_OBJECT")));
     return block;
@@ -282,7 +306,10 @@ CFTComponent *AddressCommands::insertAddressField(int category)
     }
     const QRectF frame =
         makeRectByCenterAndSize(centerRect(visible), QSizeF(field->GetSizeX(), field->GetSizeY()));
-    field->SetOrigin(frame.x(), frame.y());
+    // On the label, whatever part of the page the window shows.
+    const QRectF page(0.0, 0.0, view->getDocumentSizeX(), view->getDocumentSizeY());
+    field->SetOrigin(std::max(0.0, std::min(frame.x(), page.right() - frame.width())),
+                     std::max(0.0, std::min(frame.y(), page.bottom() - frame.height())));
     if (!objects->insertObject(field)) {
         delete field;
         return nullptr;
