@@ -4,6 +4,7 @@
 // Address Template menu and put on a selected address block, whose fields then sit in the
 // format's rows; Cancel after Add, Remove, Clear with undo, and a damaged stored format.
 
+#include "AComponent.h"
 #include "CommandsTestSupport.h"
 
 #include "AddressFormatCommands.h"
@@ -37,7 +38,9 @@ class CustomAddressFormatEditorTest : public CommandsFixture
 protected:
     void SetUp() override
     {
-        // The fixture installs the vocabulary the shared controller is made with.
+        // The fixture installs the vocabulary the shared controller is made with; the
+        // program's wrappers carry the template menu's changes.
+        AComponent::install();
         CommandsFixture::SetUp();
         UserDefaults::shared().remove(CAddressFormatController::customFormatsKey());
         CAddressFormatController::sharedAddressFormatController().reloadCustomFormats();
