@@ -140,6 +140,11 @@ void CADocView::leftPress(const QPointF &widgetPoint, Qt::KeyboardModifiers modi
         return;
     }
     if (answer & CFTCoreView::kAnswerEditText) {
+        // A click on a field of the selected address block edits that field.
+        if (CFTComponent *object = m_coreView->operObject();
+            object && object->getType() == 3 && !object->isEditing()) {
+            object->startEditText2(nullptr, p.x(), p.y());
+        }
         invalidateTouched();
         selectionChanged();
         endOperation(answer);
