@@ -9,13 +9,16 @@
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
 #include "CCMainWindowController.h"
+#include "DocumentWindow.h"
 #include "CFTAAddressPanel.h"
 #include "CFTABarcode.h"
 #include "CFTAddressText.h"
+#include "CAPreferencesWindow.h"
 #include "CFTCoreDoc.h"
 #include "CKnot.h"
 #include "FTHelpers.h"
 #include "MainMenu.h"
+#include "ModalPresenter.h"
 #include "NotificationCenter.h"
 #include "ObjectCommands.h"
 #include "Strings.h"
@@ -41,6 +44,7 @@ const QString kSplit = QStringLiteral("splitToAddressFields:");
 const QString kTemplate = QStringLiteral("changeTemplateWithMenu:");
 const QString kCountry = QStringLiteral("changeCountryWithMenu:");
 const QString kEditorAddressCommands = QStringLiteral("customAddressFormatEditor:");
+const QString kMailerIdAlert = QStringLiteral("showOneCodeMailerIDAlertSheet:");
 
 constexpr textCategory kPlainText = 128;
 
@@ -114,7 +118,7 @@ bool AddressCommands::respondsToAction(const QString &selector) const
 {
     return selector == kAddressTo || selector == kAddressFrom || selector == kInsertField ||
            selector == kCombine || selector == kSplit || selector == kTemplate ||
-           selector == kCountry;
+           selector == kCountry || selector == kMailerIdAlert;
 }
 
 bool AddressCommands::validateAction(const QString &selector, QAction *action)
@@ -122,6 +126,9 @@ bool AddressCommands::validateAction(const QString &selector, QAction *action)
     const CFTCoreView *view = window().ftView();
     if (!view || !window().document()) {
         return false;
+    }
+    if (selector == kMailerIdAlert) {
+        return true;
     }
     const CFTCoreView::ComponentList &selection = view->selection();
     if (selector == kCombine) {
@@ -181,7 +188,30 @@ void AddressCommands::performAction(const QString &selector, QAction *action)
         changeTemplate(actionRepresentedObject(action));
     } else if (selector == kCountry) {
         changeCountry(actionRepresentedObject(action).toString());
+    } else if (selector == kMailerIdAlert) {
+        showOneCodeMailerIDAlertSheet();
     }
+}
+
+void AddressCommands::showOneCodeMailerIDAlertSheet()
+{
+    AlertRequest request;
+    request.style = AlertRequest::Style::Critical;
+    request.message =
+        Strings::vm(QStringLiteral("Initial setup is required before using Intelligent Mail barcode."));
+    request.informativeText = Strings::vm(QStringLiteral(
+        "You may set proper parameters in the Preferences or click Ignore to continue with sample settings."));
+    request.buttons = {Strings::vm(QStringLiteral("Open Preferences")) + QChar(0x2026),
+                       Strings::vm(QStringLiteral("Ignore"))};
+    ModalPresenter::current().presentAlert(window().window(), request, [](const AlertAnswer &answer) {
+        if (answer.button != 0) {
+            return;
+        }
+        CAPreferencesWindow &preferences = CAPreferencesWindow::shared();
+        preferences.openPanelTabWithIndex(1);
+        preferences.showWindow();
+        preferences.changeOneCodeBarcodeSettings();
+    });
 }
 
 std::vector<CFTAAddressPanel *> AddressCommands::selectedBlocks() const
