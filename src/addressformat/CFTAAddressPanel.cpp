@@ -320,8 +320,6 @@ std::unique_ptr<CAddressFormat> CFTAAddressPanel::replaceFormat(const CAddressFo
     willChangeValueForKey(visibleBarcodeKey());
     std::unique_ptr<CAddressFormat> old = std::move(m_format);
     m_format = std::move(copy);
-    // The switch says what is drawn: a format with a barcode row draws its barcode.
-    m_barcodeHidden = !m_format->containKey(textCategoryBarcode);
 
     bool currentStays = false;
     const auto rows = formatRows();
