@@ -12,6 +12,7 @@
 #include "CommandsTestSupport.h"
 
 #include <QMenu>
+#include <QStyle>
 
 namespace {
 
@@ -234,6 +235,28 @@ TEST_F(AddressCommandsTest, NewBlocksGoWhereTheLayoutsAddressAreasAre)
     EXPECT_LT(rect(from).center().y(), 297.0 / 2);
     EXPECT_GT(rect(to).left(), 684.0 / 3);
     EXPECT_GT(rect(to).top(), 297.0 / 3);
+}
+
+// Format > Country lists some two hundred countries: one column that scrolls and fits a
+// 1280 by 800 screen, so that the United Kingdom and the United States can be reached.
+TEST_F(AddressCommandsTest, TheCountryMenuScrollsInsteadOfRunningOffTheScreen)
+{
+    QMenu *countries = window->mainMenu()->submenu(Strings::vm(QStringLiteral("Country")));
+    ASSERT_NE(countries, nullptr);
+    ASSERT_GT(countries->actions().size(), 150);
+    EXPECT_TRUE(countries->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, countries));
+    QAction *first = countries->actions().first();
+    QAction *last = countries->actions().last();
+    countries->ensurePolished();
+    countries->popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    // One column: the first and the last item stand at the same place across.
+    EXPECT_EQ(countries->actionGeometry(first).x(), countries->actionGeometry(last).x());
+    EXPECT_LE(countries->width(), 640) << "no columns beside each other";
+    EXPECT_LE(countries->height(), 800);
+    EXPECT_NE(countryItem(QStringLiteral("us")), nullptr);
+    EXPECT_NE(countryItem(QStringLiteral("uk")), nullptr);
+    countries->hide();
 }
 
 TEST_F(AddressCommandsTest, CountryMenuReformatsTheSelectedBlockAsOneStep)

@@ -149,6 +149,8 @@ void CanvasContextMenu::makeSections()
     // template menu lists the templates and custom formats anew when it opens.
     auto *templates = new QMenu(vmCanvasContextMenu("Address Template"), m_menu);
     auto *countries = new QMenu(vmCanvasContextMenu("Country"), m_menu);
+    // One column that scrolls: the list is far longer than a screen is high.
+    countries->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
     connect(templates, &QMenu::aboutToShow, this, [this, templates] {
         AddressFormatCommands::fillTemplateMenu(templates, [this](QAction *a) {
             connect(a, &QAction::triggered, this, [this, a] { m_window.router()->perform(a); });
