@@ -819,6 +819,39 @@ void CACatalogContactsView::storeEdited(const Person &person,
         ModalPresenter::current().presentAlert(window(), request, {});
         return;
     }
+    // The edit reaches what shows the person: the canvas, when it shows that person, and the
+    // copies of the person in the print lists.
+    if (CADocView *target = canvas()) {
+        if (auto *document = dynamic_cast<CADocument *>(target->document())) {
+            const bool role = model ? model->isRecipient() : true;
+            const Person *shown = document->currentPerson(role);
+            if (shown && shown->uniqueId() == person.uniqueId()) {
+                target->changePersonWithPerson(person, role);
+            }
+        }
+    }
+    if (origin != Origin::PrintList) {
+        CAPrintListArray &lists = CAPrintListArray::getShared();
+        bool changed = false;
+        for (int i = 0; i < lists.count(); ++i) {
+            QList<Person> list = lists.getPrintListAt(i);
+            bool here = false;
+            for (Person &p : list) {
+                if (p.uniqueId() == person.uniqueId()) {
+                    p = person;
+                    here = true;
+                }
+            }
+            if (here) {
+                lists.replacePrintListAt(i, list);
+                changed = true;
+            }
+        }
+        if (changed) {
+            lists.store();
+            NotificationCenter::shared().post(QStringLiteral("Change PrintList Items"), this);
+        }
+    }
     switch (origin) {
     case Origin::AddressBook:
         m_addressBook->updateTableContent();
