@@ -76,6 +76,10 @@ public:
         // Zebra width command before a roll job on a printer).
         std::function<bool(CAPrintingView &, const PrintDestination &, int passes, QString *)>
             printJob;
+        // Told after each printed page (pages done, pages in all); answering false cancels the
+        // run, which then prints nothing and reports nothing. None: the run cannot be
+        // cancelled.
+        std::function<bool(int done, int total)> progress;
         // The sheet's alert before two-sided printing (PrintSheetServices).
         std::function<bool(int printSide)> printingAlertWanted;
         std::function<void(const QString &text, const QString &helpPage)> showPrintingAlert;

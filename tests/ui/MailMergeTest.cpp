@@ -49,6 +49,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
@@ -71,9 +73,21 @@ public:
     }
     void presentSheet(QDialog *dialog, SheetDone done) override
     {
+        // A run's progress sheet: the user presses Cancel at once when asked to.
+        if (auto *progress = qobject_cast<QProgressDialog *>(dialog)) {
+            progressSheets << progress;
+            maxima << progress->maximum();
+            if (cancelProgress) {
+                progress->cancel();
+            }
+            return;
+        }
         sheets << dialog;
         ends << std::move(done);
     }
+    QList<QPointer<QProgressDialog>> progressSheets;
+    QList<int> maxima;
+    bool cancelProgress = false;
     void finishLast(int result)
     {
         SheetDone done = ends.takeLast();
@@ -569,4 +583,51 @@ TEST_F(MailMergeTest, ImportedContactsOutliveTheCacheFolder)
     chooseSource(*pane, ContactsTextFileSource);
     ASSERT_EQ(pane->tableView()->model()->rowCount(), 1);
     EXPECT_EQ(pane->tableView()->model()->index(0, 0).data().toString(), QStringLiteral("Pat Keptone"));
+}
+
+// A long run shows its progress sheet (here at once) and the window goes on; Cancel there stops
+// the run: no file is left, nothing is reported as failed, and printing works again after.
+TEST_F(MailMergeTest, ALongRunShowsItsProgressAndCancelLeavesNoFile)
+{
+    PrintCommands::setProgressDelay(0);
+    importTextFile(write(QStringLiteral("people.csv"), csvOf(lastNames(30))));
+    CACatalogContactsView *pane = contactsPane();
+    ASSERT_NE(pane, nullptr);
+    pane->tableView()->setFocus();
+    QTest::keyClick(pane->tableView(), Qt::Key_A, Qt::ControlModifier);
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "to the end");
+        presenter.cancelProgress = cancel;
+        presenter.progressSheets.clear();
+        presenter.maxima.clear();
+        choose(QStringLiteral("printDocument:"), 0);
+        auto *sheet = presenter.last<PrintSheetWindow>();
+        ASSERT_NE(sheet, nullptr);
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        QTest::mouseClick(sheet->printButton(), Qt::LeftButton);
+        presenter.finishLast(sheet->result());
+        auto *dialog = presenter.last<QPrintDialog>();
+        ASSERT_NE(dialog, nullptr);
+        const QString pdf = dir.filePath(cancel ? QStringLiteral("cancelled.pdf")
+                                                : QStringLiteral("whole.pdf"));
+        dialog->printer()->setOutputFileName(pdf);
+        presenter.finishLast(QDialog::Accepted);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ASSERT_EQ(presenter.progressSheets.size(), 1) << "the run showed its progress";
+        EXPECT_EQ(presenter.maxima.first(), 3) << "three sheets of labels";
+        EXPECT_FALSE(presenter.progressSheets.first()) << "the sheet goes with the run";
+        PrintCommands *commands = window->commandSet<PrintCommands>();
+        EXPECT_EQ(commands->progressSheet(), nullptr);
+        EXPECT_FALSE(commands->road().isRunning());
+        EXPECT_TRUE(presenter.alerts.isEmpty()) << presenter.alerts.join(u'\n').toStdString();
+        if (cancel) {
+            EXPECT_FALSE(QFileInfo::exists(pdf)) << "no partial file";
+            EXPECT_FALSE(commands->road().lastRunSucceeded());
+        } else {
+            EXPECT_EQ(pdfPages(pdf), 3);
+        }
+    }
+    PrintCommands::setProgressDelay(500);
 }

@@ -21,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -32,6 +33,8 @@ namespace {
 const QString kPrintDocument = QStringLiteral("printDocument:");
 const QString kOpenPrintMultiple = QStringLiteral("openPrintMultipleDialog:");
 const QString kCalibratePrinter = QStringLiteral("calibratePrinter:");
+
+int progressDelay = 500;
 
 QList<std::pair<QString, QString>> systemPrinters()
 {
@@ -113,6 +116,7 @@ PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(
         request.informativeText = error;
         ModalPresenter::current().presentAlert(this->window().window(), request, {});
     };
+    services.progress = [this](int done, int total) { return runProgress(done, total); };
     services.printingAlertWanted = [](int) { return true; };
     services.showPrintingAlert = [this](const QString &text, const QString &) {
         AlertRequest request;
@@ -133,6 +137,48 @@ PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(
         m_road = std::make_unique<PrintRoad>(*document, m_printInfo, std::move(services));
         m_road->autoSelectPrinter();
         m_road->setupPrintInfo(false);
+    }
+}
+
+void PrintCommands::setProgressDelay(int milliseconds)
+{
+    progressDelay = milliseconds;
+}
+
+bool PrintCommands::runProgress(int done, int total)
+{
+    if (!m_progressClock.isValid()) {
+        m_progressClock.start();
+    }
+    if (!m_progressSheet && m_progressClock.elapsed() >= progressDelay) {
+        auto *sheet = new QProgressDialog(Strings::vm(QStringLiteral("Printing")) + QChar(0x2026),
+                                          Strings::vm(QStringLiteral("Cancel")), 0, total,
+                                          window().window());
+        sheet->setObjectName(QStringLiteral("printProgress"));
+        sheet->setWindowTitle(window().displayName());
+        sheet->setAutoClose(false);
+        sheet->setAutoReset(false);
+        sheet->setMinimumDuration(0);
+        m_progressSheet = sheet;
+        ModalPresenter::current().presentSheet(sheet, {});
+    }
+    if (m_progressSheet) {
+        m_progressSheet->setMaximum(total);
+        m_progressSheet->setValue(done);
+    }
+    // The window paints; until the sheet covers it, nothing the user does reaches it.
+    QCoreApplication::processEvents(m_progressSheet ? QEventLoop::AllEvents
+                                                    : QEventLoop::ExcludeUserInputEvents);
+    return !(m_progressSheet && m_progressSheet->wasCanceled());
+}
+
+void PrintCommands::endProgress()
+{
+    m_progressClock.invalidate();
+    if (QProgressDialog *sheet = m_progressSheet) {
+        m_progressSheet = nullptr;
+        sheet->hide();
+        sheet->deleteLater();
     }
 }
 
@@ -261,11 +307,17 @@ void PrintCommands::chooseDestination(const CAPrintInfo &printInfo,
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
     m_printDialog = dialog;
-    ModalPresenter::current().presentSheet(dialog, [printer, done](int result) {
+    ModalPresenter::current().presentSheet(dialog, [this, printer, done](int result) {
         if (result != QDialog::Accepted) {
             done(std::nullopt);
             return;
         }
+        // The run starts now; its progress sheet goes with its end.
+        m_progressClock.start();
+        struct EndProgress {
+            PrintCommands *commands;
+            ~EndProgress() { commands->endProgress(); }
+        } end{this};
         PrintDestination destination;
         if (printer->outputFormat() == QPrinter::PdfFormat) {
             destination.pdfPath = printer->outputFileName();
