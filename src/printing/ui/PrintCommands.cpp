@@ -294,6 +294,11 @@ void PrintCommands::chooseDestination(const CAPrintInfo &printInfo,
         printer->setPrinterName(printInfo.printerName);
     }
     printer->setDocName(window().displayName());
+    // Deleted after the run, not on close: the run happens while the dialog is still ending,
+    // and the progress sheet lets events (deferred deletions too) through.
+    if (QDialog *old = m_printDialog) {
+        old->deleteLater();
+    }
     auto *dialog = new QPrintDialog(printer, window().window());
     if (toPdf) {
         // Making the dialog chooses the system's default printer for the QPrinter; the file
@@ -304,10 +309,19 @@ void PrintCommands::chooseDestination(const CAPrintInfo &printInfo,
                                                                    window().displayName())
                                                   : file);
     }
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
     m_printDialog = dialog;
-    ModalPresenter::current().presentSheet(dialog, [this, printer, done](int result) {
+    const QPointer<QDialog> ending = dialog;
+    ModalPresenter::current().presentSheet(dialog, [this, printer, done, ending](int result) {
+        struct DeleteLater {
+            QPointer<QDialog> dialog;
+            ~DeleteLater()
+            {
+                if (dialog) {
+                    dialog->deleteLater();
+                }
+            }
+        } deleteAfter{ending};
         if (result != QDialog::Accepted) {
             done(std::nullopt);
             return;
