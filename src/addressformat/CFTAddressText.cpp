@@ -75,8 +75,9 @@ void CFTAddressText::startEditTextInPanel(void *editor)
 {
     rememberCharacters();
     m_edited = true;
-    CDDText::sharedEditor()->setAddressFieldEditor(true);
     CFTText::startEditText(editor);
+    // After the start, which sets the editor up for plain texts: Tab and Enter end the field.
+    CDDText::sharedEditor()->setAddressFieldEditor(true);
     setNeedAutoExpand(true);
 }
 

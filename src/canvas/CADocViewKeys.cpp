@@ -83,6 +83,12 @@ void CADocView::mouseDoubleClickEvent(QMouseEvent *event)
     default:
         break;
     }
+    // An address block edits the field under the pointer, empty fields of a new block too.
+    if (object->getType() == 3 && object->PickText(p.x(), p.y(), 0.0)) {
+        object->startEditText2(nullptr, p.x(), p.y());
+        invalidateObject(object);
+        return;
+    }
     if (dynamic_cast<CFTText *>(object) || dynamic_cast<CFTTextExt *>(object)) {
         object->startEditText(nullptr);
         // The caret goes where the text or frame was double-clicked.

@@ -6,6 +6,7 @@
 #include "CAPrintListArray.h"
 #include "CASenderList.h"
 #include "MergeFieldVocabulary.h"
+#include "MultiValue.h"
 #include "PersonFieldAccess.h"
 #include "Strings.h"
 
@@ -131,6 +132,31 @@ void CAContactEditorController::setPerson(const Person &person)
     fillCommonFields();
     fillMultipleFields();
     formChanged();
+}
+
+int CAContactEditorController::addressTabOf(const Person &person, int fallback)
+{
+    const MultiValue addresses = person.multiValue(kABAddressProperty);
+    if (addresses.count() == 0) {
+        return fallback;
+    }
+    QString label = getPrimaryAddressLabel(person);
+    if (label.isEmpty()) {
+        label = addresses.labelAtIndex(0);
+    }
+    for (int tab = 0; tab < 3; ++tab) {
+        if (label == getLabelForAddressType(textCategoryStreet, addressTypeForTab(tab))) {
+            return tab;
+        }
+    }
+    return fallback;
+}
+
+void CAContactEditorController::setPersonOnItsAddressTab(const Person &person)
+{
+    // Chosen by the editor for the new person: nothing of the person before is saved.
+    m_tab = addressTabOf(person, m_tab);
+    setPerson(person);
 }
 
 void CAContactEditorController::setEmptyPerson(bool bookAvailable)

@@ -59,6 +59,12 @@ public:
 
     // Edits a copy of the person; the tab stays as it was.
     void setPerson(const Person &person);
+    // The same, on the tab of the person's primary address (else its first address); a person
+    // without addresses keeps the tab. What the editor opens on, so that a card with only a
+    // work address shows that address at once.
+    void setPersonOnItsAddressTab(const Person &person);
+    // The tab of that address, or `fallback`.
+    static int addressTabOf(const Person &person, int fallback);
     // No person: with `bookAvailable` a new empty person, else none (nothing is saved); the
     // Home tab is selected without saving anything.
     void setEmptyPerson(bool bookAvailable = true);

@@ -9,6 +9,7 @@
 #include "Strings.h"
 #include "UserDefaults.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -213,6 +214,7 @@ CADataSourceContainer::contactsForSource(const QString &sourceName, QObject *win
     cachePersonList(*imported, grouped ? &groups : nullptr, cacheName);
     s->data = *imported;
     s->hasData = true;
+    ++s->imports;
     if (grouped) {
         s->groups = groups;
         s->hasGroups = true;
@@ -230,7 +232,14 @@ bool CADataSourceContainer::keepImportedPersons(const QString &sourceName,
     cachePersonList(persons, nullptr, CAEnvironment::getCacheNameFromDataSourceName(sourceName));
     s->data = persons;
     s->hasData = true;
+    ++s->imports;
     return true;
+}
+
+int CADataSourceContainer::importCount(const QString &sourceName) const
+{
+    const Source *s = source(sourceName);
+    return s ? s->imports : 0;
 }
 
 std::optional<QList<Person>> CADataSourceContainer::eudoraContacts(QObject *window, bool direct)
@@ -304,15 +313,39 @@ PersonGroups CADataSourceContainer::sheetsExcel()
     return groupsOf(ContactsExcel, !source(ContactsExcel)->hasGroups);
 }
 
+namespace {
+
+// What the user imported from files is the user's data, kept where desktops do not clean up;
+// the other sources only mirror an application's own data.
+bool keptAsData(const QString &cacheName)
+{
+    return cacheName == CAEnvironment::getCacheNameFromDataSourceName(ContactsVCFSource) ||
+           cacheName == CAEnvironment::getCacheNameFromDataSourceName(ContactsTextFileSource);
+}
+
+QString oldCachePath(const QString &cacheName)
+{
+    return Paths::safeChildPath(Paths::cacheDir(), cacheName + QStringLiteral(".cache"));
+}
+
+} // namespace
+
 QString CADataSourceContainer::getCachePathForSource(const QString &cacheName)
 {
-    // The cache name comes from the fixed source table; still, never leave the cache folder.
-    return Paths::safeChildPath(Paths::cacheDir(), cacheName + QStringLiteral(".cache"));
+    // The cache name comes from the fixed source table; still, never leave the folder.
+    if (keptAsData(cacheName)) {
+        return Paths::safeChildPath(Paths::dataDir(), cacheName + QStringLiteral(".contacts"));
+    }
+    return oldCachePath(cacheName);
 }
 
 std::optional<PropertyList> CADataSourceContainer::getCachedDataForSource(const QString &cacheName)
 {
-    const QString path = getCachePathForSource(cacheName);
+    QString path = getCachePathForSource(cacheName);
+    // Imports kept by earlier versions are read from the cache folder until imported anew.
+    if (!path.isEmpty() && !QFileInfo(path).isFile() && keptAsData(cacheName)) {
+        path = oldCachePath(cacheName);
+    }
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         return std::nullopt;
     }
@@ -364,6 +397,7 @@ bool CADataSourceContainer::cachePersonList(const QList<Person> &persons,
         root.insert(kGroupsKey, stored);
     }
 
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qWarning("Cannot write contact cache %s: %s", qPrintable(path),

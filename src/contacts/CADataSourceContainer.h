@@ -1,7 +1,8 @@
 #pragma once
 // CADataSourceContainer: the one contact importer of the process. For each of the nine contact
 // sources (names in CAEnvironment.h) it keeps the persons (and, for Entourage, Outlook and
-// Excel, the groups) it last delivered, keeps a cache file per source under Paths::cacheDir(),
+// Excel, the groups) it last delivered, keeps a cache file per source under Paths::cacheDir()
+// (the vCard and text-file imports, the user's own data, under Paths::dataDir()),
 // runs the source's import on request, and holds the refresh flags and the import error flag.
 // It also reads vCard files and maps delimited text to persons (the file-based sources).
 //
@@ -82,6 +83,9 @@ public:
     // Keeps and caches persons that an import run elsewhere (the background runner) delivered
     // for a source without groups, as a direct import would; false for an unknown source.
     bool keepImportedPersons(const QString &sourceName, const QList<Person> &persons);
+    // How many imports delivered persons for the source in this run (0 for an unknown one), so
+    // that a view can tell a new import from a refresh.
+    int importCount(const QString &sourceName) const;
 
     // The kept groups; runs the import first when nothing is kept yet.
     PersonGroups entourageGroups();
@@ -171,6 +175,7 @@ private:
         PersonGroups groups;
         bool hasGroups = false;
         bool updating = false; // refresh forbidden
+        int imports = 0;
         Import import;
     };
 

@@ -4,6 +4,7 @@
 #include "CADataSourceContainer.h"
 
 #include "CADelimitedText.h"
+#include "ContactFileReader.h"
 #include "PersonFieldAccess.h"
 #include "UserDefaults.h"
 
@@ -283,8 +284,14 @@ std::optional<QList<Person>> CADataSourceContainer::importDataFromTextFileSource
         if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextFileSize) {
             continue;
         }
+        // The kind told by the content: a SpreadsheetML file is its sheet; vCards are no table.
+        const std::optional<QByteArray> text =
+            ContactFileReader::tableDataOf(file.readAll(), nullptr, nullptr);
+        if (!text) {
+            continue;
+        }
         const std::optional<QList<Person>> fromFile =
-            peopleFromData(file.readAll(), true, true, true, false, window);
+            peopleFromData(*text, true, true, true, false, window);
         if (fromFile) {
             if (!persons) {
                 persons.emplace();

@@ -21,18 +21,28 @@ const QString kMarker = QStringLiteral("BEGIN:VCARD");
 // Larger files are refused rather than read into memory several times over.
 constexpr qint64 kMaxVCardFileSize = 512 * 1024 * 1024;
 
-// Where each card starts: every line that begins with the marker, in any case. vCard names are
-// case-insensitive and address books mix the cases within one file; a marker inside a line
-// (a note quoting a card) starts nothing.
+// NUL bytes and end-of-file marks (Ctrl-Z) that padded or damaged files hold between cards.
+bool isStray(char c)
+{
+    return c == '\0' || c == '\x1a';
+}
+
+// Where each card starts: every line that begins with the marker, in any case, stray bytes
+// before it passed over. vCard names are case-insensitive and address books mix the cases
+// within one file; a marker inside a line (a note quoting a card) starts nothing.
 QList<qsizetype> cardStarts(QByteArrayView data)
 {
     constexpr QByteArrayView marker("begin:vcard");
     QList<qsizetype> starts;
     qsizetype at = 0;
     while (at < data.size()) {
-        if (data.size() - at >= marker.size() &&
-            qstrnicmp(data.data() + at, marker.size(), marker.data(), marker.size()) == 0) {
-            starts.append(at);
+        qsizetype m = at;
+        while (m < data.size() && isStray(data[m])) {
+            ++m;
+        }
+        if (data.size() - m >= marker.size() &&
+            qstrnicmp(data.data() + m, marker.size(), marker.data(), marker.size()) == 0) {
+            starts.append(m);
         }
         while (at < data.size() && data[at] != '\n' && data[at] != '\r') {
             ++at;
@@ -67,6 +77,11 @@ void takeCard(CADataSourceContainer::VCardContents &contents,
               const CADataSourceContainer::PersonCheck &reject, QByteArrayView bytes, int number,
               LineOf &&lineOf)
 {
+    // Stray bytes after a card's end are no part of it.
+    while (!bytes.isEmpty() && (isStray(bytes.back()) || bytes.back() == '\n' ||
+                                bytes.back() == '\r')) {
+        bytes.chop(1);
+    }
     const QByteArray card = QByteArray::fromRawData(bytes.data(), bytes.size());
     int cut = 0;
     if (std::optional<Person> person = VCardCodec::readOne(card, &cut)) {

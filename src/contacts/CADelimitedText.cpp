@@ -33,12 +33,14 @@ void cutOutsideQuotes(QStringView text, QChar cut, QChar terminator, bool skipLi
             inQuotes = !inQuotes;
             continue;
         }
-        if (inQuotes || c != cut) {
+        // Lines end at a line feed, a carriage return or both, mixed in one file as they come.
+        const bool cuts = skipLineFeed ? (c == kLineFeed || c == u'\r') : c == cut;
+        if (inQuotes || !cuts) {
             continue;
         }
         take(text.sliced(start, i - start));
         if (skipLineFeed) {
-            if (i + 1 < n && text[i + 1] == kLineFeed) {
+            if (c == u'\r' && i + 1 < n && text[i + 1] == kLineFeed) {
                 ++i;
             } else if (i + 1 == n && terminator == kLineFeed) {
                 return;
@@ -63,10 +65,10 @@ QString limited(QStringView field, qsizetype *cut)
     return field.toString();
 }
 
-// The field as stored: a quoted field longer than two characters loses its wrapping quotes.
+// The field as stored: a quoted field loses its wrapping quotes, so "" is an empty field.
 QString kept(QStringView field, qsizetype *cut)
 {
-    if (field.size() > 2 && field.front() == kQuote && field.back() == kQuote) {
+    if (field.size() >= 2 && field.front() == kQuote && field.back() == kQuote) {
         field = field.sliced(1, field.size() - 2);
     }
     return limited(field, cut);
@@ -86,7 +88,7 @@ void splitFields(QStringView line, const QString &delimiter, QStringList &fields
 // The same over bytes, for 8-bit and UTF-8 text: quotes and line ends are ASCII and never part
 // of a longer UTF-8 sequence.
 template <typename Take>
-void cutBytesOutsideQuotes(QByteArrayView text, char cut, Take take)
+void cutBytesOutsideQuotes(QByteArrayView text, Take take)
 {
     const qsizetype n = text.size();
     bool inQuotes = false;
@@ -97,7 +99,8 @@ void cutBytesOutsideQuotes(QByteArrayView text, char cut, Take take)
             inQuotes = !inQuotes;
             continue;
         }
-        if (inQuotes || c != cut) {
+        // Any line end cuts: files mix line feeds, carriage returns and both.
+        if (inQuotes || (c != '\n' && c != '\r')) {
             continue;
         }
         // A taker answering false stops the cutting.
@@ -108,9 +111,9 @@ void cutBytesOutsideQuotes(QByteArrayView text, char cut, Take take)
         } else {
             take(text.sliced(start, i - start));
         }
-        if (i + 1 < n && text[i + 1] == '\n') {
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n') {
             ++i;
-        } else if (i + 1 == n && cut == '\n') {
+        } else if (i + 1 == n) {
             return;
         }
         start = i + 1;
@@ -156,18 +159,34 @@ bool isAddressLike(const QString &column)
                                 "address", "url", "mail", "web"});
 }
 
-// The first line end outside quotes decides between line feeds and carriage returns.
-char firstLineEnd(QByteArrayView bytes)
+// The text without the end-of-file mark (Ctrl-Z) that old programs put after the last line.
+QByteArrayView withoutEndMark(QByteArrayView bytes)
 {
-    bool inQuotes = false;
-    for (const char c : bytes) {
-        if (c == '"') {
-            inQuotes = !inQuotes;
-        } else if (!inQuotes && (c == '\n' || c == '\r')) {
-            return c;
-        }
+    while (!bytes.isEmpty() && bytes.back() == '\x1a') {
+        bytes.chop(1);
     }
-    return '\n';
+    return bytes;
+}
+
+QStringView withoutEndMark(QStringView text)
+{
+    while (!text.isEmpty() && text.back() == u'\x1a') {
+        text.chop(1);
+    }
+    return text;
+}
+
+// Fields that are not empty when the line is cut at the delimiter.
+qsizetype valuesOf(QStringView line, QChar delimiter)
+{
+    qsizetype values = 0;
+    cutOutsideQuotes(line, delimiter, delimiter, false, [&values](QStringView field) {
+        const QStringView value = field.trimmed();
+        if (!value.isEmpty() && value != u"\"\"") {
+            ++values;
+        }
+    });
+    return values;
 }
 
 } // namespace
@@ -313,19 +332,33 @@ QString CADelimitedText::detectDelimiter(const QList<QStringView> &lines)
     if (lines.isEmpty()) {
         return {};
     }
-    if (const auto found = firstCandidate(lines.first(), candidates)) {
-        return *found;
+    // A line that holds two values at least tells the delimiter; a title above the table
+    // ("My address list", "Name list;", "Contacts;;;") holds one at most.
+    const std::optional<QString> first = firstCandidate(lines.first(), candidates);
+    if (first && valuesOf(lines.first(), first->front()) >= 2) {
+        return *first;
     }
-    // A one-column table keeps its single column.
-    if (!registryForHeader({lines.first().toString()}).isEmpty()) {
-        return QStringLiteral("");
-    }
+    // A one-column table keeps its single column, unless a header of the usual kind follows
+    // (a title such as "My address list" reads like a one-column header).
+    const bool oneColumnHeader =
+        !first && !registryForHeader({lines.first().toString()}).isEmpty();
     for (qsizetype i = 1; i < lines.size() && i <= kMaxTitleLines; ++i) {
-        if (const auto found = firstCandidate(lines.at(i), candidates)) {
+        const auto found = firstCandidate(lines.at(i), candidates);
+        if (!found || valuesOf(lines.at(i), found->front()) < 2) {
+            continue;
+        }
+        if (!oneColumnHeader) {
             return *found;
         }
+        QStringList fields;
+        qsizetype cut = 0;
+        splitFields(lines.at(i), *found, fields, &cut);
+        if (registryForHeader(fields).size() >= 2) {
+            return *found;
+        }
+        break;
     }
-    return QStringLiteral("");
+    return first.value_or(QStringLiteral(""));
 }
 
 bool CADelimitedText::hasText(const QStringList &record)
@@ -339,15 +372,20 @@ qsizetype CADelimitedText::headerIndex(const QList<QStringList> &head, QMap<QStr
     if (head.isEmpty()) {
         return -1;
     }
-    *registry = registryForHeader(head.first());
-    if (!registry->isEmpty()) {
-        return 0;
-    }
     const auto isTitle = [](const QStringList &record) {
         return std::count_if(record.cbegin(), record.cend(), [](const QString &field) {
                    return !field.trimmed().isEmpty();
                }) <= 1;
     };
+    *registry = registryForHeader(head.first());
+    // A title naming a known word ("My address list") is no one-column header when a header
+    // of two known columns follows it.
+    const bool titleAboveHeader = head.size() > 1 && isTitle(head.first()) &&
+                                  head.first().size() < head.at(1).size() &&
+                                  registryForHeader(head.at(1)).size() >= 2;
+    if (!registry->isEmpty() && !titleAboveHeader) {
+        return 0;
+    }
     // Below title lines a header must name two known columns at least, so that a row of data
     // mentioning a street is not taken for one.
     for (qsizetype i = 0; i < kMaxTitleLines && i + 1 < head.size() && isTitle(head.at(i)); ++i) {
@@ -390,8 +428,7 @@ CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
         }
     }
     read.decoded = true;
-
-    const char lineEnd = firstLineEnd(bytes);
+    bytes = withoutEndMark(bytes);
 
     QList<QString> head; // the first lines, until the header is known
     QString delimiter;
@@ -418,7 +455,7 @@ CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
             take(records[i], i + 1, std::as_const(read.registry));
         }
     };
-    cutBytesOutsideQuotes(bytes, lineEnd, [&](QByteArrayView raw) {
+    cutBytesOutsideQuotes(bytes, [&](QByteArrayView raw) {
         if (raw.isEmpty() || header == -1) {
             return;
         }
@@ -469,7 +506,7 @@ bool CADelimitedText::reloadData()
         return false;
     }
 
-    const QList<QStringView> lines = linesOf(text);
+    const QList<QStringView> lines = linesOf(withoutEndMark(QStringView(text)));
     if (!m_delimiter) {
         m_delimiter = detectDelimiter(lines);
     }
@@ -522,15 +559,14 @@ std::optional<bool> CADelimitedText::readBytes()
             return false;
         }
     }
+    bytes = withoutEndMark(bytes);
     const auto decoded = [latin1](QByteArrayView raw) {
         return latin1 ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
     };
 
-    const char lineEnd = firstLineEnd(bytes);
-
     if (!m_delimiter) {
         QList<QString> head;
-        cutBytesOutsideQuotes(bytes, lineEnd, [&](QByteArrayView line) {
+        cutBytesOutsideQuotes(bytes, [&](QByteArrayView line) {
             if (!line.isEmpty()) {
                 head.append(decoded(line));
             }
@@ -546,7 +582,7 @@ std::optional<bool> CADelimitedText::readBytes()
 
     QStringList fields;
     const auto take = [&](QByteArrayView field, bool unwrap, bool breaks) {
-        if (unwrap && field.size() > 2 && field.front() == '"' && field.back() == '"') {
+        if (unwrap && field.size() >= 2 && field.front() == '"' && field.back() == '"') {
             field = field.sliced(1, field.size() - 2);
         }
         QString text = decoded(field);
@@ -559,7 +595,7 @@ std::optional<bool> CADelimitedText::readBytes()
         fields.append(std::move(text));
     };
     qsizetype width = 8;
-    cutBytesOutsideQuotes(bytes, lineEnd, [&](QByteArrayView line) {
+    cutBytesOutsideQuotes(bytes, [&](QByteArrayView line) {
         if (line.isEmpty()) {
             return;
         }

@@ -5,6 +5,7 @@
 #include "StoredPerson.h"
 
 #include <QDebug>
+#include <QSet>
 
 #include <algorithm>
 
@@ -54,13 +55,16 @@ int CAPrintListTableController::addPersons(const QList<Person> &persons)
     if (!m_list) {
         return 0;
     }
+    // Keyed once per person: thousands added to thousands stay quick.
+    QSet<QString> present;
+    present.reserve(m_content.size() + persons.size());
+    for (const Person &person : std::as_const(m_content)) {
+        present.insert(StoredPerson::equalityKey(person));
+    }
     QList<Person> added;
     for (const Person &person : persons) {
-        const auto equal = [&person](const Person &other) {
-            return StoredPerson::isEqualToPerson(&person, &other);
-        };
-        if (std::none_of(m_content.cbegin(), m_content.cend(), equal) &&
-            std::none_of(added.cbegin(), added.cend(), equal)) {
+        if (!present.contains(StoredPerson::equalityKey(person))) {
+            present.insert(StoredPerson::equalityKey(person));
             added.append(person);
         }
     }

@@ -165,6 +165,33 @@ ContactFileReader::Kind ContactFileReader::kindOfData(const QByteArray &data)
     return Kind::DelimitedText;
 }
 
+std::optional<QByteArray> ContactFileReader::tableDataOf(const QByteArray &data, Kind *kind,
+                                                       QString *error)
+{
+    const Kind found = kindOfData(data);
+    if (kind) {
+        *kind = found;
+    }
+    switch (found) {
+    case Kind::SpreadsheetML: {
+        QString reason;
+        std::optional<QByteArray> text = SpreadsheetMLReader::loadDataFromXmlData(data, &reason);
+        if (!text && error) {
+            *error = reason.isEmpty() ? QStringLiteral("the spreadsheet cannot be read") : reason;
+        }
+        return text;
+    }
+    case Kind::VCard:
+        if (error) {
+            *error = QStringLiteral("it holds vCards, not a table");
+        }
+        return std::nullopt;
+    case Kind::DelimitedText:
+        break;
+    }
+    return data;
+}
+
 QString ContactFileReader::kindName(Kind kind)
 {
     switch (kind) {

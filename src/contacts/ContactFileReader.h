@@ -25,6 +25,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace lw {
 
 class ContactFileReader
@@ -50,6 +52,12 @@ public:
     static Result readData(const QByteArray &data);
 
     static Kind kindOfData(const QByteArray &data);
+    // The delimited text a table import (the window's text-file import and its dialog) reads
+    // from a file's bytes, the kind told as readData() tells it: a SpreadsheetML file's sheet
+    // as text, delimited text as it is. Nothing for vCards (imported as cards) or a spreadsheet
+    // that cannot be read; `kind` and `error` say which and why.
+    static std::optional<QByteArray> tableDataOf(const QByteArray &data, Kind *kind,
+                                                 QString *error);
     // "vCard", "SpreadsheetML", "delimited text".
     static QString kindName(Kind kind);
 

@@ -1,5 +1,6 @@
 #include "StoredPerson.h"
 
+#include "MultiValue.h"
 #include "PersonFieldAccess.h"
 
 #include <QBuffer>
@@ -97,27 +98,49 @@ std::optional<Person> StoredPerson::fromStoredData(const PropertyList &stored)
     return person;
 }
 
-bool StoredPerson::isEqualToPerson(const Person *person, const Person *other)
+QString StoredPerson::equalityKey(const Person &person)
 {
     registerOurTypes();
+    // Separators that no typed value holds; a missing value differs from an empty one.
+    const QChar unit(0x1f);
+    const QChar record(0x1e);
+    QString key;
+    for (const QString &property : {kABFirstNameProperty, kABLastNameProperty,
+                                    kABOrganizationProperty, kABDepartmentProperty}) {
+        const QVariant value = person.valueForProperty(property);
+        key += value.isValid() ? QLatin1Char('+') + value.toString() : QStringLiteral("-");
+        key += unit;
+    }
+    const MultiValue addresses = person.multiValue(kABAddressProperty);
+    QStringList parts;
+    for (int i = 0; i < addresses.count(); ++i) {
+        const QVariantMap address = addresses.valueAtIndex(i).toMap();
+        QString text;
+        // The map's keys come sorted; blank parts and the country code alone tell nothing.
+        for (auto it = address.cbegin(); it != address.cend(); ++it) {
+            const QString value = it.value().toString().trimmed();
+            if (it.key() != kABAddressCountryCodeKey && !value.isEmpty()) {
+                text += it.key() + QLatin1Char('=') + value + unit;
+            }
+        }
+        if (!text.isEmpty()) {
+            parts.append(text);
+        }
+    }
+    parts.sort();
+    key += parts.join(record);
+    return key;
+}
+
+bool StoredPerson::isEqualToPerson(const Person *person, const Person *other)
+{
     if (!person || !other) {
         return false;
     }
     if (person == other) {
         return true;
     }
-    for (const QString &property : {kABFirstNameProperty, kABLastNameProperty,
-                                    kABOrganizationProperty, kABDepartmentProperty}) {
-        const QVariant a = person->valueForProperty(property);
-        const QVariant b = other->valueForProperty(property);
-        if (!a.isValid() && !b.isValid()) {
-            continue;
-        }
-        if (a.isValid() != b.isValid() || a != b) {
-            return false;
-        }
-    }
-    return true;
+    return equalityKey(*person) == equalityKey(*other);
 }
 
 } // namespace lw

@@ -46,9 +46,12 @@ public:
     // elements beyond the ninth set nothing).
     static std::optional<Person> fromStoredData(const PropertyList &stored);
 
-    // Equal when first name, last name, organisation and department match (a value present on
-    // one side only makes them differ). A null person is equal to nothing.
+    // Equal when first name, last name, organisation, department and the postal addresses
+    // match (a value present on one side only makes them differ): two people of one name at
+    // different addresses are two recipients. A null person is equal to nothing.
     static bool isEqualToPerson(const Person *person, const Person *other);
+    // A text that two persons share exactly when they are equal as above.
+    static QString equalityKey(const Person &person);
 };
 
 } // namespace lw

@@ -4,6 +4,7 @@
 #include "CADelimitedText.h"
 #include "CAEnvironment.h"
 #include "CALaunchScriptController.h"
+#include "ContactFileReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,12 @@ namespace lw::TextFileContactImport {
 QString directoryKey()
 {
     return QStringLiteral("textFileOpenDialogDirectory");
+}
+
+QStringList fileTypes()
+{
+    return {QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("tab"),
+            QStringLiteral("tsv"), QStringLiteral("xml")};
 }
 
 TableRead readTable(const QString &path)
@@ -32,7 +39,20 @@ TableRead readTable(const QString &path)
                          .arg(CADelimitedText::kMaxDataSize / (1024 * 1024));
         return read;
     }
-    auto table = std::make_unique<CADelimitedText>(file.readAll());
+    // Told by the content, as the command line tells it: a SpreadsheetML file is its sheet.
+    ContactFileReader::Kind kind = ContactFileReader::Kind::DelimitedText;
+    QString reason;
+    const std::optional<QByteArray> text =
+        ContactFileReader::tableDataOf(file.readAll(), &kind, &reason);
+    if (!text) {
+        read.error = kind == ContactFileReader::Kind::VCard
+                         ? QStringLiteral("The file \"%1\" holds vCards: choose File > Import "
+                                          "Contacts > From vCard File.")
+                               .arg(name)
+                         : QStringLiteral("The file \"%1\" could not be read: %2.").arg(name, reason);
+        return read;
+    }
+    auto table = std::make_unique<CADelimitedText>(*text);
     if (table->fieldsCount() == 0) {
         read.error = QStringLiteral("The file \"%1\" holds no text to read contacts from.")
                          .arg(name);

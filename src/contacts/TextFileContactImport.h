@@ -23,7 +23,12 @@ namespace TextFileContactImport {
 // The user default holding the folder the open panel starts in.
 QString directoryKey();
 
-// One file read into a table; on failure no table and a sentence for the user.
+// The extensions the open panel offers: the kinds the reading takes (delimited text and
+// SpreadsheetML), told apart by content.
+QStringList fileTypes();
+
+// One file read into a table, its kind told by its content; on failure no table and a
+// sentence for the user.
 struct TableRead {
     std::unique_ptr<CADelimitedText> table;
     QString error;

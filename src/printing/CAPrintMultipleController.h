@@ -54,8 +54,8 @@ public:
     // The source menu offers "My Recipients" except while it is the list edited.
     bool offersLocalBase() const { return m_mode != kLocalBase; }
 
-    // Adds the source's selected persons to the edited list.
-    void btnAddPerson(const QList<Person> &selected) { m_editor.addPersons(selected); }
+    // Adds the source's selected persons to the edited list; answers how many were added.
+    int btnAddPerson(const QList<Person> &selected) { return m_editor.addPersons(selected); }
 
     // OK: stores the mode's list and answers 2; storeSucceeded() tells whether the file was
     // written.

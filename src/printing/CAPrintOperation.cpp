@@ -15,6 +15,8 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include <cerrno>
@@ -88,8 +90,10 @@ bool printPass(CAPrintingView &view, QPagedPaintDevice &device, QPainter &painte
 } // namespace
 
 bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &device,
-                                     QString *error, const Progress &progress, Passes passes)
+                                     QString *error, const Progress &progress, Passes passes,
+                                     int copies)
 {
+    copies = std::max(copies, 1);
     // Characters no installed font has are told once per run, not once per label.
     const MissingGlyphReport glyphs(true);
     if (!view.isReadyDocumentMap()) {
@@ -123,15 +127,19 @@ bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &de
     painter.setRenderHint(QPainter::Antialiasing, true);
     view.prepareLabelsOnThreads(front);
     const bool both = twoPasses && passes == Passes::Both;
-    const int total = both ? 2 * pages : pages;
+    const int total = (both ? 2 * pages : pages) * copies;
     int done = 0;
-    view.setBackSidePrinting(twoPasses && passes == Passes::BackOnly);
-    bool ok = printPass(view, device, painter, pages, done, total, error, progress);
-    view.setBackSidePrinting(false);
-    if (ok && both) {
-        view.setBackSidePrinting(true);
+    bool ok = true;
+    // Copies of a file are whole sets, one after the other, as a printer collates them.
+    for (int copy = 0; ok && copy < copies; ++copy) {
+        view.setBackSidePrinting(twoPasses && passes == Passes::BackOnly);
         ok = printPass(view, device, painter, pages, done, total, error, progress);
         view.setBackSidePrinting(false);
+        if (ok && both) {
+            view.setBackSidePrinting(true);
+            ok = printPass(view, device, painter, pages, done, total, error, progress);
+            view.setBackSidePrinting(false);
+        }
     }
     painter.end();
     view.releaseAppliedPerson();
@@ -142,7 +150,7 @@ bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &de
 }
 
 bool CAPrintOperation::printToPdf(CAPrintingView &view, const QString &path, QString *error,
-                                  const Progress &progress)
+                                  const Progress &progress, int copies)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -155,7 +163,7 @@ bool CAPrintOperation::printToPdf(CAPrintingView &view, const QString &path, QSt
         writer.setResolution(outputResolution());
         writer.setCreator(QStringLiteral("Labelwright"));
         writer.setTitle(QFileInfo(path).completeBaseName());
-        ok = printToDevice(view, writer, error, progress);
+        ok = printToDevice(view, writer, error, progress, Passes::Both, copies);
     }
     // QSaveFile::commit() can report success after a failed buffered write: flush first. The
     // writer does not tell failed writes; the file keeps them until commit() closes it.

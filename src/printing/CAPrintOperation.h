@@ -33,10 +33,10 @@ public:
     // the job cannot be laid out, a label could not be rendered, or it was cancelled.
     static bool printToDevice(CAPrintingView &view, QPagedPaintDevice &device,
                               QString *error = nullptr, const Progress &progress = {},
-                              Passes passes = Passes::Both);
-    // Into a PDF file at `path`.
+                              Passes passes = Passes::Both, int copies = 1);
+    // Into a PDF file at `path`, `copies` sets one after the other.
     static bool printToPdf(CAPrintingView &view, const QString &path, QString *error = nullptr,
-                           const Progress &progress = {});
+                           const Progress &progress = {}, int copies = 1);
     // To a printer the print dialog set up: its destination, copies and two-sided printing
     // are kept; paper, margins and resolution become the job's.
     static bool printToConfiguredPrinter(CAPrintingView &view, QPrinter &printer,

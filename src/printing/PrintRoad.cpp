@@ -220,10 +220,18 @@ bool PrintRoad::print(CAPrintingView &view, const PrintDestination &destination,
     view.printInfo().printerName = destination.isPdf() ? pdfPrinterName() : destination.printerName;
     QString error;
     bool ok = false;
+    bool cancelled = false;
+    const CAPrintOperation::Progress progress = [this, &cancelled](int done, int total) {
+        if (m_services.progress && !m_services.progress(done, total)) {
+            cancelled = true;
+        }
+        return !cancelled;
+    };
     if (m_services.printJob) {
         ok = m_services.printJob(view, destination, passes, &error);
     } else if (destination.isPdf()) {
-        ok = CAPrintOperation::printToPdf(view, destination.pdfPath, &error);
+        ok = CAPrintOperation::printToPdf(view, destination.pdfPath, &error, progress,
+                                          destination.copies);
     } else {
         if (dynamic_cast<CADYMOPrintingView *>(&view) && view.layout()) {
             // Label printers of that maker take the label width before the job.
@@ -235,11 +243,12 @@ bool PrintRoad::print(CAPrintingView &view, const PrintDestination &destination,
         }
         ok = destination.printer
                  ? CAPrintOperation::printToConfiguredPrinter(view, *destination.printer, &error,
-                                                              {}, pass)
-                 : CAPrintOperation::printToPrinter(view, destination.printerName, &error, {},
-                                                    pass);
+                                                              progress, pass)
+                 : CAPrintOperation::printToPrinter(view, destination.printerName, &error,
+                                                    progress, pass);
     }
-    if (!ok) {
+    // A cancelled run is what the user asked for: no error to tell.
+    if (!ok && !cancelled) {
         report(error);
     }
     return ok;

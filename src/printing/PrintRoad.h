@@ -38,6 +38,7 @@ class UserDefaults;
 struct PrintDestination {
     QString printerName; // the system printer; empty for a PDF file
     QString pdfPath;
+    int copies = 1; // of a PDF file: whole sets; a printer takes its own from `printer`
     // The print dialog's printer with the user's copies and two-sided settings; null: the named
     // printer as set up. Belongs to the dialog's owner and outlives the run.
     QPrinter *printer = nullptr;
@@ -75,6 +76,10 @@ public:
         // Zebra width command before a roll job on a printer).
         std::function<bool(CAPrintingView &, const PrintDestination &, int passes, QString *)>
             printJob;
+        // Told after each printed page (pages done, pages in all); answering false cancels the
+        // run, which then prints nothing and reports nothing. None: the run cannot be
+        // cancelled.
+        std::function<bool(int done, int total)> progress;
         // The sheet's alert before two-sided printing (PrintSheetServices).
         std::function<bool(int printSide)> printingAlertWanted;
         std::function<void(const QString &text, const QString &helpPage)> showPrintingAlert;

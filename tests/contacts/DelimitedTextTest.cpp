@@ -64,7 +64,7 @@ TEST(DelimitedText, SplitsLinesAndFieldsOutsideQuotes)
          {{"p\r\nq", "z"}, {"d", "e"}},
          2},
         {"doubled quotes stay doubled", "\"a\"\"b\",c\n", ",", {{"a\"\"b", "c"}}, 1},
-        {"two quotes alone stay", "\"\",c\n", ",", {{"\"\"", "c"}}, 1},
+        {"two quotes alone are an empty field", "\"\",c\n", ",", {{"", "c"}}, 1},
         {"unbalanced quote: the rest is one line and one field",
          "a,b\nc,\"d\ne,f\ng,h\n",
          ",",
@@ -274,7 +274,7 @@ TEST(DelimitedText, SplittingOperations)
     EXPECT_EQ(T::divideStringWithDelimiter(u"\"a,b\",c,", QStringLiteral(",")),
               (QStringList{"a,b", "c", ""}));
     EXPECT_EQ(T::divideStringWithDelimiter(u"\"x\",\"\"", QStringLiteral(",")),
-              (QStringList{"x", "\"\""}));
+              (QStringList{"x", ""}));
     EXPECT_EQ(T::divideStringWithDelimiter(u"\"a,b\"", QString()), (QStringList{"\"a,b\""}));
     EXPECT_EQ(T::determineLineEndDelimiter(u"\"x\ny\"\rz\n", T::lineEndCandidates()), str("\r"));
     EXPECT_EQ(T::determineLineEndDelimiter(u"abc", T::lineEndCandidates()), str("\n"));

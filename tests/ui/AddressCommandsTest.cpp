@@ -12,6 +12,7 @@
 #include "CommandsTestSupport.h"
 
 #include <QMenu>
+#include <QStyle>
 
 namespace {
 
@@ -189,6 +190,73 @@ TEST_F(AddressCommandsTest, NewBlocksStepAsideAndOnlyRecipientsGetABarcode)
     undoStep();
     undoStep();
     EXPECT_TRUE(list().empty());
+}
+
+// New blocks go where addresses belong and stay on the label: on a small label (Avery 5160,
+// 2-5/8 by 1 in) the block keeps its top lines inside; on an envelope the sender takes the
+// corner and the recipient the reading area, apart from each other.
+TEST_F(AddressCommandsTest, NewBlocksGoWhereTheLayoutsAddressAreasAre)
+{
+    const auto inside = [](const CFTComponent *b, double w, double h) {
+        return b->GetOriginX() >= 0.0 && b->GetOriginY() >= 0.0 &&
+               b->GetOriginX() + b->GetSizeX() <= w && b->GetOriginY() < h;
+    };
+    const auto rect = [](const CFTComponent *b) {
+        return QRectF(b->GetOriginX(), b->GetOriginY(), b->GetSizeX(), b->GetSizeY());
+    };
+    doc()->SetLabelSizeX(189.0);
+    doc()->SetLabelSizeY(72.0);
+    window->docView()->update();
+    choose(QStringLiteral("addressTo:"));
+    endStep();
+    ASSERT_EQ(list().size(), 1u);
+    const CFTComponent *small = list().front();
+    EXPECT_TRUE(inside(small, 189.0, 72.0)) << small->GetOriginX() << "," << small->GetOriginY()
+                                             << " " << small->GetSizeX() << "x" << small->GetSizeY();
+    EXPECT_LT(small->GetOriginY(), 72.0 * 0.2) << "the name line stays on the label";
+    undoStep();
+    ASSERT_TRUE(list().empty());
+
+    doc()->SetLabelSizeX(684.0);
+    doc()->SetLabelSizeY(297.0);
+    document->setDocumentType(documentTypeEnvelope);
+    choose(QStringLiteral("addressFrom:"));
+    endStep();
+    choose(QStringLiteral("addressTo:"));
+    endStep();
+    ASSERT_EQ(list().size(), 2u);
+    const CFTComponent *from = list().at(0);
+    const CFTComponent *to = list().at(1);
+    ASSERT_FALSE(from->GetToFrom());
+    EXPECT_TRUE(inside(from, 684.0, 297.0));
+    EXPECT_TRUE(inside(to, 684.0, 297.0));
+    EXPECT_FALSE(rect(from).intersects(rect(to))) << "sender and recipient apart";
+    EXPECT_LT(rect(from).center().x(), 684.0 / 3);
+    EXPECT_LT(rect(from).center().y(), 297.0 / 2);
+    EXPECT_GT(rect(to).left(), 684.0 / 3);
+    EXPECT_GT(rect(to).top(), 297.0 / 3);
+}
+
+// Format > Country lists some two hundred countries: one column that scrolls and fits a
+// 1280 by 800 screen, so that the United Kingdom and the United States can be reached.
+TEST_F(AddressCommandsTest, TheCountryMenuScrollsInsteadOfRunningOffTheScreen)
+{
+    QMenu *countries = window->mainMenu()->submenu(Strings::vm(QStringLiteral("Country")));
+    ASSERT_NE(countries, nullptr);
+    ASSERT_GT(countries->actions().size(), 150);
+    EXPECT_TRUE(countries->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, countries));
+    QAction *first = countries->actions().first();
+    QAction *last = countries->actions().last();
+    countries->ensurePolished();
+    countries->popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    // One column: the first and the last item stand at the same place across.
+    EXPECT_EQ(countries->actionGeometry(first).x(), countries->actionGeometry(last).x());
+    EXPECT_LE(countries->width(), 640) << "no columns beside each other";
+    EXPECT_LE(countries->height(), 800);
+    EXPECT_NE(countryItem(QStringLiteral("us")), nullptr);
+    EXPECT_NE(countryItem(QStringLiteral("uk")), nullptr);
+    countries->hide();
 }
 
 TEST_F(AddressCommandsTest, CountryMenuReformatsTheSelectedBlockAsOneStep)

@@ -16,6 +16,9 @@
 #include "CCFieldEditorWidget.h"
 #include "CCLayoutManager.h"
 #include "CDDText.h"
+#include "CFTAAddressPanel.h"
+#include "AComponent.h"
+#include "Person.h"
 #include "CFTCoreView.h"
 #include "CFTText.h"
 #include "CFTTextExt.h"
@@ -563,4 +566,51 @@ TEST_F(ApplicationDelegateTest, NoTwoKeysOfTheDocumentWindowCollide)
         EXPECT_TRUE(owner.contains(QString::fromLatin1(key))) << key;
     }
     panel.releaseWindow();
+}
+
+// A new, empty address block takes typing as a block with text does: a double click on a
+// field, the typed first name, Tab to the last name, Enter; what was typed shows in the block
+// and is the current recipient's.
+TEST_F(ApplicationDelegateTest, TypingIntoANewAddressBlockFillsItAndTheRecipient)
+{
+    AComponent::install();
+    CAMainWindowController *window = delegate->newDocument(0);
+    ASSERT_NE(window, nullptr);
+    window->window()->resize(900, 600);
+    window->showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    CFTCoreView *view = window->ftView();
+    const size_t before = view->GetCurrentComponents().size();
+    QAction *recipient = window->mainMenu()->action(QStringLiteral("addressTo:"));
+    ASSERT_NE(recipient, nullptr);
+    ASSERT_TRUE(window->router()->validate(recipient));
+    recipient->trigger();
+    ASSERT_EQ(view->GetCurrentComponents().size(), before + 1);
+    auto *block = dynamic_cast<CFTAAddressPanel *>(view->GetCurrentComponents().back());
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(window->document()->currentPerson(true), nullptr) << "a fresh block, nobody yet";
+
+    CADocView *canvas = window->docView();
+    const QPoint at = canvas->widgetPointForPagePoint(
+                                QPointF(block->GetOriginX() + 12.0, block->GetOriginY() + 6.0))
+                          .toPoint();
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(block->isEditing()) << "the double click edits the field under it";
+    CCFieldEditorWidget *widget = window->fieldEditorWidget();
+    QTest::keyClicks(widget, QStringLiteral("Ann"));
+    QTest::keyClick(widget, Qt::Key_Tab);
+    ASSERT_TRUE(block->isEditing()) << "Tab goes on to the next field";
+    QTest::keyClicks(widget, QStringLiteral("Lee"));
+    QTest::keyClick(widget, Qt::Key_Enter);
+    EXPECT_FALSE(block->isEditing());
+
+    const CFTText *first = block->getAddressComponentWithTextCategory(textCategoryFirstName);
+    const CFTText *last = block->getAddressComponentWithTextCategory(textCategoryLastName);
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->GetTextData(), QStringLiteral("Ann"));
+    EXPECT_EQ(last->GetTextData(), QStringLiteral("Lee"));
+    const Person *person = window->document()->currentPerson(true);
+    ASSERT_NE(person, nullptr) << "the typed name is the recipient's";
+    EXPECT_EQ(person->stringValue(kABFirstNameProperty), QStringLiteral("Ann"));
+    EXPECT_EQ(person->stringValue(kABLastNameProperty), QStringLiteral("Lee"));
 }

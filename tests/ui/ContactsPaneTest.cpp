@@ -451,10 +451,26 @@ TEST_F(ContactsPaneTest, DoubleClickEditsTheAddressBookCardAndCancelChangesNothi
     dialog->cancelButton()->click();
     EXPECT_EQ(bytes(smithFile), smithBefore);
 
-    // The card's work address shows on the Work tab; edits there are written into the card.
+    // The person is on the canvas and in a print list: both follow the edit.
+    pane->chooseRow(1);
+    ASSERT_EQ(fieldText(to, textCategoryStreet), QStringLiteral("1 Main St"));
+    CAPrintListArray &lists = CAPrintListArray::getShared();
+    while (lists.count() > 0) {
+        lists.removePrintListAt(0);
+    }
+    lists.insertPrintListAt(0);
+    lists.renamePrintListAt(0, QStringLiteral("Friends"));
+    lists.replacePrintListAt(0, {*window->document()->currentPerson(true)});
+    ASSERT_TRUE(lists.store());
+
+    // The card's only address is a work address: the editor opens on the Work tab and shows
+    // it; edits there are written into the card.
     dialog = pane->editRow(1);
     form = dialog->editorView();
+    EXPECT_EQ(form->tabBar()->currentIndex(), 1);
     EXPECT_EQ(form->field(CAContactEditorController::Nickname)->text(), QString());
+    EXPECT_EQ(form->field(CAContactEditorController::Street)->text(), QStringLiteral("1 Main St"));
+    form->tabBar()->setCurrentIndex(0);
     EXPECT_EQ(form->field(CAContactEditorController::Street)->text(), QString());
     EXPECT_EQ(form->field(CAContactEditorController::Street)->placeholderText(),
               Strings::vm(QStringLiteral("Street")));
@@ -496,6 +512,17 @@ TEST_F(ContactsPaneTest, DoubleClickEditsTheAddressBookCardAndCancelChangesNothi
     EXPECT_FALSE(bytes(smithFile).contains("Nickname"));
     EXPECT_FALSE(bytes(smithFile).contains("Maiden Name"));
     EXPECT_EQ(bytes(folder() + QStringLiteral("/adams.vcf")), adamsBefore);
+
+    // The label shows the new city at once, and the print list's copy has it too.
+    EXPECT_EQ(fieldText(to, textCategoryCity), QStringLiteral("Shelbyville"));
+    ASSERT_EQ(lists.getPrintListAt(0).size(), 1);
+    const Person listed = lists.getPrintListAt(0).first();
+    EXPECT_EQ(stringForPersonCategory(&listed, addressTypeWork, textCategoryCity, false),
+              QStringLiteral("Shelbyville"));
+    while (lists.count() > 0) {
+        lists.removePrintListAt(0);
+    }
+    lists.store();
 }
 
 TEST_F(ContactsPaneTest, EditedSenderIsStoredInTheSenderList)

@@ -4,6 +4,7 @@
 // Address Template menu and put on a selected address block, whose fields then sit in the
 // format's rows; Cancel after Add, Remove, Clear with undo, and a damaged stored format.
 
+#include "AComponent.h"
 #include "CommandsTestSupport.h"
 #include "MenuMnemonics.h"
 
@@ -38,7 +39,9 @@ class CustomAddressFormatEditorTest : public CommandsFixture
 protected:
     void SetUp() override
     {
-        // The fixture installs the vocabulary the shared controller is made with.
+        // The fixture installs the vocabulary the shared controller is made with; the
+        // program's wrappers carry the template menu's changes.
+        AComponent::install();
         CommandsFixture::SetUp();
         UserDefaults::shared().remove(CAddressFormatController::customFormatsKey());
         CAddressFormatController::sharedAddressFormatController().reloadCustomFormats();
@@ -285,6 +288,29 @@ TEST_F(CustomAddressFormatEditorTest, FieldsDraggedOntoTheGridAreSavedAndLaidOut
     EXPECT_GT(street->GetOriginY(), city->GetOriginY());
 
     undoStep();
+    EXPECT_EQ(b->getFormat()->name()->getData(), QStringLiteral("name_company"));
+
+    // Applied again, the custom format leaves the built-in templates in the menu, and one of
+    // them, chosen there, puts the block back on a built-in template.
+    custom->trigger();
+    EXPECT_EQ(b->getFormat()->name()->getData(), QStringLiteral("Home Format"));
+    emit templates->aboutToShow();
+    QList<QAction *> builtIns;
+    for (QAction *a : templates->actions()) {
+        if (a->isCheckable())
+            builtIns << a;
+    }
+    ASSERT_GE(builtIns.size(), 14) << "the built-in templates";
+    EXPECT_TRUE(std::any_of(templates->actions().cbegin(), templates->actions().cend(),
+                            [](QAction *a) { return withoutMnemonic(a->text()) == QStringLiteral("Home Format"); }));
+    QAction *nameCompany = nullptr;
+    for (QAction *a : builtIns) {
+        if (actionRepresentedObject(a).toString() == QStringLiteral("name_company"))
+            nameCompany = a;
+    }
+    ASSERT_NE(nameCompany, nullptr);
+    ASSERT_TRUE(window->router()->validate(nameCompany));
+    nameCompany->trigger();
     EXPECT_EQ(b->getFormat()->name()->getData(), QStringLiteral("name_company"));
 }
 

@@ -5,6 +5,9 @@
 
 #include "AComponent.h"
 #include "CADocView.h"
+#include "CAEnvironment.h"
+#include "CAOneCodeSettingsSheet.h"
+#include "ModalPresenter.h"
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
 #include "CFTAAddressPanel.h"
@@ -523,3 +526,64 @@ TEST_F(InspectorDocumentSheetTest, PreferredAddressAndRoleRefillTheBlock)
     center.removeObserver(t1);
     center.removeObserver(t2);
 }
+
+namespace {
+
+class AlertsOnly : public ModalPresenter
+{
+public:
+    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
+    {
+        alerts << request;
+        dones << std::move(done);
+    }
+    void presentSheet(QDialog *dialog, SheetDone) override { sheets << dialog; }
+    QList<AlertRequest> alerts;
+    QList<AlertDone> dones;
+    QList<QDialog *> sheets;
+};
+
+// Switching a block's US barcode to Intelligent Mail without a Mailer ID asks for the set-up;
+// "Open Preferences…" opens the Intelligent Mail settings. With a Mailer ID nothing is asked.
+TEST_F(InspectorDocumentSheetTest, IntelligentMailWithoutAMailerIdAsksForTheSetUp)
+{
+    AlertsOnly presenter;
+    ModalPresenter::setCurrent(&presenter);
+    const QString kept = CAEnvironment::oneCodeMailerIdentifier();
+    for (const QString &mailer : {QStringLiteral("000000000"), QStringLiteral("123456")}) {
+        SCOPED_TRACE(mailer.toStdString());
+        CAEnvironment::setOneCodeMailerIdentifier(mailer);
+        presenter.alerts.clear();
+        presenter.dones.clear();
+        presenter.sheets.clear();
+        CFTAAddressPanel *b = block();
+        wrap(b);
+        selectOnly({b});
+        QTest::mouseClick(o().addressShowBarcode, Qt::LeftButton, {},
+                          QPoint(8, o().addressShowBarcode->height() / 2));
+        settle();
+        QComboBox *type = o().addressUSABarcodeType;
+        const int intelligent = type->findText(QStringLiteral("Intelligent Mail"));
+        ASSERT_GE(intelligent, 0);
+        type->setCurrentIndex(intelligent);
+        emit type->activated(intelligent);
+        settle();
+        if (mailer.toLongLong() != 0) {
+            EXPECT_TRUE(presenter.alerts.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(presenter.alerts.size(), 1);
+        EXPECT_EQ(presenter.alerts.first().message,
+                  QStringLiteral("Initial setup is required before using Intelligent Mail barcode."));
+        ASSERT_EQ(presenter.alerts.first().buttons.size(), 2);
+        AlertAnswer open;
+        open.button = 0;
+        presenter.dones.first()(open);
+        ASSERT_EQ(presenter.sheets.size(), 1);
+        EXPECT_NE(qobject_cast<CAOneCodeSettingsSheet *>(presenter.sheets.first()), nullptr);
+    }
+    CAEnvironment::setOneCodeMailerIdentifier(kept);
+    ModalPresenter::setCurrent(nullptr);
+}
+
+} // namespace

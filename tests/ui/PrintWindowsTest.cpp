@@ -357,7 +357,12 @@ TEST_F(PrintWindowsTest, CalibrationMovesTheNextPrint)
     dialog->show();
     EXPECT_EQ(dialog->printerPopUp()->currentText(), PrintRoad::pdfPrinterName());
     EXPECT_TRUE(dialog->scaleCheck()->isEnabled()) << "five rows have a scale";
-    dialog->horizontalField()->setValue(1.5);
+    // Typed as a user types it: the field keeps each keystroke.
+    QDoubleSpinBox *horizontal = dialog->horizontalField();
+    horizontal->setFocus();
+    horizontal->selectAll();
+    QTest::keyClicks(horizontal, QStringLiteral("1.5"));
+    EXPECT_TRUE(horizontal->text().startsWith(QStringLiteral("1.5"))) << horizontal->text().toStdString();
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     presenter.finishLast(dialog->result());
     EXPECT_EQ(commands()->road().calibrationController(), nullptr);

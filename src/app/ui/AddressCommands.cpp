@@ -9,14 +9,17 @@
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
 #include "CCMainWindowController.h"
+#include "DocumentWindow.h"
 #include "CFTAAddressPanel.h"
 #include "CFTABarcode.h"
 #include "CFTAddressText.h"
+#include "CAPreferencesWindow.h"
 #include "CFTCoreDoc.h"
 #include "CKnot.h"
 #include "FTHelpers.h"
 #include "MainMenu.h"
 #include "MenuBuilders.h"
+#include "ModalPresenter.h"
 #include "NotificationCenter.h"
 #include "ObjectCommands.h"
 #include "Strings.h"
@@ -43,6 +46,7 @@ const QString kSplit = QStringLiteral("splitToAddressFields:");
 const QString kTemplate = QStringLiteral("changeTemplateWithMenu:");
 const QString kCountry = QStringLiteral("changeCountryWithMenu:");
 const QString kEditorAddressCommands = QStringLiteral("customAddressFormatEditor:");
+const QString kMailerIdAlert = QStringLiteral("showOneCodeMailerIDAlertSheet:");
 
 constexpr textCategory kPlainText = 128;
 
@@ -139,7 +143,7 @@ bool AddressCommands::respondsToAction(const QString &selector) const
 {
     return selector == kAddressTo || selector == kAddressFrom || selector == kInsertField ||
            selector == kCombine || selector == kSplit || selector == kTemplate ||
-           selector == kCountry;
+           selector == kCountry || selector == kMailerIdAlert;
 }
 
 bool AddressCommands::validateAction(const QString &selector, QAction *action)
@@ -147,6 +151,9 @@ bool AddressCommands::validateAction(const QString &selector, QAction *action)
     const CFTCoreView *view = window().ftView();
     if (!view || !window().document()) {
         return false;
+    }
+    if (selector == kMailerIdAlert) {
+        return true;
     }
     const CFTCoreView::ComponentList &selection = view->selection();
     if (selector == kCombine) {
@@ -206,7 +213,30 @@ void AddressCommands::performAction(const QString &selector, QAction *action)
         changeTemplate(actionRepresentedObject(action));
     } else if (selector == kCountry) {
         changeCountry(actionRepresentedObject(action).toString());
+    } else if (selector == kMailerIdAlert) {
+        showOneCodeMailerIDAlertSheet();
     }
+}
+
+void AddressCommands::showOneCodeMailerIDAlertSheet()
+{
+    AlertRequest request;
+    request.style = AlertRequest::Style::Critical;
+    request.message =
+        Strings::vm(QStringLiteral("Initial setup is required before using Intelligent Mail barcode."));
+    request.informativeText = Strings::vm(QStringLiteral(
+        "You may set proper parameters in the Preferences or click Ignore to continue with sample settings."));
+    request.buttons = {Strings::vm(QStringLiteral("Open Preferences")) + QChar(0x2026),
+                       Strings::vm(QStringLiteral("Ignore"))};
+    ModalPresenter::current().presentAlert(window().window(), request, [](const AlertAnswer &answer) {
+        if (answer.button != 0) {
+            return;
+        }
+        CAPreferencesWindow &preferences = CAPreferencesWindow::shared();
+        preferences.openPanelTabWithIndex(1);
+        preferences.showWindow();
+        preferences.changeOneCodeBarcodeSettings();
+    });
 }
 
 std::vector<CFTAAddressPanel *> AddressCommands::selectedBlocks() const
@@ -271,17 +301,41 @@ CFTAAddressPanel *AddressCommands::addressPanel(bool toFrom)
     }
     block->setNeedAutoExpand(true);
     block->updateFormat();
-    if (neighbour) {
-        block->SetOrigin(neighbour->GetOriginX() + 10.0, neighbour->GetOriginY() + 10.0);
-    } else {
-        QRectF visible = objects->visiblePageRect();
-        if (visible.isEmpty()) {
-            visible = QRectF(0.0, 0.0, view->getDocumentSizeX(), view->getDocumentSizeY());
-        }
-        const QRectF frame = makeRectByCenterAndSize(centerRect(visible),
-                                                     QSizeF(block->GetSizeX(), block->GetSizeY()));
-        block->SetOrigin(frame.x(), frame.y());
+    // Inside the label, a margin from its edges: a block that reached over the edge would lose
+    // its first lines on every merged label.
+    const QRectF page(0.0, 0.0, view->getDocumentSizeX(), view->getDocumentSizeY());
+    const double margin = std::min(page.width(), page.height()) * 0.06;
+    const QRectF inside = page.adjusted(margin, margin, -margin, -margin);
+    if (block->GetSizeX() > inside.width() && inside.width() > 0.0) {
+        block->SetSize(inside.width(), block->GetSizeY());
     }
+    const QSizeF size(block->GetSizeX(), block->GetSizeY());
+    QPointF origin;
+    const bool envelope = document->documentType() == documentTypeEnvelope;
+    if (neighbour) {
+        origin = QPointF(neighbour->GetOriginX() + 10.0, neighbour->GetOriginY() + 10.0);
+    } else if (envelope && !toFrom) {
+        origin = inside.topLeft(); // the sender's corner
+    } else if (envelope) {
+        // The recipient's place: the envelope's window, else where mail is read on a
+        // window-less envelope, right of the middle and below the sender.
+        const std::optional<CDDBezierPath> window = document->clipPath();
+        const QRectF area = window ? window->bounds()
+                                   : QRectF(page.width() * 0.40, page.height() * 0.42,
+                                            page.width() * 0.55, page.height() * 0.5);
+        origin = window ? makeRectByCenterAndSize(centerRect(area), size).topLeft()
+                        : area.topLeft();
+    } else {
+        QRectF visible = objects->visiblePageRect().intersected(page);
+        if (visible.isEmpty()) {
+            visible = page;
+        }
+        origin = makeRectByCenterAndSize(centerRect(visible), size).topLeft();
+    }
+    // Kept inside; a block taller than the label keeps its top lines there.
+    origin.setX(std::max(inside.left(), std::min(origin.x(), inside.right() - size.width())));
+    origin.setY(std::max(inside.top(), std::min(origin.y(), inside.bottom() - size.height())));
+    block->SetOrigin(origin.x(), origin.y());
     window().invalidateObject(block);
     window().undoManager().setActionName(Strings::vm(QStringLiteral("CREATE_OBJECT")));
     return block;
@@ -307,7 +361,10 @@ CFTComponent *AddressCommands::insertAddressField(int category)
     }
     const QRectF frame =
         makeRectByCenterAndSize(centerRect(visible), QSizeF(field->GetSizeX(), field->GetSizeY()));
-    field->SetOrigin(frame.x(), frame.y());
+    // On the label, whatever part of the page the window shows.
+    const QRectF page(0.0, 0.0, view->getDocumentSizeX(), view->getDocumentSizeY());
+    field->SetOrigin(std::max(0.0, std::min(frame.x(), page.right() - frame.width())),
+                     std::max(0.0, std::min(frame.y(), page.bottom() - frame.height())));
     if (!objects->insertObject(field)) {
         delete field;
         return nullptr;

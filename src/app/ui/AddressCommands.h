@@ -3,7 +3,9 @@
 // blocks ("addressFrom:", "addressTo:"), single fields of a merge-field kind
 // ("insertAddressField:", the item's represented object is the kind), combining selected fields
 // into one block and splitting blocks into fields, and the address-template and country menus
-// ("changeTemplateWithMenu:", "changeCountryWithMenu:"), which it fills.
+// ("changeTemplateWithMenu:", "changeCountryWithMenu:"), which it fills, and the Intelligent Mail
+// set-up alert a block asks for when it is switched to that barcode without a Mailer ID
+// ("showOneCodeMailerIDAlertSheet:").
 //
 // Combining and splitting are each one undo step and each other's inverse; undoing a combine
 // also puts every field back where it stood. Format changes go through the block's wrapper
@@ -61,6 +63,10 @@ public:
 
     // Refills View > Address Template and View > Country from the address-format controller.
     void fillMenus();
+
+    // The alert: Intelligent Mail needs its set-up; "Open Preferences…" opens the Intelligent
+    // Mail settings of the preferences, "Ignore" goes on with the sample values.
+    void showOneCodeMailerIDAlertSheet();
 
 private:
     using Snapshots = std::vector<CFTCoreView::GeometrySnapshot>;

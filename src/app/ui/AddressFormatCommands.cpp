@@ -27,6 +27,8 @@ namespace {
 
 const QString kEditor = QStringLiteral("customAddressFormatEditor:");
 const QString kApplyCustom = QStringLiteral("changeAddressFormatWithCustomTemplateMarker:");
+// The address commands' own item for a built-in template.
+const QString kBuiltInTemplate = QStringLiteral("changeTemplateWithMenu:");
 
 CAddressFormatController *formatController()
 {

@@ -375,16 +375,31 @@ void ApplicationDelegate::installTextEditing()
             window->invalidateObject(owner.listObject);
         }
     };
-    hooks.textDidEndEditing = [this](int) {
+    hooks.textDidEndEditing = [this](int movement) {
         CCMainWindowController *window = textEditingWindow();
         if (!window || !window->ftView()) {
             return;
         }
-        for (CFTComponent *component : window->ftView()->selection()) {
-            if (component->isEditing()) {
-                component->endEditText();
-                window->invalidateObject(component);
+        const CFTCoreView::ComponentList selection = window->ftView()->selection();
+        for (CFTComponent *component : selection) {
+            if (!component->isEditing()) {
+                continue;
             }
+            component->endEditText();
+            // What was typed into an address block or field is the current contact's now; the
+            // write-back is no step of its own.
+            if (CADocument *document = window->document()) {
+                document->undoManager().disableUndoRegistration();
+                document->updatePersonWithComponent(component);
+                document->undoManager().enableUndoRegistration();
+            }
+            // Tab and Shift+Tab go on to the next or previous field of the block.
+            if (component->getType() == 3 && (movement == CCFieldEditor::MovementTab ||
+                                               movement == CCFieldEditor::MovementBacktab)) {
+                unsigned along = unsigned(movement);
+                component->startEditText(&along);
+            }
+            window->invalidateObject(component);
         }
         window->docView()->setNeedsDisplay();
     };

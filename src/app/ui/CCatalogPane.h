@@ -3,7 +3,12 @@
 // clip art). The side catalog makes it the first time its pane is selected, through the
 // factory registered for the pane, and owns it from then on.
 
+#include "Person.h"
+
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -22,6 +27,8 @@ public:
     virtual QString subViewIdentifier() const { return {}; }
     // Several rows are selected in the pane's list (contacts).
     virtual bool isMultipleSelection() const { return false; }
+    // The persons of the selected rows in the list's order; nothing without such a list.
+    virtual std::optional<QList<Person>> selectedPeople() const { return std::nullopt; }
 };
 
 } // namespace lw

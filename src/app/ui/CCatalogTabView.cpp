@@ -222,4 +222,10 @@ bool CCatalogTabView::isMultipleSelection() const
     return contacts && contacts->isMultipleSelection();
 }
 
+std::optional<QList<Person>> CCatalogTabView::selectedPeople() const
+{
+    const CCatalogPane *contacts = pane(QStringLiteral("contacts"));
+    return contacts ? contacts->selectedPeople() : std::nullopt;
+}
+
 } // namespace lw

@@ -62,6 +62,8 @@ public:
     QString clipartSubViewWithIdentifier() const;
     // Several contacts are selected; false without a contacts pane.
     bool isMultipleSelection() const;
+    // The contacts selected there, in the list's order; nothing without a contacts pane.
+    std::optional<QList<Person>> selectedPeople() const;
 
 signals:
     // The selected pane changed (by the tab bar or a call); its identifier.

@@ -147,9 +147,11 @@ void CanvasContextMenu::makeSections()
     };
     m_sections[S::AddressText] = QList<QAction *>{separator()} + addressItems();
     // The template and country submenus are filled by the address-format controller; the
-    // template menu lists the custom formats when it opens.
+    // template menu lists the templates and custom formats anew when it opens.
     auto *templates = new QMenu(vmCanvasContextMenu("Address Template"), m_menu);
     auto *countries = new QMenu(vmCanvasContextMenu("Country"), m_menu);
+    // One column that scrolls: the list is far longer than a screen is high.
+    countries->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
     // Both list every entry afresh each time they open, as the Format menu's do.
     for (QMenu *sub : {templates, countries}) {
         connect(sub, &QMenu::aboutToShow, this, [this, sub, countries] {

@@ -430,7 +430,8 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
             });
         });
     }
-    b.sub(vm("Country"));
+    // Some two hundred countries: one column that scrolls, not columns past the screen's edge.
+    b.sub(vm("Country"))->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
     b.choice(vm("Preferred Address"), QStringLiteral(".preferredAddress"));
     b.choice(vm("Refers To"), QStringLiteral(".addressRefersTo"));
     b.cmd(vmE("Customize Address Panel"), QStringLiteral("customAddressFormatEditor:"));

@@ -39,6 +39,14 @@ bool CACatalogContactsController::isMultipleSelection() const
     return m_view && m_view->isMultipleSelection();
 }
 
+std::optional<QList<Person>> CACatalogContactsController::selectedPeople() const
+{
+    if (!m_view) {
+        return std::nullopt;
+    }
+    return m_view->selectedPeople();
+}
+
 void installContactsPane()
 {
     CCatalogTabView::registerPaneFactory(QStringLiteral("contacts"), [](CCatalogTabView &) {

@@ -21,6 +21,7 @@ public:
     void selectSubViewWithIdentifier(const QString &identifier) override;
     QString subViewIdentifier() const override;
     bool isMultipleSelection() const override;
+    std::optional<QList<Person>> selectedPeople() const override;
 
     CACatalogContactsView *contactsView() const;
 

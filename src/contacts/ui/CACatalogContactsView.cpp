@@ -17,17 +17,26 @@
 #include "ModalPresenter.h"
 #include "NotificationCenter.h"
 #include "PrintMultipleWindow.h"
+#include "StoredPerson.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QSet>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lw {
 
@@ -103,6 +112,15 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setDragEnabled(true);
     m_tableView->setDragDropMode(QAbstractItemView::DragOnly);
+    // Ctrl+A selects the contacts, not the canvas's objects.
+    m_tableView->installEventFilter(this);
+    // A shown print list takes rows dragged from other contact tables.
+    m_tableView->viewport()->setAcceptDrops(true);
+    m_tableView->viewport()->installEventFilter(this);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("contactsNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->hide();
     m_tableView->setStyleSheet(
         QStringLiteral("QListView { background: %1; }")
             .arg(paletteBackground(QColor(212, 219, 228), m_tableView->palette()).name()));
@@ -118,6 +136,7 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
     row->addWidget(m_updateButton);
     layout->addLayout(row);
     layout->addWidget(m_tableView, 1);
+    layout->addWidget(m_notice);
 
     fillSortMenu();
     reloadStoredLists();
@@ -181,7 +200,9 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
                            // A failed import leaves the table as it was.
                            for (ImporterSource *source : {m_vCardSource.get(), m_textSource.get()}) {
                                if (source->name() == name && !importer.isErrorDuringImporting()) {
+                                   const qsizetype before = source->model().content().size();
                                    source->synchronize();
+                                   importArrived(*source, before);
                                }
                            }
                            importer.setAllowUpdateCache(true, name);
@@ -193,8 +214,92 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
                            [this](const Notification &) { refreshUpdateButton(); });
     }
 
+    for (const auto notice : {&AddressBook::loadingFinished, &AddressBook::changed}) {
+        connect(&m_addressBook->book(), notice, this, &CACatalogContactsView::refreshBookHint);
+    }
+    CADataSourceContainer &importer = CADataSourceContainer::sharedDataSourceContainer();
+    m_imports[0] = importer.importCount(m_vCardSource->name());
+    m_imports[1] = importer.importCount(m_textSource->name());
+
     fillGroupPopup();
     selectContactsViewWithIdentifier(CAEnvironment::contactsViewItemId());
+}
+
+void CACatalogContactsView::showNotice(const QString &text)
+{
+    m_bookHint = false;
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+void CACatalogContactsView::importArrived(ImporterSource &source, qsizetype before)
+{
+    int &seen = m_imports[&source == m_vCardSource.get() ? 0 : 1];
+    const int count = CADataSourceContainer::sharedDataSourceContainer().importCount(source.name());
+    if (count == seen) {
+        return; // a refresh from the cache, or an import that brought nothing
+    }
+    seen = count;
+    if (m_shownView != contactsviews::kRecipients || m_activeModel != &source.model()) {
+        m_searchField->clear();
+        changeSourceWithName(source.name());
+        m_defaults->setString(kDataSourceDefault, source.name());
+        CAEnvironment::setContactsViewItemId(contactsviews::kRecipients);
+        emit contactsViewChanged();
+    }
+    const qsizetype now = source.model().content().size();
+    QString text = Strings::vm(QStringLiteral("%1 contacts imported; they are under \u201c%2\u201d."))
+                       .arg(now)
+                       .arg(source.name());
+    if (before > 0) {
+        text += QLatin1Char(' ') +
+                Strings::vm(QStringLiteral("They replace the %1 imported before.")).arg(before);
+    }
+    showNotice(text);
+}
+
+void CACatalogContactsView::refreshBookHint()
+{
+    const bool empty = m_activeModel == &m_addressBook->model() &&
+                       !m_addressBook->book().isLoading() && m_activeModel->rowCount() == 0 &&
+                       m_searchField->text().isEmpty();
+    if (empty) {
+        m_notice->setText(
+            Strings::vm(QStringLiteral("No contacts in %1. Put vCard files there, or choose "
+                                       "File > Import Contacts."))
+                .arg(QDir::toNativeSeparators(m_addressBook->book().folder())));
+        m_notice->show();
+        m_bookHint = true;
+    } else if (m_bookHint) {
+        showNotice(QString());
+    }
+}
+
+bool CACatalogContactsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tableView->viewport() &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+         event->type() == QEvent::Drop)) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const bool wanted = m_activeModel == m_printList.get() && drop->source() != m_tableView &&
+                            drop->mimeData()->hasFormat(ContactTableModel::kPersonListType);
+        if (!wanted) {
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (event->type() == QEvent::Drop) {
+            addToShownPrintList(PersonDropList::personsFromMimeData(drop->mimeData()));
+        }
+        return true;
+    }
+    if (watched == m_tableView && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 CACatalogContactsView::~CACatalogContactsView()
@@ -225,6 +330,23 @@ bool CACatalogContactsView::isMultipleSelection() const
 {
     return m_tableView->selectionModel() &&
            m_tableView->selectionModel()->selectedRows().size() > 1;
+}
+
+QList<Person> CACatalogContactsView::selectedPeople() const
+{
+    QList<Person> persons;
+    if (!m_activeModel || !m_tableView->selectionModel()) {
+        return persons;
+    }
+    QModelIndexList rows = m_tableView->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end());
+    persons.reserve(rows.size());
+    for (const QModelIndex &index : rows) {
+        if (const Person *person = m_activeModel->personAt(index.row())) {
+            persons.append(*person);
+        }
+    }
+    return persons;
 }
 
 void CACatalogContactsView::reloadStoredLists()
@@ -301,6 +423,9 @@ void CACatalogContactsView::fillSortMenu()
 
 void CACatalogContactsView::showModel(ContactTableModel *model)
 {
+    if (model != m_activeModel) {
+        showNotice(QString());
+    }
     m_activeModel = model;
     // The view makes a new selection model per model and leaves the old one to its owner.
     QItemSelectionModel *old = m_tableView->selectionModel();
@@ -333,6 +458,7 @@ void CACatalogContactsView::showModel(ContactTableModel *model)
     m_updateButton->setToolTip(editing ? editToolTip()
                                        : Strings::vm(QStringLiteral("Update the current data source")));
     refreshUpdateButton();
+    refreshBookHint();
 }
 
 void CACatalogContactsView::refreshUpdateButton()
@@ -461,6 +587,44 @@ void CACatalogContactsView::changePrintList(int index)
     m_shownView = contactsviews::kPrintLists;
     showModel(m_printList.get());
     selectPopupTag(kFirstPrintListTag + index);
+}
+
+void CACatalogContactsView::addToShownPrintList(const QList<Person> &persons)
+{
+    CAPrintListArray &lists = CAPrintListArray::getShared();
+    const int index = lists.currentPrintListIndex();
+    if (persons.isEmpty() || index < 0 || index >= lists.count()) {
+        return;
+    }
+    QList<Person> list = lists.getPrintListAt(index);
+    QSet<QString> present;
+    for (const Person &person : std::as_const(list)) {
+        present.insert(StoredPerson::equalityKey(person));
+    }
+    qsizetype left = 0;
+    for (const Person &person : persons) {
+        const QString key = StoredPerson::equalityKey(person);
+        if (present.contains(key)) {
+            ++left;
+            continue;
+        }
+        present.insert(key);
+        list.append(person);
+    }
+    CAPrintListArray::sortPrintList(list, lists.getPrintListSortValueAt(index));
+    lists.replacePrintListAt(index, list);
+    if (!lists.store()) {
+        AlertRequest request;
+        request.message = Strings::vm(QStringLiteral("The list could not be saved."));
+        request.informativeText =
+            Strings::vm(QStringLiteral("Check that the settings folder can be written."));
+        ModalPresenter::current().presentAlert(window(), request, {});
+    }
+    showNotice(left == 1 ? Strings::vm(QStringLiteral("1 duplicate was not added."))
+               : left > 1 ? Strings::vm(QStringLiteral("%1 duplicates were not added.")).arg(left)
+                          : QString());
+    m_printList->setContent(list);
+    NotificationCenter::shared().post(QStringLiteral("Change PrintList Items"), this);
 }
 
 void CACatalogContactsView::changeSourceWithName(const QString &name)
@@ -657,6 +821,39 @@ void CACatalogContactsView::storeEdited(const Person &person,
         request.informativeText = error;
         ModalPresenter::current().presentAlert(window(), request, {});
         return;
+    }
+    // The edit reaches what shows the person: the canvas, when it shows that person, and the
+    // copies of the person in the print lists.
+    if (CADocView *target = canvas()) {
+        if (auto *document = dynamic_cast<CADocument *>(target->document())) {
+            const bool role = model ? model->isRecipient() : true;
+            const Person *shown = document->currentPerson(role);
+            if (shown && shown->uniqueId() == person.uniqueId()) {
+                target->changePersonWithPerson(person, role);
+            }
+        }
+    }
+    if (origin != Origin::PrintList) {
+        CAPrintListArray &lists = CAPrintListArray::getShared();
+        bool changed = false;
+        for (int i = 0; i < lists.count(); ++i) {
+            QList<Person> list = lists.getPrintListAt(i);
+            bool here = false;
+            for (Person &p : list) {
+                if (p.uniqueId() == person.uniqueId()) {
+                    p = person;
+                    here = true;
+                }
+            }
+            if (here) {
+                lists.replacePrintListAt(i, list);
+                changed = true;
+            }
+        }
+        if (changed) {
+            lists.store();
+            NotificationCenter::shared().post(QStringLiteral("Change PrintList Items"), this);
+        }
     }
     switch (origin) {
     case Origin::AddressBook:

@@ -23,6 +23,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
@@ -64,6 +65,8 @@ public:
     AddressBookSource &addressBookSource() const { return *m_addressBook; }
     QString activeSourceName() const;
     bool isMultipleSelection() const;
+    // The persons of the selected rows, in the order the table shows them.
+    QList<Person> selectedPeople() const;
 
     // Sorting as the sort menu does it (-1: the source's own order).
     void sortBy(int key);
@@ -80,6 +83,12 @@ public:
     QListView *tableView() const { return m_tableView; }
     QToolButton *updateButton() const { return m_updateButton; }
     QMenu *sortMenu() const { return m_sortMenu; }
+    // What the pane has to say: what an import brought (and replaced), what a drop onto a
+    // print list left out, or where the address book is read from while it is empty.
+    QLabel *noticeLabel() const { return m_notice; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // The shown view (senders, recipients, print lists) changed.
@@ -99,6 +108,13 @@ private:
     void storeEdited(const Person &person, CAContactEditorController::Origin origin,
                      int printList, ContactTableModel *model);
     void changePrintList(int index);
+    // Rows dropped on a shown print list join it, true duplicates left out and said.
+    void addToShownPrintList(const QList<Person> &persons);
+    void showNotice(const QString &text);
+    // An import into a file source turns the pane to it and says what came.
+    void importArrived(ImporterSource &source, qsizetype before);
+    // The address book's folder while the book shows nobody.
+    void refreshBookHint();
     void reloadStoredLists();
     // The print-lists window's mode for the shown list (0: a recipient source, Update).
     int editedListMode() const;
@@ -129,6 +145,9 @@ private:
     QMenu *m_sortMenu = nullptr;
     QToolButton *m_updateButton = nullptr;
     QListView *m_tableView = nullptr;
+    QLabel *m_notice = nullptr;
+    bool m_bookHint = false;
+    int m_imports[2] = {0, 0}; // the importer's count of the vCard and text-file imports seen
     QPointer<CAContactEditorDialog> m_editor;
 };
 

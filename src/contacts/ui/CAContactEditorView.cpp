@@ -177,7 +177,7 @@ CAContactEditorDialog::CAContactEditorDialog(QWidget *parent) : QDialog(parent)
 void CAContactEditorDialog::openForPerson(const Person &person, QWidget *window, Done done)
 {
     m_done = std::move(done);
-    m_view->controller().setPerson(person);
+    m_view->controller().setPersonOnItsAddressTab(person);
     if (window && parentWidget() != window) {
         setParent(window, windowFlags() | Qt::Dialog);
     }

@@ -38,9 +38,16 @@ std::optional<QStringList> fileDialogPanel(QObject *window,
 {
     QStringList patterns;
     for (const QString &type : request.fileTypes) {
+        // Names are matched as written: "PEOPLE.CSV" too.
         patterns.append(QStringLiteral("*.") + type);
+        patterns.append(QStringLiteral("*.") + type.toUpper());
     }
-    const QString filter = patterns.isEmpty() ? QString() : patterns.join(QLatin1Char(' '));
+    // The content tells the kind, so any file may be chosen.
+    const QString filter =
+        patterns.isEmpty() ? QString()
+                           : Strings::vm(QStringLiteral("Contacts")) + QStringLiteral(" (") +
+                                 patterns.join(QLatin1Char(' ')) + QStringLiteral(");;") +
+                                 Strings::vm(QStringLiteral("All Files")) + QStringLiteral(" (*)");
     QWidget *parent = qobject_cast<QWidget *>(window);
     QStringList files;
     if (request.multipleSelection) {
@@ -136,8 +143,7 @@ void ContactImportCommands::importContactsFromTextFile()
     if (request.directory.isEmpty()) {
         request.directory = QDir::homePath();
     }
-    request.fileTypes = {QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("tab"),
-                         QStringLiteral("tsv")};
+    request.fileTypes = TextFileContactImport::fileTypes();
     QWidget *parent = window().window();
     const std::optional<QStringList> files = container.runOpenPanel(parent, request);
     if (!files || files->isEmpty()) {

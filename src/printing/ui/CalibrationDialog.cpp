@@ -24,6 +24,8 @@ QDoubleSpinBox *offsetField(QWidget *parent)
     field->setDecimals(2);
     field->setSingleStep(0.5);
     field->setSuffix(QStringLiteral(" mm"));
+    // A value is taken when typing ends (Return, Tab, OK), not at every keystroke.
+    field->setKeyboardTracking(false);
     return field;
 }
 
@@ -84,6 +86,7 @@ CalibrationDialog::CalibrationDialog(CACalibrationController &controller, QWidge
         m_scale->setRange(-1000.0, 1000.0);
         m_scale->setDecimals(2);
         m_scale->setSingleStep(0.5);
+        m_scale->setKeyboardTracking(false);
         connect(m_scaleCheck, &QCheckBox::toggled, this, [this](bool on) {
             act([this, on] {
                 m_controller.controls().scaleChecked = on;
@@ -140,7 +143,10 @@ void CalibrationDialog::refresh()
             return;
         }
         const QSignalBlocker blocker(field);
-        field->setValue(text.toDouble());
+        // The field that holds the value already is left as typed, caret and all.
+        if (field->value() != text.toDouble()) {
+            field->setValue(text.toDouble());
+        }
         field->setEnabled(enabled);
     };
     show(m_horizontal, c.horizontal, c.horizontalEnabled);

@@ -16,12 +16,17 @@
 #include "PrintSheetWindow.h"
 #include "Strings.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace lw {
 
@@ -30,6 +35,8 @@ namespace {
 const QString kPrintDocument = QStringLiteral("printDocument:");
 const QString kOpenPrintMultiple = QStringLiteral("openPrintMultipleDialog:");
 const QString kCalibratePrinter = QStringLiteral("calibratePrinter:");
+
+int progressDelay = 500;
 
 QList<std::pair<QString, QString>> systemPrinters()
 {
@@ -111,6 +118,7 @@ PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(
         request.informativeText = error;
         ModalPresenter::current().presentAlert(this->window().window(), request, {});
     };
+    services.progress = [this](int done, int total) { return runProgress(done, total); };
     services.printingAlertWanted = [](int) { return true; };
     services.showPrintingAlert = [this](const QString &text, const QString &) {
         AlertRequest request;
@@ -131,6 +139,48 @@ PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(
         m_road = std::make_unique<PrintRoad>(*document, m_printInfo, std::move(services));
         m_road->autoSelectPrinter();
         m_road->setupPrintInfo(false);
+    }
+}
+
+void PrintCommands::setProgressDelay(int milliseconds)
+{
+    progressDelay = milliseconds;
+}
+
+bool PrintCommands::runProgress(int done, int total)
+{
+    if (!m_progressClock.isValid()) {
+        m_progressClock.start();
+    }
+    if (!m_progressSheet && m_progressClock.elapsed() >= progressDelay) {
+        auto *sheet = new QProgressDialog(Strings::vm(QStringLiteral("Printing")) + QChar(0x2026),
+                                          Strings::vm(QStringLiteral("Cancel")), 0, total,
+                                          window().window());
+        sheet->setObjectName(QStringLiteral("printProgress"));
+        sheet->setWindowTitle(window().displayName());
+        sheet->setAutoClose(false);
+        sheet->setAutoReset(false);
+        sheet->setMinimumDuration(0);
+        m_progressSheet = sheet;
+        ModalPresenter::current().presentSheet(sheet, {});
+    }
+    if (m_progressSheet) {
+        m_progressSheet->setMaximum(total);
+        m_progressSheet->setValue(done);
+    }
+    // The window paints; until the sheet covers it, nothing the user does reaches it.
+    QCoreApplication::processEvents(m_progressSheet ? QEventLoop::AllEvents
+                                                    : QEventLoop::ExcludeUserInputEvents);
+    return !(m_progressSheet && m_progressSheet->wasCanceled());
+}
+
+void PrintCommands::endProgress()
+{
+    m_progressClock.invalidate();
+    if (QProgressDialog *sheet = m_progressSheet) {
+        m_progressSheet = nullptr;
+        sheet->hide();
+        sheet->deleteLater();
     }
 }
 
@@ -182,6 +232,9 @@ void PrintCommands::printDocument(int tag)
     CCatalogTabView *catalog = window().catalogTabView();
     services.multipleContactsSelected = [catalog] {
         return catalog && catalog->isMultipleSelection();
+    };
+    services.selectedPeople = [catalog]() -> std::optional<QList<Person>> {
+        return catalog ? catalog->selectedPeople() : std::nullopt;
     };
     services.printShowingPrintPanel = [this](bool, bool useList, bool custom) {
         const std::optional<int> side = window().commandSet<PageCommands>()
@@ -243,18 +296,49 @@ void PrintCommands::chooseDestination(const CAPrintInfo &printInfo,
         printer->setPrinterName(printInfo.printerName);
     }
     printer->setDocName(window().displayName());
+    // Deleted after the run, not on close: the run happens while the dialog is still ending,
+    // and the progress sheet lets events (deferred deletions too) through.
+    if (QDialog *old = m_printDialog) {
+        old->deleteLater();
+    }
     auto *dialog = new QPrintDialog(printer, window().window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (toPdf) {
+        // Making the dialog chooses the system's default printer for the QPrinter; the file
+        // chosen in the sheet is put back so that the dialog opens on "Print to File (PDF)".
+        const QString file = printer->outputFileName();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file.isEmpty() ? defaultPdfPath(*window().document(),
+                                                                   window().displayName())
+                                                  : file);
+    }
     dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
     m_printDialog = dialog;
-    ModalPresenter::current().presentSheet(dialog, [printer, done](int result) {
+    const QPointer<QDialog> ending = dialog;
+    ModalPresenter::current().presentSheet(dialog, [this, printer, done, ending](int result) {
+        struct DeleteLater {
+            QPointer<QDialog> dialog;
+            ~DeleteLater()
+            {
+                if (dialog) {
+                    dialog->deleteLater();
+                }
+            }
+        } deleteAfter{ending};
         if (result != QDialog::Accepted) {
             done(std::nullopt);
             return;
         }
+        // The run starts now; its progress sheet goes with its end.
+        m_progressClock.start();
+        struct EndProgress {
+            PrintCommands *commands;
+            ~EndProgress() { commands->endProgress(); }
+        } end{this};
         PrintDestination destination;
         if (printer->outputFormat() == QPrinter::PdfFormat) {
             destination.pdfPath = printer->outputFileName();
+            // A file takes no copies by itself: the sets are printed one after the other.
+            destination.copies = std::max(1, printer->copyCount());
             if (destination.pdfPath.isEmpty()) {
                 done(std::nullopt);
                 return;

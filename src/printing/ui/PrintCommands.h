@@ -6,7 +6,9 @@
 // print action (PrintAction) and the print road (PrintRoad) with its windows: the print sheet
 // with its live preview, the system print dialog (a PDF file stands among the printers, so
 // printing works with no printer set up), the back-side question, the two-sided alert and the
-// calibration dialog, each through ModalPresenter. Main thread only.
+// calibration dialog, each through ModalPresenter. A run that lasts longer than about half a
+// second shows a progress sheet with Cancel; the window keeps painting meanwhile, and a
+// cancelled run leaves no file behind. Main thread only.
 
 #include "CAPrintInfo.h"
 #include "CalibrationDialog.h"
@@ -14,6 +16,8 @@
 #include "PrintSheetWindow.h"
 #include "WindowCommandSet.h"
 
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QPointer>
 
 #include <memory>
@@ -21,6 +25,7 @@
 
 class QDialog;
 class QPrinter;
+
 
 namespace lw {
 
@@ -47,6 +52,10 @@ public:
     PrintSheetWindow *sheetWindow() const { return m_sheet; }
     CalibrationDialog *calibrationDialog() const { return m_calibration; }
     PrintMultipleWindow *printMultipleWindow() const { return m_printMultiple; }
+    // The progress sheet of the run under way; null otherwise.
+    QProgressDialog *progressSheet() const { return m_progressSheet; }
+    // How long a run goes before its progress sheet shows (milliseconds; 500 by default).
+    static void setProgressDelay(int milliseconds);
 
 private:
     void openSheet();
@@ -54,6 +63,10 @@ private:
     void runPrintMultiple(std::function<void(int)> done);
     void chooseDestination(const CAPrintInfo &printInfo,
                            std::function<void(std::optional<PrintDestination>)> done);
+    // After each page: the sheet once the run is long, its bar, the events of the window;
+    // false once Cancel was pressed.
+    bool runProgress(int done, int total);
+    void endProgress();
 
     CAPrintInfo m_printInfo;
     std::unique_ptr<PrintRoad> m_road;
@@ -62,6 +75,8 @@ private:
     QPointer<PrintMultipleWindow> m_printMultiple;
     QPointer<QDialog> m_printDialog;
     std::unique_ptr<QPrinter> m_printer;
+    QPointer<QProgressDialog> m_progressSheet;
+    QElapsedTimer m_progressClock;
 };
 
 } // namespace lw

@@ -1,5 +1,7 @@
 #include "PrintMultipleWindow.h"
 
+#include "CADataSourceContainer.h"
+#include "CAEnvironment.h"
 #include "CALocalContactBase.h"
 #include "CAPrintListArray.h"
 #include "CAPrintMultipleController.h"
@@ -116,7 +118,11 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     , m_localBase(std::make_unique<ContactTableModel>(vmPrintMultipleWindow("My Recipients"),
                                                       ContactTableModel::kUnsorted, true,
                                                       m_defaults))
+    , m_vCardSource(std::make_unique<ImporterSource>(ContactsVCFSource, m_defaults))
+    , m_textSource(std::make_unique<ImporterSource>(ContactsTextFileSource, m_defaults))
 {
+    m_vCardSource->setWindow(this);
+    m_textSource->setWindow(this);
     setObjectName(QStringLiteral("printMultipleWindow"));
     setWindowTitle(vmPrintMultipleWindow("Print List"));
     setModal(true);
@@ -178,6 +184,9 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     m_sortPopUp = new QComboBox(this);
     m_sortPopUp->setObjectName(QStringLiteral("printMultipleSort"));
     fillSortPopUp(m_sortPopUp);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("printMultipleNotice"));
+    m_notice->setWordWrap(true);
 
     m_cancel = new QPushButton(vmPrintMultipleWindow("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("printMultipleCancel"));
@@ -207,6 +216,7 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     personButtons->addStretch(1);
     personButtons->addWidget(m_sortPopUp);
     right->addLayout(personButtons);
+    right->addWidget(m_notice);
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(middle);
@@ -235,7 +245,7 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     });
 
     connect(m_sourcePopUp, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        chooseSource(m_sourcePopUp->itemData(index).toInt());
+        chooseSource(m_sourcePopUp->itemData(index).toInt(), true);
     });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_sourceModel) {
@@ -257,10 +267,8 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     });
     connect(m_sourceTable, &QListView::doubleClicked, this, [this] { addSelectedContacts(); });
     connect(m_addButton, &QPushButton::clicked, this, [this] { addSelectedContacts(); });
-    connect(m_personTable, &PersonDropList::personsDropped, this, [this](const QList<Person> &p) {
-        m_controller.btnAddPerson(p);
-        refresh();
-    });
+    connect(m_personTable, &PersonDropList::personsDropped, this,
+            [this](const QList<Person> &p) { addPersons(p); });
     connect(m_listsTable, &QListWidget::currentRowChanged, this, [this](int row) {
         if (m_refreshing) {
             return;
@@ -314,11 +322,25 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
         refresh();
     });
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(CAPrintMultipleController::kCancel); });
+    // An import that ends while the window is up shows at once.
+    NotificationCenter::shared().addObserver(
+        this, QStringLiteral("Update Cache  Notification"), nullptr, [this](const Notification &n) {
+            const QString name = n.userInfo.value(QStringLiteral("DataSourceName")).toString();
+            if (CADataSourceContainer::sharedDataSourceContainer().isErrorDuringImporting()) {
+                return;
+            }
+            for (ImporterSource *source : {m_vCardSource.get(), m_textSource.get()}) {
+                if (source->name() == name) {
+                    source->synchronize();
+                }
+            }
+        });
     connect(m_ok, &QPushButton::clicked, this, [this] { done(CAPrintMultipleController::kOK); });
 }
 
 PrintMultipleWindow::~PrintMultipleWindow()
 {
+    NotificationCenter::shared().removeObserversOwnedBy(this);
     m_controller.printListTableController().setSelectionHandler({});
     m_controller.printListArrayTableController().setEditNameHandler({});
 }
@@ -377,21 +399,33 @@ void PrintMultipleWindow::fillSourcePopUp()
 {
     const QSignalBlocker blocker(m_sourcePopUp);
     m_sourcePopUp->clear();
-    m_sourcePopUp->addItem(m_addressBook->name(), 0);
+    m_sourcePopUp->addItem(m_addressBook->name(), AddressBookItem);
+    m_sourcePopUp->addItem(m_vCardSource->name(), VCardItem);
+    m_sourcePopUp->addItem(m_textSource->name(), TextFileItem);
     if (m_controller.offersLocalBase()) {
         m_sourcePopUp->insertSeparator(m_sourcePopUp->count());
-        m_sourcePopUp->addItem(m_localBase->name(), 1);
+        m_sourcePopUp->addItem(m_localBase->name(), LocalBaseItem);
     }
 }
 
-void PrintMultipleWindow::chooseSource(int index)
+void PrintMultipleWindow::chooseSource(int index, bool askForFile)
 {
     if (m_sourceModel) {
         m_sourceTable->clearSelection();
     }
-    if (index == 1 && m_controller.offersLocalBase()) {
+    if (index == LocalBaseItem && m_controller.offersLocalBase()) {
         m_localBase->setContent(m_controller.localBase().personListDict()->personList());
         m_sourceModel = m_localBase.get();
+    } else if (index == VCardItem || index == TextFileItem) {
+        ImporterSource *source = index == VCardItem ? m_vCardSource.get() : m_textSource.get();
+        if (!source->hasSourceContent()) {
+            source->load(false);
+            source->updateTableContent();
+        }
+        if (askForFile && source->model().content().isEmpty() && source->allowsUpdate()) {
+            source->updateCache();
+        }
+        m_sourceModel = &source->model();
     } else {
         if (!m_addressBook->hasSourceContent()) {
             m_addressBook->updateTableContent();
@@ -436,7 +470,17 @@ QList<Person> PrintMultipleWindow::selectedContacts() const
 
 void PrintMultipleWindow::addSelectedContacts()
 {
-    m_controller.btnAddPerson(selectedContacts());
+    addPersons(selectedContacts());
+}
+
+void PrintMultipleWindow::addPersons(const QList<Person> &persons)
+{
+    const int added = m_controller.btnAddPerson(persons);
+    const qsizetype left = persons.size() - added;
+    m_notice->setText(left == 1 ? vmPrintMultipleWindow("1 duplicate was not added.")
+                      : left > 1
+                          ? vmPrintMultipleWindow("%1 duplicates were not added.").arg(left)
+                          : QString());
     refresh();
 }
 

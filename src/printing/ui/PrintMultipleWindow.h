@@ -1,6 +1,7 @@
 #pragma once
 // PrintMultipleWindow: the print-lists window over CAPrintMultipleController. Left: the contact
-// source pop-up (the address book, "My Recipients" unless that is the list edited), search,
+// source pop-up (the address book, the imported vCard and text files, "My Recipients" unless
+// that is the list edited), search,
 // sort and the source's table (several rows; a double click, the Add button or a drag onto the
 // person table adds the selected contacts). Right: the edited list's title, the table of print
 // lists with Add and Remove (names edited in place; print-list modes only), the persons of the
@@ -28,6 +29,7 @@ class AddressBook;
 class AddressBookSource;
 class CAPrintMultipleController;
 class ContactTableModel;
+class ImporterSource;
 class UserDefaults;
 
 // The person table: takes persons dragged from a contact table.
@@ -73,8 +75,11 @@ public:
     // Shows the controller's state again.
     void refresh();
 
-    // The active source: 0 the address book, 1 "My Recipients".
-    void chooseSource(int index);
+    // The active source: 0 the address book, 1 "My Recipients", 2 the vCard file, 3 the text
+    // file. A file source that holds nothing yet takes what the importer keeps; chosen by the
+    // user (`askForFile`) and still empty, it asks for its file.
+    enum Source { AddressBookItem = 0, LocalBaseItem = 1, VCardItem = 2, TextFileItem = 3 };
+    void chooseSource(int index, bool askForFile = false);
     ContactTableModel *sourceModel() const { return m_sourceModel; }
     void selectSourceRows(const QList<int> &rows);
 
@@ -90,6 +95,8 @@ public:
     PersonDropList *personTable() const { return m_personTable; }
     QPushButton *newPersonButton() const { return m_newPerson; }
     QPushButton *removePersonButton() const { return m_removePerson; }
+    // Says what the last addition left out ("2 duplicates were not added"); empty otherwise.
+    QLabel *noticeLabel() const { return m_notice; }
     QComboBox *sortPopUp() const { return m_sortPopUp; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -102,6 +109,7 @@ private:
     void refreshLists();
     void refreshPersons();
     void addSelectedContacts();
+    void addPersons(const QList<Person> &persons);
     QList<Person> selectedContacts() const;
 
     CAPrintMultipleController &m_controller;
@@ -109,6 +117,8 @@ private:
     UserDefaults *m_defaults;
     std::unique_ptr<AddressBookSource> m_addressBook;
     std::unique_ptr<ContactTableModel> m_localBase;
+    std::unique_ptr<ImporterSource> m_vCardSource;
+    std::unique_ptr<ImporterSource> m_textSource;
     ContactTableModel *m_sourceModel = nullptr;
     bool m_refreshing = false;
     bool m_ended = false;
@@ -126,6 +136,7 @@ private:
     PersonDropList *m_personTable = nullptr;
     QPushButton *m_newPerson = nullptr;
     QPushButton *m_removePerson = nullptr;
+    QLabel *m_notice = nullptr;
     QComboBox *m_sortPopUp = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Merge Printing from a fresh home with contacts imported from a vCard file: File > Import
+# Contacts > From vCard File… reads four cards; File > Merge Printing… opens the print-lists
+# window on a new "Print List 1"; its source pop-up turns to "vCard File", Ctrl+A and Add put
+# the four people on the list, OK. The print sheet comes back on the list: start at label 7,
+# cut lines on; Next, and in the print dialog two copies into the PDF file it offers. pdfinfo
+# counts the pages (four people from label 7 of a sheet of ten fill one sheet; two copies) and
+# pdftotext finds the four names on each page, the first low on the page (label 7).
+# Usage: import-vcard-print-multiple.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
+# Screenshots are kept in OUTPUT_DIR (e2e-multiple-*.png).
+set -euo pipefail
+
+app=$1
+source_dir=$2
+out=$3
+. "$source_dir/tests/e2e/e2e-common.sh"
+for tool in pdfinfo pdftotext; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
+done
+e2e_example address-labels-5163
+
+cards="$work/people.vcf"
+for n in 1 2 3 4; do
+    printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Vcf%dx;Pat;;;\r\nFN:Pat Vcf%dx\r\nADR;TYPE=WORK:;;%d Oak St;Springfield;IL;62701;USA\r\nEND:VCARD\r\n' "$n" "$n" "$n"
+done > "$cards"
+
+{ e2e_session_head; cat <<SESSION
+
+shot() { import -window root "$out/e2e-multiple-\$1.png"; }
+new_window() {
+    local name=\$1; shift
+    for _ in \$(seq 1 60); do
+        for id in \$(xdotool search --onlyvisible --name "\$name" 2>/dev/null); do
+            case " \$* " in *" \$id "*) ;; *) echo "\$id"; return 0 ;; esac
+        done
+        sleep 0.5
+    done
+    echo "e2e: no window named \$name appeared" >&2; return 1
+}
+eval "\$(xdotool getwindowgeometry --shell \$window)"
+# file_menu_row N TAG: the File menu opened, the pointer on its Nth row from the bottom.
+file_menu_row() {
+    xdotool windowfocus --sync "\$window" || true
+    sleep 0.5
+    shot "\$2-before"
+    xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
+    sleep 1
+    shot "\$2-menu"
+    read ix iy < <(python3 "$probe" menu-rows "$out/e2e-multiple-\$2-before.png" "$out/e2e-multiple-\$2-menu.png" | tail -\$1 | head -1)
+    xdotool mousemove --sync \$((ix + 30)) \$((iy + 3))
+    sleep 0.3
+    xdotool mousemove --sync \$ix \$iy
+    sleep 0.3
+}
+
+# Import Contacts (seventh from the bottom) > From vCard File… (its second item).
+file_menu_row 7 1-import
+xdotool click 1
+sleep 1
+xdotool key --clearmodifiers Down Down
+sleep 0.3
+xdotool key --clearmodifiers Return
+panel=\$(new_window "^Open" "\$window")
+xdotool windowfocus --sync "\$panel" || true
+sleep 1
+xdotool type --delay 10 "$cards"
+sleep 0.3
+xdotool key --clearmodifiers Return
+sleep 2
+shot 2-imported
+
+# Merge Printing… (third from the bottom): no print list yet, so the print-lists window.
+file_menu_row 3 3-merge
+xdotool click 1
+lists=\$(new_window "^Print List\$" "\$window")
+xdotool windowfocus --sync "\$lists" || true
+sleep 2
+shot 4-print-lists
+# From the source table back to the source pop-up, one item down to "vCard File".
+xdotool key --clearmodifiers shift+Tab shift+Tab shift+Tab
+sleep 0.3
+xdotool key --clearmodifiers Down
+sleep 1
+xdotool key --clearmodifiers Tab Tab Tab
+sleep 0.3
+xdotool key --clearmodifiers ctrl+a
+sleep 0.3
+shot 5-vcard-source
+xdotool key --clearmodifiers alt+a
+sleep 1
+shot 6-added
+xdotool key --clearmodifiers alt+o
+sheet=\$(new_window "address-labels-5163" "\$window" "\$lists")
+xdotool windowfocus --sync "\$sheet" || true
+sleep 2
+# Start from label 7, cut lines on.
+xdotool key --clearmodifiers alt+s ctrl+a
+xdotool type --delay 50 "7"
+xdotool key --clearmodifiers Tab
+sleep 0.5
+xdotool key --clearmodifiers alt+c
+sleep 1
+shot 7-sheet
+xdotool key --clearmodifiers Return
+print=\$(timeout 60 xdotool search --sync --onlyvisible --name "^Print\$" | head -1)
+xdotool windowfocus --sync "\$print" || true
+sleep 1
+# Options >> shows the copies.
+xdotool key --clearmodifiers alt+o
+sleep 1
+shot 8-print-options
+SESSION
+} > "$work/session.sh"
+cat >> "$work/session.sh" <<'SESSION'
+# The Copies field of the Copies tab, in the dialog's top right part.
+eval "$(xdotool getwindowgeometry --shell $print)"
+xdotool mousemove --sync $((X + WIDTH - 72)) $((Y + 223)) click 1
+sleep 0.3
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 50 2
+xdotool key --clearmodifiers Tab
+sleep 0.5
+shot 9-copies
+SESSION
+cat >> "$work/session.sh" <<SESSION
+xdotool key --clearmodifiers Return
+pdf="$work/address-labels-5163.pdf"
+for _ in \$(seq 1 150); do
+    if [ -s "\$pdf" ] && pdfinfo "\$pdf" >/dev/null 2>&1; then break; fi
+    sleep 0.2
+done
+sleep 1
+shot 10-printed
+kill \$pid
+wait \$pid 2>/dev/null || true
+SESSION
+
+xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
+    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+
+pdf="$work/address-labels-5163.pdf"
+[ -s "$pdf" ] || { echo "e2e: no PDF was printed; application log:"; cat "$work/app.log"; exit 1; }
+pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
+echo "e2e: $pages pages"
+[ "$pages" = 2 ] || { echo "e2e: two sets of one page each, not $pages pages"; exit 1; }
+for page in 1 2; do
+    pdftotext -layout -f "$page" -l "$page" "$pdf" "$work/page$page.txt"
+done
+pdftotext -bbox -f 1 -l 1 "$pdf" "$work/page1.html"
+python3 - "$work" <<'CHECK'
+import re, sys
+work = sys.argv[1]
+pages = [open("%s/page%d.txt" % (work, n), encoding="utf-8").read() for n in (1, 2)]
+names = [re.findall(r"Vcf(\d)x", p) for p in pages]
+print("e2e: names by page:", names)
+# Labels 7 to 10 of the sheet take the four people; the second copy repeats the first.
+assert names[0] == ["1", "2", "3", "4"] and names[1] == names[0], names
+box = open("%s/page1.html" % work, encoding="utf-8").read()
+page_height = float(re.search(r'<page width="[0-9.]+" height="([0-9.]+)"', box).group(1))
+top = float(re.search(r'yMin="([0-9.]+)"[^>]*>Vcf1x<', box).group(1))
+print("e2e: the first name at %.0f of %.0f points down the page" % (top, page_height))
+# Rows of 2 in (144 pt) from a half-inch margin: label 7 is on the fourth row.
+assert 0.55 * page_height < top < 0.8 * page_height, "the first person sits on label 7"
+CHECK
+echo "e2e: passed; screenshots in $out"

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# A long merge from the window, from a fresh home: 20,000 people imported from a CSV file
+# (File > Import Contacts > From Text File…), all selected in the contacts pane, Ctrl+P, Next,
+# Print into the PDF file the print dialog offers. The progress sheet appears while the run
+# goes on (the window keeps painting), Escape on it cancels the run, and no file is left; the
+# window answers again afterwards.
+# Usage: long-merge-cancel.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
+# Screenshots are kept in OUTPUT_DIR (e2e-long-*.png).
+set -euo pipefail
+
+app=$1
+source_dir=$2
+out=$3
+. "$source_dir/tests/e2e/e2e-common.sh"
+e2e_example address-labels-5163
+
+csv="$work/people.csv"
+python3 - "$csv" <<'CSV'
+import sys
+with open(sys.argv[1], "w") as f:
+    f.write("First Name,Last Name,Street,City,State,ZIP\n")
+    for n in range(20000):
+        f.write("Pat,Long%05dx,%d Elm St,Springfield,IL,62701\n" % (n, n))
+CSV
+
+{ e2e_session_head; cat <<SESSION
+
+shot() { import -window root "$out/e2e-long-\$1.png"; }
+# The newest visible window named like \$1 that is not one of the windows given after it.
+new_window() {
+    local name=\$1; shift
+    for _ in \$(seq 1 60); do
+        for id in \$(xdotool search --onlyvisible --name "\$name" 2>/dev/null); do
+            case " \$* " in *" \$id "*) ;; *) echo "\$id"; return 0 ;; esac
+        done
+        sleep 0.5
+    done
+    echo "e2e: no window named \$name appeared" >&2; return 1
+}
+
+shot 1-opened
+eval "\$(xdotool getwindowgeometry --shell \$window)"
+xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
+sleep 1
+shot 2-file-menu
+# Import Contacts is the seventh row from the bottom of the File menu (above Change Layout…,
+# Update Linked Data, Calibrate Printer…, Merge Printing…, Print… and Quit).
+read ix iy < <(python3 "$probe" menu-rows "$out/e2e-long-1-opened.png" "$out/e2e-long-2-file-menu.png" | tail -7 | head -1)
+xdotool mousemove --sync \$((ix + 30)) \$((iy + 3))
+sleep 0.3
+xdotool mousemove --sync \$ix \$iy click 1
+sleep 1
+# The submenu opened by the click takes the keys: its first item, From Text File…
+xdotool key --clearmodifiers Down
+sleep 0.5
+shot 3-import-menu
+xdotool key --clearmodifiers Return
+panel=\$(new_window "^Open" "\$window")
+xdotool windowfocus --sync "\$panel" || true
+sleep 1
+xdotool type --delay 10 "$csv"
+sleep 0.3
+shot 4-open-panel
+xdotool key --clearmodifiers Return
+dialog=\$(new_window "^Import\$" "\$window")
+xdotool windowfocus --sync "\$dialog" || true
+sleep 1
+shot 5-import-dialog
+xdotool key --clearmodifiers Return
+sleep 3
+xdotool windowfocus --sync "\$window" || true
+sleep 0.5
+shot 6-imported
+read lx ly lw lh < <(python3 - "$probe" "$out/e2e-long-6-imported.png" <<'BOX'
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
+probe = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(probe)
+width, height, px = probe.read_ppm(sys.argv[2])
+xs, ys = [], []
+for y in range(height):
+    for x in range(width // 2):
+        i = (y * width + x) * 3
+        if (px[i], px[i + 1], px[i + 2]) == (212, 219, 228):
+            xs.append(x)
+            ys.append(y)
+if not xs:
+    raise SystemExit("no contact list on the screen")
+print(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+BOX
+)
+xdotool mousemove --sync \$((lx + 40)) \$((ly + 8)) click 1
+sleep 0.5
+xdotool key --clearmodifiers ctrl+a
+sleep 1
+shot 7-all-selected
+xdotool key --clearmodifiers ctrl+p
+sheet=\$(new_window "address-labels-5163" "\$window")
+xdotool windowfocus --sync "\$sheet" || true
+sleep 3
+shot 8-sheet
+xdotool key --clearmodifiers Return
+print=\$(timeout 60 xdotool search --sync --onlyvisible --name "^Print\$" | head -1)
+xdotool windowfocus --sync "\$print" || true
+sleep 2
+shot 9-print-dialog
+xdotool key --clearmodifiers Return
+# The progress sheet, titled like the document, comes while the run goes on.
+progress=\$(new_window "address-labels-5163" "\$window" "\$sheet" "\$print")
+sleep 1
+shot 10-progress
+xdotool windowfocus --sync "\$progress" || true
+xdotool key --clearmodifiers Escape
+for _ in \$(seq 1 100); do
+    if ! xdotool search --onlyvisible --name "address-labels-5163" 2>/dev/null | grep -qvx "\$window"; then break; fi
+    sleep 0.2
+done
+sleep 1
+shot 11-cancelled
+# The window answers again: the File menu opens.
+xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
+sleep 1
+shot 12-menu-again
+xdotool key --clearmodifiers Escape
+ls "$work" > "$work/files-after"
+kill \$pid
+wait \$pid 2>/dev/null || true
+SESSION
+} > "$work/session.sh"
+
+xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
+    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+
+echo "e2e: files after the run: $(tr '\n' ' ' < "$work/files-after")"
+if grep -q '\.pdf$' "$work/files-after"; then
+    echo "e2e: a cancelled run left a file"; exit 1
+fi
+python3 - "$probe" "$out/e2e-long-10-progress.png" "$out/e2e-long-11-cancelled.png" <<'CHECK'
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
+probe = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(probe)
+w, h, a = probe.read_ppm(sys.argv[2])
+_, _, b = probe.read_ppm(sys.argv[3])
+changed = sum(1 for i in range(0, len(a), 3 * 7) if a[i:i + 3] != b[i:i + 3])
+print("e2e: screen points changed when the sheet went:", changed)
+assert changed > 500, "the progress sheet was on the screen"
+CHECK
+echo "e2e: passed; screenshots in $out"
