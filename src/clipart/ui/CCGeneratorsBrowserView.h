@@ -4,7 +4,8 @@
 // depot in the file manager (made first when missing) and two that send commands to the
 // window's chain ("generatorsBrowserViewGenerateButton:", "generatorsBrowserViewGenerateAddButton:").
 // Lists again on "GeneratorsNeedsReloadData Notification", and on "GeneratorsNeedsValidateData
-// Notification" when the depots' top-level entries changed in number. No window shows it yet.
+// Notification" when the depots' top-level entries changed in number. The pictures pane shows it
+// as its "generators" source.
 // Main thread only.
 
 #include <QWidget>
