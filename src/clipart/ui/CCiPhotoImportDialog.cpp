@@ -1,5 +1,6 @@
 #include "CCiPhotoImportDialog.h"
 
+#include "CCHelpButton.h"
 #include "CCMainWindowController.h"
 #include "CCPhotoLibraryBrowserView.h"
 #include "CCPhotos.h"
@@ -41,6 +42,12 @@ const QString kOpenPhotosTitles = QStringLiteral("openPhotosImageNamesSelect:");
 
 const QString kMediaIndexKey = QStringLiteral("RZCurrentiPhotoMediaAlbumIndex");
 const QString kMediaParentKey = QStringLiteral("RZParentForCurrentiPhotoMediaAlbumId");
+const QString kVideoIndexKey = QStringLiteral("RZCurrentiPhotoVideoAlbumIndex");
+const QString kVideoParentKey = QStringLiteral("RZParentForCurrentiPhotoVideoAlbumId");
+const QString kPhotosVideoIndexKey = QStringLiteral("RZCurrentPhotosVideoAlbumIndex");
+const QString kPhotosVideoParentKey = QStringLiteral("RZParentForCurrentPhotosVideoAlbumId");
+const QString kPhotoHelpPage = QStringLiteral("import_photo.html");
+const QString kVideoHelpPage = QStringLiteral("import_video.html");
 const QString kApertureRowKey = QStringLiteral("CurrentApertureAlbum");
 const QString kPhotosIndexKey = QStringLiteral("RZCurrentPhotosMediaAlbumIndex");
 const QString kPhotosParentKey = QStringLiteral("RZParentForCurrentPhotosMediaAlbumId");
@@ -48,6 +55,8 @@ const QString kPhotosParentKey = QStringLiteral("RZParentForCurrentPhotosMediaAl
 bool g_firstiPhotoStartForMedia = true;
 bool g_firstApertureStart = true;
 bool g_firstPhotosStartForMedia = true;
+bool g_firstiPhotoStartForVideo = true;
+bool g_firstPhotosStartForVideo = true;
 
 std::unique_ptr<PhotoLibrarySource> sharedSource(PhotoLibrarySource::Kind kind)
 {
@@ -116,11 +125,13 @@ CCiPhotoImportDialog::CCiPhotoImportDialog(Kind kind, QWidget *parent,
     _btnImport = new QPushButton(Strings::cc(QStringLiteral("Choose")), this);
     _btnImport->setDefault(true);
     _btnImport->setEnabled(false);
+    _helpButton = new CCHelpButton(kPhotoHelpPage, this);
 
     auto *top = new QHBoxLayout;
     top->addWidget(_labelSelect, 1);
     top->addWidget(_searchTextField);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(_helpButton);
     buttons->addWidget(_btnUpdate);
     buttons->addStretch(1);
     buttons->addWidget(_btnCancel);
@@ -157,15 +168,32 @@ CCiPhotoImportDialog::~CCiPhotoImportDialog() = default;
 
 QString CCiPhotoImportDialog::importSourceID() const
 {
+    const QString mode = _isShowVideoOnly ? QStringLiteral("video ") : QStringLiteral("photo ");
     switch (m_kind) {
     case Kind::IPhoto:
-        return QStringLiteral("photo iPhoto");
+        return mode + QStringLiteral("iPhoto");
     case Kind::Aperture:
         return QStringLiteral("photo aperture");
     case Kind::Photos:
         break;
     }
-    return QStringLiteral("photo photos");
+    return mode + QStringLiteral("photos");
+}
+
+void CCiPhotoImportDialog::setShowVideoOnly(bool videosOnly)
+{
+    if (m_kind == Kind::Aperture) {
+        return;
+    }
+    _isShowVideoOnly = videosOnly;
+    _helpButton->setPageName(videosOnly ? kVideoHelpPage : kPhotoHelpPage);
+}
+
+void CCiPhotoImportDialog::handModeToReader() const
+{
+    if (m_kind == Kind::IPhoto) {
+        CCiPhoto::setShowVideoOnly(_isShowVideoOnly);
+    }
 }
 
 QString CCiPhotoImportDialog::labelSelectTextValue() const
@@ -175,6 +203,8 @@ QString CCiPhotoImportDialog::labelSelectTextValue() const
 
 void CCiPhotoImportDialog::resetFirstStartForTesting()
 {
+    g_firstiPhotoStartForVideo = true;
+    g_firstPhotosStartForVideo = true;
     g_firstiPhotoStartForMedia = true;
     g_firstApertureStart = true;
     g_firstPhotosStartForMedia = true;
@@ -184,13 +214,13 @@ bool &CCiPhotoImportDialog::firstStartFlag() const
 {
     switch (m_kind) {
     case Kind::IPhoto:
-        return g_firstiPhotoStartForMedia;
+        return _isShowVideoOnly ? g_firstiPhotoStartForVideo : g_firstiPhotoStartForMedia;
     case Kind::Aperture:
         return g_firstApertureStart;
     case Kind::Photos:
         break;
     }
-    return g_firstPhotosStartForMedia;
+    return _isShowVideoOnly ? g_firstPhotosStartForVideo : g_firstPhotosStartForMedia;
 }
 
 void CCiPhotoImportDialog::prepareForShowing()
@@ -214,6 +244,7 @@ void CCiPhotoImportDialog::updateSource()
 
 void CCiPhotoImportDialog::loadData()
 {
+    handModeToReader();
     if (m_kind == Kind::Photos) {
         loadInBackground();
         return;
@@ -335,12 +366,15 @@ QTreeWidgetItem *CCiPhotoImportDialog::itemForAlbumIndex(int index) const
 void CCiPhotoImportDialog::fillAlbumOutlineView()
 {
     _isUpdatingTreeView = true;
+    handModeToReader();
     UserDefaults &defaults = UserDefaults::shared();
     qint64 index = 0;
     qint64 parentId = 0;
-    if (m_kind == Kind::IPhoto && defaults.contains(kMediaIndexKey)) {
-        index = defaults.integer(kMediaIndexKey);
-        parentId = defaults.contains(kMediaParentKey) ? defaults.integer(kMediaParentKey) : 0;
+    const QString indexKey = _isShowVideoOnly ? kVideoIndexKey : kMediaIndexKey;
+    const QString parentKey = _isShowVideoOnly ? kVideoParentKey : kMediaParentKey;
+    if (m_kind == Kind::IPhoto && defaults.contains(indexKey)) {
+        index = defaults.integer(indexKey);
+        parentId = defaults.contains(parentKey) ? defaults.integer(parentKey) : 0;
     } else if (m_kind == Kind::Aperture && defaults.contains(kApertureRowKey)) {
         index = defaults.integer(kApertureRowKey);
     }
@@ -390,7 +424,8 @@ void CCiPhotoImportDialog::updateFilteredAll()
             indexes.push_back(index);
         }
     }
-    _pictCatalog->changeAlbum(indexes, _filterString);
+    handModeToReader();
+    _pictCatalog->changeAlbum(indexes, _filterString, _isShowVideoOnly);
     updateControls();
 }
 
@@ -426,9 +461,13 @@ void CCiPhotoImportDialog::outlineSelectionDidChange()
     QTreeWidgetItem *parent = album->parent();
     const int row = rowForItem(album);
     const bool photos = m_kind == Kind::Photos;
-    defaults.setInteger(photos ? kPhotosIndexKey : kMediaIndexKey,
-                        parent ? row - rowForItem(parent) : row);
-    defaults.setInteger(photos ? kPhotosParentKey : kMediaParentKey,
+    const QString indexKey = photos ? (_isShowVideoOnly ? kPhotosVideoIndexKey : kPhotosIndexKey)
+                                    : (_isShowVideoOnly ? kVideoIndexKey : kMediaIndexKey);
+    const QString parentKey = photos
+                                  ? (_isShowVideoOnly ? kPhotosVideoParentKey : kPhotosParentKey)
+                                  : (_isShowVideoOnly ? kVideoParentKey : kMediaParentKey);
+    defaults.setInteger(indexKey, parent ? row - rowForItem(parent) : row);
+    defaults.setInteger(parentKey,
                         parent && parent->data(0, kAlbumIdRole).isValid()
                             ? parent->data(0, kAlbumIdRole).toLongLong()
                             : -1);
@@ -459,6 +498,7 @@ void CCiPhotoImportDialog::setFilter(const QString &filter)
 
 void CCiPhotoImportDialog::selectAllPhotos()
 {
+    handModeToReader();
     _pictCatalog->selectAll();
     _pictCatalog->scrollToIndex(0);
     updateControls();
@@ -466,16 +506,19 @@ void CCiPhotoImportDialog::selectAllPhotos()
 
 PhotoLibraryGrid::Records CCiPhotoImportDialog::getData() const
 {
+    handModeToReader();
     return _pictCatalog->getImageNames();
 }
 
 PhotoLibraryGrid::Records CCiPhotoImportDialog::getImagesDictionary() const
 {
+    handModeToReader();
     return _pictCatalog->getImagesDictionary();
 }
 
 QStringList CCiPhotoImportDialog::selectedImageKeys() const
 {
+    handModeToReader();
     return _pictCatalog->selectedImageKeys();
 }
 
@@ -486,6 +529,7 @@ void CCiPhotoImportDialog::btnImport()
     }
     saveDialogPosition();
     _wasLaunched = true;
+    (_isShowVideoOnly ? _wasLaunchedForVideo : _wasLaunchedForMedia) = true;
     hide();
     done(1);
 }
