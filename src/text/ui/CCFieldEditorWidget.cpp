@@ -78,7 +78,10 @@ CCFieldEditorWidget::CCFieldEditorWidget(QWidget *documentView, CCFieldEditor *e
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setCursor(Qt::IBeamCursor);
-    setAcceptDrops(true);
+    // Text is dragged and dropped in the rich text of linked frames; a single text's field
+    // editor leaves drops to the canvas.
+    m_takesDrags = dynamic_cast<CCTextView *>(m_editor) != nullptr;
+    setAcceptDrops(m_takesDrags);
     hide();
     m_editor->setView(this);
     if (m_editor->textContainer()) {
@@ -255,7 +258,7 @@ void CCFieldEditorWidget::mousePressEvent(QMouseEvent *event)
         return;
     }
     const CCFieldEditor::Range selected = m_editor->selectedRange();
-    if (selected.length > 0 && !(event->modifiers() & Qt::ShiftModifier)) {
+    if (m_takesDrags && selected.length > 0 && !(event->modifiers() & Qt::ShiftModifier)) {
         const qsizetype at = m_editor->characterIndexForInsertionAtPoint(editorPoint(event->position()));
         if (at >= selected.location && at < selected.location + selected.length) {
             m_dragCandidate = true;
@@ -310,7 +313,8 @@ void CCFieldEditorWidget::dragEnterEvent(QDragEnterEvent *event)
 
 void CCFieldEditorWidget::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!m_editor->textContainer() || !CCFieldEditor::canTakeDrop(*event->mimeData())) {
+    if (!m_takesDrags || !m_editor->textContainer() ||
+        !CCFieldEditor::canTakeDrop(*event->mimeData())) {
         event->ignore();
         return;
     }
@@ -322,7 +326,8 @@ void CCFieldEditorWidget::dragMoveEvent(QDragMoveEvent *event)
 
 void CCFieldEditorWidget::dropEvent(QDropEvent *event)
 {
-    if (!m_editor->textContainer() || !CCFieldEditor::canTakeDrop(*event->mimeData())) {
+    if (!m_takesDrags || !m_editor->textContainer() ||
+        !CCFieldEditor::canTakeDrop(*event->mimeData())) {
         event->ignore();
         return;
     }

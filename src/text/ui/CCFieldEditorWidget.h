@@ -5,7 +5,7 @@
 // layout manager (so it looks as it will print: fonts, colours, alignment, letter spacing,
 // baseline offsets, outlines) with the selection, the caret and text being composed by an input
 // method, and hands keys, clicks and input-method text to the editor, which changes the text's
-// storage directly. Selected text can be dragged: within the text it moves (Ctrl copies), to
+// storage directly. In the rich text of linked frames selected text can be dragged: within the text it moves (Ctrl copies), to
 // elsewhere it goes as RTF and plain text; text, RTF, vCards, file names and colours dropped
 // from elsewhere are taken at the drop point (a colour colours the selection).
 //
@@ -104,6 +104,7 @@ private:
     bool m_dragCandidate = false;
     QPointF m_pressPosition;
     bool m_droppedHere = false;
+    bool m_takesDrags = false; // the rich text view's
     const QMimeData *m_dragData = nullptr; // the data of this widget's running drag
 };
 
