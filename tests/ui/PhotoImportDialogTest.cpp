@@ -422,5 +422,7 @@ TEST_F(PhotoImport, VideoOnlySheetListsMoviesAndHasItsOwnHelp)
     const PhotoLibraryGrid::Records files = videos->getImagesDictionary();
     ASSERT_EQ(files.records.size(), 1);
     EXPECT_TRUE(files.records.at(0).value("Image Path").toString().startsWith("QT_MOVIE_FILE"));
+    // The pictures pane still reads the whole library afterwards.
+    EXPECT_FALSE(CCiPhoto::isShowVideoOnly());
     CCHelpWindow::shared().hide();
 }

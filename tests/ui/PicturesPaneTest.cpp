@@ -455,6 +455,25 @@ TEST_F(PicturesPane, GeneratorsListTheDepotsAgainWhenTheyChange)
     EXPECT_EQ(view.pictCatalog()->imagesCount(), 4);
     EXPECT_EQ(view.topLevelCount(), 3);
 
+    // The buttons' box is centred at 90 % of the width, kept between 120 and 250 points; a view
+    // narrower than the box shows the box from its left edge.
+    view.show();
+    const struct {
+        int width;
+        int box;
+    } sizes[] = {{300, 250}, {200, 180}, {100, 120}};
+    for (const auto &size : sizes) {
+        view.resize(size.width, 300);
+        QApplication::processEvents();
+        const QRect box = view.controlsBox()->geometry();
+        EXPECT_EQ(box.width(), size.box) << size.width;
+        if (size.width >= size.box) {
+            EXPECT_LE(std::abs(box.center().x() - size.width / 2), 1) << size.width;
+        } else {
+            EXPECT_GE(box.left(), 0) << size.width;
+        }
+    }
+
     // Listing nothing empties the grid; without a canvas the add button is off.
     view.loadPictures(false, false);
     EXPECT_EQ(view.pictCatalog()->imagesCount(), 0);

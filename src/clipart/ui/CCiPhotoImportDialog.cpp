@@ -108,6 +108,8 @@ CCiPhotoImportDialog::CCiPhotoImportDialog(Kind kind, QWidget *parent,
     _albumOutlineView->setColumnCount(1);
     _albumOutlineView->setHeaderLabels({Strings::cc(QStringLiteral("Albums"))});
     _albumOutlineView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Long album names keep their start and their end.
+    _albumOutlineView->setTextElideMode(Qt::ElideMiddle);
     _albumOutlineView->setStyleSheet(
         QStringLiteral("QTreeWidget { background: rgb(209, 215, 226); }"));
     _pictCatalog = new CCiPhotoCatalogForDialog(m_source.get(), _splitView);
@@ -189,10 +191,19 @@ void CCiPhotoImportDialog::setShowVideoOnly(bool videosOnly)
     _helpButton->setPageName(videosOnly ? kVideoHelpPage : kPhotoHelpPage);
 }
 
-void CCiPhotoImportDialog::handModeToReader() const
+CCiPhotoImportDialog::ReaderMode::ReaderMode(const CCiPhotoImportDialog &dialog)
+    : m_active(dialog.m_kind == Kind::IPhoto), m_previous(CCiPhoto::isShowVideoOnly())
 {
-    if (m_kind == Kind::IPhoto) {
-        CCiPhoto::setShowVideoOnly(_isShowVideoOnly);
+    if (m_active) {
+        CCiPhoto::setShowVideoOnly(dialog._isShowVideoOnly);
+    }
+}
+
+CCiPhotoImportDialog::ReaderMode::~ReaderMode()
+{
+    // The pictures pane and the other sheets read the shared reader too: the mode is put back.
+    if (m_active) {
+        CCiPhoto::setShowVideoOnly(m_previous);
     }
 }
 
@@ -244,7 +255,7 @@ void CCiPhotoImportDialog::updateSource()
 
 void CCiPhotoImportDialog::loadData()
 {
-    handModeToReader();
+    const ReaderMode mode(*this);
     if (m_kind == Kind::Photos) {
         loadInBackground();
         return;
@@ -366,7 +377,7 @@ QTreeWidgetItem *CCiPhotoImportDialog::itemForAlbumIndex(int index) const
 void CCiPhotoImportDialog::fillAlbumOutlineView()
 {
     _isUpdatingTreeView = true;
-    handModeToReader();
+    const ReaderMode mode(*this);
     UserDefaults &defaults = UserDefaults::shared();
     qint64 index = 0;
     qint64 parentId = 0;
@@ -424,7 +435,7 @@ void CCiPhotoImportDialog::updateFilteredAll()
             indexes.push_back(index);
         }
     }
-    handModeToReader();
+    const ReaderMode mode(*this);
     _pictCatalog->changeAlbum(indexes, _filterString, _isShowVideoOnly);
     updateControls();
 }
@@ -498,7 +509,7 @@ void CCiPhotoImportDialog::setFilter(const QString &filter)
 
 void CCiPhotoImportDialog::selectAllPhotos()
 {
-    handModeToReader();
+    const ReaderMode mode(*this);
     _pictCatalog->selectAll();
     _pictCatalog->scrollToIndex(0);
     updateControls();
@@ -506,19 +517,19 @@ void CCiPhotoImportDialog::selectAllPhotos()
 
 PhotoLibraryGrid::Records CCiPhotoImportDialog::getData() const
 {
-    handModeToReader();
+    const ReaderMode mode(*this);
     return _pictCatalog->getImageNames();
 }
 
 PhotoLibraryGrid::Records CCiPhotoImportDialog::getImagesDictionary() const
 {
-    handModeToReader();
+    const ReaderMode mode(*this);
     return _pictCatalog->getImagesDictionary();
 }
 
 QStringList CCiPhotoImportDialog::selectedImageKeys() const
 {
-    handModeToReader();
+    const ReaderMode mode(*this);
     return _pictCatalog->selectedImageKeys();
 }
 

@@ -128,8 +128,20 @@ private:
     void restoreDialogPosition();
     QString positionKey() const;
     bool &firstStartFlag() const;
-    // The iPhoto reader is shared by mode: the sheet's mode goes to it before each use.
-    void handModeToReader() const;
+    // The iPhoto reader is shared by mode: the sheet's mode goes to it for the time of a use
+    // and is put back afterwards.
+    class ReaderMode
+    {
+    public:
+        explicit ReaderMode(const CCiPhotoImportDialog &dialog);
+        ~ReaderMode();
+        ReaderMode(const ReaderMode &) = delete;
+        ReaderMode &operator=(const ReaderMode &) = delete;
+
+    private:
+        bool m_active;
+        bool m_previous;
+    };
 
     Kind m_kind;
     std::unique_ptr<PhotoLibrarySource> m_source;
