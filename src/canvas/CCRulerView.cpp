@@ -55,6 +55,14 @@ void drawTabMarker(QPainter &painter, int type, double x, double bottom, const Q
     }
 }
 
+// The first line's indent hangs from the top half of the marker band, the others stand on its
+// bottom half, so that a first-line and a head indent at one place can both be grabbed.
+bool isFirstLineIndent(const CCRulerView::Marker &marker)
+{
+    return marker.kind == CCRulerView::IndentMarker &&
+           marker.represented.toString() == kIndentTags[0];
+}
+
 QString formatValue(double value)
 {
     if (std::fabs(value) < 1e-9) {
@@ -285,6 +293,19 @@ void CCRulerView::paintEvent(QPaintEvent *event)
             drawTabMarker(painter, marker.represented.toInt(), x, thickness - 2.0, ink);
             continue;
         }
+        if (marker.kind == IndentMarker) {
+            const double top = thickness - 16.0;
+            const double middle = thickness - 8.5;
+            const QPolygonF shape =
+                isFirstLineIndent(marker)
+                    ? QPolygonF{{x - 4.0, top}, {x + 4.0, top}, {x, middle - 0.5}}
+                    : QPolygonF{{x, middle + 0.5}, {x - 4.0, thickness - 1.0},
+                                {x + 4.0, thickness - 1.0}};
+            painter.setPen(QPen(ink, 0.0));
+            painter.setBrush(palette().color(QPalette::Base));
+            painter.drawPolygon(shape);
+            continue;
+        }
         const QPolygonF triangle{{x - 4.0, thickness - 7.0}, {x + 4.0, thickness - 7.0},
                                  {x, thickness - 1.0}};
         painter.setPen(QPen(ink, 0.0));
@@ -337,8 +358,13 @@ QRectF CCRulerView::markerRect(const Marker &marker) const
 {
     const double along = rulerPosition(marker.location);
     const double thickness = m_orientation == Qt::Horizontal ? height() : width();
-    const QRectF rect(along - kMarkerWidth / 2.0, thickness - kMarkerHeight - 1.0, kMarkerWidth,
-                      kMarkerHeight + 1.0);
+    QRectF rect(along - kMarkerWidth / 2.0, thickness - kMarkerHeight - 1.0, kMarkerWidth,
+                kMarkerHeight + 1.0);
+    if (marker.kind == IndentMarker) {
+        rect = isFirstLineIndent(marker)
+                   ? QRectF(along - kMarkerWidth / 2.0, thickness - 17.0, kMarkerWidth, 8.5)
+                   : QRectF(along - kMarkerWidth / 2.0, thickness - 8.5, kMarkerWidth, 8.5);
+    }
     return m_orientation == Qt::Horizontal ? rect : QRectF(rect.y(), rect.x(), rect.height(),
                                                            rect.width());
 }

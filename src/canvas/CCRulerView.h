@@ -2,9 +2,11 @@
 // CCRulerView: a horizontal or vertical ruler beside the canvas. It measures page points in
 // one of five units, with its zero at the paper's top left corner; it echoes the pointer (a
 // short line at its position) and ruler lines of a moving rectangle, and carries a list of
-// markers. While a text is edited in place its client (the text's tab stops) owns the markers:
-// a click adds a left tab stop, a marker dragged moves its tab stop or, dragged off the ruler,
-// removes it, and the context menu (set by the window) adds or changes a tab stop at the click.
+// markers. While a text is edited in place its client (the text's tab stops and indents) owns
+// the markers: a click adds a left tab stop, a marker dragged moves its tab stop or indent (the
+// first line's indent hangs from the top half, the others stand on the bottom half), a tab
+// stop dragged off the ruler goes, and the context menu (set by the window) adds or changes a
+// tab stop at the click.
 // Without a client presses go to the canvas (guidelines).
 //
 // Mapping: the scroll view tells the ruler where page point 0 lies in the ruler's own

@@ -232,9 +232,11 @@ QString PhotosLibrarySource::captionForKey(const QString &key) const
     return record(key).value(QStringLiteral("Caption")).toString();
 }
 
-void PhotoLibraryGrid::changeAlbum(std::vector<int> albumIndexes, const QString &filter)
+void PhotoLibraryGrid::changeAlbum(std::vector<int> albumIndexes, const QString &filter,
+                                   bool videosOnly)
 {
     m_entries.clear();
+    m_videosOnly = videosOnly;
     std::sort(albumIndexes.begin(), albumIndexes.end());
     albumIndexes.erase(std::unique(albumIndexes.begin(), albumIndexes.end()), albumIndexes.end());
     for (const int album : albumIndexes) {
@@ -244,7 +246,11 @@ void PhotoLibraryGrid::changeAlbum(std::vector<int> albumIndexes, const QString 
             if (entry.caption.isNull()) {
                 entry.caption = QStringLiteral("");
             }
-            if (filter.isEmpty() || entry.caption.contains(filter, Qt::CaseInsensitive)) {
+            // The sources mark a movie's path; that is what the video-only sheets list.
+            const bool shown =
+                !videosOnly ||
+                m_source->imagePathForKey(key).startsWith(QLatin1String("QT_MOVIE_FILE"));
+            if (shown && (filter.isEmpty() || entry.caption.contains(filter, Qt::CaseInsensitive))) {
                 m_entries.append(entry);
             }
         }
@@ -274,7 +280,7 @@ PhotoLibraryGrid::Records PhotoLibraryGrid::getImageNames(const std::vector<int>
 {
     return collect(selected, [this](const Entry &entry, QList<QVariantMap> &records) {
         records.append({{QStringLiteral("Album Name"), m_source->albumName(entry.albumIndex)},
-                        {kTitle, entry.caption}});
+                        {m_videosOnly ? QStringLiteral("Name") : kTitle, entry.caption}});
     });
 }
 

@@ -156,8 +156,10 @@ public:
 
     // Lists the photos of the albums at these positions (ascending), keeping those whose
     // caption contains `filter` (case ignored; an empty filter keeps all). A photo in two
-    // listed albums is listed twice.
-    void changeAlbum(std::vector<int> albumIndexes, const QString &filter);
+    // listed albums is listed twice. With `videosOnly` only movies are listed, and the records
+    // of getImageNames carry the caption under "Name" instead of "Title".
+    void changeAlbum(std::vector<int> albumIndexes, const QString &filter,
+                     bool videosOnly = false);
     void clear() { m_entries.clear(); }
     int numberOfImages() const { return int(m_entries.size()); }
     const QList<Entry> &entries() const { return m_entries; }
@@ -178,6 +180,7 @@ private:
     Records collect(const std::vector<int> &selected, Make make) const;
 
     const PhotoLibrarySource *m_source;
+    bool m_videosOnly = false;
     QList<Entry> m_entries;
 };
 

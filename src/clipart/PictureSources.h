@@ -24,6 +24,7 @@ inline const QString kPhotos = QStringLiteral("photos");
 inline const QString kiPhoto = QStringLiteral("iPhoto");
 inline const QString kAperture = QStringLiteral("aperture");
 inline const QString kCustom = QStringLiteral("custom");
+inline const QString kGenerators = QStringLiteral("generators");
 inline const QString kRecentPhotosCategory = QStringLiteral("RecentPhotosCategory");
 inline const QString kRecentiPhotoCategory = QStringLiteral("RecentiPhotoCategory");
 inline const QString kRecentApertureCategory = QStringLiteral("RecentApertureCategory");

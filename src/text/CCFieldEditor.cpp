@@ -4,7 +4,9 @@
 #include "CDDText.h"
 #include "RtfCodec.h"
 #include "TextFormats.h"
+#include "Person.h"
 #include "UndoManager.h"
+#include "VCardCodec.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextBoundaryFinder>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -529,19 +532,148 @@ void CCFieldEditor::insertTab()
     insertText(QStringLiteral("\t"));
 }
 
-void CCFieldEditor::copy() const
+QMimeData *CCFieldEditor::mimeDataForSelection() const
 {
     const TextStorage *storage = textStorage();
     if (!storage || m_selection.length == 0) {
-        return;
+        return nullptr;
     }
-    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
-        const AttributedString part = storage->attributedString().mid(m_selection);
-        auto *data = new QMimeData;
-        data->setText(part.text());
-        data->setData(QStringLiteral("text/rtf"), RtfCodec::toRtf(part));
+    const AttributedString part = storage->attributedString().mid(m_selection);
+    auto *data = new QMimeData;
+    data->setText(part.text());
+    data->setData(QStringLiteral("text/rtf"), RtfCodec::toRtf(part));
+    return data;
+}
+
+void CCFieldEditor::copy() const
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (QMimeData *data = clipboard ? mimeDataForSelection() : nullptr) {
         clipboard->setMimeData(data);
     }
+}
+
+namespace {
+
+const QString kRtfTypes[] = {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")};
+const QString kVCardTypes[] = {QStringLiteral("text/vcard"), QStringLiteral("text/x-vcard"),
+                               QStringLiteral("text/directory")};
+
+QString vCardNames(const QMimeData &data)
+{
+    for (const QString &type : kVCardTypes) {
+        if (!data.hasFormat(type)) {
+            continue;
+        }
+        QStringList names;
+        for (const Person &person : VCardCodec::read(data.data(type))) {
+            const QString name = (person.stringValue(kABFirstNameProperty) + QLatin1Char(' ') +
+                                  person.stringValue(kABLastNameProperty))
+                                     .trimmed();
+            names << (name.isEmpty() ? person.stringValue(kABOrganizationProperty) : name);
+        }
+        names.removeAll(QString());
+        return names.join(QLatin1Char('\n'));
+    }
+    return {};
+}
+
+QString localPaths(const QMimeData &data)
+{
+    QStringList paths;
+    for (const QUrl &url : data.urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    return paths.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+bool CCFieldEditor::canTakeDrop(const QMimeData &data)
+{
+    if (data.hasColor() || data.hasText()) {
+        return true;
+    }
+    for (const QString &type : kRtfTypes) {
+        if (data.hasFormat(type)) {
+            return true;
+        }
+    }
+    for (const QString &type : kVCardTypes) {
+        if (data.hasFormat(type)) {
+            return true;
+        }
+    }
+    return !localPaths(data).isEmpty();
+}
+
+bool CCFieldEditor::takeDrop(const QMimeData &data, qsizetype at)
+{
+    TextStorage *storage = textStorage();
+    if (!storage || !canTakeDrop(data)) {
+        return false;
+    }
+    if (data.hasColor()) {
+        const QColor color = qvariant_cast<QColor>(data.colorData());
+        return color.isValid() && changeColor(color);
+    }
+    unmarkText();
+    at = std::clamp<qsizetype>(at, 0, storage->length());
+    std::optional<AttributedString> rich;
+    for (const QString &type : kRtfTypes) {
+        if (!rich && data.hasFormat(type)) {
+            rich = RtfCodec::fromRtf(data.data(type));
+            if (rich && rich->isEmpty()) {
+                rich.reset(); // damaged: the plain text that comes with it
+            }
+        }
+    }
+    QString plain = rich ? QString() : vCardNames(data);
+    if (!rich && plain.isEmpty()) {
+        plain = localPaths(data);
+    }
+    if (!rich && plain.isEmpty()) {
+        plain = data.text();
+    }
+    if (!rich && plain.isEmpty()) {
+        return false;
+    }
+    setSelectedRange({at, 0});
+    const qsizetype length = rich ? rich->length() : plain.size();
+    if (rich) {
+        insertText(*rich);
+    } else {
+        insertText(plain);
+    }
+    setSelectedRange({at, length});
+    return true;
+}
+
+bool CCFieldEditor::moveSelection(qsizetype at, bool copy)
+{
+    TextStorage *storage = textStorage();
+    const Range from = m_selection;
+    if (!storage || from.length == 0) {
+        return false;
+    }
+    at = std::clamp<qsizetype>(at, 0, storage->length());
+    if (!copy && at >= from.location && at <= from.location + from.length) {
+        setSelectedRange({at, 0}); // dropped on itself
+        return true;
+    }
+    const AttributedString part = storage->attributedString().mid(from);
+    if (!copy) {
+        deleteSelection();
+        if (at > from.location) {
+            at -= from.length;
+        }
+    }
+    setSelectedRange({at, 0});
+    insertText(part);
+    setSelectedRange({at, part.length()});
+    return true;
 }
 
 void CCFieldEditor::cut()

@@ -27,6 +27,8 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+
+class QMimeData;
 #include <QVariantMap>
 
 #include <functional>
@@ -188,6 +190,22 @@ public:
     void cut();
     virtual void paste();
     virtual void pasteAsPlainText();
+
+    // Drag and drop ----------------------------------------------------------------------------------
+
+    // What the selection gives a drag or the clipboard: RTF and plain text; null without one.
+    QMimeData *mimeDataForSelection() const;
+    // Whether a drop can be taken: a vCard, a colour, file names, a string or RTF.
+    static bool canTakeDrop(const QMimeData &data);
+    // A drop from elsewhere at a caret position: a colour colours the selection; RTF keeps its
+    // look; a vCard gives its persons' names, file names their paths (one a line), a string
+    // takes the typing attributes. The inserted text ends up selected. False when nothing
+    // was taken.
+    bool takeDrop(const QMimeData &data, qsizetype at);
+    // Text dragged within: the selection moves (or, with `copy`, is copied) to the caret
+    // position `at`, and ends up selected there. A drop inside the selection only puts the
+    // caret there. False without a selection.
+    bool moveSelection(qsizetype at, bool copy);
 
     // Geometry (editor coordinates) -----------------------------------------------------------------
 

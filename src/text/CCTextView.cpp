@@ -666,29 +666,36 @@ QList<CCTextView::TabStop> CCTextView::rulerTabStops()
 
 bool CCTextView::changeTabStops(const std::function<bool(QList<TabStop> &)> &change)
 {
+    return changeParagraphStyles(
+        [&change](ParagraphStyle &style) {
+            QList<TabStop> own = style.tabStops;
+            own.removeIf(isListTab);
+            if (!change(own)) {
+                return false;
+            }
+            // List tab stops stay where the list put them.
+            QList<TabStop> tabs;
+            for (const TabStop &tab : std::as_const(style.tabStops)) {
+                if (isListTab(tab)) {
+                    tabs.append(tab);
+                }
+            }
+            tabs.append(own);
+            sortTabs(tabs);
+            style.tabStops = tabs;
+            return true;
+        },
+        QStringLiteral("Tab Stops"));
+}
+
+bool CCTextView::changeParagraphStyles(const std::function<bool(ParagraphStyle &)> &changed,
+                                       const QString &actionName)
+{
     TextStorage *storage = textStorage();
     if (!storage) {
         return false;
     }
-    const auto changed = [&change](ParagraphStyle &style) {
-        QList<TabStop> own = style.tabStops;
-        own.removeIf(isListTab);
-        if (!change(own)) {
-            return false;
-        }
-        // List tab stops stay where the list put them.
-        QList<TabStop> tabs;
-        for (const TabStop &tab : std::as_const(style.tabStops)) {
-            if (isListTab(tab)) {
-                tabs.append(tab);
-            }
-        }
-        tabs.append(own);
-        sortTabs(tabs);
-        style.tabStops = tabs;
-        return true;
-    };
-    // Typing goes on with the new stops.
+    // Typing goes on with the new style.
     Attributes typing = typingAttributes();
     ParagraphStyle typingStyle = TextFormats::paragraphStyleOf(typing);
     const bool typingChanged = changed(typingStyle);
@@ -707,7 +714,7 @@ bool CCTextView::changeTabStops(const std::function<bool(QList<TabStop> &)> &cha
     }
     if (!updates.isEmpty()) {
         commitTyping();
-        registerRestore(storage->attributedString(), QStringLiteral("Tab Stops"));
+        registerRestore(storage->attributedString(), actionName);
         storage->beginEditing();
         for (const auto &[range, style] : std::as_const(updates)) {
             storage->addAttribute(range, A::Paragraph, QVariant::fromValue(style));
@@ -752,21 +759,42 @@ bool CCTextView::removeTabStop(const TabStop &tab)
     });
 }
 
+bool CCTextView::rulerChangeAllowed(Range *fieldRun)
+{
+    TextStorage *storage = textStorage();
+    if (highlightedField() == 0 || !storage) {
+        return true;
+    }
+    // With a field highlighted the change counts only while the selection lies in a field.
+    const qsizetype at = std::min(selectedRange().location, storage->length() - 1);
+    if (at < 0 || !storage->attribute(A::TextTag, at, fieldRun).isValid()) {
+        setNeedsDisplay();
+        return false;
+    }
+    return true;
+}
+
+void CCTextView::spreadFieldStyle(const Range &fieldRun)
+{
+    TextStorage *storage = textStorage();
+    if (highlightedField() == 0 || !storage || fieldRun.length <= 0) {
+        return;
+    }
+    const QVariant style = storage->attribute(A::Paragraph, fieldRun.location);
+    if (style.isValid()) {
+        storage->addAttribute({0, storage->length()}, A::Paragraph, style);
+        m_sessionStart = storage->attributedString();
+    }
+}
+
 bool CCTextView::moveTabStop(const TabStop &tab, double newLocation)
 {
     if (!std::isfinite(newLocation) || newLocation < 0.0) {
         return false;
     }
-    TextStorage *storage = textStorage();
-    const int tag = highlightedField();
     Range fieldRun;
-    if (tag != 0 && storage) {
-        // With a field highlighted the move counts only while the selection lies in a field.
-        const qsizetype at = std::min(selectedRange().location, storage->length() - 1);
-        if (at < 0 || !storage->attribute(A::TextTag, at, &fieldRun).isValid()) {
-            setNeedsDisplay();
-            return false;
-        }
+    if (!rulerChangeAllowed(&fieldRun)) {
+        return false;
     }
     const bool moved = changeTabStops([&tab, newLocation](QList<TabStop> &tabs) {
         const auto at = std::find_if(tabs.begin(), tabs.end(),
@@ -778,16 +806,52 @@ bool CCTextView::moveTabStop(const TabStop &tab, double newLocation)
         sortTabs(tabs);
         return true;
     });
-    if (moved && tag != 0 && storage && fieldRun.length > 0) {
-        // The field's paragraph style goes to the whole text.
-        const QVariant style = storage->attribute(A::Paragraph, fieldRun.location);
-        if (style.isValid()) {
-            storage->addAttribute({0, storage->length()}, A::Paragraph, style);
-            m_sessionStart = storage->attributedString();
-        }
+    if (moved) {
+        spreadFieldStyle(fieldRun);
     }
     setNeedsDisplay();
     return moved;
+}
+
+CCTextView::Indents CCTextView::rulerIndents()
+{
+    const TextStorage *storage = textStorage();
+    if (!storage) {
+        return {};
+    }
+    const QList<Range> paragraphs = selectedParagraphs();
+    const ParagraphStyle style = TextFormats::paragraphStyleOf(
+        paragraphs.isEmpty() ? typingAttributes() : storage->attributesAt(paragraphs.first().location));
+    return {style.firstLineHeadIndent, style.headIndent, style.tailIndent};
+}
+
+bool CCTextView::setIndent(Indent which, double value)
+{
+    if (!std::isfinite(value)) {
+        return false;
+    }
+    value = which == Indent::Tail ? std::min(value, 0.0) : std::max(value, 0.0);
+    Range fieldRun;
+    if (!rulerChangeAllowed(&fieldRun)) {
+        return false;
+    }
+    const bool changed = changeParagraphStyles(
+        [which, value](ParagraphStyle &style) {
+            double &indent = which == Indent::FirstLineHead ? style.firstLineHeadIndent
+                             : which == Indent::Head        ? style.headIndent
+                                                            : style.tailIndent;
+            if (indent == value) {
+                return false;
+            }
+            indent = value;
+            return true;
+        },
+        QStringLiteral("Indents"));
+    if (changed) {
+        spreadFieldStyle(fieldRun);
+    }
+    setNeedsDisplay();
+    return changed;
 }
 
 } // namespace lw

@@ -132,6 +132,22 @@ public:
     bool removeTabStop(const TabStop &tab);
     bool moveTabStop(const TabStop &tab, double newLocation);
 
+    // The indents of the paragraph holding the selection's start, in points: the first line's
+    // and the other lines' from the text's left edge; the tail's from the left edge when
+    // above 0, else from the right edge (0 at it, negative inside).
+    struct Indents {
+        double firstLineHead = 0.0;
+        double head = 0.0;
+        double tail = 0.0;
+    };
+    enum class Indent { FirstLineHead, Head, Tail };
+    Indents rulerIndents();
+    // Sets one indent of every paragraph the selection meets, as one undo step ("Indents"); a
+    // highlighted field's style then goes to the whole text, as for tab stops. False when
+    // nothing is edited, nothing changed or the value is not a finite number (head indents
+    // below 0 become 0; a tail indent from the right edge above 0 becomes 0).
+    bool setIndent(Indent which, double value);
+
 protected:
     // Registers the pending typing of the session as its own step and starts a new one.
     void commitTyping();
@@ -143,6 +159,15 @@ private:
     bool deleteHighlightedField();
     // Applies `change` to the tab stops of every paragraph the selection meets.
     bool changeTabStops(const std::function<bool(QList<TabStop> &)> &change);
+    // Applies `change` to the paragraph style of every paragraph the selection meets and to the
+    // typing attributes; one undo step named `actionName`.
+    bool changeParagraphStyles(const std::function<bool(ParagraphStyle &)> &change,
+                               const QString &actionName);
+    // With a field highlighted, a ruler change counts only while the selection lies in a field;
+    // false (and nothing done) otherwise. `fieldRun` gets the field's run.
+    bool rulerChangeAllowed(Range *fieldRun);
+    // After a ruler change with a field highlighted: the field's style goes to the whole text.
+    void spreadFieldStyle(const Range &fieldRun);
     // Registers putting the text back to `contents` (an empty name leaves the step's name).
     void registerRestore(const AttributedString &contents, const QString &actionName);
     static void registerChainRestore(UndoManager *undo,

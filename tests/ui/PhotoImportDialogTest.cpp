@@ -5,6 +5,7 @@
 #include "CommandsTestSupport.h"
 
 #include "CCiPhoto.h"
+#include "CCHelpButton.h"
 #include "CCiPhotoImportDialog.h"
 #include "CDDPicture.h"
 #include "CFTPicture.h"
@@ -15,6 +16,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -24,7 +27,7 @@ namespace {
 
 // Three photos in three colours: "1", "2" in the event "Summer", "3" in "Winter"; the
 // album "Trips" holds "1" and "3".
-QString writeLibrary(const QString &folder, int extra = 0)
+QString writeLibrary(const QString &folder, int extra = 0, bool greenIsMovie = false)
 {
     PropertyList images = PropertyList::dictionary();
     const char *names[] = {"red", "green", "blue"};
@@ -38,7 +41,9 @@ QString writeLibrary(const QString &folder, int extra = 0)
         record.insert(QStringLiteral("Caption"), PropertyList::string(QLatin1String(names[i])));
         record.insert(QStringLiteral("ImagePath"), PropertyList::string(path));
         record.insert(QStringLiteral("ThumbPath"), PropertyList::string(path));
-        record.insert(QStringLiteral("MediaType"), PropertyList::string(QStringLiteral("Image")));
+        record.insert(QStringLiteral("MediaType"),
+                      PropertyList::string(greenIsMovie && i == 1 ? QStringLiteral("Movie")
+                                                                   : QStringLiteral("Image")));
         images.insert(QString::number(i + 1), record);
     }
     const auto keys = [](QStringList list) {
@@ -93,6 +98,8 @@ protected:
         writeLibrary(library.path());
         for (const char *key : {"RZCurrentiPhotoMediaAlbumIndex",
                                 "RZParentForCurrentiPhotoMediaAlbumId",
+                                "RZCurrentiPhotoVideoAlbumIndex",
+                                "RZParentForCurrentiPhotoVideoAlbumId",
                                 "iPhotoImportDialogPosition"}) {
             UserDefaults::shared().remove(QLatin1String(key));
         }
@@ -369,4 +376,62 @@ TEST_F(PhotoImport, WindowPositionComesBackWithTheSmallestLeftPane)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
     EXPECT_GE(again->pictCatalog()->width(), 100);
     again->btnOK();
+}
+
+// The sheet in video-only mode lists only the movies, hands their titles out as "Name", keeps
+// its album under the video keys and opens the video help page; the photo sheet its own.
+TEST_F(PhotoImport, VideoOnlySheetListsMoviesAndHasItsOwnHelp)
+{
+    writeLibrary(library.path(), 0, true);
+    reader = CCiPhoto(library.path());
+    auto photos = dialog();
+    EXPECT_EQ(photos->importSourceID(), QStringLiteral("photo iPhoto"));
+    EXPECT_EQ(photos->pictCatalog()->numberOfImages(), 3);
+    QTest::mouseClick(photos->helpButton(), Qt::LeftButton);
+    EXPECT_TRUE(CCHelpWindow::shared().browser()->source().toString().endsWith("import_photo.html"));
+
+    const qint64 photoAlbum = UserDefaults::shared().integer("RZCurrentiPhotoMediaAlbumIndex", -9);
+    auto videos = std::make_unique<CCiPhotoImportDialog>(
+        CCiPhotoImportDialog::Kind::IPhoto, nullptr, std::make_unique<IPhotoLibrarySource>(&reader));
+    videos->setShowVideoOnly(true);
+    videos->prepareForShowing();
+    videos->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(videos.get()));
+    EXPECT_TRUE(videos->isShowVideoOnly());
+    EXPECT_EQ(videos->importSourceID(), QStringLiteral("video iPhoto"));
+    CCiPhotoCatalogForDialog *grid = videos->pictCatalog();
+    ASSERT_EQ(grid->numberOfImages(), 1);
+
+    // The album the user picks is kept for the next video sheet, not for the photo sheets.
+    QTreeWidget *outline = videos->albumOutlineView();
+    QTreeWidgetItem *events = outline->topLevelItem(1);
+    ASSERT_EQ(events->text(0), QStringLiteral("Events"));
+    events->setExpanded(true);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {},
+                      outline->visualItemRect(events->child(0)).center()); // "Summer"
+    EXPECT_EQ(selectedNames(*videos), QStringList{QStringLiteral("Summer")});
+    EXPECT_EQ(UserDefaults::shared().integer("RZCurrentiPhotoVideoAlbumIndex", -9), 1);
+    EXPECT_EQ(UserDefaults::shared().integer("RZCurrentiPhotoMediaAlbumIndex", -9), photoAlbum);
+    ASSERT_EQ(grid->numberOfImages(), 1);
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->viewportRect(0).center().toPoint());
+    ASSERT_TRUE(videos->importButton()->isEnabled());
+    QTest::mouseClick(videos->helpButton(), Qt::LeftButton);
+    EXPECT_TRUE(CCHelpWindow::shared().browser()->source().toString().endsWith("import_video.html"));
+    QTest::mouseClick(videos->importButton(), Qt::LeftButton);
+    EXPECT_EQ(videos->result(), 1);
+    EXPECT_TRUE(videos->isLaunchedForVideo());
+    EXPECT_FALSE(videos->isLaunched());
+    const PhotoLibraryGrid::Records titles = videos->getData();
+    ASSERT_EQ(titles.records.size(), 1);
+    EXPECT_EQ(titles.records.at(0).value("Name").toString(), QStringLiteral("green"));
+    EXPECT_EQ(titles.records.at(0).value("Album Name").toString(), QStringLiteral("Summer"));
+    EXPECT_FALSE(titles.records.at(0).contains("Title"));
+    const PhotoLibraryGrid::Records files = videos->getImagesDictionary();
+    ASSERT_EQ(files.records.size(), 1);
+    EXPECT_TRUE(files.records.at(0).value("Image Path").toString().startsWith("QT_MOVIE_FILE"));
+    // The pictures pane still reads the whole library afterwards.
+    EXPECT_FALSE(CCiPhoto::isShowVideoOnly());
+    CCHelpWindow::shared().hide();
 }

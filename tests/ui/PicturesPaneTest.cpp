@@ -116,7 +116,9 @@ TEST_F(PicturesPane, FolderListsItsPicturesAloneOrWithSubfoldersAndDrawsThem)
     // Opening on the folder page without a folder asks nothing; no library is set up.
     EXPECT_EQ(prompt.asked, 0);
     EXPECT_EQ(pane.identifierOfSelectedPictureView(), ps::kCustom);
-    ASSERT_EQ(pane.importSourcePopup()->count(), 1);
+    // The folder and the generators are always offered.
+    ASSERT_EQ(pane.importSourcePopup()->count(), 2);
+    EXPECT_EQ(pane.importSourcePopup()->itemData(1).toString(), ps::kGenerators);
     std::vector<QVariant> sent;
     pane.setActionSender([&](const QString &selector, const QVariant &object) {
         EXPECT_EQ(selector, "replaceImage:");
@@ -350,6 +352,67 @@ TEST_F(PicturesPane, SubfoldersBoxFollowsTheSettingAndThePanelCarriesIt)
     EXPECT_EQ(QDir::cleanPath(answers.front().folder), folder + "/Day 2");
 }
 
+// The generators are a source of the pane: chosen in the pop-up they list the user's depot,
+// a click uses the picture, the update button lists a new file, and the choice is kept.
+TEST_F(PicturesPane, GeneratorsAreASourceOfThePane)
+{
+    const QString depot = CCEnvironment::generatorsPath();
+    ASSERT_FALSE(depot.isEmpty());
+    QDir().mkpath(depot + "/nature");
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(depot + "/nature/flower.png"));
+
+    CCEnvironment::setPictureViewItemId(ps::kCustom);
+    CCCatalogPictureView pane;
+    std::vector<std::pair<QString, QVariant>> sent;
+    pane.setActionSender([&](const QString &selector, const QVariant &object) {
+        sent.emplace_back(selector, object);
+    });
+    pane.resize(260, 480);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+
+    QComboBox *popup = pane.importSourcePopup();
+    popup->setFocus();
+    while (popup->currentData().toString() != ps::kGenerators) {
+        const int before = popup->currentIndex();
+        QTest::keyClick(popup, Qt::Key_Down);
+        ASSERT_NE(popup->currentIndex(), before) << "no generators entry";
+    }
+    EXPECT_EQ(prompt.asked, 0) << "the generators never ask for a folder";
+    EXPECT_EQ(pane.identifierOfSelectedPictureView(), ps::kGenerators);
+    EXPECT_EQ(CCEnvironment::pictureViewItemId(), ps::kGenerators);
+    EXPECT_TRUE(pane.generatorsView()->isVisible());
+    CCPictCatalog *grid = pane.shownCatalog();
+    ASSERT_EQ(grid, pane.generatorsView()->pictCatalog());
+    ASSERT_EQ(grid->imagesCount(), 1);
+    EXPECT_EQ(grid->picture(0).hint, "flower");
+    // Without a canvas nothing can be added to the depot.
+    EXPECT_FALSE(pane.generatorsView()->addButton()->isEnabled());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->isThumbnailLoaded(0); }, 10000));
+    QApplication::processEvents();
+    const QRect cell = grid->viewportRect(0).toAlignedRect();
+    EXPECT_GT(countColour(grid->viewport()->grab().toImage(), cell, Qt::blue), 50);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().first, "replaceImage:");
+    EXPECT_EQ(sent.front().second.toMap().value("imageName").toString(),
+              "PREFIX_FILE" + depot + "/nature/flower.png");
+
+    ASSERT_TRUE(image.save(depot + "/leaf.png"));
+    QTest::mouseClick(pane.updateSourceButton(), Qt::LeftButton);
+    EXPECT_EQ(grid->imagesCount(), 2);
+    EXPECT_EQ(prompt.asked, 0);
+
+    // The next pane opens on the generators.
+    CCCatalogPictureView next;
+    EXPECT_EQ(next.identifierOfSelectedPictureView(), ps::kGenerators);
+    EXPECT_EQ(next.shownCatalog()->imagesCount(), 2);
+    QDir(depot).removeRecursively();
+}
+
 TEST_F(PicturesPane, GeneratorsListTheDepotsAgainWhenTheyChange)
 {
     const QString user = dir.filePath("support/Labelwright/Image Depot");
@@ -391,6 +454,25 @@ TEST_F(PicturesPane, GeneratorsListTheDepotsAgainWhenTheyChange)
     NotificationCenter::shared().post("GeneratorsNeedsValidateData Notification");
     EXPECT_EQ(view.pictCatalog()->imagesCount(), 4);
     EXPECT_EQ(view.topLevelCount(), 3);
+
+    // The buttons' box is centred at 90 % of the width, kept between 120 and 250 points; a view
+    // narrower than the box shows the box from its left edge.
+    view.show();
+    const struct {
+        int width;
+        int box;
+    } sizes[] = {{300, 250}, {200, 180}, {100, 120}};
+    for (const auto &size : sizes) {
+        view.resize(size.width, 300);
+        QApplication::processEvents();
+        const QRect box = view.controlsBox()->geometry();
+        EXPECT_EQ(box.width(), size.box) << size.width;
+        if (size.width >= size.box) {
+            EXPECT_LE(std::abs(box.center().x() - size.width / 2), 1) << size.width;
+        } else {
+            EXPECT_GE(box.left(), 0) << size.width;
+        }
+    }
 
     // Listing nothing empties the grid; without a canvas the add button is off.
     view.loadPictures(false, false);

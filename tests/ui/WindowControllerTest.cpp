@@ -639,10 +639,11 @@ TEST_F(WindowControllerTest, TypingFlowsThroughLinkedFramesShownOnTheCanvas)
     EXPECT_GT(darkPixels(frames[1]), emptyThird + 20);
     EXPECT_TRUE(frames[0]->textStorage()->string().startsWith(QStringLiteral("typed typed")));
 
-    // The ruler shows the edited paragraph's tab stops while the frame is edited.
+    // The ruler shows the edited paragraph's tab stops and its three indents while the frame
+    // is edited.
     CCRulerView *ruler = window->scrollView()->horizontalRuler();
     EXPECT_NE(ruler->client(), nullptr);
-    EXPECT_EQ(ruler->markers().size(), CCTextView::shared()->rulerTabStops().size());
+    EXPECT_EQ(ruler->markers().size(), CCTextView::shared()->rulerTabStops().size() + 3);
     EXPECT_EQ(ruler->contextMenu(), window->rulerTabMenu());
 
     frames[0]->endEditText();

@@ -245,7 +245,8 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
                     if (m_router) {
                         m_router->perform(&action);
                     }
-                });
+                },
+                [this]() -> const CFTCoreView * { return m_ftView.get(); });
         });
     }
 
@@ -913,6 +914,11 @@ CCFieldEditor *CCMainWindowController::editedTextOfThisWindow() const
 void CCMainWindowController::selectionDidChange()
 {
     updateSelectedComponents();
+    // The generators' add button follows the selection.
+    if (auto *pictures = dynamic_cast<CCCatalogPictureController *>(
+            m_catalogTabView ? m_catalogTabView->pane(QStringLiteral("picture")) : nullptr)) {
+        pictures->selectionChanged();
+    }
     for (const auto &set : m_commandSets) {
         for (const QString &key : set->selectionKeys()) {
             willChangeValueForKey(key);

@@ -2,6 +2,7 @@
 
 #include "CCCustomFolderBrowserView.h"
 #include "CCEnvironment.h"
+#include "CCGeneratorsBrowserView.h"
 #include "CCPhotoLibraryBrowserView.h"
 #include "CCPictCatalog.h"
 #include "Strings.h"
@@ -43,16 +44,19 @@ CCCatalogPictureView::CCCatalogPictureView(QWidget *parent) : QWidget(parent)
     bar->addWidget(m_updateSourceButton);
     layout->addLayout(bar);
 
-    // Pages in the order of the source identifiers: iPhoto, aperture, custom, photos.
+    // Pages in the order of the source identifiers: iPhoto, aperture, custom, photos, then the
+    // generators.
     m_tabView = new QStackedWidget(this);
     m_iPhotoView = new CCiPhotoBrowserView(m_tabView);
     m_apertureView = new CCApertureBrowserView(m_tabView);
     m_customFolderView = new CCCustomFolderBrowserView(m_tabView);
     m_photosView = new CCPhotosBrowserView(m_tabView);
+    m_generatorsView = new CCGeneratorsBrowserView(m_tabView);
     const std::pair<QWidget *, QString> pages[] = {{m_iPhotoView, ps::kiPhoto},
                                                    {m_apertureView, ps::kAperture},
                                                    {m_customFolderView, ps::kCustom},
-                                                   {m_photosView, ps::kPhotos}};
+                                                   {m_photosView, ps::kPhotos},
+                                                   {m_generatorsView, ps::kGenerators}};
     for (const auto &[page, identifier] : pages) {
         page->setProperty("identifier", identifier);
         m_tabView->addWidget(page);
@@ -60,7 +64,8 @@ CCCatalogPictureView::CCCatalogPictureView(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_tabView, 1);
 
     for (CCPictCatalog *grid : {m_iPhotoView->pictCatalog(), m_apertureView->pictCatalog(),
-                                m_customFolderView->pictCatalog(), m_photosView->pictCatalog()}) {
+                                m_customFolderView->pictCatalog(), m_photosView->pictCatalog(),
+                                m_generatorsView->pictCatalog()}) {
         connect(grid, &CCPictCatalog::pictureClicked, this,
                 [this, grid](int index) { pictureClicked(grid, index); });
     }
@@ -69,6 +74,11 @@ CCCatalogPictureView::CCCatalogPictureView(QWidget *parent) : QWidget(parent)
             CCEnvironment::setPictureViewItemId(library->property("identifier").toString());
         });
     }
+    m_generatorsView->setActionSender([this](const QString &selector) {
+        if (m_sender) {
+            m_sender(selector, QVariant());
+        }
+    });
     connect(m_customFolderView, &CCCustomFolderBrowserView::folderEntryChosen, this,
             &CCCatalogPictureView::customFolderPopupAction);
     connect(m_updateSourceButton, &QPushButton::clicked, this,
@@ -124,6 +134,9 @@ CCPictCatalog *CCCatalogPictureView::shownCatalog() const
     if (CCPhotoLibraryBrowserView *library = libraryView(shown)) {
         return library->pictCatalog();
     }
+    if (shown == ps::kGenerators) {
+        return m_generatorsView->pictCatalog();
+    }
     return m_customFolderView->pictCatalog();
 }
 
@@ -146,6 +159,7 @@ void CCCatalogPictureView::fillSourcePopup()
         }
     }
     m_importSourcePopup->addItem(Strings::cc(QStringLiteral("Custom Folder")), ps::kCustom);
+    m_importSourcePopup->addItem(Strings::cc(QStringLiteral("Generators")), ps::kGenerators);
     const int shown = m_importSourcePopup->findData(identifierOfSelectedPictureView());
     m_importSourcePopup->setCurrentIndex(std::max(shown, 0));
 }
@@ -177,6 +191,13 @@ void CCCatalogPictureView::selectPictureViewWithIdentifier(const QString &identi
     if (CCPhotoLibraryBrowserView *library = libraryView(identifier)) {
         library->showRecentAlbum();
         showPage(identifier);
+    } else if (identifier == ps::kGenerators) {
+        // Listed once; the depots' notices and the update button list them again.
+        if (!m_generatorsView->isLoaded()) {
+            m_generatorsView->loadPictures(true, false);
+        }
+        showPage(identifier);
+        selectionChanged();
     } else {
         if (m_customFolderDirectory.isEmpty()) {
             loadCustomDirectory();
@@ -203,6 +224,8 @@ void CCCatalogPictureView::updateSource()
         library->reloadLibrary();
         library->showRecentAlbum();
         showPage(shown);
+    } else if (shown == ps::kGenerators) {
+        m_generatorsView->loadPictures(true, true);
     } else {
         // A library whose setting went away, or the folder page: choose a folder.
         showPage(ps::kCustom);
@@ -279,6 +302,11 @@ void CCCatalogPictureView::customFolderPopupAction(int position)
     CCEnvironment::setPictureViewItemId(ps::kCustom);
 }
 
+void CCCatalogPictureView::selectionChanged()
+{
+    m_generatorsView->updateWithCoreView(m_coreView ? m_coreView() : nullptr);
+}
+
 void CCCatalogPictureView::pictureClicked(CCPictCatalog *grid, int index)
 {
     if (!m_sender || index < 0 || index >= grid->imagesCount()) {
@@ -288,9 +316,17 @@ void CCCatalogPictureView::pictureClicked(CCPictCatalog *grid, int index)
              QVariantMap{{QStringLiteral("imageName"), grid->picture(index).reference}});
 }
 
-CCCatalogPictureController::CCCatalogPictureController(CCCatalogPictureView::ActionSender sender)
-    : m_sender(std::move(sender))
+CCCatalogPictureController::CCCatalogPictureController(
+    CCCatalogPictureView::ActionSender sender, CCCatalogPictureView::CoreViewSource coreView)
+    : m_sender(std::move(sender)), m_coreView(std::move(coreView))
 {
+}
+
+void CCCatalogPictureController::selectionChanged()
+{
+    if (m_view) {
+        m_view->selectionChanged();
+    }
 }
 
 QWidget *CCCatalogPictureController::view()
@@ -298,6 +334,8 @@ QWidget *CCCatalogPictureController::view()
     if (!m_view) {
         m_view = new CCCatalogPictureView;
         m_view->setActionSender(m_sender);
+        m_view->setCoreViewSource(m_coreView);
+        m_view->selectionChanged();
     }
     return m_view;
 }

@@ -2,7 +2,8 @@
 // CCCatalogPictureView: the pictures pane of the side catalog. A source pop-up (Photos, iPhoto
 // and Aperture only while their setting names a library; "Custom Folder" always), an update
 // button that reads the shown source again, and one page per source: the three library
-// browsers and the folder browser. The folder is chosen through PictureFolderPrompt (with the
+// browsers, the folder browser and the generators (the "Image Depot" folders, always offered;
+// their add button follows the canvas selection the window reports). The folder is chosen through PictureFolderPrompt (with the
 // "Include subfolders" box) and kept ("RecentCustomFolderPath"); the shown source is kept
 // through CCEnvironment::pictureViewItemId. A click on a picture sends "replaceImage:" through
 // the sender its owner sets; a drag carries the picture file to the canvas. Main thread only.
@@ -23,6 +24,8 @@ class QStackedWidget;
 namespace lw {
 
 class CCCustomFolderBrowserView;
+class CCGeneratorsBrowserView;
+class CFTCoreView;
 class CCPhotoLibraryBrowserView;
 class CCPictCatalog;
 
@@ -31,17 +34,23 @@ class CCCatalogPictureView : public QWidget
     Q_OBJECT
 public:
     using ActionSender = std::function<void(const QString &selector, const QVariant &object)>;
+    // The canvas whose selection the generators' add button follows (null: none).
+    using CoreViewSource = std::function<const CFTCoreView *()>;
 
     explicit CCCatalogPictureView(QWidget *parent = nullptr);
     ~CCCatalogPictureView() override;
 
     void setActionSender(ActionSender sender) { m_sender = std::move(sender); }
+    void setCoreViewSource(CoreViewSource source) { m_coreView = std::move(source); }
+    // The canvas selection changed.
+    void selectionChanged();
 
     QComboBox *importSourcePopup() const { return m_importSourcePopup; }
     QPushButton *updateSourceButton() const { return m_updateSourceButton; }
     QStackedWidget *tabView() const { return m_tabView; }
     CCPhotoLibraryBrowserView *libraryView(const QString &identifier) const;
     CCCustomFolderBrowserView *customFolderView() const { return m_customFolderView; }
+    CCGeneratorsBrowserView *generatorsView() const { return m_generatorsView; }
     // The grid of the shown page.
     CCPictCatalog *shownCatalog() const;
 
@@ -77,8 +86,10 @@ private:
     CCPhotoLibraryBrowserView *m_iPhotoView = nullptr;
     CCPhotoLibraryBrowserView *m_apertureView = nullptr;
     CCCustomFolderBrowserView *m_customFolderView = nullptr;
+    CCGeneratorsBrowserView *m_generatorsView = nullptr;
     QString m_customFolderDirectory;
     ActionSender m_sender;
+    CoreViewSource m_coreView;
     bool m_asking = false;
 };
 
@@ -86,13 +97,16 @@ private:
 class CCCatalogPictureController : public CCatalogPane
 {
 public:
-    explicit CCCatalogPictureController(CCCatalogPictureView::ActionSender sender);
+    explicit CCCatalogPictureController(CCCatalogPictureView::ActionSender sender,
+                                        CCCatalogPictureView::CoreViewSource coreView = {});
     QWidget *view() override;
+    void selectionChanged();
     void selectSubViewWithIdentifier(const QString &identifier) override;
     QString subViewIdentifier() const override;
 
 private:
     CCCatalogPictureView::ActionSender m_sender;
+    CCCatalogPictureView::CoreViewSource m_coreView;
     QPointer<CCCatalogPictureView> m_view;
 };
 

@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lw {
 
 namespace {
@@ -45,7 +47,10 @@ CCGeneratorsBrowserView::CCGeneratorsBrowserView(QWidget *parent, QString userDe
     layout->setContentsMargins(4, 4, 4, 4);
     m_pictCatalog = new CCPictCatalog(this);
     layout->addWidget(m_pictCatalog, 1);
-    auto *buttons = new QHBoxLayout;
+    // The buttons' box is centred, 90 % of the view's width kept between 120 and 250.
+    m_controlsBox = new QWidget(this);
+    auto *buttons = new QHBoxLayout(m_controlsBox);
+    buttons->setContentsMargins(0, 0, 0, 0);
     m_generateButton = new QPushButton(Strings::cc(QStringLiteral("Generate")), this);
     m_addButton = new QPushButton(Strings::cc(QStringLiteral("Add")), this);
     m_addButton->setToolTip(Strings::cc(QStringLiteral("Add selected object(s) to collection.")));
@@ -55,7 +60,7 @@ CCGeneratorsBrowserView::CCGeneratorsBrowserView(QWidget *parent, QString userDe
     for (QPushButton *button : {m_generateButton, m_addButton, m_rearrangeButton}) {
         buttons->addWidget(button);
     }
-    layout->addLayout(buttons);
+    layout->addWidget(m_controlsBox, 0, Qt::AlignHCenter);
     connect(m_generateButton, &QPushButton::clicked, this, [this] {
         if (m_sender) {
             m_sender(QStringLiteral("generatorsBrowserViewGenerateButton:"));
@@ -81,6 +86,12 @@ CCGeneratorsBrowserView::CCGeneratorsBrowserView(QWidget *parent, QString userDe
 CCGeneratorsBrowserView::~CCGeneratorsBrowserView()
 {
     NotificationCenter::shared().removeObserversOwnedBy(this);
+}
+
+void CCGeneratorsBrowserView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_controlsBox->setFixedWidth(std::clamp(int(0.9 * width()), 120, 250));
 }
 
 void CCGeneratorsBrowserView::setFolderOpener(FolderOpener opener)

@@ -4,7 +4,8 @@
 // depot in the file manager (made first when missing) and two that send commands to the
 // window's chain ("generatorsBrowserViewGenerateButton:", "generatorsBrowserViewGenerateAddButton:").
 // Lists again on "GeneratorsNeedsReloadData Notification", and on "GeneratorsNeedsValidateData
-// Notification" when the depots' top-level entries changed in number. No window shows it yet.
+// Notification" when the depots' top-level entries changed in number. The pictures pane shows it
+// as its "generators" source.
 // Main thread only.
 
 #include <QWidget>
@@ -38,6 +39,7 @@ public:
     QPushButton *addButton() const { return m_addButton; }
     QPushButton *rearrangeButton() const { return m_rearrangeButton; }
     QPushButton *generateButton() const { return m_generateButton; }
+    QWidget *controlsBox() const { return m_controlsBox; }
 
     bool isLoaded() const { return m_isLoaded; }
     int topLevelCount() const { return m_nItems; }
@@ -48,6 +50,9 @@ public:
     // The rearrange button: makes the user's depot (and its parents) and opens it.
     bool openUserDepot();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QString m_userDepot;
     QString m_appDepot;
@@ -55,6 +60,7 @@ private:
     QPushButton *m_addButton = nullptr;
     QPushButton *m_rearrangeButton = nullptr;
     QPushButton *m_generateButton = nullptr;
+    QWidget *m_controlsBox = nullptr;
     ActionSender m_sender;
     bool m_isLoaded = false;
     int m_nItems = 0;

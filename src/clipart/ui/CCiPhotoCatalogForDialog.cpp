@@ -52,10 +52,10 @@ CatalogGridMetrics CCiPhotoCatalogForDialog::photoMetrics()
 }
 
 void CCiPhotoCatalogForDialog::changeAlbum(const std::vector<int> &albumIndexes,
-                                           const QString &filter)
+                                           const QString &filter, bool videosOnly)
 {
     clearMatrix();
-    m_grid.changeAlbum(albumIndexes, filter);
+    m_grid.changeAlbum(albumIndexes, filter, videosOnly);
     setCount(m_grid.numberOfImages());
 }
 

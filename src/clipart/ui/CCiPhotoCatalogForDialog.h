@@ -21,7 +21,8 @@ public:
 
     static CatalogGridMetrics photoMetrics();
 
-    void changeAlbum(const std::vector<int> &albumIndexes, const QString &filter);
+    void changeAlbum(const std::vector<int> &albumIndexes, const QString &filter,
+                     bool videosOnly = false);
     void clearMatrix();
     int numberOfImages() const { return m_grid.numberOfImages(); }
     const PhotoLibraryGrid &grid() const { return m_grid; }

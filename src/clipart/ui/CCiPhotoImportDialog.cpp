@@ -1,5 +1,6 @@
 #include "CCiPhotoImportDialog.h"
 
+#include "CCHelpButton.h"
 #include "CCMainWindowController.h"
 #include "CCPhotoLibraryBrowserView.h"
 #include "CCPhotos.h"
@@ -41,6 +42,12 @@ const QString kOpenPhotosTitles = QStringLiteral("openPhotosImageNamesSelect:");
 
 const QString kMediaIndexKey = QStringLiteral("RZCurrentiPhotoMediaAlbumIndex");
 const QString kMediaParentKey = QStringLiteral("RZParentForCurrentiPhotoMediaAlbumId");
+const QString kVideoIndexKey = QStringLiteral("RZCurrentiPhotoVideoAlbumIndex");
+const QString kVideoParentKey = QStringLiteral("RZParentForCurrentiPhotoVideoAlbumId");
+const QString kPhotosVideoIndexKey = QStringLiteral("RZCurrentPhotosVideoAlbumIndex");
+const QString kPhotosVideoParentKey = QStringLiteral("RZParentForCurrentPhotosVideoAlbumId");
+const QString kPhotoHelpPage = QStringLiteral("import_photo.html");
+const QString kVideoHelpPage = QStringLiteral("import_video.html");
 const QString kApertureRowKey = QStringLiteral("CurrentApertureAlbum");
 const QString kPhotosIndexKey = QStringLiteral("RZCurrentPhotosMediaAlbumIndex");
 const QString kPhotosParentKey = QStringLiteral("RZParentForCurrentPhotosMediaAlbumId");
@@ -48,6 +55,8 @@ const QString kPhotosParentKey = QStringLiteral("RZParentForCurrentPhotosMediaAl
 bool g_firstiPhotoStartForMedia = true;
 bool g_firstApertureStart = true;
 bool g_firstPhotosStartForMedia = true;
+bool g_firstiPhotoStartForVideo = true;
+bool g_firstPhotosStartForVideo = true;
 
 std::unique_ptr<PhotoLibrarySource> sharedSource(PhotoLibrarySource::Kind kind)
 {
@@ -99,6 +108,8 @@ CCiPhotoImportDialog::CCiPhotoImportDialog(Kind kind, QWidget *parent,
     _albumOutlineView->setColumnCount(1);
     _albumOutlineView->setHeaderLabels({Strings::cc(QStringLiteral("Albums"))});
     _albumOutlineView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Long album names keep their start and their end.
+    _albumOutlineView->setTextElideMode(Qt::ElideMiddle);
     _albumOutlineView->setStyleSheet(
         QStringLiteral("QTreeWidget { background: rgb(209, 215, 226); }"));
     _pictCatalog = new CCiPhotoCatalogForDialog(m_source.get(), _splitView);
@@ -118,11 +129,13 @@ CCiPhotoImportDialog::CCiPhotoImportDialog(Kind kind, QWidget *parent,
     _btnImport = new QPushButton(Strings::cc(QStringLiteral("Choose")), this);
     _btnImport->setDefault(true);
     _btnImport->setEnabled(false);
+    _helpButton = new CCHelpButton(kPhotoHelpPage, this);
 
     auto *top = new QHBoxLayout;
     top->addWidget(_labelSelect, 1);
     top->addWidget(_searchTextField);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(_helpButton);
     buttons->addWidget(_btnUpdate);
     buttons->addStretch(1);
     buttons->addWidget(_btnCancel);
@@ -159,15 +172,41 @@ CCiPhotoImportDialog::~CCiPhotoImportDialog() = default;
 
 QString CCiPhotoImportDialog::importSourceID() const
 {
+    const QString mode = _isShowVideoOnly ? QStringLiteral("video ") : QStringLiteral("photo ");
     switch (m_kind) {
     case Kind::IPhoto:
-        return QStringLiteral("photo iPhoto");
+        return mode + QStringLiteral("iPhoto");
     case Kind::Aperture:
         return QStringLiteral("photo aperture");
     case Kind::Photos:
         break;
     }
-    return QStringLiteral("photo photos");
+    return mode + QStringLiteral("photos");
+}
+
+void CCiPhotoImportDialog::setShowVideoOnly(bool videosOnly)
+{
+    if (m_kind == Kind::Aperture) {
+        return;
+    }
+    _isShowVideoOnly = videosOnly;
+    _helpButton->setPageName(videosOnly ? kVideoHelpPage : kPhotoHelpPage);
+}
+
+CCiPhotoImportDialog::ReaderMode::ReaderMode(const CCiPhotoImportDialog &dialog)
+    : m_active(dialog.m_kind == Kind::IPhoto), m_previous(CCiPhoto::isShowVideoOnly())
+{
+    if (m_active) {
+        CCiPhoto::setShowVideoOnly(dialog._isShowVideoOnly);
+    }
+}
+
+CCiPhotoImportDialog::ReaderMode::~ReaderMode()
+{
+    // The pictures pane and the other sheets read the shared reader too: the mode is put back.
+    if (m_active) {
+        CCiPhoto::setShowVideoOnly(m_previous);
+    }
 }
 
 QString CCiPhotoImportDialog::labelSelectTextValue() const
@@ -177,6 +216,8 @@ QString CCiPhotoImportDialog::labelSelectTextValue() const
 
 void CCiPhotoImportDialog::resetFirstStartForTesting()
 {
+    g_firstiPhotoStartForVideo = true;
+    g_firstPhotosStartForVideo = true;
     g_firstiPhotoStartForMedia = true;
     g_firstApertureStart = true;
     g_firstPhotosStartForMedia = true;
@@ -186,13 +227,13 @@ bool &CCiPhotoImportDialog::firstStartFlag() const
 {
     switch (m_kind) {
     case Kind::IPhoto:
-        return g_firstiPhotoStartForMedia;
+        return _isShowVideoOnly ? g_firstiPhotoStartForVideo : g_firstiPhotoStartForMedia;
     case Kind::Aperture:
         return g_firstApertureStart;
     case Kind::Photos:
         break;
     }
-    return g_firstPhotosStartForMedia;
+    return _isShowVideoOnly ? g_firstPhotosStartForVideo : g_firstPhotosStartForMedia;
 }
 
 void CCiPhotoImportDialog::prepareForShowing()
@@ -216,6 +257,7 @@ void CCiPhotoImportDialog::updateSource()
 
 void CCiPhotoImportDialog::loadData()
 {
+    const ReaderMode mode(*this);
     if (m_kind == Kind::Photos) {
         loadInBackground();
         return;
@@ -337,12 +379,15 @@ QTreeWidgetItem *CCiPhotoImportDialog::itemForAlbumIndex(int index) const
 void CCiPhotoImportDialog::fillAlbumOutlineView()
 {
     _isUpdatingTreeView = true;
+    const ReaderMode mode(*this);
     UserDefaults &defaults = UserDefaults::shared();
     qint64 index = 0;
     qint64 parentId = 0;
-    if (m_kind == Kind::IPhoto && defaults.contains(kMediaIndexKey)) {
-        index = defaults.integer(kMediaIndexKey);
-        parentId = defaults.contains(kMediaParentKey) ? defaults.integer(kMediaParentKey) : 0;
+    const QString indexKey = _isShowVideoOnly ? kVideoIndexKey : kMediaIndexKey;
+    const QString parentKey = _isShowVideoOnly ? kVideoParentKey : kMediaParentKey;
+    if (m_kind == Kind::IPhoto && defaults.contains(indexKey)) {
+        index = defaults.integer(indexKey);
+        parentId = defaults.contains(parentKey) ? defaults.integer(parentKey) : 0;
     } else if (m_kind == Kind::Aperture && defaults.contains(kApertureRowKey)) {
         index = defaults.integer(kApertureRowKey);
     }
@@ -392,7 +437,8 @@ void CCiPhotoImportDialog::updateFilteredAll()
             indexes.push_back(index);
         }
     }
-    _pictCatalog->changeAlbum(indexes, _filterString);
+    const ReaderMode mode(*this);
+    _pictCatalog->changeAlbum(indexes, _filterString, _isShowVideoOnly);
     updateControls();
 }
 
@@ -428,9 +474,13 @@ void CCiPhotoImportDialog::outlineSelectionDidChange()
     QTreeWidgetItem *parent = album->parent();
     const int row = rowForItem(album);
     const bool photos = m_kind == Kind::Photos;
-    defaults.setInteger(photos ? kPhotosIndexKey : kMediaIndexKey,
-                        parent ? row - rowForItem(parent) : row);
-    defaults.setInteger(photos ? kPhotosParentKey : kMediaParentKey,
+    const QString indexKey = photos ? (_isShowVideoOnly ? kPhotosVideoIndexKey : kPhotosIndexKey)
+                                    : (_isShowVideoOnly ? kVideoIndexKey : kMediaIndexKey);
+    const QString parentKey = photos
+                                  ? (_isShowVideoOnly ? kPhotosVideoParentKey : kPhotosParentKey)
+                                  : (_isShowVideoOnly ? kVideoParentKey : kMediaParentKey);
+    defaults.setInteger(indexKey, parent ? row - rowForItem(parent) : row);
+    defaults.setInteger(parentKey,
                         parent && parent->data(0, kAlbumIdRole).isValid()
                             ? parent->data(0, kAlbumIdRole).toLongLong()
                             : -1);
@@ -461,6 +511,7 @@ void CCiPhotoImportDialog::setFilter(const QString &filter)
 
 void CCiPhotoImportDialog::selectAllPhotos()
 {
+    const ReaderMode mode(*this);
     _pictCatalog->selectAll();
     _pictCatalog->scrollToIndex(0);
     updateControls();
@@ -468,16 +519,19 @@ void CCiPhotoImportDialog::selectAllPhotos()
 
 PhotoLibraryGrid::Records CCiPhotoImportDialog::getData() const
 {
+    const ReaderMode mode(*this);
     return _pictCatalog->getImageNames();
 }
 
 PhotoLibraryGrid::Records CCiPhotoImportDialog::getImagesDictionary() const
 {
+    const ReaderMode mode(*this);
     return _pictCatalog->getImagesDictionary();
 }
 
 QStringList CCiPhotoImportDialog::selectedImageKeys() const
 {
+    const ReaderMode mode(*this);
     return _pictCatalog->selectedImageKeys();
 }
 
@@ -488,6 +542,7 @@ void CCiPhotoImportDialog::btnImport()
     }
     saveDialogPosition();
     _wasLaunched = true;
+    (_isShowVideoOnly ? _wasLaunchedForVideo : _wasLaunchedForMedia) = true;
     hide();
     done(1);
 }

@@ -7,8 +7,10 @@
 // says it is loading, and a failure leaves the sheet empty with the reason in its label. The
 // selected album is kept in the user defaults and selected again when a dialog of the same library
 // is filled next. Choose is enabled only while at least one photo is selected, so a sheet never
-// delivers photos the user did not pick. `PhotoImportCommands` shows the window's dialog for the
-// pictures' and title fields' commands.
+// delivers photos the user did not pick. The iPhoto and Photos sheets have a video-only mode:
+// only movies are listed, their titles come as "Name", the album is kept under the video
+// keys and the help button opens "import_video.html" instead of "import_photo.html".
+// `PhotoImportCommands` shows the window's dialog for the pictures' and title fields' commands.
 
 #include "CCiPhotoCatalogForDialog.h"
 #include "PhotoLibraryGrid.h"
@@ -26,6 +28,8 @@ class QPushButton;
 class QSplitter;
 
 namespace lw {
+
+class CCHelpButton;
 
 // The album outline: Select All selects every photo of the dialog's grid instead of every album.
 class CCiPhotoAlbumOutlineView : public QTreeWidget
@@ -63,7 +67,13 @@ public:
     void prepareForShowing();
     void updateSource(); // Update: reads the library again
     bool isImported() const { return _bImported; }
-    bool isLaunched() const { return _wasLaunched; }
+    // Choose was pressed at least once: in photo mode (Aperture: at all), in video-only mode.
+    bool isLaunched() const { return m_kind == Kind::Aperture ? _wasLaunched : _wasLaunchedForMedia; }
+    bool isLaunchedForVideo() const { return _wasLaunchedForVideo; }
+    // Video-only mode (iPhoto and Photos; the Aperture sheet has none). Takes effect with the
+    // next listing.
+    bool isShowVideoOnly() const { return _isShowVideoOnly; }
+    void setShowVideoOnly(bool videosOnly);
     bool isLoading() const { return m_loading; }
 
     void setFilter(const QString &filter);
@@ -86,6 +96,7 @@ public:
     QPushButton *importButton() const { return _btnImport; }
     QPushButton *cancelButton() const { return _btnCancel; }
     QPushButton *updateButton() const { return _btnUpdate; }
+    CCHelpButton *helpButton() const { return _helpButton; }
     const PhotoLibrarySource &source() const { return *m_source; }
 
     // The outline item of an album-list position (null when not shown).
@@ -117,6 +128,20 @@ private:
     void restoreDialogPosition();
     QString positionKey() const;
     bool &firstStartFlag() const;
+    // The iPhoto reader is shared by mode: the sheet's mode goes to it for the time of a use
+    // and is put back afterwards.
+    class ReaderMode
+    {
+    public:
+        explicit ReaderMode(const CCiPhotoImportDialog &dialog);
+        ~ReaderMode();
+        ReaderMode(const ReaderMode &) = delete;
+        ReaderMode &operator=(const ReaderMode &) = delete;
+
+    private:
+        bool m_active;
+        bool m_previous;
+    };
 
     Kind m_kind;
     std::unique_ptr<PhotoLibrarySource> m_source;
@@ -124,6 +149,9 @@ private:
     bool _bImported = false;
     bool _bLaunched = false;
     bool _wasLaunched = false;
+    bool _wasLaunchedForMedia = false;
+    bool _wasLaunchedForVideo = false;
+    bool _isShowVideoOnly = false;
     bool _isUpdating = false;
     bool _isUpdatingTreeView = false;
     bool m_loading = false; // a worker thread is reading the library
@@ -136,6 +164,7 @@ private:
     QPushButton *_btnImport = nullptr;
     QPushButton *_btnCancel = nullptr;
     QPushButton *_btnUpdate = nullptr;
+    CCHelpButton *_helpButton = nullptr;
 };
 
 using CCApertureImportDialog = CCiPhotoImportDialog;

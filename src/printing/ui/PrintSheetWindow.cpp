@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace lw {
@@ -258,8 +259,11 @@ void PrintSheetWindow::build()
         row->addWidget(m_rotateRight);
         form->addRow(Strings::vm(QStringLiteral("Rotate")) + QLatin1Char(':'), row);
     }
-    auto addRollPopUp = [this, form](const QString &caption, PrintSheetPopUp PrintSheetControls::*member,
-                                     void (CAPrintViewController::*action)()) -> QComboBox * {
+    // The roll printer's settings: the quality on "General"; the Twin Turbo's two rolls on a
+    // tab of their own, which comes to the front when such a printer is chosen.
+    auto addRollPopUp = [this](QFormLayout *page, const QString &caption,
+                               PrintSheetPopUp PrintSheetControls::*member,
+                               void (CAPrintViewController::*action)()) -> QComboBox * {
         if (!(m_controller.controls().*member).present) {
             return nullptr;
         }
@@ -270,15 +274,30 @@ void PrintSheetWindow::build()
                 (m_controller.*action)();
             });
         });
-        form->addRow(caption + QLatin1Char(':'), box);
+        auto *label = new QLabel(QLatin1Char('&') + caption + QLatin1Char(':'), this);
+        label->setBuddy(box);
+        page->addRow(label, box);
         return box;
     };
-    m_rollSource = addRollPopUp(Strings::vm(QStringLiteral("Label Roll")),
-                                &PrintSheetControls::rollSource,
-                                &CAPrintViewController::rollLabelSourcePopUpButton);
-    m_rollQuality = addRollPopUp(Strings::vm(QStringLiteral("Quality")),
-                                 &PrintSheetControls::rollQuality,
-                                 &CAPrintViewController::rollPrintQualityPopUpButton);
+    if (c.hasSettingsView) {
+        m_settingsTabs = new QTabWidget(this);
+        auto *general = new QWidget(m_settingsTabs);
+        auto *twinTurbo = new QWidget(m_settingsTabs);
+        auto *generalForm = new QFormLayout(general);
+        auto *twinTurboForm = new QFormLayout(twinTurbo);
+        m_rollQuality = addRollPopUp(generalForm, Strings::vm(QStringLiteral("Quality")),
+                                     &PrintSheetControls::rollQuality,
+                                     &CAPrintViewController::rollPrintQualityPopUpButton);
+        m_rollSource = addRollPopUp(twinTurboForm, Strings::vm(QStringLiteral("Label Roll")),
+                                    &PrintSheetControls::rollSource,
+                                    &CAPrintViewController::rollLabelSourcePopUpButton);
+        m_settingsTabs->addTab(general, Strings::vm(QStringLiteral("General")));
+        m_settingsTabs->addTab(twinTurbo, Strings::vm(QStringLiteral("Twin Turbo")));
+        // The controller turns to "General" for any other printer and leaves a Twin Turbo
+        // alone, so the sheet starts on the Twin Turbo's tab.
+        m_settingsTabs->setCurrentIndex(1);
+        form->addRow(m_settingsTabs);
+    }
 
     // Persons.
     if (c.hasPersonSource) {
@@ -362,6 +381,14 @@ void PrintSheetWindow::refresh()
     showPopUp(m_personList, c.personList);
     showPopUp(m_rollSource, c.rollSource);
     showPopUp(m_rollQuality, c.rollQuality);
+    if (m_settingsTabs && !c.settingsTab.isEmpty()) {
+        // Only the printer choice turns the tab; a tab the user picked stays otherwise.
+        const int tab = c.settingsTab == QLatin1String("TwinTurbo") ? 1 : 0;
+        if (tab != m_shownSettingsTab) {
+            m_shownSettingsTab = tab;
+            m_settingsTabs->setCurrentIndex(tab);
+        }
+    }
     if (m_alignment && c.alignmentTag) {
         const QSignalBlocker blocker(m_alignment);
         m_alignment->setCurrentIndex(*c.alignmentTag);

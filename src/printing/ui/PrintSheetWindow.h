@@ -2,7 +2,8 @@
 // PrintSheetWindow: the print sheet's window over its controller (CAPrintViewController):
 // the live preview pane with its zoom slider and page field, the piece and start fields, the
 // marks and address filters, the person source, print list and contact table, the printer,
-// the envelope and roll-printer settings of those variants, and Next / Cancel. Controls the
+// the envelope and roll-printer settings of those variants (a roll printer's quality on its
+// "General" tab, the Twin Turbo's label source on its own), and Next / Cancel. Controls the
 // variant lacks are not made. Every change goes to the controller's action; the window then
 // shows the controller's state again and the preview follows. The window ends (QDialog::done)
 // with the controller's return code: 0 cancel, 1 print, 4 edit the person list.
@@ -22,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QSpinBox;
+class QTabWidget;
 
 namespace lw {
 
@@ -54,6 +56,10 @@ public:
     QRadioButton *onePersonRadio() const { return m_onePerson; }
     QListWidget *personTable() const { return m_personTable; }
     QSlider *zoomSlider() const { return m_zoom; }
+    QComboBox *rollSourcePopUp() const { return m_rollSource; }
+    QComboBox *rollQualityPopUp() const { return m_rollQuality; }
+    // "General" (0) and "Twin Turbo" (1) of a roll printer; null on other sheets.
+    QTabWidget *printerSettingsTabs() const { return m_settingsTabs; }
     QPushButton *printButton() const { return m_printButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
@@ -97,6 +103,8 @@ private:
     QComboBox *m_printer = nullptr;
     QComboBox *m_rollSource = nullptr;
     QComboBox *m_rollQuality = nullptr;
+    QTabWidget *m_settingsTabs = nullptr;
+    int m_shownSettingsTab = -1;
     QPushButton *m_printButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     bool m_activated = false;

@@ -9,7 +9,11 @@
 #include "TextFormats.h"
 #include "TextStorage.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +27,14 @@ namespace {
 
 // Room around the frame for the caret at its edges (pixels).
 constexpr int kMargin = 2;
+
+CCFieldEditorWidget::DragRunner &dragRunner()
+{
+    static CCFieldEditorWidget::DragRunner runner = [](QDrag &drag) {
+        return drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    };
+    return runner;
+}
 
 bool isEditingKey(const QKeyEvent &event, const CCFieldEditor &editor)
 {
@@ -66,6 +78,10 @@ CCFieldEditorWidget::CCFieldEditorWidget(QWidget *documentView, CCFieldEditor *e
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setCursor(Qt::IBeamCursor);
+    // Text is dragged and dropped in the rich text of linked frames; a single text's field
+    // editor leaves drops to the canvas.
+    m_takesDrags = dynamic_cast<CCTextView *>(m_editor) != nullptr;
+    setAcceptDrops(m_takesDrags);
     hide();
     m_editor->setView(this);
     if (m_editor->textContainer()) {
@@ -227,15 +243,112 @@ void CCFieldEditorWidget::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+void CCFieldEditorWidget::setDragRunner(DragRunner runner)
+{
+    dragRunner() = runner ? std::move(runner) : [](QDrag &drag) {
+        return drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    };
+}
+
 void CCFieldEditorWidget::mousePressEvent(QMouseEvent *event)
 {
+    m_dragCandidate = false;
     if (event->button() != Qt::LeftButton || !m_editor->textContainer()) {
         QWidget::mousePressEvent(event);
         return;
     }
+    const CCFieldEditor::Range selected = m_editor->selectedRange();
+    if (m_takesDrags && selected.length > 0 && !(event->modifiers() & Qt::ShiftModifier)) {
+        const qsizetype at = m_editor->characterIndexForInsertionAtPoint(editorPoint(event->position()));
+        if (at >= selected.location && at < selected.location + selected.length) {
+            m_dragCandidate = true;
+            m_pressPosition = event->position();
+            event->accept();
+            return;
+        }
+    }
     m_editor->mouseDown(editorPoint(event->position()),
                         event->modifiers() & Qt::ShiftModifier);
     event->accept();
+}
+
+void CCFieldEditorWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_dragCandidate && event->button() == Qt::LeftButton) {
+        // A click in the selection without a drag: the caret goes there.
+        m_dragCandidate = false;
+        m_editor->mouseDown(editorPoint(event->position()), false);
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CCFieldEditorWidget::startTextDrag()
+{
+    m_dragCandidate = false;
+    QMimeData *data = m_editor->mimeDataForSelection();
+    if (!data) {
+        return;
+    }
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    m_droppedHere = false;
+    m_dragData = data;
+    const CCFieldEditor::Range dragged = m_editor->selectedRange();
+    const Qt::DropAction action = dragRunner()(*drag);
+    m_dragData = nullptr;
+    drag->deleteLater();
+    // Moved to another place: the text leaves here (a drop here has moved it already).
+    if (action == Qt::MoveAction && !m_droppedHere && m_editor->textStorage() &&
+        m_editor->selectedRange() == dragged) {
+        m_editor->deleteSelection();
+    }
+}
+
+void CCFieldEditorWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void CCFieldEditorWidget::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!m_takesDrags || !m_editor->textContainer() ||
+        !CCFieldEditor::canTakeDrop(*event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const bool own = m_dragData && event->mimeData() == m_dragData;
+    event->setDropAction(own && !(event->modifiers() & Qt::ControlModifier) ? Qt::MoveAction
+                                                                            : Qt::CopyAction);
+    event->accept();
+}
+
+void CCFieldEditorWidget::dropEvent(QDropEvent *event)
+{
+    if (!m_takesDrags || !m_editor->textContainer() ||
+        !CCFieldEditor::canTakeDrop(*event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const qsizetype at = m_editor->characterIndexForInsertionAtPoint(editorPoint(event->position()));
+    bool taken = false;
+    if (m_dragData && event->mimeData() == m_dragData) {
+        const bool copy = event->modifiers() & Qt::ControlModifier;
+        taken = m_editor->moveSelection(at, copy);
+        m_droppedHere = true;
+        event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+    } else {
+        taken = m_editor->takeDrop(*event->mimeData(), at);
+        event->setDropAction(Qt::CopyAction);
+    }
+    if (!taken) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    setFocus(Qt::MouseFocusReason);
+    update();
 }
 
 void CCFieldEditorWidget::mouseDoubleClickEvent(QMouseEvent *event)
@@ -252,6 +365,14 @@ void CCFieldEditorWidget::mouseMoveEvent(QMouseEvent *event)
 {
     if (!(event->buttons() & Qt::LeftButton) || !m_editor->textContainer()) {
         QWidget::mouseMoveEvent(event);
+        return;
+    }
+    if (m_dragCandidate) {
+        if ((event->position() - m_pressPosition).manhattanLength() >=
+            QApplication::startDragDistance()) {
+            startTextDrag();
+        }
+        event->accept();
         return;
     }
     m_editor->mouseDragged(editorPoint(event->position()));

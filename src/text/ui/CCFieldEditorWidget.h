@@ -5,7 +5,9 @@
 // layout manager (so it looks as it will print: fonts, colours, alignment, letter spacing,
 // baseline offsets, outlines) with the selection, the caret and text being composed by an input
 // method, and hands keys, clicks and input-method text to the editor, which changes the text's
-// storage directly.
+// storage directly. In the rich text of linked frames selected text can be dragged: within the text it moves (Ctrl copies), to
+// elsewhere it goes as RTF and plain text; text, RTF, vCards, file names and colours dropped
+// from elsewhere are taken at the drop point (a colour colours the selection).
 //
 // The editor (CDDText::sharedEditor by default) is not owned; the widget registers itself as
 // its view and unregisters when destroyed. Main thread only.
@@ -15,6 +17,11 @@
 
 #include <QTransform>
 #include <QWidget>
+
+#include <functional>
+
+class QDrag;
+class QMimeData;
 
 namespace lw {
 
@@ -42,6 +49,11 @@ public:
     void editorDidStartEditing() override;
     void editorDidEndEditing() override;
     QPointF editorPointForEvent(const QInputEvent &event) const override;
+
+    // Runs a drag of selected text and answers what the target did (QDrag::exec unless
+    // replaced: tests deliver the drop themselves).
+    using DragRunner = std::function<Qt::DropAction(QDrag &drag)>;
+    static void setDragRunner(DragRunner runner);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -72,17 +84,28 @@ protected:
     // Selects the word under the pointer.
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     double scale() const;
     // Moves and sizes the widget over the frame and the text laid out in it.
     void updatePlacement();
+    void startTextDrag();
 
     CCFieldEditor *m_editor;
     QTransform m_transform;
     QPointF m_origin; // where the editor's origin lies in the widget
     bool m_continuousSpellChecking = false;
+    // A press in the selection may start a drag of it; without one it places the caret.
+    bool m_dragCandidate = false;
+    QPointF m_pressPosition;
+    bool m_droppedHere = false;
+    bool m_takesDrags = false; // the rich text view's
+    const QMimeData *m_dragData = nullptr; // the data of this widget's running drag
 };
 
 } // namespace lw

@@ -23,6 +23,21 @@ double CCTextRulerClient::tabLocationOfPage(double pageLocation) const
     return std::max(0.0, pageLocation - pageLocationOfTab(0.0));
 }
 
+double CCTextRulerClient::pageLocationOfRightEdge() const
+{
+    const TextContainer *container = m_view->textContainer();
+    const double padding = container ? container->lineFragmentPadding() : 0.0;
+    return m_view->frame().right() - padding;
+}
+
+namespace {
+
+const QString kFirstLineHeadTag = QStringLiteral("NSFirstLineHeadIndentRulerMarkerTag");
+const QString kHeadTag = QStringLiteral("NSHeadIndentRulerMarkerTag");
+const QString kTailTag = QStringLiteral("NSTailIndentRulerMarkerTag");
+
+} // namespace
+
 CCTextView::TabStop CCTextRulerClient::tabOf(const CCRulerView::Marker &marker) const
 {
     CCTextView::TabStop tab;
@@ -53,6 +68,22 @@ void CCTextRulerClient::refresh(CCRulerView *ruler)
         marker.removable = true;
         markers.append(marker);
     }
+    // The indents come after the tab stops, so that a stop at the text's edge stays reachable.
+    const CCTextView::Indents indents = m_view->rulerIndents();
+    const double tail = indents.tail > 0.0 ? pageLocationOfTab(indents.tail)
+                                           : pageLocationOfRightEdge() + indents.tail;
+    const std::pair<QString, double> indentMarkers[] = {
+        {kFirstLineHeadTag, pageLocationOfTab(indents.firstLineHead)},
+        {kHeadTag, pageLocationOfTab(indents.head)},
+        {kTailTag, tail}};
+    for (const auto &[tag, location] : indentMarkers) {
+        CCRulerView::Marker marker;
+        marker.location = location;
+        marker.kind = CCRulerView::IndentMarker;
+        marker.represented = tag;
+        marker.movable = true;
+        markers.append(marker);
+    }
     ruler->setMarkers(markers);
 }
 
@@ -72,7 +103,18 @@ void CCTextRulerClient::rulerDidRemoveMarker(CCRulerView *ruler,
 void CCTextRulerClient::rulerDidMoveMarker(CCRulerView *ruler, const CCRulerView::Marker &from,
                                            const CCRulerView::Marker &to)
 {
-    m_view->moveTabStop(tabOf(from), tabLocationOfPage(to.location));
+    if (from.kind == CCRulerView::IndentMarker) {
+        const QString tag = from.represented.toString();
+        if (tag == kTailTag) {
+            m_view->setIndent(CCTextView::Indent::Tail, to.location - pageLocationOfRightEdge());
+        } else {
+            m_view->setIndent(tag == kHeadTag ? CCTextView::Indent::Head
+                                              : CCTextView::Indent::FirstLineHead,
+                              tabLocationOfPage(to.location));
+        }
+    } else {
+        m_view->moveTabStop(tabOf(from), tabLocationOfPage(to.location));
+    }
     refresh(ruler);
 }
 
