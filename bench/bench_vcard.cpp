@@ -76,7 +76,7 @@ void BM_ContactFileVCard(benchmark::State &state)
 }
 BENCHMARK(BM_ContactFileVCard)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The same from a file, as --contacts and the window's import read it: piece by piece.
+// The same from a file, as --contacts reads it: piece by piece.
 void BM_ContactFileVCardFromFile(benchmark::State &state)
 {
     const QByteArray data = sampleCards(int(state.range(0)));
