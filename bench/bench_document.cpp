@@ -1,5 +1,6 @@
-// Big documents: opening and saving a document of 1,000 pages holding 30,000 objects, and adding
-// objects one by one. The document is built in code once per run (straight into the page lists,
+// Big documents: opening, saving and exporting (every page into one PDF, as
+// "labelwright export DOC --all-pages" does) a document of 1,000 pages holding 30,000 objects
+// beside one of 100 pages, and adding objects one by one. The document is built in code once per run (straight into the page lists,
 // so that building it costs the same whatever adding one object costs) and saved into a
 // temporary folder; the open case reports the peak memory of a fresh process opening it beside
 // the package's size.
@@ -16,6 +17,7 @@
 #include "CFTFilledBasicShape.h"
 #include "CFTSmartField.h"
 #include "Barcode.h"
+#include "CommandLine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTextStream>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -201,6 +204,37 @@ void BM_SaveDocument(benchmark::State &state)
     state.counters["peak_per_package"] = saved.bytes > 0 ? double(peak) / double(saved.bytes) : 0.0;
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The command line's export of every page of a document of N pages into a PDF: the time per
+// page stays the same at 100 and 1,000 pages when drawing a page costs its own objects only.
+void BM_ExportAllPages(benchmark::State &state)
+{
+    const int pages = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.lwdoc"));
+    QString error;
+    if (!bigDocument(pages, kObjectsPerPage)
+             ->writeToPath(path, lw::CCDocument::SaveOperation::SaveTo, &error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    const QString pdf = dir.filePath(QStringLiteral("pages.pdf"));
+    const QStringList arguments{QStringLiteral("labelwright"), QStringLiteral("export"), path,
+                                QStringLiteral("--format"), QStringLiteral("pdf"),
+                                QStringLiteral("--out"), pdf, QStringLiteral("--all-pages")};
+    QString messages;
+    QTextStream out(&messages);
+    for (auto _ : state) {
+        if (lw::CommandLine::run(arguments, out, out) != 0) {
+            out.flush();
+            state.SkipWithError(messages.toUtf8().constData());
+            break;
+        }
+    }
+    state.counters["pages/s"] =
+        benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ExportAllPages)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Adding N objects one by one, as a paste of many objects does: 30 to a page.
 void BM_AddObjects(benchmark::State &state)

@@ -8,15 +8,9 @@
 //   bench_merge --reference N OUT.pdf
 // Without those options it runs the Google Benchmark cases.
 
-#include "ApplicationServices.h"
-#include "CADocument.h"
-#include "CALabelFormat.h"
 #include "CALabelPrintingView.h"
 #include "CAPrintOperation.h"
-#include "CATemplateFormat.h"
-#include "CFTAAddressPanel.h"
-#include "CFTABarcode.h"
-#include "CFTADocument.h"
+#include "DocumentMakers.h"
 #include "Person.h"
 
 #include <benchmark/benchmark.h>
@@ -40,53 +34,74 @@ namespace {
 // Avery 5160: 3 x 10 labels of 2 5/8 x 1 inch on US Letter.
 std::shared_ptr<lw::CATemplateFormat> averyLayout()
 {
-    if (auto found = lw::CATemplateFormat::findPredefLayout(0, QStringLiteral("Avery"),
-                                                             QStringLiteral("5160"))) {
-        return found;
-    }
-    auto layout = std::make_shared<lw::CATemplateFormat>();
-    layout->addLabel(std::make_unique<lw::CALabelFormat>());
-    layout->setColumns(3);
-    layout->setRows(10);
-    layout->setWidth(189.0f);
-    layout->setHeight(72.0f);
-    layout->setHSpace(9.0f);
-    layout->setVSpace(0.0f);
-    layout->setLeftMargin(13.5f);
-    layout->setTopMargin(36.0f);
-    layout->setPageWidth(612.0f);
-    layout->setPageHeight(792.0f);
-    return layout;
+    return lw::CATemplateFormat::findPredefLayout(lw::documentTypeLabel, QStringLiteral("Avery"),
+                                                  QStringLiteral("5160"));
 }
 
+// The main job's label: the recipient block of the name-and-company format in 10 point DejaVu
+// Sans with its Intelligent Mail barcode below (8 points, for four lines and the barcode to fit
+// the 1 in label), as on examples/address-labels-5163.lwdoc.
 std::unique_ptr<lw::CADocument> makeDocument()
 {
-    auto document = std::make_unique<lw::CADocument>(lw::documentType(0));
-    document->setLayout(averyLayout().get());
-    lw::CFTADocument *core = document->appDocument();
-    auto *block = new lw::CFTAAddressPanel();
-    block->SetOrigin(9.0, 4.0);
-    block->SetSize(171.0, 44.0);
-    core->AddObject(block, 0, false, false);
-    auto *postal = new lw::CFTABarcode(171.0, 14.0);
-    postal->setUSAOneCodeBarcodeType(true);
-    postal->SetOrigin(9.0, 52.0);
-    core->AddObject(postal, 0, false, false);
+    auto document = makers::newDocument(lw::documentTypeLabel, QStringLiteral("Avery"),
+                                        QStringLiteral("5160"), 8);
+    makers::addressBlock(*document, true, QStringLiteral("name_company"), true, 6, 3, 0);
     return document;
+}
+
+// Where the reference program draws (points from the label's top left), as measured on our
+// labels' PDF.
+constexpr int kReferenceFontSize = 8;
+constexpr double kReferenceTextX = 12.0;
+constexpr double kReferenceFirstBaseline = 15.421875;
+constexpr double kReferenceLineStep = 9.3125;
+constexpr double kReferenceBarGap = 13.890625;
+
+// Person `index` of the benchmark: three in four have a company, so labels have three or four
+// lines; every ZIP code has its four-digit extension.
+struct Recipient {
+    QString first;
+    QString last;
+    QString company;
+    QString street;
+    QString city;
+    QString state;
+    QString zip;
+};
+
+Recipient recipient(int index)
+{
+    static const char *const kCities[][2] = {
+        {"Springfield", "IL"}, {"Portland", "ME"}, {"Los Angeles", "CA"}, {"Burlington", "VT"},
+        {"Chicago", "IL"},     {"Seattle", "WA"},  {"Fargo", "ND"},        {"Madison", "WI"},
+    };
+    const auto &city = kCities[index % 8];
+    return {QStringLiteral("Pat%1").arg(index),
+            QStringLiteral("Sample%1").arg(index),
+            index % 4 == 3 ? QString() : QStringLiteral("Sample & Sons %1").arg(index % 97),
+            QStringLiteral("%1 Main Street").arg(100 + index % 900),
+            QString::fromLatin1(city[0]),
+            QString::fromLatin1(city[1]),
+            QStringLiteral("%1-%2")
+                .arg(62701 + index % 89, 5, 10, QLatin1Char('0'))
+                .arg(1000 + index % 9000, 4, 10, QLatin1Char('0'))};
 }
 
 lw::Person contact(int index)
 {
+    const Recipient r = recipient(index);
     lw::Person person;
-    person.setValue(QStringLiteral("Pat%1").arg(index), lw::kABFirstNameProperty);
-    person.setValue(QStringLiteral("Sample%1").arg(index), lw::kABLastNameProperty);
-    lw::MultiValue addresses;
-    addresses.addValue(QVariantMap{{lw::kABAddressStreetKey, QStringLiteral("%1 Main Street").arg(100 + index % 900)},
-                              {lw::kABAddressCityKey, QStringLiteral("Springfield")},
-                              {lw::kABAddressStateKey, QStringLiteral("IL")},
-                              {lw::kABAddressZIPKey, QStringLiteral("6270%1").arg(index % 10)}},
-                  lw::kABAddressHomeLabel);
-    person.setValue(QVariant::fromValue(addresses), lw::kABAddressProperty);
+    const std::pair<lw::textCategory, const QString *> fields[] = {
+        {lw::textCategoryFirstName, &r.first}, {lw::textCategoryLastName, &r.last},
+        {lw::textCategoryCompany, &r.company}, {lw::textCategoryStreet, &r.street},
+        {lw::textCategoryCity, &r.city},       {lw::textCategoryState, &r.state},
+        {lw::textCategoryZIP, &r.zip},
+    };
+    for (const auto &[category, text] : fields) {
+        if (!text->isEmpty()) {
+            lw::setStringForPersonCategory(&person, *text, lw::addressTypeWork, category);
+        }
+    }
     return person;
 }
 
@@ -94,12 +109,16 @@ QByteArray vcards(int count)
 {
     QByteArray out;
     for (int i = 0; i < count; ++i) {
-        out += QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Sample%1;Pat%1;;;\r\nFN:Pat%1 Sample%1\r\n"
-                              "ADR;TYPE=HOME:;;%2 Main Street;Springfield;IL;6270%3;USA\r\nEND:VCARD\r\n")
-                   .arg(i)
-                   .arg(100 + i % 900)
-                   .arg(i % 10)
-                   .toUtf8();
+        const Recipient r = recipient(i);
+        QString card = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:%1;%2;;;\r\nFN:%2 %1\r\n")
+                           .arg(r.last, r.first);
+        if (!r.company.isEmpty()) {
+            card += QStringLiteral("ORG:%1;\r\n").arg(r.company);
+        }
+        card += QStringLiteral("item1.ADR;type=WORK;type=pref:;;%1;%2;%3;%4;\r\n"
+                               "item1.X-ABADR:us\r\nEND:VCARD\r\n")
+                    .arg(r.street, r.city, r.state, r.zip);
+        out += card.toUtf8();
     }
     return out;
 }
@@ -133,32 +152,54 @@ void BM_MergeLabelsToPdf(benchmark::State &state)
 }
 BENCHMARK(BM_MergeLabelsToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The bare program: per label a rounded clip, the five text runs of the address (street; city,
-// state and ZIP; country) drawn with QPainter::drawText and 65 bars of four kinds drawn as
-// rectangles, at about the positions our labels use, 30 labels a page on US Letter.
-void drawReferenceLabel(QPainter &painter, int index, const QFont &font)
+// The bare program: per label a rounded clip, the lines of the address (name, company when
+// there is one, street, "City, ST  ZIP+4") each drawn with one QPainter::drawText in the same
+// font, and 65 bars of four kinds drawn as rectangles, at the places our labels use, on the
+// sheet of Avery 5160.
+struct ReferenceSheet {
+    double left, top, width, height, columnPitch, rowPitch;
+    int columns, perPage;
+};
+
+ReferenceSheet referenceSheet()
+{
+    const std::shared_ptr<lw::CATemplateFormat> layout = averyLayout();
+    if (!layout) {
+        return {11.25, 36.0, 189.0, 72.0, 200.25, 72.0, 3, 30};
+    }
+    return {layout->getLeftMargin(),
+            layout->getTopMargin(),
+            layout->getWidth(),
+            layout->getHeight(),
+            double(layout->getWidth()) + layout->getHSpace(),
+            double(layout->getHeight()) + layout->getVSpace(),
+            layout->getColumns(),
+            layout->getColumns() * layout->getRows()};
+}
+
+void drawReferenceLabel(QPainter &painter, int index, const QFont &font, double width,
+                        double height)
 {
     QPainterPath clip;
-    clip.addRoundedRect(QRectF(0.0, 0.0, 189.0, 72.0), 4.5, 4.5);
+    clip.addRoundedRect(QRectF(0.0, 0.0, width, height), 4.5, 4.5);
     painter.save();
     painter.setClipPath(clip);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    // The runs the address block shows: street, then city, state and ZIP each a run, country.
-    const struct {
-        QString text;
-        QPointF at;
-    } runs[] = {
-        {QStringLiteral("%1 Main Street").arg(100 + index % 900), {11.25, 13.7}},
-        {QStringLiteral("Springfield"), {11.25, 22.4}},
-        {QStringLiteral("IL"), {59.7, 22.4}},
-        {QStringLiteral("6270%1").arg(index % 10), {71.8, 22.4}},
-        {QStringLiteral("USA"), {11.25, 31.2}},
-    };
-    for (const auto &run : runs) {
-        painter.drawText(run.at, run.text);
+    const Recipient r = recipient(index);
+    QString lines[4];
+    int count = 0;
+    lines[count++] = r.first + QLatin1Char(' ') + r.last;
+    if (!r.company.isEmpty()) {
+        lines[count++] = r.company;
     }
-    // Bars in a unit grid, as the barcode draws them.
+    lines[count++] = r.street;
+    lines[count++] = r.city + QStringLiteral(", ") + r.state + QStringLiteral("  ") + r.zip;
+    for (int line = 0; line < count; ++line) {
+        painter.drawText(QPointF(kReferenceTextX, kReferenceFirstBaseline + line * kReferenceLineStep),
+                         lines[line]);
+    }
+    // Bars in a unit grid, as the barcode draws them, below the last line.
     QRectF bars[65];
     unsigned pattern = 2166136261u ^ unsigned(index);
     for (int bar = 0; bar < 65; ++bar) {
@@ -168,8 +209,9 @@ void drawReferenceLabel(QPainter &painter, int index, const QFont &font)
         const int bottom = (kind & 2) ? 55 : 37;
         bars[bar] = QRectF(2 * bar + 1, top, 1, bottom - top);
     }
-    painter.translate(14.0, 52.0);
-    painter.scale(2.13, 0.288);
+    painter.translate(kReferenceTextX + 0.6,
+                      kReferenceFirstBaseline + (count - 1) * kReferenceLineStep + kReferenceBarGap);
+    painter.scale(1.6, 0.216);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     painter.drawRects(bars, 65);
@@ -193,18 +235,20 @@ bool writeReferencePdf(const QString &path, int count)
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     const double k = writer.logicalDpiX() / 72.0;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(10); // 10 points in the painter's point space
+    QFont font(makers::kFontFamily);
+    font.setPixelSize(kReferenceFontSize); // points in the painter's point space
+    const ReferenceSheet sheet = referenceSheet();
 
     for (int label = 0; label < count; ++label) {
-        const int position = label % 30;
+        const int position = label % sheet.perPage;
         if (label > 0 && position == 0 && !writer.newPage()) {
             return false;
         }
         painter.save();
         painter.scale(k, k);
-        painter.translate(13.5 + (position % 3) * 198.0, 36.0 + (position / 3) * 72.0);
-        drawReferenceLabel(painter, label, font);
+        painter.translate(sheet.left + (position % sheet.columns) * sheet.columnPitch,
+                          sheet.top + (position / sheet.columns) * sheet.rowPitch);
+        drawReferenceLabel(painter, label, font, sheet.width, sheet.height);
         painter.restore();
     }
     return painter.end() && file.flush();

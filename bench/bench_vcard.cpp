@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 // A typical card from the system address book: names, company, two phones, two e-mails, a
@@ -72,6 +75,27 @@ void BM_ContactFileVCard(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 BENCHMARK(BM_ContactFileVCard)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same from a file, as --contacts reads it: piece by piece.
+void BM_ContactFileVCardFromFile(benchmark::State &state)
+{
+    const QByteArray data = sampleCards(int(state.range(0)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("contacts.vcf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush()) {
+        state.SkipWithError("cannot write the contact file");
+        return;
+    }
+    file.close();
+    for (auto _ : state) {
+        const lw::ContactFileReader::Result read = lw::ContactFileReader::readFile(path);
+        benchmark::DoNotOptimize(read.persons.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * data.size());
+}
+BENCHMARK(BM_ContactFileVCardFromFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // What the merge pays per label for holding persons packed: one person unpacked.
 void BM_PersonListAt(benchmark::State &state)

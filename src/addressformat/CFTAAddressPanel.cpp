@@ -440,6 +440,12 @@ void CFTAAddressPanel::setRow(const std::vector<CFTText *> &row, double x, doubl
 {
     if (row.empty())
         return;
+    if (row.size() == 1) {
+        // Alone on its row a member sits at the row's top: there is no baseline to share, and
+        // asking a postal barcode for one would lay out its text only for that.
+        row.front()->SetOrigin(x, top);
+        return;
+    }
     CFTText *tallest = row.front();
     for (CFTText *member : row) {
         if (member->GetSizeY() > tallest->GetSizeY())

@@ -23,6 +23,23 @@ namespace lw {
 
 namespace {
 
+// Whether the path is one axis-aligned rectangle, as QPainterPath::addRect makes it.
+bool isRectangle(const QPainterPath &path)
+{
+    if (path.elementCount() != 5) {
+        return false;
+    }
+    const QRectF bounds = path.boundingRect();
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if ((e.x != bounds.left() && e.x != bounds.right()) ||
+            (e.y != bounds.top() && e.y != bounds.bottom())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 const QString kChangeSelectionNotify = QStringLiteral("Change Selection Notification");
 
 // Disc documents: the full disc and the two printable rings.
@@ -343,19 +360,38 @@ void CCDocView::renderCanvas(QPainter &painter, const QRectF &widgetRect)
     }
     const QPainterPath page = pagePath(w, h);
 
-    // Paper with a soft shadow two screen points below it.
+    // Paper with a soft shadow two screen points below it: three rings of growing width round
+    // the lowered page and the strip of it that shows below the paper, three layers deep. Only
+    // what shows is filled; filling the whole lowered page three times under the paper made Qt
+    // split each fill over its threads, slower on four cores than on one.
     painter.save();
-    painter.setPen(Qt::NoPen);
+    const QColor shadow(0, 0, 0, 22);
+    const QPainterPath lowered = page.translated(0.0, 2.0 / s);
+    painter.setBrush(Qt::NoBrush);
     for (int i = 3; i >= 1; --i) {
-        QPen shadowPen(QColor(0, 0, 0, 22), 2.0 * i / s);
+        QPen shadowPen(shadow, 2.0 * i / s);
         shadowPen.setJoinStyle(Qt::RoundJoin);
         painter.setPen(shadowPen);
-        painter.setBrush(QColor(0, 0, 0, 22));
-        painter.drawPath(page.translated(0.0, 2.0 / s));
+        painter.drawPath(lowered);
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(toQColor(doc->mPaperColor, Qt::white));
-    painter.drawPath(page);
+    painter.setBrush(QColor(0, 0, 0, 255 - (255 - 22) * (255 - 22) / 255 * (255 - 22) / 255));
+    painter.drawPath(lowered.subtracted(page));
+    painter.setPen(Qt::NoPen);
+    const QColor paper = toQColor(doc->mPaperColor, Qt::white);
+    if (paper.alpha() == 255 && isRectangle(page) &&
+        painter.worldTransform().type() <= QTransform::TxScale) {
+        // Opaque paper on a rectangle is filled by whole pixels in one pass; Qt splits an
+        // antialiased fill of that size over its threads, which on four cores was slower.
+        const QRectF onDevice = painter.worldTransform().mapRect(page.boundingRect());
+        const QRect pixels(QPoint(qRound(onDevice.left()), qRound(onDevice.top())),
+                           QPoint(qRound(onDevice.right()) - 1, qRound(onDevice.bottom()) - 1));
+        painter.resetTransform();
+        painter.fillRect(pixels, paper);
+    } else {
+        painter.setBrush(paper);
+        painter.drawPath(page);
+    }
     painter.restore();
 
     // Objects, the layout guidelines.

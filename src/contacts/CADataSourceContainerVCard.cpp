@@ -10,6 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace lw {
 
@@ -100,6 +106,63 @@ void takeCard(CADataSourceContainer::VCardContents &contents,
     }
 }
 
+// Takes card i of `bytes` from bounds[i] to bounds[i + 1], numbered from `firstNumber`; the
+// line numbers count from `firstLine` at the start of `bytes`. Many cards are read in runs on a
+// few threads, each into contents of its own joined in order, so the result is the one a single
+// reading gives.
+void takeCards(CADataSourceContainer::VCardContents &contents,
+               const CADataSourceContainer::PersonCheck &reject, QByteArrayView bytes,
+               const QList<qsizetype> &bounds, int firstNumber, qsizetype firstLine)
+{
+    const qsizetype cards = std::max<qsizetype>(0, bounds.size() - 1);
+    const auto takeRun = [&](CADataSourceContainer::VCardContents &into, qsizetype from,
+                             qsizetype to) {
+        qsizetype counted = 0;
+        qsizetype line = firstLine;
+        for (qsizetype i = from; i < to; ++i) {
+            const qsizetype begin = bounds[i];
+            takeCard(into, reject, bytes.sliced(begin, bounds[i + 1] - begin),
+                     firstNumber + int(i), [&] {
+                         line = lineNumberAt(bytes, begin, counted, line);
+                         counted = begin;
+                         return line;
+                     });
+        }
+    };
+    // A few threads at most, each with enough cards to be worth its start.
+    constexpr int kMaxThreads = 4;
+    constexpr qsizetype kMinCardsPerThread = 512;
+    const int threads = int(std::min<qsizetype>(
+        std::min(kMaxThreads, std::max(1, QThread::idealThreadCount())), cards / kMinCardsPerThread));
+    if (threads <= 1) {
+        takeRun(contents, 0, cards);
+        return;
+    }
+    std::vector<CADataSourceContainer::VCardContents> runs(static_cast<size_t>(threads));
+    std::vector<std::thread> workers;
+    std::vector<size_t> here{0}; // runs read on this thread
+    const auto runStart = [&](size_t run) { return cards * qsizetype(run) / threads; };
+    for (size_t run = 1; run < runs.size(); ++run) {
+        try {
+            workers.emplace_back(takeRun, std::ref(runs[run]), runStart(run), runStart(run + 1));
+        } catch (const std::system_error &) {
+            here.push_back(run); // no thread to be had: read it here
+        }
+    }
+    for (const size_t run : here) {
+        takeRun(runs[run], runStart(run), runStart(run + 1));
+    }
+    for (std::thread &worker : workers) {
+        worker.join();
+    }
+    for (CADataSourceContainer::VCardContents &run : runs) {
+        contents.persons.append(run.persons);
+        contents.cardOfPerson.append(run.cardOfPerson);
+        contents.skipped.append(run.skipped);
+        contents.cutValues += run.cutValues;
+    }
+}
+
 } // namespace
 
 QList<Person> CADataSourceContainer::personFromVCFFile(const QString &path)
@@ -148,18 +211,10 @@ CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const 
     contents.cards = int(starts.size());
     contents.persons.reserve(starts.size());
     contents.cardOfPerson.reserve(starts.size());
-    qsizetype line = 1;
-    qsizetype counted = 0;
-    for (qsizetype i = 0; i < starts.size(); ++i) {
-        const qsizetype begin = starts[i];
-        const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
-        takeCard(contents, reject, QByteArrayView(bytes).sliced(begin, end - begin), int(i) + 1,
-                 [&] {
-                     line = lineNumberAt(bytes, begin, counted, line);
-                     counted = begin;
-                     return line;
-                 });
+    if (!starts.isEmpty()) {
+        starts.append(bytes.size()); // the last card ends with the data
     }
+    takeCards(contents, reject, bytes, starts, 1, 1);
     return contents;
 }
 
@@ -199,18 +254,15 @@ CADataSourceContainer::readVCardDevice(QIODevice &device, const PersonCheck &rej
         if (atEnd) {
             starts.append(buffer.size()); // the last card ends with the data
         }
-        qsizetype counted = 0;
-        qsizetype countedLine = line;
-        for (const qsizetype start : std::as_const(starts)) {
+        if (!starts.isEmpty()) {
+            // The card left pending ends where the first new one begins.
+            const qsizetype next = starts.last();
             if (pending >= 0) {
-                takeCard(contents, reject, QByteArrayView(buffer).sliced(pending, start - pending),
-                         ++contents.cards, [&] {
-                             countedLine = lineNumberAt(buffer, pending, counted, countedLine);
-                             counted = pending;
-                             return countedLine;
-                         });
+                starts.prepend(pending);
             }
-            pending = start;
+            takeCards(contents, reject, buffer, starts, contents.cards + 1, line);
+            contents.cards += int(starts.size()) - 1;
+            pending = next;
         }
         if (atEnd) {
             break;

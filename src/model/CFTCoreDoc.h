@@ -323,6 +323,9 @@ public:
     bool hasDocumentValueObjects() const;
     // The same for both lists of page `page`'s master page with that page's number.
     void validateMasterPageObjectsValueForPage(int page) const;
+    // The values of the smart fields drawn on page `page`: its own lists and its master page's,
+    // with that page's number. A page is drawn at the cost of its own objects.
+    void validateObjectsValueForPage(int page, bool placeholders) const;
 
     // Text wrap
     // ---------------------------------------------------------------------------------------

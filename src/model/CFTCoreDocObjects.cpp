@@ -378,4 +378,24 @@ void CFTCoreDoc::validateMasterPageObjectsValueForPage(int page) const
     }
 }
 
+void CFTCoreDoc::validateObjectsValueForPage(int page, bool placeholders) const
+{
+    const ftSide *side = sideInList(page, false);
+    if (!side) {
+        return;
+    }
+    const int pageCount = static_cast<int>(m_pages.size());
+    const CDDString author = getDocumentAuthor();
+    const CDDString name = getDocumentName();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (const ftSide *master = side->getMasterPage()) {
+        giveDocumentValues(*master, page + 1, pageCount, author, name, placeholders, now);
+    }
+    giveDocumentValues(*side, page + 1, pageCount, author, name, placeholders, now);
+    // The other pages keep what they had: the next add renews them all when this differs.
+    if (m_valuesPlaceholders != placeholders) {
+        m_valuesPlaceholders.reset();
+    }
+}
+
 } // namespace lw

@@ -248,6 +248,10 @@ void CFTText::ExpandByText() const
     rotatePoint(&cx, &cy, m_angle, oldCentreX, oldCentreY);
     self->SetOrigin(cx - m_width / 2.0 + shift * std::sin(m_angle),
                     cy - m_height / 2.0 - shift * std::cos(m_angle));
+    // The text takes the fitted frame now, while the lines just measured still fit it.
+    if (!isEditing()) {
+        measured->fitContainerToFrame(m_width, m_height);
+    }
 }
 
 bool CFTText::isEmpty() const

@@ -152,12 +152,7 @@ void CCPageRenderingView::drawRect(QPainter *painter) const
         if (m_clipPath) {
             painter->setClipPath(m_clipPath->qpath(), Qt::IntersectClip);
         }
-        if (m_document->hasDocumentValueObjects()) {
-            m_document->validateObjectsValue(false);
-        }
-        if (masterBack || masterFore) {
-            m_document->validateMasterPageObjectsValueForPage(pageIndex);
-        }
+        m_document->validateObjectsValueForPage(pageIndex, false);
         if (m_drawer->mbPasteboardImage) {
             painter->fillRect(QRectF(0.0, 0.0, W, H), Qt::white);
         }

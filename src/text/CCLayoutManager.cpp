@@ -164,6 +164,7 @@ void CCLayoutManager::insertTextContainer(std::shared_ptr<TextContainer> contain
     m_containers.insert(index, container);
     container->setLayoutManager(this);
     m_layoutValid = false;
+    m_refitPending = false;
     renumberContainers(index);
 }
 
@@ -175,6 +176,7 @@ std::shared_ptr<TextContainer> CCLayoutManager::removeTextContainerAtIndex(int i
     std::shared_ptr<TextContainer> container = m_containers.takeAt(index);
     containerLeft(container.get());
     m_layoutValid = false;
+    m_refitPending = false;
     renumberContainers(index);
     return container;
 }
@@ -216,6 +218,7 @@ void CCLayoutManager::setTypesetter(std::unique_ptr<Typesetter> typesetter)
 {
     m_typesetter = typesetter ? std::move(typesetter) : std::make_unique<Typesetter>();
     m_layoutValid = false;
+    m_refitPending = false;
 }
 
 // Notices ----------------------------------------------------------------------------------------
@@ -229,12 +232,22 @@ void CCLayoutManager::invalidateContent()
 {
     m_contentValid = false;
     m_layoutValid = false;
+    m_refitPending = false;
 }
 
 void CCLayoutManager::textContainerChangedGeometry(TextContainer *container)
 {
-    if (!m_layoutValid || m_inLayout || !refitToContainerSize(container)) {
+    if (m_inLayout) {
         m_layoutValid = false;
+        m_refitPending = false;
+        return;
+    }
+    if (m_layoutValid || m_refitPending) {
+        // A size the lines did not fit keeps them for the next size: a measured text is put
+        // back to its old frame before it takes the frame that fits it.
+        const bool fits = refitToContainerSize(container);
+        m_refitPending = !fits;
+        m_layoutValid = fits;
     }
 }
 
@@ -374,6 +387,7 @@ void CCLayoutManager::layout()
 {
     m_inLayout = true;
     m_layoutValid = true;
+    m_refitPending = false;
     // Paragraphs stay while only the containers change: their text, formats and hyphenation
     // are not made again (Qt still shapes a paragraph again when its lines are broken again).
     if (!m_contentValid) {

@@ -184,6 +184,9 @@ private:
     QString m_hyphenationLanguage;
 
     bool m_layoutValid = false;
+    // The last layout's lines are kept for a container size they may fit again (see
+    // textContainerChangedGeometry); cleared by anything else that makes the layout stale.
+    bool m_refitPending = false;
     bool m_contentValid = false;
     bool m_lastLayoutComplete = false; // every paragraph found room
     double m_lastLayoutPadding = 0.0;

@@ -185,6 +185,9 @@ public:
     double minSizeY() const;
     double getDefXSpacing() const;
     double getContOffsetX() const;
+    // Gives the main container the size drawing into a frame of that size gives it, so that the
+    // layout made for measuring the frame serves the queries and the drawing that follow.
+    void fitContainerToFrame(double width, double height) const;
     double getSpaceXSpacing(const QString &string) const;
     // The x of the first glyph in its line fragment; 0 when empty.
     double getLineOffsetX() const;

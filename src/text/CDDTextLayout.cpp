@@ -132,6 +132,11 @@ double CDDText::getDefXSpacing() const
            2.0 * mMainContainer->lineFragmentPadding();
 }
 
+void CDDText::fitContainerToFrame(double width, double height) const
+{
+    mMainContainer->setSize(QSizeF(width - 2.0 * _inset, height - 2.0 * _inset));
+}
+
 double CDDText::getContOffsetX() const
 {
     return mMainContainer->lineFragmentPadding();
@@ -298,7 +303,7 @@ void CDDText::draw(double x, double y, double width, double height, bool, bool f
     if (angle != 0.0) {
         rotate(angle);
     }
-    mMainContainer->setSize(inner.size());
+    fitContainerToFrame(width, height);
     QPointF origin = inner.topLeft();
     if (clip) {
         const RangeTextLayout shown = mLayoutManager->glyphRangeForTextContainer(mMainContainer.get());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -134,6 +135,54 @@ TEST(VCardImport, MixedCaseFilesLoseNoCard)
         ASSERT_EQ(addresses.count(), 1);
         EXPECT_FALSE(
             addresses.valueAtIndex(0).toMap().value(kABAddressCityKey).toString().isEmpty());
+    }
+}
+
+TEST(VCardImport, ALongFileReadsAsOneReadingWould)
+{
+    // Long files are read in runs of cards at once; persons, their card numbers and the skipped
+    // cards with their lines come out in the file's order all the same, from the whole data
+    // and from a device read piece by piece (past 1 MiB).
+    const QByteArray group = "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:Friends\r\n"
+                             "END:VCARD\r\n";
+    const QByteArray empty = "begin:VCARD\r\nend:VCARD\r\n";
+    constexpr int kCards = 20000;
+    QByteArray data;
+    QStringList expected;
+    QList<int> cardOfPerson;
+    QStringList skipped;
+    int line = 1;
+    for (int number = 1; number <= kCards; ++number) {
+        if (number % 1733 == 0) {
+            skipped << QStringLiteral("card %1 (line %2): a group, not a person").arg(number).arg(line);
+            data += group;
+            line += 5;
+        } else if (number % 4111 == 0) {
+            skipped << QStringLiteral("card %1 (line %2): no readable name, address or other field")
+                           .arg(number)
+                           .arg(line);
+            data += empty;
+            line += 2;
+        } else {
+            const QByteArray first = "P" + QByteArray::number(number);
+            expected << QString::fromLatin1(first);
+            cardOfPerson << number;
+            data += card(first.constData(), "Sample");
+            line += 5;
+        }
+    }
+    ASSERT_GT(data.size(), 1024 * 1024);
+    QBuffer device(&data);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    const CADataSourceContainer::VCardContents reads[] = {
+        CADataSourceContainer::readVCardData(data),
+        CADataSourceContainer::readVCardDevice(device),
+    };
+    for (const CADataSourceContainer::VCardContents &read : reads) {
+        EXPECT_EQ(read.cards, kCards);
+        EXPECT_EQ(firstNames(read.persons), expected);
+        EXPECT_EQ(read.cardOfPerson, cardOfPerson);
+        EXPECT_EQ(read.skipped, skipped);
     }
 }
 

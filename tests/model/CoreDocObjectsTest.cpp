@@ -356,6 +356,35 @@ TEST_F(CoreDocObjectsTest, DocumentValues)
     doc.validateMasterPageObjectsValueForPage(1); // page without master page
     doc.validateMasterPageObjectsValueForPage(9);
     EXPECT_EQ(onMaster->variants.size(), 1u);
+
+    // The values of one drawn page: its lists, its groups and its master page, nothing else.
+    for (TestObject *o : {pageNumber, pageCount, date, other, onMaster, inGroup}) {
+        o->variants.clear();
+    }
+    doc.validateObjectsValueForPage(1, false); // page 2 has no master page
+    ASSERT_EQ(pageNumber->variants.size(), 1u);
+    EXPECT_EQ(pageNumber->variants.front().mInt1, 2);
+    EXPECT_FALSE(pageNumber->variants.front().mShowPlaceholders);
+    ASSERT_EQ(pageCount->variants.size(), 1u);
+    ASSERT_EQ(inGroup->variants.size(), 1u);
+    EXPECT_TRUE(date->variants.empty());
+    EXPECT_TRUE(onMaster->variants.empty());
+    doc.validateObjectsValueForPage(0, false);
+    ASSERT_EQ(date->variants.size(), 1u);
+    ASSERT_EQ(onMaster->variants.size(), 1u);
+    EXPECT_EQ(onMaster->variants.front().mInt1, 1); // as page 1's master page
+    EXPECT_EQ(pageNumber->variants.size(), 1u);
+    doc.validateObjectsValueForPage(9, false);
+    EXPECT_EQ(onMaster->variants.size(), 1u);
+
+    // Pages drawn without placeholders after placeholders were given: an added master-page
+    // object renews every value, so no page is left with the drawn pages' kind.
+    doc.validateObjectsValue(true);
+    doc.validateObjectsValueForPage(0, false);
+    pageNumber->variants.clear();
+    doc.AddObject(new TestObject(8, false, 130), 0, false, true);
+    ASSERT_EQ(pageNumber->variants.size(), 1u);
+    EXPECT_TRUE(pageNumber->variants.front().mShowPlaceholders);
 }
 
 TEST_F(CoreDocObjectsTest, ComponentListRecords)

@@ -482,7 +482,9 @@ TEST(LayoutManagerTest, HighlightingAFieldRedrawsOrCollapsesTheSelection)
 TEST(LayoutManagerTest, AResizedContainerGivesTheLayoutOfItsNewSize)
 {
     // Measuring grows a container and shrinks it back; whether the lines are kept or broken
-    // again, the layout must be the one a fresh layout at the new size gives.
+    // again, the layout must be the one a fresh layout at the new size gives. A text put back
+    // into its old frame before it takes the frame that fits it passes a size in between that
+    // its lines do not fit, with no query there.
     const double c = lwtest::width72(QStringLiteral("a"), mono());
     struct Case {
         const char *name;
@@ -492,6 +494,7 @@ TEST(LayoutManagerTest, AResizedContainerGivesTheLayoutOfItsNewSize)
         QSizeF after;
         double padding = 0.0;
         double newPadding = -1.0; // a padding change instead of (or with) the new size
+        QSizeF between = QSizeF(); // a size passed on the way, when valid
     };
     const QSizeF huge(1.0e6, 1.0e6);
     const QList<Case> cases = {
@@ -510,11 +513,24 @@ TEST(LayoutManagerTest, AResizedContainerGivesTheLayoutOfItsNewSize)
          {12.0 * c, 50.0}},
         {"padding changes", QStringLiteral("aaaa bbbb"), ParagraphStyle::Left, {20.0 * c, 50.0},
          {20.0 * c, 50.0}, 0.0, 3.0},
+        {"through a size too narrow", QStringLiteral("aaaa bbbb"), ParagraphStyle::Left, huge,
+         {12.0 * c, 50.0}, 0.0, -1.0, {3.0 * c, 50.0}},
+        {"through a size too narrow to one that breaks", QStringLiteral("aaaa bbbb cccc"),
+         ParagraphStyle::Left, huge, {6.0 * c, 200.0}, 0.0, -1.0, {3.0 * c, 50.0}},
+        {"through a size too low", QStringLiteral("aaaa\nbbbb"), ParagraphStyle::Left, huge,
+         {12.0 * c, 50.0}, 0.0, -1.0, {12.0 * c, 5.0}},
+        {"through a size too narrow, then a padding change", QStringLiteral("aaaa bbbb"),
+         ParagraphStyle::Left, huge, {12.0 * c, 50.0}, 0.0, 3.0, {3.0 * c, 50.0}},
+        {"through a size too narrow to a right-aligned one", QStringLiteral("aaaa"),
+         ParagraphStyle::Right, huge, {12.0 * c, 50.0}, 0.0, -1.0, {2.0 * c, 50.0}},
     };
     for (const Case &k : cases) {
         const double padding = k.newPadding >= 0.0 ? k.newPadding : k.padding;
         Laid resized(monoText(k.text, k.alignment), k.before, k.padding);
         resized.manager.lineFragments(); // lays out at the old size
+        if (k.between.isValid()) {
+            resized.container->setSize(k.between);
+        }
         resized.container->setSize(k.after);
         resized.container->setLineFragmentPadding(padding);
         Laid fresh(monoText(k.text, k.alignment), k.after, padding);
