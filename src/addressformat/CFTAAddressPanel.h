@@ -166,8 +166,8 @@ public:
     CFTComponent *PickMe(double x, double y, bool &selected, double tolerance, actionType &action,
                          int modifierFlags) override;
     int PickMyDot(double x, double y, double tolerance) const override { return 0; }
-    int getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                             pointsOfRectForCursorRects corners) const override;
+    QList<SRect> getCursorRectsByType(cursorType kind, double halfSize,
+                                                                   pointsOfRectForCursorRects corners) const override;
     // Left, right, top and bottom snap coordinates.
     void getSnapPoints(double &left, double &right, double &top, double &bottom) const;
     // The snap points' extent, turned with the block (unturned while editing).

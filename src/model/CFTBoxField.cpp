@@ -786,16 +786,16 @@ bool CFTBoxField::isIntersectRect(double x1, double y1, double x2, double y2) co
 
 // Cursor rectangles -----------------------------------------------------------------------------
 
-int CFTBoxField::getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                                      pointsOfRectForCursorRects) const
+QList<SRect> CFTBoxField::getCursorRectsByType(cursorType kind, double halfSize,
+                                               pointsOfRectForCursorRects) const
 {
     if (!isLine()) {
-        return CFTComponent::getCursorRectsByType(kind, out, halfSize, 0);
+        return CFTComponent::getCursorRectsByType(kind, halfSize, 0);
     }
     const auto [first, second] = lineEndHandles();
     const bool mainDiagonal = first == 5;
     if (kind & kRotationCursorBitBoxField) {
-        return CFTComponent::getCursorRectsByType(kind, out, halfSize, mainDiagonal ? 1 : 2);
+        return CFTComponent::getCursorRectsByType(kind, halfSize, mainDiagonal ? 1 : 2);
     }
     const double angle = GetAngle();
     if (std::fabs(kFTPi / 2.0 - std::fabs(angle)) < kFTPi / 4.0) {
@@ -807,27 +807,27 @@ int CFTBoxField::getCursorRectsByType(cursorType kind, SRect *out, double halfSi
     }
     const compType type = getType();
     if (type == kTypeHorizontalLine || type == kTypeVerticalLine) {
-        return 0;
+        return {};
     }
     // A diagonal line resizes along itself only.
     if (kind != (mainDiagonal ? 2 : 3)) {
-        return 0;
+        return {};
     }
     const double x = GetOriginX();
     const double y = GetOriginY();
     const double w = GetSizeX();
     const double h = GetSizeY();
-    const int count = CFTComponent::getCursorRectsByType(kind, out, halfSize, x, y, w, h, angle, 0);
+    QList<SRect> out = CFTComponent::getCursorRectsByType(kind, halfSize, x, y, w, h, angle, 0);
     if (angle != 0.0) {
-        for (int i = 0; i < count; ++i) {
-            double cx = out[i].x + out[i].width / 2.0;
-            double cy = out[i].y + out[i].height / 2.0;
+        for (SRect &rect : out) {
+            double cx = rect.x + rect.width / 2.0;
+            double cy = rect.y + rect.height / 2.0;
             rotatePoint(&cx, &cy, angle, x + w / 2.0, y + h / 2.0);
-            out[i].x = cx - out[i].width / 2.0;
-            out[i].y = cy - out[i].height / 2.0;
+            rect.x = cx - rect.width / 2.0;
+            rect.y = cy - rect.height / 2.0;
         }
     }
-    return count;
+    return out;
 }
 
 // Snapping

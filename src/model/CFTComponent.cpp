@@ -811,17 +811,17 @@ int CFTComponent::PickMyDot(double x, double y, double tolerance) const
     return PickDot(x, y, tolerance, GetOriginX(), GetOriginY(), GetSizeX(), GetSizeY());
 }
 
-int CFTComponent::getCursorRectsByType(cursorType kind, SRect *out, double halfSize, double x,
-                                       double y, double width, double height, double angle,
-                                       pointsOfRectForCursorRects corners)
+QList<SRect> CFTComponent::getCursorRectsByType(cursorType kind, double halfSize, double x,
+                                                double y, double width, double height,
+                                                double angle, pointsOfRectForCursorRects corners)
 {
-    if ((width == 0.0 && height == 0.0) || !out) {
-        return 0;
+    QList<SRect> out;
+    if (width == 0.0 && height == 0.0) {
+        return out;
     }
     const double side = 2.0 * halfSize;
-    int count = 0;
     const auto square = [&](double cx, double cy) {
-        out[count++] = SRect{cx - halfSize, cy - halfSize, side, side};
+        out.append(SRect{cx - halfSize, cy - halfSize, side, side});
     };
     switch (kind) {
     case 0:
@@ -844,7 +844,7 @@ int CFTComponent::getCursorRectsByType(cursorType kind, SRect *out, double halfS
         break;
     }
     if (!(kind & kRotationCursorBit)) {
-        return count;
+        return out;
     }
     const FTNewObjectsGeometry turned =
         FTNewFromOldObjectsGeometry({FTMakeRect(x, y, width, height), angle});
@@ -874,13 +874,13 @@ int CFTComponent::getCursorRectsByType(cursorType kind, SRect *out, double halfS
         } catch (...) {
             // A corner on the centre gives no line; the squares keep their order.
         }
-        out[count++] = sRect(squares.first());
+        out.append(sRect(squares.first()));
     }
-    return count;
+    return out;
 }
 
-int CFTComponent::getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                                       pointsOfRectForCursorRects corners) const
+QList<SRect> CFTComponent::getCursorRectsByType(cursorType kind, double halfSize,
+                                                pointsOfRectForCursorRects corners) const
 {
     const double angle = GetAngle();
     if (angle != 0.0 && std::fabs(kFTPi / 2.0 - std::fabs(angle)) < kFTPi / 4.0) {
@@ -893,17 +893,17 @@ int CFTComponent::getCursorRectsByType(cursorType kind, SRect *out, double halfS
     const double y = GetOriginY();
     const double w = GetSizeX();
     const double h = GetSizeY();
-    const int count = getCursorRectsByType(kind, out, halfSize, x, y, w, h, angle, corners);
+    QList<SRect> out = getCursorRectsByType(kind, halfSize, x, y, w, h, angle, corners);
     if (angle != 0.0 && !(kind & kRotationCursorBit)) {
-        for (int i = 0; i < count; ++i) {
-            double cx = out[i].x + out[i].width / 2.0;
-            double cy = out[i].y + out[i].height / 2.0;
+        for (SRect &rect : out) {
+            double cx = rect.x + rect.width / 2.0;
+            double cy = rect.y + rect.height / 2.0;
             rotatePoint(&cx, &cy, angle, x + w / 2.0, y + h / 2.0);
-            out[i].x = cx - out[i].width / 2.0;
-            out[i].y = cy - out[i].height / 2.0;
+            rect.x = cx - rect.width / 2.0;
+            rect.y = cy - rect.height / 2.0;
         }
     }
-    return count;
+    return out;
 }
 
 void CFTComponent::ChangeBoundWithDot(int &handle, double dx, double dy, double &x, double &y,

@@ -137,8 +137,8 @@ public:
     virtual void DrawSelection() const;
     virtual bool isSelected(const CFTComponent *component) const;
     // The rectangles of a cursor kind for the object (single selection) or for the selection
-    // rectangle (multiple selection); answers how many were written (room for 8).
-    virtual int getCursorRectsByType(cursorType kind, SRect *out, CFTComponent &component);
+    // rectangle (multiple selection).
+    virtual QList<SRect> getCursorRectsByType(cursorType kind, CFTComponent &component);
     // The colour of a guideline; the application's view takes it from the settings.
     virtual QColor layoutGuidelineColor(bool locked) const;
 

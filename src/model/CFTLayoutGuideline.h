@@ -11,6 +11,8 @@
 #include "FTGeometry.h"
 #include "FTModelTypes.h"
 
+#include <QList>
+
 #include <vector>
 
 namespace lw {
@@ -68,9 +70,8 @@ public:
     virtual void GetDrawRect(double *left, double *top, double *right, double *bottom, bool flag,
                              bool ignoreRotation) const;
     // Kind 15 for a vertical, 16 for a horizontal unlocked guideline: one rectangle around the
-    // line, `tolerance` wide beyond its width; 0 for every other case.
-    virtual int getCursorRectsByType(cursorType kind, SRect *out, bool flag,
-                                     double tolerance) const;
+    // line, `tolerance` wide beyond its width; none for every other case.
+    virtual QList<SRect> getCursorRectsByType(cursorType kind, bool flag, double tolerance) const;
     // Writes the class ID, "Origin", "Locked" and "Layout Guideline Type", or reads the three
     // keys (a missing key leaves its field). The list is not used; answers true.
     virtual bool Serialize(const CDDArchive &archive, GuidelineList *list);

@@ -546,20 +546,21 @@ TEST(BoxTest, LinesSnapAndShowCursorsByTheirEnds)
     EXPECT_EQ(diagonal.getMaxSnapYFrom(), 50.0f);
     defaults.setBoolean(QStringLiteral("FTCenterComponentsSnapping"), false);
 
-    lw::SRect out[8];
     for (int kind = 0; kind < 4; ++kind) {
-        EXPECT_EQ(line.getCursorRectsByType(kind, out, 2, 0), 0) << "axis lines: " << kind;
+        EXPECT_TRUE(line.getCursorRectsByType(kind, 2, 0).isEmpty()) << "axis lines: " << kind;
     }
     TestBox diag(0, 0, 100, 100);
     diag.setType(38);
-    ASSERT_EQ(diag.getCursorRectsByType(2, out, 2, 0), 2);
+    auto out = diag.getCursorRectsByType(2, 2, 0);
+    ASSERT_EQ(out.size(), 2);
     EXPECT_EQ(QRectF(out[0].x, out[0].y, out[0].width, out[0].height), QRectF(-2, -2, 4, 4));
     EXPECT_EQ(QRectF(out[1].x, out[1].y, out[1].width, out[1].height), QRectF(98, 98, 4, 4));
-    EXPECT_EQ(diag.getCursorRectsByType(3, out, 2, 0), 0);
-    EXPECT_EQ(diag.getCursorRectsByType(0, out, 2, 0), 0);
+    EXPECT_TRUE(diag.getCursorRectsByType(3, 2, 0).isEmpty());
+    EXPECT_TRUE(diag.getCursorRectsByType(0, 2, 0).isEmpty());
     diag.SetAngle(kFTPi / 2); // on the page it now runs the other way
-    EXPECT_EQ(diag.getCursorRectsByType(2, out, 2, 0), 0);
-    ASSERT_EQ(diag.getCursorRectsByType(3, out, 2, 0), 2);
+    EXPECT_TRUE(diag.getCursorRectsByType(2, 2, 0).isEmpty());
+    out = diag.getCursorRectsByType(3, 2, 0);
+    ASSERT_EQ(out.size(), 2);
     const QPointF corner = turned(0, 0, kFTPi / 2, 50, 50);
     EXPECT_NEAR(out[0].x + 2, corner.x(), 1e-9);
     EXPECT_NEAR(out[0].y + 2, corner.y(), 1e-9);
@@ -567,10 +568,9 @@ TEST(BoxTest, LinesSnapAndShowCursorsByTheirEnds)
     // Rotation cursors: the base's, at the corners the line's own diagonal selects.
     int total = 0;
     for (int kind = 257; kind <= 264; ++kind) {
-        lw::SRect expected[8];
         const int n =
-            CFTComponent::getCursorRectsByType(kind, expected, 2, 0, 0, 100, 100, kFTPi / 2, 1);
-        EXPECT_EQ(diag.getCursorRectsByType(kind, out, 2, 0), n) << kind;
+            CFTComponent::getCursorRectsByType(kind, 2, 0, 0, 100, 100, kFTPi / 2, 1).size();
+        EXPECT_EQ(diag.getCursorRectsByType(kind, 2, 0).size(), n) << kind;
         total += n;
     }
     EXPECT_EQ(total, 2) << "two of the four corners";

@@ -524,14 +524,13 @@ TEST(LayoutGuidelineTest, SnappingAndGeometry)
     horizontal.Move(5.0, 3.0, nullptr);
     EXPECT_EQ(horizontal.getPosition(), 43.0);
     EXPECT_EQ(horizontal.getStartPosition(), 40.0);
-    lw::SRect rect;
-    EXPECT_EQ(horizontal.getCursorRectsByType(16, &rect, false, 2.0), 1);
-    EXPECT_EQ(rect, (lw::SRect{-1000000.0, 43.0 - 0.5 - 1.0, 2000000.0, 3.0}));
-    EXPECT_EQ(horizontal.getCursorRectsByType(15, &rect, false, 2.0), 0);
+    EXPECT_EQ(horizontal.getCursorRectsByType(16, false, 2.0),
+              (QList<lw::SRect>{{-1000000.0, 43.0 - 0.5 - 1.0, 2000000.0, 3.0}}));
+    EXPECT_TRUE(horizontal.getCursorRectsByType(15, false, 2.0).isEmpty());
     horizontal.setLock(true);
     horizontal.Move(5.0, 3.0, nullptr);
     EXPECT_EQ(horizontal.getPosition(), 43.0);
-    EXPECT_EQ(horizontal.getCursorRectsByType(16, &rect, false, 2.0), 0);
+    EXPECT_TRUE(horizontal.getCursorRectsByType(16, false, 2.0).isEmpty());
 
     double l = 0, t = 0, r = 0, b = 0;
     CFTLayoutGuideline nearZero(lw::guidelineVertical, -5.0);

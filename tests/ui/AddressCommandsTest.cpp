@@ -13,6 +13,8 @@
 
 #include <QMenu>
 
+#include <cmath>
+
 namespace {
 
 using namespace lw;
@@ -257,6 +259,37 @@ TEST_F(AddressCommandsTest, TemplateMenuMarksTheBlocksTemplateAndChangesIt)
     EXPECT_EQ(block->getBarcodeLocation(), 1); // the barcode stays where it was
     undoStep();
     EXPECT_EQ(block->getFormat()->name()->getData(), CAEnvironment::defaultTemplate());
+}
+
+TEST_F(AddressCommandsTest, PointerOverEveryMemberOfAnEmptyRecipientShowsTheTextCursor)
+{
+    // An empty recipient block shows all its members (more than the eight a handle kind used
+    // to have room for); the pointer over any of them gets the text cursor.
+    choose(QStringLiteral("addressTo:"));
+    endStep();
+    auto *block = dynamic_cast<CFTAAddressPanel *>(list().front());
+    ASSERT_NE(block, nullptr);
+    selectOnly({block});
+    CADocView *canvas = window->docView();
+    canvas->grab(); // laid out as drawn
+    const QList<SRect> members = block->getCursorRectsByType(6, 0.0, 0);
+    ASSERT_EQ(members.size(), block->memberCount());
+    ASSERT_GT(members.size(), 8);
+    const SRect &last = members.back();
+    const QPointF lastCentre(last.x + last.width / 2.0, last.y + last.height / 2.0);
+    for (int i = 0; i + 1 < members.size(); ++i) {
+        const SRect &m = members[i];
+        ASSERT_FALSE(QRectF(m.x, m.y, m.width, m.height).contains(lastCentre)) << i;
+    }
+    for (int i = 0; i < members.size(); ++i) {
+        const SRect &m = members[i];
+        const QPointF w =
+            canvas->widgetPointForPagePoint({m.x + m.width / 2.0, m.y + m.height / 2.0});
+        QTest::mouseMove(canvas, QPoint(int(std::floor(w.x())), int(std::floor(w.y()))));
+        EXPECT_EQ(canvas->currentCursorType(), 6) << "member " << i;
+        QTest::mouseMove(canvas, QPoint(2, 2)); // away, off the block
+        EXPECT_EQ(canvas->currentCursorType(), 7);
+    }
 }
 
 } // namespace
