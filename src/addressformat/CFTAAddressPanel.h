@@ -172,8 +172,8 @@ public:
     void getSnapPoints(double &left, double &right, double &top, double &bottom) const;
     // The snap points' extent, turned with the block (unturned while editing).
     void getTurnedSnapPoints(double &left, double &right, double &top, double &bottom) const;
-    int getXSnapArrayFrom(float *buffer) const override;
-    int getYSnapArrayFrom(float *buffer) const override;
+    QList<float> getXSnapArrayFrom() const override;
+    QList<float> getYSnapArrayFrom() const override;
     float getMinSnapXFrom() const override;
     float getMaxSnapXFrom() const override;
     float getMinSnapYFrom() const override;

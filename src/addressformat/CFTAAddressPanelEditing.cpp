@@ -450,27 +450,18 @@ void CFTAAddressPanel::getTurnedSnapPoints(double &left, double &right, double &
     }
 }
 
-// Without a buffer: the count query of the core view.
-int CFTAAddressPanel::getXSnapArrayFrom(float *buffer) const
+QList<float> CFTAAddressPanel::getXSnapArrayFrom() const
 {
-    if (buffer) {
-        double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
-        getTurnedSnapPoints(left, right, top, bottom);
-        buffer[0] = float(left);
-        buffer[1] = float(right);
-    }
-    return 2;
+    double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+    getTurnedSnapPoints(left, right, top, bottom);
+    return {float(left), float(right)};
 }
 
-int CFTAAddressPanel::getYSnapArrayFrom(float *buffer) const
+QList<float> CFTAAddressPanel::getYSnapArrayFrom() const
 {
-    if (buffer) {
-        double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
-        getTurnedSnapPoints(left, right, top, bottom);
-        buffer[0] = float(top);
-        buffer[1] = float(bottom);
-    }
-    return 2;
+    double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+    getTurnedSnapPoints(left, right, top, bottom);
+    return {float(top), float(bottom)};
 }
 
 float CFTAAddressPanel::getMinSnapXFrom() const

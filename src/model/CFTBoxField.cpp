@@ -836,30 +836,24 @@ QList<SRect> CFTBoxField::getCursorRectsByType(cursorType kind, double halfSize,
 namespace {
 
 // The snapping values of a line from its two turned end coordinates.
-int lineSnapArray(float *buffer, double a, double b)
+QList<float> lineSnapArray(double a, double b)
 {
-    const bool edges = FTModelSettings::edgeComponentsSnapping();
-    const bool centre = FTModelSettings::centerComponentsSnapping();
-    if (!buffer) {
-        return (edges ? 2 : 0) + (centre ? 1 : 0);
+    QList<float> values;
+    if (FTModelSettings::edgeComponentsSnapping()) {
+        values << static_cast<float>(std::min(a, b)) << static_cast<float>(std::max(a, b));
     }
-    int n = 0;
-    if (edges) {
-        buffer[n++] = static_cast<float>(std::min(a, b));
-        buffer[n++] = static_cast<float>(std::max(a, b));
+    if (FTModelSettings::centerComponentsSnapping()) {
+        values << static_cast<float>((a + b) / 2.0);
     }
-    if (centre) {
-        buffer[n++] = static_cast<float>((a + b) / 2.0);
-    }
-    return n;
+    return values;
 }
 
 } // namespace
 
-int CFTBoxField::getXSnapArrayFrom(float *buffer) const
+QList<float> CFTBoxField::getXSnapArrayFrom() const
 {
     if (!isLine()) {
-        return CFTComponent::getXSnapArrayFrom(buffer);
+        return CFTComponent::getXSnapArrayFrom();
     }
     const auto [first, second] = lineEndHandles();
     double x1 = 0.0;
@@ -868,13 +862,13 @@ int CFTBoxField::getXSnapArrayFrom(float *buffer) const
     double y2 = 0.0;
     GetDotCoord(first, &x1, &y1);
     GetDotCoord(second, &x2, &y2);
-    return lineSnapArray(buffer, x1, x2);
+    return lineSnapArray(x1, x2);
 }
 
-int CFTBoxField::getYSnapArrayFrom(float *buffer) const
+QList<float> CFTBoxField::getYSnapArrayFrom() const
 {
     if (!isLine()) {
-        return CFTComponent::getYSnapArrayFrom(buffer);
+        return CFTComponent::getYSnapArrayFrom();
     }
     const auto [first, second] = lineEndHandles();
     double x1 = 0.0;
@@ -883,7 +877,7 @@ int CFTBoxField::getYSnapArrayFrom(float *buffer) const
     double y2 = 0.0;
     GetDotCoord(first, &x1, &y1);
     GetDotCoord(second, &x2, &y2);
-    return lineSnapArray(buffer, y1, y2);
+    return lineSnapArray(y1, y2);
 }
 
 std::optional<QRectF> CFTBoxField::axisLineExtents() const

@@ -91,8 +91,8 @@ public:
     QList<SRect> getCursorRectsByType(cursorType kind, double halfSize,
                                                                    pointsOfRectForCursorRects corners) const override;
 
-    int getXSnapArrayFrom(float *buffer) const override;
-    int getYSnapArrayFrom(float *buffer) const override;
+    QList<float> getXSnapArrayFrom() const override;
+    QList<float> getYSnapArrayFrom() const override;
     float getMinSnapXFrom() const override;
     float getMaxSnapXFrom() const override;
     float getMinSnapYFrom() const override;

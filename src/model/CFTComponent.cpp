@@ -121,14 +121,10 @@ void CFTComponent::InvalidateLastPathValid()
 
 // Snapping -------------------------------------------------------------------------------------
 
-int CFTComponent::getXSnapArrayFrom(float *buffer) const
+QList<float> CFTComponent::getXSnapArrayFrom() const
 {
     const bool edges = FTModelSettings::edgeComponentsSnapping();
     const bool centre = FTModelSettings::centerComponentsSnapping();
-    if (!buffer) {
-        // As many as a buffer gets: a fixed 2 made the core view drop the centre.
-        return (edges ? 2 : 0) + (centre ? 1 : 0);
-    }
     const double x = GetOriginX();
     const double w = GetSizeX();
     double left = x;
@@ -141,25 +137,20 @@ int CFTComponent::getXSnapArrayFrom(float *buffer) const
         left = lo->x;
         right = hi->x;
     }
-    int n = 0;
+    QList<float> values;
     if (edges) {
-        buffer[n++] = static_cast<float>(left);
-        buffer[n++] = static_cast<float>(right);
+        values << static_cast<float>(left) << static_cast<float>(right);
     }
     if (centre) {
-        buffer[n++] = static_cast<float>(x + w / 2.0);
+        values << static_cast<float>(x + w / 2.0);
     }
-    return n;
+    return values;
 }
 
-int CFTComponent::getYSnapArrayFrom(float *buffer) const
+QList<float> CFTComponent::getYSnapArrayFrom() const
 {
     const bool edges = FTModelSettings::edgeComponentsSnapping();
     const bool centre = FTModelSettings::centerComponentsSnapping();
-    if (!buffer) {
-        // As many as a buffer gets: a fixed 2 made the core view drop the centre.
-        return (edges ? 2 : 0) + (centre ? 1 : 0);
-    }
     const double y = GetOriginY();
     const double h = GetSizeY();
     double top = y;
@@ -172,25 +163,24 @@ int CFTComponent::getYSnapArrayFrom(float *buffer) const
         top = lo->y;
         bottom = hi->y;
     }
-    int n = 0;
+    QList<float> values;
     if (edges) {
-        buffer[n++] = static_cast<float>(top);
-        buffer[n++] = static_cast<float>(bottom);
+        values << static_cast<float>(top) << static_cast<float>(bottom);
     }
     if (centre) {
-        buffer[n++] = static_cast<float>(y + h / 2.0);
+        values << static_cast<float>(y + h / 2.0);
     }
-    return n;
+    return values;
 }
 
-int CFTComponent::getXSnapArrayTo(float *buffer) const
+QList<float> CFTComponent::getXSnapArrayTo() const
 {
-    return getXSnapArrayFrom(buffer);
+    return getXSnapArrayFrom();
 }
 
-int CFTComponent::getYSnapArrayTo(float *buffer) const
+QList<float> CFTComponent::getYSnapArrayTo() const
 {
-    return getYSnapArrayFrom(buffer);
+    return getYSnapArrayFrom();
 }
 
 float CFTComponent::getMinSnapXFrom() const

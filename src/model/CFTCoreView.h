@@ -110,10 +110,10 @@ public:
     CFTCoreView &operator=(const CFTCoreView &) = delete;
 
     // The page edges and fold lines as snap targets; no moving values.
-    int getXSnapArrayFrom(float *buffer) const override;
-    int getYSnapArrayFrom(float *buffer) const override;
-    int getXSnapArrayTo(float *buffer) const override;
-    int getYSnapArrayTo(float *buffer) const override;
+    QList<float> getXSnapArrayFrom() const override;
+    QList<float> getYSnapArrayFrom() const override;
+    QList<float> getXSnapArrayTo() const override;
+    QList<float> getYSnapArrayTo() const override;
     float getMinSnapXFrom() const override;
     float getMaxSnapXFrom() const override;
     float getMinSnapYFrom() const override;

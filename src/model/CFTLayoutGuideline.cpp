@@ -28,36 +28,33 @@ CFTLayoutGuideline::CFTLayoutGuideline(guidelineType type, double position)
 
 CFTLayoutGuideline::~CFTLayoutGuideline() = default;
 
-int CFTLayoutGuideline::axisSnapArray(bool xAxis, float *buffer) const
+QList<float> CFTLayoutGuideline::axisSnapArray(bool xAxis) const
 {
     const bool vertical = m_type == guidelineVertical;
     if (!m_snapping || vertical != xAxis) {
-        return 0;
+        return {};
     }
-    if (buffer) {
-        buffer[0] = static_cast<float>(m_position);
-    }
-    return 1;
+    return {static_cast<float>(m_position)};
 }
 
-int CFTLayoutGuideline::getXSnapArrayFrom(float *buffer) const
+QList<float> CFTLayoutGuideline::getXSnapArrayFrom() const
 {
-    return axisSnapArray(true, buffer);
+    return axisSnapArray(true);
 }
 
-int CFTLayoutGuideline::getYSnapArrayFrom(float *buffer) const
+QList<float> CFTLayoutGuideline::getYSnapArrayFrom() const
 {
-    return axisSnapArray(false, buffer);
+    return axisSnapArray(false);
 }
 
-int CFTLayoutGuideline::getXSnapArrayTo(float *buffer) const
+QList<float> CFTLayoutGuideline::getXSnapArrayTo() const
 {
-    return axisSnapArray(true, buffer);
+    return axisSnapArray(true);
 }
 
-int CFTLayoutGuideline::getYSnapArrayTo(float *buffer) const
+QList<float> CFTLayoutGuideline::getYSnapArrayTo() const
 {
-    return axisSnapArray(false, buffer);
+    return axisSnapArray(false);
 }
 
 float CFTLayoutGuideline::getMinSnapXFrom() const

@@ -39,10 +39,10 @@ public:
 
     // One value (the position) on the guideline's own axis while snapping is on; along its
     // line it answers 1000000 as smallest and -1000000 as largest target coordinate.
-    int getXSnapArrayFrom(float *buffer) const override;
-    int getYSnapArrayFrom(float *buffer) const override;
-    int getXSnapArrayTo(float *buffer) const override;
-    int getYSnapArrayTo(float *buffer) const override;
+    QList<float> getXSnapArrayFrom() const override;
+    QList<float> getYSnapArrayFrom() const override;
+    QList<float> getXSnapArrayTo() const override;
+    QList<float> getYSnapArrayTo() const override;
     float getMinSnapXFrom() const override;
     float getMaxSnapXFrom() const override;
     float getMinSnapYFrom() const override;
@@ -89,7 +89,7 @@ public:
     void setSnapping(bool snapping) { m_snapping = snapping; }
 
 private:
-    int axisSnapArray(bool xAxis, float *buffer) const;
+    QList<float> axisSnapArray(bool xAxis) const;
 
     guidelineType m_type = guidelineHorizontal;
     double m_position = 0.0;

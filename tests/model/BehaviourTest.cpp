@@ -372,8 +372,8 @@ TEST(BehaviourTest, CursorRectanglesAndSnappingFollowTheTurn)
     auto &defaults = lw::UserDefaults::shared();
     defaults.setBoolean(QStringLiteral("FTEdgeComponentsSnapping"), true);
     defaults.setBoolean(QStringLiteral("FTCenterComponentsSnapping"), true);
-    float xs[3] = {};
-    ASSERT_EQ(object.getXSnapArrayFrom(xs), 3);
+    const QList<float> xs = object.getXSnapArrayFrom();
+    ASSERT_EQ(xs.size(), 3);
     EXPECT_NEAR(xs[0], 25, 1e-4);
     EXPECT_NEAR(xs[1], 75, 1e-4);
     EXPECT_NEAR(xs[2], 50, 1e-4);

@@ -521,19 +521,15 @@ TEST(BoxTest, LinesSnapAndShowCursorsByTheirEnds)
 
     TestBox line(10, 20, 100, 30);
     line.setType(36);
-    float xs[3] = {};
-    float ys[3] = {};
-    ASSERT_EQ(line.getXSnapArrayFrom(xs), 3);
-    ASSERT_EQ(line.getYSnapArrayTo(ys), 3);
-    EXPECT_EQ(std::vector<float>(xs, xs + 3), (std::vector<float>{10, 110, 60}));
-    EXPECT_EQ(std::vector<float>(ys, ys + 3), (std::vector<float>{35, 35, 35}));
-    EXPECT_EQ(line.getXSnapArrayFrom(nullptr), 3);
+    EXPECT_EQ(line.getXSnapArrayFrom(), (QList<float>{10, 110, 60}));
+    EXPECT_EQ(line.getYSnapArrayTo(), (QList<float>{35, 35, 35}));
     EXPECT_EQ(line.getMinSnapYFrom(), 35.0f);
     EXPECT_EQ(line.getMaxSnapYTo(), 35.0f);
     EXPECT_EQ(line.getMinSnapXFrom(), 10.0f);
 
     line.SetAngle(kFTPi / 2); // now vertical through x = 60
-    ASSERT_EQ(line.getXSnapArrayFrom(xs), 3);
+    const QList<float> xs = line.getXSnapArrayFrom();
+    ASSERT_EQ(xs.size(), 3);
     EXPECT_NEAR(xs[0], 60, 1e-4);
     EXPECT_NEAR(xs[1], 60, 1e-4);
     EXPECT_NEAR(line.getMinSnapYFrom(), -15, 1e-4);
