@@ -4,6 +4,7 @@
 
 #include "CDDArchive.h"
 #include "FTDocumentTypes.h"
+#include "FTValueLimits.h"
 #include "Strings.h"
 
 #include <cmath>
@@ -206,7 +207,10 @@ void readLayoutDescription(CFTCoreDoc &doc, const CDDArchive &root, bool *foldLi
     };
     for (const auto &[key, field] : lengths) {
         double value = 0.0;
-        *field = layout.GetData(key, &value) && std::isfinite(value) ? value : 0.0;
+        *field = layout.GetData(key, &value)
+                     ? FTValueLimits::clamped(value, -FTValueLimits::kMaxLayoutLength,
+                                              FTValueLimits::kMaxLayoutLength, 0.0)
+                     : 0.0;
     }
     layout.GetData(key_Columns, &doc.mColumns);
     layout.GetData(key_Rows, &doc.mRows);
