@@ -28,6 +28,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lw {
@@ -101,6 +102,8 @@ public:
         double angle = 0.0;
         bool flipX = false;
         bool flipY = false;
+        // A text's "keeps its width" flag, which starting a drag on it sets; none otherwise.
+        std::optional<bool> keepsWidth;
     };
 
     // `host` (not owned, may be null) answers the document; it must outlive the view.

@@ -67,6 +67,8 @@ public:
     double GetBaseLineOffset() const;
     bool needsRefit() const { return m_needsRefit; }
     bool keepsWidth() const { return m_keepWidth; }
+    // Undo puts back the flag an operation set ("Dont AutoResize").
+    void setKeepsWidth(bool keep) { m_keepWidth = keep; }
     int lineNumber() const { return m_lineNumber; }
 
     // Design-object interface ------------------------------------------------------------------

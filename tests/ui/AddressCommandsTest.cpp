@@ -9,6 +9,7 @@
 #include "CAEnvironment.h"
 #include "CFTAAddressPanel.h"
 #include "CFTAddressText.h"
+#include "CFTText.h"
 #include "CommandsTestSupport.h"
 
 #include <QMenu>
@@ -289,6 +290,44 @@ TEST_F(AddressCommandsTest, PointerOverEveryMemberOfAnEmptyRecipientShowsTheText
         EXPECT_EQ(canvas->currentCursorType(), 6) << "member " << i;
         QTest::mouseMove(canvas, QPoint(2, 2)); // away, off the block
         EXPECT_EQ(canvas->currentCursorType(), 7);
+    }
+}
+
+TEST_F(AddressCommandsTest, DraggingAFieldAndUndoingLeavesTheDocumentAsItWas)
+{
+    // Starting a drag on a text switches its "Dont AutoResize" on; undo puts that back with
+    // the geometry, and a click that moves nothing changes nothing.
+    auto *street = dynamic_cast<CFTText *>(field(textCategoryStreet, 40, 40));
+    ASSERT_NE(street, nullptr);
+    ASSERT_FALSE(street->keepsWidth());
+    undo().removeAllActions();
+    const QByteArray before = pageData();
+    CADocView *canvas = window->docView();
+    canvas->grab();
+    selectOnly({street});
+    const QRectF bounds = street->GetNSBoundRect();
+    // On the right edge: the handle that widens the field.
+    const QPoint start =
+        canvas->widgetPointForPagePoint({bounds.right() - 0.5, bounds.center().y()}).toPoint();
+    for (const QPoint offset : {QPoint(0, 0), QPoint(30, 0)}) {
+        SCOPED_TRACE(offset.x());
+        QTest::mouseMove(canvas, start);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 5; ++step) {
+            QTest::mouseMove(canvas, start + offset * step / 5);
+        }
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, start + offset);
+        endStep();
+        if (offset.isNull()) {
+            EXPECT_FALSE(undo().canUndo());
+        } else {
+            ASSERT_TRUE(undo().canUndo());
+            EXPECT_GT(street->GetSizeX(), bounds.width());
+            EXPECT_TRUE(street->keepsWidth());
+            undo().undo();
+        }
+        EXPECT_FALSE(street->keepsWidth());
+        EXPECT_EQ(pageData(), before);
     }
 }
 
