@@ -1,7 +1,8 @@
 // Speed of reading contact tables: a text-file import of 100,000 CSV rows (header recognition,
 // quoted fields with commas and line breaks), the same rows as ISO Latin 1 (a failed UTF-8 pass
 // first), a SpreadsheetML workbook of 100,000 rows turned into the same kind of table, and the
-// command line's whole read of such a CSV file into persons.
+// command line's whole read of such a CSV file into persons, and the refusal of a first line of
+// millions of commas (its time should grow with its length, not faster).
 #include "CADelimitedText.h"
 #include "ContactFileReader.h"
 #include "SpreadsheetMLReader.h"
@@ -60,6 +61,21 @@ void BM_ContactFileCsv(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 BENCHMARK(BM_ContactFileCsv)->Unit(benchmark::kMillisecond);
+
+void BM_LineOfCommasRefused(benchmark::State &state)
+{
+    const QByteArray data = "x" + QByteArray(state.range(0), ',') + "\n";
+    for (auto _ : state) {
+        const lw::ContactFileReader::Result read = lw::ContactFileReader::readData(data);
+        benchmark::DoNotOptimize(read.persons.size());
+    }
+    state.SetBytesProcessed(state.iterations() * data.size());
+}
+BENCHMARK(BM_LineOfCommasRefused)
+    ->Arg(1000000)
+    ->Arg(5000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_SpreadsheetMLToTable(benchmark::State &state)
 {

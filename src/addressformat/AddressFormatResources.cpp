@@ -89,9 +89,17 @@ PropertyList readRoot(const QString &path, const QString &fileName, PropertyList
     QString error;
     const std::optional<PropertyList> root = PropertyList::fromFile(file, &error);
     if (!root || root->type() != rootType) {
+        // Found but damaged: said as such, with what is wrong in it.
+        const QString damaged =
+            QStringLiteral("%1 cannot be read: %2")
+                .arg(fileName, root ? QStringLiteral("its top level is not %1")
+                                          .arg(rootType == PropertyList::Type::Array
+                                                   ? QStringLiteral("a list")
+                                                   : QStringLiteral("a dictionary"))
+                                    : error);
         qWarning("%s: %s", qUtf8Printable(file),
                  qUtf8Printable(root ? QStringLiteral("wrong root") : error));
-        throw PlatformException(notFound, notFound);
+        throw PlatformException(damaged, damaged);
     }
     return *root;
 }

@@ -166,14 +166,14 @@ public:
     CFTComponent *PickMe(double x, double y, bool &selected, double tolerance, actionType &action,
                          int modifierFlags) override;
     int PickMyDot(double x, double y, double tolerance) const override { return 0; }
-    int getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                             pointsOfRectForCursorRects corners) const override;
+    QList<SRect> getCursorRectsByType(cursorType kind, double halfSize,
+                                                                   pointsOfRectForCursorRects corners) const override;
     // Left, right, top and bottom snap coordinates.
     void getSnapPoints(double &left, double &right, double &top, double &bottom) const;
     // The snap points' extent, turned with the block (unturned while editing).
     void getTurnedSnapPoints(double &left, double &right, double &top, double &bottom) const;
-    int getXSnapArrayFrom(float *buffer) const override;
-    int getYSnapArrayFrom(float *buffer) const override;
+    QList<float> getXSnapArrayFrom() const override;
+    QList<float> getYSnapArrayFrom() const override;
     float getMinSnapXFrom() const override;
     float getMaxSnapXFrom() const override;
     float getMinSnapYFrom() const override;

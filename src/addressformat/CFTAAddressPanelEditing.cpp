@@ -24,7 +24,6 @@ constexpr actionType kActionFormatName = 4;
 constexpr actionType kActionRole = 5;
 constexpr unsigned kBacktabMovement = 18;
 constexpr cursorType kTextCursor = 6;
-constexpr int kMaxCursorRects = 64;
 constexpr double kLabelSizeFactor = 0.6;
 constexpr double kMinLabelSize = 3.0;
 
@@ -373,17 +372,15 @@ CFTComponent *CFTAAddressPanel::PickMe(double x, double y, bool &selected, doubl
     return hit;
 }
 
-int CFTAAddressPanel::getCursorRectsByType(cursorType kind, SRect *out, double,
-                                           pointsOfRectForCursorRects) const
+QList<SRect> CFTAAddressPanel::getCursorRectsByType(cursorType kind, double,
+                                                    pointsOfRectForCursorRects) const
 {
-    if (kind != kTextCursor || !out)
-        return 0;
+    QList<SRect> out;
+    if (kind != kTextCursor)
+        return out;
     const bool showAll = m_empty || m_editingMember || m_editMode;
     const bool turned = m_angle != 0.0 && !m_editMode;
-    int count = 0;
     for (const auto &member : m_members) {
-        if (count >= kMaxCursorRects)
-            break;
         if (!addresspanel::isEnabled(member.get(), showAll))
             continue;
         SRect rect{member->GetOriginX(), member->GetOriginY(), member->GetSizeX(),
@@ -395,9 +392,9 @@ int CFTAAddressPanel::getCursorRectsByType(cursorType kind, SRect *out, double,
             rect.x = cx - rect.width / 2.0;
             rect.y = cy - rect.height / 2.0;
         }
-        out[count++] = rect;
+        out.append(rect);
     }
-    return count;
+    return out;
 }
 
 // Snapping -------------------------------------------------------------------------------------------
@@ -453,27 +450,18 @@ void CFTAAddressPanel::getTurnedSnapPoints(double &left, double &right, double &
     }
 }
 
-// Without a buffer: the count query of the core view.
-int CFTAAddressPanel::getXSnapArrayFrom(float *buffer) const
+QList<float> CFTAAddressPanel::getXSnapArrayFrom() const
 {
-    if (buffer) {
-        double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
-        getTurnedSnapPoints(left, right, top, bottom);
-        buffer[0] = float(left);
-        buffer[1] = float(right);
-    }
-    return 2;
+    double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+    getTurnedSnapPoints(left, right, top, bottom);
+    return {float(left), float(right)};
 }
 
-int CFTAAddressPanel::getYSnapArrayFrom(float *buffer) const
+QList<float> CFTAAddressPanel::getYSnapArrayFrom() const
 {
-    if (buffer) {
-        double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
-        getTurnedSnapPoints(left, right, top, bottom);
-        buffer[0] = float(top);
-        buffer[1] = float(bottom);
-    }
-    return 2;
+    double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+    getTurnedSnapPoints(left, right, top, bottom);
+    return {float(top), float(bottom)};
 }
 
 float CFTAAddressPanel::getMinSnapXFrom() const

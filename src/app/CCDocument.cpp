@@ -354,7 +354,7 @@ void CCDocument::setLayoutID(const CDDString &identifier)
 // Reading ----------------------------------------------------------------------------------------
 
 bool CCDocument::readRecordAt(const QString &path, QByteArray *record, QString *error,
-                              const QString &unpackInto)
+                              const QString &unpackInto, QHash<QString, QString> *refused)
 {
     const auto failed = [&](const QString &reason) {
         setError(error, QStringLiteral("The document \"%1\" could not be opened: %2.")
@@ -410,10 +410,14 @@ bool CCDocument::readRecordAt(const QString &path, QByteArray *record, QString *
         }
         QByteArray bytes;
         if (const int failure = readPackageFolderEntry(dir, entry, &bytes)) {
-            // Left out: a picture that names it shows as missing, and printing says so.
-            qWarning("The file \"%s\" of the document \"%s\" is not read: %s.",
-                     qUtf8Printable(entry), qUtf8Printable(path),
-                     qUtf8Printable(folderEntryReason(failure)));
+            // Left out: a picture that names it is refused, and printing says so.
+            if (refused) {
+                refused->insert(entry, folderEntryReason(failure));
+            } else {
+                qWarning("The file \"%s\" of the document \"%s\" is not read: %s.",
+                         qUtf8Printable(entry), qUtf8Printable(path),
+                         qUtf8Printable(folderEntryReason(failure)));
+            }
             continue;
         }
         QString reason;
@@ -436,10 +440,11 @@ bool CCDocument::readFromPath(const QString &path, QString *error)
         return false;
     }
     QByteArray data;
-    if (!readRecordAt(path, &data, error, unpacked->path())) {
+    QHash<QString, QString> refused;
+    if (!readRecordAt(path, &data, error, unpacked->path(), &refused)) {
         return false;
     }
-    if (!readRecord(std::move(data), unpacked->path(), error)) {
+    if (!readRecord(std::move(data), unpacked->path(), error, refused)) {
         return false;
     }
     m_unpacked = std::move(unpacked);
@@ -478,7 +483,8 @@ bool CCDocument::readFromData(const QByteArray &data, QString *error)
     return readRecord(data, m_loadingFilePath.isEmpty() ? m_filePath : m_loadingFilePath, error);
 }
 
-bool CCDocument::readRecord(QByteArray data, const QString &archivePath, QString *error)
+bool CCDocument::readRecord(QByteArray data, const QString &archivePath, QString *error,
+                            const QHash<QString, QString> &refused)
 {
     // The record is outside input: anything but an XML property-list dictionary is refused
     // before the current contents are touched, so an autosave cannot overwrite the user's file
@@ -505,6 +511,7 @@ bool CCDocument::readRecord(QByteArray data, const QString &archivePath, QString
     std::unique_ptr<CFTCoreDoc> previous = std::move(m_ftDoc);
     m_ftDoc = makeCoreDocument();
     CDDArchive archive(false, kPackageTypeDocument, CDDString(archivePath));
+    archive.setRefusedPackageFiles(refused);
     archive.Attach(*std::exchange(root, std::nullopt));
     try {
         serialize(archive);

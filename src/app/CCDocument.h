@@ -23,6 +23,7 @@
 #include "UndoManager.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QRectF>
@@ -115,8 +116,11 @@ public:
     // The record's bytes ("doc.thread") of the document at `path`, in any of its forms; false
     // with the reason in *error. With `unpackInto`, the package's other files are written into
     // that folder under their names.
+    // Files of a package folder left out (a link, a pipe, a folder) go into *refused by name
+    // with the reason.
     static bool readRecordAt(const QString &path, QByteArray *record, QString *error = nullptr,
-                             const QString &unpackInto = QString());
+                             const QString &unpackInto = QString(),
+                             QHash<QString, QString> *refused = nullptr);
     // Reads the record's bytes (the XML property list of "doc.thread"). Bytes that do not parse
     // as a dictionary are an error: the document is left as it was.
     bool readFromData(const QByteArray &data, QString *error = nullptr);
@@ -189,7 +193,8 @@ protected:
 private:
     // Takes the record's bytes by value: they are let go once parsed, before the objects are
     // made, so that a large document is not held three times over.
-    bool readRecord(QByteArray data, const QString &archivePath, QString *error);
+    bool readRecord(QByteArray data, const QString &archivePath, QString *error,
+                    const QHash<QString, QString> &refused = {});
     // The stamp of the record file at the document's path: modification time and size.
     static QPair<qint64, qint64> fileStamp(const QString &path);
     void rememberFileStamp();

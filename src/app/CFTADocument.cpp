@@ -5,6 +5,7 @@
 #include "CFTAAddressPanel.h"
 #include "CFTABarcode.h"
 #include "FTHelpers.h"
+#include "FTValueLimits.h"
 #include "FTModelHooks.h"
 #include "FTModelNotifications.h"
 #include "PostalBarDrawer.h"
@@ -34,7 +35,10 @@ void announceBoundsChange()
 double positiveOrZero(const CDDArchive &record, const char *key)
 {
     double value = 0.0;
-    return record.GetData(key, &value) && std::isfinite(value) ? value : 0.0;
+    return record.GetData(key, &value)
+               ? FTValueLimits::clamped(value, -FTValueLimits::kMaxLayoutLength,
+                                        FTValueLimits::kMaxLayoutLength, 0.0)
+               : 0.0;
 }
 
 } // namespace

@@ -35,40 +35,37 @@ int CFTAView::sizeGroup() const
                             static_cast<float>(getDocumentSizeY()), doc->getDocumentType());
 }
 
-int CFTAView::snapTargets(bool xAxis, float *buffer) const
+QList<float> CFTAView::snapTargets(bool xAxis) const
 {
     if (sizeGroup() < kFirstSnappingSizeGroup) {
-        return 0;
+        return {};
     }
     const double extent = xAxis ? getDocumentSizeX() : getDocumentSizeY();
-    std::vector<float> values = {static_cast<float>(kEdgeInset),
-                                 static_cast<float>(extent - kEdgeInset)};
+    QList<float> values = {static_cast<float>(kEdgeInset),
+                           static_cast<float>(extent - kEdgeInset)};
     const std::vector<float> folds = foldLinePositions(xAxis);
-    values.insert(values.end(), folds.begin(), folds.end());
-    if (buffer) {
-        std::copy(values.begin(), values.end(), buffer);
-    }
-    return static_cast<int>(values.size());
+    values.append(QList<float>(folds.begin(), folds.end()));
+    return values;
 }
 
-int CFTAView::getXSnapArrayFrom(float *) const
+QList<float> CFTAView::getXSnapArrayFrom() const
 {
-    return 0;
+    return {};
 }
 
-int CFTAView::getYSnapArrayFrom(float *) const
+QList<float> CFTAView::getYSnapArrayFrom() const
 {
-    return 0;
+    return {};
 }
 
-int CFTAView::getXSnapArrayTo(float *buffer) const
+QList<float> CFTAView::getXSnapArrayTo() const
 {
-    return snapTargets(true, buffer);
+    return snapTargets(true);
 }
 
-int CFTAView::getYSnapArrayTo(float *buffer) const
+QList<float> CFTAView::getYSnapArrayTo() const
 {
-    return snapTargets(false, buffer);
+    return snapTargets(false);
 }
 
 float CFTAView::getMinSnapXFrom() const

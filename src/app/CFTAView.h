@@ -27,10 +27,10 @@ public:
     explicit CFTAView(CFTCoreViewHost *host);
     ~CFTAView() override;
 
-    int getXSnapArrayFrom(float *buffer) const override;
-    int getYSnapArrayFrom(float *buffer) const override;
-    int getXSnapArrayTo(float *buffer) const override;
-    int getYSnapArrayTo(float *buffer) const override;
+    QList<float> getXSnapArrayFrom() const override;
+    QList<float> getYSnapArrayFrom() const override;
+    QList<float> getXSnapArrayTo() const override;
+    QList<float> getYSnapArrayTo() const override;
     float getMinSnapXFrom() const override;
     float getMaxSnapXFrom() const override;
     float getMinSnapYFrom() const override;
@@ -56,7 +56,7 @@ private:
     // The size group of the side on show.
     int sizeGroup() const;
     // 9 and extent - 9, then the matching fold lines; none below size group 7.
-    int snapTargets(bool xAxis, float *buffer) const;
+    QList<float> snapTargets(bool xAxis) const;
 
     bool m_bShowGuidelineAreas = false;
 };

@@ -537,10 +537,8 @@ void CCDocView::updateCursor(const QPointF &pagePoint)
         const auto selection = GetRespondingComponentsFromComponents(m_coreView->selection(), 0);
         for (CFTComponent *component : selection) {
             for (const int kind : kHandleTypes) {
-                SRect rects[8];
-                const int n = m_coreView->getCursorRectsByType(kind, rects, *component);
-                for (int i = 0; i < n && i < 8; ++i) {
-                    const QRectF r(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+                for (const SRect &rect : m_coreView->getCursorRectsByType(kind, *component)) {
+                    const QRectF r(rect.x, rect.y, rect.width, rect.height);
                     if (r.contains(pagePoint)) {
                         if (const QCursor *c = CCCursorTable::cursorFromType(kind)) {
                             setCursor(*c);

@@ -648,16 +648,26 @@ const QMap<QString, int> &CADelimitedText::parseHeader()
 QMap<QString, int> CADelimitedText::registryForHeader(const QStringList &header)
 {
     QMap<QString, int> registry;
-    QStringList columns;
-    columns.reserve(header.size());
-    for (const QString &text : header) {
-        columns.append(text.toLower());
+    // No column word is shorter than three letters: shorter names (the empty columns of a line
+    // of commas) are passed over, and names are lowered one at a time, so a line of millions
+    // of columns costs little more than its reading.
+    constexpr qsizetype kShortestWord = 3;
+    const auto lowered = [&header](qsizetype index) {
+        const QString &text = header[index];
+        return text.size() < kShortestWord ? QString() : text.toLower();
+    };
+    QStringList customKeys;
+    QStringList spacedCustomKeys;
+    for (int n = 2; n <= 9; ++n) {
+        customKeys << QStringLiteral("custom%1").arg(n);
+        spacedCustomKeys << QStringLiteral("custom %1").arg(n);
     }
 
     bool anyWork = false;
     bool anyHome = false;
-    for (const QString &column : std::as_const(columns)) {
-        if (!isAddressLike(column)) {
+    for (qsizetype index = 0; index < header.size(); ++index) {
+        const QString column = lowered(index);
+        if (column.isEmpty() || !isAddressLike(column)) {
             continue;
         }
         if (containsWord(column, "work")) {
@@ -681,8 +691,11 @@ QMap<QString, int> CADelimitedText::registryForHeader(const QStringList &header)
         return anyHome ? QStringLiteral("other") : QStringLiteral("home");
     };
 
-    for (int index = 0; index < int(columns.size()); ++index) {
-        const QString &c = columns[index];
+    for (int index = 0; index < int(header.size()); ++index) {
+        const QString c = lowered(index);
+        if (c.isEmpty()) {
+            continue;
+        }
         const QString kind = kindOf(c);
         auto first = [&registry, index](const QString &key) {
             if (!registry.contains(key)) {
@@ -759,12 +772,11 @@ QMap<QString, int> CADelimitedText::registryForHeader(const QStringList &header)
         if (has("custom1") || has("custom 1")) {
             first(QStringLiteral("custom1"));
         }
-        for (int n = 2; n <= 9; ++n) {
-            const QString key = QStringLiteral("custom%1").arg(n);
-            if (c.contains(QStringLiteral("custom %1").arg(n))) {
-                always(key);
-            } else if (c.contains(key)) {
-                first(key);
+        for (qsizetype n = 0; n < customKeys.size(); ++n) {
+            if (c.contains(spacedCustomKeys[n])) {
+                always(customKeys[n]);
+            } else if (c.contains(customKeys[n])) {
+                first(customKeys[n]);
             }
         }
     }

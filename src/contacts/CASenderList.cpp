@@ -52,7 +52,8 @@ void CASenderList::storeDefaultPersonIndex(int index)
 int CASenderList::getDefaultPersonIndex() const
 {
     const qint64 stored = UserDefaults::shared().integer(kDefaultSenderIndexKey, 0);
-    const qint64 index = stored != 0 ? stored - 1 : 0;
+    // Stored as index + 1; anything not positive (the smallest value included) is no index.
+    const qint64 index = stored > 0 ? stored - 1 : 0;
     const int count = int(m_list->personList().size());
     if (index >= 0 && index < count) {
         return int(index);

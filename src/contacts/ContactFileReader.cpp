@@ -111,9 +111,9 @@ void readTable(const QByteArray &text, ContactFileReader::Result &result)
         result.warnings.append(cutWarning(read.cutFields));
     }
     if (read.count == 0) {
-        result.error = !read.decoded               ? QStringLiteral("the file holds no readable text")
-                       : text.trimmed().isEmpty() ? QStringLiteral("the file is empty")
-                                                  : QStringLiteral("the file holds no readable text");
+        result.empty = read.decoded && text.trimmed().isEmpty();
+        result.error = result.empty ? QStringLiteral("the file is empty")
+                                    : QStringLiteral("the file holds no readable text");
         return;
     }
     if (read.registry.isEmpty()) {

@@ -43,6 +43,7 @@ public:
         QStringList skipped; // one reason per record left out, "row 4: …", "card 2 (line 9): …"
         QStringList warnings; // what was read otherwise than written: "card 3: a value …"
         QString error;       // why no person came out; empty when some did
+        bool empty = false;  // nothing but white space: a file of no kind
     };
 
     // Files above this size are refused.

@@ -267,6 +267,7 @@ CDDArchive &CDDArchive::operator=(const CDDArchive &other)
     m_version = other.m_version;
     m_record = other.m_record;
     m_packageContent = other.m_packageContent;
+    m_refusedPackageFiles = other.m_refusedPackageFiles;
     m_textExt = other.m_textExt;
     m_array = PropertyList();
     m_defaultComponent = nullptr;
@@ -284,6 +285,7 @@ void CDDArchive::inheritFrom(const CDDArchive *parent)
         m_storing = parent->m_storing;
         m_packageType = parent->m_packageType;
         m_archivePath = parent->GetArchivePath();
+        m_refusedPackageFiles = parent->m_refusedPackageFiles;
         m_version = parent->m_version;
         m_textExt = parent->m_textExt;
     } else {
@@ -395,6 +397,12 @@ bool CDDArchive::addPackageContent(const QString &dataRef, const QByteArray &dat
 QString CDDArchive::packageFilePath(const QString &name) const
 {
     const QString package = GetArchivePath().getData();
+    if (const auto refused = m_refusedPackageFiles.constFind(name);
+        refused != m_refusedPackageFiles.cend()) {
+        qWarning("The file \"%s\" of the document is not read: %s.", qUtf8Printable(name),
+                 qUtf8Printable(refused.value()));
+        return {};
+    }
     const Paths::EntryCheck check = Paths::checkEntry(package, name);
     switch (check) {
     case Paths::EntryCheck::Readable:

@@ -135,6 +135,12 @@ public:
     // link leading elsewhere: refused with a warning). Readers resolve stored file names only
     // through this.
     QString packageFilePath(const QString &name) const;
+    // Files of the document that were left out when it was opened (a link or pipe in a package
+    // folder), by name with the reason: they are refused as the checks above refuse.
+    void setRefusedPackageFiles(const QHash<QString, QString> &refused) const
+    {
+        m_refusedPackageFiles = refused;
+    }
 
     void SetArchivePath(const CDDString &path) const { m_archivePath = path; }
     // The archive path, or the process-wide override path while the override is on.
@@ -304,6 +310,7 @@ private:
     mutable PropertyList m_record;
     mutable PropertyList m_array; // Null when no array is open
     mutable PropertyList m_packageContent;
+    mutable QHash<QString, QString> m_refusedPackageFiles;
     mutable std::shared_ptr<TextExtTable> m_textExt;
     mutable CFTComponent *m_defaultComponent = nullptr;
     mutable DefaultColors m_defaultColors;

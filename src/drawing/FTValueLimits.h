@@ -35,6 +35,10 @@ inline constexpr double kMinTileScale = kTileScaleAtSizeOne / (kMaxTileSize * kM
                                                                 kMaxTileSize);
 inline constexpr double kMaxTileScale = kTileScaleAtSizeOne;
 
+// The document's paper and layout lengths in points (page size, margins, gaps, diameters):
+// 100,000 points (35 m, a long roll) either way at most.
+inline constexpr double kMaxLayoutLength = 100000.0;
+
 // `value` within [low, high]; `fallback` when it is not a number or infinite.
 inline double clamped(double value, double low, double high, double fallback)
 {

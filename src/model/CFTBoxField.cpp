@@ -786,16 +786,16 @@ bool CFTBoxField::isIntersectRect(double x1, double y1, double x2, double y2) co
 
 // Cursor rectangles -----------------------------------------------------------------------------
 
-int CFTBoxField::getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                                      pointsOfRectForCursorRects) const
+QList<SRect> CFTBoxField::getCursorRectsByType(cursorType kind, double halfSize,
+                                               pointsOfRectForCursorRects) const
 {
     if (!isLine()) {
-        return CFTComponent::getCursorRectsByType(kind, out, halfSize, 0);
+        return CFTComponent::getCursorRectsByType(kind, halfSize, 0);
     }
     const auto [first, second] = lineEndHandles();
     const bool mainDiagonal = first == 5;
     if (kind & kRotationCursorBitBoxField) {
-        return CFTComponent::getCursorRectsByType(kind, out, halfSize, mainDiagonal ? 1 : 2);
+        return CFTComponent::getCursorRectsByType(kind, halfSize, mainDiagonal ? 1 : 2);
     }
     const double angle = GetAngle();
     if (std::fabs(kFTPi / 2.0 - std::fabs(angle)) < kFTPi / 4.0) {
@@ -807,27 +807,27 @@ int CFTBoxField::getCursorRectsByType(cursorType kind, SRect *out, double halfSi
     }
     const compType type = getType();
     if (type == kTypeHorizontalLine || type == kTypeVerticalLine) {
-        return 0;
+        return {};
     }
     // A diagonal line resizes along itself only.
     if (kind != (mainDiagonal ? 2 : 3)) {
-        return 0;
+        return {};
     }
     const double x = GetOriginX();
     const double y = GetOriginY();
     const double w = GetSizeX();
     const double h = GetSizeY();
-    const int count = CFTComponent::getCursorRectsByType(kind, out, halfSize, x, y, w, h, angle, 0);
+    QList<SRect> out = CFTComponent::getCursorRectsByType(kind, halfSize, x, y, w, h, angle, 0);
     if (angle != 0.0) {
-        for (int i = 0; i < count; ++i) {
-            double cx = out[i].x + out[i].width / 2.0;
-            double cy = out[i].y + out[i].height / 2.0;
+        for (SRect &rect : out) {
+            double cx = rect.x + rect.width / 2.0;
+            double cy = rect.y + rect.height / 2.0;
             rotatePoint(&cx, &cy, angle, x + w / 2.0, y + h / 2.0);
-            out[i].x = cx - out[i].width / 2.0;
-            out[i].y = cy - out[i].height / 2.0;
+            rect.x = cx - rect.width / 2.0;
+            rect.y = cy - rect.height / 2.0;
         }
     }
-    return count;
+    return out;
 }
 
 // Snapping
@@ -836,30 +836,24 @@ int CFTBoxField::getCursorRectsByType(cursorType kind, SRect *out, double halfSi
 namespace {
 
 // The snapping values of a line from its two turned end coordinates.
-int lineSnapArray(float *buffer, double a, double b)
+QList<float> lineSnapArray(double a, double b)
 {
-    const bool edges = FTModelSettings::edgeComponentsSnapping();
-    const bool centre = FTModelSettings::centerComponentsSnapping();
-    if (!buffer) {
-        return (edges ? 2 : 0) + (centre ? 1 : 0);
+    QList<float> values;
+    if (FTModelSettings::edgeComponentsSnapping()) {
+        values << static_cast<float>(std::min(a, b)) << static_cast<float>(std::max(a, b));
     }
-    int n = 0;
-    if (edges) {
-        buffer[n++] = static_cast<float>(std::min(a, b));
-        buffer[n++] = static_cast<float>(std::max(a, b));
+    if (FTModelSettings::centerComponentsSnapping()) {
+        values << static_cast<float>((a + b) / 2.0);
     }
-    if (centre) {
-        buffer[n++] = static_cast<float>((a + b) / 2.0);
-    }
-    return n;
+    return values;
 }
 
 } // namespace
 
-int CFTBoxField::getXSnapArrayFrom(float *buffer) const
+QList<float> CFTBoxField::getXSnapArrayFrom() const
 {
     if (!isLine()) {
-        return CFTComponent::getXSnapArrayFrom(buffer);
+        return CFTComponent::getXSnapArrayFrom();
     }
     const auto [first, second] = lineEndHandles();
     double x1 = 0.0;
@@ -868,13 +862,13 @@ int CFTBoxField::getXSnapArrayFrom(float *buffer) const
     double y2 = 0.0;
     GetDotCoord(first, &x1, &y1);
     GetDotCoord(second, &x2, &y2);
-    return lineSnapArray(buffer, x1, x2);
+    return lineSnapArray(x1, x2);
 }
 
-int CFTBoxField::getYSnapArrayFrom(float *buffer) const
+QList<float> CFTBoxField::getYSnapArrayFrom() const
 {
     if (!isLine()) {
-        return CFTComponent::getYSnapArrayFrom(buffer);
+        return CFTComponent::getYSnapArrayFrom();
     }
     const auto [first, second] = lineEndHandles();
     double x1 = 0.0;
@@ -883,7 +877,7 @@ int CFTBoxField::getYSnapArrayFrom(float *buffer) const
     double y2 = 0.0;
     GetDotCoord(first, &x1, &y1);
     GetDotCoord(second, &x2, &y2);
-    return lineSnapArray(buffer, y1, y2);
+    return lineSnapArray(y1, y2);
 }
 
 std::optional<QRectF> CFTBoxField::axisLineExtents() const

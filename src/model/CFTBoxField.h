@@ -88,11 +88,11 @@ public:
                                   int modifierFlags) const override;
     bool isIntersectRect(double x1, double y1, double x2, double y2) const override;
     using CFTComponent::getCursorRectsByType;
-    int getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                             pointsOfRectForCursorRects corners) const override;
+    QList<SRect> getCursorRectsByType(cursorType kind, double halfSize,
+                                                                   pointsOfRectForCursorRects corners) const override;
 
-    int getXSnapArrayFrom(float *buffer) const override;
-    int getYSnapArrayFrom(float *buffer) const override;
+    QList<float> getXSnapArrayFrom() const override;
+    QList<float> getYSnapArrayFrom() const override;
     float getMinSnapXFrom() const override;
     float getMaxSnapXFrom() const override;
     float getMinSnapYFrom() const override;

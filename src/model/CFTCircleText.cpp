@@ -153,10 +153,10 @@ void CFTCircleText::DrawSelection(CDDDrawer *drawer, const CFTCoreView *view)
     CFTComponent::DrawSelection(drawer, view);
 }
 
-int CFTCircleText::getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                                        pointsOfRectForCursorRects corners) const
+QList<SRect> CFTCircleText::getCursorRectsByType(cursorType kind, double halfSize,
+                                                 pointsOfRectForCursorRects corners) const
 {
-    return CFTComponent::getCursorRectsByType(kind, out, halfSize, corners);
+    return CFTComponent::getCursorRectsByType(kind, halfSize, corners);
 }
 
 // Hit testing and handles ------------------------------------------------------------------------

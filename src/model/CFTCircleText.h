@@ -54,8 +54,8 @@ public:
 
     void Draw(const CDDDrawer *drawer, bool selected, bool highlighted, bool forOutput) override;
     void DrawSelection(CDDDrawer *drawer, const CFTCoreView *view) override;
-    int getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                             pointsOfRectForCursorRects corners) const override;
+    QList<SRect> getCursorRectsByType(cursorType kind, double halfSize,
+                                                                   pointsOfRectForCursorRects corners) const override;
     // Inside the bounds: the object before the first drawing, then only on a glyph; in the
     // empty middle action 6 and none, or for a selected object action 3 and the object.
     CFTComponent *PickMe(double x, double y, bool &selected, double tolerance, actionType &action,

@@ -121,14 +121,10 @@ void CFTComponent::InvalidateLastPathValid()
 
 // Snapping -------------------------------------------------------------------------------------
 
-int CFTComponent::getXSnapArrayFrom(float *buffer) const
+QList<float> CFTComponent::getXSnapArrayFrom() const
 {
     const bool edges = FTModelSettings::edgeComponentsSnapping();
     const bool centre = FTModelSettings::centerComponentsSnapping();
-    if (!buffer) {
-        // As many as a buffer gets: a fixed 2 made the core view drop the centre.
-        return (edges ? 2 : 0) + (centre ? 1 : 0);
-    }
     const double x = GetOriginX();
     const double w = GetSizeX();
     double left = x;
@@ -141,25 +137,20 @@ int CFTComponent::getXSnapArrayFrom(float *buffer) const
         left = lo->x;
         right = hi->x;
     }
-    int n = 0;
+    QList<float> values;
     if (edges) {
-        buffer[n++] = static_cast<float>(left);
-        buffer[n++] = static_cast<float>(right);
+        values << static_cast<float>(left) << static_cast<float>(right);
     }
     if (centre) {
-        buffer[n++] = static_cast<float>(x + w / 2.0);
+        values << static_cast<float>(x + w / 2.0);
     }
-    return n;
+    return values;
 }
 
-int CFTComponent::getYSnapArrayFrom(float *buffer) const
+QList<float> CFTComponent::getYSnapArrayFrom() const
 {
     const bool edges = FTModelSettings::edgeComponentsSnapping();
     const bool centre = FTModelSettings::centerComponentsSnapping();
-    if (!buffer) {
-        // As many as a buffer gets: a fixed 2 made the core view drop the centre.
-        return (edges ? 2 : 0) + (centre ? 1 : 0);
-    }
     const double y = GetOriginY();
     const double h = GetSizeY();
     double top = y;
@@ -172,25 +163,24 @@ int CFTComponent::getYSnapArrayFrom(float *buffer) const
         top = lo->y;
         bottom = hi->y;
     }
-    int n = 0;
+    QList<float> values;
     if (edges) {
-        buffer[n++] = static_cast<float>(top);
-        buffer[n++] = static_cast<float>(bottom);
+        values << static_cast<float>(top) << static_cast<float>(bottom);
     }
     if (centre) {
-        buffer[n++] = static_cast<float>(y + h / 2.0);
+        values << static_cast<float>(y + h / 2.0);
     }
-    return n;
+    return values;
 }
 
-int CFTComponent::getXSnapArrayTo(float *buffer) const
+QList<float> CFTComponent::getXSnapArrayTo() const
 {
-    return getXSnapArrayFrom(buffer);
+    return getXSnapArrayFrom();
 }
 
-int CFTComponent::getYSnapArrayTo(float *buffer) const
+QList<float> CFTComponent::getYSnapArrayTo() const
 {
-    return getYSnapArrayFrom(buffer);
+    return getYSnapArrayFrom();
 }
 
 float CFTComponent::getMinSnapXFrom() const
@@ -811,17 +801,17 @@ int CFTComponent::PickMyDot(double x, double y, double tolerance) const
     return PickDot(x, y, tolerance, GetOriginX(), GetOriginY(), GetSizeX(), GetSizeY());
 }
 
-int CFTComponent::getCursorRectsByType(cursorType kind, SRect *out, double halfSize, double x,
-                                       double y, double width, double height, double angle,
-                                       pointsOfRectForCursorRects corners)
+QList<SRect> CFTComponent::getCursorRectsByType(cursorType kind, double halfSize, double x,
+                                                double y, double width, double height,
+                                                double angle, pointsOfRectForCursorRects corners)
 {
-    if ((width == 0.0 && height == 0.0) || !out) {
-        return 0;
+    QList<SRect> out;
+    if (width == 0.0 && height == 0.0) {
+        return out;
     }
     const double side = 2.0 * halfSize;
-    int count = 0;
     const auto square = [&](double cx, double cy) {
-        out[count++] = SRect{cx - halfSize, cy - halfSize, side, side};
+        out.append(SRect{cx - halfSize, cy - halfSize, side, side});
     };
     switch (kind) {
     case 0:
@@ -844,7 +834,7 @@ int CFTComponent::getCursorRectsByType(cursorType kind, SRect *out, double halfS
         break;
     }
     if (!(kind & kRotationCursorBit)) {
-        return count;
+        return out;
     }
     const FTNewObjectsGeometry turned =
         FTNewFromOldObjectsGeometry({FTMakeRect(x, y, width, height), angle});
@@ -874,13 +864,13 @@ int CFTComponent::getCursorRectsByType(cursorType kind, SRect *out, double halfS
         } catch (...) {
             // A corner on the centre gives no line; the squares keep their order.
         }
-        out[count++] = sRect(squares.first());
+        out.append(sRect(squares.first()));
     }
-    return count;
+    return out;
 }
 
-int CFTComponent::getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                                       pointsOfRectForCursorRects corners) const
+QList<SRect> CFTComponent::getCursorRectsByType(cursorType kind, double halfSize,
+                                                pointsOfRectForCursorRects corners) const
 {
     const double angle = GetAngle();
     if (angle != 0.0 && std::fabs(kFTPi / 2.0 - std::fabs(angle)) < kFTPi / 4.0) {
@@ -893,17 +883,17 @@ int CFTComponent::getCursorRectsByType(cursorType kind, SRect *out, double halfS
     const double y = GetOriginY();
     const double w = GetSizeX();
     const double h = GetSizeY();
-    const int count = getCursorRectsByType(kind, out, halfSize, x, y, w, h, angle, corners);
+    QList<SRect> out = getCursorRectsByType(kind, halfSize, x, y, w, h, angle, corners);
     if (angle != 0.0 && !(kind & kRotationCursorBit)) {
-        for (int i = 0; i < count; ++i) {
-            double cx = out[i].x + out[i].width / 2.0;
-            double cy = out[i].y + out[i].height / 2.0;
+        for (SRect &rect : out) {
+            double cx = rect.x + rect.width / 2.0;
+            double cy = rect.y + rect.height / 2.0;
             rotatePoint(&cx, &cy, angle, x + w / 2.0, y + h / 2.0);
-            out[i].x = cx - out[i].width / 2.0;
-            out[i].y = cy - out[i].height / 2.0;
+            rect.x = cx - rect.width / 2.0;
+            rect.y = cy - rect.height / 2.0;
         }
     }
-    return count;
+    return out;
 }
 
 void CFTComponent::ChangeBoundWithDot(int &handle, double dx, double dy, double &x, double &y,

@@ -28,6 +28,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -103,10 +104,10 @@ public:
 
     // Lifetime and snapping ------------------------------------------------------------------
 
-    int getXSnapArrayFrom(float *buffer) const override;
-    int getYSnapArrayFrom(float *buffer) const override;
-    int getXSnapArrayTo(float *buffer) const override;
-    int getYSnapArrayTo(float *buffer) const override;
+    QList<float> getXSnapArrayFrom() const override;
+    QList<float> getYSnapArrayFrom() const override;
+    QList<float> getXSnapArrayTo() const override;
+    QList<float> getYSnapArrayTo() const override;
     float getMinSnapXFrom() const override;
     float getMaxSnapXFrom() const override;
     float getMinSnapYFrom() const override;
@@ -181,9 +182,9 @@ public:
     virtual CFTComponent *TestMe(double x, double y, bool &selected, double tolerance);
     // Handle number under the point (5, 6, 7, 9, 11, 13, 14, 15), 0 for none.
     virtual int PickMyDot(double x, double y, double tolerance) const;
-    // Writes the cursor rectangles of one kind into `out` (room for 8) and answers how many.
-    virtual int getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                                     pointsOfRectForCursorRects corners) const;
+    // The cursor rectangles of one kind, as many as the object has.
+    virtual QList<SRect> getCursorRectsByType(cursorType kind, double halfSize,
+                                              pointsOfRectForCursorRects corners) const;
     virtual void MoveDot(int &handle, double dx, double dy, const CFTCoreView *view);
     virtual bool isIntersectRect(double x1, double y1, double x2, double y2) const;
     virtual void ModifyVectorForConstrain(int handle, double *dx, double *dy,
@@ -474,10 +475,10 @@ public:
     // the caller (or by `list`, which receives it when given), or none. See FTComponentFactory.
     static CFTComponent *SerializeFromArchive(const CDDArchive &archive, ComponentList *list,
                                               CFTComponent *styleSource);
-    // Cursor rectangles of any rectangle; answers how many were written into `out`.
-    static int getCursorRectsByType(cursorType kind, SRect *out, double halfSize, double x,
-                                    double y, double width, double height, double angle,
-                                    pointsOfRectForCursorRects corners);
+    // Cursor rectangles of any rectangle.
+    static QList<SRect> getCursorRectsByType(cursorType kind, double halfSize, double x,
+                                             double y, double width, double height, double angle,
+                                             pointsOfRectForCursorRects corners);
 
     // Marks the wrapping path stale and queues "FTMaybeChangeTextWrapping".
     void InvalidateLastPathValid();

@@ -370,6 +370,9 @@ public:
     bool mAutoLayout = false;
     bool mIsEllipse = false;
     std::vector<_foldLine> mFoldLines;
+    // What the last reading of a document record could not read, one line each naming its
+    // page and place ("object (page 2, object 3): ..."); empty for a whole record.
+    QStringList mUnreadParts;
     // Filled only by reading a document record; 0 before.
     double mPrintableSizeX = 0.0;
     double mPrintableSizeY = 0.0;

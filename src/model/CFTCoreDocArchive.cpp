@@ -4,6 +4,7 @@
 
 #include "CDDArchive.h"
 #include "FTDocumentTypes.h"
+#include "FTValueLimits.h"
 #include "Strings.h"
 
 #include <cmath>
@@ -52,9 +53,24 @@ void writeComponentArray(const CDDArchive &record, const char *key,
 
 // The list is emptied and refilled from the array under the key; records the reading factory
 // cannot make are left out.
-void readComponentArray(const CDDArchive &record, const char *key, CFTCoreDoc::ComponentList *list)
+// Where the objects of a page's list stand when damage is told: the page ("page 2",
+// "master page 1") and the number of the list's first object on it (objects are counted over
+// the background list, then the foreground list, as stored).
+struct ListPlace {
+    QString page;
+    int firstNumber = 1;
+    QStringList *unread = nullptr;
+};
+
+void readComponentArray(const CDDArchive &record, const char *key, CFTCoreDoc::ComponentList *list,
+                        const ListPlace *place = nullptr)
 {
     list->clear();
+    const PropertyList stored = record.value(key);
+    if (place && place->unread && !stored.isNull() && !stored.isArray()) {
+        place->unread->append(QStringLiteral("%1: its list of objects cannot be read").arg(place->page));
+        return;
+    }
     CDDArchive array(&record, nullptr);
     if (!record.GetData(key, array)) {
         return;
@@ -62,7 +78,21 @@ void readComponentArray(const CDDArchive &record, const char *key, CFTCoreDoc::C
     const int count = array.countObjectsInArray();
     for (int i = 0; i < count; ++i) {
         const CDDArchive element(&array, i);
+        const std::size_t before = list->size();
         CFTComponent::SerializeFromArchive(element, list, nullptr);
+        if (list->size() > before || !place || !place->unread) {
+            continue;
+        }
+        int classID = -1;
+        const QString why = !stored.at(i).isDictionary() ? QStringLiteral("it is no object record")
+                            : element.GetClassID(&classID)
+                                ? QStringLiteral("no kind of object has the class number %1")
+                                      .arg(classID)
+                                : QStringLiteral("its record names no kind of object");
+        place->unread->append(QStringLiteral("object (%1, object %2) cannot be read: %3")
+                                  .arg(place->page)
+                                  .arg(place->firstNumber + i)
+                                  .arg(why));
     }
 }
 
@@ -206,7 +236,10 @@ void readLayoutDescription(CFTCoreDoc &doc, const CDDArchive &root, bool *foldLi
     };
     for (const auto &[key, field] : lengths) {
         double value = 0.0;
-        *field = layout.GetData(key, &value) && std::isfinite(value) ? value : 0.0;
+        *field = layout.GetData(key, &value)
+                     ? FTValueLimits::clamped(value, -FTValueLimits::kMaxLayoutLength,
+                                              FTValueLimits::kMaxLayoutLength, 0.0)
+                     : 0.0;
     }
     layout.GetData(key_Columns, &doc.mColumns);
     layout.GetData(key_Rows, &doc.mRows);
@@ -220,7 +253,8 @@ void readLayoutDescription(CFTCoreDoc &doc, const CDDArchive &root, bool *foldLi
     doc.mAutoLayout = flag(key_AutoLayout);
 }
 
-void readSideContents(const CDDArchive &record, Side *side)
+void readSideContents(const CDDArchive &record, Side *side, const QString &page = {},
+                      QStringList *unread = nullptr)
 {
     CDDString note;
     CDDString comment;
@@ -228,8 +262,11 @@ void readSideContents(const CDDArchive &record, Side *side)
     record.GetData(key_Comment, comment);
     side->setNote(note);
     side->setComment(comment);
-    readComponentArray(record, key_Components, &side->components());
-    readComponentArray(record, key_BackComponents, &side->backComponents());
+    const PropertyList back = record.value(key_BackComponents);
+    const ListPlace backPlace{page, 1, unread};
+    const ListPlace frontPlace{page, 1 + int(back.isArray() ? back.size() : 0), unread};
+    readComponentArray(record, key_Components, &side->components(), &frontPlace);
+    readComponentArray(record, key_BackComponents, &side->backComponents(), &backPlace);
 
     CDDArchive array(&record, nullptr);
     if (record.GetData(key_LayoutGuidelines, array)) {
@@ -260,7 +297,11 @@ void readMasterPages(CFTCoreDoc &doc, const CDDArchive &root)
         side->setMargins(
             {doubleValue(record, key_TopPageMargin), doubleValue(record, key_BottomPageMargin),
              doubleValue(record, key_LeftPageMargin), doubleValue(record, key_RightPageMargin)});
-        readSideContents(record, side);
+        const QString page = QStringLiteral("master page %1").arg(i + 1);
+        if (!root.value(key_DocumentMasterPages).at(i).isDictionary()) {
+            doc.mUnreadParts.append(QStringLiteral("%1 cannot be read: it is no page record").arg(page));
+        }
+        readSideContents(record, side, page, &doc.mUnreadParts);
     }
 }
 
@@ -273,10 +314,18 @@ void readPages(CFTCoreDoc &doc, const CDDArchive &root)
     // The page records: "Document Contents", or the front and back of older versions.
     std::vector<std::optional<CDDArchive>> records;
     CDDArchive array(&root, nullptr);
+    const PropertyList contents = root.value(key_DocumentContents);
+    if (!contents.isNull() && !contents.isArray()) {
+        doc.mUnreadParts.append(QStringLiteral("the list of pages cannot be read"));
+    }
     if (root.GetData(key_DocumentContents, array)) {
         const int count = array.countObjectsInArray();
         for (int i = 0; i < count; ++i) {
             records.emplace_back(CDDArchive(&array, i));
+            if (!contents.at(i).isDictionary()) {
+                doc.mUnreadParts.append(
+                    QStringLiteral("page %1 cannot be read: it is no page record").arg(i + 1));
+            }
         }
     } else {
         const bool front = root.contains(key_FrontSide);
@@ -313,7 +362,7 @@ void readPages(CFTCoreDoc &doc, const CDDArchive &root)
         if (masterIndex >= 0 && masterIndex < static_cast<int>(doc.getSidesCount(true))) {
             doc.setMasterPageForPage(i, masterIndex);
         }
-        readSideContents(record, side);
+        readSideContents(record, side, QStringLiteral("page %1").arg(i + 1), &doc.mUnreadParts);
     }
     // Every view and operation expects a first page.
     if (doc.getSidesCount(false) == 0) {
@@ -454,6 +503,7 @@ int CFTCoreDoc::Serialize(const CDDArchive &archive)
         mDefComponentText.Serialize(text, nullptr);
     }
 
+    mUnreadParts.clear();
     readMasterPages(*this, archive);
     readPages(*this, archive);
     readFoldLines(*this, archive, foldLine);

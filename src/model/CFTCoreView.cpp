@@ -508,18 +508,18 @@ void CFTCoreView::DrawSelection() const
     }
 }
 
-int CFTCoreView::getCursorRectsByType(cursorType kind, SRect *out, CFTComponent &component)
+QList<SRect> CFTCoreView::getCursorRectsByType(cursorType kind, CFTComponent &component)
 {
     const double halfSize = 2.25 / m_scale;
     if (!isSmartSelectionMode()) {
-        return component.getCursorRectsByType(kind, out, halfSize, 0);
+        return component.getCursorRectsByType(kind, halfSize, 0);
     }
     double x = 0.0;
     double y = 0.0;
     double w = 0.0;
     double h = 0.0;
     getSelObjectsRect(&x, &y, &w, &h);
-    return CFTComponent::getCursorRectsByType(kind, out, halfSize, x, y, w, h, 0.0, 0);
+    return CFTComponent::getCursorRectsByType(kind, halfSize, x, y, w, h, 0.0, 0);
 }
 
 QColor CFTCoreView::layoutGuidelineColor(bool locked) const

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lw {
@@ -101,6 +102,8 @@ public:
         double angle = 0.0;
         bool flipX = false;
         bool flipY = false;
+        // A text's "keeps its width" flag, which starting a drag on it sets; none otherwise.
+        std::optional<bool> keepsWidth;
     };
 
     // `host` (not owned, may be null) answers the document; it must outlive the view.
@@ -110,10 +113,10 @@ public:
     CFTCoreView &operator=(const CFTCoreView &) = delete;
 
     // The page edges and fold lines as snap targets; no moving values.
-    int getXSnapArrayFrom(float *buffer) const override;
-    int getYSnapArrayFrom(float *buffer) const override;
-    int getXSnapArrayTo(float *buffer) const override;
-    int getYSnapArrayTo(float *buffer) const override;
+    QList<float> getXSnapArrayFrom() const override;
+    QList<float> getYSnapArrayFrom() const override;
+    QList<float> getXSnapArrayTo() const override;
+    QList<float> getYSnapArrayTo() const override;
     float getMinSnapXFrom() const override;
     float getMaxSnapXFrom() const override;
     float getMinSnapYFrom() const override;
@@ -137,8 +140,8 @@ public:
     virtual void DrawSelection() const;
     virtual bool isSelected(const CFTComponent *component) const;
     // The rectangles of a cursor kind for the object (single selection) or for the selection
-    // rectangle (multiple selection); answers how many were written (room for 8).
-    virtual int getCursorRectsByType(cursorType kind, SRect *out, CFTComponent &component);
+    // rectangle (multiple selection).
+    virtual QList<SRect> getCursorRectsByType(cursorType kind, CFTComponent &component);
     // The colour of a guideline; the application's view takes it from the settings.
     virtual QColor layoutGuidelineColor(bool locked) const;
 

@@ -156,6 +156,8 @@ int CFTCoreView::MouseLDown(double x, double y, int modifierFlags)
 
 void CFTCoreView::startOperation(int modifierFlags)
 {
+    // Taken before the objects start: starting may set what undo has to put back.
+    rememberStartGeometry();
     if (isSmartSelectionMode() || !m_operObject) {
         double x = 0.0;
         double y = 0.0;
@@ -170,7 +172,6 @@ void CFTCoreView::startOperation(int modifierFlags)
     } else {
         m_operObject->StartOperation(m_operMode, this, modifierFlags, m_operHandle);
     }
-    rememberStartGeometry();
 }
 
 int CFTCoreView::handleStep(int modifierFlags, double *outX, double *outY)

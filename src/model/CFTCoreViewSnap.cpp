@@ -55,14 +55,6 @@ CFTSnapObject *objectCovering(const CFTCoreView::SnapEntry *entries, int index)
     return nullptr;
 }
 
-int writeValues(const std::vector<float> &values, float *buffer)
-{
-    if (buffer) {
-        std::copy(values.begin(), values.end(), buffer);
-    }
-    return static_cast<int>(values.size());
-}
-
 constexpr double kHintFontSize = 12.0;
 
 } // namespace
@@ -86,30 +78,30 @@ std::vector<float> CFTCoreView::foldLinePositions(bool xAxis) const
     return values;
 }
 
-int CFTCoreView::getXSnapArrayFrom(float *) const
+QList<float> CFTCoreView::getXSnapArrayFrom() const
 {
-    return 0;
+    return {};
 }
 
-int CFTCoreView::getYSnapArrayFrom(float *) const
+QList<float> CFTCoreView::getYSnapArrayFrom() const
 {
-    return 0;
+    return {};
 }
 
-int CFTCoreView::getXSnapArrayTo(float *buffer) const
+QList<float> CFTCoreView::getXSnapArrayTo() const
 {
-    std::vector<float> values = {0.0f, static_cast<float>(getDocumentSizeX())};
+    QList<float> values = {0.0f, static_cast<float>(getDocumentSizeX())};
     const std::vector<float> folds = foldLinePositions(true);
-    values.insert(values.end(), folds.begin(), folds.end());
-    return writeValues(values, buffer);
+    values.append(QList<float>(folds.begin(), folds.end()));
+    return values;
 }
 
-int CFTCoreView::getYSnapArrayTo(float *buffer) const
+QList<float> CFTCoreView::getYSnapArrayTo() const
 {
-    std::vector<float> values = {0.0f, static_cast<float>(getDocumentSizeY())};
+    QList<float> values = {0.0f, static_cast<float>(getDocumentSizeY())};
     const std::vector<float> folds = foldLinePositions(false);
-    values.insert(values.end(), folds.begin(), folds.end());
-    return writeValues(values, buffer);
+    values.append(QList<float>(folds.begin(), folds.end()));
+    return values;
 }
 
 float CFTCoreView::getMinSnapXFrom() const
@@ -178,27 +170,18 @@ void CFTCoreView::addSnapValues(CFTSnapObject *object, bool xAxis, bool from)
         entries = from ? t.yObjectSnapsFrom.data() : t.yObjectSnapsTo.data();
         used = from ? &state.yFromEntries : &state.yToEntries;
     }
-    const auto ask = [&](float *buffer) {
-        if (xAxis) {
-            return from ? object->getXSnapArrayFrom(buffer) : object->getXSnapArrayTo(buffer);
-        }
-        return from ? object->getYSnapArrayFrom(buffer) : object->getYSnapArrayTo(buffer);
-    };
-    const int n = ask(nullptr);
+    const QList<float> offered = xAxis ? (from ? object->getXSnapArrayFrom()
+                                               : object->getXSnapArrayTo())
+                                       : (from ? object->getYSnapArrayFrom()
+                                               : object->getYSnapArrayTo());
+    const int n = int(offered.size());
     if (n <= 0 || n + *filled > SnapTables::kMaxValues - 1 || *used >= SnapTables::kMaxObjects) {
         return;
     }
-    // Written into a scratch buffer of the announced size, so that an object answering more
-    // the second time cannot run past the table.
-    std::array<float, SnapTables::kMaxValues> scratch{};
-    const int written = std::clamp(ask(scratch.data()), 0, n);
-    if (written == 0) {
-        return;
-    }
-    std::copy_n(scratch.begin(), written, values + *filled);
-    entries[*used] = SnapEntry{object, written};
+    std::copy(offered.begin(), offered.end(), values + *filled);
+    entries[*used] = SnapEntry{object, n};
     ++*used;
-    *filled += written;
+    *filled += n;
 }
 
 void CFTCoreView::FillSnapArrays(bool targetsOnly)

@@ -8,6 +8,7 @@
 #include "CFTCoreDoc.h"
 #include "CFTCoreViewHost.h"
 #include "CFTGroup.h"
+#include "CFTText.h"
 #include "FTHelpers.h"
 #include "Strings.h"
 
@@ -17,14 +18,18 @@ namespace lw {
 
 CFTCoreView::GeometrySnapshot CFTCoreView::snapshotOf(CFTComponent *component)
 {
-    return {component,
-            component->GetOriginX(),
-            component->GetOriginY(),
-            component->GetSizeX(),
-            component->GetSizeY(),
-            component->GetAngle(),
-            component->IsFlipX(),
-            component->IsFlipY()};
+    GeometrySnapshot snapshot{component,
+                              component->GetOriginX(),
+                              component->GetOriginY(),
+                              component->GetSizeX(),
+                              component->GetSizeY(),
+                              component->GetAngle(),
+                              component->IsFlipX(),
+                              component->IsFlipY()};
+    if (const auto *text = dynamic_cast<const CFTText *>(component)) {
+        snapshot.keepsWidth = text->keepsWidth();
+    }
+    return snapshot;
 }
 
 bool CFTCoreView::sameGeometry(const GeometrySnapshot &a, const GeometrySnapshot &b)
@@ -35,9 +40,18 @@ bool CFTCoreView::sameGeometry(const GeometrySnapshot &a, const GeometrySnapshot
 
 namespace {
 
+// The flag first: the size set next is kept or refitted by it.
+void applyKeepsWidth(const CFTCoreView::GeometrySnapshot &s)
+{
+    if (auto *text = s.keepsWidth ? dynamic_cast<CFTText *>(s.component) : nullptr) {
+        text->setKeepsWidth(*s.keepsWidth);
+    }
+}
+
 void applySnapshot(const CFTCoreView::GeometrySnapshot &s)
 {
     CFTComponent *c = s.component;
+    applyKeepsWidth(s);
     if (c->IsFlipX() != s.flipX) {
         c->setFlipX(s.flipX);
     }
@@ -200,6 +214,14 @@ void CFTCoreView::registerUndoForOperation(int answer, UndoManager &undo)
         undo.setActionName(key ? Strings::vm(actionName) : Strings::cc(actionName));
         undo.endUndoGrouping();
     };
+    // An operation that changed no geometry leaves nothing changed (starting one on a text
+    // set its flag).
+    if (std::none_of(m_startGeometry.begin(), m_startGeometry.end(),
+                     [](const GeometrySnapshot &s) { return !sameGeometry(s, snapshotOf(s.component)); })) {
+        for (const GeometrySnapshot &s : m_startGeometry) {
+            applyKeepsWidth(s);
+        }
+    }
     if ((answer & kAnswerBoundsChanged) && (mode == 7 || mode == 8)) {
         const bool changed = std::any_of(
             m_startGeometry.begin(), m_startGeometry.end(),

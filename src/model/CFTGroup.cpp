@@ -63,21 +63,15 @@ FTOldObjectsGeometry turnedGeometry(const FTOldObjectsGeometry &old, double angl
 
 // The members' values of one snap operation, distinct and ascending; written to `buffer` when
 // given; answers how many there are.
-int gatherSnapValues(const CFTComponent::ComponentList &members,
-                     int (CFTComponent::*values)(float *) const, float *buffer)
+QList<float> gatherSnapValues(const CFTComponent::ComponentList &members,
+                              QList<float> (CFTComponent::*values)() const)
 {
     std::set<float> distinct;
     for (const CFTComponent *member : members) {
-        const int count = (member->*values)(nullptr);
-        // Room beyond the announced count: an object may write its centre besides its edges.
-        std::vector<float> scratch(static_cast<std::size_t>(std::max(count, 0)) + 8);
-        const int written = (member->*values)(scratch.data());
-        distinct.insert(scratch.begin(), scratch.begin() + std::clamp(written, 0, count));
+        const QList<float> own = (member->*values)();
+        distinct.insert(own.begin(), own.end());
     }
-    if (buffer) {
-        std::copy(distinct.begin(), distinct.end(), buffer);
-    }
-    return static_cast<int>(distinct.size());
+    return QList<float>(distinct.begin(), distinct.end());
 }
 
 } // namespace
@@ -343,14 +337,14 @@ void CFTGroup::didSetForSubcomponents()
 
 // Snapping -------------------------------------------------------------------------------------
 
-int CFTGroup::getXSnapArrayFrom(float *buffer) const
+QList<float> CFTGroup::getXSnapArrayFrom() const
 {
-    return gatherSnapValues(m_components, &CFTComponent::getXSnapArrayFrom, buffer);
+    return gatherSnapValues(m_components, &CFTComponent::getXSnapArrayFrom);
 }
 
-int CFTGroup::getYSnapArrayFrom(float *buffer) const
+QList<float> CFTGroup::getYSnapArrayFrom() const
 {
-    return gatherSnapValues(m_components, &CFTComponent::getYSnapArrayFrom, buffer);
+    return gatherSnapValues(m_components, &CFTComponent::getYSnapArrayFrom);
 }
 
 // Drawing and the mouse ------------------------------------------------------------------------

@@ -38,8 +38,8 @@ public:
     // SetOrigin and SetSize when the rectangle differs, then SetAngle when the angle differs.
     void setGeomForComp(const FTOldObjectsGeometry &geometry, CFTComponent *component) const;
 
-    int getXSnapArrayFrom(float *buffer) const override;
-    int getYSnapArrayFrom(float *buffer) const override;
+    QList<float> getXSnapArrayFrom() const override;
+    QList<float> getYSnapArrayFrom() const override;
     bool Serialize(const CDDArchive &archive, ComponentList *list) override;
     int getClassID() const override;
 

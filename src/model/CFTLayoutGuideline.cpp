@@ -28,36 +28,33 @@ CFTLayoutGuideline::CFTLayoutGuideline(guidelineType type, double position)
 
 CFTLayoutGuideline::~CFTLayoutGuideline() = default;
 
-int CFTLayoutGuideline::axisSnapArray(bool xAxis, float *buffer) const
+QList<float> CFTLayoutGuideline::axisSnapArray(bool xAxis) const
 {
     const bool vertical = m_type == guidelineVertical;
     if (!m_snapping || vertical != xAxis) {
-        return 0;
+        return {};
     }
-    if (buffer) {
-        buffer[0] = static_cast<float>(m_position);
-    }
-    return 1;
+    return {static_cast<float>(m_position)};
 }
 
-int CFTLayoutGuideline::getXSnapArrayFrom(float *buffer) const
+QList<float> CFTLayoutGuideline::getXSnapArrayFrom() const
 {
-    return axisSnapArray(true, buffer);
+    return axisSnapArray(true);
 }
 
-int CFTLayoutGuideline::getYSnapArrayFrom(float *buffer) const
+QList<float> CFTLayoutGuideline::getYSnapArrayFrom() const
 {
-    return axisSnapArray(false, buffer);
+    return axisSnapArray(false);
 }
 
-int CFTLayoutGuideline::getXSnapArrayTo(float *buffer) const
+QList<float> CFTLayoutGuideline::getXSnapArrayTo() const
 {
-    return axisSnapArray(true, buffer);
+    return axisSnapArray(true);
 }
 
-int CFTLayoutGuideline::getYSnapArrayTo(float *buffer) const
+QList<float> CFTLayoutGuideline::getYSnapArrayTo() const
 {
-    return axisSnapArray(false, buffer);
+    return axisSnapArray(false);
 }
 
 float CFTLayoutGuideline::getMinSnapXFrom() const
@@ -161,26 +158,21 @@ void CFTLayoutGuideline::GetDrawRect(double *left, double *top, double *right, d
     *bottom = std::max(*bottom, 1.0);
 }
 
-int CFTLayoutGuideline::getCursorRectsByType(cursorType kind, SRect *out, bool,
-                                             double tolerance) const
+QList<SRect> CFTLayoutGuideline::getCursorRectsByType(cursorType kind, bool,
+                                                      double tolerance) const
 {
     if (m_locked) {
-        return 0;
+        return {};
     }
     const double near = m_position - m_width / 2.0 - tolerance / 2.0;
     const double across = m_width + tolerance;
-    SRect rect;
     if (kind == kCursorVerticalGuide && m_type == guidelineVertical) {
-        rect = SRect{near, -kFarD, across, 2.0 * kFarD};
-    } else if (kind == kCursorHorizontalGuide && m_type == guidelineHorizontal) {
-        rect = SRect{-kFarD, near, 2.0 * kFarD, across};
-    } else {
-        return 0;
+        return {SRect{near, -kFarD, across, 2.0 * kFarD}};
     }
-    if (out) {
-        *out = rect;
+    if (kind == kCursorHorizontalGuide && m_type == guidelineHorizontal) {
+        return {SRect{-kFarD, near, 2.0 * kFarD, across}};
     }
-    return 1;
+    return {};
 }
 
 bool CFTLayoutGuideline::Serialize(const CDDArchive &archive, GuidelineList *)

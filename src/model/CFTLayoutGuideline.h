@@ -11,6 +11,8 @@
 #include "FTGeometry.h"
 #include "FTModelTypes.h"
 
+#include <QList>
+
 #include <vector>
 
 namespace lw {
@@ -37,10 +39,10 @@ public:
 
     // One value (the position) on the guideline's own axis while snapping is on; along its
     // line it answers 1000000 as smallest and -1000000 as largest target coordinate.
-    int getXSnapArrayFrom(float *buffer) const override;
-    int getYSnapArrayFrom(float *buffer) const override;
-    int getXSnapArrayTo(float *buffer) const override;
-    int getYSnapArrayTo(float *buffer) const override;
+    QList<float> getXSnapArrayFrom() const override;
+    QList<float> getYSnapArrayFrom() const override;
+    QList<float> getXSnapArrayTo() const override;
+    QList<float> getYSnapArrayTo() const override;
     float getMinSnapXFrom() const override;
     float getMaxSnapXFrom() const override;
     float getMinSnapYFrom() const override;
@@ -68,9 +70,8 @@ public:
     virtual void GetDrawRect(double *left, double *top, double *right, double *bottom, bool flag,
                              bool ignoreRotation) const;
     // Kind 15 for a vertical, 16 for a horizontal unlocked guideline: one rectangle around the
-    // line, `tolerance` wide beyond its width; 0 for every other case.
-    virtual int getCursorRectsByType(cursorType kind, SRect *out, bool flag,
-                                     double tolerance) const;
+    // line, `tolerance` wide beyond its width; none for every other case.
+    virtual QList<SRect> getCursorRectsByType(cursorType kind, bool flag, double tolerance) const;
     // Writes the class ID, "Origin", "Locked" and "Layout Guideline Type", or reads the three
     // keys (a missing key leaves its field). The list is not used; answers true.
     virtual bool Serialize(const CDDArchive &archive, GuidelineList *list);
@@ -88,7 +89,7 @@ public:
     void setSnapping(bool snapping) { m_snapping = snapping; }
 
 private:
-    int axisSnapArray(bool xAxis, float *buffer) const;
+    QList<float> axisSnapArray(bool xAxis) const;
 
     guidelineType m_type = guidelineHorizontal;
     double m_position = 0.0;

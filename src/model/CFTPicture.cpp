@@ -892,6 +892,7 @@ void CFTPicture::readPictureRecord(const CDDArchive &archive)
         packagePath = archive.packageFilePath(stored);
         m_picture.setDataRef(packagePath);
     }
+    m_refusedPictureRef = hasRef && packagePath.isEmpty() ? stored : QString();
     // A private copy (printing, undo) carries the picture inline beside its old reference. A
     // lost picture is told by the commands that print it, naming the object.
     archive.GetData(key_Picture, m_picture);
@@ -913,6 +914,7 @@ void CFTPicture::readMaskRecord(const CDDArchive &archive)
         packagePath = archive.packageFilePath(stored);
         m_mask.setDataRef(packagePath);
     }
+    m_refusedMaskRef = hasRef && packagePath.isEmpty() ? stored : QString();
     const bool read = archive.GetData(key_PictureMask, m_mask) && m_mask.getData();
     if (!read && !m_mask.getDataRef().isEmpty()) {
         CDDPictureImagePtr image = CDDPictureImage::named(stored);

@@ -143,6 +143,11 @@ public:
     bool IsMasked() const override;
     void SetMasked(bool masked) override;
     const CDDPicture *getMask() const override;
+    // The stored reference of the picture or of its mask that was not taken when the record
+    // was read ("../x", a link, a folder: nothing inside the package); empty when it was taken
+    // or there was none. The commands that print say so, naming the object.
+    const QString &refusedPictureRef() const { return m_refusedPictureRef; }
+    const QString &refusedMaskRef() const { return m_refusedMaskRef; }
     void setMask(const CDDPicture &mask) override;
     float GetImageOpacity() const override;
     void SetImageOpacity(float opacity) override;
@@ -178,6 +183,8 @@ private:
     // `GetObjectData` is const but may load the image on first use.
     mutable CDDPicture m_picture;
     CDDPicture m_mask;
+    QString m_refusedPictureRef;
+    QString m_refusedMaskRef;
     float m_imageOpacity = 1.0f;
     bool m_masked = false;
     placingMode m_placingMode = 0;

@@ -3,9 +3,10 @@
 // layout guidelines). "From" values are what other objects snap to, "To" values are the
 // coordinates of this object that are snapped to others. Coordinates are points.
 //
-// The array operations write their values into `buffer` and answer how many they wrote; with
-// a null buffer they write nothing and answer how many they would write (at most 3 for design
-// objects, so callers size their buffers with a null call first).
+// The array operations answer all the object's values of one axis (3 at most for a design
+// object, any number for a group or a view).
+
+#include <QList>
 
 namespace lw {
 
@@ -14,10 +15,10 @@ class CFTSnapObject
 public:
     virtual ~CFTSnapObject() = default;
 
-    virtual int getXSnapArrayFrom(float *buffer) const = 0;
-    virtual int getYSnapArrayFrom(float *buffer) const = 0;
-    virtual int getXSnapArrayTo(float *buffer) const = 0;
-    virtual int getYSnapArrayTo(float *buffer) const = 0;
+    virtual QList<float> getXSnapArrayFrom() const = 0;
+    virtual QList<float> getYSnapArrayFrom() const = 0;
+    virtual QList<float> getXSnapArrayTo() const = 0;
+    virtual QList<float> getYSnapArrayTo() const = 0;
     virtual float getMinSnapXFrom() const = 0;
     virtual float getMaxSnapXFrom() const = 0;
     virtual float getMinSnapYFrom() const = 0;

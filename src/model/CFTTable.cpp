@@ -20,8 +20,6 @@ constexpr actionType kActionInside = 6;
 constexpr actionType kActionAllGuidesMoved = 12;
 constexpr operModeType kGuideOperation = 16;
 constexpr int kModifierMask = 0x20000 | 0x100000;
-// The canvas asks with a buffer of eight rectangles.
-constexpr int kCursorRectCapacity = 8;
 
 
 bool byPosition(const CFTTableDirectGuide *a, const CFTTableDirectGuide *b)
@@ -1090,25 +1088,22 @@ CFTComponent *CFTTable::PickMyRect(double x1, double y1, double x2, double y2, b
     return CFTComponent::PickMe(x1, y1, selected, tolerance, action, modifierFlags);
 }
 
-int CFTTable::getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                                   pointsOfRectForCursorRects corners) const
+QList<SRect> CFTTable::getCursorRectsByType(cursorType kind, double halfSize,
+                                            pointsOfRectForCursorRects corners) const
 {
-    int count = CFTComponent::getCursorRectsByType(kind, out, halfSize, corners);
-    if (!out || (kind != 0 && kind != 1)) {
-        return count;
+    QList<SRect> out = CFTComponent::getCursorRectsByType(kind, halfSize, corners);
+    if (kind != 0 && kind != 1) {
+        return out;
     }
     const GuideList &list = kind == 0 ? m_verticalGuides : m_horizontalGuides;
     for (const CFTTableDirectGuide *guide : list) {
-        if (count >= kCursorRectCapacity) {
-            break;
-        }
         if (isOuterGuide(guide)) {
             continue;
         }
         const QRectF band = rectOfDirectGuide(guide, 2.0 * halfSize);
-        out[count++] = SRect{band.x(), band.y(), band.width(), band.height()};
+        out.append(SRect{band.x(), band.y(), band.width(), band.height()});
     }
-    return count;
+    return out;
 }
 
 void CFTTable::MoveDot(int &handle, double dx, double dy, const CFTCoreView *view)

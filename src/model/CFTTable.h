@@ -181,8 +181,8 @@ public:
                                    actionType &action, int modifierFlags) override;
     CFTComponent *PickMyRect(double x1, double y1, double x2, double y2, bool &selected,
                              double tolerance, actionType &action, int modifierFlags) override;
-    int getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                             pointsOfRectForCursorRects corners) const override;
+    QList<SRect> getCursorRectsByType(cursorType kind, double halfSize,
+                                                                   pointsOfRectForCursorRects corners) const override;
     // Resizes the bounds and scales the guide positions with them.
     void MoveDot(int &handle, double dx, double dy, const CFTCoreView *view) override;
     void ResizeWithGroupSize(double oldX, double oldY, double oldWidth, double oldHeight,

@@ -555,17 +555,17 @@ int CFTText::PickMyDot(double x, double y, double tolerance) const
     return 0;
 }
 
-int CFTText::getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                                  pointsOfRectForCursorRects corners) const
+QList<SRect> CFTText::getCursorRectsByType(cursorType kind, double halfSize,
+                                           pointsOfRectForCursorRects corners) const
 {
-    if (isEditing() || !out) {
-        return 0;
+    if (isEditing()) {
+        return {};
     }
     if (kind & kRotationCursorBitText) {
-        return CFTComponent::getCursorRectsByType(kind, out, halfSize, corners);
+        return CFTComponent::getCursorRectsByType(kind, halfSize, corners);
     }
     if (kind != 0) {
-        return 0;
+        return {};
     }
     const double x = GetOriginX();
     const double y = GetOriginY();
@@ -573,14 +573,14 @@ int CFTText::getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
     const double h = GetSizeY();
     const double cx = x + w / 2.0;
     const double cy = y + h / 2.0;
-    const double edges[2] = {x, x + w};
-    for (int i = 0; i < 2; ++i) {
-        double sx = edges[i];
+    QList<SRect> out;
+    for (const double edge : {x, x + w}) {
+        double sx = edge;
         double sy = cy;
         rotatePoint(&sx, &sy, m_angle, cx, cy);
-        out[i] = SRect{sx - halfSize, sy - h / 2.0, 2.0 * halfSize, h};
+        out.append(SRect{sx - halfSize, sy - h / 2.0, 2.0 * halfSize, h});
     }
-    return 2;
+    return out;
 }
 
 void CFTText::MoveDot(int &handle, double dx, double dy, const CFTCoreView *)

@@ -67,6 +67,8 @@ public:
     double GetBaseLineOffset() const;
     bool needsRefit() const { return m_needsRefit; }
     bool keepsWidth() const { return m_keepWidth; }
+    // Undo puts back the flag an operation set ("Dont AutoResize").
+    void setKeepsWidth(bool keep) { m_keepWidth = keep; }
     int lineNumber() const { return m_lineNumber; }
 
     // Design-object interface ------------------------------------------------------------------
@@ -92,8 +94,8 @@ public:
                          int modifierFlags) override;
     // 6 at the left edge, 14 at the right edge, 0 elsewhere.
     int PickMyDot(double x, double y, double tolerance) const override;
-    int getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                             pointsOfRectForCursorRects corners) const override;
+    QList<SRect> getCursorRectsByType(cursorType kind, double halfSize,
+                                                                   pointsOfRectForCursorRects corners) const override;
     void MoveDot(int &handle, double dx, double dy, const CFTCoreView *view) override;
     // `handle` is the handle the core view operates.
     void StartOperation(operModeType mode, const CFTCoreView *view, int modifierFlags,

@@ -643,13 +643,13 @@ int CFTTextExt::PickMyDot(double x, double y, double tolerance) const
     return CFTComponent::PickMyDot(p.x, p.y, tolerance);
 }
 
-int CFTTextExt::getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                                     pointsOfRectForCursorRects corners) const
+QList<SRect> CFTTextExt::getCursorRectsByType(cursorType kind, double halfSize,
+                                              pointsOfRectForCursorRects corners) const
 {
     if (isEditing()) {
-        return 0;
+        return {};
     }
-    return CFTComponent::getCursorRectsByType(kind, out, halfSize, corners);
+    return CFTComponent::getCursorRectsByType(kind, halfSize, corners);
 }
 
 void CFTTextExt::onDelete()

@@ -127,8 +127,8 @@ public:
     CFTComponent *PickMe(double x, double y, bool &selected, double tolerance, actionType &action,
                          int modifierFlags) override;
     int PickMyDot(double x, double y, double tolerance) const override;
-    int getCursorRectsByType(cursorType kind, SRect *out, double halfSize,
-                             pointsOfRectForCursorRects corners) const override;
+    QList<SRect> getCursorRectsByType(cursorType kind, double halfSize,
+                                                                   pointsOfRectForCursorRects corners) const override;
     void MoveDot(int &handle, double dx, double dy, const CFTCoreView *view) override;
     void onDelete() override;
 

@@ -1205,6 +1205,17 @@ std::array<float, 6> colorArchiveKey(const QColor &color)
     return {0.0f, rgb.redF(), rgb.greenF(), rgb.blueF(), 0.0f, rgb.alphaF()};
 }
 
+// A key kept past the call: a byte array the caller made over its own buffer
+// (QByteArray::fromRawData) would otherwise still point into it once the caller freed it.
+template <typename Key> Key owned(const Key &key)
+{
+    return key;
+}
+template <> QByteArray owned(const QByteArray &key)
+{
+    return QByteArray(key.constData(), key.size());
+}
+
 template <typename Key, typename Value> class RecentValues
 {
 public:
@@ -1220,9 +1231,9 @@ public:
     void remember(const Key &key, const Value &value)
     {
         if (m_entries.size() < kRemembered) {
-            m_entries.push_back({key, value});
+            m_entries.push_back({owned(key), value});
         } else {
-            m_entries[m_next] = {key, value};
+            m_entries[m_next] = {owned(key), value};
             m_next = (m_next + 1) % kRemembered;
         }
     }

@@ -336,6 +336,16 @@ QByteArray CardWriter::card()
         line("REV:" + modified.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toLatin1());
     }
     for (const QString &extra : p.vCardExtras()) {
+        // A kept line that would read as a card's start or end, or as more than one line, would
+        // cut the card in two when read again: it is not written.
+        QString bare = extra;
+        bare.remove(QChar(0xFEFF));
+        bare = bare.trimmed();
+        if (bare.startsWith(QLatin1String("BEGIN:"), Qt::CaseInsensitive) ||
+            bare.startsWith(QLatin1String("END:"), Qt::CaseInsensitive) ||
+            extra.contains(QLatin1Char('\r')) || extra.contains(QLatin1Char('\n'))) {
+            continue;
+        }
         line(extra.toUtf8());
     }
     const QByteArray uid = escaped(p.uniqueId());

@@ -74,7 +74,8 @@ CADYMOPrintingView::CADYMOPrintingView(const QList<CADocument *> &documents,
     if (core) {
         QSizeF size(finiteOrZero(core->GetLabelSizeX()), finiteOrZero(core->GetLabelSizeY()));
         const QString manufacturer = core->mManufacturer.getData();
-        const bool pageKnown = int(core->mPageWidth) > 0 && int(core->mPageHeight) > 0;
+        // At least a point each way (a size as large as a double can hold included).
+        const bool pageKnown = core->mPageWidth >= 1.0 && core->mPageHeight >= 1.0;
         const bool usePage =
             (manufacturer == QStringLiteral("Seiko") || manufacturer == QStringLiteral("Brother"))
                 ? pageKnown && core->mColumns > 0 && core->mRows > 0

@@ -58,15 +58,17 @@ double fontSizeOf(const CFTComponent &object)
 
 // The block's extents with its anchored edges replaced: left, right, top, bottom.
 struct Extents {
-    std::array<float, 2> x{};
-    std::array<float, 2> y{};
+    QList<float> x;
+    QList<float> y;
 };
 
 bool readExtents(CFTAAddressPanel &block, Extents &out)
 {
     block.ExpandByText();
     block.updateFormat();
-    return block.getXSnapArrayFrom(out.x.data()) == 2 && block.getYSnapArrayFrom(out.y.data()) == 2;
+    out.x = block.getXSnapArrayFrom();
+    out.y = block.getYSnapArrayFrom();
+    return out.x.size() == 2 && out.y.size() == 2;
 }
 
 struct Anchors {

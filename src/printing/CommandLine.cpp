@@ -13,6 +13,26 @@
 
 namespace lw {
 
+namespace {
+
+// Whether any page or master page holds an object.
+bool holdsAnObject(const CFTCoreDoc &document)
+{
+    for (const bool master : {false, true}) {
+        const int count = int(document.getSidesCount(master));
+        for (int i = 0; i < count; ++i) {
+            for (const bool background : {false, true}) {
+                if (!document.GetComponents(i, background, master).empty()) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool CommandLine::isCommand(const QStringList &arguments)
 {
     if (arguments.size() < 2) {
@@ -41,6 +61,12 @@ int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream
 std::unique_ptr<CADocument> CommandLine::loadDocument(const QString &path, QTextStream &err)
 {
     const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        printError(err, QStringLiteral("cannot read document \"%1\": not a file (a pipe, a socket "
+                                       "or a device)")
+                            .arg(path));
+        return nullptr;
+    }
     if (path.isEmpty() || (!info.exists() && !info.isSymLink())) {
         printError(err, QStringLiteral("document \"%1\" does not exist").arg(path));
         return nullptr;
@@ -51,6 +77,21 @@ std::unique_ptr<CADocument> CommandLine::loadDocument(const QString &path, QText
         printError(err, QStringLiteral("cannot read document \"%1\": %2")
                             .arg(path, error.isEmpty() ? QStringLiteral("not a document") : error));
         return nullptr;
+    }
+    // Damaged page and object lists: each part left out is named; a document of which nothing
+    // could be read is no document to print.
+    const CFTCoreDoc &core = *document->ftDocument();
+    if (!core.mUnreadParts.isEmpty() && !holdsAnObject(core)) {
+        for (const QString &part : core.mUnreadParts) {
+            printError(err, part);
+        }
+        printError(err, QStringLiteral("cannot read document \"%1\": its pages hold nothing that "
+                                       "can be read")
+                            .arg(path));
+        return nullptr;
+    }
+    for (const QString &part : core.mUnreadParts) {
+        printError(err, QStringLiteral("warning: ") + part + QStringLiteral("; left out"));
     }
     return document;
 }

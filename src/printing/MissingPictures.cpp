@@ -15,10 +15,24 @@ namespace lw {
 
 namespace {
 
-// Why the picture would print as nothing; empty when it prints.
-QString problemOf(CDDPicture &picture)
+// A reference the reader did not take: nothing inside the package is read for it.
+QString refusedProblem(const QString &refused)
 {
-    if (picture.getData() || picture.getDataRef().isEmpty()) {
+    return QStringLiteral("the file \"%1\" is not read: it names no plain file inside the "
+                          "document")
+        .arg(refused);
+}
+
+// Why the picture would print as nothing; empty when it prints.
+QString problemOf(CDDPicture &picture, const QString &refused)
+{
+    if (picture.getData()) {
+        return {};
+    }
+    if (!refused.isEmpty()) {
+        return refusedProblem(refused);
+    }
+    if (picture.getDataRef().isEmpty()) {
         return {};
     }
     const QString ref = picture.getDataRef().getData();
@@ -38,15 +52,35 @@ QString problemOf(CDDPicture &picture)
     return QStringLiteral("the file \"%1\" cannot be read as a picture").arg(name);
 }
 
-// The picture an object shows: a picture object's own, a shape's picture fill.
-CDDPicture *pictureOf(CFTComponent *object)
+// Why the picture's mask would print as nothing (the picture then prints unmasked); empty
+// when it prints or the picture is not masked. The mask was loaded when the record was read.
+QString maskProblemOf(const CFTPicture &picture)
+{
+    const CDDPicture *mask = picture.getMask();
+    if (!picture.IsMasked() || !mask || mask->getData()) {
+        return {};
+    }
+    if (!picture.refusedMaskRef().isEmpty()) {
+        return refusedProblem(picture.refusedMaskRef());
+    }
+    const QString ref = mask->getDataRef().getData();
+    if (ref.isEmpty()) {
+        return {};
+    }
+    const QString name = QFileInfo(ref).fileName();
+    if (!QFileInfo::exists(ref)) {
+        return QStringLiteral("the file \"%1\" is missing from the package").arg(name);
+    }
+    return QStringLiteral("the file \"%1\" cannot be read as a picture").arg(name);
+}
+
+// The picture object an object shows: a picture object itself, a shape's picture fill.
+CFTPicture *pictureOf(CFTComponent *object)
 {
     if (auto *shape = dynamic_cast<CFTFilledBasicShape *>(object)) {
-        auto *fill = shape->isImageFilled() ? dynamic_cast<CFTPicture *>(shape->picture()) : nullptr;
-        return fill ? fill->getData() : nullptr;
+        return shape->isImageFilled() ? dynamic_cast<CFTPicture *>(shape->picture()) : nullptr;
     }
-    auto *picture = dynamic_cast<CFTPicture *>(object);
-    return picture ? picture->getData() : nullptr;
+    return dynamic_cast<CFTPicture *>(object);
 }
 
 void check(const CFTCoreDoc::ComponentList &list, const QString &place, int &number,
@@ -60,10 +94,19 @@ void check(const CFTCoreDoc::ComponentList &list, const QString &place, int &num
                   member, lines);
             continue;
         }
-        CDDPicture *picture = pictureOf(object);
-        const QString problem = picture ? problemOf(*picture) : QString();
+        CFTPicture *picture = pictureOf(object);
+        if (!picture) {
+            continue;
+        }
+        const QString where = QStringLiteral("(%1, object %2)").arg(place).arg(number);
+        CDDPicture *image = picture->getData();
+        const QString problem = image ? problemOf(*image, picture->refusedPictureRef()) : QString();
         if (!problem.isEmpty()) {
-            lines.append(QStringLiteral("picture (%1, object %2): %3").arg(place).arg(number).arg(problem));
+            lines.append(QStringLiteral("picture %1: %2").arg(where, problem));
+        }
+        const QString maskProblem = maskProblemOf(*picture);
+        if (!maskProblem.isEmpty()) {
+            lines.append(QStringLiteral("picture mask %1: %2").arg(where, maskProblem));
         }
     }
 }

@@ -326,10 +326,14 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
             return CommandLine::ContactsError;
         case CADocumentScripting::Outcome::NoPersons:
             reportSkipped(err, contactsRead);
-            CommandLine::printError(err, QStringLiteral("no contacts found in \"%1\" (%2): %3")
-                                             .arg(contacts,
-                                                  ContactFileReader::kindName(contactsRead.kind),
-                                                  contactsRead.error));
+            // An empty file is of no kind, whatever its name says.
+            CommandLine::printError(
+                err, contactsRead.empty
+                         ? QStringLiteral("no contacts found in \"%1\": %2")
+                               .arg(contacts, contactsRead.error)
+                         : QStringLiteral("no contacts found in \"%1\" (%2): %3")
+                               .arg(contacts, ContactFileReader::kindName(contactsRead.kind),
+                                    contactsRead.error));
             return CommandLine::ContactsError;
         }
     } else if (parser.isSet(listOption)) {

@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QScreen>
 #include <QTextLayout>
+#include <QThread>
 
 #include <cmath>
 #include <utility>
@@ -17,6 +18,35 @@
 namespace lw::TextFormats {
 
 namespace {
+
+// A value kept per thread for the thread's life. A worker thread's (a print worker's) is freed
+// when the thread ends; the main thread's is kept until the process ends, as fonts must not
+// outlive the application object.
+template <typename T> class PerThread
+{
+public:
+    PerThread() = default;
+    explicit PerThread(T *value) : m_value(value) {}
+    PerThread(const PerThread &) = delete;
+    PerThread &operator=(const PerThread &) = delete;
+    ~PerThread()
+    {
+        if (!m_mainThread) {
+            delete m_value;
+        }
+    }
+    T &operator*() const { return *m_value; }
+
+private:
+    static bool onMainThread()
+    {
+        const QCoreApplication *app = QCoreApplication::instance();
+        return !app || app->thread() == QThread::currentThread();
+    }
+
+    T *m_value = new T;
+    bool m_mainThread = onMainThread();
+};
 
 constexpr double kPointsPerInch = 72.0;
 constexpr double kInchesPerMeter = 1.0 / 0.0254;
@@ -120,13 +150,13 @@ QPaintDevice *layoutDevice()
 QFont defaultFont()
 {
     // Asked for at every measure of a field; a copy of a kept font is a reference count. Kept
-    // per thread and never destroyed, like the caches below.
-    thread_local const QFont &font = *[] {
+    // per thread, like the caches below.
+    thread_local const PerThread<QFont> font([] {
         auto *made = new QFont(QStringLiteral("Helvetica"));
         made->setPointSizeF(12.0);
         return made;
-    }();
-    return font;
+    }());
+    return *font;
 }
 
 QFont fontOf(const AttributedString::Attributes &attributes)
@@ -155,12 +185,12 @@ struct Metrics {
 
 // A merge asks for the same few fonts at every line of every label; their metrics and the
 // widths of the few strings measured (spaces between address fields) are kept per thread.
-// The caches are never destroyed: fonts must not outlive the application object.
 constexpr qsizetype kMaxCachedEntries = 512;
 
 const Metrics &metricsOf(const QFont &font)
 {
-    thread_local auto &cache = *new QHash<QFont, Metrics>;
+    thread_local const PerThread<QHash<QFont, Metrics>> kept;
+    auto &cache = *kept;
     const auto found = cache.constFind(font);
     if (found != cache.constEnd()) {
         return found.value();
@@ -192,7 +222,8 @@ double defaultLineHeight(const QFont &font)
 
 double stringWidth(const QString &text, const QFont &font)
 {
-    thread_local auto &cache = *new QHash<std::pair<QFont, QString>, double>;
+    thread_local const PerThread<QHash<std::pair<QFont, QString>, double>> kept;
+    auto &cache = *kept;
     const std::pair<QFont, QString> key(font, text);
     const auto found = cache.constFind(key);
     if (found != cache.constEnd()) {
@@ -278,7 +309,8 @@ QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
         AttributedString::Attributes attributes;
         QTextCharFormat format;
     };
-    thread_local auto &last = *new Last;
+    thread_local const PerThread<Last> kept;
+    Last &last = *kept;
     const int dpi = layoutDevice()->logicalDpiY();
     if (last.valid && last.dpi == dpi && last.attributes == attributes) {
         return last.format;
@@ -361,7 +393,8 @@ QTextOption textOption(const ParagraphStyle &style)
         ParagraphStyle style;
         QTextOption option;
     };
-    thread_local auto &last = *new Last;
+    thread_local const PerThread<Last> kept;
+    Last &last = *kept;
     if (last.valid && last.style == style) {
         return last.option;
     }

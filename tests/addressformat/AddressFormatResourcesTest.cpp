@@ -196,7 +196,8 @@ TEST(AddressFormatResources, ShippedTemplatesReadCleanly)
     EXPECT_EQ(found, expected);
 }
 
-TEST(AddressFormatResources, MissingOrUnreadableFilesRaiseNotFound)
+// A missing file is "not found"; a damaged one says so and what is wrong with it.
+TEST(AddressFormatResources, MissingOrUnreadableFilesRaiseWhatIsWrong)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -211,19 +212,24 @@ TEST(AddressFormatResources, MissingOrUnreadableFilesRaiseNotFound)
     struct Case {
         QString path;
         bool countries;
+        QString said; // after the file's name
     };
+    const QString notFound = QStringLiteral(" not found");
+    const QString damaged = QStringLiteral(" cannot be read: ");
     const Case cases[] = {
-        {dir.filePath(QStringLiteral("missing.xml")), true},
-        {garbage, true},
-        {wrongRoot, true},
-        {dir.path(), true},
-        {dir.filePath(QStringLiteral("missing.xml")), false},
-        {garbage, false},
-        {wrongRoot, false},
+        {dir.filePath(QStringLiteral("missing.xml")), true, notFound},
+        {garbage, true, damaged},
+        {wrongRoot, true, damaged + QStringLiteral("its top level is not a dictionary")},
+        {dir.path(), true, notFound},
+        {dir.filePath(QStringLiteral("missing.xml")), false, notFound},
+        {garbage, false, damaged},
+        {wrongRoot, false, damaged + QStringLiteral("its top level is not a list")},
     };
     for (const Case &c : cases) {
-        const QString text = c.countries ? QStringLiteral("AddressFormat.xml not found")
-                                         : QStringLiteral("TemplateFormat.xml not found");
+        SCOPED_TRACE(c.path.toStdString());
+        const QString text = (c.countries ? QStringLiteral("AddressFormat.xml")
+                                          : QStringLiteral("TemplateFormat.xml")) +
+                             c.said;
         try {
             if (c.countries)
                 AddressFormatResources::readCountries(c.path);
@@ -231,8 +237,11 @@ TEST(AddressFormatResources, MissingOrUnreadableFilesRaiseNotFound)
                 AddressFormatResources::readTemplates(c.path);
             ADD_FAILURE() << "no exception for " << c.path.toStdString();
         } catch (const PlatformException &e) {
-            EXPECT_EQ(e.name(), text);
-            EXPECT_EQ(e.reason(), text);
+            EXPECT_TRUE(e.name().startsWith(text)) << e.name().toStdString();
+            EXPECT_EQ(e.reason(), e.name());
+            if (c.said == damaged) {
+                EXPECT_GT(e.name().size(), text.size()) << "the reader's reason follows";
+            }
         }
     }
 }

@@ -628,13 +628,10 @@ TEST(AddressPanelLayoutTest, CategoriesModesAndTheCountrySwitch)
 TEST(AddressPanelLayoutTest, SnapValuesAreTheBlocksEdgesAndTheCountAsksForNoBuffer)
 {
     auto block = laidOutBlock(fullAddress());
-    // The core view asks for the count with no buffer first.
-    ASSERT_EQ(block->getXSnapArrayFrom(nullptr), 2);
-    ASSERT_EQ(block->getYSnapArrayFrom(nullptr), 2);
-    float xs[2] = {};
-    float ys[2] = {};
-    ASSERT_EQ(block->getXSnapArrayFrom(xs), 2);
-    ASSERT_EQ(block->getYSnapArrayFrom(ys), 2);
+    const QList<float> xs = block->getXSnapArrayFrom();
+    const QList<float> ys = block->getYSnapArrayFrom();
+    ASSERT_EQ(xs.size(), 2);
+    ASSERT_EQ(ys.size(), 2);
     EXPECT_LT(xs[0], xs[1]);
     EXPECT_LT(ys[0], ys[1]);
     EXPECT_EQ(block->getMinSnapXFrom(), xs[0]);

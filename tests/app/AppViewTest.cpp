@@ -42,14 +42,8 @@ protected:
 
     std::vector<float> targets(bool xAxis) const
     {
-        const int n = xAxis ? view.getXSnapArrayTo(nullptr) : view.getYSnapArrayTo(nullptr);
-        std::vector<float> values(static_cast<std::size_t>(n) + 1, -1.0f);
-        const int written =
-            xAxis ? view.getXSnapArrayTo(values.data()) : view.getYSnapArrayTo(values.data());
-        EXPECT_EQ(written, n);
-        EXPECT_EQ(values.back(), -1.0f); // nothing written past the count
-        values.pop_back();
-        return values;
+        const QList<float> values = xAxis ? view.getXSnapArrayTo() : view.getYSnapArrayTo();
+        return std::vector<float>(values.begin(), values.end());
     }
 
     Host host;
@@ -60,10 +54,8 @@ TEST_F(AppViewTest, SnapTargetsInsideTheEdgesOnLargerPieces)
 {
     setPiece(200, 20, lw::documentTypeLabel);
     ASSERT_LT(lw::getSizeGroupType(200, 20, lw::documentTypeLabel), 7);
-    float untouched = -5.0f;
-    EXPECT_EQ(view.getXSnapArrayTo(&untouched), 0);
-    EXPECT_EQ(untouched, -5.0f);
-    EXPECT_EQ(view.getYSnapArrayTo(nullptr), 0);
+    EXPECT_TRUE(view.getXSnapArrayTo().isEmpty());
+    EXPECT_TRUE(view.getYSnapArrayTo().isEmpty());
 
     setPiece(200, 150, lw::documentTypeLabel);
     ASSERT_GE(lw::getSizeGroupType(200, 150, lw::documentTypeLabel), 7);
@@ -71,8 +63,8 @@ TEST_F(AppViewTest, SnapTargetsInsideTheEdgesOnLargerPieces)
     host.doc.mFoldLines.push_back({0.0, 75.0, 200.0, 75.0});
     EXPECT_EQ(targets(true), (std::vector<float>{9, 191, 100}));
     EXPECT_EQ(targets(false), (std::vector<float>{9, 141, 75}));
-    EXPECT_EQ(view.getXSnapArrayFrom(nullptr), 0);
-    EXPECT_EQ(view.getYSnapArrayFrom(nullptr), 0);
+    EXPECT_TRUE(view.getXSnapArrayFrom().isEmpty());
+    EXPECT_TRUE(view.getYSnapArrayFrom().isEmpty());
     EXPECT_EQ(view.getMinSnapXTo(), 9.0f);
     EXPECT_EQ(view.getMaxSnapXTo(), 191.0f);
     EXPECT_EQ(view.getMinSnapYFrom(), 0.0f);

@@ -191,6 +191,44 @@ TEST(ApplicationDocumentTest, LayoutTypeAndLabelPrinterSizes)
     }
 }
 
+TEST(ApplicationDocumentTest, OutsidePaperLengthsAreClampedWhereTheyAreRead)
+{
+    // A document is outside input: a page of 1e200 points is a page as long as a roll can be,
+    // not a number no integer holds when the printer sizes its paper.
+    struct Case {
+        const char *key;
+        double stored;
+        double expected;
+    };
+    const Case cases[] = {
+        {"Page Width", 1e200, 100000.0},
+        {"Page Height", -1e200, -100000.0},
+        {"LeftMargin", 1e300, 100000.0},
+        {"Page Width", 612.0, 612.0},
+        {"DYMO Paper width", 1e200, 100000.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        CFTADocument doc;
+        doc.mPredefinedLayout = true;
+        PropertyList record = writeRecord(doc);
+        PropertyList layout = record.value(QStringLiteral("Predefined Layout"));
+        ASSERT_TRUE(layout.isDictionary());
+        const QString key = QString::fromLatin1(c.key);
+        if (key.startsWith(QStringLiteral("DYMO"))) {
+            layout.remove(QStringLiteral("Page Width")); // the label printer's size is asked for
+        }
+        layout.insert(key, PropertyList::string(QString::number(c.stored, 'g', 17)));
+        record.insert(QStringLiteral("Predefined Layout"), layout);
+        CFTADocument copy;
+        readRecord(copy, record);
+        const double read = key == QStringLiteral("Page Height")   ? copy.mPageHeight
+                            : key == QStringLiteral("LeftMargin")  ? copy.mLeftMargin
+                                                                   : copy.mPageWidth;
+        EXPECT_EQ(read, c.expected);
+    }
+}
+
 TEST(ApplicationDocumentTest, EreaseObjectHandsTheObjectToTheCaller)
 {
     CFTADocument doc;

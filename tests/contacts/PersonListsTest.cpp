@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
+
 namespace {
 
 using namespace lw;
@@ -186,13 +188,15 @@ TEST_F(PersonLists, SortingByMergeFieldKind)
 TEST_F(PersonLists, DefaultSenderIndex)
 {
     struct Case {
-        std::optional<int> stored; // "Default Sender Index"
+        std::optional<qint64> stored; // "Default Sender Index"
         int senders;
         int expected;
     };
     const Case cases[] = {
         {std::nullopt, 3, 0},  {0, 3, 0}, {1, 3, 0}, {3, 3, 2}, {4, 3, 0}, {-7, 3, 0}, {2, 0, -1},
         {std::nullopt, 0, -1},
+        // The settings file is outside input: the 64-bit ends.
+        {std::numeric_limits<qint64>::min(), 3, 0}, {std::numeric_limits<qint64>::max(), 3, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored.value_or(-100) << " of " << c.senders);

@@ -339,28 +339,28 @@ TEST(BehaviourTest, BleedsMoveEdgesOnOrJustInsideTheLabelOut)
 
 TEST(BehaviourTest, CursorRectanglesAndSnappingFollowTheTurn)
 {
-    const auto centres = [](const lw::SRect *out, int n) {
+    const auto centres = [](const QList<lw::SRect> &out) {
         std::vector<QPointF> points;
-        for (int i = 0; i < n; ++i) {
-            points.emplace_back(out[i].x + out[i].width / 2, out[i].y + out[i].height / 2);
+        for (const lw::SRect &rect : out) {
+            points.emplace_back(rect.x + rect.width / 2, rect.y + rect.height / 2);
         }
         return points;
     };
-    lw::SRect out[8];
     ProbeBehaviour object(0, 0, 100, 50);
-    ASSERT_EQ(object.getCursorRectsByType(0, out, 2, 0), 2);
-    EXPECT_EQ(centres(out, 2), (std::vector<QPointF>{{0, 25}, {100, 25}}));
+    auto out = object.getCursorRectsByType(0, 2, 0);
+    EXPECT_EQ(centres(out), (std::vector<QPointF>{{0, 25}, {100, 25}}));
+    ASSERT_EQ(out.size(), 2);
     EXPECT_EQ(QSizeF(out[0].width, out[0].height), QSizeF(4, 4));
-    ASSERT_EQ(object.getCursorRectsByType(1, out, 2, 0), 2);
-    EXPECT_EQ(centres(out, 2), (std::vector<QPointF>{{50, 0}, {50, 50}}));
-    EXPECT_EQ(object.getCursorRectsByType(7, out, 2, 0), 0);
+    EXPECT_EQ(centres(object.getCursorRectsByType(1, 2, 0)),
+              (std::vector<QPointF>{{50, 0}, {50, 50}}));
+    EXPECT_TRUE(object.getCursorRectsByType(7, 2, 0).isEmpty());
     ProbeBehaviour empty(5, 5, 0, 0);
-    EXPECT_EQ(empty.getCursorRectsByType(0, out, 2, 0), 0);
+    EXPECT_TRUE(empty.getCursorRectsByType(0, 2, 0).isEmpty());
 
     // A quarter turn: horizontal resizing is the frame's vertical pair, turned onto the page.
     object.SetAngle(kFTPi / 2);
-    ASSERT_EQ(object.getCursorRectsByType(0, out, 2, 0), 2);
-    const auto turnedCentres = centres(out, 2);
+    const auto turnedCentres = centres(object.getCursorRectsByType(0, 2, 0));
+    ASSERT_EQ(turnedCentres.size(), 2u);
     const QPointF a = turnedBehaviour(50, 0, kFTPi / 2, 50, 25);
     const QPointF b = turnedBehaviour(50, 50, kFTPi / 2, 50, 25);
     EXPECT_NEAR(turnedCentres[0].x(), a.x(), 1e-9);
@@ -372,8 +372,8 @@ TEST(BehaviourTest, CursorRectanglesAndSnappingFollowTheTurn)
     auto &defaults = lw::UserDefaults::shared();
     defaults.setBoolean(QStringLiteral("FTEdgeComponentsSnapping"), true);
     defaults.setBoolean(QStringLiteral("FTCenterComponentsSnapping"), true);
-    float xs[3] = {};
-    ASSERT_EQ(object.getXSnapArrayFrom(xs), 3);
+    const QList<float> xs = object.getXSnapArrayFrom();
+    ASSERT_EQ(xs.size(), 3);
     EXPECT_NEAR(xs[0], 25, 1e-4);
     EXPECT_NEAR(xs[1], 75, 1e-4);
     EXPECT_NEAR(xs[2], 50, 1e-4);

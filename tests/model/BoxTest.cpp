@@ -521,19 +521,15 @@ TEST(BoxTest, LinesSnapAndShowCursorsByTheirEnds)
 
     TestBox line(10, 20, 100, 30);
     line.setType(36);
-    float xs[3] = {};
-    float ys[3] = {};
-    ASSERT_EQ(line.getXSnapArrayFrom(xs), 3);
-    ASSERT_EQ(line.getYSnapArrayTo(ys), 3);
-    EXPECT_EQ(std::vector<float>(xs, xs + 3), (std::vector<float>{10, 110, 60}));
-    EXPECT_EQ(std::vector<float>(ys, ys + 3), (std::vector<float>{35, 35, 35}));
-    EXPECT_EQ(line.getXSnapArrayFrom(nullptr), 3);
+    EXPECT_EQ(line.getXSnapArrayFrom(), (QList<float>{10, 110, 60}));
+    EXPECT_EQ(line.getYSnapArrayTo(), (QList<float>{35, 35, 35}));
     EXPECT_EQ(line.getMinSnapYFrom(), 35.0f);
     EXPECT_EQ(line.getMaxSnapYTo(), 35.0f);
     EXPECT_EQ(line.getMinSnapXFrom(), 10.0f);
 
     line.SetAngle(kFTPi / 2); // now vertical through x = 60
-    ASSERT_EQ(line.getXSnapArrayFrom(xs), 3);
+    const QList<float> xs = line.getXSnapArrayFrom();
+    ASSERT_EQ(xs.size(), 3);
     EXPECT_NEAR(xs[0], 60, 1e-4);
     EXPECT_NEAR(xs[1], 60, 1e-4);
     EXPECT_NEAR(line.getMinSnapYFrom(), -15, 1e-4);
@@ -546,20 +542,21 @@ TEST(BoxTest, LinesSnapAndShowCursorsByTheirEnds)
     EXPECT_EQ(diagonal.getMaxSnapYFrom(), 50.0f);
     defaults.setBoolean(QStringLiteral("FTCenterComponentsSnapping"), false);
 
-    lw::SRect out[8];
     for (int kind = 0; kind < 4; ++kind) {
-        EXPECT_EQ(line.getCursorRectsByType(kind, out, 2, 0), 0) << "axis lines: " << kind;
+        EXPECT_TRUE(line.getCursorRectsByType(kind, 2, 0).isEmpty()) << "axis lines: " << kind;
     }
     TestBox diag(0, 0, 100, 100);
     diag.setType(38);
-    ASSERT_EQ(diag.getCursorRectsByType(2, out, 2, 0), 2);
+    auto out = diag.getCursorRectsByType(2, 2, 0);
+    ASSERT_EQ(out.size(), 2);
     EXPECT_EQ(QRectF(out[0].x, out[0].y, out[0].width, out[0].height), QRectF(-2, -2, 4, 4));
     EXPECT_EQ(QRectF(out[1].x, out[1].y, out[1].width, out[1].height), QRectF(98, 98, 4, 4));
-    EXPECT_EQ(diag.getCursorRectsByType(3, out, 2, 0), 0);
-    EXPECT_EQ(diag.getCursorRectsByType(0, out, 2, 0), 0);
+    EXPECT_TRUE(diag.getCursorRectsByType(3, 2, 0).isEmpty());
+    EXPECT_TRUE(diag.getCursorRectsByType(0, 2, 0).isEmpty());
     diag.SetAngle(kFTPi / 2); // on the page it now runs the other way
-    EXPECT_EQ(diag.getCursorRectsByType(2, out, 2, 0), 0);
-    ASSERT_EQ(diag.getCursorRectsByType(3, out, 2, 0), 2);
+    EXPECT_TRUE(diag.getCursorRectsByType(2, 2, 0).isEmpty());
+    out = diag.getCursorRectsByType(3, 2, 0);
+    ASSERT_EQ(out.size(), 2);
     const QPointF corner = turned(0, 0, kFTPi / 2, 50, 50);
     EXPECT_NEAR(out[0].x + 2, corner.x(), 1e-9);
     EXPECT_NEAR(out[0].y + 2, corner.y(), 1e-9);
@@ -567,10 +564,9 @@ TEST(BoxTest, LinesSnapAndShowCursorsByTheirEnds)
     // Rotation cursors: the base's, at the corners the line's own diagonal selects.
     int total = 0;
     for (int kind = 257; kind <= 264; ++kind) {
-        lw::SRect expected[8];
         const int n =
-            CFTComponent::getCursorRectsByType(kind, expected, 2, 0, 0, 100, 100, kFTPi / 2, 1);
-        EXPECT_EQ(diag.getCursorRectsByType(kind, out, 2, 0), n) << kind;
+            CFTComponent::getCursorRectsByType(kind, 2, 0, 0, 100, 100, kFTPi / 2, 1).size();
+        EXPECT_EQ(diag.getCursorRectsByType(kind, 2, 0).size(), n) << kind;
         total += n;
     }
     EXPECT_EQ(total, 2) << "two of the four corners";

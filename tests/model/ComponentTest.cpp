@@ -657,12 +657,10 @@ TEST(ComponentTest, SnappingFollowsTheSettings)
     for (const Case &k : cases) {
         defaults.setBoolean(QStringLiteral("FTEdgeComponentsSnapping"), k.edges);
         defaults.setBoolean(QStringLiteral("FTCenterComponentsSnapping"), k.centre);
-        float buffer[3] = {};
-        const int n = c.getXSnapArrayTo(buffer);
-        EXPECT_EQ(std::vector<float>(buffer, buffer + n), k.xs);
-        // Without a buffer: how many a buffer would get.
-        EXPECT_EQ(c.getXSnapArrayFrom(nullptr), int(k.xs.size()));
-        EXPECT_EQ(c.getYSnapArrayFrom(nullptr), int(k.xs.size()));
+        const QList<float> xs = c.getXSnapArrayTo();
+        EXPECT_EQ(std::vector<float>(xs.begin(), xs.end()), k.xs);
+        EXPECT_EQ(c.getXSnapArrayFrom().size(), qsizetype(k.xs.size()));
+        EXPECT_EQ(c.getYSnapArrayFrom().size(), qsizetype(k.xs.size()));
     }
     EXPECT_EQ(c.getMinSnapYFrom(), 20.0f);
     EXPECT_EQ(c.getMaxSnapXTo(), 110.0f);

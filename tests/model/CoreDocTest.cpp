@@ -499,21 +499,18 @@ TEST(LayoutGuidelineTest, SnappingAndGeometry)
 {
     CFTLayoutGuideline vertical(lw::guidelineVertical, 30.0);
     CFTLayoutGuideline horizontal(lw::guidelineHorizontal, 40.0);
-    float values[2] = {0, 0};
-    EXPECT_EQ(vertical.getXSnapArrayFrom(nullptr), 1);
-    EXPECT_EQ(vertical.getXSnapArrayTo(values), 1);
-    EXPECT_EQ(values[0], 30.0f);
-    EXPECT_EQ(vertical.getYSnapArrayFrom(values), 0);
-    EXPECT_EQ(horizontal.getYSnapArrayTo(values), 1);
-    EXPECT_EQ(values[0], 40.0f);
-    EXPECT_EQ(horizontal.getXSnapArrayTo(values), 0);
+    EXPECT_EQ(vertical.getXSnapArrayFrom(), QList<float>{30.0f});
+    EXPECT_EQ(vertical.getXSnapArrayTo(), QList<float>{30.0f});
+    EXPECT_TRUE(vertical.getYSnapArrayFrom().isEmpty());
+    EXPECT_EQ(horizontal.getYSnapArrayTo(), QList<float>{40.0f});
+    EXPECT_TRUE(horizontal.getXSnapArrayTo().isEmpty());
     EXPECT_EQ(horizontal.getMinSnapXTo(), 1000000.0f);
     EXPECT_EQ(horizontal.getMaxSnapXTo(), -1000000.0f);
     EXPECT_EQ(horizontal.getMinSnapYTo(), 40.0f);
     EXPECT_EQ(vertical.getMinSnapXFrom(), 30.0f);
     EXPECT_EQ(vertical.getMinSnapYTo(), 1000000.0f);
     vertical.setSnapping(false);
-    EXPECT_EQ(vertical.getXSnapArrayTo(values), 0);
+    EXPECT_TRUE(vertical.getXSnapArrayTo().isEmpty());
 
     bool selected = true;
     lw::actionType action = 0;
@@ -524,14 +521,13 @@ TEST(LayoutGuidelineTest, SnappingAndGeometry)
     horizontal.Move(5.0, 3.0, nullptr);
     EXPECT_EQ(horizontal.getPosition(), 43.0);
     EXPECT_EQ(horizontal.getStartPosition(), 40.0);
-    lw::SRect rect;
-    EXPECT_EQ(horizontal.getCursorRectsByType(16, &rect, false, 2.0), 1);
-    EXPECT_EQ(rect, (lw::SRect{-1000000.0, 43.0 - 0.5 - 1.0, 2000000.0, 3.0}));
-    EXPECT_EQ(horizontal.getCursorRectsByType(15, &rect, false, 2.0), 0);
+    EXPECT_EQ(horizontal.getCursorRectsByType(16, false, 2.0),
+              (QList<lw::SRect>{{-1000000.0, 43.0 - 0.5 - 1.0, 2000000.0, 3.0}}));
+    EXPECT_TRUE(horizontal.getCursorRectsByType(15, false, 2.0).isEmpty());
     horizontal.setLock(true);
     horizontal.Move(5.0, 3.0, nullptr);
     EXPECT_EQ(horizontal.getPosition(), 43.0);
-    EXPECT_EQ(horizontal.getCursorRectsByType(16, &rect, false, 2.0), 0);
+    EXPECT_TRUE(horizontal.getCursorRectsByType(16, false, 2.0).isEmpty());
 
     double l = 0, t = 0, r = 0, b = 0;
     CFTLayoutGuideline nearZero(lw::guidelineVertical, -5.0);

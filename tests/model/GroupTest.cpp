@@ -217,11 +217,8 @@ TEST(GroupTest, SnapValuesAreTheMembersDistinctValuesAscending)
 {
     // Default settings: edges snap, centres do not.
     CFTGroup group({box(30, 0, 20, 10), box(10, 0, 20, 10), box(10, 5, 5, 5)});
-    ASSERT_EQ(group.getXSnapArrayFrom(nullptr), 4);
-    float values[4] = {};
-    EXPECT_EQ(group.getXSnapArrayFrom(values), 4);
-    EXPECT_EQ(std::vector<float>(values, values + 4), (std::vector<float>{10, 15, 30, 50}));
-    EXPECT_EQ(group.getXSnapArrayTo(nullptr), 4);
+    EXPECT_EQ(group.getXSnapArrayFrom(), (QList<float>{10, 15, 30, 50}));
+    EXPECT_EQ(group.getXSnapArrayTo().size(), 4);
 }
 
 TEST(GroupTest, RespondersAndPicking)

@@ -216,17 +216,18 @@ TEST(TextElementTest, HitsAndCursorStripsFollowTheTurn)
     EXPECT_EQ(text.PickMyDot(140.0, 100.0 + h / 2, 3.0), 0);
     EXPECT_EQ(text.PickMyDot(100.0, 99.0, 3.0), 0) << "only between top and bottom";
 
-    lw::SRect strips[8];
-    ASSERT_EQ(text.getCursorRectsByType(0, strips, 2.0, 0), 2);
+    auto strips = text.getCursorRectsByType(0, 2.0, 0);
+    ASSERT_EQ(strips.size(), 2);
     EXPECT_EQ(strips[0], (lw::SRect{98.0, 100.0, 4.0, h}));
-    EXPECT_EQ(text.getCursorRectsByType(1, strips, 2.0, 0), 0);
+    EXPECT_TRUE(text.getCursorRectsByType(1, 2.0, 0).isEmpty());
 
     // A quarter turn: the left edge is now at the top on the page.
     text.SetAngle(M_PI / 2.0);
     const QPointF c = centreOf(text);
     EXPECT_EQ(text.PickMyDot(c.x(), c.y() - 39.0, 3.0), 6);
     EXPECT_EQ(text.PickMyDot(c.x(), c.y() + 39.0, 3.0), 14);
-    ASSERT_EQ(text.getCursorRectsByType(0, strips, 2.0, 0), 2);
+    strips = text.getCursorRectsByType(0, 2.0, 0);
+    ASSERT_EQ(strips.size(), 2);
     EXPECT_NEAR(strips[0].y + strips[0].height / 2, c.y() - 40.0, 1e-9);
     EXPECT_NEAR(strips[0].x + strips[0].width / 2, c.x(), 1e-9);
 }

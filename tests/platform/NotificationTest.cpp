@@ -193,8 +193,8 @@ TEST(NotificationCenter, ScopedThreadKeepsItsNoticesToItself)
         center.post(QStringLiteral("N"));
         EXPECT_EQ(onWorker, 1); // delivered before post returns
         NotificationQueue queue(center);
-        queue.enqueue(Notification(QStringLiteral("N")), NotificationQueue::PostingStyle::Now);
-        queue.enqueue(Notification(QStringLiteral("N")), NotificationQueue::PostingStyle::WhenIdle);
+        queue.enqueue(Notification{QStringLiteral("N")}, NotificationQueue::PostingStyle::Now);
+        queue.enqueue(Notification{QStringLiteral("N")}, NotificationQueue::PostingStyle::WhenIdle);
         EXPECT_EQ(onWorker, 2); // no event loop here: what waits for one is dropped
         center.post(QStringLiteral("N"));
         EXPECT_EQ(deliveredOn, QThread::currentThread());

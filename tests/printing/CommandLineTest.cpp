@@ -4,15 +4,22 @@
 #include "CADocumentScripting.h"
 #include "CFTAAddressPanel.h"
 #include "CommandLine.h"
+#include "PropertyList.h"
 #include "TextEncoding.h"
 #include "PrintingTestSupport.h"
+#include "DocumentFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using lw::CommandLine;
 
@@ -433,3 +440,156 @@ TEST_F(CommandLineTest, PrintWarnsOfBarcodesCutByTheLabelsEdge)
     }
 }
 
+
+namespace {
+
+// Rewrites the saved record of the document at `package` with `edit`.
+bool editRecord(const QString &package, const std::function<void(lw::PropertyList &)> &edit)
+{
+    std::optional<lw::PropertyList> record =
+        lw::PropertyList::fromXml(lwtest::documentRecord(package));
+    if (!record) {
+        return false;
+    }
+    edit(*record);
+    return lwtest::replaceDocumentRecord(package, record->toXml());
+}
+
+// The first page record's list of objects with `change` made to it.
+void changeFirstPageObjects(lw::PropertyList &record,
+                            const std::function<void(QList<lw::PropertyList> &)> &change)
+{
+    QList<lw::PropertyList> pages = record.value(QStringLiteral("Document Contents")).items();
+    ASSERT_FALSE(pages.isEmpty());
+    QList<lw::PropertyList> objects = pages[0].value(QStringLiteral("Components")).items();
+    change(objects);
+    pages[0].insert(QStringLiteral("Components"), lw::PropertyList::array(objects));
+    record.insert(QStringLiteral("Document Contents"), lw::PropertyList::array(pages));
+}
+
+} // namespace
+
+// A damaged list of pages or objects: what cannot be read is named by page and place; a
+// document of which nothing can be read is refused, not printed as blank pages.
+TEST_F(CommandLineTest, DamagedPageAndObjectListsAreToldAndNothingReadableIsRefused)
+{
+    const lw::PropertyList stranger = [] {
+        lw::PropertyList object = lw::PropertyList::dictionary();
+        object.insert(QStringLiteral("Class ID"), lw::PropertyList::string(QStringLiteral("NoSuchKind")));
+        return object;
+    }();
+    const struct {
+        const char *name;
+        std::function<void(lw::PropertyList &)> damage;
+        int code;
+        QStringList said;
+    } cases[] = {
+        {"one object of an unknown kind",
+         [&](lw::PropertyList &r) {
+             changeFirstPageObjects(r, [&](QList<lw::PropertyList> &o) { o.append(stranger); });
+         },
+         CommandLine::Success,
+         {QStringLiteral("labelwright: warning: object (page 1, object "),
+          QStringLiteral("cannot be read: its record names no kind of object")}},
+        {"one object that is no record",
+         [&](lw::PropertyList &r) {
+             changeFirstPageObjects(r, [](QList<lw::PropertyList> &o) {
+                 o.prepend(lw::PropertyList::string(QStringLiteral("junk")));
+             });
+         },
+         CommandLine::Success,
+         {QStringLiteral("labelwright: warning: object (page 1, object 1) cannot be read: it is "
+                         "no object record")}},
+        {"every object unreadable",
+         [&](lw::PropertyList &r) {
+             changeFirstPageObjects(r, [&](QList<lw::PropertyList> &o) {
+                 for (lw::PropertyList &object : o) {
+                     object = stranger;
+                 }
+             });
+         },
+         CommandLine::DocumentError,
+         {QStringLiteral("labelwright: object (page 1, object 1) cannot be read"),
+          QStringLiteral("its pages hold nothing that can be read")}},
+        {"list of objects not a list",
+         [](lw::PropertyList &r) {
+             QList<lw::PropertyList> pages = r.value(QStringLiteral("Document Contents")).items();
+             pages[0].insert(QStringLiteral("Components"), lw::PropertyList::string(QStringLiteral("x")));
+             r.insert(QStringLiteral("Document Contents"), lw::PropertyList::array(pages));
+         },
+         CommandLine::DocumentError,
+         {QStringLiteral("page 1: its list of objects cannot be read"),
+          QStringLiteral("its pages hold nothing that can be read")}},
+        {"list of pages not a list",
+         [](lw::PropertyList &r) {
+             r.insert(QStringLiteral("Document Contents"), lw::PropertyList::integer(7));
+         },
+         CommandLine::DocumentError,
+         {QStringLiteral("the list of pages cannot be read"),
+          QStringLiteral("its pages hold nothing that can be read")}},
+        {"page that is no record",
+         [](lw::PropertyList &r) {
+             r.insert(QStringLiteral("Document Contents"),
+                      lw::PropertyList::array({lw::PropertyList::string(QStringLiteral("page"))}));
+         },
+         CommandLine::DocumentError,
+         {QStringLiteral("page 1 cannot be read: it is no page record"),
+          QStringLiteral("its pages hold nothing that can be read")}},
+    };
+    const QString damaged = path(QStringLiteral("damaged.lwdoc"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(damaged);
+        const auto document = printingtest::makeDocument(printingtest::SheetGeometry{});
+        QString error;
+        ASSERT_TRUE(document->writeToPath(damaged, lw::CCDocument::SaveOperation::SaveTo, &error));
+        ASSERT_TRUE(editRecord(damaged, c.damage));
+        QFile::remove(path(QStringLiteral("a.pdf")));
+        const CommandRun run = runCommand({QStringLiteral("print"), damaged, QStringLiteral("--contacts"),
+                                           contactsPath, QStringLiteral("--pdf"), path(QStringLiteral("a.pdf"))});
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        for (const QString &part : c.said) {
+            EXPECT_TRUE(run.err.contains(part)) << run.err.toStdString();
+        }
+        EXPECT_EQ(QFile::exists(path(QStringLiteral("a.pdf"))), c.code == CommandLine::Success);
+    }
+}
+
+// Messages say what is wrong: a pipe given as the document is no file (not a missing one), an
+// empty contacts file is empty whatever its name says it holds.
+TEST_F(CommandLineTest, MessagesNameWhatIsWrongWithTheFileGiven)
+{
+    const QString pipe = path(QStringLiteral("pipe.lwdoc"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    writeFile(path(QStringLiteral("empty.vcf")), QByteArray());
+    const struct {
+        QStringList arguments;
+        int code;
+        QString said;
+        QString notSaid;
+    } cases[] = {
+        {{QStringLiteral("print"), pipe, QStringLiteral("--pdf"), path(QStringLiteral("a.pdf"))},
+         CommandLine::DocumentError,
+         QStringLiteral("labelwright: cannot read document \"%1\": not a file").arg(pipe),
+         QStringLiteral("does not exist")},
+        {{QStringLiteral("export"), pipe, QStringLiteral("--format"), QStringLiteral("pdf"),
+          QStringLiteral("--out"), path(QStringLiteral("a.pdf"))},
+         CommandLine::DocumentError,
+         QStringLiteral("labelwright: cannot read document \"%1\": not a file").arg(pipe),
+         QStringLiteral("does not exist")},
+        {{QStringLiteral("print"), documentPath, QStringLiteral("--contacts"),
+          path(QStringLiteral("empty.vcf")), QStringLiteral("--pdf"), path(QStringLiteral("a.pdf"))},
+         CommandLine::ContactsError,
+         QStringLiteral("labelwright: no contacts found in \"%1\": the file is empty")
+             .arg(path(QStringLiteral("empty.vcf"))),
+         QStringLiteral("delimited text")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CommandRun run = runCommand(c.arguments);
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(c.notSaid)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.pdf"))));
+    }
+}

@@ -129,11 +129,9 @@ bool fitsLabel(lw::CFTAAddressPanel &block, const SheetGeometry &g)
 {
     block.ExpandByText();
     block.updateFormat();
-    float x[2] = {};
-    float y[2] = {};
-    block.getXSnapArrayFrom(x);
-    block.getYSnapArrayFrom(y);
-    return x[1] < g.width && y[1] < g.height;
+    const QList<float> x = block.getXSnapArrayFrom();
+    const QList<float> y = block.getYSnapArrayFrom();
+    return x.size() == 2 && y.size() == 2 && x[1] < g.width && y[1] < g.height;
 }
 
 } // namespace

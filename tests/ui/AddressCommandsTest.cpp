@@ -9,10 +9,13 @@
 #include "CAEnvironment.h"
 #include "CFTAAddressPanel.h"
 #include "CFTAddressText.h"
+#include "CFTText.h"
 #include "CommandsTestSupport.h"
 
 #include <QMenu>
 #include <QStyle>
+
+#include <cmath>
 
 namespace {
 
@@ -325,6 +328,79 @@ TEST_F(AddressCommandsTest, TemplateMenuMarksTheBlocksTemplateAndChangesIt)
     EXPECT_EQ(block->getBarcodeLocation(), 1); // the barcode stays where it was
     undoStep();
     EXPECT_EQ(block->getFormat()->name()->getData(), CAEnvironment::defaultTemplate());
+}
+
+TEST_F(AddressCommandsTest, PointerOverEveryMemberOfAnEmptyRecipientShowsTheTextCursor)
+{
+    // An empty recipient block shows all its members (more than the eight a handle kind used
+    // to have room for); the pointer over any of them gets the text cursor.
+    choose(QStringLiteral("addressTo:"));
+    endStep();
+    auto *block = dynamic_cast<CFTAAddressPanel *>(list().front());
+    ASSERT_NE(block, nullptr);
+    selectOnly({block});
+    CADocView *canvas = window->docView();
+    canvas->grab(); // laid out as drawn
+    const QList<SRect> members = block->getCursorRectsByType(6, 0.0, 0);
+    ASSERT_EQ(members.size(), block->memberCount());
+    ASSERT_GT(members.size(), 8);
+    const SRect &last = members.back();
+    const QPointF lastCentre(last.x + last.width / 2.0, last.y + last.height / 2.0);
+    for (int i = 0; i + 1 < members.size(); ++i) {
+        const SRect &m = members[i];
+        ASSERT_FALSE(QRectF(m.x, m.y, m.width, m.height).contains(lastCentre)) << i;
+    }
+    for (int i = 0; i < members.size(); ++i) {
+        const SRect &m = members[i];
+        const QPointF w =
+            canvas->widgetPointForPagePoint({m.x + m.width / 2.0, m.y + m.height / 2.0});
+        QTest::mouseMove(canvas, QPoint(int(std::floor(w.x())), int(std::floor(w.y()))));
+        EXPECT_EQ(canvas->currentCursorType(), 6) << "member " << i;
+        QTest::mouseMove(canvas, QPoint(2, 2)); // away, off the block
+        EXPECT_EQ(canvas->currentCursorType(), 7);
+    }
+}
+
+TEST_F(AddressCommandsTest, DraggingAFieldAndUndoingLeavesTheDocumentAsItWas)
+{
+    // Starting a drag on a text switches its "Dont AutoResize" on; undo puts that back with
+    // the geometry, after a click that moves nothing as after a drag.
+    auto *street = dynamic_cast<CFTText *>(field(textCategoryStreet, 40, 40));
+    ASSERT_NE(street, nullptr);
+    ASSERT_FALSE(street->keepsWidth());
+    undo().removeAllActions();
+    const QByteArray before = pageData();
+    CADocView *canvas = window->docView();
+    canvas->grab();
+    selectOnly({street});
+    const QRectF bounds = street->GetNSBoundRect();
+    // On the right edge: the handle that widens the field.
+    const QPoint start =
+        canvas->widgetPointForPagePoint({bounds.right() - 0.5, bounds.center().y()}).toPoint();
+    for (const QPoint offset : {QPoint(0, 0), QPoint(30, 0)}) {
+        SCOPED_TRACE(offset.x());
+        QTest::mouseMove(canvas, start);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 5; ++step) {
+            QTest::mouseMove(canvas, start + offset * step / 5);
+        }
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, start + offset);
+        if (street->isEditing()) {
+            street->endEditText();
+        }
+        endStep();
+        if (!offset.isNull()) {
+            ASSERT_TRUE(undo().canUndo());
+            EXPECT_GT(street->GetSizeX(), bounds.width());
+            EXPECT_TRUE(street->keepsWidth());
+        }
+        // Every step undone, the field is as it was, its flag included.
+        while (undo().canUndo()) {
+            undo().undo();
+        }
+        EXPECT_FALSE(street->keepsWidth());
+        EXPECT_EQ(pageData(), before);
+    }
 }
 
 } // namespace
