@@ -5,6 +5,7 @@
 #include "CommandsTestSupport.h"
 
 #include "AComponent.h"
+#include "ActionTarget.h"
 #include "Barcode.h"
 #include "CADocView.h"
 #include "CAddressFormat.h"
@@ -379,6 +380,62 @@ TEST_F(InspectorFieldGroupsTest, AddressBlockCapitalisationIsOneStepPerBlock)
         EXPECT_EQ(members[1]->textCapitalization(), 1) << round;
         EXPECT_EQ(undo().undoCount(), steps + 1) << round;
     }
+}
+
+// A command of any menu that changes the selected block is followed by the panel: after
+// Format > Country > Germany the block has no US barcode and the panel no longer offers one
+// nor its detaching.
+TEST_F(InspectorFieldGroupsTest, PanelFollowsTheBlockAfterAMenuCommand)
+{
+    doc()->setDocumentType(documentTypeEnvelope);
+    window->router()->perform(item(QStringLiteral("addressTo:")));
+    endStep();
+    settle();
+    auto *b = dynamic_cast<CFTAAddressPanel *>(list().front());
+    ASSERT_NE(b, nullptr);
+    selectOnly({b});
+    const InspectorController::Outlets &all = panel->outlets();
+    const auto country = [&](const char *code) {
+        QAction *chosen = nullptr;
+        for (QAction *a : window->mainMenu()->actions(QStringLiteral("changeCountryWithMenu:"))) {
+            if (actionRepresentedObject(a).toString() == QLatin1String(code)) {
+                chosen = a;
+            }
+        }
+        ASSERT_NE(chosen, nullptr) << code;
+        window->router()->validate(chosen);
+        chosen->trigger();
+        settle();
+        endStep();
+        window->window()->grab(); // drawn as the user sees it
+        settle();
+    };
+    country("us");
+    if (!all.addressShowBarcode->isChecked()) {
+        all.addressShowBarcode->click(); // a US block offers its barcode
+        settle();
+        endStep();
+        settle();
+    }
+    ASSERT_NE(b->GetObjectForTextCategory(textCategoryBarcode), nullptr);
+    EXPECT_TRUE(all.addressUSABarcodeType->isEnabled());
+    EXPECT_TRUE(all.addressDeattacheBarcode->isEnabled());
+
+    country("de");
+    EXPECT_FALSE(all.addressUSABarcodeType->isEnabled());
+    EXPECT_FALSE(all.addressDeattacheBarcode->isEnabled());
+    // Detach, had it been left on, would have put a US barcode on the German address.
+    all.addressDeattacheBarcode->click();
+    settle();
+    EXPECT_EQ(list().size(), 1u);
+
+    // Undo from the Edit menu brings the barcode and the panel's offer back.
+    CommandsFixture::choose(QStringLiteral("undo:"));
+    settle();
+    window->window()->grab();
+    settle();
+    EXPECT_TRUE(all.addressUSABarcodeType->isEnabled());
+    EXPECT_TRUE(all.addressDeattacheBarcode->isEnabled());
 }
 
 TEST_F(InspectorFieldGroupsTest, SheetAsSeen)
