@@ -21,6 +21,7 @@
 #include "Strings.h"
 #include "TextCategory.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -379,6 +380,31 @@ TEST_F(InspectorFieldGroupsTest, AddressBlockCapitalisationIsOneStepPerBlock)
         EXPECT_EQ(members[0]->textCapitalization(), 1) << round;
         EXPECT_EQ(members[1]->textCapitalization(), 1) << round;
         EXPECT_EQ(undo().undoCount(), steps + 1) << round;
+    }
+}
+
+// "Show postal barcode" and the drawing agree: a new block made with its barcode shows the
+// switch on; unticking takes the barcode away, ticking brings it back.
+TEST_F(InspectorFieldGroupsTest, ShowPostalBarcodeSaysWhatIsDrawn)
+{
+    const std::unique_ptr<CAddressFormat> format =
+        CAddressFormatController::sharedAddressFormatController().formatWithTemplate(
+            QStringLiteral("name_company"), QStringLiteral("us"), true, 1);
+    ASSERT_NE(format, nullptr);
+    auto *b = new CFTAAddressPanel(true, format.get(), nullptr);
+    b->SetOrigin(20, 60);
+    doc()->AddObject(b, 0, false, false);
+    ASSERT_NE(b->GetObjectForTextCategory(textCategoryBarcode), nullptr);
+    selectOnly({b});
+    QCheckBox *show = panel->outlets().addressShowBarcode;
+    EXPECT_TRUE(show->isChecked());
+    for (const bool on : {false, true}) {
+        show->click();
+        settle();
+        endStep();
+        settle();
+        EXPECT_EQ(show->isChecked(), on);
+        EXPECT_EQ(b->GetObjectForTextCategory(textCategoryBarcode) != nullptr, on);
     }
 }
 
