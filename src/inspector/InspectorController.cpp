@@ -27,6 +27,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolTip>
@@ -519,6 +521,27 @@ void InspectorController::buildWindow()
         sheet->setObjectName(s.identifier);
         m_stack->addWidget(sheet);
     }
+    m_outlets.refusalView = new QWidget(m_window);
+    m_outlets.refusalView->setObjectName(QStringLiteral("refusal"));
+    auto *refusalRow = new QHBoxLayout(m_outlets.refusalView);
+    auto *sign = new QLabel(m_outlets.refusalView);
+    const int iconSize = m_window->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    sign->setPixmap(m_window->style()
+                        ->standardIcon(QStyle::SP_MessageBoxWarning)
+                        .pixmap(iconSize, iconSize));
+    sign->setAlignment(Qt::AlignTop);
+    m_outlets.refusal = new QLabel(m_outlets.refusalView);
+    m_outlets.refusal->setWordWrap(true);
+    m_outlets.refusal->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    refusalRow->addWidget(sign);
+    refusalRow->addWidget(m_outlets.refusal, 1);
+    m_outlets.refusalView->hide();
+    layout->addWidget(m_outlets.refusalView);
+    auto *selectionWatch = new KeyValueObserver(this, selCompKey(), m_outlets.refusalView);
+    connect(selectionWatch, &KeyValueObserver::valueChanged, this,
+            &InspectorController::clearRefusal);
+    connect(this, &InspectorController::sheetChanged, this, &InspectorController::clearRefusal);
+
     watchRefusals();
     restoreFrame();
     selectSheet(m_selected);
@@ -1113,13 +1136,38 @@ void InspectorController::watchRefusals()
 {
     for (ControlBinding *b : m_window->findChildren<ControlBinding *>()) {
         connect(b, &ControlBinding::refused, this, [this, b](const QString &message) {
-            QWidget *control = b->control();
-            if (control && control->isVisible()) {
-                QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), message,
-                                   control);
-            }
-            emit valueRefused(control, message);
+            showRefusal(b->control(), message);
         });
+        connect(b, &ControlBinding::accepted, this, &InspectorController::clearRefusal);
+    }
+}
+
+void InspectorController::showRefusal(QWidget *control, const QString &message)
+{
+    const QString said =
+        message.isEmpty() ? Strings::cc(QStringLiteral("The value could not be set.")) : message;
+    // The tool tip goes with the next focus change; the line under the sheets stays.
+    if (control && control->isVisible()) {
+        QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), said, control);
+    }
+    if (m_outlets.refusal) {
+        m_outlets.refusal->setText(said);
+        if (m_outlets.refusalView->isHidden()) {
+            m_outlets.refusalView->show();
+            m_window->layout()->activate();
+            m_window->resize(m_window->width(),
+                             std::max(m_window->height(), m_window->sizeHint().height()));
+        }
+    }
+    QApplication::beep();
+    emit valueRefused(control, said);
+}
+
+void InspectorController::clearRefusal()
+{
+    if (m_outlets.refusalView && !m_outlets.refusalView->isHidden()) {
+        m_outlets.refusalView->hide();
+        m_outlets.refusal->clear();
     }
 }
 

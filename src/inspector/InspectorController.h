@@ -149,6 +149,10 @@ public:
                   *addressPreferred = nullptr, *addressRefersTo = nullptr;
         QCheckBox *addressShowBarcode = nullptr;
         QPushButton *addressDeattacheBarcode = nullptr;
+        // Under the sheets: why the last value typed or chosen was refused, until the next
+        // value is taken or the selection or sheet changes.
+        QWidget *refusalView = nullptr;
+        QLabel *refusal = nullptr;
         TextOutlets text;
     };
 
@@ -248,6 +252,8 @@ private:
     void restoreFrame();
     void storeFrame();
     void watchRefusals();
+    void showRefusal(QWidget *control, const QString &message);
+    void clearRefusal();
 
     QPointer<QWidget> m_window;
     QToolBar *m_toolbar = nullptr;

@@ -295,11 +295,14 @@ QWidget *InspectorController::buildTextSheet()
     bindTo(this, selCompKey(QStringLiteral(".barcodeData")), nullptr, {}, o.barcodeData,
            opt.textLast);
     connect(o.barcodeData, &QLineEdit::textEdited, this, [this](const QString &text) {
+        clearRefusal();
         setValueForKeyPath(selCompKey(QStringLiteral(".barcodeData")), text);
     });
     connect(o.barcodeData, &QLineEdit::inputRejected, this, [this] {
         QLineEdit *field = m_outlets.text.barcodeData;
-        emit valueRefused(field, QString());
+        // The validator refused the keystroke; say what the barcode takes.
+        showRefusal(field,
+                    BarcodeDataFormatter(selectionController(m_mainWC.data())).refusalMessage());
     });
 
     // Data file.

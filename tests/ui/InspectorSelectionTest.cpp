@@ -11,11 +11,13 @@
 #include "IImageView.h"
 #include "IMaskCatalog.h"
 #include "InspectorController.h"
+#include "MeasurementUnits.h"
 #include "PanelControls.h"
 #include "UserDefaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QtMath>
 
@@ -280,4 +282,51 @@ TEST_F(InspectorSelectionTest, ReturnAppliesTheValue)
     endStep();
     settle();
     EXPECT_NEAR(a->GetSizeX(), 64.0, 1e-6);
+}
+
+// A length typed with a unit's name is taken in that unit whatever unit the panel shows; text
+// that is no length is refused and said under the sheets, also after Return moved the focus.
+TEST_F(InspectorSelectionTest, LengthsTakeTypedUnitsAndRefusalsAreSaid)
+{
+    CFTComponent *a = box(10, 10, 40, 30);
+    selectOnly({a});
+    settle();
+    QLineEdit *field = o().width.field;
+    const auto typeReturn = [&](const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        endStep();
+        settle();
+    };
+    const struct {
+        int units; // shown unit: 0 mm, 1 in, 2 pt, 4 cm
+        const char *typed;
+        double points;
+    } cases[] = {
+        {0, "2 in", 144.0}, {0, "12 pt", 12.0},  {0, "5 mm", 5 * 72 / 25.4},
+        {1, "5 mm", 5 * 72 / 25.4}, {1, "3 cm", 30 * 72 / 25.4}, {2, "1 in", 72.0},
+        {4, "25.4 mm", 72.0}, {0, "20", 20 * 72 / 25.4},
+    };
+    for (const auto &c : cases) {
+        MeasurementUnits::setMeasurementUnits(c.units); // as Preferences sets it
+        settle();
+        typeReturn(QString::fromLatin1(c.typed));
+        EXPECT_NEAR(a->GetSizeX(), c.points, 1e-6) << c.typed << " shown in " << c.units;
+        EXPECT_FALSE(o().refusalView->isVisible()) << c.typed;
+    }
+    MeasurementUnits::setMeasurementUnits(cardUnitsMillimeters);
+    settle();
+    for (const char *bad : {"abc", "2 inches wide", "-5 mm"}) {
+        const double kept = a->GetSizeX();
+        typeReturn(QString::fromLatin1(bad));
+        EXPECT_NEAR(a->GetSizeX(), kept, 1e-6) << bad;
+        EXPECT_TRUE(o().refusalView->isVisible()) << bad;
+        EXPECT_FALSE(o().refusal->text().isEmpty()) << bad;
+        // A value taken clears it.
+        typeReturn(QStringLiteral("30 mm"));
+        EXPECT_FALSE(o().refusalView->isVisible()) << bad;
+        typeReturn(QStringLiteral("1 in"));
+    }
 }

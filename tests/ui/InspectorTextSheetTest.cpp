@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -109,6 +110,46 @@ TEST_F(InspectorTextSheetTest, BarcodeValueIsCheckedAsTyped)
     endStep();
     EXPECT_GE(undo().undoCount(), 1);
     EXPECT_EQ(undo().undoActionName(), QStringLiteral("Set Barcode Value"));
+}
+
+// A refused keystroke is said under the sheets, and stays said when the focus moves on; the
+// next accepted keystroke takes the message away.
+TEST_F(InspectorTextSheetTest, RefusedKeystrokesAreSaid)
+{
+    CFTBarCode *ean = barcode(CFTBarCode::kEAN13);
+    selectOnly({ean});
+    QLineEdit *field = o().barcodeData;
+    QWidget *said = panel->outlets().refusalView;
+    QLabel *message = panel->outlets().refusal;
+    EXPECT_FALSE(said->isVisible());
+    const struct {
+        const char *typed;
+        const char *kept;
+    } cases[] = {
+        {"12a", "12"},                       // a letter
+        {"4006381333931", "400638133393"}, // a thirteenth digit
+    };
+    for (const auto &c : cases) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        settle();
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.kept)) << c.typed;
+        EXPECT_TRUE(said->isVisible()) << c.typed;
+        EXPECT_EQ(message->text(), QStringLiteral("EAN 13 takes digits only, 12 of them."));
+        // The focus goes back to the document: the message stays.
+        window->window()->activateWindow();
+        window->docView()->setFocus();
+        settle();
+        EXPECT_TRUE(said->isVisible()) << c.typed;
+        // Shown in full inside the panel.
+        EXPECT_GE(message->height(), message->heightForWidth(message->width())) << c.typed;
+        endStep();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        settle();
+        EXPECT_FALSE(said->isVisible()) << c.typed;
+        endStep();
+    }
 }
 
 TEST_F(InspectorTextSheetTest, KindPopUpWithUndo)
