@@ -1,7 +1,8 @@
 #pragma once
 // MissingPictures: the pictures of a document that would print as nothing: a file missing from
 // the package, a file that does not decode, or an EPS picture whose PostScript did not finish
-// within its time limit. Each is told in one line naming the object by its page and place.
+// within its time limit; also the barcodes whose typed value is not complete for their
+// symbology. Each is told in one line naming the object by its page and place.
 // Checking loads the pictures' images (as drawing them would), so that printing does not load
 // them again.
 
