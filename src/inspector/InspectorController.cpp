@@ -261,6 +261,7 @@ void InspectorController::setMainWindowController(KeyValue *controller, UndoMana
         didChangeValueForKey(kMainWC);
     }
     if (undo != m_undo) {
+        m_barcodeTyping = false;
         for (const QMetaObject::Connection &c : std::as_const(m_undoConnections)) {
             disconnect(c);
         }
@@ -272,6 +273,11 @@ void InspectorController::setMainWindowController(KeyValue *controller, UndoMana
                                 &UndoManager::didCloseUndoGroup}) {
                 m_undoConnections << connect(undo, signal, this,
                                              &InspectorController::setNeedsRefresh);
+            }
+            // After undo or redo the next keystroke in the barcode field starts a new step.
+            for (auto signal : {&UndoManager::didUndo, &UndoManager::didRedo}) {
+                m_undoConnections << connect(undo, signal, this,
+                                             [this] { m_barcodeTyping = false; });
             }
         }
     }

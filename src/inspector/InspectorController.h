@@ -265,6 +265,7 @@ private:
     QPointer<KeyValue> m_mainWC;
     QPointer<UndoManager> m_undo;
     QList<QMetaObject::Connection> m_undoConnections;
+    bool m_barcodeTyping = false; // the barcode field's value has its undo step already
 };
 
 } // namespace lw

@@ -23,6 +23,7 @@
 #include "PanelArrangement.h"
 #include "PanelControls.h"
 #include "Strings.h"
+#include "UndoManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -296,8 +297,21 @@ QWidget *InspectorController::buildTextSheet()
            opt.textLast);
     connect(o.barcodeData, &QLineEdit::textEdited, this, [this](const QString &text) {
         clearRefusal();
+        // One undo step per typed value: the first keystroke's step gives the old value back
+        // (and its redo the last one typed); later keystrokes register nothing.
+        const bool quiet = m_barcodeTyping && m_undo && m_undo->isUndoRegistrationEnabled();
+        if (quiet) {
+            m_undo->disableUndoRegistration();
+        }
         setValueForKeyPath(selCompKey(QStringLiteral(".barcodeData")), text);
+        if (quiet) {
+            m_undo->enableUndoRegistration();
+        }
+        m_barcodeTyping = true;
     });
+    connect(o.barcodeData, &QLineEdit::editingFinished, this, [this] { m_barcodeTyping = false; });
+    auto *typingWatch = new KeyValueObserver(this, selCompKey(), o.barcodeData);
+    connect(typingWatch, &KeyValueObserver::valueChanged, this, [this] { m_barcodeTyping = false; });
     connect(o.barcodeData, &QLineEdit::inputRejected, this, [this] {
         QLineEdit *field = m_outlets.text.barcodeData;
         // The validator refused the keystroke; say what the barcode takes.

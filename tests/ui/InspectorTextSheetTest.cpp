@@ -152,6 +152,49 @@ TEST_F(InspectorTextSheetTest, RefusedKeystrokesAreSaid)
     }
 }
 
+// A value typed key by key, each keystroke in its own pass of the event loop as a user types,
+// is one undo step; undo gives the old value back, redo the whole typed one.
+TEST_F(InspectorTextSheetTest, TypedBarcodeValueIsOneUndoStep)
+{
+    CFTBarCode *ean = barcode(CFTBarCode::kEAN13, "111");
+    selectOnly({ean});
+    QLineEdit *field = o().barcodeData;
+    field->setFocus();
+    field->selectAll();
+    const int steps = undo().undoCount();
+    for (const QChar key : QStringLiteral("40063813")) {
+        QTest::keyClicks(field, QString(key));
+        settle();
+        endStep();
+    }
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    endStep();
+    EXPECT_EQ(ean->barcode()->dataValue(), QByteArray("40063813"));
+    EXPECT_EQ(undo().undoCount(), steps + 1);
+    CommandsFixture::undoStep();
+    settle();
+    EXPECT_EQ(ean->barcode()->dataValue(), QByteArray("111"));
+    EXPECT_EQ(field->text(), QStringLiteral("111"));
+    CommandsFixture::redoStep();
+    settle();
+    EXPECT_EQ(ean->barcode()->dataValue(), QByteArray("40063813"));
+    // After undo, typing again is a step of its own.
+    CommandsFixture::undoStep();
+    settle();
+    field->setFocus();
+    field->end(false);
+    for (const QChar key : QStringLiteral("22")) {
+        QTest::keyClicks(field, QString(key));
+        settle();
+        endStep();
+    }
+    EXPECT_EQ(ean->barcode()->dataValue(), QByteArray("11122"));
+    EXPECT_EQ(undo().undoCount(), steps + 1);
+    CommandsFixture::undoStep();
+    EXPECT_EQ(ean->barcode()->dataValue(), QByteArray("111"));
+}
+
 TEST_F(InspectorTextSheetTest, KindPopUpWithUndo)
 {
     CFTBarCode *b = barcode(CFTBarCode::kCode128, "ABC");
