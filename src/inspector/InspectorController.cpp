@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,6 +36,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStandardItemModel>
@@ -43,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace lw {
 
@@ -59,6 +63,47 @@ const QString kDocumentContinuous = QStringLiteral("documentContinuous");
 const QString kFallbackSheet = QStringLiteral("geometry");
 constexpr int kMinWidth = 250;
 constexpr int kMinHeight = 300;
+
+// A sheet in a scroll area that asks for the sheet's whole size: the window takes the sheet's
+// height where the screen has room and scrolls where it has not.
+class SheetScrollArea : public QScrollArea
+{
+public:
+    explicit SheetScrollArea(QWidget *sheet, QWidget *parent) : QScrollArea(parent)
+    {
+        setWidget(sheet);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize sizeHint() const override
+    {
+        const QWidget *sheet = widget();
+        if (!sheet) {
+            return QScrollArea::sizeHint();
+        }
+        const QSize inner = sheet->sizeHint();
+        return {inner.width() + verticalScrollBar()->sizeHint().width(), inner.height()};
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Groups shown or hidden change the sheet's size: the window's layout asks again.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            if (sheetGrew) {
+                sheetGrew(this);
+            }
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QWidget *sheet = widget();
+        const int width = sheet ? sheet->minimumSizeHint().width() : 0;
+        return {width + verticalScrollBar()->sizeHint().width(), kMinHeight / 2};
+    }
+    std::function<void(SheetScrollArea *)> sheetGrew; // told after each change of the sheet
+};
 
 QString cc(const char *key)
 {
@@ -469,13 +514,46 @@ void InspectorController::selectSheet(const QString &identifier)
                                               p == i ? QSizePolicy::Preferred : QSizePolicy::Ignored);
         }
         m_stack->updateGeometry();
-        m_window->layout()->activate();
-        m_window->resize(std::max(m_window->width(), m_window->minimumSizeHint().width()),
-                         std::max(kMinHeight, m_window->sizeHint().height()));
+        fitToShownSheet(true);
         updateSheetMenu();
         emit sheetChanged(identifier);
         return;
     }
+}
+
+void InspectorController::fitToShownSheet(bool widen)
+{
+    if (!m_window) {
+        return;
+    }
+    // Summed from the parts: groups shown or hidden just now are not yet in the window's
+    // own size hint.
+    int height = m_window->sizeHint().height();
+    if (auto *area = qobject_cast<QScrollArea *>(m_stack->currentWidget())) {
+        if (QWidget *sheet = area->widget(); sheet && sheet->layout()) {
+            sheet->layout()->activate();
+        }
+        area->updateGeometry();
+        height = m_toolbar->sizeHint().height() + area->sizeHint().height();
+        if (m_outlets.refusalView && !m_outlets.refusalView->isHidden()) {
+            height += m_outlets.refusalView->sizeHint().height();
+        }
+    }
+    m_window->layout()->activate();
+    height = std::max(kMinHeight, height);
+    // Never taller than the screen: the sheet scrolls instead.
+    if (QScreen *screen = m_window->screen()) {
+        const int frame = m_window->frameGeometry().height() - m_window->height();
+        height = std::min(height, screen->availableGeometry().height() - std::max(frame, 0));
+    }
+    const int width = widen ? std::max(m_window->width(), m_window->minimumSizeHint().width())
+                            : m_window->width();
+    m_window->resize(width, height);
+}
+
+QString InspectorController::shownSheetIdentifier() const
+{
+    return m_window && m_stack ? m_selected : QString();
 }
 
 void InspectorController::buildWindow()
@@ -525,7 +603,15 @@ void InspectorController::buildWindow()
             sheet = buildPlaceholderSheet(s);
         }
         sheet->setObjectName(s.identifier);
-        m_stack->addWidget(sheet);
+        auto *area = new SheetScrollArea(sheet, m_stack);
+        // A sheet whose groups grew makes the window taller, as far as the screen allows.
+        area->sheetGrew = [this](SheetScrollArea *changed) {
+            if (m_window && m_stack && m_stack->currentWidget() == changed &&
+                m_window->height() < m_toolbar->sizeHint().height() + changed->sizeHint().height()) {
+                fitToShownSheet(false);
+            }
+        };
+        m_stack->addWidget(area);
     }
     m_outlets.refusalView = new QWidget(m_window);
     m_outlets.refusalView->setObjectName(QStringLiteral("refusal"));
@@ -912,6 +998,11 @@ void InspectorController::updateFillGroups()
     o.fillGradLinerView->setVisible(group == FillGroup::Linear);
     o.fillGradRadialView->setVisible(group == FillGroup::Radial);
     o.fillGradTailView->setVisible(group == FillGroup::Linear || group == FillGroup::Radial);
+    // Another fill type shows other groups: the window takes their height, the Shadow group
+    // below them keeps its own.
+    if (shownSheetIdentifier() == QLatin1String("graphic")) {
+        fitToShownSheet(false);
+    }
     // Only the fill types every selected object supports can be chosen.
     const QList<QVariant> supported = supportedFillingTypes(m_mainWC);
     for (int i = 0; i < o.fillStyle->count(); ++i) {
@@ -1161,8 +1252,9 @@ void InspectorController::showRefusal(QWidget *control, const QString &message)
         if (m_outlets.refusalView->isHidden()) {
             m_outlets.refusalView->show();
             m_window->layout()->activate();
-            m_window->resize(m_window->width(),
-                             std::max(m_window->height(), m_window->sizeHint().height()));
+            if (m_window->height() < m_window->sizeHint().height()) {
+                fitToShownSheet(false);
+            }
         }
     }
     QApplication::beep();

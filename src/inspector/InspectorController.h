@@ -243,6 +243,10 @@ private:
     void showFontsButton();
     QWidget *buildPlaceholderSheet(const Sheet &sheet);
     void selectSheet(const QString &identifier);
+    // The window takes the shown sheet's height, at most the screen's; `widen` also gives it
+    // the sheet's least width.
+    void fitToShownSheet(bool widen);
+    QString shownSheetIdentifier() const;
     void updateSheetMenu();
     void updateFillGroups();
     void maskCatalogAction();

@@ -449,10 +449,8 @@ void InspectorController::updateTextGroups()
     }
     updateFieldGroups(textSheetDecider(selected));
     // The window takes the height of the shown groups; its top-left corner stays.
-    QWidget *shownSheet = m_stack ? m_stack->currentWidget() : nullptr;
-    if (m_window && shownSheet && shownSheet->objectName() == QLatin1String("text")) {
-        m_window->layout()->activate();
-        m_window->resize(m_window->width(), m_window->sizeHint().height());
+    if (shownSheetIdentifier() == QLatin1String("text")) {
+        fitToShownSheet(false);
     }
 }
 

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace lw;
 using commandstest::CommandsFixture;
@@ -293,8 +294,12 @@ TEST_F(InspectorFieldGroupsTest, GroupsShownForEachSelection)
     for (const auto &c : cases) {
         selectOnly(c.selection);
         EXPECT_EQ(shownGroups(), c.groups) << c.name;
-        // The window fits the groups, nothing squeezed, its top-left corner in place.
-        EXPECT_GE(panel->window()->height(), panel->window()->sizeHint().height()) << c.name;
+        // The window fits the groups, nothing squeezed (or as tall as the screen, the sheet
+        // scrolling), its top-left corner in place.
+        EXPECT_TRUE(panel->window()->height() >= panel->window()->sizeHint().height() ||
+                    panel->window()->frameGeometry().height() >=
+                        panel->window()->screen()->availableGeometry().height())
+            << c.name;
         EXPECT_EQ(panel->window()->pos(), corner) << c.name;
         if (c.groups.contains(QStringLiteral("textFieldsFromFileView"))) {
             EXPECT_EQ(o().titlesBox->isVisible(), c.titles) << c.name;

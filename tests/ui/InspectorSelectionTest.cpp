@@ -4,6 +4,7 @@
 
 #include "CDDPicture.h"
 #include "CDDPictureImage.h"
+#include "CFTBarCode.h"
 #include "CFTComponent.h"
 #include "CADocView.h"
 #include "CFTPicture.h"
@@ -19,6 +20,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QtMath>
 
 using namespace lw;
@@ -329,4 +334,77 @@ TEST_F(InspectorSelectionTest, LengthsTakeTypedUnitsAndRefusalsAreSaid)
         EXPECT_FALSE(o().refusalView->isVisible()) << bad;
         typeReturn(QStringLiteral("1 in"));
     }
+}
+
+// Changing the fill type re-arranges the Fill & Shadow sheet and sizes the window to it: the
+// Shadow group below keeps its room (reached by scrolling where the screen is too low) and
+// draws its values, whatever fill was chosen before.
+TEST_F(InspectorSelectionTest, ShadowGroupKeepsItsRoomWhenTheFillTypeChanges)
+{
+    CFTComponent *a = box(10, 10, 40, 30);
+    selectOnly({a});
+    panel->changeSheet(QStringLiteral("graphic"));
+    settle();
+    o().shadowHas->click();
+    endStep();
+    settle();
+    QComboBox *style = o().fillStyle;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < style->count(); ++i) {
+            const QString name = style->itemText(i);
+            emit style->activated(i);
+            endStep();
+            settle();
+            QWidget *panelWindow = panel->window();
+            // As tall as the sheet, or as the screen with the sheet scrolling.
+            EXPECT_TRUE(panelWindow->height() >= panelWindow->sizeHint().height() ||
+                        panelWindow->frameGeometry().height() >=
+                            panelWindow->screen()->availableGeometry().height())
+                << name.toStdString() << " " << panelWindow->height() << " of "
+                << panelWindow->sizeHint().height();
+            auto *area = qobject_cast<QScrollArea *>(
+                panelWindow->findChild<QStackedWidget *>()->currentWidget());
+            ASSERT_NE(area, nullptr);
+            area->ensureWidgetVisible(o().shadowBlur.field);
+            settle();
+            const QRect window = panelWindow->rect();
+            for (QWidget *w : {static_cast<QWidget *>(o().shadowHas),
+                               static_cast<QWidget *>(o().shadowAngle.field),
+                               static_cast<QWidget *>(o().shadowDistance.field),
+                               static_cast<QWidget *>(o().shadowBlur.field),
+                               static_cast<QWidget *>(o().shadowColor)}) {
+                EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name.toStdString();
+                const QRect r(w->mapTo(panel->window(), QPoint(0, 0)), w->size());
+                EXPECT_TRUE(window.contains(r)) << name.toStdString();
+                EXPECT_EQ(w->visibleRegion().boundingRect().size(), w->size())
+                    << name.toStdString() << " is clipped";
+            }
+            // Pixel probe: the blur field shows its value.
+            EXPECT_GT(inkIn(o().shadowBlur.field), 10) << name.toStdString();
+        }
+    }
+}
+
+// A sheet taller than the screen makes the window as tall as the screen and scrolls; its last
+// control is reached by scrolling.
+TEST_F(InspectorSelectionTest, TallSheetsFitTheScreenAndScroll)
+{
+    auto *code = new CFTBarCode(CFTBarCode::kEAN13, 20, 20);
+    doc()->AddObject(code, 0, false, false);
+    selectOnly({code});
+    panel->changeSheet(QStringLiteral("text"));
+    settle();
+    QWidget *w = panel->window();
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_LE(w->frameGeometry().height(), screen.height());
+    QWidget *last = o().text.wrapInset.field;
+    auto *area = qobject_cast<QScrollArea *>(
+        w->findChild<QStackedWidget *>()->currentWidget());
+    ASSERT_NE(area, nullptr);
+    if (w->sizeHint().height() > w->height()) {
+        EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    }
+    area->ensureWidgetVisible(last);
+    settle();
+    EXPECT_FALSE(last->visibleRegion().isEmpty()) << "the last control can be scrolled to";
 }
