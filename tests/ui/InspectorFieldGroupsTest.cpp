@@ -229,8 +229,10 @@ TEST_F(InspectorFieldGroupsTest, CounterNumbersKeepTheirRangeAndLimits)
         {"start above 2^32", 0, big, 5'000'000'000LL, big},
         {"negative start", 0, QStringLiteral("-12"), -12, QStringLiteral("-12")},
         {"negative increment", 1, QStringLiteral("-3"), -3, QStringLiteral("-3")},
-        {"digits below 1 refused", 2, QStringLiteral("0"), 1, QStringLiteral("1")},
         {"digits", 2, QStringLiteral("6"), 6, QStringLiteral("6")},
+        {"digits below 1 become 1", 2, QStringLiteral("0"), 1, QStringLiteral("1")},
+        {"digits", 2, QStringLiteral("6"), 6, QStringLiteral("6")},
+        {"negative digits become 1", 2, QStringLiteral("-4"), 1, QStringLiteral("1")},
         {"not a number refused", 0, QStringLiteral("abc"), -12, QStringLiteral("-12")},
     };
     for (const auto &c : cases) {
@@ -245,6 +247,8 @@ TEST_F(InspectorFieldGroupsTest, CounterNumbersKeepTheirRangeAndLimits)
                                             : counter->counterQtyDigits();
         EXPECT_EQ(value, c.kept) << c.name;
         EXPECT_EQ(g.field->text(), c.shown) << c.name;
+        EXPECT_EQ(panel->outlets().refusalView->isVisible(), QString(c.name).contains("refused"))
+            << c.name;
     }
     // The big start survives a new selection round too.
     selectOnly({});
