@@ -731,6 +731,12 @@ QWidget *InspectorController::buildGeometrySheet()
                        static_cast<QWidget *>(o.angle.slider)}) {
         bindEnabled(w, this, canKey, canChange);
     }
+    // Objects that cannot turn leave the rotation controls off.
+    const QString rotateKey = selComp2Key(QStringLiteral(".canRotate"));
+    for (QWidget *w : {static_cast<QWidget *>(o.angle.field), static_cast<QWidget *>(o.angle.stepper),
+                       static_cast<QWidget *>(o.angle.slider)}) {
+        bindEnabled(w, this, rotateKey, canChange, ControlBinding::Kind::Enabled2);
+    }
     for (Group *g : {&o.width, &o.height}) {
         const QString depends = selComp2Key(QStringLiteral(".sizeDependsOnContents"));
         bindEnabled(g->field, this, depends, opt.anyNo);
@@ -956,6 +962,16 @@ QWidget *InspectorController::buildGraphicSheet()
               o.shadowAngle.stepper, 1, true, opt.lastDeg);
     o.shadowAngle.stepper->setMinimum(0);
     o.shadowAngle.stepper->setMaximum(360);
+    // An angle without a shadow changes nothing that shows.
+    {
+        const PanelTransforms &t = panelTransforms();
+        const ControlBindingOptions hasShadow = makeOpt(placeholdersNone, t.oneOrNone, t.isOne);
+        for (QWidget *w : {static_cast<QWidget *>(o.shadowAngle.field),
+                           static_cast<QWidget *>(o.shadowAngle.stepper),
+                           static_cast<QWidget *>(o.shadowAngle.slider)}) {
+            bindEnabled(w, this, selCompKey(QStringLiteral(".hasShadow")), hasShadow);
+        }
+    }
     o.shadowDistance =
         makeGroup(shadowView, grid, row, true, true, true, cc("Change the offset of the shadow"));
     bindGroup(this, selCompKey(QStringLiteral(".shadowDistance")), o.shadowDistance.label,

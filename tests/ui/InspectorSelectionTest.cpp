@@ -4,6 +4,7 @@
 
 #include "CDDPicture.h"
 #include "CDDPictureImage.h"
+#include "CFTABarcode.h"
 #include "CFTBarCode.h"
 #include "CFTComponent.h"
 #include "CADocView.h"
@@ -407,4 +408,35 @@ TEST_F(InspectorSelectionTest, TallSheetsFitTheScreenAndScroll)
     area->ensureWidgetVisible(last);
     settle();
     EXPECT_FALSE(last->visibleRegion().isEmpty()) << "the last control can be scrolled to";
+}
+
+// Controls that would change nothing are off: the shadow's angle without a shadow, the
+// rotation of an object that cannot turn (a detached postal barcode).
+TEST_F(InspectorSelectionTest, ControlsThatChangeNothingAreOff)
+{
+    CFTComponent *a = box(10, 10, 40, 30);
+    selectOnly({a});
+    panel->changeSheet(QStringLiteral("graphic"));
+    settle();
+    for (const bool on : {false, true, false}) {
+        if (o().shadowHas->isChecked() != on) {
+            o().shadowHas->click();
+            endStep();
+            settle();
+        }
+        for (QWidget *w : {static_cast<QWidget *>(o().shadowAngle.field),
+                           static_cast<QWidget *>(o().shadowAngle.slider),
+                           static_cast<QWidget *>(o().shadowDistance.field)}) {
+            EXPECT_EQ(w->isEnabled(), on) << "shadow " << on;
+        }
+    }
+    auto *postal = new CFTABarcode(60, 60);
+    doc()->AddObject(postal, 0, false, false);
+    ASSERT_FALSE(postal->canRotate());
+    selectOnly({postal});
+    panel->changeSheet(QStringLiteral("geometry"));
+    settle();
+    EXPECT_FALSE(o().angle.field->isEnabled());
+    EXPECT_FALSE(o().angle.slider->isEnabled());
+    EXPECT_FALSE(o().angle.stepper->isEnabled());
 }
