@@ -8,6 +8,7 @@
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
 #include "CFTAAddressPanel.h"
+#include "CFTADocument.h"
 #include "CFTABarcode.h"
 #include "CFTAddressText.h"
 #include "Barcode.h"
@@ -260,6 +261,10 @@ TEST_F(InspectorDocumentSheetTest, DetachedIntelligentMailBarcodeIsAFreeObject)
     EXPECT_EQ(w->deattacheBarcode(), QVariant(true));
     EXPECT_TRUE(o().addressDeattacheBarcode->isEnabled());
     ASSERT_TRUE(freeBarcodes().empty());
+    auto *envelope = dynamic_cast<CFTADocument *>(doc());
+    ASSERT_NE(envelope, nullptr);
+    envelope->mFIMBarcodeVisible = true;
+    EXPECT_TRUE(envelope->isFIMBarcodeAllow());
 
     const int steps = undo().undoCount();
     QTest::mouseClick(o().addressDeattacheBarcode, Qt::LeftButton);
@@ -273,6 +278,8 @@ TEST_F(InspectorDocumentSheetTest, DetachedIntelligentMailBarcodeIsAFreeObject)
     CFTABarcode *code = free.front();
     EXPECT_TRUE(code->isUSAOneCodeBarcodeType());
     EXPECT_EQ(code->GetLocation(), 2);
+    // The FIM mark belongs to the envelope, not to where its barcode sits.
+    EXPECT_TRUE(envelope->isFIMBarcodeAllow());
     // Its centre: 171 points from the right edge, 22.5 from the bottom edge.
     const double width = doc()->getDocumentSizeX(0, false);
     const double height = doc()->getDocumentSizeY(0, false);
