@@ -304,6 +304,27 @@ TEST_F(InspectorDocumentSheetTest, DetachedIntelligentMailBarcodeIsAFreeObject)
     EXPECT_EQ(b->GetObjectForTextCategory(textCategoryBarcode), nullptr);
 }
 
+// The page turned from the Orientation pop-up: Width and Height show the turned page at once.
+TEST_F(InspectorDocumentSheetTest, SizeFollowsTheOrientation)
+{
+    panel->changeSheet(QStringLiteral("document"));
+    settle();
+    QComboBox *orientation = o().docOrientation;
+    ASSERT_GE(orientation->count(), 2);
+    for (int round = 0; round < 2; ++round) {
+        const QString width = o().docWidth.field->text();
+        const QString height = o().docHeight.field->text();
+        ASSERT_NE(width, height);
+        const int other = orientation->currentIndex() == 0 ? 1 : 0;
+        orientation->setCurrentIndex(other);
+        emit orientation->activated(other);
+        settle();
+        EXPECT_EQ(o().docWidth.field->text(), height) << round;
+        EXPECT_EQ(o().docHeight.field->text(), width) << round;
+        endStep();
+    }
+}
+
 TEST_F(InspectorDocumentSheetTest, DetachedOriginArithmetic)
 {
     const struct {
