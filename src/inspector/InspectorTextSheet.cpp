@@ -5,6 +5,7 @@
 
 #include "InspectorController.h"
 
+#include "AComponent.h"
 #include "Barcode.h"
 #include "BarcodeDataFormatter.h"
 #include "BindingHelpers.h"
@@ -145,8 +146,9 @@ QWidget *InspectorController::buildTextSheet()
     auto *alignLabel = label(v);
     setLable(lableFor(cc("Alignment"), colonLabel), alignLabel);
     grid->addWidget(alignLabel, row, 0);
+    // The application's objects list three alignments; justified text is the Format menu's.
     o.alignment = pictureRow(this, v, grid, row++, selCompKey(QStringLiteral(".textAlignment")),
-                             CComponent::textAlignments(), QStringLiteral("textAlign"),
+                             AComponent::textAlignments(), QStringLiteral("textAlign"),
                              {cc("Align text to the left"), cc("Center text"),
                               cc("Align text to the right"), cc("Justify text")},
                              t.oneOrNone);

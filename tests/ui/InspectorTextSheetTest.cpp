@@ -261,7 +261,9 @@ TEST_F(InspectorTextSheetTest, AlignmentButtonsForMixedAndSingleSelections)
         EXPECT_FALSE(b->isChecked()) << "left and right: no alignment shown";
     }
     selectOnly({right});
-    ASSERT_EQ(o().alignment.size(), 4);
+    // The application's objects list three: left, centre, right.
+    ASSERT_EQ(o().alignment.size(), 3);
+    EXPECT_EQ(o().alignment[2]->toolTip(), QStringLiteral("Align text to the right"));
     EXPECT_TRUE(o().alignment[2]->isChecked());
 
     // A click centres both texts in one step.
