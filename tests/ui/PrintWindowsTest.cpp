@@ -18,6 +18,7 @@
 #include "MainMenu.h"
 #include "Barcode.h"
 #include "CFTBarCode.h"
+#include "CCHelpButton.h"
 #include "ModalPresenter.h"
 #include "Person.h"
 #include "PrintCommands.h"
@@ -51,6 +52,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 using namespace lw;
 
@@ -350,6 +352,24 @@ TEST_F(PrintWindowsTest, IncompleteBarcodeIsNamedBeforePrinting)
     if (sheet) {
         presenter.finishLast(QDialog::Rejected);
     }
+}
+
+// The print sheet's help button opens the program's help on printing labels.
+TEST_F(PrintWindowsTest, HelpButtonOpensThePrintingPage)
+{
+    PrintSheetWindow *sheet = openSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    auto *help = sheet->findChild<CCHelpButton *>(QStringLiteral("help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    QTest::mouseClick(help, Qt::LeftButton);
+    CCHelpWindow &window = CCHelpWindow::shared();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.browser()->source().toString().endsWith(QStringLiteral("printing_labels.html")))
+        << window.browser()->source().toString().toStdString();
+    EXPECT_FALSE(window.browser()->toPlainText().contains(QStringLiteral("not found")));
+    window.hide();
+    presenter.finishLast(QDialog::Rejected);
 }
 
 TEST_F(PrintWindowsTest, CancelEndsTheSheet)
