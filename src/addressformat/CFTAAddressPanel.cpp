@@ -710,6 +710,15 @@ void CFTAAddressPanel::SetPreferredAddress(bool preferred)
         member->SetPreferredAddress(preferred);
 }
 
+bool CFTAAddressPanel::isBarcodeHidden() const
+{
+    // A delivery block whose format has a barcode row draws it, whatever the stored switch
+    // says (earlier versions stored it off for such blocks). Return blocks draw none.
+    if (m_toFrom && containKey(textCategoryBarcode))
+        return false;
+    return m_barcodeHidden;
+}
+
 void CFTAAddressPanel::setBarcodeVisible(bool visible)
 {
     if (m_barcodeHidden == !visible)
@@ -828,7 +837,7 @@ bool CFTAAddressPanel::Serialize(const CDDArchive &archive, ComponentList *list)
             archive.SetData(key_Components, child);
         }
         archive.EndArrayData(key_Components);
-        archive.SetData(key_BarcodeHidden, m_barcodeHidden);
+        archive.SetData(key_BarcodeHidden, isBarcodeHidden());
         const CDDArchive style(&archive, &m_defaultText);
         archive.SetData(key_DefaultSettingsText, style);
         archive.SetData(key_AddressPanelToFrom, m_toFrom);

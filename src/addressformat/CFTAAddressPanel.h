@@ -112,7 +112,7 @@ public:
     const CDDString &countryCode() const { return m_countryCode; }
     void setCountryCode(const CDDString &code) { m_countryCode = code; }
     const CDDString &formatName() const { return m_formatName; }
-    bool isBarcodeHidden() const { return m_barcodeHidden; }
+    bool isBarcodeHidden() const;
     void setBarcodeVisible(bool visible);
     void setBarcodeLocation(int location);
     // The postal barcode field's location; -1 when the format has none.

@@ -100,6 +100,13 @@ bool CFTADocument::isFIMBarcodeAllow() const
     for (unsigned page = 0; page < getSidesCount(false); ++page) {
         for (const bool background : {true, false}) {
             const ComponentList &list = GetComponents(static_cast<int>(page), background, false);
+            // A barcode detached from its block is still the envelope's: the FIM stays.
+            for (const CFTComponent *object : list) {
+                const auto *free = dynamic_cast<const CFTABarcode *>(object);
+                if (free && free->getBarcodeType() == kUnitedStatesBarcode) {
+                    return true;
+                }
+            }
             for (CFTComponent *object : GetRespondingComponentsFromComponents(list, 1)) {
                 const CFTComponent *member =
                     object->GetObjectForTextCategory(kPostalBarcodeCategoryDocument);

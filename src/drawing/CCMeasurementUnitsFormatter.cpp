@@ -3,6 +3,9 @@
 #include "NotificationCenter.h"
 
 #include <QDebug>
+#include <QLocale>
+
+#include <cmath>
 
 namespace lw {
 
@@ -71,6 +74,39 @@ void CCMeasurementUnitsFormatter::changeMeasuremetUnits(int units)
     m_units = u;
     setFormat(pattern);
     setFactor(SizeToSize(1.0f, cardUnitsPointsWithoutName, u));
+}
+
+bool CCMeasurementUnitsFormatter::getObjectValue(double *value, const QString &string,
+                                                 QString *errorDescription) const
+{
+    const QString text = string.trimmed();
+    for (const cardUnits other : {cardUnitsMillimeters, cardUnitsInches, cardUnitsPoints,
+                                  cardUnitsCentimeters}) {
+        const QString name = nameOfMeasurementUnit(other, true);
+        if (other == m_units || name.isEmpty() ||
+            !text.endsWith(name, Qt::CaseInsensitive)) {
+            continue;
+        }
+        const QString digits = text.left(text.size() - name.size()).trimmed();
+        QLocale loc = locale();
+        loc.setNumberOptions(QLocale::OmitGroupSeparator);
+        bool ok = false;
+        double number = loc.toDouble(digits, &ok);
+        if (!ok) {
+            number = digits.toDouble(&ok); // "2.5 in" also where the comma is the separator
+        }
+        if (!ok || !std::isfinite(number)) {
+            break; // the plain parser says what is wrong
+        }
+        // In the shown unit, so the limits and messages stay the shown unit's.
+        const double shown =
+            number * measurementUnitsConversionMatrix[other][m_units == cardUnitsPointsWithoutName
+                                                                 ? cardUnitsPoints
+                                                                 : m_units];
+        return CCNumberFormatter::getObjectValue(value, loc.toString(shown, 'g', 15),
+                                                 errorDescription);
+    }
+    return CCNumberFormatter::getObjectValue(value, string, errorDescription);
 }
 
 } // namespace lw

@@ -3,6 +3,7 @@
 #include "CCNumberFormatter.h"
 #include "IImageView.h"
 #include "KeyValue.h"
+#include "KeyValueCompare.h"
 #include "KeyValueObserver.h"
 #include "PanelControls.h"
 #include "Strings.h"
@@ -152,6 +153,8 @@ bool ControlBinding::commit(const QVariant &shown)
     if (ok && m_options.validate) {
         ok = m_options.validate(&v, &message);
     }
+    // Leaving a field commits its text again; only a new value counts as taken.
+    const bool changed = !keyValuesEqual(value(), shown);
     if (ok) {
         ok = m_observer->setValue(v);
     }
@@ -165,6 +168,9 @@ bool ControlBinding::commit(const QVariant &shown)
     }
     // A model that answers no change notice still shows what it took.
     setNeedsRefresh();
+    if (changed) {
+        emit accepted();
+    }
     return true;
 }
 

@@ -87,6 +87,7 @@ public:
 
 signals:
     void refused(const QString &message);
+    void accepted(); // a value the user gave was taken
     void refreshed();
 
 private:

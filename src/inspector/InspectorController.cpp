@@ -27,8 +27,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -36,13 +38,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace lw {
 
@@ -59,6 +65,47 @@ const QString kDocumentContinuous = QStringLiteral("documentContinuous");
 const QString kFallbackSheet = QStringLiteral("geometry");
 constexpr int kMinWidth = 250;
 constexpr int kMinHeight = 300;
+
+// A sheet in a scroll area that asks for the sheet's whole size: the window takes the sheet's
+// height where the screen has room and scrolls where it has not.
+class SheetScrollArea : public QScrollArea
+{
+public:
+    explicit SheetScrollArea(QWidget *sheet, QWidget *parent) : QScrollArea(parent)
+    {
+        setWidget(sheet);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize sizeHint() const override
+    {
+        const QWidget *sheet = widget();
+        if (!sheet) {
+            return QScrollArea::sizeHint();
+        }
+        const QSize inner = sheet->sizeHint();
+        return {inner.width() + verticalScrollBar()->sizeHint().width(), inner.height()};
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Groups shown or hidden change the sheet's size: the window's layout asks again.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            if (sheetGrew) {
+                sheetGrew(this);
+            }
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QWidget *sheet = widget();
+        const int width = sheet ? sheet->minimumSizeHint().width() : 0;
+        return {width + verticalScrollBar()->sizeHint().width(), kMinHeight / 2};
+    }
+    std::function<void(SheetScrollArea *)> sheetGrew; // told after each change of the sheet
+};
 
 QString cc(const char *key)
 {
@@ -261,6 +308,7 @@ void InspectorController::setMainWindowController(KeyValue *controller, UndoMana
         didChangeValueForKey(kMainWC);
     }
     if (undo != m_undo) {
+        m_barcodeTyping = false;
         for (const QMetaObject::Connection &c : std::as_const(m_undoConnections)) {
             disconnect(c);
         }
@@ -272,6 +320,11 @@ void InspectorController::setMainWindowController(KeyValue *controller, UndoMana
                                 &UndoManager::didCloseUndoGroup}) {
                 m_undoConnections << connect(undo, signal, this,
                                              &InspectorController::setNeedsRefresh);
+            }
+            // After undo or redo the next keystroke in the barcode field starts a new step.
+            for (auto signal : {&UndoManager::didUndo, &UndoManager::didRedo}) {
+                m_undoConnections << connect(undo, signal, this,
+                                             [this] { m_barcodeTyping = false; });
             }
         }
     }
@@ -510,9 +563,7 @@ void InspectorController::selectSheet(const QString &identifier)
                                               p == i ? QSizePolicy::Preferred : QSizePolicy::Ignored);
         }
         m_stack->updateGeometry();
-        m_window->layout()->activate();
-        m_window->resize(std::max(m_window->width(), m_window->minimumSizeHint().width()),
-                         std::max(kMinHeight, m_window->sizeHint().height()));
+        fitToShownSheet(true);
         // A panel that comes to the front has the keyboard on the sheet's first control, not
         // on the first sheet button.
         if (!m_window->isActiveWindow()) {
@@ -524,6 +575,41 @@ void InspectorController::selectSheet(const QString &identifier)
         emit sheetChanged(identifier);
         return;
     }
+}
+
+void InspectorController::fitToShownSheet(bool widen)
+{
+    if (!m_window) {
+        return;
+    }
+    // Summed from the parts: groups shown or hidden just now are not yet in the window's
+    // own size hint.
+    int height = m_window->sizeHint().height();
+    if (auto *area = qobject_cast<QScrollArea *>(m_stack->currentWidget())) {
+        if (QWidget *sheet = area->widget(); sheet && sheet->layout()) {
+            sheet->layout()->activate();
+        }
+        area->updateGeometry();
+        height = m_toolbar->sizeHint().height() + area->sizeHint().height();
+        if (m_outlets.refusalView && !m_outlets.refusalView->isHidden()) {
+            height += m_outlets.refusalView->sizeHint().height();
+        }
+    }
+    m_window->layout()->activate();
+    height = std::max(kMinHeight, height);
+    // Never taller than the screen: the sheet scrolls instead.
+    if (QScreen *screen = m_window->screen()) {
+        const int frame = m_window->frameGeometry().height() - m_window->height();
+        height = std::min(height, screen->availableGeometry().height() - std::max(frame, 0));
+    }
+    const int width = widen ? std::max(m_window->width(), m_window->minimumSizeHint().width())
+                            : m_window->width();
+    m_window->resize(width, height);
+}
+
+QString InspectorController::shownSheetIdentifier() const
+{
+    return m_window && m_stack ? m_selected : QString();
 }
 
 void InspectorController::buildWindow()
@@ -582,8 +668,37 @@ void InspectorController::buildWindow()
             sheet = buildPlaceholderSheet(s);
         }
         sheet->setObjectName(s.identifier);
-        m_stack->addWidget(sheet);
+        auto *area = new SheetScrollArea(sheet, m_stack);
+        // A sheet whose groups grew makes the window taller, as far as the screen allows.
+        area->sheetGrew = [this](SheetScrollArea *changed) {
+            if (m_window && m_stack && m_stack->currentWidget() == changed &&
+                m_window->height() < m_toolbar->sizeHint().height() + changed->sizeHint().height()) {
+                fitToShownSheet(false);
+            }
+        };
+        m_stack->addWidget(area);
     }
+    m_outlets.refusalView = new QWidget(m_window);
+    m_outlets.refusalView->setObjectName(QStringLiteral("refusal"));
+    auto *refusalRow = new QHBoxLayout(m_outlets.refusalView);
+    auto *sign = new QLabel(m_outlets.refusalView);
+    const int iconSize = m_window->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    sign->setPixmap(m_window->style()
+                        ->standardIcon(QStyle::SP_MessageBoxWarning)
+                        .pixmap(iconSize, iconSize));
+    sign->setAlignment(Qt::AlignTop);
+    m_outlets.refusal = new QLabel(m_outlets.refusalView);
+    m_outlets.refusal->setWordWrap(true);
+    m_outlets.refusal->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    refusalRow->addWidget(sign);
+    refusalRow->addWidget(m_outlets.refusal, 1);
+    m_outlets.refusalView->hide();
+    layout->addWidget(m_outlets.refusalView);
+    auto *selectionWatch = new KeyValueObserver(this, selCompKey(), m_outlets.refusalView);
+    connect(selectionWatch, &KeyValueObserver::valueChanged, this,
+            &InspectorController::clearRefusal);
+    connect(this, &InspectorController::sheetChanged, this, &InspectorController::clearRefusal);
+
     watchRefusals();
     restoreFrame();
     selectSheet(m_selected);
@@ -680,6 +795,12 @@ QWidget *InspectorController::buildGeometrySheet()
                        static_cast<QWidget *>(o.angle.stepper),
                        static_cast<QWidget *>(o.angle.slider)}) {
         bindEnabled(w, this, canKey, canChange);
+    }
+    // Objects that cannot turn leave the rotation controls off.
+    const QString rotateKey = selComp2Key(QStringLiteral(".canRotate"));
+    for (QWidget *w : {static_cast<QWidget *>(o.angle.field), static_cast<QWidget *>(o.angle.stepper),
+                       static_cast<QWidget *>(o.angle.slider)}) {
+        bindEnabled(w, this, rotateKey, canChange, ControlBinding::Kind::Enabled2);
     }
     for (Group *g : {&o.width, &o.height}) {
         const QString depends = selComp2Key(QStringLiteral(".sizeDependsOnContents"));
@@ -906,6 +1027,16 @@ QWidget *InspectorController::buildGraphicSheet()
               o.shadowAngle.stepper, 1, true, opt.lastDeg);
     o.shadowAngle.stepper->setMinimum(0);
     o.shadowAngle.stepper->setMaximum(360);
+    // An angle without a shadow changes nothing that shows.
+    {
+        const PanelTransforms &t = panelTransforms();
+        const ControlBindingOptions hasShadow = makeOpt(placeholdersNone, t.oneOrNone, t.isOne);
+        for (QWidget *w : {static_cast<QWidget *>(o.shadowAngle.field),
+                           static_cast<QWidget *>(o.shadowAngle.stepper),
+                           static_cast<QWidget *>(o.shadowAngle.slider)}) {
+            bindEnabled(w, this, selCompKey(QStringLiteral(".hasShadow")), hasShadow);
+        }
+    }
     o.shadowDistance =
         makeGroup(shadowView, grid, row, true, true, true, cc("Change the offset of the shadow"));
     bindGroup(this, selCompKey(QStringLiteral(".shadowDistance")), o.shadowDistance.label,
@@ -948,6 +1079,11 @@ void InspectorController::updateFillGroups()
     o.fillGradLinerView->setVisible(group == FillGroup::Linear);
     o.fillGradRadialView->setVisible(group == FillGroup::Radial);
     o.fillGradTailView->setVisible(group == FillGroup::Linear || group == FillGroup::Radial);
+    // Another fill type shows other groups: the window takes their height, the Shadow group
+    // below them keeps its own.
+    if (shownSheetIdentifier() == QLatin1String("graphic")) {
+        fitToShownSheet(false);
+    }
     // Only the fill types every selected object supports can be chosen.
     const QList<QVariant> supported = supportedFillingTypes(m_mainWC);
     for (int i = 0; i < o.fillStyle->count(); ++i) {
@@ -1178,13 +1314,39 @@ void InspectorController::watchRefusals()
 {
     for (ControlBinding *b : m_window->findChildren<ControlBinding *>()) {
         connect(b, &ControlBinding::refused, this, [this, b](const QString &message) {
-            QWidget *control = b->control();
-            if (control && control->isVisible()) {
-                QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), message,
-                                   control);
-            }
-            emit valueRefused(control, message);
+            showRefusal(b->control(), message);
         });
+        connect(b, &ControlBinding::accepted, this, &InspectorController::clearRefusal);
+    }
+}
+
+void InspectorController::showRefusal(QWidget *control, const QString &message)
+{
+    const QString said =
+        message.isEmpty() ? Strings::cc(QStringLiteral("The value could not be set.")) : message;
+    // The tool tip goes with the next focus change; the line under the sheets stays.
+    if (control && control->isVisible()) {
+        QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), said, control);
+    }
+    if (m_outlets.refusal) {
+        m_outlets.refusal->setText(said);
+        if (m_outlets.refusalView->isHidden()) {
+            m_outlets.refusalView->show();
+            m_window->layout()->activate();
+            if (m_window->height() < m_window->sizeHint().height()) {
+                fitToShownSheet(false);
+            }
+        }
+    }
+    QApplication::beep();
+    emit valueRefused(control, said);
+}
+
+void InspectorController::clearRefusal()
+{
+    if (m_outlets.refusalView && !m_outlets.refusalView->isHidden()) {
+        m_outlets.refusalView->hide();
+        m_outlets.refusal->clear();
     }
 }
 

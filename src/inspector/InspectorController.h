@@ -149,6 +149,10 @@ public:
                   *addressPreferred = nullptr, *addressRefersTo = nullptr;
         QCheckBox *addressShowBarcode = nullptr;
         QPushButton *addressDeattacheBarcode = nullptr;
+        // Under the sheets: why the last value typed or chosen was refused, until the next
+        // value is taken or the selection or sheet changes.
+        QWidget *refusalView = nullptr;
+        QLabel *refusal = nullptr;
         TextOutlets text;
     };
 
@@ -244,6 +248,10 @@ private:
     QWidget *buildPlaceholderSheet(const Sheet &sheet);
     QWidget *firstControl() const;
     void selectSheet(const QString &identifier);
+    // The window takes the shown sheet's height, at most the screen's; `widen` also gives it
+    // the sheet's least width.
+    void fitToShownSheet(bool widen);
+    QString shownSheetIdentifier() const;
     void updateSheetMenu();
     void updateFillGroups();
     void maskCatalogAction();
@@ -255,6 +263,8 @@ private:
     // The panel's first showing with no place of its own: beside the document window.
     void placeBesideMainWindow();
     void watchRefusals();
+    void showRefusal(QWidget *control, const QString &message);
+    void clearRefusal();
 
     QPointer<QWidget> m_window;
     QToolBar *m_toolbar = nullptr;
@@ -267,6 +277,7 @@ private:
     bool m_shownBefore = false;
     QPointer<UndoManager> m_undo;
     QList<QMetaObject::Connection> m_undoConnections;
+    bool m_barcodeTyping = false; // the barcode field's value has its undo step already
 };
 
 } // namespace lw

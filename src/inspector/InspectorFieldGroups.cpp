@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+
+#include <cmath>
 #include <QVBoxLayout>
 #include <QPushButton>
 
@@ -392,10 +394,21 @@ void InspectorController::bindCounterGroups(QWidget *view, QGridLayout *grid, in
         const auto &c = counters[i];
         Group *group = groups[i];
         *group = makeGroup(view, grid, row, true, true, false, cc(c.tip));
+        // Fewer digits than the least are typed as the least, not refused.
+        ControlBindingOptions typed = opt.text;
+        if (!std::isinf(c.min)) {
+            typed.validate = [least = c.min](QVariant *value, QString *) {
+                if (value && value->canConvert<double>() && value->toDouble() < least) {
+                    *value = least;
+                }
+                return true;
+            };
+        }
         bindGroup(this, selCompKey(QString::fromLatin1(keys[i])), group->label,
                   lableFor(cc(c.title), colonLabel), nullptr, 0, 0, 0, {}, group->field,
-                  wholeNumbers(group->field), c.min, kNoLimit, opt.text, group->stepper, 1, false,
-                  opt.last);
+                  wholeNumbers(group->field), -kNoLimit, kNoLimit, typed, group->stepper, 1,
+                  false, opt.last);
+        group->stepper->setMinimum(c.min);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "InspectorController.h"
 
+#include "AComponent.h"
 #include "Barcode.h"
 #include "BarcodeDataFormatter.h"
 #include "BindingHelpers.h"
@@ -23,6 +24,7 @@
 #include "PanelArrangement.h"
 #include "PanelControls.h"
 #include "Strings.h"
+#include "UndoManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,8 +146,9 @@ QWidget *InspectorController::buildTextSheet()
     auto *alignLabel = label(v);
     setLable(lableFor(cc("Alignment"), colonLabel), alignLabel);
     grid->addWidget(alignLabel, row, 0);
+    // The application's objects list three alignments; justified text is the Format menu's.
     o.alignment = pictureRow(this, v, grid, row++, selCompKey(QStringLiteral(".textAlignment")),
-                             CComponent::textAlignments(), QStringLiteral("textAlign"),
+                             AComponent::textAlignments(), QStringLiteral("textAlign"),
                              {cc("Align text to the left"), cc("Center text"),
                               cc("Align text to the right"), cc("Justify text")},
                              t.oneOrNone);
@@ -295,11 +298,27 @@ QWidget *InspectorController::buildTextSheet()
     bindTo(this, selCompKey(QStringLiteral(".barcodeData")), nullptr, {}, o.barcodeData,
            opt.textLast);
     connect(o.barcodeData, &QLineEdit::textEdited, this, [this](const QString &text) {
+        clearRefusal();
+        // One undo step per typed value: the first keystroke's step gives the old value back
+        // (and its redo the last one typed); later keystrokes register nothing.
+        const bool quiet = m_barcodeTyping && m_undo && m_undo->isUndoRegistrationEnabled();
+        if (quiet) {
+            m_undo->disableUndoRegistration();
+        }
         setValueForKeyPath(selCompKey(QStringLiteral(".barcodeData")), text);
+        if (quiet) {
+            m_undo->enableUndoRegistration();
+        }
+        m_barcodeTyping = true;
     });
+    connect(o.barcodeData, &QLineEdit::editingFinished, this, [this] { m_barcodeTyping = false; });
+    auto *typingWatch = new KeyValueObserver(this, selCompKey(), o.barcodeData);
+    connect(typingWatch, &KeyValueObserver::valueChanged, this, [this] { m_barcodeTyping = false; });
     connect(o.barcodeData, &QLineEdit::inputRejected, this, [this] {
         QLineEdit *field = m_outlets.text.barcodeData;
-        emit valueRefused(field, QString());
+        // The validator refused the keystroke; say what the barcode takes.
+        showRefusal(field,
+                    BarcodeDataFormatter(selectionController(m_mainWC.data())).refusalMessage());
     });
 
     // Data file.
@@ -432,10 +451,8 @@ void InspectorController::updateTextGroups()
     }
     updateFieldGroups(textSheetDecider(selected));
     // The window takes the height of the shown groups; its top-left corner stays.
-    QWidget *shownSheet = m_stack ? m_stack->currentWidget() : nullptr;
-    if (m_window && shownSheet && shownSheet->objectName() == QLatin1String("text")) {
-        m_window->layout()->activate();
-        m_window->resize(m_window->width(), m_window->sizeHint().height());
+    if (shownSheetIdentifier() == QLatin1String("text")) {
+        fitToShownSheet(false);
     }
 }
 

@@ -170,6 +170,7 @@ public:
     void controlTextDidChange(int tag, const QString &text);
 
     // Accessors for the print road.
+    PrintSheetVariant variant() const { return m_variant; }
     CAPrintingView *printView() const { return m_printView.get(); }
     CAPrintInfo &printInfo() const { return m_printInfo; }
     QString currentPersonListName() const { return m_currentPersonListName; }

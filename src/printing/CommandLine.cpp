@@ -133,7 +133,7 @@ QCommandLineOption CommandLine::ignoreMissingPicturesOption()
     return QCommandLineOption(
         QStringLiteral("ignore-missing-pictures"),
         QStringLiteral("Go on without pictures that are missing from the document or cannot be "
-                       "converted."));
+                       "converted, and without barcodes whose value is not complete."));
 }
 
 bool CommandLine::checkPictures(CADocument &document, const QList<int> &pages, bool ignore,
@@ -146,10 +146,23 @@ bool CommandLine::checkPictures(CADocument &document, const QList<int> &pages, b
     if (problems.isEmpty() || ignore) {
         return true;
     }
+    int barcodes = 0;
+    for (const QString &problem : problems) {
+        barcodes += problem.startsWith(QLatin1String("barcode "));
+    }
+    const int pictures = int(problems.size()) - barcodes;
+    QStringList what;
+    if (pictures > 0) {
+        what << (pictures == 1 ? QStringLiteral("a picture")
+                               : QStringLiteral("%1 pictures").arg(pictures));
+    }
+    if (barcodes > 0) {
+        what << (barcodes == 1 ? QStringLiteral("a barcode")
+                               : QStringLiteral("%1 barcodes").arg(barcodes));
+    }
     printError(err, QStringLiteral("stopped: %1 would be left out; --ignore-missing-pictures goes "
                                    "on without %2")
-                        .arg(problems.size() == 1 ? QStringLiteral("a picture")
-                                                  : QStringLiteral("%1 pictures").arg(problems.size()),
+                        .arg(what.join(QStringLiteral(" and ")),
                              problems.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
     return false;
 }

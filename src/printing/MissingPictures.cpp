@@ -1,7 +1,9 @@
 #include "MissingPictures.h"
 
+#include "Barcode.h"
 #include "CDDPicture.h"
 #include "CDDPictureImage.h"
+#include "CFTBarCode.h"
 #include "CFTCoreDoc.h"
 #include "CFTFilledBasicShape.h"
 #include "CFTGroup.h"
@@ -92,6 +94,20 @@ void check(const CFTCoreDoc::ComponentList &list, const QString &place, int &num
             int member = 0;
             check(group->getComponents(), QStringLiteral("%1, object %2").arg(place).arg(number),
                   member, lines);
+            continue;
+        }
+        if (auto *code = dynamic_cast<CFTBarCode *>(object)) {
+            // A value too short for its symbology draws a red cross on screen and nothing on
+            // paper.
+            const Barcode *b = code->barcode();
+            if (b && b->inputType() == Barcode::InputValue &&
+                !b->dataIsReadyForDisplay(b->dataValue())) {
+                lines.append(QStringLiteral("barcode (%1, object %2): the value \"%3\" is not "
+                                            "complete")
+                                 .arg(place)
+                                 .arg(number)
+                                 .arg(QString::fromLatin1(b->dataValue())));
+            }
             continue;
         }
         CFTPicture *picture = pictureOf(object);

@@ -2,7 +2,9 @@
 // MissingPictures: the pictures and picture masks of a document that would print as nothing: a
 // reference that names no plain file inside the package ("../x", an absolute path, a link, a
 // folder), a file missing from the package, a file that does not decode, or an EPS picture
-// whose PostScript did not finish within its time limit. Each is told in one line naming the object by its page and place.
+// whose PostScript did not finish within its time limit; also the barcodes whose typed value
+// is not complete for their symbology. Each is told in one line naming the object by its page
+// and place.
 // Checking loads the pictures' images (as drawing them would), so that printing does not load
 // them again.
 

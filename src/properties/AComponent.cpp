@@ -174,6 +174,12 @@ QVariant AComponent::deattacheBarcode() const
     if (!core || core->getDocumentType() == 0) {
         return {}; // label sheets keep the barcode in the block
     }
+    // An address whose country has no postal barcode has none to take out of the block.
+    const auto *member = dynamic_cast<const CFTABarcode *>(
+        addressBlock()->GetObjectForTextCategory(textCategoryBarcode));
+    if (member && member->getBarcodeType() == BarcodeTypeNone) {
+        return {};
+    }
     const int location = addressBlock()->getBarcodeLocation();
     return location == 0 || location == 1 ? QVariant(true) : QVariant();
 }
@@ -209,7 +215,10 @@ QVariant AComponent::isUsaOneCodeBarcodeType() const
     }
     const auto *member =
         dynamic_cast<const CFTABarcode *>(block->GetObjectForTextCategory(textCategoryBarcode));
-    return member ? QVariant(member->isUSAOneCodeBarcodeType()) : QVariant();
+    if (!member || member->getBarcodeType() == BarcodeTypeNone) {
+        return {}; // no US barcode for this address's country
+    }
+    return QVariant(member->isUSAOneCodeBarcodeType());
 }
 
 QVariant AComponent::textFieldType() const

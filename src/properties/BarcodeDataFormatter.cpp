@@ -1,9 +1,11 @@
 #include "BarcodeDataFormatter.h"
 
 #include "Barcode.h"
+#include "Barcode_EAN.h"
 #include "CComponent.h"
 #include "CFTBarCode.h"
 #include "IArrayController.h"
+#include "Strings.h"
 #include "TextEncoding.h"
 
 namespace lw {
@@ -51,6 +53,50 @@ bool BarcodeDataFormatter::isPartialStringValid(const QString &partial,
         }
     }
     return true;
+}
+
+QString BarcodeDataFormatter::refusalMessage() const
+{
+    if (!m_selection) {
+        return {};
+    }
+    for (CComponent *wrapper : m_selection->selectedObjects()) {
+        const auto *object = dynamic_cast<const CFTBarCode *>(wrapper->ftComponent());
+        if (!object || !object->barcode()) {
+            continue;
+        }
+        int type = -1;
+        try {
+            type = object->typeOfBarcode();
+        } catch (const CFTBarCode::NotAllowedTypeOfBarcodeException &) {
+        }
+        QString name;
+        for (const QVariant &entry : CComponent::barcodeTypes()) {
+            const QVariantMap m = entry.toMap();
+            if (m.value(QStringLiteral("id")).toInt() == type) {
+                name = m.value(QStringLiteral("lname")).toString();
+            }
+        }
+        if (name.isEmpty()) {
+            name = Strings::cc(QStringLiteral("This barcode"));
+        }
+        if (const auto *ean = dynamic_cast<const Barcode_EAN *>(object->barcode())) {
+            return Strings::cc(QStringLiteral("%1 takes digits only, %2 of them."))
+                .arg(name)
+                .arg(ean->getZerosDigits()); // the data digits, check digit aside
+        }
+        switch (type) {
+        case CFTBarCode::kInterleaved2of5:
+            return Strings::cc(QStringLiteral("%1 takes digits only.")).arg(name);
+        case CFTBarCode::kCode39:
+            return Strings::cc(QStringLiteral(
+                                   "%1 takes capital letters, digits, spaces and - . $ / + %."))
+                .arg(name);
+        default:
+            return Strings::cc(QStringLiteral("%1 cannot encode that text.")).arg(name);
+        }
+    }
+    return {};
 }
 
 } // namespace lw

@@ -26,6 +26,9 @@ public:
                         QString *errorDescription = nullptr) const;
     // False, with an empty error description, when a selected barcode refuses the text.
     bool isPartialStringValid(const QString &partial, QString *errorDescription = nullptr) const;
+    // What the first selected barcode takes, said when a keystroke was refused ("EAN 13 takes
+    // digits only, 12 of them."); empty without a barcode.
+    QString refusalMessage() const;
 
 private:
     QPointer<IArrayController> m_selection;

@@ -509,6 +509,7 @@ const QHash<QString, Accessor> &accessors()
         {QStringLiteral("imageMergedDataArray"),
          {&C::imageMergedDataArray, &C::setImageMergedDataArray}},
         {QStringLiteral("canChnageGeometry"), {&C::canChnageGeometry, nullptr}},
+        {QStringLiteral("canRotate"), {&C::canRotate, nullptr}},
         {QStringLiteral("originX"), {&C::originX, &C::setOriginX}},
         {QStringLiteral("originY"), {&C::originY, &C::setOriginY}},
         {QStringLiteral("sizeX"), {&C::sizeX, &C::setSizeX}},

@@ -243,6 +243,7 @@ public:
 
     // Geometry -------------------------------------------------------------------------------------
     QVariant canChnageGeometry() const;
+    QVariant canRotate() const; // "canRotate": the object turns (a postal barcode does not)
     QVariant originX() const;
     void setOriginX(const QVariant &value);
     QVariant originY() const;

@@ -32,6 +32,11 @@ QVariant CComponent::canChnageGeometry() const
     return m_comp ? QVariant(!m_comp->isEditing()) : QVariant();
 }
 
+QVariant CComponent::canRotate() const
+{
+    return m_comp ? QVariant(m_comp->canRotate()) : QVariant();
+}
+
 QVariant CComponent::originX() const
 {
     return m_comp ? QVariant(m_comp->GetOriginX()) : QVariant();

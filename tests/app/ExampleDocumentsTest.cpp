@@ -295,6 +295,8 @@ TEST_F(ExampleDocumentsContentTest, AddressBlocksCarryIntelligentMailBarcodes)
             }
             ++recipients;
             ASSERT_NE(barcode, nullptr);
+            // The panel's "Show postal barcode" says what is drawn.
+            EXPECT_FALSE(block->isBarcodeHidden());
             EXPECT_TRUE(barcode->isUSAOneCodeBarcodeType());
             EXPECT_EQ(barcode->getBarcodeType(), BarcodeTypeUSA);
             EXPECT_EQ(barcode->zipText().getData(), QStringLiteral("62704-1832"));

@@ -163,6 +163,11 @@ TEST_F(UnitsTest, FormatterParsesTypedLengthsIntoPoints)
         {cardUnitsCentimeters, QStringLiteral("2.54cm"), 72.0},
         {cardUnitsPoints, QStringLiteral("-5 pt"), -5.0},
         {cardUnitsPointsWithoutName, QStringLiteral("12"), 12.0},
+        // Another unit's name: taken in that unit.
+        {cardUnitsMillimeters, QStringLiteral("12 in"), 864.0},
+        {cardUnitsInches, QStringLiteral("5 mm"), 72.0 / 25.4 * 5},
+        {cardUnitsCentimeters, QStringLiteral("12 pt"), 12.0},
+        {cardUnitsPointsWithoutName, QStringLiteral("1 in"), 72.0},
     };
     for (const Good &g : good) {
         CCMeasurementUnitsFormatter f(g.units);
@@ -184,7 +189,8 @@ TEST_F(UnitsTest, FormatterParsesTypedLengthsIntoPoints)
         {cardUnitsMillimeters, QString()},
         {cardUnitsMillimeters, QStringLiteral("   ")},
         {cardUnitsMillimeters, QStringLiteral("abc")},
-        {cardUnitsMillimeters, QStringLiteral("12 in")}, // another unit's name
+        {cardUnitsMillimeters, QStringLiteral("12 in wide")},
+        {cardUnitsMillimeters, QStringLiteral("in")},
         {cardUnitsInches, QStringLiteral("1.2.3")},
         {cardUnitsPoints, QStringLiteral("mm")},
     };

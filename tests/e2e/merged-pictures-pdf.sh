@@ -75,13 +75,13 @@ sleep 1.5
 xdotool windowfocus --sync \$panel || true
 sleep 0.5
 shot 2-panel
-# Back from the panel's first control, past the six sheet buttons, to "Merged Image", then on
-# to the merge source pop-up.
-xdotool key --clearmodifiers shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab \
-    shift+Tab shift+Tab Tab
-sleep 0.5
-shot 3-source-focused
-xdotool key --clearmodifiers Up
+# The merge source pop-up, the last control at the panel's lower left: opened with a click,
+# the source before Aperture chosen by the keyboard.
+eval \$(xdotool getwindowgeometry --shell \$panel)
+xdotool mousemove --sync \$((X + 70)) \$((Y + HEIGHT - 20)) click 1
+sleep 1
+shot 3-source-open
+xdotool key --clearmodifiers Up Return
 sheet=\$(timeout 30 xdotool search --sync --onlyvisible --name "^iPhoto\\\$" | head -1)
 sleep 2
 shot 4-sheet

@@ -3,7 +3,9 @@
 // and stop with the document error unless told to go on without them.
 
 #include "CDDPictureImage.h"
+#include "Barcode.h"
 #include "CFTADocument.h"
+#include "CFTBarCode.h"
 #include "CFTPicture.h"
 #include "CommandLine.h"
 #include "PrintingTestSupport.h"
@@ -309,5 +311,52 @@ TEST_F(MissingPicturesTest, RefusedReferencesAndOtherKindsOfFileAreNamedToo)
         EXPECT_EQ(goneOn.code, CommandLine::Success) << goneOn.err.toStdString();
         EXPECT_TRUE(goneOn.err.contains(QStringLiteral("labelwright: warning: picture")))
             << goneOn.err.toStdString();
+    }
+}
+
+// A barcode whose typed value is too short for its symbology prints as nothing: print and
+// export name it like a missing picture and stop unless told to go on.
+TEST_F(MissingPicturesTest, AnIncompleteBarcodeValueStopsTheRun)
+{
+    const struct {
+        const char *value;
+        bool complete;
+    } cases[] = {{"123", false}, {"400638133393", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        QFile::remove(m_package);
+        auto document = printingtest::makeDocument(printingtest::SheetGeometry{}, false, false,
+                                                   false);
+        auto *code = new lw::CFTBarCode(lw::CFTBarCode::kEAN13, 20, 20);
+        code->getBarcode()->setDataValue(QByteArray(c.value));
+        ASSERT_EQ(code->barcode()->dataValue(), QByteArray(c.value));
+        ASSERT_TRUE(document->appDocument()->AddObject(code, 0, false, false));
+        QString error;
+        ASSERT_TRUE(document->writeToPath(m_package, lw::CCDocument::SaveOperation::SaveTo, &error))
+            << error.toStdString();
+        const QStringList exportPage{QStringLiteral("export"), m_package, QStringLiteral("--format"),
+                                     QStringLiteral("tiff"), QStringLiteral("--out"),
+                                     m_dir.filePath(QStringLiteral("page.tiff"))};
+        const QStringList print{QStringLiteral("print"), m_package, QStringLiteral("--pdf"),
+                                m_dir.filePath(QStringLiteral("out.pdf"))};
+        for (const QStringList &command : {exportPage, print}) {
+            SCOPED_TRACE(command.first().toStdString());
+            const CommandRunMissingPictures run = runCommandMissingPictures(command);
+            if (c.complete) {
+                EXPECT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
+                continue;
+            }
+            EXPECT_EQ(run.code, CommandLine::DocumentError) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral(
+                "labelwright: barcode (page 1, object 1): the value \"123\" is not complete")))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("stopped: a barcode would be left out")))
+                << run.err.toStdString();
+            const CommandRunMissingPictures goneOn = runCommandMissingPictures(
+                command + QStringList{QStringLiteral("--ignore-missing-pictures")});
+            EXPECT_EQ(goneOn.code, CommandLine::Success) << goneOn.err.toStdString();
+            EXPECT_TRUE(goneOn.err.contains(QStringLiteral("labelwright: warning: barcode")))
+                << goneOn.err.toStdString();
+        }
     }
 }

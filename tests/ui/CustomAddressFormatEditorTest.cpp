@@ -383,3 +383,32 @@ TEST_F(CustomAddressFormatEditorTest, CancelAfterAddRemoveAndADamagedFormat)
 }
 
 } // namespace
+
+// Every field of the palette shows its whole label ("State/Province", "ZIP/Postal Code"): no
+// ink runs into the cell's last columns, where a cut label would end, also at 200 %.
+TEST_F(CustomAddressFormatEditorTest, PaletteLabelsAreWhole)
+{
+    CACustAddrFormatEditorController *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    CATextCellMatrix *palette = editor->paletteMatrix();
+    const QList<textCategory> categories = CATextCellMatrix::paletteCategories();
+    for (const qreal scale : {1.0, 2.0}) {
+        QImage shot(palette->size() * scale, QImage::Format_RGB32);
+        shot.setDevicePixelRatio(scale);
+        palette->render(&shot);
+        for (int row = 0; row < categories.size(); ++row) {
+            const QRect cell = palette->cellRect({row, 0});
+            // The label's box ends 5 points before the cell's edge; look at its last 2 points.
+            const int right = int((cell.right() - 5) * scale);
+            int ink = 0;
+            for (int x = right - int(2 * scale); x <= right; ++x) {
+                for (int y = int((cell.top() + 3) * scale); y < int((cell.bottom() - 3) * scale);
+                     ++y) {
+                    ink += qGray(shot.pixel(x, y)) < 100;
+                }
+            }
+            EXPECT_EQ(ink, 0) << palette->labelFor(categories[row]).toStdString() << " at "
+                              << scale;
+        }
+    }
+}

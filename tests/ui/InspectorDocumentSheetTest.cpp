@@ -11,6 +11,7 @@
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
 #include "CFTAAddressPanel.h"
+#include "CFTADocument.h"
 #include "CFTABarcode.h"
 #include "CFTAddressText.h"
 #include "Barcode.h"
@@ -263,6 +264,10 @@ TEST_F(InspectorDocumentSheetTest, DetachedIntelligentMailBarcodeIsAFreeObject)
     EXPECT_EQ(w->deattacheBarcode(), QVariant(true));
     EXPECT_TRUE(o().addressDeattacheBarcode->isEnabled());
     ASSERT_TRUE(freeBarcodes().empty());
+    auto *envelope = dynamic_cast<CFTADocument *>(doc());
+    ASSERT_NE(envelope, nullptr);
+    envelope->mFIMBarcodeVisible = true;
+    EXPECT_TRUE(envelope->isFIMBarcodeAllow());
 
     const int steps = undo().undoCount();
     QTest::mouseClick(o().addressDeattacheBarcode, Qt::LeftButton);
@@ -276,6 +281,8 @@ TEST_F(InspectorDocumentSheetTest, DetachedIntelligentMailBarcodeIsAFreeObject)
     CFTABarcode *code = free.front();
     EXPECT_TRUE(code->isUSAOneCodeBarcodeType());
     EXPECT_EQ(code->GetLocation(), 2);
+    // The FIM mark belongs to the envelope, not to where its barcode sits.
+    EXPECT_TRUE(envelope->isFIMBarcodeAllow());
     // Its centre: 171 points from the right edge, 22.5 from the bottom edge.
     const double width = doc()->getDocumentSizeX(0, false);
     const double height = doc()->getDocumentSizeY(0, false);
@@ -298,6 +305,27 @@ TEST_F(InspectorDocumentSheetTest, DetachedIntelligentMailBarcodeIsAFreeObject)
     redoStep();
     EXPECT_EQ(freeBarcodes().size(), 1u);
     EXPECT_EQ(b->GetObjectForTextCategory(textCategoryBarcode), nullptr);
+}
+
+// The page turned from the Orientation pop-up: Width and Height show the turned page at once.
+TEST_F(InspectorDocumentSheetTest, SizeFollowsTheOrientation)
+{
+    panel->changeSheet(QStringLiteral("document"));
+    settle();
+    QComboBox *orientation = o().docOrientation;
+    ASSERT_GE(orientation->count(), 2);
+    for (int round = 0; round < 2; ++round) {
+        const QString width = o().docWidth.field->text();
+        const QString height = o().docHeight.field->text();
+        ASSERT_NE(width, height);
+        const int other = orientation->currentIndex() == 0 ? 1 : 0;
+        orientation->setCurrentIndex(other);
+        emit orientation->activated(other);
+        settle();
+        EXPECT_EQ(o().docWidth.field->text(), height) << round;
+        EXPECT_EQ(o().docHeight.field->text(), width) << round;
+        endStep();
+    }
 }
 
 TEST_F(InspectorDocumentSheetTest, DetachedOriginArithmetic)

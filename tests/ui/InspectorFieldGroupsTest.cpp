@@ -5,6 +5,7 @@
 #include "CommandsTestSupport.h"
 
 #include "AComponent.h"
+#include "ActionTarget.h"
 #include "Barcode.h"
 #include "CADocView.h"
 #include "CAddressFormat.h"
@@ -20,11 +21,13 @@
 #include "Strings.h"
 #include "TextCategory.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace lw;
 using commandstest::CommandsFixture;
@@ -226,8 +229,10 @@ TEST_F(InspectorFieldGroupsTest, CounterNumbersKeepTheirRangeAndLimits)
         {"start above 2^32", 0, big, 5'000'000'000LL, big},
         {"negative start", 0, QStringLiteral("-12"), -12, QStringLiteral("-12")},
         {"negative increment", 1, QStringLiteral("-3"), -3, QStringLiteral("-3")},
-        {"digits below 1 refused", 2, QStringLiteral("0"), 1, QStringLiteral("1")},
         {"digits", 2, QStringLiteral("6"), 6, QStringLiteral("6")},
+        {"digits below 1 become 1", 2, QStringLiteral("0"), 1, QStringLiteral("1")},
+        {"digits", 2, QStringLiteral("6"), 6, QStringLiteral("6")},
+        {"negative digits become 1", 2, QStringLiteral("-4"), 1, QStringLiteral("1")},
         {"not a number refused", 0, QStringLiteral("abc"), -12, QStringLiteral("-12")},
     };
     for (const auto &c : cases) {
@@ -242,6 +247,8 @@ TEST_F(InspectorFieldGroupsTest, CounterNumbersKeepTheirRangeAndLimits)
                                             : counter->counterQtyDigits();
         EXPECT_EQ(value, c.kept) << c.name;
         EXPECT_EQ(g.field->text(), c.shown) << c.name;
+        EXPECT_EQ(panel->outlets().refusalView->isVisible(), QString(c.name).contains("refused"))
+            << c.name;
     }
     // The big start survives a new selection round too.
     selectOnly({});
@@ -291,8 +298,12 @@ TEST_F(InspectorFieldGroupsTest, GroupsShownForEachSelection)
     for (const auto &c : cases) {
         selectOnly(c.selection);
         EXPECT_EQ(shownGroups(), c.groups) << c.name;
-        // The window fits the groups, nothing squeezed, its top-left corner in place.
-        EXPECT_GE(panel->window()->height(), panel->window()->sizeHint().height()) << c.name;
+        // The window fits the groups, nothing squeezed (or as tall as the screen, the sheet
+        // scrolling), its top-left corner in place.
+        EXPECT_TRUE(panel->window()->height() >= panel->window()->sizeHint().height() ||
+                    panel->window()->frameGeometry().height() >=
+                        panel->window()->screen()->availableGeometry().height())
+            << c.name;
         EXPECT_EQ(panel->window()->pos(), corner) << c.name;
         if (c.groups.contains(QStringLiteral("textFieldsFromFileView"))) {
             EXPECT_EQ(o().titlesBox->isVisible(), c.titles) << c.name;
@@ -379,6 +390,87 @@ TEST_F(InspectorFieldGroupsTest, AddressBlockCapitalisationIsOneStepPerBlock)
         EXPECT_EQ(members[1]->textCapitalization(), 1) << round;
         EXPECT_EQ(undo().undoCount(), steps + 1) << round;
     }
+}
+
+// "Show postal barcode" and the drawing agree: a new block made with its barcode shows the
+// switch on; unticking takes the barcode away, ticking brings it back.
+TEST_F(InspectorFieldGroupsTest, ShowPostalBarcodeSaysWhatIsDrawn)
+{
+    const std::unique_ptr<CAddressFormat> format =
+        CAddressFormatController::sharedAddressFormatController().formatWithTemplate(
+            QStringLiteral("name_company"), QStringLiteral("us"), true, 1);
+    ASSERT_NE(format, nullptr);
+    auto *b = new CFTAAddressPanel(true, format.get(), nullptr);
+    b->SetOrigin(20, 60);
+    doc()->AddObject(b, 0, false, false);
+    ASSERT_NE(b->GetObjectForTextCategory(textCategoryBarcode), nullptr);
+    selectOnly({b});
+    QCheckBox *show = panel->outlets().addressShowBarcode;
+    EXPECT_TRUE(show->isChecked());
+    for (const bool on : {false, true}) {
+        show->click();
+        settle();
+        endStep();
+        settle();
+        EXPECT_EQ(show->isChecked(), on);
+        EXPECT_EQ(b->GetObjectForTextCategory(textCategoryBarcode) != nullptr, on);
+    }
+}
+
+// A command of any menu that changes the selected block is followed by the panel: after
+// Format > Country > Germany the block has no US barcode and the panel no longer offers one
+// nor its detaching.
+TEST_F(InspectorFieldGroupsTest, PanelFollowsTheBlockAfterAMenuCommand)
+{
+    doc()->setDocumentType(documentTypeEnvelope);
+    window->router()->perform(item(QStringLiteral("addressTo:")));
+    endStep();
+    settle();
+    auto *b = dynamic_cast<CFTAAddressPanel *>(list().front());
+    ASSERT_NE(b, nullptr);
+    selectOnly({b});
+    const InspectorController::Outlets &all = panel->outlets();
+    const auto country = [&](const char *code) {
+        QAction *chosen = nullptr;
+        for (QAction *a : window->mainMenu()->actions(QStringLiteral("changeCountryWithMenu:"))) {
+            if (actionRepresentedObject(a).toString() == QLatin1String(code)) {
+                chosen = a;
+            }
+        }
+        ASSERT_NE(chosen, nullptr) << code;
+        window->router()->validate(chosen);
+        chosen->trigger();
+        settle();
+        endStep();
+        window->window()->grab(); // drawn as the user sees it
+        settle();
+    };
+    country("us");
+    if (!all.addressShowBarcode->isChecked()) {
+        all.addressShowBarcode->click(); // a US block offers its barcode
+        settle();
+        endStep();
+        settle();
+    }
+    ASSERT_NE(b->GetObjectForTextCategory(textCategoryBarcode), nullptr);
+    EXPECT_TRUE(all.addressUSABarcodeType->isEnabled());
+    EXPECT_TRUE(all.addressDeattacheBarcode->isEnabled());
+
+    country("de");
+    EXPECT_FALSE(all.addressUSABarcodeType->isEnabled());
+    EXPECT_FALSE(all.addressDeattacheBarcode->isEnabled());
+    // Detach, had it been left on, would have put a US barcode on the German address.
+    all.addressDeattacheBarcode->click();
+    settle();
+    EXPECT_EQ(list().size(), 1u);
+
+    // Undo from the Edit menu brings the barcode and the panel's offer back.
+    CommandsFixture::choose(QStringLiteral("undo:"));
+    settle();
+    window->window()->grab();
+    settle();
+    EXPECT_TRUE(all.addressUSABarcodeType->isEnabled());
+    EXPECT_TRUE(all.addressDeattacheBarcode->isEnabled());
 }
 
 TEST_F(InspectorFieldGroupsTest, SheetAsSeen)

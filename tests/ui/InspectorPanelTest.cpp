@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -38,7 +39,11 @@ protected:
 QString shownSheet(InspectorController &panel)
 {
     auto *stack = panel.window()->findChild<QStackedWidget *>();
-    return stack && stack->currentWidget() ? stack->currentWidget()->objectName() : QString();
+    QWidget *page = stack ? stack->currentWidget() : nullptr;
+    if (auto *scrolled = qobject_cast<QScrollArea *>(page)) {
+        page = scrolled->widget(); // a sheet taller than the screen scrolls
+    }
+    return page ? page->objectName() : QString();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "CDDPicture.h"
 #include "CDDPictureImage.h"
+#include "CFTABarcode.h"
+#include "CFTBarCode.h"
 #include "CFTComponent.h"
 #include "CADocView.h"
 #include "CFTPicture.h"
@@ -12,14 +14,20 @@
 #include "IImageView.h"
 #include "IMaskCatalog.h"
 #include "InspectorController.h"
+#include "MeasurementUnits.h"
 #include "PanelControls.h"
 #include "UserDefaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QtMath>
 
 #include <cmath>
@@ -365,4 +373,155 @@ TEST_F(InspectorSelectionTest, ClickAndShiftClicksReachThePanel)
                                                    drawn[2]->GetOriginY() + 10)));
     settle();
     EXPECT_EQ(window->selectedComponentsController()->selectedObjects().size(), 2);
+}
+
+// A length typed with a unit's name is taken in that unit whatever unit the panel shows; text
+// that is no length is refused and said under the sheets, also after Return moved the focus.
+TEST_F(InspectorSelectionTest, LengthsTakeTypedUnitsAndRefusalsAreSaid)
+{
+    CFTComponent *a = box(10, 10, 40, 30);
+    selectOnly({a});
+    settle();
+    QLineEdit *field = o().width.field;
+    const auto typeReturn = [&](const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        endStep();
+        settle();
+    };
+    const struct {
+        int units; // shown unit: 0 mm, 1 in, 2 pt, 4 cm
+        const char *typed;
+        double points;
+    } cases[] = {
+        {0, "2 in", 144.0}, {0, "12 pt", 12.0},  {0, "5 mm", 5 * 72 / 25.4},
+        {1, "5 mm", 5 * 72 / 25.4}, {1, "3 cm", 30 * 72 / 25.4}, {2, "1 in", 72.0},
+        {4, "25.4 mm", 72.0}, {0, "20", 20 * 72 / 25.4},
+    };
+    for (const auto &c : cases) {
+        MeasurementUnits::setMeasurementUnits(c.units); // as Preferences sets it
+        settle();
+        typeReturn(QString::fromLatin1(c.typed));
+        EXPECT_NEAR(a->GetSizeX(), c.points, 1e-6) << c.typed << " shown in " << c.units;
+        EXPECT_FALSE(o().refusalView->isVisible()) << c.typed;
+    }
+    MeasurementUnits::setMeasurementUnits(cardUnitsMillimeters);
+    settle();
+    for (const char *bad : {"abc", "2 inches wide", "-5 mm"}) {
+        const double kept = a->GetSizeX();
+        typeReturn(QString::fromLatin1(bad));
+        EXPECT_NEAR(a->GetSizeX(), kept, 1e-6) << bad;
+        EXPECT_TRUE(o().refusalView->isVisible()) << bad;
+        EXPECT_FALSE(o().refusal->text().isEmpty()) << bad;
+        // A value taken clears it.
+        typeReturn(QStringLiteral("30 mm"));
+        EXPECT_FALSE(o().refusalView->isVisible()) << bad;
+        typeReturn(QStringLiteral("1 in"));
+    }
+}
+
+// Changing the fill type re-arranges the Fill & Shadow sheet and sizes the window to it: the
+// Shadow group below keeps its room (reached by scrolling where the screen is too low) and
+// draws its values, whatever fill was chosen before.
+TEST_F(InspectorSelectionTest, ShadowGroupKeepsItsRoomWhenTheFillTypeChanges)
+{
+    CFTComponent *a = box(10, 10, 40, 30);
+    selectOnly({a});
+    panel->changeSheet(QStringLiteral("graphic"));
+    settle();
+    o().shadowHas->click();
+    endStep();
+    settle();
+    QComboBox *style = o().fillStyle;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < style->count(); ++i) {
+            const QString name = style->itemText(i);
+            emit style->activated(i);
+            endStep();
+            settle();
+            QWidget *panelWindow = panel->window();
+            // As tall as the sheet, or as the screen with the sheet scrolling.
+            EXPECT_TRUE(panelWindow->height() >= panelWindow->sizeHint().height() ||
+                        panelWindow->frameGeometry().height() >=
+                            panelWindow->screen()->availableGeometry().height())
+                << name.toStdString() << " " << panelWindow->height() << " of "
+                << panelWindow->sizeHint().height();
+            auto *area = qobject_cast<QScrollArea *>(
+                panelWindow->findChild<QStackedWidget *>()->currentWidget());
+            ASSERT_NE(area, nullptr);
+            area->ensureWidgetVisible(o().shadowBlur.field);
+            settle();
+            const QRect window = panelWindow->rect();
+            for (QWidget *w : {static_cast<QWidget *>(o().shadowHas),
+                               static_cast<QWidget *>(o().shadowAngle.field),
+                               static_cast<QWidget *>(o().shadowDistance.field),
+                               static_cast<QWidget *>(o().shadowBlur.field),
+                               static_cast<QWidget *>(o().shadowColor)}) {
+                EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name.toStdString();
+                const QRect r(w->mapTo(panel->window(), QPoint(0, 0)), w->size());
+                EXPECT_TRUE(window.contains(r)) << name.toStdString();
+                EXPECT_EQ(w->visibleRegion().boundingRect().size(), w->size())
+                    << name.toStdString() << " is clipped";
+            }
+            // Pixel probe: the blur field shows its value.
+            EXPECT_GT(inkIn(o().shadowBlur.field), 10) << name.toStdString();
+        }
+    }
+}
+
+// A sheet taller than the screen makes the window as tall as the screen and scrolls; its last
+// control is reached by scrolling.
+TEST_F(InspectorSelectionTest, TallSheetsFitTheScreenAndScroll)
+{
+    auto *code = new CFTBarCode(CFTBarCode::kEAN13, 20, 20);
+    doc()->AddObject(code, 0, false, false);
+    selectOnly({code});
+    panel->changeSheet(QStringLiteral("text"));
+    settle();
+    QWidget *w = panel->window();
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_LE(w->frameGeometry().height(), screen.height());
+    QWidget *last = o().text.wrapInset.field;
+    auto *area = qobject_cast<QScrollArea *>(
+        w->findChild<QStackedWidget *>()->currentWidget());
+    ASSERT_NE(area, nullptr);
+    if (w->sizeHint().height() > w->height()) {
+        EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    }
+    area->ensureWidgetVisible(last);
+    settle();
+    EXPECT_FALSE(last->visibleRegion().isEmpty()) << "the last control can be scrolled to";
+}
+
+// Controls that would change nothing are off: the shadow's angle without a shadow, the
+// rotation of an object that cannot turn (a detached postal barcode).
+TEST_F(InspectorSelectionTest, ControlsThatChangeNothingAreOff)
+{
+    CFTComponent *a = box(10, 10, 40, 30);
+    selectOnly({a});
+    panel->changeSheet(QStringLiteral("graphic"));
+    settle();
+    for (const bool on : {false, true, false}) {
+        if (o().shadowHas->isChecked() != on) {
+            o().shadowHas->click();
+            endStep();
+            settle();
+        }
+        for (QWidget *w : {static_cast<QWidget *>(o().shadowAngle.field),
+                           static_cast<QWidget *>(o().shadowAngle.slider),
+                           static_cast<QWidget *>(o().shadowDistance.field)}) {
+            EXPECT_EQ(w->isEnabled(), on) << "shadow " << on;
+        }
+    }
+    auto *postal = new CFTABarcode(60, 60);
+    doc()->AddObject(postal, 0, false, false);
+    ASSERT_FALSE(postal->canRotate());
+    selectOnly({postal});
+    panel->changeSheet(QStringLiteral("geometry"));
+    settle();
+    EXPECT_FALSE(o().angle.field->isEnabled());
+    EXPECT_FALSE(o().angle.slider->isEnabled());
+    EXPECT_FALSE(o().angle.stepper->isEnabled());
 }

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -111,6 +112,89 @@ TEST_F(InspectorTextSheetTest, BarcodeValueIsCheckedAsTyped)
     EXPECT_EQ(undo().undoActionName(), QStringLiteral("Set Barcode Value"));
 }
 
+// A refused keystroke is said under the sheets, and stays said when the focus moves on; the
+// next accepted keystroke takes the message away.
+TEST_F(InspectorTextSheetTest, RefusedKeystrokesAreSaid)
+{
+    CFTBarCode *ean = barcode(CFTBarCode::kEAN13);
+    selectOnly({ean});
+    QLineEdit *field = o().barcodeData;
+    QWidget *said = panel->outlets().refusalView;
+    QLabel *message = panel->outlets().refusal;
+    EXPECT_FALSE(said->isVisible());
+    const struct {
+        const char *typed;
+        const char *kept;
+    } cases[] = {
+        {"12a", "12"},                       // a letter
+        {"4006381333931", "400638133393"}, // a thirteenth digit
+    };
+    for (const auto &c : cases) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        settle();
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.kept)) << c.typed;
+        EXPECT_TRUE(said->isVisible()) << c.typed;
+        EXPECT_EQ(message->text(), QStringLiteral("EAN 13 takes digits only, 12 of them."));
+        // The focus goes back to the document: the message stays.
+        window->window()->activateWindow();
+        window->docView()->setFocus();
+        settle();
+        EXPECT_TRUE(said->isVisible()) << c.typed;
+        // Shown in full inside the panel.
+        EXPECT_GE(message->height(), message->heightForWidth(message->width())) << c.typed;
+        endStep();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        settle();
+        EXPECT_FALSE(said->isVisible()) << c.typed;
+        endStep();
+    }
+}
+
+// A value typed key by key, each keystroke in its own pass of the event loop as a user types,
+// is one undo step; undo gives the old value back, redo the whole typed one.
+TEST_F(InspectorTextSheetTest, TypedBarcodeValueIsOneUndoStep)
+{
+    CFTBarCode *ean = barcode(CFTBarCode::kEAN13, "111");
+    selectOnly({ean});
+    QLineEdit *field = o().barcodeData;
+    field->setFocus();
+    field->selectAll();
+    const int steps = undo().undoCount();
+    for (const QChar key : QStringLiteral("40063813")) {
+        QTest::keyClicks(field, QString(key));
+        settle();
+        endStep();
+    }
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    endStep();
+    EXPECT_EQ(ean->barcode()->dataValue(), QByteArray("40063813"));
+    EXPECT_EQ(undo().undoCount(), steps + 1);
+    CommandsFixture::undoStep();
+    settle();
+    EXPECT_EQ(ean->barcode()->dataValue(), QByteArray("111"));
+    EXPECT_EQ(field->text(), QStringLiteral("111"));
+    CommandsFixture::redoStep();
+    settle();
+    EXPECT_EQ(ean->barcode()->dataValue(), QByteArray("40063813"));
+    // After undo, typing again is a step of its own.
+    CommandsFixture::undoStep();
+    settle();
+    field->setFocus();
+    field->end(false);
+    for (const QChar key : QStringLiteral("22")) {
+        QTest::keyClicks(field, QString(key));
+        settle();
+        endStep();
+    }
+    EXPECT_EQ(ean->barcode()->dataValue(), QByteArray("11122"));
+    EXPECT_EQ(undo().undoCount(), steps + 1);
+    CommandsFixture::undoStep();
+    EXPECT_EQ(ean->barcode()->dataValue(), QByteArray("111"));
+}
+
 TEST_F(InspectorTextSheetTest, KindPopUpWithUndo)
 {
     CFTBarCode *b = barcode(CFTBarCode::kCode128, "ABC");
@@ -177,7 +261,9 @@ TEST_F(InspectorTextSheetTest, AlignmentButtonsForMixedAndSingleSelections)
         EXPECT_FALSE(b->isChecked()) << "left and right: no alignment shown";
     }
     selectOnly({right});
-    ASSERT_EQ(o().alignment.size(), 4);
+    // The application's objects list three: left, centre, right.
+    ASSERT_EQ(o().alignment.size(), 3);
+    EXPECT_EQ(o().alignment[2]->toolTip(), QStringLiteral("Align text to the right"));
     EXPECT_TRUE(o().alignment[2]->isChecked());
 
     // A click centres both texts in one step.

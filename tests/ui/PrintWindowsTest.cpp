@@ -16,6 +16,9 @@
 #include "CalibrationDialog.h"
 #include "DocumentWindow.h"
 #include "MainMenu.h"
+#include "Barcode.h"
+#include "CFTBarCode.h"
+#include "CCHelpButton.h"
 #include "ModalPresenter.h"
 #include "Person.h"
 #include "PrintCommands.h"
@@ -49,6 +52,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 using namespace lw;
 
@@ -60,13 +64,17 @@ public:
     void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
     {
         alerts << request.message;
+        texts << request.informativeText;
         if (done) {
             AlertAnswer answer;
+            answer.button = button;
             answer.suppressed = suppress;
             done(answer);
         }
     }
     bool suppress = false;
+    int button = 0;
+    QStringList texts;
     void presentSheet(QDialog *dialog, SheetDone done) override
     {
         sheets << dialog;
@@ -310,6 +318,60 @@ TEST_F(PrintWindowsTest, SheetPreviewFollowsAndPrintsToPdf)
 }
 
 // Cancel and Escape end the sheet without a print dialog; the print command works again after.
+// A barcode whose value is not complete is named, with its page, before the print sheet;
+// Cancel prints nothing, Print Anyway goes on to the sheet.
+TEST_F(PrintWindowsTest, IncompleteBarcodeIsNamedBeforePrinting)
+{
+    auto *code = new CFTBarCode(CFTBarCode::kEAN13, 20, 20);
+    code->getBarcode()->setDataValue("123");
+    ASSERT_TRUE(document->ftDocument()->AddObject(code, 0, false, false));
+    for (const int button : {0, 1}) {
+        presenter.alerts.clear();
+        presenter.texts.clear();
+        presenter.button = button;
+        const qsizetype sheets = presenter.sheets.size();
+        choose(QStringLiteral("printDocument:"), 0);
+        ASSERT_EQ(presenter.alerts.size(), 1) << button;
+        EXPECT_EQ(presenter.alerts.first(), QStringLiteral("Some objects would print as nothing."));
+        EXPECT_TRUE(presenter.texts.first().contains(
+            QStringLiteral("Barcode (page 1, object ")))
+            << presenter.texts.first().toStdString();
+        EXPECT_TRUE(presenter.texts.first().contains(QStringLiteral("\"123\" is not complete")));
+        EXPECT_EQ(presenter.sheets.size(), sheets + button) << button;
+        if (button == 1) {
+            presenter.finishLast(QDialog::Rejected);
+        }
+    }
+    // Completed, it prints without a word.
+    code->getBarcode()->setDataValue("400638133393");
+    presenter.alerts.clear();
+    presenter.button = 0;
+    PrintSheetWindow *sheet = openSheet(0);
+    EXPECT_NE(sheet, nullptr);
+    EXPECT_TRUE(presenter.alerts.isEmpty());
+    if (sheet) {
+        presenter.finishLast(QDialog::Rejected);
+    }
+}
+
+// The print sheet's help button opens the program's help on printing labels.
+TEST_F(PrintWindowsTest, HelpButtonOpensThePrintingPage)
+{
+    PrintSheetWindow *sheet = openSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    auto *help = sheet->findChild<CCHelpButton *>(QStringLiteral("help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    QTest::mouseClick(help, Qt::LeftButton);
+    CCHelpWindow &window = CCHelpWindow::shared();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.browser()->source().toString().endsWith(QStringLiteral("printing_labels.html")))
+        << window.browser()->source().toString().toStdString();
+    EXPECT_FALSE(window.browser()->toPlainText().contains(QStringLiteral("not found")));
+    window.hide();
+    presenter.finishLast(QDialog::Rejected);
+}
+
 TEST_F(PrintWindowsTest, CancelEndsTheSheet)
 {
     for (const bool escape : {false, true}) {

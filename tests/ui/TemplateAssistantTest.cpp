@@ -21,6 +21,9 @@
 #include "TemplateCatalog.h"
 #include "TemplateDocument.h"
 #include "CALayoutController.h"
+#include "CASheetController.h"
+#include "LayoutChooser.h"
+#include "LayoutEditorPane.h"
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +31,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -494,4 +498,77 @@ TEST_F(AssistantTest, TheOpenPopUpTellsNamesakesApartByTheirFolder)
     }
     RecentDocuments::shared().clear();
     EXPECT_EQ(shown.mid(0, 3), (QStringList{"R&&D", "letter \u2014 2024", "letter \u2014 2023"}));
+}
+
+namespace {
+
+// The editor pane the layout sheet would show: a label standing for it, answering a 60 by
+// 30 mm layout on OK.
+struct AssistantSizeEditor : LayoutEditorPane {
+    QWidget *view() override
+    {
+        if (!widget) {
+            widget = new QLabel(QStringLiteral("editor"));
+        }
+        return widget;
+    }
+    void setFormat(std::shared_ptr<CATemplateFormat> layout, bool createNew) override
+    {
+        edited = std::move(layout);
+        isNew = createNew;
+    }
+    std::shared_ptr<CATemplateFormat> getFormat() const override { return edited; }
+    void pressOK()
+    {
+        edited->setWidth(60 * 72 / 25.4f);
+        edited->setHeight(30 * 72 / 25.4f);
+        onOK(isNew);
+    }
+    QWidget *widget = nullptr;
+    std::shared_ptr<CATemplateFormat> edited;
+    bool isNew = false;
+};
+
+} // namespace
+
+// The layout side's Create Custom… and Create New… open the layout editor in the assistant;
+// Cancel comes back without a layout, OK lists the new one among the custom layouts.
+TEST_F(AssistantTest, CreateButtonsOfTheLayoutSideOpenTheEditor)
+{
+    AssistantSizeEditor *editor = nullptr;
+    CASheetController::setEditorFactory([&editor](documentType) {
+        auto pane = std::make_unique<AssistantSizeEditor>();
+        editor = pane.get();
+        return pane;
+    });
+    assistant->showDialog();
+    assistant->selectLabelType(1);
+    CALayoutController *layouts = assistant->chooser();
+    ASSERT_NE(layouts, nullptr);
+    ASSERT_TRUE(layouts->isVisible());
+    const int custom = int(layouts->chooser().layouts(LayoutChooser::CustomTab).size());
+    for (const char *name : {"Create Custom", "Create New"}) {
+        SCOPED_TRACE(name);
+        if (QString::fromLatin1(name) == QLatin1String("Create Custom")) {
+            layouts->tabView()->setCurrentIndex(int(LayoutChooser::PredefinedTab));
+            layouts->chooser().selectRow(LayoutChooser::PredefinedTab, 0);
+        } else {
+            layouts->tabView()->setCurrentIndex(int(LayoutChooser::CustomTab));
+        }
+        QPushButton *create = layouts->button(QString::fromLatin1(name));
+        ASSERT_NE(create, nullptr);
+        ASSERT_TRUE(create->isEnabled());
+        QTest::mouseClick(create, Qt::LeftButton);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->view()->isVisible());
+        EXPECT_FALSE(layouts->isVisible());
+        editor->onCancel();
+        EXPECT_TRUE(layouts->isVisible());
+        QTest::mouseClick(create, Qt::LeftButton);
+        ASSERT_NE(editor->edited, nullptr);
+        editor->pressOK();
+        EXPECT_TRUE(layouts->isVisible());
+    }
+    EXPECT_EQ(int(layouts->chooser().layouts(LayoutChooser::CustomTab).size()), custom + 2);
+    CASheetController::setEditorFactory(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "CFTTextExt.h"
 #include "CFTAddressText.h"
 #include "TextStorage.h"
+#include "CCHelpButton.h"
 #include "CCSmartFieldEditor.h"
 #include "CFTCircleText.h"
 #include "CFTSmartField.h"
@@ -26,6 +27,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 
 using namespace lw;
@@ -250,6 +252,15 @@ TEST_F(TextEditorsTest, ANewFieldGoesIntoTheLinkedFrameTextBeingEdited)
     ASSERT_NE(commands, nullptr);
     commands->smartFieldEditor()->startSmartFieldEditorForPages();
     ASSERT_NE(sheet(), nullptr);
+    // Its help button opens the program's page on date, time and page fields.
+    if (auto *help = sheet()->findChild<CCHelpButton *>(QStringLiteral("help"))) {
+        QTest::mouseClick(help, Qt::LeftButton);
+        EXPECT_TRUE(CCHelpWindow::shared().browser()->source().toString().endsWith(
+            QStringLiteral("dynamic_date_time.html")));
+        CCHelpWindow::shared().hide();
+    } else {
+        ADD_FAILURE() << "the smart-field sheet has no help button";
+    }
     sheet()->pagesFormatField()->setText(QStringLiteral("#P"));
     const size_t before = list().size();
     sheet()->dialogOK();

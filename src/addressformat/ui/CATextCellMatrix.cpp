@@ -1,6 +1,8 @@
 #include "CATextCellMatrix.h"
 
 #include <QMouseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace lw {
@@ -106,6 +108,29 @@ QSize CATextCellMatrix::sizeHint() const
     return {columnCount() * kCellWidth + edge, rowCount() * kCellHeight + edge};
 }
 
+namespace {
+
+// A field's label in its cell: a smaller font where the label is wider than the cell, so that
+// "State/Province" or "ZIP/Postal Code" show whole.
+void drawFitted(QPainter &p, const QRect &r, const QString &label)
+{
+    const QFont base = p.font();
+    QFont font = base;
+    // Labels are set in pixels: a pixel smaller at a time, down to 6.
+    for (int size = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
+         size >= 6; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(label) <= r.width() - 3) { // a little air
+            break;
+        }
+    }
+    p.setFont(font);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, label);
+    p.setFont(base);
+}
+
+} // namespace
+
 void CATextCellMatrix::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -125,8 +150,7 @@ void CATextCellMatrix::paintEvent(QPaintEvent *)
                 p.setBrush(QColor(226, 234, 248));
                 p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
                 p.setPen(text);
-                p.drawText(r.adjusted(4, 2, -5, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                           labelFor(category));
+                drawFitted(p, r.adjusted(4, 2, -5, 0), labelFor(category));
                 continue;
             }
             p.setPen(QPen(Qt::lightGray, 0.5));
@@ -137,8 +161,7 @@ void CATextCellMatrix::paintEvent(QPaintEvent *)
                 p.setBrush(QColor(226, 234, 248));
                 p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
                 p.setPen(text);
-                p.drawText(r.adjusted(5, 2, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                           labelFor(category));
+                drawFitted(p, r.adjusted(5, 2, -3, 0), labelFor(category));
             }
         }
     }

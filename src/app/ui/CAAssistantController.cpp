@@ -4,6 +4,8 @@
 #include "CADocument.h"
 #include "CADocumentController.h"
 #include "CALayoutControllerWithPreview.h"
+#include "CASheetController.h"
+#include "LayoutEditorPane.h"
 #include "CFTADocument.h"
 #include "UndoManager.h"
 #include "CAAssistantDesingController.h"
@@ -31,6 +33,56 @@
 #include <QVBoxLayout>
 
 namespace lw {
+
+namespace {
+
+// A layout chooser of the assistant: Create New, Create Custom and Edit open the layout editor
+// the layout sheet uses, in the assistant's own pages; OK lists the layout, both buttons come
+// back to the chooser.
+class AssistantLayoutChooser : public CALayoutControllerWithPreview
+{
+public:
+    explicit AssistantLayoutChooser(QStackedWidget *pages)
+        : CALayoutControllerWithPreview(pages), m_pages(pages)
+    {
+    }
+    ~AssistantLayoutChooser() override
+    {
+        // The pages own the editor's view; the editor goes first.
+        m_editor.reset();
+    }
+
+protected:
+    void startEditor(std::shared_ptr<CATemplateFormat> layout, bool createNew) override
+    {
+        if (!m_editor) {
+            m_editor = CASheetController::makeEditor(docType());
+            if (m_editor && m_editor->view()) {
+                m_pages->addWidget(m_editor->view());
+                m_editor->onOK = [this](bool asNew) {
+                    if (const auto edited = m_editor->getFormat()) {
+                        chooser().addLayout(*edited, asNew);
+                    }
+                    m_pages->setCurrentWidget(this);
+                };
+                m_editor->onCancel = [this] { m_pages->setCurrentWidget(this); };
+            }
+        }
+        if (!m_editor || !m_editor->view()) {
+            CALayoutControllerWithPreview::startEditor(std::move(layout), createNew);
+            return;
+        }
+        m_pages->setCurrentWidget(m_editor->view());
+        m_editor->setFormat(std::move(layout), createNew);
+    }
+
+private:
+    QStackedWidget *m_pages;
+    std::unique_ptr<LayoutEditorPane> m_editor;
+};
+
+} // namespace
+
 
 const QString CAAssistantController::kRecentViewKey = QStringLiteral("RecentDesignView");
 const QString CAAssistantController::kDefaultCategory = QStringLiteral("Labels_Return_Address");
@@ -106,7 +158,7 @@ void CAAssistantController::build()
     // The layout side: one chooser each for labels, envelopes and postcards.
     const documentType types[] = {documentTypeLabel, documentTypeEnvelope, documentTypePostcard};
     for (int i = 0; i < 3; ++i) {
-        auto *chooser = new CALayoutControllerWithPreview(m_stack);
+        auto *chooser = new AssistantLayoutChooser(m_stack);
         chooser->setupFromAssistant(types[i]);
         m_choosers[i] = chooser;
         m_stack->addWidget(chooser);

@@ -101,8 +101,10 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     setKeysAffecting(kZoomFitPage, {kFitSizeMode});
     // Keys of the page commands that follow the side on show and the layer.
     const QString currentSide = QStringLiteral("currentSide");
-    setKeysAffecting(QStringLiteral("currentPageSizeX"), {currentSide});
-    setKeysAffecting(QStringLiteral("currentPageSizeY"), {currentSide});
+    // Turning the page swaps its width and height.
+    const QString orientation = QStringLiteral("currentPageOrientation");
+    setKeysAffecting(QStringLiteral("currentPageSizeX"), {currentSide, orientation});
+    setKeysAffecting(QStringLiteral("currentPageSizeY"), {currentSide, orientation});
     setKeysAffecting(QStringLiteral("currentSideForMenu"), {currentSide});
     setKeysAffecting(QStringLiteral("currentPageOrientation"),
                      {QStringLiteral("currentPageSizeX"), QStringLiteral("currentPageSizeY")});

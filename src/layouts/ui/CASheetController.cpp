@@ -24,6 +24,11 @@ CASheetController::EditorFactory &editorFactory()
 
 } // namespace
 
+std::unique_ptr<LayoutEditorPane> CASheetController::makeEditor(documentType type)
+{
+    return editorFactory()(type);
+}
+
 void CASheetController::setEditorFactory(EditorFactory factory)
 {
     editorFactory() = factory ? std::move(factory) : EditorFactory(&makeLayoutEditorPane);

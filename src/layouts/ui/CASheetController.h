@@ -28,6 +28,9 @@ public:
     // restores it. A factory answering null leaves a sheet without an editor: new and edited
     // custom layouts are then stored at once.
     static void setEditorFactory(EditorFactory factory);
+    // An editor of that document type from the factory in use (the assistant's choosers use
+    // the sheets' editors too).
+    static std::unique_ptr<LayoutEditorPane> makeEditor(documentType type);
 
     // A sheet for the document on `documentWindow`; null (with the message "Error loading
     // layout properties dialog") for a document that is not a label sheet, envelope or

@@ -9,6 +9,7 @@
 #include "CCatalogTabView.h"
 #include "CalibrationDialog.h"
 #include "DocumentWindow.h"
+#include "MissingPictures.h"
 #include "ModalPresenter.h"
 #include "PageCommands.h"
 #include "PrintAction.h"
@@ -20,6 +21,7 @@
 #include <QEventLoop>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -221,6 +223,37 @@ void PrintCommands::performAction(const QString &selector, QAction *action)
 }
 
 void PrintCommands::printDocument(int tag)
+{
+    CADocument *document = window().document();
+    if (!document || !m_road || m_road->isRunning()) {
+        return;
+    }
+    // Objects that would print as nothing are named before anything is printed.
+    const QStringList problems = MissingPictures::find(*document->ftDocument());
+    if (!problems.isEmpty()) {
+        AlertRequest request;
+        request.style = AlertRequest::Style::Warning;
+        request.message = Strings::vm(QStringLiteral("Some objects would print as nothing."));
+        QStringList lines;
+        for (const QString &problem : problems) {
+            lines << problem.left(1).toUpper() + problem.mid(1) + QLatin1Char('.');
+        }
+        request.informativeText = lines.join(QLatin1Char('\n'));
+        request.buttons = {Strings::vm(QStringLiteral("Cancel")),
+                           Strings::vm(QStringLiteral("Print Anyway"))};
+        QPointer<QWidget> alive = window().window();
+        ModalPresenter::current().presentAlert(
+            window().window(), request, [this, alive, tag](const AlertAnswer &answer) {
+                if (alive && answer.button == 1) {
+                    continuePrinting(tag);
+                }
+            });
+        return;
+    }
+    continuePrinting(tag);
+}
+
+void PrintCommands::continuePrinting(int tag)
 {
     CADocument *document = window().document();
     if (!document || !m_road || m_road->isRunning()) {

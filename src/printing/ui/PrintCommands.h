@@ -44,6 +44,8 @@ public:
 
     // The print command as a menu item with `tag` sends it.
     void printDocument(int tag);
+    // The print itself, once the user was told of objects that print as nothing.
+    void continuePrinting(int tag);
     void calibratePrinter();
 
     CAPrintInfo &printInfo() { return m_printInfo; }

@@ -2,6 +2,7 @@
 
 #include "CAPrintViewController.h"
 #include "CAScrollView.h"
+#include "CCHelpButton.h"
 #include "Person.h"
 #include "Strings.h"
 
@@ -231,6 +232,20 @@ void PrintSheetWindow::build()
     m_tray = addCheck(Strings::vm(QStringLiteral("Load from envelope tray*")),
                       &PrintSheetControls::loadFromEnvelopeTray,
                       &CAPrintViewController::printerSettings);
+    // What the "*" stands for, said beside it and in the tool tip.
+    const QString trayNote =
+        Strings::vm(QStringLiteral("* Only where the printer has an envelope tray; otherwise the "
+                                   "envelope is fed as the printer's settings say."));
+    if (m_tray) {
+        m_tray->setToolTip(trayNote);
+        m_trayNote = new QLabel(trayNote, this);
+        m_trayNote->setObjectName(QStringLiteral("trayNote"));
+        m_trayNote->setWordWrap(true);
+        QFont small = m_trayNote->font();
+        small.setPointSizeF(small.pointSizeF() * 0.9);
+        m_trayNote->setFont(small);
+        form->addRow(m_trayNote);
+    }
 
     if (c.alignmentTag) {
         m_alignment = new QComboBox(this);
@@ -336,6 +351,13 @@ void PrintSheetWindow::build()
     settings->addStretch();
 
     auto *buttons = new QHBoxLayout;
+    // The help page of what is printed.
+    auto *help = new CCHelpButton(m_controller.variant() == PrintSheetVariant::Envelope
+                                      ? QStringLiteral("printing_envelopes.html")
+                                      : QStringLiteral("printing_labels.html"),
+                                  this);
+    help->setObjectName(QStringLiteral("help"));
+    buttons->addWidget(help);
     buttons->addStretch();
     m_cancelButton = new QPushButton(Strings::vm(QStringLiteral("Cancel")), this);
     m_cancelButton->setAutoDefault(false);

@@ -90,6 +90,7 @@ private:
     QCheckBox *m_hideCommas = nullptr;
     QCheckBox *m_fitAddress = nullptr;
     QCheckBox *m_tray = nullptr;
+    QLabel *m_trayNote = nullptr; // what the tray check box's "*" stands for
     QComboBox *m_side = nullptr;
     QLabel *m_sideCaption = nullptr;
     QComboBox *m_alignment = nullptr;

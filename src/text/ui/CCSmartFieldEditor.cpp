@@ -1,5 +1,7 @@
 #include "CCSmartFieldEditor.h"
 
+#include "CCHelpButton.h"
+
 #include "CCDocView.h"
 #include "CCDocument.h"
 #include "CFTCoreDoc.h"
@@ -124,6 +126,9 @@ void CCSmartFieldEditor::buildWindow()
     position->addWidget(m_labelPosition);
     position->addWidget(m_positionOnPagePopUpButton, 1);
     auto *buttons = new QHBoxLayout;
+    auto *help = new CCHelpButton(QStringLiteral("dynamic_date_time.html"), this);
+    help->setObjectName(QStringLiteral("help"));
+    buttons->addWidget(help);
     buttons->addStretch(1);
     buttons->addWidget(m_buttonCancel);
     buttons->addWidget(m_buttonOK);

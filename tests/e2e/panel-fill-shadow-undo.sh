@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The Fill & Shadow sheet as a user drives it: open a copy of the #10 envelope, draw a rectangle
+# with the box tool, show the panel (Ctrl+Shift+I) on Fill & Shadow (Ctrl+3), choose "Linear
+# Gradient Fill" in the fill pop-up and tick Shadow. The panel grows with the gradient group and
+# the Shadow group stays whole (its fields are found in the screenshot, below the gradient's);
+# each change is one undo step: saves after each, after one Ctrl+Z and after a second one are
+# read back with plistlib.
+# Usage: panel-fill-shadow-undo.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
+# Screenshots are kept in OUTPUT_DIR (e2e-fill-*.png).
+set -euo pipefail
+
+app=$1
+source_dir=$2
+out=$3
+. "$source_dir/tests/e2e/e2e-common.sh"
+e2e_example envelope-10
+
+{ e2e_session_head; cat <<SESSION
+
+shot() { import -window root "$out/e2e-fill-\$1.png"; }
+save() {
+    xdotool windowfocus --sync \$window
+    sleep 0.5
+    cp "$saved" "$work/before-save"
+    xdotool key --clearmodifiers ctrl+s
+    saved_after
+    sleep 0.5
+    python3 "$probe" record "$saved" "$work/\$1.thread"
+}
+
+shot 1-opened
+read left top width height < <(python3 "$probe" page-rect "$out/e2e-fill-1-opened.png")
+read tx ty < <(python3 "$probe" color-center "$out/e2e-fill-1-opened.png" 170 190 220 80)
+xdotool mousemove --sync \$tx \$ty click 1
+sleep 0.5
+scale=\$(python3 -c "print(\$width / 684)")
+x0=\$(python3 -c "print(round(\$left + 40 * \$scale))"); y0=\$(python3 -c "print(round(\$top + 150 * \$scale))")
+x1=\$(python3 -c "print(round(\$left + 200 * \$scale))"); y1=\$(python3 -c "print(round(\$top + 230 * \$scale))")
+xdotool mousemove --sync \$x0 \$y0
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4 5; do
+    xdotool mousemove --sync \$((x0 + (x1 - x0) * step / 5)) \$((y0 + (y1 - y0) * step / 5))
+    sleep 0.1
+done
+xdotool mouseup 1
+sleep 1
+save drawn
+
+xdotool key --clearmodifiers ctrl+shift+i
+sleep 1
+xdotool key --clearmodifiers ctrl+3
+panel=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Fill & Shadow\\\$" | head -1)
+sleep 1.5
+shot 2-panel
+eval "\$(xdotool getwindowgeometry --shell \$panel)"
+before=\$HEIGHT
+# The fill pop-up heads the sheet, at its right; the second entry is the linear gradient.
+xdotool mousemove --sync \$((X + WIDTH - 70)) \$((Y + 58)) click 1
+sleep 0.7
+xdotool key --clearmodifiers Down Return
+sleep 1.5
+shot 3-gradient
+save gradient
+eval "\$(xdotool getwindowgeometry --shell \$panel)"
+[ "\$HEIGHT" -gt "\$before" ] || { echo "e2e: the panel kept its height (\$before) for the gradient"; exit 1; }
+# The Shadow group ends the sheet: its check box lies 195 pixels above the panel's bottom.
+xdotool mousemove --sync \$((X + 16)) \$((Y + HEIGHT - 195)) click 1
+sleep 1
+shot 4-shadow
+eval "\$(xdotool getwindowgeometry --shell \$panel)"
+python3 "$probe" white-boxes "$out/e2e-fill-4-shadow.png" \$X \$((Y + HEIGHT - 190)) \$WIDTH 190 > "$work/shadow-boxes"
+save shadow
+xdotool key --clearmodifiers ctrl+z
+sleep 1
+save undone1
+xdotool key --clearmodifiers ctrl+z
+sleep 1
+save undone2
+shot 5-undone
+kill \$pid
+wait \$pid 2>/dev/null || true
+SESSION
+} > "$work/session.sh"
+
+xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
+    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+# Angle, Distance and Blur of the shadow: whole white fields (the colour well too).
+cat "$work/shadow-boxes"
+[ "$(wc -l < "$work/shadow-boxes")" -ge 3 ] || { echo "e2e: the Shadow group's fields are not whole"; exit 1; }
+
+python3 - "$probe" "$work" <<'CHECK'
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
+probe = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(probe)
+
+def box(name):
+    root = probe.load_record("%s/%s.thread" % (sys.argv[2], name))
+    shapes = [c for page in root["Document Contents"] for c in page.get("Components", [])
+              if c.get("Class ID") != "Address Panel"]
+    assert len(shapes) == 1, "one drawn object expected in %s, found %d" % (name, len(shapes))
+    return shapes[0]
+
+def state(shape):
+    return (shape.get("Fill Type"), "Shadow Blur Radius" in shape)
+
+drawn, gradient, shadow, undone1, undone2 = (state(box(n)) for n in
+    ("drawn", "gradient", "shadow", "undone1", "undone2"))
+print("e2e: gradient/shadow drawn %s, gradient %s, shadow %s, undo %s, undo %s"
+      % (drawn, gradient, shadow, undone1, undone2))
+assert gradient == ("2", False) and drawn == ("0", False), "the fill pop-up gave %s" % (gradient,)
+assert shadow == ("2", True), "the Shadow box gave %s" % (shadow,)
+assert undone1 == gradient, "one undo did not take back the shadow alone"
+assert undone2 == drawn, "a second undo did not take back the gradient"
+CHECK
+echo "e2e: passed; screenshots in $out"
