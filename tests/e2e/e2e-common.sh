@@ -26,7 +26,58 @@ e2e_example() {
 # e2e_session_tools: shell functions for session scripts. `drag SX SY DX DY` presses the
 # first button at one screen point, moves to the other in twelve steps and lets go there.
 e2e_session_tools() {
+    echo "probe=\"$probe\""
     cat <<'TOOLS'
+# `new_window NAME ID...` prints the newest visible window named like NAME that is none of the
+# windows given after it.
+new_window() {
+    local name=$1; shift
+    for _ in $(seq 1 60); do
+        for id in $(xdotool search --onlyvisible --name "$name" 2>/dev/null); do
+            case " $* " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
+        done
+        sleep 0.5
+    done
+    echo "e2e: no window named $name appeared" >&2; return 1
+}
+# `import_contacts FILE SHOTS` imports a text file of contacts into the window `$window` as a
+# user does: File > Import Contacts > From Text File…, the file typed into the open panel, the
+# import dialog's OK. SHOTS is the screenshots' path and name start; "SHOTS-1-opened.png" is
+# the window before.
+import_contacts() {
+    eval "$(xdotool getwindowgeometry --shell $window)"
+    xdotool mousemove --sync $((X + 20)) $((Y + 11)) click 1
+    sleep 1
+    import -window root "$2-2-file-menu.png"
+    # Import Contacts is the seventh row from the bottom of the File menu (above Change
+    # Layout…, Update Linked Data, Calibrate Printer…, Merge Printing…, Print… and Quit).
+    read ix iy < <(python3 "$probe" menu-rows "$2-1-opened.png" "$2-2-file-menu.png" | tail -7 | head -1)
+    xdotool mousemove --sync $((ix + 30)) $((iy + 3))
+    sleep 0.3
+    xdotool mousemove --sync $ix $iy click 1
+    sleep 1
+    # The submenu opened by the click takes the keys: its first item, From Text File…
+    xdotool key --clearmodifiers Down
+    sleep 0.5
+    import -window root "$2-3-import-menu.png"
+    xdotool key --clearmodifiers Return
+    panel=$(new_window "^Open" "$window")
+    xdotool windowfocus --sync "$panel" || true
+    sleep 1
+    xdotool type --delay 10 "$1"
+    sleep 0.3
+    import -window root "$2-4-open-panel.png"
+    xdotool key --clearmodifiers Return
+    dialog=$(new_window "^Import\$" "$window")
+    xdotool windowfocus --sync "$dialog" || true
+    sleep 1
+    import -window root "$2-5-import-dialog.png"
+    xdotool key --clearmodifiers Return
+    sleep 3
+    xdotool windowfocus --sync "$window" || true
+    sleep 0.5
+    import -window root "$2-6-imported.png"
+}
 drag() {
     xdotool mousemove --sync "$1" "$2"
     sleep 0.3

@@ -26,69 +26,9 @@ CSV
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-long-\$1.png"; }
-# The newest visible window named like \$1 that is not one of the windows given after it.
-new_window() {
-    local name=\$1; shift
-    for _ in \$(seq 1 60); do
-        for id in \$(xdotool search --onlyvisible --name "\$name" 2>/dev/null); do
-            case " \$* " in *" \$id "*) ;; *) echo "\$id"; return 0 ;; esac
-        done
-        sleep 0.5
-    done
-    echo "e2e: no window named \$name appeared" >&2; return 1
-}
-
 shot 1-opened
-eval "\$(xdotool getwindowgeometry --shell \$window)"
-xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
-sleep 1
-shot 2-file-menu
-# Import Contacts is the seventh row from the bottom of the File menu (above Change Layout…,
-# Update Linked Data, Calibrate Printer…, Merge Printing…, Print… and Quit).
-read ix iy < <(python3 "$probe" menu-rows "$out/e2e-long-1-opened.png" "$out/e2e-long-2-file-menu.png" | tail -7 | head -1)
-xdotool mousemove --sync \$((ix + 30)) \$((iy + 3))
-sleep 0.3
-xdotool mousemove --sync \$ix \$iy click 1
-sleep 1
-# The submenu opened by the click takes the keys: its first item, From Text File…
-xdotool key --clearmodifiers Down
-sleep 0.5
-shot 3-import-menu
-xdotool key --clearmodifiers Return
-panel=\$(new_window "^Open" "\$window")
-xdotool windowfocus --sync "\$panel" || true
-sleep 1
-xdotool type --delay 10 "$csv"
-sleep 0.3
-shot 4-open-panel
-xdotool key --clearmodifiers Return
-dialog=\$(new_window "^Import\$" "\$window")
-xdotool windowfocus --sync "\$dialog" || true
-sleep 1
-shot 5-import-dialog
-xdotool key --clearmodifiers Return
-sleep 3
-xdotool windowfocus --sync "\$window" || true
-sleep 0.5
-shot 6-imported
-read lx ly lw lh < <(python3 - "$probe" "$out/e2e-long-6-imported.png" <<'BOX'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
-probe = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(probe)
-width, height, px = probe.read_ppm(sys.argv[2])
-xs, ys = [], []
-for y in range(height):
-    for x in range(width // 2):
-        i = (y * width + x) * 3
-        if (px[i], px[i + 1], px[i + 2]) == (212, 219, 228):
-            xs.append(x)
-            ys.append(y)
-if not xs:
-    raise SystemExit("no contact list on the screen")
-print(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
-BOX
-)
+import_contacts "$csv" "$out/e2e-long"
+read lx ly lw lh < <(python3 "$probe" contacts-box "$out/e2e-long-6-imported.png")
 xdotool mousemove --sync \$((lx + 40)) \$((ly + 8)) click 1
 sleep 0.5
 xdotool key --clearmodifiers ctrl+a

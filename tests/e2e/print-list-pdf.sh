@@ -35,17 +35,6 @@ lists="$work/home/.local/share/Labelwright/PrintListsDatabase.plist"
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-printlist-\$1.png"; }
-# The newest visible window named like \$1 that is not one of the windows given after it.
-new_window() {
-    local name=\$1; shift
-    for _ in \$(seq 1 60); do
-        for id in \$(xdotool search --onlyvisible --name "\$name" 2>/dev/null); do
-            case " \$* " in *" \$id "*) ;; *) echo "\$id"; return 0 ;; esac
-        done
-        sleep 0.5
-    done
-    echo "e2e: no window named \$name appeared" >&2; return 1
-}
 
 shot 1-opened
 xdotool key --clearmodifiers ctrl+p

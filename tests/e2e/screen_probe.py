@@ -274,6 +274,22 @@ def grid_origin(png):
     raise SystemExit("no picture grid on screen")
 
 
+def contacts_box(png):
+    """The contacts list of the side catalog (its ground 212, 219, 228) in the left half of the
+    screen: left, top, width, height."""
+    width, height, px = read_ppm(png)
+    xs, ys = [], []
+    for y in range(height):
+        for x in range(width // 2):
+            i = (y * width + x) * 3
+            if (px[i], px[i + 1], px[i + 2]) == (212, 219, 228):
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        raise SystemExit("no contact list on the screen")
+    return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
 def list_box(png, grey=242):
     """The box of the page thumbnail list: the columns of the screen's right half that are
     mostly the list's light grey, and the rows that grey spans there."""
@@ -404,6 +420,8 @@ def main():
     elif command == "strings":
         for class_id, text in archived_strings(sys.argv[2]):
             print("%s\t%s" % (class_id, text))
+    elif command == "contacts-box":
+        print(*contacts_box(sys.argv[2]))
     elif command == "grid-origin":
         print(*grid_origin(sys.argv[2]))
     elif command == "list-box":
