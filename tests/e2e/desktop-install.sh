@@ -45,7 +45,9 @@ grep -q '<launchable type="desktop-id">labelwright.desktop</launchable>' \
 
 # The installed program reads the installed resources, even with the checkout still in place.
 cp -r "$source_dir/examples/envelope-10.lwdoc" "$prefix/envelope.lwdoc"
+# LeakSanitizer cannot work under strace: the sanitizer build's leak check is off for this run.
 env -u LABELWRIGHT_RESOURCES HOME="$prefix/home" XDG_CONFIG_HOME="$prefix/home/.config" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     XDG_DATA_HOME="$prefix/home/.local/share" XDG_CACHE_HOME="$prefix/home/.cache" \
     strace -f -qq -e trace=openat -o "$prefix/opened" \
     "$prefix/bin/labelwright" export "$prefix/envelope.lwdoc" --format pdf --out "$prefix/out.pdf"
