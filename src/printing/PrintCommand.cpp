@@ -13,6 +13,7 @@
 #include "CommandLine.h"
 #include "InterruptRequest.h"
 #include "PrintInfoSetup.h"
+#include "ZebraPrinterCommands.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -413,6 +414,18 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         }
         return InterruptRequest::signalReceived() == 0;
     };
+    if (!parser.isSet(pdfOption) && dynamic_cast<CADYMOPrintingView *>(view.get()) &&
+        view->layout()) {
+        // Label printers of that maker take the label width before the job; the job goes on
+        // whatever they answer.
+        CAPrintInfo info = view->printInfo();
+        info.printerName = parser.value(printerOption);
+        const ZebraOutcome zebra =
+            ZebraPrinterCommands::sendPrintWidth(info, float(view->layout()->getLeftMargin()));
+        if (!zebra.message.isEmpty()) {
+            CommandLine::printError(err, QStringLiteral("warning: ") + zebra.message);
+        }
+    }
     QString error;
     const bool ok = parser.isSet(pdfOption)
                         ? CAPrintOperation::printToPdf(*view, pdfPath, &error, progress)

@@ -227,20 +227,25 @@ bool PrintRoad::print(CAPrintingView &view, const PrintDestination &destination,
         }
         return !cancelled;
     };
+    if (!destination.isPdf() && dynamic_cast<CADYMOPrintingView *>(&view) && view.layout()) {
+        // Label printers of that maker take the label width before the job.
+        const ZebraOutcome zebra = ZebraPrinterCommands::sendPrintWidth(
+            view.printInfo(), float(view.layout()->getLeftMargin()), m_services.usb,
+            m_services.zebraPrinters);
+        if (!zebra.message.isEmpty()) {
+            if (m_services.reportWarning) {
+                m_services.reportWarning(zebra.message);
+            } else {
+                qWarning("%s", qPrintable(zebra.message));
+            }
+        }
+    }
     if (m_services.printJob) {
         ok = m_services.printJob(view, destination, passes, &error);
     } else if (destination.isPdf()) {
         ok = CAPrintOperation::printToPdf(view, destination.pdfPath, &error, progress,
                                           destination.copies);
     } else {
-        if (dynamic_cast<CADYMOPrintingView *>(&view) && view.layout()) {
-            // Label printers of that maker take the label width before the job.
-            const ZebraOutcome zebra = ZebraPrinterCommands::sendPrintWidth(
-                view.printInfo(), float(view.layout()->getLeftMargin()));
-            if (!zebra.message.isEmpty()) {
-                qWarning("%s", qPrintable(zebra.message));
-            }
-        }
         ok = destination.printer
                  ? CAPrintOperation::printToConfiguredPrinter(view, *destination.printer, &error,
                                                               progress, pass)

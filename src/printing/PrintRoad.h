@@ -33,6 +33,8 @@ class CAPrintListArray;
 class CAPrintViewController;
 class CAPrintingView;
 class UserDefaults;
+class UsbTransport;
+class ZebraPrinterDirectory;
 
 // Where a print run goes: a printer, or a PDF file.
 struct PrintDestination {
@@ -71,9 +73,16 @@ public:
         // Shows the calibration dialog; its end comes back through calibrationSheetDidEnd().
         std::function<void(CACalibrationController &)> openCalibration;
         std::function<void(const QString &)> reportError;
+        // Something the user can mend that does not stop the print (the label printer's
+        // width command could not be sent); told while the print goes on.
+        std::function<void(const QString &)> reportWarning;
+        // The label printers' USB devices and the system's printers with their devices;
+        // null: the machine's.
+        UsbTransport *usb = nullptr;
+        ZebraPrinterDirectory *zebraPrinters = nullptr;
         // Prints a view to a destination: which passes of a two-sided job (0 both, 1 fronts,
-        // 2 backs); false with the reason in the string. Default: CAPrintOperation (and the
-        // Zebra width command before a roll job on a printer).
+        // 2 backs); false with the reason in the string. Default: CAPrintOperation. A roll job
+        // on a printer sends the Zebra width command first either way.
         std::function<bool(CAPrintingView &, const PrintDestination &, int passes, QString *)>
             printJob;
         // Told after each printed page (pages done, pages in all); answering false cancels the

@@ -356,11 +356,14 @@ ZebraOutcome ZebraPrinterCommands::setZebraPrintWidthWidth(const CAPrintInfo &pr
     return setPrintWidthToZebraPrinter(device, float(printInfo.paperSize.width()), offset);
 }
 
-ZebraOutcome ZebraPrinterCommands::sendPrintWidth(const CAPrintInfo &printInfo, float offset)
+ZebraOutcome ZebraPrinterCommands::sendPrintWidth(const CAPrintInfo &printInfo, float offset,
+                                                  UsbTransport *transport,
+                                                  ZebraPrinterDirectory *directory)
 {
     UsbDevices usb;
     CupsPrinterDirectory printers;
-    return ZebraPrinterCommands(usb, printers).setZebraPrintWidthWidth(printInfo, offset);
+    return ZebraPrinterCommands(transport ? *transport : usb, directory ? *directory : printers)
+        .setZebraPrintWidthWidth(printInfo, offset);
 }
 
 float ZebraPrinterCommands::getMaximumLabelWidth(const QString &deviceId, QString *message)

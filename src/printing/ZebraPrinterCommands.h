@@ -84,8 +84,11 @@ public:
     float getZebraMaximumLabelWidth(const CAPrintInfo &printInfo, QString *message = nullptr);
     float getMaximumLabelWidth(const QString &deviceId, QString *message = nullptr);
 
-    // setZebraPrintWidthWidth over the machine's USB devices and CUPS printers.
-    static ZebraOutcome sendPrintWidth(const CAPrintInfo &printInfo, float offset);
+    // setZebraPrintWidthWidth over the given USB devices and printers; null: the machine's
+    // USB devices and CUPS printers.
+    static ZebraOutcome sendPrintWidth(const CAPrintInfo &printInfo, float offset,
+                                       UsbTransport *transport = nullptr,
+                                       ZebraPrinterDirectory *directory = nullptr);
 
     // The first printer whose model or name holds "Zebra" (any case); empty when none.
     static QString firstZebraPrinterName(const QList<ZebraSystemPrinter> &printers);

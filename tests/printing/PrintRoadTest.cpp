@@ -8,13 +8,16 @@
 #include "CAPrintOperation.h"
 #include "CAPrintListArray.h"
 #include "CAPrintViewController.h"
+#include "CFTADocument.h"
 #include "CFTCoreDoc.h"
 #include "NotificationCenter.h"
 #include "PrintAction.h"
 #include "PrintRoad.h"
 #include "PrintingTestSupport.h"
 #include "TemporaryPrintList.h"
+#include "UsbDevices.h"
 #include "UserDefaults.h"
+#include "ZebraPrinterCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,41 @@ QStringList tenNames()
             QStringLiteral("Garner"), QStringLiteral("Hollis"), QStringLiteral("Ingram"),
             QStringLiteral("Jarvis")};
 }
+
+// The machine's label printer: a Zebra device this user may not open (no udev rule).
+class RefusedZebraUsb final : public UsbTransport
+{
+public:
+    QList<UsbDeviceInfo> devices(UsbError *error) override
+    {
+        *error = {};
+        UsbDeviceInfo zebra;
+        zebra.id = QStringLiteral("1-4");
+        zebra.vendorId = ZebraPrinterCommands::kZebraVendorId;
+        zebra.product = QStringLiteral("ZP 450");
+        zebra.serialNumber = QStringLiteral("42J1");
+        zebra.openError = {UsbStatus::AccessDenied, QStringLiteral("LIBUSB_ERROR_ACCESS")};
+        return {zebra};
+    }
+    std::vector<std::unique_ptr<UsbPipePair>> openInterfaces(const QString &,
+                                                             UsbError *error) override
+    {
+        *error = {UsbStatus::AccessDenied, QStringLiteral("LIBUSB_ERROR_ACCESS")};
+        return {};
+    }
+};
+
+class ShippingPrinters final : public ZebraPrinterDirectory
+{
+public:
+    QList<ZebraSystemPrinter> printers() override
+    {
+        return {{QStringLiteral("Office"), QStringLiteral("HP LaserJet 4"),
+                 QStringLiteral("socket://10.0.0.7")},
+                {QStringLiteral("Shipping"), QStringLiteral("Zebra ZP 450"),
+                 QStringLiteral("usb://Zebra/ZP%20450?serial=42J1")}};
+    }
+};
 
 class PrintRoadTest : public printingtest::PrintToPdfTest
 {
@@ -568,4 +606,71 @@ TEST_F(PrintRoadTest, SinglePassesOfATwoSidedJob)
     EXPECT_EQ(printer.copyCount(), 2);
     EXPECT_EQ(printingtest::pdfPageCount(path), 2);
     EXPECT_TRUE(printingtest::pdfPageSize(path).startsWith(QStringLiteral("612 x 792")));
+}
+
+// A roll job to the Zebra printer whose USB device this user may not open: the print goes on
+// and the user is told how to give access (a udev rule); to the other printer or into a file
+// nothing is said.
+TEST_F(PrintRoadTest, ZebraAccessIsToldWhileThePrintGoesOn)
+{
+    struct Case {
+        const char *name;
+        QString printer; // empty: into a PDF file
+        bool told;
+    };
+    const Case cases[] = {
+        {"the Zebra printer", QStringLiteral("Shipping"), true},
+        {"another printer", QStringLiteral("Office"), false},
+        {"a PDF file", QString(), false},
+    };
+    SheetGeometry roll = m_geometry;
+    roll.columns = 0;
+    roll.rows = 0;
+    roll.left = 0.0f;
+    roll.top = 0.0f;
+    auto document = printingtest::makeDocument(roll);
+    document->appDocument()->mPageSizeName = CDDString(QStringLiteral("Label Roll"));
+    RefusedZebraUsb usb;
+    ShippingPrinters printers;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sheets.clear();
+        m_errors.clear();
+        QStringList warnings;
+        int jobs = 0;
+        PrintRoad::Services s = services();
+        s.usb = &usb;
+        s.zebraPrinters = &printers;
+        s.reportWarning = [&](const QString &warning) {
+            EXPECT_EQ(jobs, 0) << "told before the job, which still runs";
+            warnings << warning;
+        };
+        s.chooseDestination = [&](const CAPrintInfo &,
+                                  std::function<void(std::optional<PrintDestination>)> done) {
+            done(PrintDestination{c.printer,
+                                  c.printer.isEmpty() ? m_dir.filePath(QStringLiteral("roll.pdf"))
+                                                      : QString()});
+        };
+        s.printJob = [&](CAPrintingView &, const PrintDestination &, int, QString *) {
+            ++jobs;
+            return true;
+        };
+        PrintRoad road(*document, m_printInfo, s);
+        ASSERT_TRUE(road.printShowingPrintPanel(false, false, 0));
+        ASSERT_EQ(m_sheets.size(), 1);
+        CAPrintViewController &sheet = *m_sheets.first();
+        sheet.windowDidBecomeKey();
+        sheet.print();
+        road.sheetDidEnd(CAPrintViewController::kReturnPrint);
+        EXPECT_EQ(jobs, 1);
+        EXPECT_TRUE(road.lastRunSucceeded());
+        EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+        if (c.told) {
+            ASSERT_EQ(warnings.size(), 1);
+            EXPECT_TRUE(warnings.first().contains(QStringLiteral("udev rule")));
+            EXPECT_TRUE(warnings.first().contains(QStringLiteral("idVendor}==\"0a5f\"")));
+        } else {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+        }
+    }
 }

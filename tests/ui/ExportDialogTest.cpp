@@ -3,7 +3,9 @@
 // behind the progress window (tiffinfo judges a CMYK TIFF), Cancel leaving no file, a failed
 // export shown; and the View menu's FIM and postal-guideline toggles.
 // Dialogs go to a fake presenter and fake prompts; no modal loop runs.
+#include "ActionTarget.h"
 #include "CAEnvironment.h"
+#include "CCEnvironment.h"
 #include "CCExportAccViewController.h"
 #include "CCPDFExportProgressController.h"
 #include "CFTADocument.h"
@@ -18,6 +20,8 @@
 #include "TestSupport.h"
 #include "UserDefaults.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -25,9 +29,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace lw;
@@ -92,10 +98,13 @@ protected:
         UserDefaults::shared().remove(QStringLiteral("FTExportOptions"));
         UserDefaults::shared().setInteger(QStringLiteral("FTMeasurementUnits"), cardUnitsPoints);
         CAEnvironment::setRecentExportSaveType(0);
+        // The progress window shows at once: the exports here are short.
+        CCPDFExportProgressController::setProgressDelay(0);
         box(20, 20, 100, 60);
     }
     void TearDown() override
     {
+        CCPDFExportProgressController::setProgressDelay(500);
         DocumentPrompts::setShared(nullptr);
         ModalPresenter::setCurrent(nullptr);
         CommandsFixture::TearDown();
@@ -367,6 +376,104 @@ TEST_F(ExportDialogTest, CancelLeavesNoFile)
             << QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
         EXPECT_EQ(exports()->progressWindow(), nullptr);
     }
+}
+
+// A PDF of nine pages (seven added through the menu): an export that goes on past the delay shows
+// its progress window while the document window keeps painting; Cancel on the third page
+// leaves no file. A short one finishes before the window would show, and writes every page.
+TEST_F(ExportDialogTest, ManyPagesShowProgressAndCancelLeavesNoFile)
+{
+    // Every page goes into the PDF, as the stored preference asks.
+    CCEnvironment::setRenderCurrentPageOnly(false);
+    // "Add Page" of the pages preview's menu, seven times.
+    QAction addPage;
+    setActionSelector(&addPage, QStringLiteral("addPage:"));
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_TRUE(window->router()->validate(&addPage));
+        window->router()->perform(&addPage);
+    }
+    struct Case {
+        const char *name;
+        int delay;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {"cancelled on the third page", 0, true},
+        {"shorter than the delay", 60000, false},
+    };
+    QTemporaryDir folder;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CCPDFExportProgressController::setProgressDelay(c.delay);
+        prompts.exportPath = folder.filePath(QStringLiteral("many.pdf"));
+        openExportDialog(Format::PDF);
+        // Watches the events as they come: the progress window's showing, painting and page,
+        // and the document window's painting while the export runs.
+        struct Watcher : QObject {
+            ExportCommands *exports;
+            QWidget *documentWindow;
+            bool cancel;
+            int shownAt = 0;
+            int highest = 0;
+            int paints = 0;
+            bool eventFilter(QObject *target, QEvent *event) override
+            {
+                auto *widget = qobject_cast<QWidget *>(target);
+                CCPDFExportProgressController *progress = exports->progressWindow();
+                if (!widget || !progress) {
+                    return false;
+                }
+                if (widget == progress && event->type() == QEvent::Show) {
+                    shownAt = progress->currentPageNumber();
+                    documentWindow->update();
+                }
+                if (widget->window() == documentWindow && event->type() == QEvent::Paint) {
+                    ++paints;
+                }
+                if (widget->window() == progress) {
+                    highest = progress->highPageNumber();
+                    if (cancel && progress->isVisible() && progress->currentPageNumber() >= 3 &&
+                        progress->cancelButton()->isEnabled()) {
+                        progress->cancelButton()->click();
+                    }
+                }
+                return false;
+            }
+        } watcher;
+        watcher.exports = exports();
+        watcher.documentWindow = window->window();
+        watcher.cancel = c.cancel;
+        window->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+        qApp->installEventFilter(&watcher);
+        acceptExportDialog();
+        qApp->removeEventFilter(&watcher);
+        const int shownAt = watcher.shownAt;
+        const int highest = watcher.highest;
+        const int paints = watcher.paints;
+
+        EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+        EXPECT_EQ(exports()->progressWindow(), nullptr);
+        if (c.cancel) {
+            EXPECT_EQ(highest, 9);
+            EXPECT_EQ(shownAt, 1) << "shown from the first page";
+            EXPECT_GT(paints, 0) << "the document window painted during the export";
+            EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+                << QDir(folder.path())
+                       .entryList(QDir::Files | QDir::Hidden)
+                       .join(' ')
+                       .toStdString();
+        } else {
+            EXPECT_EQ(shownAt, 0) << "never shown";
+            const lwtest::ProcessResult info =
+                lwtest::run(QStringLiteral("pdfinfo"), {prompts.exportPath});
+            ASSERT_EQ(info.exitCode, 0) << info.err.constData();
+            EXPECT_TRUE(QString::fromUtf8(info.out).contains(
+                QRegularExpression(QStringLiteral("Pages:\\s+9\\n"))))
+                << info.out.constData();
+        }
+    }
+    CCEnvironment::setRenderCurrentPageOnly(true);
 }
 
 TEST_F(ExportDialogTest, FailedExportIsShownAndKeepsNoFile)

@@ -3,6 +3,7 @@
 #include "Strings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -12,6 +13,15 @@
 #include <algorithm>
 
 namespace lw {
+
+namespace {
+int progressDelay = 500;
+} // namespace
+
+void CCPDFExportProgressController::setProgressDelay(int milliseconds)
+{
+    progressDelay = milliseconds;
+}
 
 CCPDFExportProgressController::CCPDFExportProgressController(QWidget *parent) : QDialog(parent)
 {
@@ -73,16 +83,20 @@ bool CCPDFExportProgressController::run(const std::function<bool(const Progress 
     m_canceled = false;
     m_cancelButton->setEnabled(true);
     m_running = true;
-    show();
-    raise();
-    QCoreApplication::processEvents();
-    const Progress progress = [this](int current, int low, int high) {
+    QElapsedTimer clock;
+    clock.start();
+    const Progress progress = [this, &clock](int current, int low, int high) {
         if (!m_canceled) {
             setPageNumbers(current, low, high);
         }
-        // The window's own events (Cancel) are taken between pages; the rest of the
-        // application is blocked by the window's modality.
-        QCoreApplication::processEvents();
+        if (!isVisible() && clock.elapsed() >= progressDelay) {
+            show();
+            raise();
+        }
+        // The windows paint; until this window shows and blocks the others by its modality,
+        // nothing the user does reaches them.
+        QCoreApplication::processEvents(isVisible() ? QEventLoop::AllEvents
+                                                    : QEventLoop::ExcludeUserInputEvents);
         return !m_canceled;
     };
     const bool result = work ? work(progress) : false;

@@ -1,9 +1,10 @@
 #pragma once
 // CCPDFExportProgressController: the progress window of an export: "Page" with the page being
-// written of the range, a bar and "Cancel". `run` shows the window modal to the application,
-// runs the export on this (the main) thread and lets the window's events through at every
-// progress step, so Cancel is heard between pages; the window closes when the export ends.
-// Closing the window or Escape cancels like the button.
+// written of the range, a bar and "Cancel". `run` runs the export on this (the main) thread and
+// lets events through at every progress step, so the windows paint and Cancel is heard between
+// pages; once the export has gone on for the progress delay, the window shows, modal to the
+// application, and closes when the export ends. Closing the window or Escape cancels like the
+// button.
 
 #include <QDialog>
 
@@ -42,6 +43,9 @@ public:
     QPushButton *cancelButton() const { return m_cancelButton; }
 
     void reject() override;
+
+    // How long an export goes before the window shows (milliseconds; 500 by default).
+    static void setProgressDelay(int milliseconds);
 
 private:
     QLabel *m_pageLabel = nullptr;

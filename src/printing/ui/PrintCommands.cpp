@@ -120,6 +120,13 @@ PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(
         request.informativeText = error;
         ModalPresenter::current().presentAlert(this->window().window(), request, {});
     };
+    // Told beside the print, which goes on: nothing waits for the alert's answer.
+    services.reportWarning = [this](const QString &warning) {
+        AlertRequest request;
+        request.style = AlertRequest::Style::Warning;
+        request.message = warning;
+        ModalPresenter::current().presentAlert(this->window().window(), request, {});
+    };
     services.progress = [this](int done, int total) { return runProgress(done, total); };
     services.printingAlertWanted = [](int) { return true; };
     services.showPrintingAlert = [this](const QString &text, const QString &) {
