@@ -149,6 +149,39 @@ TEST_F(AddressCommandsTest, CombineAndSplitAreSingleStepsThatUndoExactly)
     EXPECT_EQ(pageData(), original);
 }
 
+TEST_F(AddressCommandsTest, UndoingCombineOrSplitPutsEveryObjectBackInItsStackingPlace)
+{
+    // Fields under a box: undoing their combine puts them back under it, not in front.
+    CFTComponent *first = field(17, 10.0, 10.0);
+    CFTComponent *last = field(18, 80.0, 10.0);
+    CFTComponent *cover = box(0, 0, 200, 100);
+    const QByteArray original = pageData();
+    selectOnly({first, last});
+    choose(QStringLiteral("combineToAddressPanel:"));
+    ASSERT_EQ(list().size(), 2u);
+    auto *block = dynamic_cast<CFTAAddressPanel *>(list().back());
+    ASSERT_NE(block, nullptr);
+    undoStep();
+    EXPECT_EQ(list(), (List{first, last, cover}));
+    EXPECT_EQ(pageData(), original);
+
+    // A block sent behind the box: undoing its split puts it back behind the box.
+    redoStep();
+    ASSERT_EQ(list(), (List{cover, block}));
+    selectOnly({block});
+    choose(QStringLiteral("selectedOrderBack:"));
+    endStep();
+    ASSERT_EQ(list(), (List{block, cover}));
+    choose(QStringLiteral("splitToAddressFields:"));
+    ASSERT_EQ(list().size(), 3u);
+    undoStep();
+    EXPECT_EQ(list(), (List{block, cover}));
+    undoStep();
+    undoStep();
+    EXPECT_EQ(list(), (List{first, last, cover}));
+    EXPECT_EQ(pageData(), original);
+}
+
 TEST_F(AddressCommandsTest, CombineKeepsTheMajorityRoleAndNeedsTwoFields)
 {
     auto *a = dynamic_cast<CFTAddressText *>(field(17, 10.0, 10.0));

@@ -392,6 +392,33 @@ bool AddressCommands::placeWithoutUndo(CFTComponent *object)
                           view->isMasterPageMode(), view->currentSideIndex());
 }
 
+std::vector<CFTComponent *> AddressCommands::sideOrder() const
+{
+    CFTCoreDoc *doc = window().ftDocument();
+    CFTCoreView *view = window().ftView();
+    const CFTCoreDoc::ComponentList *list =
+        doc && view ? doc->GetComponentsPtr(view->currentSideIndex(), view->isBackgroundMode(),
+                                            view->isMasterPageMode())
+                    : nullptr;
+    return list ? std::vector<CFTComponent *>(list->begin(), list->end())
+                : std::vector<CFTComponent *>();
+}
+
+void AddressCommands::restoreSideOrder(const std::vector<CFTComponent *> &order)
+{
+    CFTCoreDoc *doc = window().ftDocument();
+    CFTCoreView *view = window().ftView();
+    CFTCoreDoc::ComponentList *list =
+        doc && view ? doc->GetComponentsPtr(view->currentSideIndex(), view->isBackgroundMode(),
+                                            view->isMasterPageMode())
+                    : nullptr;
+    // Only a reordering of the very same objects; anything else stays as it is.
+    if (list && list->size() == order.size() &&
+        std::is_permutation(list->begin(), list->end(), order.begin())) {
+        std::copy(order.begin(), order.end(), list->begin());
+    }
+}
+
 bool AddressCommands::eraseWithoutUndo(CFTComponent *object)
 {
     CFTCoreDoc *doc = window().ftDocument();
@@ -495,6 +522,8 @@ void AddressCommands::combineObjects(const std::vector<CFTComponent *> &fields,
     if (!doc || !view) {
         return;
     }
+    // Undo puts the fields back in their places among the other objects, not in front.
+    const std::vector<CFTComponent *> order = sideOrder();
     block->initEnumerator();
     addressType type = addressTypeWork;
     for (CFTComponent *field : fields) {
@@ -520,7 +549,10 @@ void AddressCommands::combineObjects(const std::vector<CFTComponent *> &fields,
     view->selectOnly(block);
     block->updateFormat();
     window().invalidateObject(block);
-    window().undoManager().registerUndo(this, [this, block, before] { splitObject(block, before); });
+    window().undoManager().registerUndo(this, [this, block, before, order] {
+        splitObject(block, before);
+        restoreSideOrder(order);
+    });
 }
 
 void AddressCommands::splitToAddressFields()
@@ -552,6 +584,8 @@ void AddressCommands::splitObject(CFTAAddressPanel *block, const Snapshots &befo
         block->endEditText();
     }
     window().invalidateObject(block);
+    // Undo puts the block back at its place among the other objects, not in front.
+    const std::vector<CFTComponent *> order = sideOrder();
     CFTComponent::ComponentList members;
     block->Ungroup(members);
     const bool undoing = window().undoManager().isUndoing();
@@ -586,7 +620,10 @@ void AddressCommands::splitObject(CFTAAddressPanel *block, const Snapshots &befo
         window().invalidateObject(member);
     }
     window().undoManager().registerUndo(
-        this, [this, placed, block, before] { combineObjects(placed, block, before); });
+        this, [this, placed, block, before, order] {
+            combineObjects(placed, block, before);
+            restoreSideOrder(order);
+        });
 }
 
 // Templates and countries --------------------------------------------------------------------

@@ -77,6 +77,9 @@ private:
     // combine. The snapshots (of a combine being undone) put the fields back where they were.
     void splitObject(CFTAAddressPanel *block, const Snapshots &before);
     bool placeWithoutUndo(CFTComponent *object);
+    // The edited side's objects, back to front, and that order given back to the same objects.
+    std::vector<CFTComponent *> sideOrder() const;
+    void restoreSideOrder(const std::vector<CFTComponent *> &order);
     bool eraseWithoutUndo(CFTComponent *object);
     std::vector<CFTAAddressPanel *> selectedBlocks() const;
     void selectionDidChange();
