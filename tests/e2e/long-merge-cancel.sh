@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A long merge from the window, from a fresh home: 20,000 people imported from a CSV file
+# A long merge from the window, from a fresh home: 50,000 people imported from a CSV file
 # (File > Import Contacts > From Text File…), all selected in the contacts pane, Ctrl+P, Next,
 # Print into the PDF file the print dialog offers. The progress sheet appears while the run
 # goes on (the window keeps painting), Escape on it cancels the run, and no file is left; the
@@ -19,7 +19,7 @@ python3 - "$csv" <<'CSV'
 import sys
 with open(sys.argv[1], "w") as f:
     f.write("First Name,Last Name,Street,City,State,ZIP\n")
-    for n in range(20000):
+    for n in range(50000):
         f.write("Pat,Long%05dx,%d Elm St,Springfield,IL,62701\n" % (n, n))
 CSV
 
@@ -47,9 +47,9 @@ shot 9-print-dialog
 xdotool key --clearmodifiers Return
 # The progress sheet, titled like the document, comes while the run goes on.
 progress=\$(new_window "address-labels-5163" "\$window" "\$sheet" "\$print")
-sleep 1
-shot 10-progress
+# At once: on a fast machine the whole run takes a few seconds.
 xdotool windowfocus --sync "\$progress" || true
+shot 10-progress
 xdotool key --clearmodifiers Escape
 for _ in \$(seq 1 100); do
     if ! xdotool search --onlyvisible --name "address-labels-5163" 2>/dev/null | grep -qvx "\$window"; then break; fi
