@@ -149,6 +149,9 @@ void CADocument::setLayout(const CATemplateFormat *layout)
     }
     applyLayoutValues(*layout);
     postDocViewBoundsMayBeChanged(windowController(), NotificationQueue::PostingStyle::Now);
+    if (windowController() && m_centreCanvasOn) {
+        m_centreCanvasOn(QPointF(*sizeX() / 2.0, *sizeY() / 2.0));
+    }
     undoManager().setActionNameOnlyIfEmpty(Strings::vm(QStringLiteral("Change Layout")));
 }
 

@@ -24,6 +24,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPointF>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -86,6 +87,12 @@ public:
     void setLayout(const CATemplateFormat *layout);
     // The document's present layout values as a layout record, roll mode included.
     std::shared_ptr<CATemplateFormat> layoutFromDocument() const;
+    // How the window shows a page point in the middle of its canvas; a layout change uses it
+    // to bring the page back into view.
+    void setCanvasCentring(std::function<void(const QPointF &)> centreOn)
+    {
+        m_centreCanvasOn = std::move(centreOn);
+    }
     bool isPredefLayout() const;
     std::optional<double> sizeX() const;
     std::optional<double> sizeY() const;
@@ -257,6 +264,7 @@ protected:
     void documentDidWrite(SaveOperation operation) override;
 
 private:
+    std::function<void(const QPointF &)> m_centreCanvasOn;
     // Formats of the role's objects kept by an undo step (objects gone by then are skipped).
     using FormatSnapshot = std::vector<std::pair<CFTComponent *, std::shared_ptr<CAddressFormat>>>;
     void applyCurrentPerson(const std::optional<Person> &person, bool toFrom,

@@ -263,6 +263,14 @@ void CCDocScrollView::setFitSizeMode(int mode)
     emit fitSizeModeChanged(m_zoom.fitSizeMode());
 }
 
+void CCDocScrollView::scrollToCentreOn(const QPointF &pagePoint)
+{
+    setupGeometryForDisplayCurrentPage();
+    QRectF target(QPointF(), visiblePageRect().size());
+    target.moveCenter(pagePoint);
+    scrollToShowPageRect(target);
+}
+
 QRectF CCDocScrollView::visiblePageRect() const
 {
     const auto &g = m_docView->geometryInfo();

@@ -73,6 +73,8 @@ public:
     // runs it itself after resizes, zooms, mouse operations and undo/redo of its document;
     // the window runs it on "FTDocViewBoundsMayBeChanged".
     void setupGeometryForDisplayCurrentPage();
+    // Scrolls so that the given page point is in the middle of the visible part.
+    void scrollToCentreOn(const QPointF &pagePoint);
 
     // Rulers -----------------------------------------------------------------------------------
     bool rulersVisible() const { return m_rulersVisible; }

@@ -5,6 +5,9 @@
 #include "CALayoutControllerWithPreview.h"
 #include "CASheetController.h"
 #include "CATemplateFormat.h"
+#include "CADocView.h"
+#include "CCDocScrollView.h"
+#include "CCMainWindowController.h"
 #include "CommandsTestSupport.h"
 #include "LayoutEditorPane.h"
 #include "LayoutSheetCommands.h"
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -304,6 +308,40 @@ TEST_F(ChangeLayoutSheet, ChangeLayoutIsOneStepThatUndoGivesBack)
               QStringLiteral("EA-700x423"));
     EXPECT_EQ(openSheet(), sheet);
     EXPECT_EQ(sheet->searchField()->text(), QStringLiteral("EA-700x423"));
+}
+
+TEST_F(ChangeLayoutSheet, TheNewPageIsShownInTheMiddleOfTheCanvas)
+{
+    box(20, 30, 100, 40);
+    CCDocScrollView *scroll = window->scrollView();
+    scroll->setZoomByValue(800);
+    scroll->horizontalScrollBar()->setValue(0);
+    scroll->verticalScrollBar()->setValue(0);
+    // Where in the viewport the middle of the page is drawn.
+    const auto pageMiddleOnScreen = [&] {
+        const QPointF middle(doc()->getDocumentSizeX(0, false) / 2.0,
+                             doc()->getDocumentSizeY(0, false) / 2.0);
+        return scroll->docView()->geometryInfo().toCanvas(middle) -
+               QPointF(scroll->horizontalScrollBar()->value(),
+                       scroll->verticalScrollBar()->value());
+    };
+    const QPointF viewportMiddle(scroll->viewport()->width() / 2.0,
+                                 scroll->viewport()->height() / 2.0);
+    ASSERT_GT((pageMiddleOnScreen() - viewportMiddle).manhattanLength(), 100.0);
+
+    CASheetController *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->tabView()->setCurrentIndex(int(Tab::PredefinedTab));
+    QTest::keyClicks(sheet->searchField(), QStringLiteral("EA-700x423"));
+    QTest::mouseClick(sheet->button(QStringLiteral("OK")), Qt::LeftButton);
+    ASSERT_EQ(layoutId(), QStringLiteral("EA-700x423"));
+    EXPECT_LT((pageMiddleOnScreen() - viewportMiddle).manhattanLength(), 2.0);
+
+    // Undo is a layout change too: the old page comes back in the middle.
+    scroll->horizontalScrollBar()->setValue(0);
+    scroll->verticalScrollBar()->setValue(0);
+    undoStep();
+    EXPECT_LT((pageMiddleOnScreen() - viewportMiddle).manhattanLength(), 2.0);
 }
 
 TEST_F(ChangeLayoutSheet, ACustomLayoutMadeInTheEditorIsStoredAppliedAndUndone)

@@ -279,6 +279,12 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
         m_scrollView->setupGeometryForDisplayCurrentPage();
         updateFieldEditorTransform();
     });
+    if (m_document) {
+        m_document->setCanvasCentring([this](const QPointF &point) {
+            m_scrollView->scrollToCentreOn(point);
+            updateFieldEditorTransform();
+        });
+    }
     center.addObserver(this, MeasurementUnits::changedNotificationName, nullptr,
                        [this](const Notification &) {
                            m_scrollView->setMeasurementUnits(CCEnvironment::measurementUnits());
@@ -332,6 +338,7 @@ CCMainWindowController::~CCMainWindowController()
     delete m_window;
     if (m_document && m_document->windowController() == this) {
         m_document->setWindowController(nullptr);
+        m_document->setCanvasCentring({});
     }
     setftView(nullptr);
 }
