@@ -1,5 +1,6 @@
 #include "ImageEffectsPlugIn.h"
 
+#include "Paths.h"
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
@@ -35,17 +36,12 @@ QStringList ImageEffectsPlugIn::plugInFolders()
     if (testFolders()) {
         return *testFolders();
     }
+    // The plug-ins shipped with the program, then the ones the user installed. A build tree's
+    // test plug-ins are none of these.
     const QString binary = QCoreApplication::applicationDirPath();
-    QStringList folders = {QDir(binary).filePath(QStringLiteral("plugins")),
-                           QDir::cleanPath(binary + QStringLiteral("/../lib/labelwright/plugins"))};
-#ifdef LW_BUILD_PLUGIN_DIR
-    // The build tree's folder, only for a program that runs from that build tree.
-    const QString buildRoot = QDir::cleanPath(QStringLiteral(LW_BUILD_ROOT));
-    if (QDir::cleanPath(binary).startsWith(buildRoot + QLatin1Char('/'))) {
-        folders << QStringLiteral(LW_BUILD_PLUGIN_DIR);
-    }
-#endif
-    return folders;
+    return {QDir(binary).filePath(QStringLiteral("plugins")),
+            QDir::cleanPath(binary + QStringLiteral("/../lib/labelwright/plugins")),
+            QDir(Paths::dataDir()).filePath(QStringLiteral("plugins"))};
 }
 
 void ImageEffectsPlugIn::setPlugInFoldersForTesting(const QStringList &folders)

@@ -2,10 +2,11 @@
 // ImageEffectsPlugIn: finds and loads the optional image-effects plug-in ("CoreImageFilter.so",
 // an ICoreImageFilter) and passes the editing window's calls to it.
 //
-// The plug-in is looked for only in the program's own plug-in folders: "plugins" beside the
-// binary, "../lib/labelwright/plugins" of an installed program, and the build tree's "plugins"
-// folder while the program runs from its build tree. The old setting "CIFPlugInPath" is not
-// followed (it would let any library run inside the program); it is logged and ignored.
+// The plug-in is looked for only where the program ships one or the user installs one:
+// "plugins" beside the binary, "../lib/labelwright/plugins" of an installed program, then
+// "plugins" in the user's data folder. A build tree's test plug-ins are never found by
+// themselves. The old setting "CIFPlugInPath" is not followed (it would let any library run
+// inside the program); it is logged and ignored.
 //
 // CCImageEditorController (one shared) edits the picture of a selected object through the
 // plug-in; without one it logs "Failed to load Fotarni plug-in.", beeps and answers false.

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # A collage as a user makes one: open a copy of the address label, Insert > Image > Collage…,
 # a grid of five pictures, "Add Pictures…" with five picture files typed into the open panel,
-# "Place on Label". Then the tests' image-effects plug-in (built into the build tree's plug-in
-# folder) by a double click on the purple picture: it turns inverted on screen; save; undo
+# "Place on Label". Then the tests' image-effects plug-in (installed into the private home's
+# plug-in folder, as a user installs one) by a double click on the purple picture: it turns inverted on screen; save; undo
 # brings the purple back. Python's plistlib finds the five pictures beside the label's address
-# block, inside the label, in two rows. Usage: collage-five.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
+# block, inside the label, in two rows. Usage: collage-five.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR PLUGIN
 # Screenshots are kept in OUTPUT_DIR (e2e-collage-*.png).
 set -euo pipefail
 
 app=$1
 source_dir=$2
 out=$3
+plugin=$4
 . "$source_dir/tests/e2e/e2e-common.sh"
 e2e_example address-labels-5163
+mkdir -p "$work/home/.local/share/Labelwright/plugins"
+cp "$plugin" "$work/home/.local/share/Labelwright/plugins/"
 
 files=""
 for colour in red green blue orange purple; do

@@ -6,10 +6,14 @@
 #include "ImageEffectsCommands.h"
 #include "ImageEffectsPlugIn.h"
 #include "PictureCommands.h"
+#include "Paths.h"
 #include "UserDefaults.h"
 
 #include "../layouts/WarningCatcher.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace lw;
@@ -112,6 +116,35 @@ TEST_F(ImageEffects, ThePlugInInvertsTheSelectedPhotoAsOneStep)
     // Two objects selected: off.
     selectOnly({picture, box(10, 10, 20, 20)});
     EXPECT_TRUE(isNotApplicableMarker(window->value(QStringLiteral("openImageEditorDialog"))));
+}
+
+TEST_F(ImageEffects, OnlyAShippedOrUserInstalledPlugInLoads)
+{
+    // The program as run from its build tree, where the test plug-in is built: not found.
+    ImageEffectsPlugIn::setPlugInFoldersForTesting({});
+    CCImageEditorController::sharedImageEditor().reset();
+    for (const QString &folder : ImageEffectsPlugIn::plugInFolders()) {
+        EXPECT_FALSE(QDir::cleanPath(folder).startsWith(QDir::cleanPath(LW_TEST_PLUGIN_DIR)))
+            << folder.toStdString();
+    }
+    CFTPicture *picture = photo();
+    EXPECT_TRUE(ImageEffectsPlugIn::plugInCIFPath().isEmpty());
+    EXPECT_TRUE(isNotApplicableMarker(window->value(QStringLiteral("openImageEditorDialog"))));
+
+    // The user installs it into their own plug-in folder: it loads.
+    const QString userFolder = QDir(Paths::dataDir()).filePath(QStringLiteral("plugins"));
+    ASSERT_TRUE(QDir().mkpath(userFolder));
+    const QString installed = QDir(userFolder).filePath(ImageEffectsPlugIn::kFileName);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LW_TEST_PLUGIN_DIR "/CoreImageFilter.so"), installed));
+    CCImageEditorController::sharedImageEditor().reset();
+    EXPECT_EQ(ImageEffectsPlugIn::plugInCIFPath(), QFileInfo(installed).absoluteFilePath());
+    selectOnly({picture});
+    EXPECT_FALSE(isNotApplicableMarker(window->value(QStringLiteral("openImageEditorDialog"))));
+    ASSERT_TRUE(window->setValue(QStringLiteral("openImageEditorDialog"), true));
+    EXPECT_EQ(colourOf(picture), QColor(Qt::cyan));
+    CCImageEditorController::sharedImageEditor().reset();
+    ImageEffectsPlugIn::setPlugInFoldersForTesting({empty.path()});
+    QFile::remove(installed);
 }
 
 } // namespace
