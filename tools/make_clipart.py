@@ -10,6 +10,7 @@ title and keywords), plus the handling labels, drawn here.
                                         its keyword index (point "FTSharedContentLibraryPath"
                                         at CONTENT)
   make_clipart.py index-input FILE      only the keyword-index input of the whole package
+  make_clipart.py handling-labels RESOURCES   only RESOURCES/Vignetta (needs no clip-art package)
 
 Needs rsvg-convert (librsvg2-bin), ImageMagick's convert and, for "library", swish-e; JOBS
 sets how many conversions run at once (default: one per processor). Every PDF and thumbnail is
@@ -442,17 +443,60 @@ ICONS = {
 }
 
 
+# The words sit right of the icon, inside the frame: x from 76 to 228 of the 240-wide drawing.
+TEXT_LEFT, TEXT_RIGHT, TEXT_MIDDLE_Y, LARGEST_SIZE, SMALLEST_ONE_LINE = 76, 228, 48, 26, 18
+
+
+def text_width(text, size):
+    """The drawn width of bold DejaVu Sans text, measured in a PDF that rsvg-convert writes."""
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="4000" height="200">'
+           '<text x="10" y="150" font-family="DejaVu Sans" font-weight="bold" font-size="100">'
+           '%s</text></svg>\n' % xml_text(text))
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "m.svg"), "w") as f:
+            f.write(svg)
+        subprocess.run(["rsvg-convert", "-f", "pdf", "-o", os.path.join(folder, "m.pdf"),
+                        os.path.join(folder, "m.svg")], check=True)
+        boxes = subprocess.run(["pdftotext", "-bbox", os.path.join(folder, "m.pdf"), "-"],
+                               check=True, capture_output=True, text=True).stdout
+    xs = [float(v) for v in re.findall(r'x(?:Min|Max)="([0-9.]+)"', boxes)]
+    # The PDF counts 0.75 points per drawing unit.
+    return (max(xs) - min(xs)) / 0.75 * size / 100.0
+
+
+def fitted_lines(text):
+    """The words in one line, or two when one line would need a small size; and the size."""
+    room = TEXT_RIGHT - TEXT_LEFT
+    one = min(LARGEST_SIZE, room * 100.0 / text_width(text, 100))
+    words = text.split(" ")
+    if one >= SMALLEST_ONE_LINE or len(words) < 2:
+        return [text], int(one)
+    best = None
+    for cut in range(1, len(words)):
+        lines = [" ".join(words[:cut]), " ".join(words[cut:])]
+        size = min([LARGEST_SIZE] + [room * 100.0 / text_width(l, 100) for l in lines])
+        if best is None or size > best[1]:
+            best = (lines, size)
+    return best[0], int(best[1])
+
+
 def label_svg(text, colour, icon):
     width, height = 240, 90
     art = ICONS[icon] % colour
-    size = 26 if len(text) < 12 else 19
+    lines, size = fitted_lines(text.upper())
+    middle = (TEXT_LEFT + TEXT_RIGHT) // 2
+    step = size * 1.1
+    # Baselines so that the block of lines is centred on the frame's middle.
+    first = TEXT_MIDDLE_Y + size * 0.36 - step * (len(lines) - 1) / 2
+    spans = "".join('<tspan x="%d" y="%.1f">%s</tspan>' % (middle, first + i * step, xml_text(l))
+                    for i, l in enumerate(lines))
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
             '<rect x="3" y="3" width="%d" height="%d" rx="8" fill="#ffffff" stroke="%s" '
             'stroke-width="5"/><g transform="translate(6 4)">%s</g>'
-            '<text x="160" y="54" font-family="DejaVu Sans" font-weight="bold" font-size="%d" '
+            '<text font-family="DejaVu Sans" font-weight="bold" font-size="%d" '
             'text-anchor="middle" fill="%s">%s</text></svg>\n'
             % (width, height, width, height, width - 6, height - 6, colour, art, size, colour,
-               xml_text(text.upper())))
+               spans))
 
 
 def write_handling_labels(folder):
@@ -467,8 +511,12 @@ def write_handling_labels(folder):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("bundle", "library", "index-input"):
+    if len(sys.argv) != 3 or sys.argv[1] not in ("bundle", "library", "index-input",
+                                                 "handling-labels"):
         sys.exit(__doc__)
+    if sys.argv[1] == "handling-labels":
+        write_handling_labels(os.path.join(sys.argv[2], "Vignetta"))
+        return
     if not os.path.isdir(SOURCE):
         sys.exit("openclipart-svg is not installed (%s)" % SOURCE)
     mode, target = sys.argv[1], sys.argv[2]

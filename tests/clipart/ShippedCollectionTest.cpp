@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,44 @@ TEST(ShippedClipArt, WordListsAndHandlingLabels)
     EXPECT_TRUE(labels.contains(QStringLiteral("Fragile.pdf")));
     EXPECT_TRUE(labels.contains(QStringLiteral("This Side Up.pdf")));
     EXPECT_TRUE(labels.contains(QStringLiteral("Par Avion.pdf")));
+}
+
+// Each handling label's words, as poppler finds them on the page, lie inside the frame and
+// clear of the picture at its left.
+TEST(ShippedClipArt, HandlingLabelWordsFitInsideTheirFrame)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QDir folder(CCEnvironment::vignettaPath());
+    const QStringList labels = folder.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_GE(labels.size(), 10);
+    // The drawing is 240 by 90; its frame's stroke ends 5.5 in from each edge and the pictures
+    // reach 70 from the left. As fractions of the page:
+    const QRectF room(70.0 / 240, 5.5 / 90, (234.5 - 70.0) / 240, (84.5 - 5.5) / 90);
+    const QRegularExpression pageSize(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<"));
+    for (const QString &file : labels) {
+        SCOPED_TRACE(file.toStdString());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-bbox"), folder.filePath(file), QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString boxes = QString::fromUtf8(text.readAllStandardOutput());
+        const QRegularExpressionMatch page = pageSize.match(boxes);
+        ASSERT_TRUE(page.hasMatch());
+        const double width = page.captured(1).toDouble(), height = page.captured(2).toDouble();
+        QString words;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QRectF box(QPointF(m.captured(1).toDouble() / width, m.captured(2).toDouble() / height),
+                             QPointF(m.captured(3).toDouble() / width, m.captured(4).toDouble() / height));
+            EXPECT_TRUE(room.contains(box)) << m.captured(5).toStdString();
+            words += (words.isEmpty() ? QString() : QStringLiteral(" ")) + m.captured(5);
+        }
+        // Every word of the name is drawn, in capitals.
+        EXPECT_EQ(words, QFileInfo(file).completeBaseName().toUpper());
+    }
 }
 
 // Each picture is cropped to its drawing: poppler renders the page transparent, and something
