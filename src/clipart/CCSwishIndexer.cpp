@@ -86,7 +86,7 @@ QString CCSwishIndexer::tokenizeQuery(const QString &text)
 {
     QStringList words = text.split(QLatin1Char(' '));
     for (QString &word : words) {
-        if (word.size() > 2 && !word.endsWith(QLatin1Char('*'))) {
+        if (word.size() >= 2 && !word.endsWith(QLatin1Char('*'))) {
             word.append(QLatin1Char('*'));
         }
     }

@@ -26,8 +26,9 @@ public:
     // library reports an error (an empty query, unbalanced parentheses, ...).
     std::optional<QList<QVariantMap>> queryString(const QString &query);
 
-    // The prefix query of a typed text: words of three or more characters get a trailing "*",
-    // and " not (TEXT)" leaves out the exact matches.
+    // The prefix query of a typed text: words of two or more characters get a trailing "*"
+    // (a single letter would match nearly every picture), and " not (TEXT)" leaves out the
+    // exact matches.
     static QString tokenizeQuery(const QString &text);
 
     // The picture item of one indexed document path.

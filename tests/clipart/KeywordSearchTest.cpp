@@ -36,10 +36,10 @@ TEST(CCSwishIndexer, TokenizeQuery)
         std::u16string_view query;
     } cases[] = {
         {u"red car", u"red* car* not (red car)"},
-        {u"ox", u"ox not (ox)"},
+        {u"ox", u"ox* not (ox)"},                    // two letters find longer words
         {u"bird*", u"bird* not (bird*)"},
         {u"", u" not ()"},                           // only the "not" clause
-        {u"a to ox", u"a to ox not (a to ox)"},      // short words stay exact
+        {u"a to ox", u"a to* ox* not (a to ox)"},    // single letters stay exact
         {u"café", u"café* not (café)"},              // four characters, one of them accented
         {u"red  car", u"red*  car* not (red  car)"}, // split at single spaces
     };
@@ -107,6 +107,7 @@ protected:
                           QStringLiteral("birdhouse garden")},
                          {QStringLiteral("Food/birdseed.jpg,Seed"), QStringLiteral("birdseed")},
                          {QStringLiteral("Food/apple.pdf"), QStringLiteral("apple fruit")},
+                         {QStringLiteral("Food/oxo.jpg,Oxo"), QStringLiteral("oxo stock")},
                      }));
     }
 
@@ -137,7 +138,8 @@ TEST_F(KeywordSearch, ExactMatchesComeFirstThenPrefixMatches)
          {"owl.hpi", "eagle.jpg", "birdseed.jpg", "birdhouse.pdf", "Bluebird.pdf", "robin.pdf",
           "crow.png"}},
         {"apple", {"apple.pdf"}},
-        {"ox", {}},
+        {"ox", {"oxo.jpg"}}, // two letters: the longer word
+        {"o", {}},           // one letter: exact only
         {"", {}},       // both queries are refused by the library
         {"café", {}},   // no ASCII form
         {"bird (", {}}, // unbalanced parenthesis
