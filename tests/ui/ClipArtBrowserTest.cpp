@@ -59,6 +59,20 @@ TEST(ClipArtBrowser, GridFitsColumnsToItsWidth)
     EXPECT_EQ(layout.rows(), 4);
 }
 
+TEST(ClipArtBrowser, TwoTypedLettersFindTheLongerWords)
+{
+    CAEnvironment::setClipartViewItemId(QStringLiteral("clipart"));
+    CCPictBrowserView view(std::make_unique<ClipArtCollection>());
+    view.setActionSender([](const QString &, const QVariant &) {});
+    view.resize(260, 420);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // "pi" is no keyword of its own; "pig" and "pin" are.
+    QTest::keyClicks(view.searchField(), QStringLiteral("pi"));
+    QTest::keyClick(view.searchField(), Qt::Key_Return);
+    EXPECT_GT(view.pictCatalog()->imagesCount(), 0);
+}
+
 TEST(ClipArtBrowser, SearchingBirdShowsThePictures)
 {
     CAEnvironment::setClipartViewItemId(QStringLiteral("clipart"));
@@ -328,8 +342,9 @@ namespace {
 class SheetKeeper : public ModalPresenter
 {
 public:
-    void presentAlert(QWidget *, const AlertRequest &, AlertDone done) override
+    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
     {
+        alerts << request;
         if (done) {
             done({});
         }
@@ -339,6 +354,7 @@ public:
         sheets << dialog;
         dones << std::move(done);
     }
+    QList<AlertRequest> alerts;
     QList<QDialog *> sheets;
     QList<SheetDone> dones;
 };
@@ -384,6 +400,42 @@ TEST_F(InternetKeywordsPanel, OkHandsTheWordsToTheBrowserAndCancelNothing)
     ASSERT_TRUE(window->setValue(QStringLiteral("searchInternet"), true));
     ASSERT_EQ(presenter.sheets.size(), 3);
     EXPECT_EQ(presenter.sheets[2], panel);
+
+    CCEnvironment::setUrlOpener({});
+    CCEnvironment::setImageSearchAlertPresenter({});
+    ModalPresenter::setCurrent(nullptr);
+}
+
+TEST_F(InternetKeywordsPanel, WithoutAWebBrowserTheSearchSaysSo)
+{
+    SheetKeeper presenter;
+    ModalPresenter::setCurrent(&presenter);
+    CCEnvironment::setUrlOpener([](const QUrl &) { return false; }); // no browser takes it
+    CCEnvironment::setImageSearchAlertPresenter([](const ImageSearchAlert &) { return false; });
+
+    ASSERT_TRUE(window->sendAction(QStringLiteral("setSearchInternet:")));
+    ASSERT_EQ(presenter.sheets.size(), 1);
+    auto *panel = qobject_cast<CCSearchInternetPanelController *>(presenter.sheets[0]);
+    ASSERT_NE(panel, nullptr);
+    QTest::keyClicks(panel->searchField(), QStringLiteral("lighthouse"));
+    panel->search();
+    presenter.dones[0](panel->result());
+    ASSERT_EQ(presenter.alerts.size(), 1);
+    EXPECT_EQ(presenter.alerts[0].message, QStringLiteral("The search could not be opened."));
+    EXPECT_TRUE(presenter.alerts[0].informativeText.contains(QStringLiteral("No web browser")));
+    EXPECT_TRUE(presenter.alerts[0].informativeText.contains(QStringLiteral("lighthouse")));
+
+    // The pictures pane's web search, with no search service set, goes the same way.
+    CAEnvironment::setClipartViewItemId(QStringLiteral("clipart"));
+    CCPictBrowserView view(std::make_unique<ClipArtCollection>());
+    view.setActionSender([](const QString &, const QVariant &) {});
+    view.resize(260, 420);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::keyClicks(view.searchField(), QStringLiteral("harbour"));
+    view.searchField()->switchToInternet(); // the field's menu: searches at once
+    ASSERT_EQ(presenter.alerts.size(), 2);
+    EXPECT_TRUE(presenter.alerts[1].informativeText.contains(QStringLiteral("harbour")));
 
     CCEnvironment::setUrlOpener({});
     CCEnvironment::setImageSearchAlertPresenter({});

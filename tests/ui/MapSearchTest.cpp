@@ -8,6 +8,7 @@
 #include "CommandsTestSupport.h"
 #include "KeyValueMarker.h"
 #include "MapSearchCommands.h"
+#include "ModalPresenter.h"
 #include "TextCategory.h"
 
 #include <QUrlQuery>
@@ -124,6 +125,46 @@ TEST_F(MapSearchTest, OneSearchPerSelectedBlockAndNoneWithoutBlocks)
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(QUrlQuery(opened.at(0)).queryItemValue("q", QUrl::FullyDecoded), " Bath");
     EXPECT_EQ(QUrlQuery(opened.at(1)).queryItemValue("q", QUrl::FullyDecoded), " York");
+}
+
+} // namespace
+
+namespace {
+
+class AlertKeeperMapSearch : public ModalPresenter
+{
+public:
+    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
+    {
+        alerts << request;
+        if (done) {
+            done({});
+        }
+    }
+    void presentSheet(QDialog *, SheetDone) override {}
+    QList<AlertRequest> alerts;
+};
+
+TEST_F(MapSearchTest, WithoutAWebBrowserTheSearchSaysSoOnce)
+{
+    AlertKeeperMapSearch presenter;
+    ModalPresenter::setCurrent(&presenter);
+    CCEnvironment::setUrlOpener([](const QUrl &) { return false; });
+    CFTAAddressPanel *first = block({{textCategoryCity, "Bath"}});
+    CFTAAddressPanel *second = block({{textCategoryCity, "York"}});
+    selectOnly({first, second});
+    window->selectionChanged();
+    QAction *item = boundItem(Strings::vm(QStringLiteral("Find in Google Maps")) +
+                              QStringLiteral("…"));
+    ASSERT_NE(item, nullptr);
+    window->mainMenu()->validateAll();
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    ASSERT_EQ(presenter.alerts.size(), 1);
+    EXPECT_EQ(presenter.alerts[0].message, QStringLiteral("The search could not be opened."));
+    EXPECT_TRUE(presenter.alerts[0].informativeText.contains(QStringLiteral("No web browser")));
+    EXPECT_TRUE(presenter.alerts[0].informativeText.contains(QStringLiteral("maps.google.com")));
+    ModalPresenter::setCurrent(nullptr);
 }
 
 } // namespace

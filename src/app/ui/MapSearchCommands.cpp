@@ -6,6 +6,7 @@
 #include "CFTCoreView.h"
 #include "KeyValueMarker.h"
 #include "MapSearch.h"
+#include "WebSearchAlert.h"
 
 namespace lw {
 
@@ -54,8 +55,17 @@ int MapSearchCommands::searchInGoogleMaps()
     int searched = 0;
     if (const CFTCoreView *view = window().ftView()) {
         for (const CFTAAddressPanel *block : MapSearch::addressBlocks(view->selection())) {
-            if (CAEnvironment::gotoMapSearch(MapSearch::queryText(*block))) {
+            if (!MapSearch::canSearch(*block)) {
+                continue;
+            }
+            const QString text = MapSearch::queryText(*block);
+            if (CAEnvironment::gotoMapSearch(text)) {
                 ++searched;
+            } else {
+                // One alert says it for every block: the same host and browser serve them all.
+                sayWebSearchNotOpened(window().window(), CAEnvironment::mapSearchUrl(text),
+                                      QStringLiteral("FTMapSearchHost"));
+                break;
             }
         }
     }

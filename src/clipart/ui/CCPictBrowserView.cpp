@@ -8,6 +8,7 @@
 #include "PictureSources.h"
 #include "Strings.h"
 #include "UserDefaults.h"
+#include "WebSearchAlert.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -299,7 +300,10 @@ void CCPictBrowserView::searchInternet(const QString &text)
         return;
     }
     // The environment percent-escapes the text into the search address.
-    CCEnvironment::gotoGoogleImageSearch(text);
+    if (!CCEnvironment::gotoGoogleImageSearch(text)) {
+        sayWebSearchNotOpened(window(), CCEnvironment::googleImageSearchUrl(text),
+                              QStringLiteral("FTImageSearchHost"));
+    }
     // Back to the collection, which searches the same text there.
     m_searchTextField->switchToCollection();
 }

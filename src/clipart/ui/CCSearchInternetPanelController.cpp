@@ -6,6 +6,7 @@
 #include "LabelBuilder.h"
 #include "ModalPresenter.h"
 #include "Strings.h"
+#include "WebSearchAlert.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,9 +94,14 @@ void SearchInternetCommands::performAction(const QString &, QAction *)
 {
     CCSearchInternetPanelController &panel = searchInternetPanel();
     QPointer<CCSearchInternetPanelController> shown = &panel;
-    ModalPresenter::current().presentSheet(&panel, [shown](int result) {
+    QPointer<QWidget> documentWindow = window().window();
+    ModalPresenter::current().presentSheet(&panel, [shown, documentWindow](int result) {
         if (result > 0 && shown) {
-            CCEnvironment::gotoGoogleImageSearch(shown->searchString());
+            const QString text = shown->searchString();
+            if (!CCEnvironment::gotoGoogleImageSearch(text)) {
+                sayWebSearchNotOpened(documentWindow, CCEnvironment::googleImageSearchUrl(text),
+                                      QStringLiteral("FTImageSearchHost"));
+            }
         }
     });
 }
