@@ -52,6 +52,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QMessageBox>
 #include <QTextBrowser>
 
 using namespace lw;
@@ -65,6 +66,7 @@ public:
     {
         alerts << request.message;
         texts << request.informativeText;
+        helpPages << request.helpPage;
         if (done) {
             AlertAnswer answer;
             answer.button = button;
@@ -75,6 +77,7 @@ public:
     bool suppress = false;
     int button = 0;
     QStringList texts;
+    QStringList helpPages;
     void presentSheet(QDialog *dialog, SheetDone done) override
     {
         sheets << dialog;
@@ -372,6 +375,52 @@ TEST_F(PrintWindowsTest, HelpButtonOpensThePrintingPage)
     presenter.finishLast(QDialog::Rejected);
 }
 
+// An alert that names a help page, as the window shows it: the "?" opens the page and leaves
+// the alert up; Return then closes it with its default button.
+TEST(AlertHelpButton, OpensThePageAndReturnCloses)
+{
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    AlertRequest request;
+    request.message = QStringLiteral("Attention: A double-sided document will be printed.");
+    request.helpPage = QStringLiteral("printing_envelopes.html");
+    int answered = -1;
+    ModalPresenter::current().presentAlert(&owner, request,
+                                           [&](const AlertAnswer &a) { answered = a.button; });
+    auto *box = owner.findChild<QMessageBox *>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    auto *help = box->findChild<CCHelpButton *>(QStringLiteral("alertHelpButton"));
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isVisible());
+    EXPECT_TRUE(box->rect().contains(help->geometry()));
+    QTest::mouseClick(help, Qt::LeftButton);
+    CCHelpWindow &window = CCHelpWindow::shared();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.browser()->source().toString().endsWith(QStringLiteral("printing_envelopes.html")));
+    EXPECT_TRUE(box->isVisible()) << "the help leaves the alert up";
+    EXPECT_EQ(answered, -1);
+    window.hide();
+    box->activateWindow();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(answered, 0);
+
+    // Without a page, no "?".
+    request.helpPage.clear();
+    ModalPresenter::current().presentAlert(&owner, request, {});
+    QMessageBox *plain = nullptr;
+    for (QMessageBox *b : owner.findChildren<QMessageBox *>()) {
+        if (b->isVisible()) {
+            plain = b;
+        }
+    }
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->findChild<CCHelpButton *>(), nullptr);
+    plain->done(0);
+}
+
 TEST_F(PrintWindowsTest, CancelEndsTheSheet)
 {
     for (const bool escape : {false, true}) {
@@ -538,6 +587,7 @@ TEST_F(PrintWindowsTest, BothSidesAlertUntilSwitchedOff)
             ASSERT_EQ(presenter.alerts.size(), 1);
             EXPECT_TRUE(presenter.alerts.first().contains(QStringLiteral("Put 1 sheet(s)")))
                 << presenter.alerts.first().toStdString();
+            EXPECT_EQ(presenter.helpPages.first(), QStringLiteral("printing_postcards.html"));
             EXPECT_FALSE(UserDefaults::shared().boolean(key, true));
         } else {
             EXPECT_TRUE(presenter.alerts.isEmpty()) << "switched off";

@@ -1,10 +1,12 @@
 #include "ModalPresenter.h"
 
+#include "CCHelpButton.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -51,6 +53,14 @@ public:
                                       ? Strings::cc(QStringLiteral("Don't show again"))
                                       : request.suppressionTitle);
             box->setCheckBox(check);
+        }
+        if (!request.helpPage.isEmpty()) {
+            // Beside the buttons, not among them: a message box closes on any of its buttons.
+            if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+                auto *help = new CCHelpButton(request.helpPage, box);
+                help->setObjectName(QStringLiteral("alertHelpButton"));
+                grid->addWidget(help, grid->rowCount(), 0, Qt::AlignLeft | Qt::AlignBottom);
+            }
         }
         QObject::connect(box, &QMessageBox::finished, box, [box, buttons, check, done] {
             AlertAnswer answer;

@@ -23,6 +23,7 @@ struct AlertRequest {
     QStringList buttons;     // first is the default; empty means one "OK"
     bool showsSuppression = false;
     QString suppressionTitle; // empty means "Don't show again"
+    QString helpPage;         // a help page: a "?" button opens it and leaves the alert up
 };
 
 struct AlertAnswer {

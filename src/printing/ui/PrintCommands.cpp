@@ -129,10 +129,11 @@ PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(
     };
     services.progress = [this](int done, int total) { return runProgress(done, total); };
     services.printingAlertWanted = [](int) { return true; };
-    services.showPrintingAlert = [this](const QString &text, const QString &) {
+    services.showPrintingAlert = [this](const QString &text, const QString &helpPage) {
         AlertRequest request;
         request.style = AlertRequest::Style::Informational;
         request.message = text;
+        request.helpPage = helpPage;
         request.showsSuppression = true;
         request.suppressionTitle = Strings::vm(QStringLiteral("don't show next time"));
         showSuppressibleAlert(this->window().window(), request,
