@@ -375,6 +375,22 @@ TEST_F(PrintWindowsTest, HelpButtonOpensThePrintingPage)
     presenter.finishLast(QDialog::Rejected);
 }
 
+// A postcard's print sheet opens the page on printing postcards.
+TEST_F(PrintWindowsTest, PostcardHelpButtonOpensThePostcardPage)
+{
+    openExample(QStringLiteral("postcard"));
+    PrintSheetWindow *sheet = openSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    auto *help = sheet->findChild<CCHelpButton *>(QStringLiteral("help"));
+    ASSERT_NE(help, nullptr);
+    QTest::mouseClick(help, Qt::LeftButton);
+    CCHelpWindow &window = CCHelpWindow::shared();
+    EXPECT_TRUE(window.browser()->source().toString().endsWith(QStringLiteral("printing_postcards.html")))
+        << window.browser()->source().toString().toStdString();
+    window.hide();
+    presenter.finishLast(QDialog::Rejected);
+}
+
 // An alert that names a help page, as the window shows it: the "?" opens the page and leaves
 // the alert up; Return then closes it with its default button.
 TEST(AlertHelpButton, OpensThePageAndReturnCloses)

@@ -351,8 +351,10 @@ void PrintSheetWindow::build()
     settings->addStretch();
 
     auto *buttons = new QHBoxLayout;
-    // The help page of what is printed.
-    auto *help = new CCHelpButton(m_controller.variant() == PrintSheetVariant::Envelope
+    // The help page of what is printed (labels, postcards or envelopes).
+    const QString helpPage = m_controller.controls().helpPage;
+    auto *help = new CCHelpButton(!helpPage.isEmpty() ? helpPage
+                                  : m_controller.variant() == PrintSheetVariant::Envelope
                                       ? QStringLiteral("printing_envelopes.html")
                                       : QStringLiteral("printing_labels.html"),
                                   this);
