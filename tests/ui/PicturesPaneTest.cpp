@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QToolTip>
+#include <QHelpEvent>
 
 using namespace lw;
 namespace ps = lw::PictureSources;
@@ -179,6 +181,42 @@ TEST_F(PicturesPane, FolderListsItsPicturesAloneOrWithSubfoldersAndDrawsThem)
     pane.loadCustomDirectory();
     EXPECT_TRUE(pane.customFolderDirectory().isEmpty());
     EXPECT_EQ(grid->imagesCount(), 0);
+}
+
+TEST_F(PicturesPane, AnUnreadablePictureShowsTheBadgeAndAReadOneItsPixelSize)
+{
+    QFile broken(folder + "/broken.png");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    UserDefaults::shared().setString(ps::kRecentCustomFolderPath, folder);
+    CCEnvironment::setPictureViewItemId(ps::kCustom);
+    CCCatalogPictureView pane;
+    pane.resize(260, 480);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    CCPictCatalog *grid = pane.customFolderView()->pictCatalog();
+    int bad = -1, good = -1;
+    for (int i = 0; i < grid->imagesCount(); ++i) {
+        bad = grid->picture(i).hint == "broken" ? i : bad;
+        good = grid->picture(i).hint == "beach" ? i : good;
+    }
+    ASSERT_GE(bad, 0);
+    ASSERT_GE(good, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return grid->isMissingFile(bad) && grid->isThumbnailLoaded(good); }, 10000));
+    QApplication::processEvents();
+    const QImage shot = grid->viewport()->grab().toImage();
+    EXPECT_GT(countColour(shot, grid->viewportRect(bad).toAlignedRect(), QColor(200, 40, 40)), 100)
+        << "no badge on the unreadable picture";
+    EXPECT_EQ(countColour(shot, grid->viewportRect(good).toAlignedRect(), QColor(200, 40, 40)), 0);
+
+    // Hovering a picture: its name and its file's pixel size.
+    const QPoint at = grid->viewportRect(good).center().toPoint();
+    QHelpEvent hover(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &hover);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("beach\nbeach.png\n40x30 pixels"));
+    QToolTip::hideText();
 }
 
 TEST_F(PicturesPane, NextPaneOpensOnTheRememberedFolderEntry)

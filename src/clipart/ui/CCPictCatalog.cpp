@@ -3,6 +3,7 @@
 #include "CCEnvironment.h"
 #include "CDDPictureImage.h"
 #include "Pasteboard.h"
+#include "Strings.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lw {
@@ -22,6 +24,8 @@ namespace {
 
 const QString kPrefixFile = QStringLiteral("PREFIX_FILE");
 constexpr int kThumbnailSide = 100;
+// The image text that carries the pixel size of the file a thumbnail was made from.
+const QString kPixelSizeKey = QStringLiteral("lwPixelSize");
 
 bool isInsideFolder(const QString &folder, const QString &path)
 {
@@ -85,6 +89,11 @@ QImage CCPictCatalog::loadThumbnail(const Picture &picture)
     if (image.isNull()) {
         if (const auto full = CDDPictureImage::fromFile(picture.path)) {
             image = full->bitmap();
+            // A thumbnail made from the file: its tool tip gives the file's pixel size.
+            const QSize pixels = QImageReader(picture.path).size();
+            const QSize size = pixels.isValid() ? pixels : image.size();
+            image.setText(kPixelSizeKey,
+                          QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
         }
     }
     if (image.isNull()) {
@@ -93,8 +102,10 @@ QImage CCPictCatalog::loadThumbnail(const Picture &picture)
         return {};
     }
     if (image.width() > kThumbnailSide || image.height() > kThumbnailSide) {
+        const QString pixels = image.text(kPixelSizeKey);
         image = image.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
                              Qt::SmoothTransformation);
+        image.setText(kPixelSizeKey, pixels);
     }
     return image;
 }
@@ -103,6 +114,7 @@ void CCPictCatalog::prepareWebPage()
 {
     m_scheduler.reset();
     m_thumbnails.clear();
+    m_unloadable.clear();
     m_pictures.clear();
     m_webPage = true;
     Picture placeholder;
@@ -158,6 +170,7 @@ void CCPictCatalog::changeBySearch(const QList<QVariantMap> &items, const QStrin
     m_webPage = false;
     m_scheduler.reset();
     m_thumbnails.clear();
+    m_unloadable.clear();
     m_pictures.clear();
     const QString clipArt = CCEnvironment::clipArtPath();
     const bool inClipArt = !folder.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(clipArt);
@@ -235,22 +248,33 @@ void CCPictCatalog::startLoad(int cell, quint64 ticket,
     const Loader loader = m_loader;
     m_pool.start([this, picture, loader, cancel, ticket, cell] {
         QImage image;
+        bool tried = false;
         if (!cancel->load() && loader) {
             image = loader(picture);
+            tried = true;
         }
+        const bool failed = tried && image.isNull();
         // The pool ends before this grid goes (destructor), so `this` is alive here.
         QMetaObject::invokeMethod(
-            this, [this, ticket, cell, image] { loadEnded(ticket, cell, image); },
+            this, [this, ticket, cell, image, failed] { loadEnded(ticket, cell, image, failed); },
             Qt::QueuedConnection);
     });
 }
 
-void CCPictCatalog::loadEnded(quint64 ticket, int cell, const QImage &image)
+void CCPictCatalog::loadEnded(quint64 ticket, int cell, const QImage &image, bool failed)
 {
-    if (m_scheduler.finished(ticket) && !image.isNull()) {
+    if (!m_scheduler.finished(ticket)) {
+        return;
+    }
+    if (!image.isNull()) {
         m_thumbnails.insert(cell, image);
         updateCell(cell);
         emit thumbnailArrived(cell);
+    } else if (failed && cell >= 0 && cell < m_pictures.size()) {
+        // Missing or unreadable: the badge says so, and the cell is not asked again until
+        // the grid is filled anew.
+        m_unloadable.insert(cell);
+        updateCell(cell);
     }
 }
 
@@ -276,6 +300,8 @@ void CCPictCatalog::paintCell(QPainter &painter, const Cell &cell)
                                  : size;
         const QRectF target(area.center() - QPointF(shown.width() / 2, shown.height() / 2), shown);
         painter.drawImage(target, *found);
+    } else if (m_unloadable.contains(cell.index)) {
+        drawMissingFileBadge(painter, area);
     } else {
         // Placeholder until the picture arrives.
         painter.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
@@ -311,7 +337,27 @@ QString CCPictCatalog::toolTip(int index) const
     if (picture.web) {
         return picture.toolTip;
     }
-    return picture.hint + QLatin1Char('\n') + QFileInfo(picture.path).fileName();
+    QString tip = picture.hint + QLatin1Char('\n') + QFileInfo(picture.path).fileName();
+    const QString pixels = m_thumbnails.value(index).text(kPixelSizeKey);
+    if (!pixels.isEmpty()) {
+        tip += QLatin1Char('\n') + Strings::cc(QStringLiteral("%1 pixels")).arg(pixels);
+    }
+    return tip;
+}
+
+void CCPictCatalog::drawMissingFileBadge(QPainter &painter, const QRectF &area)
+{
+    // A red disc with a white cross, centred and upright.
+    const double side = std::min({area.width(), area.height(), 28.0});
+    QRectF disc(0, 0, side, side);
+    disc.moveCenter(area.center());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(200, 40, 40));
+    painter.drawEllipse(disc);
+    painter.setPen(QPen(Qt::white, std::max(2.0, side / 9), Qt::SolidLine, Qt::RoundCap));
+    const QRectF cross = disc.adjusted(side * 0.3, side * 0.3, -side * 0.3, -side * 0.3);
+    painter.drawLine(cross.topLeft(), cross.bottomRight());
+    painter.drawLine(cross.topRight(), cross.bottomLeft());
 }
 
 QMimeData *CCPictCatalog::mimeDataForCells(const std::vector<int> &indexes)

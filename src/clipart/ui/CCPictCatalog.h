@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QThreadPool>
 #include <QVariantMap>
 
@@ -53,6 +54,8 @@ public:
     int imagesCount() const { return int(m_pictures.size()); }
     const Picture &picture(int index) const { return m_pictures.at(index); }
     bool isThumbnailLoaded(int index) const { return m_thumbnails.contains(index); }
+    // The picture's file is missing or could not be read: the cell shows the badge.
+    bool isMissingFile(int index) const { return m_unloadable.contains(index); }
 
     // A page of web results: kWebPageSize placeholder cells, filled as the results arrive.
     static constexpr int kWebPageSize = 64;
@@ -87,11 +90,13 @@ private:
     QMimeData *mimeDataForCells(const std::vector<int> &indexes) override;
     QPixmap dragPixmap(const std::vector<int> &indexes) override;
     void startLoad(int cell, quint64 ticket, const ThumbnailLoadScheduler::CancelFlag &cancel);
-    void loadEnded(quint64 ticket, int cell, const QImage &image);
+    void loadEnded(quint64 ticket, int cell, const QImage &image, bool failed = false);
+    static void drawMissingFileBadge(QPainter &painter, const QRectF &area);
     void updateVisible();
 
     QList<Picture> m_pictures;
     QHash<int, QImage> m_thumbnails;
+    QSet<int> m_unloadable; // cells whose file is missing or unreadable
     ThumbnailLoadScheduler m_scheduler;
     Loader m_loader;
     ShapeDataMaker m_shapeDataMaker;
