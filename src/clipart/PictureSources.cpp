@@ -1,6 +1,7 @@
 #include "PictureSources.h"
 
 #include "CCEnvironment.h"
+#include "PhotoAlbumTree.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -138,19 +139,62 @@ QList<FolderEntry> folderOutline(const QString &folder)
     return rows;
 }
 
-QList<AlbumRow> iPhotoOutline(const QStringList &albumNames)
+namespace {
+
+QString albumTitle(const PropertyList &album)
 {
+    QString title = album.value(QStringLiteral("AlbumName")).toString();
+    qsizetype blanks = 0;
+    while (blanks < title.size() && title.at(blanks).isSpace()) {
+        ++blanks;
+    }
+    return title.mid(blanks);
+}
+
+bool sameAlbum(const PropertyList &a, const PropertyList &b)
+{
+    const std::optional<double> idA = photoalbums::numericValue(a.value(QStringLiteral("AlbumId")));
+    const std::optional<double> idB = photoalbums::numericValue(b.value(QStringLiteral("AlbumId")));
+    return idA == idB && a.value(QStringLiteral("AlbumName")).toString() ==
+                             b.value(QStringLiteral("AlbumName")).toString();
+}
+
+AlbumRow outlineRow(const PropertyList &node, const QList<PropertyList> &flat, QList<bool> &used)
+{
+    AlbumRow row{albumTitle(node), -1, {}};
+    for (qsizetype i = 0; i < flat.size(); ++i) {
+        if (!used.at(i) && sameAlbum(flat.at(i), node)) {
+            used[i] = true;
+            row.album = int(i);
+            break;
+        }
+    }
+    for (const PropertyList &child : node.value(QStringLiteral("Folders")).items()) {
+        row.children.push_back(outlineRow(child, flat, used));
+    }
+    return row;
+}
+
+} // namespace
+
+QList<AlbumRow> libraryOutline(const QList<PropertyList> &flatAlbums,
+                               const QList<PropertyList> &tree)
+{
+    QList<bool> used(flatAlbums.size(), false);
     QList<AlbumRow> rows;
-    AlbumRow *group = nullptr;
-    for (int i = 0; i < albumNames.size(); ++i) {
-        const QString &name = albumNames.at(i);
-        if (name == QLatin1String("Events") || name == QLatin1String("Albums")) {
-            rows.push_back({name, i, {}});
-            group = &rows.back();
-        } else if (group) {
-            group->children.push_back({name.trimmed(), i, {}});
-        } else {
-            rows.push_back({name, i, {}});
+    for (const PropertyList &root : tree) {
+        rows.push_back(outlineRow(root, flatAlbums, used));
+    }
+    AlbumRow *albums = nullptr;
+    for (AlbumRow &row : rows) {
+        if (row.title == QLatin1String("Albums")) {
+            albums = &row;
+        }
+    }
+    for (qsizetype i = 0; i < flatAlbums.size(); ++i) {
+        if (!used.at(i)) {
+            AlbumRow stray{albumTitle(flatAlbums.at(i)), int(i), {}};
+            (albums ? albums->children : rows).push_back(stray);
         }
     }
     return rows;

@@ -51,15 +51,19 @@ struct FolderEntry {
 };
 QList<FolderEntry> folderOutline(const QString &folder);
 
-// The iPhoto outline from the reader's album-name list: top-level rows up to "Events", the
-// event albums under "Events", the other albums under "Albums". `album` is the index in the
-// list the reader answers image keys for.
+// The outline of an iPhoto or Aperture library: the reader's album tree as it nests (for
+// iPhoto "Photos", "Events" with the events, "Albums" with the folders and the albums inside
+// them). `album` is the index in the reader's flat list, which it answers image keys for; a
+// tree node takes the first unused flat record of its "AlbumId" and "AlbumName". Flat albums
+// the tree leaves out (a "Parent" naming no album) follow at the top level, or under "Albums"
+// when there is one. Titles lose their leading blanks.
 struct AlbumRow {
     QString title;
     int album = -1;
     QList<AlbumRow> children;
 };
-QList<AlbumRow> iPhotoOutline(const QStringList &albumNames);
+QList<AlbumRow> libraryOutline(const QList<PropertyList> &flatAlbums,
+                               const QList<PropertyList> &tree);
 
 // A Photos album choice: the whole library first (titled "Photos"), then the reader's menu
 // entries depth first.

@@ -88,21 +88,50 @@ TEST_F(PictureFolder, OutlineHasTheFolderThenItsSubfoldersDepthFirst)
     EXPECT_EQ(rows.at(2).path, root + "/Sub/Deeper");
 }
 
-TEST(PictureSources, IPhotoOutlineGroupsEventsAndAlbums)
+TEST(PictureSources, LibraryOutlineNestsTheAlbumTree)
 {
-    const QList<ps::AlbumRow> rows = ps::iPhotoOutline(
-        {"Photos", "Photos", "Events", "    Summer", "Winter", "Albums", "Trips", "Beach"});
-    ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(rows.at(1).title, "Photos");
-    EXPECT_EQ(rows.at(1).album, 1);
-    EXPECT_EQ(rows.at(2).title, "Events");
-    ASSERT_EQ(rows.at(2).children.size(), 2);
-    EXPECT_EQ(rows.at(2).children.at(0).title, "Summer"); // leading spaces dropped
-    EXPECT_EQ(rows.at(2).children.at(0).album, 3);
-    EXPECT_EQ(rows.at(3).album, 5);
-    ASSERT_EQ(rows.at(3).children.size(), 2);
-    EXPECT_EQ(rows.at(3).children.at(1).album, 7);
-    EXPECT_TRUE(ps::iPhotoOutline({}).isEmpty());
+    auto album = [](const char *name, qint64 id, qint64 parent = 0) {
+        PropertyList record = PropertyList::dictionary();
+        record.insert(QStringLiteral("AlbumName"), PropertyList::string(QString::fromLatin1(name)));
+        record.insert(QStringLiteral("AlbumId"), PropertyList::integer(id));
+        if (parent != 0) {
+            record.insert(QStringLiteral("Parent"), PropertyList::integer(parent));
+        }
+        return record;
+    };
+    // The flat list as the reader answers it: two events of the same id, a folder "Trips"
+    // holding "Beach", an album whose parent is gone.
+    QList<PropertyList> flat{album("Photos", -1),     album("Events", -2),
+                             album("    Summer", -4), album("    Winter", -4),
+                             album("Albums", -3),     album("Trips", 200, -3),
+                             album("Beach", 201, 200), album("Stray", 203, 999)};
+    // The reader's tree: copies of the records with their children under "Folders".
+    auto node = [](PropertyList record, const QList<PropertyList> &children) {
+        record.insert(QStringLiteral("Folders"), PropertyList::array(children));
+        return record;
+    };
+    const QList<PropertyList> roots{
+        flat.at(0), node(flat.at(1), {flat.at(2), flat.at(3)}),
+        node(flat.at(4), {node(flat.at(5), {flat.at(6)})})};
+
+    const QList<ps::AlbumRow> rows = ps::libraryOutline(flat, roots);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(0).title, "Photos");
+    EXPECT_EQ(rows.at(0).album, 0);
+    ASSERT_EQ(rows.at(1).children.size(), 2);
+    EXPECT_EQ(rows.at(1).children.at(0).title, "Summer"); // leading blanks dropped
+    EXPECT_EQ(rows.at(1).children.at(0).album, 2);
+    EXPECT_EQ(rows.at(1).children.at(1).album, 3);        // the same id: the next record
+    const ps::AlbumRow &albums = rows.at(2);
+    EXPECT_EQ(albums.album, 4);
+    ASSERT_EQ(albums.children.size(), 2);
+    EXPECT_EQ(albums.children.at(0).title, "Trips");
+    ASSERT_EQ(albums.children.at(0).children.size(), 1); // nested, not flat
+    EXPECT_EQ(albums.children.at(0).children.at(0).title, "Beach");
+    EXPECT_EQ(albums.children.at(0).children.at(0).album, 6);
+    EXPECT_EQ(albums.children.at(1).title, "Stray"); // left out of the tree, still offered
+    EXPECT_EQ(albums.children.at(1).album, 7);
+    EXPECT_TRUE(ps::libraryOutline({}, {}).isEmpty());
 }
 
 TEST(PictureSources, RecentPhotosAlbumComesBackByItsTitle)

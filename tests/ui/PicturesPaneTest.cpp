@@ -266,7 +266,16 @@ TEST_F(PicturesPane, LibrarySourceShowsOnceItsSettingIsSetWithItsAlbums)
     QTreeWidgetItem *events = outline->topLevelItem(2);
     ASSERT_EQ(events->childCount(), 3);
     EXPECT_EQ(events->child(0)->text(0), "Summer");
-    EXPECT_EQ(outline->topLevelItem(3)->child(0)->text(0), "Trips");
+    QTreeWidgetItem *trips = outline->topLevelItem(3)->child(0);
+    EXPECT_EQ(trips->text(0), "Trips");
+    // The folder holds its album, as the library nests them.
+    ASSERT_EQ(trips->childCount(), 1);
+    EXPECT_EQ(trips->child(0)->text(0), "Beach");
+    QStringList albums;
+    for (int i = 0; i < outline->topLevelItem(3)->childCount(); ++i) {
+        albums << outline->topLevelItem(3)->child(i)->text(0);
+    }
+    EXPECT_FALSE(albums.contains("Beach")) << albums.join(", ").toStdString();
 
     // Choosing the library shows its one readable photo (movies and missing files left out)
     // and remembers the album.

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include <functional>
+
 namespace lw {
 
 namespace {
@@ -161,24 +163,24 @@ void CCPhotoLibraryBrowserView::fillOutline()
     m_shown = -1;
     m_pictCatalog->changeBySearch({}, QString());
     QTreeWidgetItem *root = m_outline->invisibleRootItem();
-    if (m_library == Library::iPhoto) {
-        const CCiPhoto &reader = CCiPhoto::sharedInstance();
-        QStringList names;
-        for (int i = 0; i < reader.albumsCount(); ++i) {
-            names << reader.albumName(i);
+    if (m_library == Library::iPhoto || m_library == Library::Aperture) {
+        QList<PictureSources::AlbumRow> rows;
+        if (m_library == Library::iPhoto) {
+            const CCiPhoto &reader = CCiPhoto::sharedInstance();
+            rows = PictureSources::libraryOutline(reader.albums().items(), reader.albumsTree());
+        } else {
+            const CCAperture &reader = CCAperture::sharedInstance();
+            rows = PictureSources::libraryOutline(reader.albums().items(), reader.albumsTree());
         }
-        for (const PictureSources::AlbumRow &row : PictureSources::iPhotoOutline(names)) {
-            QTreeWidgetItem *item = newRow(row.title, row.album);
-            for (const PictureSources::AlbumRow &child : row.children) {
-                item->addChild(newRow(child.title, child.album));
-            }
-            root->addChild(item);
-        }
-    } else if (m_library == Library::Aperture) {
-        const CCAperture &reader = CCAperture::sharedInstance();
-        for (int i = 0; i < reader.albumsCount(); ++i) {
-            root->addChild(newRow(reader.albumName(i), i));
-        }
+        const std::function<void(QTreeWidgetItem *, const QList<PictureSources::AlbumRow> &)>
+            add = [&add](QTreeWidgetItem *parent, const QList<PictureSources::AlbumRow> &list) {
+                for (const PictureSources::AlbumRow &row : list) {
+                    QTreeWidgetItem *item = newRow(row.title, row.album);
+                    parent->addChild(item);
+                    add(item, row.children);
+                }
+            };
+        add(root, rows);
     } else {
         CCPhotos &reader = CCPhotos::sharedInstance();
         if (!reader.isLoaded()) {
@@ -275,6 +277,9 @@ void CCPhotoLibraryBrowserView::outlineClicked(QTreeWidgetItem *item)
         return;
     }
     const int index = item->data(0, kAlbumRole).toInt();
+    if (index < 0) {
+        return; // a row of the tree the reader lists no pictures for
+    }
     changeAlbum(index);
     UserDefaults &defaults = UserDefaults::shared();
     if (m_library == Library::Photos) {
