@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A barcode fed from a data file, as a user sets it up: on a copy of the barcode sheet, Ctrl+A,
 # a shift-click on the QR Code and Delete leave only the QR Code. Click it, open the properties
-# panel on the Text sheet (Ctrl+5), choose "File" in its Input pop-up (a click, Down, Return), press the data file's "Choose…" button that then shows, type the path of a CSV of three
+# panel on the Text sheet (Ctrl+5), choose "File" in its Input pop-up (a click, Down, Return),
+# press the data file's "Choose…" button that then shows, type the path of a CSV of three
 # values (in the private home) into the open panel and confirm; save. The program's print
 # command merge-prints three labels to PDF; pdftoppm renders the pages and zbarimg must read
 # the three values, one per label.
