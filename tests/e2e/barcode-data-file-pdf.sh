@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A barcode fed from a data file, as a user sets it up: a copy of the barcode sheet keeps only
-# its QR Code, set to take its values from a file. Click the QR Code, open the properties panel
-# on the Text sheet, press the data file's "Choose…" button, type the path of a CSV of three
+# A barcode fed from a data file, as a user sets it up: on a copy of the barcode sheet, Ctrl+A,
+# a shift-click on the QR Code and Delete leave only the QR Code. Click it, open the properties
+# panel on the Text sheet (Ctrl+5), choose "File" in its Input pop-up (a click, Down, Return),
+# press the data file's "Choose…" button that then shows, type the path of a CSV of three
 # values (in the private home) into the open panel and confirm; save. The program's print
 # command merge-prints three labels to PDF; pdftoppm renders the pages and zbarimg must read
 # the three values, one per label.
@@ -17,25 +18,6 @@ for tool in zbarimg pdftoppm pdfinfo; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
 done
 e2e_example barcode-sheet
-# Only the QR Code stays, fed from a file that is not chosen yet.
-python3 "$probe" record "$saved" "$work/example.thread"
-python3 - "$work/example.thread" <<'ONLYQR'
-import plistlib, sys
-path = sys.argv[1]
-record = plistlib.load(open(path, "rb"))
-page = record["Document Contents"][0]
-qr = [c for c in page["Components"] if c.get("BarcodeType") == "10"]
-assert len(qr) == 1, "the example holds one QR Code"
-qr[0]["BarcodeInputType"] = "1"
-page["Components"] = qr
-plistlib.dump(record, open(path, "wb"), fmt=plistlib.FMT_XML)
-ONLYQR
-python3 "$probe" put-record "$saved" "$work/example.thread"
-python3 - "$work/home/.config/Labelwright/Defaults.plist" <<'DEFAULTS'
-import plistlib, sys
-with open(sys.argv[1], "wb") as f:
-    plistlib.dump({"FTPropertiesWindowVisible": False, "FTPropertiesSelectedSheet": "text"}, f)
-DEFAULTS
 values="$work/home/codes.csv"
 printf 'LW-DATA-001\nLW-DATA-002\nLW-DATA-003\n' > "$values"
 printf 'First Name,Last Name,City\nAnn,Archer,Avon\nBen,Baker,Bath\nCora,Cole,Crewe\n' > "$work/three.csv"
@@ -49,12 +31,29 @@ read left top width height < <(python3 "$probe" page-rect "$out/e2e-datafile-1-o
 # The QR Code lies at (312, 262) on the 612 by 396 point label.
 scale=\$(python3 -c "print(\$width / 612)")
 qx=\$(python3 -c "print(round(\$left + 330 * \$scale))"); qy=\$(python3 -c "print(round(\$top + 280 * \$scale))")
+# Everything but the QR Code goes.
+xdotool key --clearmodifiers ctrl+a
+sleep 0.5
+xdotool mousemove --sync \$qx \$qy keydown shift click 1 keyup shift
+sleep 0.5
+shot 1-all-but-qr
+xdotool key --clearmodifiers Delete
+sleep 1
 xdotool mousemove --sync \$qx \$qy click 1
 sleep 1
+shot 1-only-qr
 
-# Window > Show Inspector, on the Text sheet it was left on.
-xdotool key --clearmodifiers ctrl+shift+i
+# Window > Inspector > Text shows the panel on that sheet. The Input pop-up is the second row
+# of its Barcode group, under the barcode type; "File" follows "Value" in it.
+xdotool key --clearmodifiers ctrl+5
 panel=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Text\\\$" | head -1)
+sleep 1.5
+shot 2-text-sheet
+eval "\$(xdotool getwindowgeometry --shell \$panel)"
+xdotool mousemove --sync \$((X + 100)) \$((Y + 105)) click 1
+sleep 1
+shot 2-input-pop-up
+xdotool key --clearmodifiers Down Return
 sleep 1.5
 shot 2-panel
 # The file name field is the panel's top white box; its "Choose…" button sits just left of it.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Clip art as a user finds it: open a copy of the #10 envelope with the side catalog on its
-# clip-art pane, type "bird" into the pane's search field, drag the first picture found onto
+# Clip art as a user finds it: open a copy of the #10 envelope, open the side catalog on its
+# clip-art pane (Window > Clipart > Clipart Collection, by the menu's letters), type "bird" into the pane's search field, drag the first picture found onto
 # the paper, save; drag the picture a little, save again. Python's plistlib finds the new
 # picture beside the example's two address blocks, inside the envelope, of the same size
 # after the move. Usage: clipart-search-drag.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
@@ -12,11 +12,6 @@ source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
 e2e_example envelope-10
-# The side catalog open on the clip-art pane.
-python3 -c 'import plistlib, sys
-d = plistlib.load(open(sys.argv[1], "rb"))
-d.update({"FTShowClipartPanel": True, "CVImportMediaItemId": "clipart", "CVClipartViewItemId": "clipart"})
-plistlib.dump(d, open(sys.argv[1], "wb"))' "$work/home/.config/Labelwright/Defaults.plist"
 
 # The grid's panel colour (214, 221, 229): the grid's left edge and its top margin, the first
 # row that is mostly that colour.
@@ -38,6 +33,8 @@ PY
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-clipart-\$1.png"; }
+menu_letters w l c
+sleep 1
 shot 1-opened
 read gl gt < <(python3 "$work/grid.py" "$out/e2e-clipart-1-opened.png")
 # The search field lies just above the grid.

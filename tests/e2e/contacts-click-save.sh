@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Choosing contacts as a user does: three cards in the private home's address-book folder, the
-# #10 envelope opened with the contacts pane showing; type "smi" in the pane's search field,
+# #10 envelope opened and its contacts pane shown (Window > Contacts > Recipients); type "smi" in the pane's search field,
 # click the first row (John Smith), press Down (Blacksmith Inc., a Berlin company), save; undo,
 # save. Python's plistlib reads "Person To" of each saved record: the company, then John Smith.
 # Usage: contacts-click-save.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
@@ -18,14 +18,6 @@ mkdir -p "$cards"
 printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John;;;\r\nFN:John Smith\r\nADR;TYPE=WORK:;;1 Main St;Springfield;IL;62701;USA\r\nEND:VCARD\r\n' > "$cards/smith.vcf"
 printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Blacksmith Inc.\r\nORG:Blacksmith Inc.\r\nX-ABShowAs:COMPANY\r\nADR;TYPE=WORK:;;Hauptstr. 5;Berlin;;10115;Germany\r\nEND:VCARD\r\n' > "$cards/blacksmith.vcf"
 printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Adams;Zoe;;;\r\nFN:Zoe Adams\r\nEND:VCARD\r\n' > "$cards/adams.vcf"
-# The side catalog open on its contacts pane.
-python3 - "$work/home/.config/Labelwright/Defaults.plist" <<'PREFS'
-import plistlib, sys
-path = sys.argv[1]
-prefs = plistlib.load(open(path, "rb"))
-prefs.update({"FTShowClipartPanel": True, "CVImportMediaItemId": "contacts"})
-plistlib.dump(prefs, open(path, "wb"))
-PREFS
 
 { e2e_session_head; cat <<SESSION
 
@@ -37,6 +29,7 @@ save() {
     sleep 0.5
 }
 
+menu_letters w o r
 shot 1-opened
 # The contact list is the only box of its blue-grey; the search field sits just above it.
 read lx ly lw lh < <(python3 - "$probe" "$out/e2e-contacts-1-opened.png" <<'BOX'

@@ -9,12 +9,6 @@ done
 work=$(mktemp -d /tmp/lw-e2e-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/.config/Labelwright" "$out"
-# The properties panel opens by default; without a window manager it would sit over the canvas
-# and the page navigator. The panel's own test writes its own defaults. The welcome window
-# would open beside the first window of a start without documents.
-python3 -c 'import plistlib, sys; plistlib.dump({"FTPropertiesWindowVisible": False, "FTNeedShowWellcomeWindow": False}, open(sys.argv[1], "wb"))' \
-    "$work/home/.config/Labelwright/Defaults.plist"
-
 # e2e_example NAME: a private copy of examples/NAME.lwdoc in `doc` (also `saved`: the file a
 # save replaces; `python3 "$probe" record "$saved" OUT` writes its record to OUT).
 e2e_example() {
@@ -28,6 +22,51 @@ e2e_example() {
 e2e_session_tools() {
     echo "probe=\"$probe\""
     cat <<'TOOLS'
+# `hide_panel`: the properties panel opens with the first document window; without a window
+# manager it would sit over the canvas and the page navigator. Window > Hide Inspector
+# (Ctrl+Shift+I) in the window `$window` closes it, as a user would; it stays closed for the
+# next start of the same home.
+hide_panel() {
+    local shown=
+    for _ in $(seq 1 12); do
+        shown=$(xdotool search --maxdepth 1 --onlyvisible --pid $pid 2>/dev/null | grep -vx "$window" | head -1) && break
+        sleep 0.25
+    done
+    [ -n "$shown" ] || return 0
+    xdotool windowfocus --sync $window 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+shift+i
+    for _ in $(seq 1 40); do
+        xdotool search --maxdepth 1 --onlyvisible --pid $pid 2>/dev/null | grep -qvx "$window" || return 0
+        sleep 0.25
+    done
+    echo "e2e: the properties panel did not close" >&2; return 1
+}
+# `dismiss_welcome`: a start without documents shows the welcome window in front of the first
+# one; Escape closes it as a user would (its "Show at launch" box stays as it was).
+dismiss_welcome() {
+    local welcome
+    welcome=$(timeout 60 xdotool search --sync --onlyvisible --name "^Welcome to" | head -1)
+    xdotool windowfocus --sync $welcome 2>/dev/null || true
+    xdotool key --clearmodifiers Escape
+    for _ in $(seq 1 40); do
+        xdotool search --onlyvisible --name "^Welcome to" >/dev/null 2>&1 || return 0
+        sleep 0.25
+    done
+    echo "e2e: the welcome window did not close" >&2; return 1
+}
+# `menu_letters TOP LETTER...` chooses a menu item of `$window` by the keyboard: Alt+TOP opens
+# the menu, then one underlined letter per level (the letters the menus give themselves), e.g.
+# `menu_letters w l c` for Window > Clipart > Clipart Collection.
+menu_letters() {
+    xdotool windowfocus --sync $window 2>/dev/null || true
+    xdotool key --clearmodifiers alt+$1
+    shift
+    for letter in "$@"; do
+        sleep 0.4
+        xdotool key --clearmodifiers "$letter"
+    done
+    sleep 1
+}
 # `new_window NAME ID...` prints the newest visible window named like NAME that is none of the
 # windows given after it.
 new_window() {
@@ -94,7 +133,8 @@ TOOLS
 
 # e2e_session_head [VAR=VALUE...]: the start of a session script run under xvfb-run: the private
 # home, the program on `doc` (with the extra environment given), its window's id in `window`,
-# and saved_after, which waits until a save has replaced the document.
+# the properties panel closed from the menu (hide_panel), and saved_after, which waits until a
+# save has replaced the document.
 e2e_session_head() {
     cat <<HEAD
 set -euo pipefail
@@ -108,6 +148,10 @@ trap 'kill \$pid 2>/dev/null || true' EXIT
 # Generous: two cores shared with the rest of the tests.
 window=\$(timeout 120 xdotool search --sync --onlyvisible --name "$(basename "$doc" .lwdoc)" | head -1)
 sleep 3
+HEAD
+    e2e_session_tools
+    cat <<HEAD
+hide_panel
 
 saved_after() {
     for _ in \$(seq 1 100); do
@@ -117,5 +161,4 @@ saved_after() {
     echo "e2e: the document was not saved"; exit 1
 }
 HEAD
-    e2e_session_tools
 }

@@ -4,7 +4,7 @@
 # the #10 envelope, and then: Alt+F opens File, its letter R Open Recent, Down and Return open
 # the postcard (its window is titled "postcard — Labelwright"); F10 and four times Right open
 # Format; Escape; Ctrl+A selects the postcard's picture, Ctrl+2 shows the properties panel's
-# Geometry sheet, F6 takes the keyboard into it, Tab to the width field, 300, Tab, F6 back to
+# Geometry sheet, F6 takes the keyboard into it, Tab to the width field, "300 pt", Tab, F6 back to
 # the canvas, Ctrl+S; F1 opens the help window; F11 makes the postcard's window fill the
 # screen and F11 again gives its size back; Ctrl+Q in the help window, the properties panel
 # still open, ends the program. Python's plistlib reads the typed width back from the saved
@@ -24,11 +24,6 @@ e2e_example postcard
 postcard=$doc
 envelope="$work/envelope-10.lwdoc"
 cp -r "$source_dir/examples/envelope-10.lwdoc" "$envelope"
-# Points as the display unit, so that the typed width is the record's.
-python3 -c 'import plistlib, sys
-d = plistlib.load(open(sys.argv[1], "rb"))
-d["FTMeasurementUnits"] = 2
-plistlib.dump(d, open(sys.argv[1], "wb"))' "$work/home/.config/Labelwright/Defaults.plist"
 
 cat > "$work/session.sh" <<SESSION
 set -euo pipefail
@@ -97,7 +92,7 @@ sleep 1
 shot 4-panel-focused
 # From X past Y to the width.
 xdotool key --clearmodifiers Tab Tab ctrl+a
-xdotool type --delay 80 "300"
+xdotool type --delay 80 "300 pt"
 xdotool key --clearmodifiers Tab
 sleep 0.5
 shot 5-width-typed

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A merged picture filled from a photo library as a user does it: "iPhotoLibraryPath" points at
 # a small iPhoto library of three photos in three colours in the private home; open a copy of
-# the postcard whose picture is set to merge images, click the picture, open the properties
-# panel on its Image sheet, switch the merge source to iPhoto (the import sheet opens), press
+# the postcard, click its picture, open the properties panel on its Image sheet (Ctrl+4), tick
+# "Merged Image", switch the merge source to iPhoto (the import sheet opens), press
 # Ctrl+A in the album list (all photos of "Photos"), Choose, save. The command-line print then
 # prints three cards (three contacts) to PDF; pdfimages must find the three photos, one a card.
 # Usage: merged-pictures-pdf.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
@@ -19,12 +19,11 @@ done
 e2e_example postcard
 library="$work/home/Pictures/iPhoto Library"
 
-# The library, the settings, and the postcard's picture merging from Aperture (the sheet opens
-# when the user picks iPhoto).
-python3 "$probe" record "$saved" "$work/example.thread"
-python3 - "$library" "$work/home/.config/Labelwright/Defaults.plist" "$work/example.thread" <<'SETUP'
+# The library, and "iPhotoLibraryPath" naming it: the photo library's place is a setting no
+# window offers, so it is the one setting written here.
+python3 - "$library" "$work/home/.config/Labelwright/Defaults.plist" <<'SETUP'
 import os, plistlib, struct, sys, zlib
-library, defaults, record = sys.argv[1:4]
+library, defaults = sys.argv[1:3]
 os.makedirs(library, exist_ok=True)
 
 def png(path, width, height, rgb):
@@ -48,18 +47,8 @@ plistlib.dump({"Archive Path": library, "Master Image List": images,
                "List of Rolls": [{"RollName": "Holiday", "KeyList": ["1", "2", "3"]}]},
               open(os.path.join(library, "AlbumData.xml"), "wb"))
 
-settings = plistlib.load(open(defaults, "rb"))
-settings.update({"iPhotoLibraryPath": library, "FTPropertiesSelectedSheet": "image"})
-plistlib.dump(settings, open(defaults, "wb"))
-
-doc = plistlib.load(open(record, "rb"))
-picture = doc["Document Contents"][0]["Components"][0]
-assert picture["Class ID"] == "Picture"
-picture["Picture Source State"] = "YES"
-picture["Picture Source"] = "3"
-plistlib.dump(doc, open(record, "wb"))
+plistlib.dump({"iPhotoLibraryPath": library}, open(defaults, "wb"))
 SETUP
-python3 "$probe" put-record "$saved" "$work/example.thread"
 
 { e2e_session_head; cat <<SESSION
 
@@ -69,19 +58,24 @@ shot 1-opened
 read sx sy < <(python3 "$probe" color-center "$out/e2e-photos-1-opened.png" 255 202 40 960)
 xdotool mousemove --sync \$sx \$sy click 1
 sleep 1
-xdotool key --clearmodifiers ctrl+shift+i
+# Window > Inspector > Image shows the panel on that sheet.
+xdotool key --clearmodifiers ctrl+4
 panel=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Image\\\$" | head -1)
 sleep 1.5
 xdotool windowfocus --sync \$panel || true
 sleep 0.5
 shot 2-panel
-# The merge source pop-up, the last control at the panel's lower left: opened with a click,
-# the source before Aperture chosen by the keyboard.
+# "Merged Image", the box above the merge source pop-up, the last control at the panel's lower
+# left; the pop-up opened with a click, iPhoto found by typing its first letters.
 eval \$(xdotool getwindowgeometry --shell \$panel)
+xdotool mousemove --sync \$((X + 15)) \$((Y + HEIGHT - 50)) click 1
+sleep 1
+shot 2-merged
 xdotool mousemove --sync \$((X + 70)) \$((Y + HEIGHT - 20)) click 1
 sleep 1
 shot 3-source-open
-xdotool key --clearmodifiers Up Return
+xdotool type --delay 100 ip
+xdotool key --clearmodifiers Return
 sheet=\$(timeout 30 xdotool search --sync --onlyvisible --name "^iPhoto\\\$" | head -1)
 sleep 2
 shot 4-sheet

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A document is one file, from the first start on: with a fresh home the assistant makes a
-# document from its first design; a text is typed and a clip-art picture dragged in; Save As
+# document from its first design (the welcome window closed with Escape, the properties panel
+# with Window > Hide Inspector, the clip-art pane opened from the Window menu); a text is typed and a clip-art picture dragged in; Save As
 # names the file; Ctrl+Q quits. `file` (libmagic, reading the archive's first entry) names the
 # type; Python's zipfile finds "mimetype" first and stored, the record with the text and the
 # picture's file beside it. The second start opens the file through the assistant's Open ▸
@@ -15,12 +16,6 @@ source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
 command -v file >/dev/null || { echo "e2e: file is missing (scripts/setup installs it)"; exit 1; }
-# The side catalog open on the clip-art pane; the assistant is what starts.
-python3 -c 'import plistlib, sys
-d = plistlib.load(open(sys.argv[1], "rb"))
-d.update({"FTShowClipartPanel": True, "CVImportMediaItemId": "clipart", "CVClipartViewItemId": "clipart"})
-d.pop("FTStartingDocument", None)
-plistlib.dump(d, open(sys.argv[1], "wb"))' "$work/home/.config/Labelwright/Defaults.plist"
 doc="$work/Kept In One File.lwdoc"
 
 session() { # session NAME: the start of a session script without a document
@@ -55,11 +50,15 @@ HEAD
 }
 
 { session first; cat <<SESSION
+dismiss_welcome
 shot 1-assistant
 read cx cy < <(python3 "$probe" color-center "$out/e2e-onefile-1-assistant.png" 69 105 237 960)
 xdotool mousemove --sync \$cx \$cy click --repeat 2 --delay 80 1
 window=\$(timeout 60 xdotool search --sync --onlyvisible --name "Untitled" | head -1)
 sleep 3
+hide_panel
+# Window > Clipart > Clipart Collection opens the side catalog on its clip-art pane.
+menu_letters w l c
 shot 2-document
 type_text "$out/e2e-onefile-2-document.png" 80 "Kept whole"
 shot 3-typed
@@ -129,6 +128,7 @@ CHECK
 check_saved "$doc" "Kept whole"
 
 { session second; cat <<SESSION
+dismiss_welcome
 shot 7-second-start
 # The assistant's Open pop-up, its File… item: the file dialog.
 eval \$(xdotool getwindowgeometry --shell \$assistant)

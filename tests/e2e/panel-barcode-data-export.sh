@@ -13,11 +13,6 @@ out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
 command -v zbarimg >/dev/null || { echo "e2e: zbarimg is missing (scripts/setup installs it)"; exit 1; }
 e2e_example barcode-sheet
-python3 - "$work/home/.config/Labelwright/Defaults.plist" <<'DEFAULTS'
-import plistlib, sys
-with open(sys.argv[1], "wb") as f:
-    plistlib.dump({"FTPropertiesWindowVisible": False, "FTPropertiesSelectedSheet": "text"}, f)
-DEFAULTS
 typed="Typed in the panel 42"
 
 { e2e_session_head; cat <<SESSION
@@ -32,8 +27,8 @@ qx=\$(python3 -c "print(round(\$left + 330 * \$scale))"); qy=\$(python3 -c "prin
 xdotool mousemove --sync \$qx \$qy click 1
 sleep 1
 
-# Window > Show Inspector, on the Text sheet it was left on.
-xdotool key --clearmodifiers ctrl+shift+i
+# Window > Inspector > Text shows the panel on that sheet.
+xdotool key --clearmodifiers ctrl+5
 panel=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Text\\\$" | head -1)
 sleep 1.5
 shot 2-panel

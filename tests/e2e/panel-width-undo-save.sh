@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The properties panel as a user drives it: open a copy of the #10 envelope, draw a rectangle
-# with the box tool (it stays selected), open the panel (Window > Show Inspector, Ctrl+Shift+I),
-# type a width into the Geometry sheet's width field, Tab, save; undo (Ctrl+Z), save again.
-# Python's plistlib reads the rectangle's width from each saved record: the typed width, then
-# the drawn one. Lengths show in points (the private settings say so).
+# with the box tool (it stays selected), open the panel on its Geometry sheet (Window >
+# Inspector > Geometry, Ctrl+2), type a width with its unit ("300 pt", whatever unit the field
+# shows) into the width field, Tab, save; undo (Ctrl+Z), save again. Python's plistlib reads
+# the rectangle's width from each saved record: the typed width, then the drawn one.
 # Usage: panel-width-undo-save.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
 # Screenshots are kept in OUTPUT_DIR (e2e-panel-*.png).
 set -euo pipefail
@@ -13,13 +13,6 @@ source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
 e2e_example envelope-10
-# Points as the display unit; the panel starts hidden, so the test opens it.
-python3 - "$work/home/.config/Labelwright/Defaults.plist" <<'DEFAULTS'
-import plistlib, sys
-with open(sys.argv[1], "wb") as f:
-    plistlib.dump({"FTMeasurementUnits": 2, "FTPropertiesWindowVisible": False,
-                   "FTPropertiesSelectedSheet": "geometry"}, f)
-DEFAULTS
 
 { e2e_session_head; cat <<SESSION
 
@@ -54,8 +47,8 @@ sleep 1
 save
 python3 "$probe" record "$saved" "$work/drawn.thread"
 
-# Window > Show Inspector.
-xdotool key --clearmodifiers ctrl+shift+i
+# Window > Inspector > Geometry shows the panel on that sheet.
+xdotool key --clearmodifiers ctrl+2
 panel=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Geometry\\\$" | head -1)
 sleep 1.5
 shot 2-panel
@@ -67,7 +60,7 @@ read fx fy < <(sed -n 3p "$work/boxes")
 xdotool mousemove --sync \$fx \$fy click 1
 sleep 0.3
 xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 80 "300"
+xdotool type --delay 80 "300 pt"
 xdotool key --clearmodifiers Tab
 sleep 1
 shot 3-typed

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A folder of the user's own pictures: a folder in the private home with a sub-folder of tiny
-# PNGs. The pictures pane opens on its (empty) folder page with "Include subfolders" on; its
-# update button asks for the folder in Qt's panel (screenshot 0), the path is typed and
-# chosen, the first picture of the sub-folder is dragged onto the paper of a copy of the #10
+# PNGs. Window > Import > Custom Folder opens the pictures pane on its (empty) folder page; its
+# update button asks for the folder in Qt's panel (screenshot 0), "Include subfolders" is
+# ticked there, the path is typed and chosen, the first picture of the sub-folder is dragged onto the paper of a copy of the #10
 # envelope and saved. Python's plistlib finds the new picture beside the example's two address
 # blocks, the package holds the dragged PNG and the settings keep the folder.
 # Usage: picture-folder-drag.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
@@ -19,11 +19,6 @@ mkdir -p "$pictures/Day 2"
 convert -size 24x18 xc:'rgb(220,40,40)' "$pictures/Day 2/boat.png"
 convert -size 24x18 xc:'rgb(40,160,60)' "$pictures/Day 2/hill.png"
 echo "not a picture" > "$pictures/notes.txt"
-python3 -c 'import plistlib, sys
-d = plistlib.load(open(sys.argv[1], "rb"))
-d.update({"FTShowClipartPanel": True, "CVImportMediaItemId": "picture",
-          "PictureViewItemId": "custom", "OpenRecursivelyFolders": True})
-plistlib.dump(d, open(sys.argv[1], "wb"))' "$work/home/.config/Labelwright/Defaults.plist" "$pictures"
 
 # The grid's panel colour (214, 221, 229): the grid's left edge and its top, the first row
 # that is mostly that colour.
@@ -45,12 +40,21 @@ PY
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-picture-folder-\$1.png"; }
+# Window > Import > Custom Folder: the pictures pane on its folder page.
+menu_letters w i c
 # The update button beside the source pop-up asks for a folder on the folder page: Qt's panel
 # with "Include subfolders".
 eval \$(xdotool getwindowgeometry --shell \$window)
 xdotool mousemove --sync \$((X + 182)) \$((Y + 97)) click 1
-sleep 2
+panel=\$(new_window "^Choose folder" \$window)
+sleep 1.5
 shot 0-panel
+# "Include subfolders", the box at the panel's lower left corner.
+eval \$(xdotool getwindowgeometry --shell \$panel)
+xdotool mousemove --sync \$((X + 17)) \$((Y + HEIGHT - 20)) click 1
+sleep 0.5
+shot 0-subfolders
+xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + HEIGHT - 78)) click 1
 xdotool type --delay 40 "$pictures"
 xdotool key Return
 sleep 2

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Changing the measurement unit as a user does: open a copy of the #10 envelope with the rulers
-# in points, open Edit > Preferences (Ctrl+,), move to "Measurement Units" (Alt+M), choose
-# Millimeters by typing its first letter, close the window. The rulers change at once (the
+# Changing the measurement unit as a user does: open a copy of the #10 envelope, open Edit >
+# Preferences (Ctrl+,), move to "Measurement Units" (Alt+M), choose Points by typing its first
+# letter, close the window (Ctrl+W); again for Millimeters. The rulers change at once (the
 # ruler strip differs from before), and Python's plistlib finds the unit stored in the settings.
 # Usage: preferences-millimetres.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
 # Screenshots are kept in OUTPUT_DIR (e2e-prefs-*.png).
@@ -13,31 +13,30 @@ out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
 e2e_example envelope-10
 settings="$work/home/.config/Labelwright/Defaults.plist"
-python3 - "$settings" <<'DEFAULTS'
-import plistlib, sys
-with open(sys.argv[1], "rb") as f:
-    d = plistlib.load(f)
-d["FTMeasurementUnits"] = 2
-with open(sys.argv[1], "wb") as f:
-    plistlib.dump(d, f)
-DEFAULTS
 
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-prefs-\$1.png"; }
 
+# The unit a fresh home starts with follows the locale (millimetres or inches): Points first,
+# then Millimeters, each chosen by its first letter in the pop-up.
+units() { # units LETTER SHOT
+    xdotool windowfocus --sync \$window
+    xdotool key --clearmodifiers ctrl+comma
+    prefs=\$(timeout 30 xdotool search --sync --onlyvisible --name "^General\\\$" | head -1)
+    xdotool windowfocus --sync \$prefs
+    sleep 1
+    xdotool key --clearmodifiers alt+m
+    sleep 0.3
+    xdotool type --delay 100 "\$1"
+    sleep 1
+    shot \$2-preferences
+    xdotool key --clearmodifiers ctrl+w
+    sleep 1.5
+}
+units p 1
 shot 1-points
-xdotool key --clearmodifiers ctrl+comma
-prefs=\$(timeout 30 xdotool search --sync --onlyvisible --name "^General\\\$" | head -1)
-xdotool windowfocus --sync \$prefs
-sleep 1
-xdotool key --clearmodifiers alt+m
-sleep 0.3
-xdotool type --delay 100 "m"
-sleep 1
-shot 2-preferences
-xdotool key --clearmodifiers ctrl+w
-sleep 1.5
+units m 2
 shot 3-millimetres
 kill \$pid
 wait \$pid 2>/dev/null || true

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Printing as a user does, with no printer set up: open a copy of the Avery 5163 address labels
-# with a print list of the ten example contacts, Ctrl+P; in the print sheet choose the list,
-# start at label 7 and turn cut lines on (the preview follows), Next; in the print dialog
+# with the ten example contacts as the address book, Ctrl+P; in the print sheet the list
+# pop-up's "Edit List…" makes a list of all ten in the print-lists window; start at label 7 and turn cut lines on (the preview follows), Next; in the print dialog
 # print to the PDF file it offers. pdfinfo counts the pages (ten labels from label 7 on a
 # ten-label sheet: two) and pdftotext finds every contact's name.
 # Usage: print-to-pdf.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
@@ -17,17 +17,9 @@ for tool in pdfinfo pdftotext; do
 done
 e2e_example address-labels-5163
 
-# The print list "Friends": the ten persons of examples/contacts.vcf, as the program stores them.
-python3 - "$source_dir/examples/contacts.vcf" "$work/home/.local/share/Labelwright/PrintListsDatabase.plist" <<'LISTS'
-import os, plistlib, re, sys
-text = open(sys.argv[1], encoding="utf-8").read()
-cards = re.findall(r"BEGIN:VCARD.*?END:VCARD\r?\n?", text, re.S)
-assert len(cards) == 10, "the example holds ten persons"
-persons = [{"personData": card.encode("utf-8"), "additionalPersonData": []} for card in cards]
-os.makedirs(os.path.dirname(sys.argv[2]), exist_ok=True)
-plistlib.dump({"PrintListArray": [{"Name": "Friends", "Sort": 134, "Persons": persons}]},
-              open(sys.argv[2], "wb"))
-LISTS
+# The ten example contacts are the user's address book.
+mkdir -p "$work/home/.local/share/contacts"
+cp "$source_dir/examples/contacts.vcf" "$work/home/.local/share/contacts/"
 
 { e2e_session_head; cat <<SESSION
 
@@ -49,9 +41,23 @@ sheet=\$(other_window "address-labels-5163")
 xdotool windowfocus --sync "\$sheet" || true
 sleep 2
 shot 2-sheet
-# The sheet opens on the list pop-up: the first list, then label 7 and cut lines.
-xdotool key --clearmodifiers Down
+# The sheet opens on the list pop-up, whose last item "Edit List…" opens the print-lists window
+# on a new list: everyone in its table (Ctrl+A), Add (Alt+A), OK (Alt+O).
+xdotool key --clearmodifiers End
+lists_window=\$(new_window "^Print List\$" "\$window" "\$sheet")
+xdotool windowfocus --sync "\$lists_window" || true
+sleep 2
+xdotool key --clearmodifiers ctrl+a
+sleep 0.5
+xdotool key --clearmodifiers alt+a
 sleep 1
+shot 2-list-made
+xdotool key --clearmodifiers alt+o
+sleep 1
+sheet=\$(new_window "address-labels-5163" "\$window" "\$sheet")
+xdotool windowfocus --sync "\$sheet" || true
+sleep 2
+# The sheet is back on the new list: label 7 and cut lines.
 xdotool key --clearmodifiers alt+s
 sleep 0.3
 xdotool type --delay 100 7

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A web image search as a user runs it: with "ImageSearchHost" naming a small picture service
-# on the loopback address (started and stopped here), the clip-art pane's search field is
+# on the loopback address (started and stopped here), the clip-art pane is opened (Window >
+# Clipart > Clipart Collection, by the menu's letters), its search field is
 # switched to "Internet", "leaf" is searched, the first result is dragged onto the paper of a
 # copy of the #10 envelope and the document saved. Python's plistlib finds the new picture
 # beside the example's two address blocks. Usage: web-image-search-drag.sh LABELWRIGHT
@@ -56,12 +57,11 @@ trap 'kill $service 2>/dev/null || true' EXIT
 for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 
-# The side catalog open on the clip-art pane; the search service on the loopback address.
+# The search service on the loopback address: "ImageSearchHost" is a setting no window offers,
+# so it is the one setting written here.
 python3 -c 'import plistlib, sys
-d = plistlib.load(open(sys.argv[1], "rb"))
-d.update({"FTShowClipartPanel": True, "CVImportMediaItemId": "clipart", "CVClipartViewItemId": "clipart",
-          "ImageSearchHost": "http://127.0.0.1:" + sys.argv[2]})
-plistlib.dump(d, open(sys.argv[1], "wb"))' "$work/home/.config/Labelwright/Defaults.plist" "$port"
+plistlib.dump({"ImageSearchHost": "http://127.0.0.1:" + sys.argv[2]}, open(sys.argv[1], "wb"))' \
+    "$work/home/.config/Labelwright/Defaults.plist" "$port"
 
 cat > "$work/grid.py" <<'PY'
 import subprocess, sys
@@ -81,6 +81,8 @@ PY
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-websearch-\$1.png"; }
+menu_letters w l c
+sleep 1
 shot 1-opened
 read gl gt < <(python3 "$work/grid.py" "$out/e2e-websearch-1-opened.png")
 # The search field lies just above the grid; its mode menu at its left end.
