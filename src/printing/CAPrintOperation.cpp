@@ -46,9 +46,22 @@ bool setupPage(QPagedPaintDevice &device, const QSizeF &paper)
     if (!size.isValid()) {
         return false;
     }
-    const QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                             QPageLayout::Point);
-    return device.setPageLayout(layout);
+    QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    layout.setMode(QPageLayout::FullPageMode);
+    if (device.setPageLayout(layout)) {
+        return true;
+    }
+    // A printer refuses margins narrower than it can print (a CUPS queue's imageable area):
+    // the paper alone, its margins kept. The labels are still placed from the paper's corner
+    // (full-page mode), as on a file.
+    if (!device.setPageSize(size)) {
+        return false;
+    }
+    QPageLayout kept = device.pageLayout();
+    kept.setMode(QPageLayout::FullPageMode);
+    kept.setOrientation(QPageLayout::Portrait);
+    return device.setPageLayout(kept) && device.pageLayout().fullRect(QPageLayout::Point).size() ==
+                                             size.size(QPageSize::Point);
 }
 
 // One pass over the view's pages; `offset` and `total` count pages across passes.
