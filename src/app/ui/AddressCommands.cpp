@@ -350,8 +350,8 @@ CFTComponent *AddressCommands::insertAddressField(int category)
         makeRectByCenterAndSize(centerRect(visible), QSizeF(field->GetSizeX(), field->GetSizeY()));
     // On the label, whatever part of the page the window shows.
     const QRectF page(0.0, 0.0, view->getDocumentSizeX(), view->getDocumentSizeY());
-    field->SetOrigin(std::max(0.0, std::min(frame.x(), page.right() - frame.width())),
-                     std::max(0.0, std::min(frame.y(), page.bottom() - frame.height())));
+    const QRectF kept = AddressPlacement::keptInside(frame, page);
+    field->SetOrigin(kept.x(), kept.y());
     if (!objects->insertObject(field)) {
         delete field;
         return nullptr;
