@@ -4,8 +4,9 @@
 # printer. A copy of the Avery 5163 labels, Ctrl+P; the print sheet asks for 12 labels (a sheet
 # of ten and one of two), Return; the print dialog opens on the CUPS printer, two copies,
 # Return. The job's output has four pages, the sets one after the other: 10, 2, 10, 2 labels
-# (pdfinfo, pdftotext per page), and the labels are where a PDF file has them. The command
-# line's --printer prints there too.
+# (pdfinfo, pdftotext per page), and the labels are where a PDF file has them. Printed again to
+# "PDF File" chosen in the sheet, the print dialog keeps the file: a PDF file of two pages and
+# no second job. The command line's --printer prints to the CUPS printer too.
 # Usage: cups-copies-sets.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
 # Screenshots are kept in OUTPUT_DIR (e2e-cups-*.png).
 set -euo pipefail
@@ -114,6 +115,33 @@ for _ in \$(seq 1 150); do
 done
 sleep 1
 shot 6-printed
+# Again, to "PDF File", the last of the sheet's printers (before the number of labels): the
+# print dialog keeps the file though a CUPS printer is there, and Return prints into it.
+eval \$(xdotool getwindowgeometry --shell \$window)
+xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + HEIGHT / 2))
+xdotool windowfocus --sync "\$window" || true
+sleep 0.5
+xdotool key --clearmodifiers ctrl+p
+sheet=\$(new_window "address-labels-5163" "\$window")
+xdotool windowfocus --sync "\$sheet" || true
+sleep 2
+xdotool key --clearmodifiers alt+n ctrl+a
+xdotool type --delay 50 "12"
+xdotool key --clearmodifiers shift+Tab End
+sleep 1
+shot 7-sheet-pdf-file
+xdotool key --clearmodifiers Return
+print=\$(timeout 60 xdotool search --sync --onlyvisible --name "^Print\$" | head -1)
+xdotool windowfocus --sync "\$print" || true
+sleep 1
+shot 8-print-dialog-pdf-file
+xdotool key --clearmodifiers Return
+for _ in \$(seq 1 150); do
+    if [ -s "$work/address-labels-5163.pdf" ] && pdfinfo "$work/address-labels-5163.pdf" >/dev/null 2>&1; then break; fi
+    sleep 0.2
+done
+sleep 1
+shot 9-printed-pdf-file
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION
@@ -123,7 +151,10 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
 
 [ -s "$job" ] || { echo "e2e: the CUPS printer wrote nothing; application log:"; cat "$work/app.log";
                    echo "CUPS log:"; cat "$cups/log/error_log" 2>/dev/null; exit 1; }
-lpstat -W completed -o
+jobs=$(lpstat -W completed -o | tee /dev/stderr | wc -l)
+[ "$jobs" = 1 ] || { echo "e2e: one job for the printer, the PDF file's run none; not $jobs"; exit 1; }
+file_pages=$(pdfinfo "$work/address-labels-5163.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+[ "$file_pages" = 2 ] || { echo "e2e: the run to \"PDF File\" wrote no file of 2 pages: ${file_pages:-none}"; exit 1; }
 pages=$(pdfinfo "$job" | sed -n 's/^Pages: *//p')
 echo "e2e: $pages pages"
 name=$(sed -n 's/^N:[^;]*;\([^;]*\);.*/\1/p' "$source_dir/examples/contacts.vcf" | head -1)
