@@ -22,8 +22,8 @@ ppd=/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
 [ -f "$ppd" ] || { echo "e2e: $ppd is missing (scripts/setup installs cups-filters)"; exit 1; }
 e2e_example address-labels-5163
 
-# The server's folders; run as root, CUPS hands jobs to its filters as the user "lp", which must
-# reach them.
+# The server's folders and files, all in the work folder; run as root, CUPS hands jobs to its
+# filters as the user "lp", which must reach them.
 cups="$work/cups"
 mkdir -p "$cups/spool" "$cups/cache" "$cups/state" "$cups/log" "$cups/tmp" "$cups/out"
 chmod 711 "$work"
@@ -34,7 +34,6 @@ Listen $cups/cups.sock
 LogLevel info
 WebInterface No
 Browsing Off
-Printcap $cups/printcap
 DefaultAuthType None
 <Location />
   Order allow,deny
@@ -58,6 +57,7 @@ AccessLog $cups/log/access_log
 PageLog $cups/log/page_log
 ServerBin /usr/lib/cups
 DataDir /usr/share/cups
+Printcap $cups/printcap
 CONF
 cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" > "$cups/log/cupsd.out" 2>&1 &
 cupsd_pid=$!
