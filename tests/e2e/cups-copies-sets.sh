@@ -6,7 +6,8 @@
 # Return. The job's output has four pages, the sets one after the other: 10, 2, 10, 2 labels
 # (pdfinfo, pdftotext per page), and the labels are where a PDF file has them. Printed again to
 # "PDF File" chosen in the sheet, the print dialog keeps the file: a PDF file of two pages and
-# no second job. The command line's --printer prints to the CUPS printer too.
+# no second job. The command line's --printer prints to the CUPS printer too, an envelope on
+# the printer's upright envelope paper.
 # Usage: cups-copies-sets.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
 # Screenshots are kept in OUTPUT_DIR (e2e-cups-*.png).
 set -euo pipefail
@@ -190,4 +191,15 @@ for _ in $(seq 1 100); do
 done
 [ "$(pdfinfo "$job" 2>/dev/null | sed -n 's/^Pages: *//p')" = 1 ] || {
     echo "e2e: labelwright print --printer Labels printed no page"; cat "$cups/log/error_log"; exit 1; }
+# An envelope goes on the printer's own upright #10 envelope paper, printed across.
+rm -f "$job"
+"$app" print "$source_dir/examples/envelope-10.lwdoc" --printer Labels > /dev/null
+for _ in $(seq 1 100); do
+    if [ -s "$job" ] && [ -z "$(lpstat -o 2>/dev/null)" ]; then break; fi
+    sleep 0.2
+done
+size=$(pdfinfo "$job" 2>/dev/null | sed -n 's/^Page size: *//p')
+echo "e2e: the envelope printed on $size"
+case "$size" in "297 x 684 pts"*) ;; *) echo "e2e: the envelope is not on #10 envelope paper"; exit 1 ;; esac
+pdftotext "$job" - | grep -q Morgan || { echo "e2e: the envelope's sender is missing"; exit 1; }
 echo "e2e: passed; screenshots in $out"
