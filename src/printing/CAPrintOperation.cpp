@@ -46,9 +46,33 @@ bool setupPage(QPagedPaintDevice &device, const QSizeF &paper)
     if (!size.isValid()) {
         return false;
     }
-    const QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                             QPageLayout::Point);
-    return device.setPageLayout(layout);
+    QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    layout.setMode(QPageLayout::FullPageMode);
+    if (device.setPageLayout(layout)) {
+        return true;
+    }
+    // A printer refuses margins narrower than it can print (a CUPS queue's imageable area):
+    // the paper alone, its margins kept. The labels are still placed from the paper's corner
+    // (full-page mode), as on a file. A printer knows a wide paper (an envelope) by its
+    // upright name only: that paper, printed across.
+    QPageSize paperSize = size;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    if (paper.width() > paper.height()) {
+        const QPageSize upright(paper.transposed(), QPageSize::Point, QString(),
+                                QPageSize::ExactMatch);
+        if (upright.isValid() && upright.id() != QPageSize::Custom) {
+            paperSize = upright;
+            orientation = QPageLayout::Landscape;
+        }
+    }
+    if (!device.setPageSize(paperSize)) {
+        return false;
+    }
+    QPageLayout kept = device.pageLayout();
+    kept.setMode(QPageLayout::FullPageMode);
+    kept.setOrientation(orientation);
+    return device.setPageLayout(kept) &&
+           device.pageLayout().fullRect(QPageLayout::Point).size() == size.size(QPageSize::Point);
 }
 
 // One pass over the view's pages; `offset` and `total` count pages across passes.

@@ -4,6 +4,7 @@
 
 #include "CAPrintingView.h"
 
+#include "AddressPlacement.h"
 #include "CADocument.h"
 #include "CAEnvironment.h"
 #include "CFTAAddressPanel.h"
@@ -104,6 +105,35 @@ bool fits(const Extents &e, const QRectF &label)
            inside(e.x[1], e.y[1]);
 }
 
+// An edge that stays where it is while the text grows cannot be brought onto the label by
+// shrinking: where it lies past the label, the block moves inside as a new block would, and
+// its first lines print.
+bool moveAnchoredEdgesInside(CFTAAddressPanel &block, const QRectF &label, const Anchors &anchors,
+                             Extents &extents, UndoManager &undo)
+{
+    const QRectF rect(QPointF(extents.x[0], extents.y[0]), QPointF(extents.x[1], extents.y[1]));
+    const QRectF inside = AddressPlacement::keptInside(
+        rect, AddressPlacement::insideRect(label.size()));
+    const bool outsideX = (anchors.left && rect.left() < label.left()) ||
+                          (anchors.right && rect.right() > label.right());
+    const bool outsideY = (anchors.top && rect.top() < label.top()) ||
+                          (anchors.bottom && rect.bottom() > label.bottom());
+    const double dx = outsideX ? inside.x() - rect.x() : 0.0;
+    const double dy = outsideY ? inside.y() - rect.y() : 0.0;
+    if (dx == 0.0 && dy == 0.0) {
+        return true;
+    }
+    const double x = block.GetOriginX();
+    const double y = block.GetOriginY();
+    undo.registerUndo(&block, [&block, x, y] {
+        block.SetOrigin(x, y);
+        block.ExpandByText();
+        block.updateFormat();
+    });
+    block.SetOrigin(x + dx, y + dy);
+    return readExtents(block, extents);
+}
+
 // Shrinks the block by whole points until it fits, grows it back by 0.2 while it fits and
 // shrinks it by 0.1 until it fits again; never below 4 points.
 void fitBlock(CFTAAddressPanel &block, const QRectF &label, UndoManager &undo)
@@ -125,6 +155,9 @@ void fitBlock(CFTAAddressPanel &block, const QRectF &label, UndoManager &undo)
         anchors.right = doublesEqual(grown.x[1], extents.x[1]);
         anchors.top = doublesEqual(grown.y[0], extents.y[0]);
         anchors.bottom = doublesEqual(grown.y[1], extents.y[1]);
+    }
+    if (!moveAnchoredEdgesInside(block, label, anchors, extents, undo)) {
+        return;
     }
     replaceAnchored(extents, anchors, label.width(), label.height());
     if (fits(extents, label)) {

@@ -152,7 +152,7 @@ void warnAboutLabels(const CAPrintingView &view, bool fromList, QTextStream &err
 {
     if (!view.personsRunningPastLabel().empty()) {
         CommandLine::printError(
-            err, QStringLiteral("warning: the address runs past its label for %1; --fit shrinks it")
+            err, QStringLiteral("warning: the address runs past its label for %1; --fit fits it in")
                      .arg(contactsText(view.personsRunningPastLabel(), fromList)));
     }
     if (!view.personsWithoutPostalBars().empty()) {
@@ -204,7 +204,7 @@ int PrintCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         QStringLiteral("no-suppress-country"),
         QStringLiteral("Keep the country line of addresses in the sender's country."));
     const QCommandLineOption fitOption(
-        QStringLiteral("fit"), QStringLiteral("Shrink addresses that run past their label."));
+        QStringLiteral("fit"), QStringLiteral("Move addresses onto their label and shrink those that run past it."));
     const QCommandLineOption noFitOption(QStringLiteral("no-fit"),
                                          QStringLiteral("Do not shrink addresses to fit their label."));
     const QCommandLineOption hideCommasOption(

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace printingtest;
 using lw::CAPrintingView;
 
@@ -181,6 +183,70 @@ TEST(PrintFilters, FittingShrinksTheRecipientBlockToTheLargestSizeThatFits)
             ASSERT_TRUE(undo.canUndo());
             undo.undo();
             EXPECT_NEAR(fontSizeOf(*block), c.size, 1e-6);
+        }
+    }
+}
+
+// A recipient block that reaches past an edge that shrinking does not move (above the top,
+// left of the left edge) is moved inside, a margin from the edge, so its name line prints; one
+// that only runs long to the right or bottom keeps its place and shrinks. Undo puts it back.
+TEST(PrintFilters, FittingMovesABlockPastTheLabelsTopOrLeftInside)
+{
+    lw::registerAddressClasses();
+    const SheetGeometry g;
+    struct Case {
+        const char *name;
+        QPointF origin;
+        QString street;
+        bool moves;
+        bool shrinks;
+    };
+    const QString longStreet = QStringLiteral("12345 Extraordinarily Long Boulevard Northwest");
+    const Case cases[] = {
+        {"above the top", QPointF(9.0, -20.0), QStringLiteral("1 Elm St"), true, false},
+        {"left of the label", QPointF(-30.0, 4.0), QStringLiteral("1 Elm St"), true, false},
+        {"above and too wide", QPointF(9.0, -20.0), longStreet, true, true},
+        {"long to the right", QPointF(9.0, 4.0), longStreet, false, true},
+        {"inside", QPointF(9.0, 4.0), QStringLiteral("1 Elm St"), false, false},
+    };
+    const double margin = g.height * 0.06;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto document = makeDocument(g, false, false, false);
+        lw::CFTAAddressPanel *block = fitBlockOn(*document, true, 10.0, c.street);
+        block->SetOrigin(c.origin.x(), c.origin.y());
+        block->updateFormat();
+        lw::CALabelPrintingView view({document.get()}, lw::CAPrintInfo(), makeLayout(g), {}, true,
+                                     0);
+        lw::UndoManager &undo = document->undoManager();
+        undo.beginUndoGrouping();
+        view.processFilter({{CAPrintingView::kFitAddressPanel, true}}, *document, false, 0);
+        undo.endUndoGrouping();
+        block->ExpandByText();
+        block->updateFormat();
+        const QList<float> x = block->getXSnapArrayFrom();
+        const QList<float> y = block->getYSnapArrayFrom();
+        ASSERT_EQ(x.size(), 2);
+        ASSERT_EQ(y.size(), 2);
+        EXPECT_GE(x[0], 0.0f);
+        EXPECT_GE(y[0], 0.0f);
+        EXPECT_LT(x[1], g.width);
+        EXPECT_LT(y[1], g.height);
+        const bool moved = block->GetOriginX() != c.origin.x() ||
+                           block->GetOriginY() != c.origin.y();
+        EXPECT_EQ(moved, c.moves) << block->GetOriginX() << "," << block->GetOriginY();
+        if (c.moves) {
+            // To the margin on the axis it was past, not beyond.
+            EXPECT_TRUE(std::abs(x[0] - margin) < 0.01 || std::abs(y[0] - margin) < 0.01)
+                << x[0] << "," << y[0];
+        }
+        EXPECT_EQ(fontSizeOf(*block) < 10.0, c.shrinks) << fontSizeOf(*block);
+        if (c.moves || c.shrinks) {
+            ASSERT_TRUE(undo.canUndo());
+            undo.undo();
+            EXPECT_DOUBLE_EQ(block->GetOriginX(), c.origin.x());
+            EXPECT_DOUBLE_EQ(block->GetOriginY(), c.origin.y());
+            EXPECT_NEAR(fontSizeOf(*block), 10.0, 1e-6);
         }
     }
 }

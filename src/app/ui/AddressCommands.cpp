@@ -3,6 +3,7 @@
 #include "AComponent.h"
 #include "ActionTarget.h"
 #include "AddressCombineRows.h"
+#include "AddressPlacement.h"
 #include "CADocView.h"
 #include "CADocument.h"
 #include "CAEnvironment.h"
@@ -301,41 +302,27 @@ CFTAAddressPanel *AddressCommands::addressPanel(bool toFrom)
     }
     block->setNeedAutoExpand(true);
     block->updateFormat();
-    // Inside the label, a margin from its edges: a block that reached over the edge would lose
+    // Where addresses belong, inside the label: a block that reached over the edge would lose
     // its first lines on every merged label.
-    const QRectF page(0.0, 0.0, view->getDocumentSizeX(), view->getDocumentSizeY());
-    const double margin = std::min(page.width(), page.height()) * 0.06;
-    const QRectF inside = page.adjusted(margin, margin, -margin, -margin);
-    if (block->GetSizeX() > inside.width() && inside.width() > 0.0) {
-        block->SetSize(inside.width(), block->GetSizeY());
-    }
-    const QSizeF size(block->GetSizeX(), block->GetSizeY());
-    QPointF origin;
-    const bool envelope = document->documentType() == documentTypeEnvelope;
-    if (neighbour) {
-        origin = QPointF(neighbour->GetOriginX() + 10.0, neighbour->GetOriginY() + 10.0);
-    } else if (envelope && !toFrom) {
-        origin = inside.topLeft(); // the sender's corner
-    } else if (envelope) {
-        // The recipient's place: the envelope's window, else where mail is read on a
-        // window-less envelope, right of the middle and below the sender.
-        const std::optional<CDDBezierPath> window = document->clipPath();
-        const QRectF area = window ? window->bounds()
-                                   : QRectF(page.width() * 0.40, page.height() * 0.42,
-                                            page.width() * 0.55, page.height() * 0.5);
-        origin = window ? makeRectByCenterAndSize(centerRect(area), size).topLeft()
-                        : area.topLeft();
-    } else {
-        QRectF visible = objects->visiblePageRect().intersected(page);
-        if (visible.isEmpty()) {
-            visible = page;
+    AddressPlacement::Setting setting;
+    setting.label = QSizeF(view->getDocumentSizeX(), view->getDocumentSizeY());
+    setting.envelope = document->documentType() == documentTypeEnvelope;
+    setting.recipient = toFrom;
+    if (setting.envelope) {
+        if (const std::optional<CDDBezierPath> window = document->clipPath()) {
+            setting.window = window->bounds();
         }
-        origin = makeRectByCenterAndSize(centerRect(visible), size).topLeft();
     }
-    // Kept inside; a block taller than the label keeps its top lines there.
-    origin.setX(std::max(inside.left(), std::min(origin.x(), inside.right() - size.width())));
-    origin.setY(std::max(inside.top(), std::min(origin.y(), inside.bottom() - size.height())));
-    block->SetOrigin(origin.x(), origin.y());
+    if (neighbour) {
+        setting.neighbour = QPointF(neighbour->GetOriginX(), neighbour->GetOriginY());
+    }
+    setting.visible = objects->visiblePageRect();
+    const QRectF frame =
+        AddressPlacement::newBlockRect(setting, QSizeF(block->GetSizeX(), block->GetSizeY()));
+    if (frame.width() != block->GetSizeX()) {
+        block->SetSize(frame.width(), block->GetSizeY());
+    }
+    block->SetOrigin(frame.x(), frame.y());
     window().invalidateObject(block);
     window().undoManager().setActionName(Strings::vm(QStringLiteral("CREATE_OBJECT")));
     return block;
@@ -363,8 +350,8 @@ CFTComponent *AddressCommands::insertAddressField(int category)
         makeRectByCenterAndSize(centerRect(visible), QSizeF(field->GetSizeX(), field->GetSizeY()));
     // On the label, whatever part of the page the window shows.
     const QRectF page(0.0, 0.0, view->getDocumentSizeX(), view->getDocumentSizeY());
-    field->SetOrigin(std::max(0.0, std::min(frame.x(), page.right() - frame.width())),
-                     std::max(0.0, std::min(frame.y(), page.bottom() - frame.height())));
+    const QRectF kept = AddressPlacement::keptInside(frame, page);
+    field->SetOrigin(kept.x(), kept.y());
     if (!objects->insertObject(field)) {
         delete field;
         return nullptr;
