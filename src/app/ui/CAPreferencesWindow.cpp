@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -202,8 +203,45 @@ QWidget *CAPreferencesWindow::makeAddressPane()
     addCheck(layout, vm("KEY_ADDRESS_AUTORESIZE_PREF_DLG"),
              vm("Reduce address panel size to make it fit the label."), c.addressAutoResize(),
              &CAPreferencesController::setAddressAutoResize);
+    auto *contacts = new QFormLayout;
+    auto *folderRow = new QHBoxLayout;
+    m_contactsFolderField = new QLineEdit(CAPreferencesController::addressBookFolder());
+    m_contactsFolderField->setObjectName(QStringLiteral("contactsFolder"));
+    m_contactsFolderField->setReadOnly(true);
+    m_contactsFolderField->setMinimumWidth(240);
+    auto *choose = new QPushButton(vm("Choose") + QChar(0x2026));
+    choose->setObjectName(QStringLiteral("chooseContactsFolder"));
+    connect(choose, &QPushButton::clicked, this, &CAPreferencesWindow::chooseContactsFolder);
+    folderRow->addWidget(m_contactsFolderField);
+    folderRow->addWidget(choose);
+    contacts->addRow(titled(vm("Contacts folder")), folderRow);
+    layout->addLayout(contacts);
+    layout->addWidget(noteLabel(vm("The Contacts source shows the vCard files of this folder "
+                                   "(as khard, vdirsyncer or KDE keep them) and, while it runs, "
+                                   "the address books of the desktop (Evolution).")));
     layout->addStretch();
     return pane;
+}
+
+void CAPreferencesWindow::chooseContactsFolder()
+{
+    auto *dialog = new QFileDialog(this, vm("Choose the contacts folder"),
+                                   CAPreferencesController::addressBookFolder());
+    dialog->setObjectName(QStringLiteral("contactsFolderPanel"));
+    // Qt's own dialog, as the pictures pane's folder panel.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setLabelText(QFileDialog::Accept, vm("Choose"));
+    dialog->setWindowModality(Qt::WindowModal);
+    ModalPresenter::current().presentSheet(dialog, [this, dialog](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty()) {
+            CAPreferencesController::setAddressBookFolder(chosen.front());
+            m_contactsFolderField->setText(CAPreferencesController::addressBookFolder());
+        }
+        dialog->deleteLater();
+    });
 }
 
 QWidget *CAPreferencesWindow::makePrintingPane()
