@@ -125,7 +125,7 @@ TEST_F(InfoWindowsTest, PreferencePanesSwitchFromTheToolbarAndControlsWriteAtOnc
     EXPECT_EQ(CAEnvironment::defaultCountry(), "de");
 }
 
-// The Address Panel pane shows the vCard folder the Contacts source reads; Choose… asks in a
+// The General pane shows the vCard folder the Contacts source reads; Choose… asks in a
 // folder dialog, and the chosen folder is stored and read at once. Cancel changes nothing.
 TEST_F(InfoWindowsTest, ContactsFolderIsChosenInTheFolderDialogAndReadAtOnce)
 {
@@ -138,7 +138,6 @@ TEST_F(InfoWindowsTest, ContactsFolderIsChosenInTheFolderDialogAndReadAtOnce)
 
     CAPreferencesController controller;
     CAPreferencesWindow window(controller);
-    window.openPanelTabWithIndex(1);
     window.show();
     auto *field = child<QLineEdit>(window, QStringLiteral("contactsFolder"));
     auto *choose = child<QPushButton>(window, QStringLiteral("chooseContactsFolder"));
@@ -152,7 +151,8 @@ TEST_F(InfoWindowsTest, ContactsFolderIsChosenInTheFolderDialogAndReadAtOnce)
         auto *dialog = qobject_cast<QFileDialog *>(presenter.sheets.takeFirst());
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
-        EXPECT_EQ(dialog->directory().absolutePath(), QDir(field->text()).absolutePath());
+        const QString start = QFileInfo(field->text()).isDir() ? field->text() : QDir::homePath();
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(start).absolutePath());
         dialog->selectFile(chosen);
         presenter.pendingSheet(result);
     };
@@ -162,6 +162,7 @@ TEST_F(InfoWindowsTest, ContactsFolderIsChosenInTheFolderDialogAndReadAtOnce)
 
     pickIn(QDialog::Accepted);
     EXPECT_EQ(field->text(), chosen);
+    pickIn(QDialog::Accepted); // again: the dialog starts in the folder chosen
     EXPECT_EQ(UserDefaults::shared().string(AddressBook::kFolderKey), chosen);
     EXPECT_EQ(AddressBook::shared().folder(), chosen);
     AddressBook::shared().waitForLoaded();

@@ -13,7 +13,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -169,6 +171,23 @@ QWidget *CAPreferencesWindow::makeGeneralPane()
                  valuePopup(QStringLiteral("measurementUnits"),
                             CAPreferencesController::measurementUnitsValues(),
                             c.measurementUnits(), [&c](int v) { c.setMeasurementUnits(v); }));
+    auto *folderRow = new QHBoxLayout;
+    m_contactsFolderField = new QLineEdit(CAPreferencesController::addressBookFolder());
+    m_contactsFolderField->setObjectName(QStringLiteral("contactsFolder"));
+    m_contactsFolderField->setReadOnly(true);
+    m_contactsFolderField->setMinimumWidth(240);
+    auto *choose = new QPushButton(QLatin1Char('&') + vm("Choose") + QChar(0x2026));
+    choose->setObjectName(QStringLiteral("chooseContactsFolder"));
+    connect(choose, &QPushButton::clicked, this, &CAPreferencesWindow::chooseContactsFolder);
+    folderRow->addWidget(m_contactsFolderField);
+    folderRow->addWidget(choose);
+    form->addRow(titled(vm("Contacts folder")), folderRow);
+    auto *contactsNote = noteLabel(vm("The Contacts source shows the vCard files of this folder "
+                                      "(as khard, vdirsyncer or KDE keep them) and, while it "
+                                      "runs, the address books of the desktop (Evolution)."));
+    contactsNote->setContentsMargins(0, 0, 0, 6);
+    contactsNote->setMaximumWidth(420);
+    form->addRow(QString(), contactsNote);
     return pane;
 }
 
@@ -203,30 +222,18 @@ QWidget *CAPreferencesWindow::makeAddressPane()
     addCheck(layout, vm("KEY_ADDRESS_AUTORESIZE_PREF_DLG"),
              vm("Reduce address panel size to make it fit the label."), c.addressAutoResize(),
              &CAPreferencesController::setAddressAutoResize);
-    auto *contacts = new QFormLayout;
-    auto *folderRow = new QHBoxLayout;
-    m_contactsFolderField = new QLineEdit(CAPreferencesController::addressBookFolder());
-    m_contactsFolderField->setObjectName(QStringLiteral("contactsFolder"));
-    m_contactsFolderField->setReadOnly(true);
-    m_contactsFolderField->setMinimumWidth(240);
-    auto *choose = new QPushButton(vm("Choose") + QChar(0x2026));
-    choose->setObjectName(QStringLiteral("chooseContactsFolder"));
-    connect(choose, &QPushButton::clicked, this, &CAPreferencesWindow::chooseContactsFolder);
-    folderRow->addWidget(m_contactsFolderField);
-    folderRow->addWidget(choose);
-    contacts->addRow(titled(vm("Contacts folder")), folderRow);
-    layout->addLayout(contacts);
-    layout->addWidget(noteLabel(vm("The Contacts source shows the vCard files of this folder "
-                                   "(as khard, vdirsyncer or KDE keep them) and, while it runs, "
-                                   "the address books of the desktop (Evolution).")));
     layout->addStretch();
     return pane;
 }
 
 void CAPreferencesWindow::chooseContactsFolder()
 {
-    auto *dialog = new QFileDialog(this, vm("Choose the contacts folder"),
-                                   CAPreferencesController::addressBookFolder());
+    // A folder not made yet (nothing has read the book) starts the dialog in the home.
+    QString start = CAPreferencesController::addressBookFolder();
+    if (!QFileInfo(start).isDir()) {
+        start = QDir::homePath();
+    }
+    auto *dialog = new QFileDialog(this, vm("Choose the contacts folder"), start);
     dialog->setObjectName(QStringLiteral("contactsFolderPanel"));
     // Qt's own dialog, as the pictures pane's folder panel.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
