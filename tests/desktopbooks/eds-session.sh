@@ -25,6 +25,8 @@ if [ -z "${EDS_SESSION_INSIDE:-}" ]; then
     export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
     export XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime"
     export EDS_SESSION_INSIDE=1 GSETTINGS_BACKEND=memory
+    # The tests and journeys run inside keep this bus rather than dropping the session's.
+    export LW_TEST_OWN_SESSION_BUS=1
     rc=0
     dbus-run-session -- bash "$0" "$@" || rc=$?
     exit $rc
