@@ -259,6 +259,8 @@ void DesktopAddressBooks::Watcher::Private::run()
             g_signal_connect(registry, signal, G_CALLBACK(&onSources), this);
         }
         watchBooks();
+        // What changed between the book's first reading and the views' start is told by none.
+        changed();
         g_main_loop_run(loop);
         g_signal_handlers_disconnect_matched(registry, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
                                              this);

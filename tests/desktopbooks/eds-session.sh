@@ -27,6 +27,11 @@ if [ -z "${EDS_SESSION_INSIDE:-}" ]; then
     export EDS_SESSION_INSIDE=1 GSETTINGS_BACKEND=memory
     # The tests and journeys run inside keep this bus rather than dropping the session's.
     export LW_TEST_OWN_SESSION_BUS=1
+    # Under the sanitizers: GLib's libraries keep no frame pointers, so a leak's stack would
+    # stop at g_malloc0 and the suppressions of tools/lsan.supp could not name the library call.
+    if [ -n "${ASAN_OPTIONS:-}" ]; then
+        export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
+    fi
     rc=0
     dbus-run-session -- bash "$0" "$@" || rc=$?
     exit $rc
