@@ -182,11 +182,13 @@ QWidget *CAPreferencesWindow::makeGeneralPane()
     folderRow->addWidget(m_contactsFolderField);
     folderRow->addWidget(choose);
     form->addRow(titled(vm("Contacts folder")), folderRow);
-    auto *contactsNote = noteLabel(vm("The Contacts source shows the vCard files of this folder "
-                                      "(as khard, vdirsyncer or KDE keep them) and, while it "
-                                      "runs, the address books of the desktop (Evolution)."));
+    // What the Contacts source reads, said where the folder is chosen; short, so that the pane
+    // stays within the screen at 200 %.
+    m_contactsFolderField->setToolTip(
+        vm("The vCard files of this folder, as khard, vdirsyncer or KDE keep them."));
+    auto *contactsNote = noteLabel(vm("vCard files, and the desktop's address books while "
+                                      "they run."));
     contactsNote->setContentsMargins(0, 0, 0, 6);
-    contactsNote->setMaximumWidth(420);
     form->addRow(QString(), contactsNote);
     return pane;
 }
