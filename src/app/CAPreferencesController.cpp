@@ -1,5 +1,6 @@
 #include "CAPreferencesController.h"
 
+#include "AddressBook.h"
 #include "CADocumentController.h"
 #include "CAEnvironment.h"
 #include "CAddressFormatController.h"
@@ -122,6 +123,20 @@ int CAPreferencesController::measurementUnits() const
 void CAPreferencesController::setMeasurementUnits(int units)
 {
     CCEnvironment::setMeasurementUnits(units);
+}
+
+QString CAPreferencesController::addressBookFolder()
+{
+    return AddressBook::configuredFolder();
+}
+
+void CAPreferencesController::setAddressBookFolder(const QString &folder)
+{
+    if (folder.isEmpty()) {
+        return;
+    }
+    defaultsPreferencesController().setString(AddressBook::kFolderKey, folder);
+    AddressBook::shared().setFolder(folder);
 }
 
 int CAPreferencesController::autosavingDelay() const

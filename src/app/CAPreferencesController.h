@@ -55,6 +55,11 @@ public:
     int autosavingDelay() const;
     void setAutosavingDelay(int seconds);
 
+    // ---- The contacts folder: the vCard files the Contacts source reads
+    static QString addressBookFolder();
+    // Stores the folder and has the address book read it from now on.
+    static void setAddressBookFolder(const QString &folder);
+
     // ---- The check boxes, each given whether it is ticked
     void setEdgeSnap(bool ticked);
     void setCenterSnap(bool ticked);

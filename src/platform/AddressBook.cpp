@@ -1,5 +1,6 @@
 #include "AddressBook.h"
 
+#include "DesktopAddressBooks.h"
 #include "NotificationCenter.h"
 #include "Paths.h"
 #include "UserDefaults.h"
@@ -51,7 +52,16 @@ struct FileEntry {
     qint64 modified = 0; // ms since the epoch
     qint64 changed = 0;
     QList<CardEntry> cards;
+    QString group; // a desktop book's name: its people are that group
 };
+
+// The entries of the desktop's books are keyed by this and the book's uid; after every path.
+const QString kDesktopBookKey = QStringLiteral("desktop-book:");
+
+bool isDesktopBook(const QString &key)
+{
+    return key.startsWith(kDesktopBookKey);
+}
 
 struct Location {
     QString path;
@@ -119,7 +129,7 @@ struct ReadState {
 // The reading thread's work: every card file of the folder in path order, files whose stamp is
 // unchanged taken from `previous`. With `incremental`, the cards go out in batches as they come.
 // `post` asks the book's thread to take what is there.
-void readFolder(const std::stop_token &stop, const QString &folder,
+void readFolder(const std::stop_token &stop, const QString &folder, bool desktopBooks,
                 const QMap<QString, FileEntry> &previous, bool incremental,
                 const std::shared_ptr<ReadState> &state, const std::function<void()> &post)
 {
@@ -230,6 +240,35 @@ void readFolder(const std::stop_token &stop, const QString &folder,
         }
         found.insert(path, std::move(entry));
     }
+    // The desktop's books after the folder. A book is taken as unchanged while its cards'
+    // text is.
+    for (DesktopAddressBooks::Book &book :
+         desktopBooks ? DesktopAddressBooks::read(stop) : QList<DesktopAddressBooks::Book>{}) {
+        if (stop.stop_requested()) {
+            return;
+        }
+        const QString key = kDesktopBookKey + book.uid;
+        FileEntry entry;
+        entry.size = book.cards.size();
+        entry.modified = qint64(qHash(book.cards));
+        entry.group = book.name;
+        const auto old = previous.constFind(key);
+        if (old != previous.cend() && sameStamp(*old, entry) && old->group == entry.group) {
+            found.insert(key, *old);
+            if (incremental) {
+                give(key, FileEntry(*old), false);
+            }
+            continue;
+        }
+        differs = true;
+        flush();
+        entry.cards = cardsOf(book.cards);
+        if (incremental) {
+            give(key, FileEntry(entry), false);
+            entry.cards.clear();
+        }
+        found.insert(key, std::move(entry));
+    }
     for (auto old = previous.cbegin(); old != previous.cend() && !differs; ++old) {
         differs = !found.contains(old.key());
     }
@@ -280,6 +319,8 @@ struct AddressBook::Private {
     AddressBook *q = nullptr;
     QString folder;
     UserDefaults *defaults = nullptr;
+    bool desktopBooks = false;
+    std::unique_ptr<DesktopAddressBooks::Watcher> desktopWatcher;
     QFileSystemWatcher watcher;
     QTimer settle;
     QMap<QString, FileEntry> files; // by absolute path, so the book is in path order
@@ -343,12 +384,19 @@ void AddressBook::Private::addCard(const QString &path, FileEntry &entry, CardEn
     if (added) {
         added->append(c.person);
     }
-    for (const QString &category : c.person.categories()) {
-        const QString key = category.toCaseFolded();
+    QStringList groupNames = c.person.categories();
+    if (!entry.group.isEmpty()) {
+        groupNames.append(entry.group);
+    }
+    for (const QString &name : groupNames) {
+        const QString key = name.toCaseFolded();
         if (!groupKeys.contains(key)) {
-            groupKeys.insert(key, category);
+            groupKeys.insert(key, name);
         }
-        members[key].append(id);
+        QStringList &ids = members[key];
+        if (ids.isEmpty() || ids.last() != id) {
+            ids.append(id);
+        }
     }
     entry.cards.append(std::move(c));
 }
@@ -377,7 +425,11 @@ void AddressBook::Private::watch()
 {
     QStringList wanted{folder};
     wanted += dirs;
-    wanted += files.keys();
+    for (const QString &key : files.keys()) {
+        if (!isDesktopBook(key)) {
+            wanted.append(key);
+        }
+    }
     const QSet<QString> wantedSet(wanted.cbegin(), wanted.cend());
     QStringList stale;
     for (const QString &p : watcher.files() + watcher.directories()) {
@@ -423,11 +475,8 @@ QString AddressBook::Private::newFilePath(const QString &uniqueId) const
     }
 }
 
-namespace {
-
-// The folder setting, "~/" expanded; the default is not stored, so that it follows
-// XDG_DATA_HOME.
-QString configuredFolder()
+// The default is not stored, so that it follows XDG_DATA_HOME.
+QString AddressBook::configuredFolder()
 {
     QString folder = UserDefaults::shared().object(AddressBook::kFolderKey).toString().trimmed();
     if (folder == QLatin1String("~") || folder.startsWith(QLatin1String("~/"))) {
@@ -436,19 +485,24 @@ QString configuredFolder()
     return folder.isEmpty() ? AddressBook::defaultFolder() : folder;
 }
 
-} // namespace
-
 AddressBook::AddressBook(QObject *parent)
-    : AddressBook(configuredFolder(), UserDefaults::shared(), parent)
+    : AddressBook(configuredFolder(), UserDefaults::shared(), Sources::FolderAndDesktop, parent)
 {
 }
 
 AddressBook::AddressBook(const QString &folder, UserDefaults &defaults, QObject *parent)
+    : AddressBook(folder, defaults, Sources::Folder, parent)
+{
+}
+
+AddressBook::AddressBook(const QString &folder, UserDefaults &defaults, Sources sources,
+                         QObject *parent)
     : QObject(parent), d(new Private)
 {
     d->q = this;
     d->folder = QDir::cleanPath(QDir(folder).absolutePath());
     d->defaults = &defaults;
+    d->desktopBooks = sources == Sources::FolderAndDesktop;
     if (!QDir().mkpath(d->folder)) {
         qCWarning(lcAddressBook) << "cannot create the address-book folder" << d->folder;
     }
@@ -463,12 +517,45 @@ AddressBook::AddressBook(const QString &folder, UserDefaults &defaults, QObject 
     // Watched before the first read, so that nothing added meanwhile goes unnoticed; the rest
     // of the tree when the read has found it.
     d->watcher.addPath(d->folder);
+    if (d->desktopBooks) {
+        // Told on the watcher's thread; the settle timer is started on ours.
+        d->desktopWatcher = std::make_unique<DesktopAddressBooks::Watcher>([this] {
+            QMetaObject::invokeMethod(&d->settle, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+        });
+    }
     d->startRead();
 }
 
 AddressBook::~AddressBook()
 {
+    d->desktopWatcher.reset();
     d->stopReads();
+}
+
+void AddressBook::setFolder(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    if (clean == d->folder) {
+        return;
+    }
+    d->stopReads();
+    d->settle.stop();
+    d->rescanDue = false;
+    const QStringList watched = d->watcher.files() + d->watcher.directories();
+    if (!watched.isEmpty()) {
+        d->watcher.removePaths(watched);
+    }
+    d->folder = clean;
+    if (!QDir().mkpath(d->folder)) {
+        qCWarning(lcAddressBook) << "cannot create the address-book folder" << d->folder;
+    }
+    d->files.clear();
+    d->dirs.clear();
+    d->clearPeople();
+    d->loaded = false;
+    d->announce(kABDatabaseChangedNotification);
+    d->watcher.addPath(d->folder);
+    d->startRead();
 }
 
 namespace {
@@ -517,7 +604,8 @@ std::optional<Person> AddressBook::personForUniqueId(const QString &uniqueId) co
 
 QString AddressBook::filePathForUniqueId(const QString &uniqueId) const
 {
-    return d->index.value(uniqueId).path;
+    const QString path = d->index.value(uniqueId).path;
+    return isDesktopBook(path) ? QString() : path;
 }
 
 QList<AddressBook::Group> AddressBook::groups() const
@@ -573,6 +661,27 @@ bool AddressBook::save(const Person &person, QString *errorMessage)
     QString path;
     QByteArray bytes;
     const auto it = d->index.constFind(p.uniqueId());
+    if (it != d->index.cend() && isDesktopBook(it->path)) {
+        // Back into the desktop's book it came from; the book's copy until the book tells.
+        FileEntry &entry = d->files[it->path];
+        const QString cardUid = entry.cards.value(it->index).cardUid;
+        if (!DesktopAddressBooks::save(it->path.mid(kDesktopBookKey.size()),
+                                       cardUid.isEmpty() ? p.uniqueId() : cardUid, card, &error)) {
+            qCWarning(lcAddressBook).noquote() << error;
+            if (errorMessage) {
+                *errorMessage = error;
+            }
+            return false;
+        }
+        QList<CardEntry> written = cardsOf(card);
+        if (!written.isEmpty() && it->index < entry.cards.size()) {
+            written.first().cardUid = cardUid;
+            entry.cards[it->index] = std::move(written.first());
+        }
+        d->rebuild();
+        d->announce(kABDatabaseChangedNotification);
+        return true;
+    }
     // A file removed meanwhile is no error: the person then gets a file of its own.
     if (it != d->index.cend() && QFileInfo::exists(it->path)) {
         QFile file(it->path);
@@ -689,10 +798,10 @@ void AddressBook::Private::startRead()
     read = std::make_unique<FolderRead>();
     read->incremental = incremental;
     AddressBook *book = q;
-    read->thread = std::jthread([book, folder = folder, previous = std::move(previous), incremental,
-                                 state = read->state,
+    read->thread = std::jthread([book, folder = folder, desktop = desktopBooks,
+                                 previous = std::move(previous), incremental, state = read->state,
                                  exited = read->exited](const std::stop_token &stop) {
-        readFolder(stop, folder, previous, incremental, state, [book] {
+        readFolder(stop, folder, desktop, previous, incremental, state, [book] {
             // By name: nothing of ours is shared with the call, which the book's thread frees.
             QMetaObject::invokeMethod(book, "takeBatches", Qt::QueuedConnection);
         });
@@ -733,7 +842,8 @@ void AddressBook::Private::take()
         for (Part &part : parts) {
             FileEntry &entry = files[part.path];
             if (!part.continues) {
-                entry = FileEntry{part.entry.size, part.entry.modified, part.entry.changed, {}};
+                entry = FileEntry{part.entry.size, part.entry.modified, part.entry.changed, {},
+                                  part.entry.group};
             }
             for (CardEntry &c : part.entry.cards) {
                 addCard(part.path, entry, std::move(c), &added);

@@ -1,7 +1,10 @@
 #pragma once
 // The system address book: every contact in the vCard files of one folder (the setting
 // "FTAddressBookFolder", default $XDG_DATA_HOME/contacts), searched recursively for "*.vcf"
-// and "*.vcard" files (hidden files and folders skipped), one or more cards per file.
+// and "*.vcard" files (hidden files and folders skipped), one or more cards per file; and,
+// for the book of the settings, the contacts of the desktop's address books
+// (DesktopAddressBooks) after those of the folder, each book also a group of its name. Their
+// changes are noticed as the folder's are; a desktop book's person is saved back into its book.
 //
 // Groups are the CATEGORIES of the cards; a group's unique id is derived from its name, so a
 // stored group choice survives restarts. A person's unique id is its card's X-ABUID or UID;
@@ -65,23 +68,32 @@ public:
         QStringList memberIds; // unique ids of its people, in book order
     };
 
-    // The folder and the "me" card from UserDefaults::shared().
+    enum class Sources { Folder, FolderAndDesktop };
+
+    // The folder and the "me" card from UserDefaults::shared(), and the desktop's books.
     explicit AddressBook(QObject *parent = nullptr);
-    // An explicit folder; `defaults` keeps the "me" card and must outlive the book.
+    // An explicit folder only; `defaults` keeps the "me" card and must outlive the book.
     AddressBook(const QString &folder, UserDefaults &defaults, QObject *parent = nullptr);
+    AddressBook(const QString &folder, UserDefaults &defaults, Sources sources,
+                QObject *parent = nullptr);
     ~AddressBook() override;
 
     // The process-wide book, made on first use (main thread).
     static AddressBook &shared();
     // $XDG_DATA_HOME/contacts, else ~/.local/share/contacts.
     static QString defaultFolder();
+    // The folder of the setting, "~/" expanded; the default when none is stored.
+    static QString configuredFolder();
 
     QString folder() const;
+    // Reads another folder from now on (the desktop's books stay): the book empties, announces
+    // the change and fills again as it loads. The setting is the caller's.
+    void setFolder(const QString &folder);
 
     // Every person, ordered by file path and position in the file.
     QList<Person> people() const;
     std::optional<Person> personForUniqueId(const QString &uniqueId) const;
-    // The file a person was read from; empty for an unknown id.
+    // The file a person was read from; empty for an unknown id and a desktop book's person.
     QString filePathForUniqueId(const QString &uniqueId) const;
 
     // Groups sorted by name, ignoring case.

@@ -34,6 +34,11 @@ int main(int argc, char **argv)
     setenv("QT_SCALE_FACTOR", "1", 1);
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     unsetenv("QT_SCREEN_SCALE_FACTORS");
+    // The developer's own desktop address books stay out of the tests; those that bring a
+    // private session bus of their own keep it.
+    if (!getenv("LW_TEST_OWN_SESSION_BUS")) {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
     setenv("LC_ALL", "C", 1);
     setenv("LANG", "en_US.UTF-8", 1);
     QDir().mkpath(QString::fromStdString(h + "/runtime"));

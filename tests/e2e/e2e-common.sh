@@ -141,6 +141,9 @@ set -euo pipefail
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
 mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
+# The developer's own desktop address books stay out of the journeys; a journey that brings a
+# private session bus of its own keeps it.
+[ -n "\${LW_TEST_OWN_SESSION_BUS:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
 export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb $*
 "$app" "$doc" > "$work/app.log" 2>&1 &
 pid=\$!

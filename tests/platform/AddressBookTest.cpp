@@ -211,6 +211,33 @@ TEST_F(AddressBookTest, NoticesCardsAddedChangedAndRemoved)
     EXPECT_EQ(counter.changes, before);
 }
 
+// Another folder chosen while the book runs: its cards replace the old folder's at once, its
+// changes are noticed, and the old folder's no longer count.
+TEST_F(AddressBookTest, AnotherFolderReplacesTheOldOneAndIsWatchedInstead)
+{
+    const QString other = m_dir.path() + QStringLiteral("/Cards");
+    writeAll(file(QStringLiteral("a.vcf")), card("N:Alpha;Ann;;;\r\n"));
+    writeAll(other + QStringLiteral("/z.vcf"), card("N:Zulu;Zoe;;;\r\n"));
+    AddressBook book(folder(), m_defaults);
+    book.waitForLoaded();
+    ChangeCounter counter(book);
+
+    book.setFolder(other + QStringLiteral("/"));
+    EXPECT_EQ(book.folder(), other);
+    EXPECT_EQ(counter.changes, 1);
+    book.waitForLoaded();
+    EXPECT_EQ(lastNames(book.people()), QStringList{QStringLiteral("Zulu")});
+    book.setFolder(other); // the same folder: nothing happens
+    EXPECT_EQ(counter.changes, 1);
+    EXPECT_FALSE(book.isLoading());
+
+    writeAll(file(QStringLiteral("b.vcf")), card("N:Bravo;Bob;;;\r\n"));
+    writeAll(other + QStringLiteral("/y.vcf"), card("N:Yankee;Yul;;;\r\n"));
+    ASSERT_TRUE(lwtest::spinUntil([&] { return book.people().size() == 2; }));
+    book.waitForLoaded();
+    EXPECT_EQ(lastNames(book.people()), QStringList({QStringLiteral("Yankee"), QStringLiteral("Zulu")}));
+}
+
 TEST_F(AddressBookTest, SaveRewritesOnlyItsCardOfASharedFile)
 {
     // A 2.1 card without a UID and LF line ends, text between cards, a card with a UID, and

@@ -3,6 +3,7 @@
 #include "InfoWindows.h"
 #include "ActionRouter.h"
 #include "ActionTarget.h"
+#include "AddressBook.h"
 #include "ApplicationDelegate.h"
 #include "CADocumentController.h"
 #include "CAEnvironment.h"
@@ -22,9 +23,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -120,6 +123,55 @@ TEST_F(InfoWindowsTest, PreferencePanesSwitchFromTheToolbarAndControlsWriteAtOnc
     ASSERT_GE(germany, 0);
     emit country->activated(germany);
     EXPECT_EQ(CAEnvironment::defaultCountry(), "de");
+}
+
+// The General pane shows the vCard folder the Contacts source reads; Choose… asks in a
+// folder dialog, and the chosen folder is stored and read at once. Cancel changes nothing.
+TEST_F(InfoWindowsTest, ContactsFolderIsChosenInTheFolderDialogAndReadAtOnce)
+{
+    const QString chosen = QDir::homePath() + QStringLiteral("/Cards");
+    QDir().mkpath(chosen);
+    QFile card(chosen + QStringLiteral("/smith.vcf"));
+    ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+    card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John;;;\r\nFN:John Smith\r\nEND:VCARD\r\n");
+    card.close();
+
+    CAPreferencesController controller;
+    CAPreferencesWindow window(controller);
+    window.show();
+    auto *field = child<QLineEdit>(window, QStringLiteral("contactsFolder"));
+    auto *choose = child<QPushButton>(window, QStringLiteral("chooseContactsFolder"));
+    ASSERT_TRUE(field && choose);
+    EXPECT_EQ(field->text(), AddressBook::defaultFolder());
+    EXPECT_TRUE(field->isReadOnly());
+
+    const auto pickIn = [&](int result) {
+        QTest::mouseClick(choose, Qt::LeftButton);
+        ASSERT_EQ(presenter.sheets.size(), 1);
+        auto *dialog = qobject_cast<QFileDialog *>(presenter.sheets.takeFirst());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+        const QString start = QFileInfo(field->text()).isDir() ? field->text() : QDir::homePath();
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(start).absolutePath());
+        dialog->selectFile(chosen);
+        presenter.pendingSheet(result);
+    };
+    pickIn(QDialog::Rejected);
+    EXPECT_EQ(field->text(), AddressBook::defaultFolder());
+    EXPECT_FALSE(UserDefaults::shared().contains(AddressBook::kFolderKey));
+
+    pickIn(QDialog::Accepted);
+    EXPECT_EQ(field->text(), chosen);
+    pickIn(QDialog::Accepted); // again: the dialog starts in the folder chosen
+    EXPECT_EQ(UserDefaults::shared().string(AddressBook::kFolderKey), chosen);
+    EXPECT_EQ(AddressBook::shared().folder(), chosen);
+    AddressBook::shared().waitForLoaded();
+    ASSERT_EQ(AddressBook::shared().people().size(), 1);
+    EXPECT_EQ(AddressBook::shared().people().first().stringValue(kABLastNameProperty), "Smith");
+
+    UserDefaults::shared().remove(AddressBook::kFolderKey);
+    AddressBook::shared().setFolder(AddressBook::defaultFolder());
+    AddressBook::shared().waitForLoaded();
 }
 
 TEST_F(InfoWindowsTest, IntelligentMailSheetRefusesBadValuesAndStoresGoodOnes)

@@ -13,6 +13,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -168,6 +171,25 @@ QWidget *CAPreferencesWindow::makeGeneralPane()
                  valuePopup(QStringLiteral("measurementUnits"),
                             CAPreferencesController::measurementUnitsValues(),
                             c.measurementUnits(), [&c](int v) { c.setMeasurementUnits(v); }));
+    auto *folderRow = new QHBoxLayout;
+    m_contactsFolderField = new QLineEdit(CAPreferencesController::addressBookFolder());
+    m_contactsFolderField->setObjectName(QStringLiteral("contactsFolder"));
+    m_contactsFolderField->setReadOnly(true);
+    m_contactsFolderField->setMinimumWidth(240);
+    auto *choose = new QPushButton(QLatin1Char('&') + vm("Choose") + QChar(0x2026));
+    choose->setObjectName(QStringLiteral("chooseContactsFolder"));
+    connect(choose, &QPushButton::clicked, this, &CAPreferencesWindow::chooseContactsFolder);
+    folderRow->addWidget(m_contactsFolderField);
+    folderRow->addWidget(choose);
+    form->addRow(titled(vm("Contacts folder")), folderRow);
+    // What the Contacts source reads, said where the folder is chosen; short, so that the pane
+    // stays within the screen at 200 %.
+    m_contactsFolderField->setToolTip(
+        vm("The vCard files of this folder, as khard, vdirsyncer or KDE keep them."));
+    auto *contactsNote = noteLabel(vm("vCard files, and the desktop's address books while "
+                                      "they run."));
+    contactsNote->setContentsMargins(0, 0, 0, 6);
+    form->addRow(QString(), contactsNote);
     return pane;
 }
 
@@ -204,6 +226,31 @@ QWidget *CAPreferencesWindow::makeAddressPane()
              &CAPreferencesController::setAddressAutoResize);
     layout->addStretch();
     return pane;
+}
+
+void CAPreferencesWindow::chooseContactsFolder()
+{
+    // A folder not made yet (nothing has read the book) starts the dialog in the home.
+    QString start = CAPreferencesController::addressBookFolder();
+    if (!QFileInfo(start).isDir()) {
+        start = QDir::homePath();
+    }
+    auto *dialog = new QFileDialog(this, vm("Choose the contacts folder"), start);
+    dialog->setObjectName(QStringLiteral("contactsFolderPanel"));
+    // Qt's own dialog, as the pictures pane's folder panel.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setLabelText(QFileDialog::Accept, vm("Choose"));
+    dialog->setWindowModality(Qt::WindowModal);
+    ModalPresenter::current().presentSheet(dialog, [this, dialog](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty()) {
+            CAPreferencesController::setAddressBookFolder(chosen.front());
+            m_contactsFolderField->setText(CAPreferencesController::addressBookFolder());
+        }
+        dialog->deleteLater();
+    });
 }
 
 QWidget *CAPreferencesWindow::makePrintingPane()

@@ -40,6 +40,9 @@ public:
     // The font chosen in the font dialog ("Set…"); none falls back to the user font.
     void changeDefaultFont(const QFont *font);
 
+    // Asks for the contacts folder in a file dialog and has the address book read it.
+    void chooseContactsFolder();
+
     QToolBar *toolBar() const { return m_toolBar; }
 
 protected:
@@ -59,6 +62,7 @@ private:
     QList<QAction *> m_paneActions;
     QStackedWidget *m_panes = nullptr;
     QLineEdit *m_fontField = nullptr;
+    QLineEdit *m_contactsFolderField = nullptr;
     QList<QLabel *> m_oneCodeLabels;
     CAOneCodeSettingsSheet *m_sheet = nullptr;
     bool m_placed = false;

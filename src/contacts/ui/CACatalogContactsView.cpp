@@ -265,8 +265,9 @@ void CACatalogContactsView::refreshBookHint()
                        m_searchField->text().isEmpty();
     if (empty) {
         m_notice->setText(
-            Strings::vm(QStringLiteral("No contacts in %1. Put vCard files there, or choose "
-                                       "File > Import Contacts."))
+            Strings::vm(QStringLiteral("No contacts in %1. Put vCard files there, choose "
+                                       "another folder in Preferences, or choose File > "
+                                       "Import Contacts."))
                 .arg(QDir::toNativeSeparators(m_addressBook->book().folder())));
         m_notice->show();
         m_bookHint = true;
