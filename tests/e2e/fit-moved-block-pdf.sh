@@ -16,16 +16,7 @@ out=$3
 for tool in pdftotext; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
 done
-# The assistant is what starts (the starting-document setting 0).
-python3 - "$work/home/.config/Labelwright/Defaults.plist" <<'PY'
-import plistlib, sys
-path = sys.argv[1]
-with open(path, "rb") as f:
-    defaults = plistlib.load(f)
-defaults.pop("FTStartingDocument", None)
-with open(path, "wb") as f:
-    plistlib.dump(defaults, f)
-PY
+# A fresh home starts on the assistant, with the welcome window beside it.
 doc="$work/Small Labels.lwdoc"
 saved="$doc"
 
@@ -44,11 +35,13 @@ shot() { import -window root "$out/e2e-fit-\$1.png"; }
 # Generous: two cores shared with the rest of the tests.
 assistant=\$(timeout 120 xdotool search --sync --onlyvisible --name "^Assistant\$" | head -1)
 sleep 3
+dismiss_welcome
 shot 1-assistant
 read cx cy < <(python3 "\$probe" color-center "$out/e2e-fit-1-assistant.png" 69 105 237 960)
 xdotool mousemove --sync \$cx \$cy click --repeat 2 --delay 80 1
 window=\$(timeout 60 xdotool search --sync --onlyvisible --name "Untitled" | head -1)
 sleep 3
+hide_panel
 eval \$(xdotool getwindowgeometry --shell \$window)
 xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + HEIGHT / 2))
 shot 2-document
