@@ -18,6 +18,8 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <string>
 #include <thread>
 
 namespace lw {
@@ -27,16 +29,41 @@ namespace {
 // Pages waiting per writer: enough to ride over a slow page, few enough to keep memory flat.
 constexpr size_t kQueuedPerWriter = 4;
 
-// qpdf's output into a Qt device; a failed write ends the join.
+// qpdf's output into a Qt device. qpdf writes a few bytes at a time: they are gathered into
+// large writes. A failed write ends the join.
 class DevicePipeline final : public Pipeline
 {
 public:
-    explicit DevicePipeline(QIODevice &out) : Pipeline("output", nullptr), m_out(out) {}
+    explicit DevicePipeline(QIODevice &out) : Pipeline("output", nullptr), m_out(out)
+    {
+        m_buffer.reserve(kBuffer);
+    }
 
     void write(unsigned char const *data, size_t len) override
     {
+        if (m_buffer.size() + len > kBuffer) {
+            flush();
+        }
+        if (len >= kBuffer) {
+            put(reinterpret_cast<const char *>(data), len);
+        } else {
+            m_buffer.append(reinterpret_cast<const char *>(data), len);
+        }
+    }
+    void finish() override { flush(); }
+
+private:
+    static constexpr size_t kBuffer = 1 << 20;
+
+    void flush()
+    {
+        put(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
+    }
+    void put(const char *data, size_t len)
+    {
         while (len > 0) {
-            const qint64 written = m_out.write(reinterpret_cast<const char *>(data), qint64(len));
+            const qint64 written = m_out.write(data, qint64(len));
             if (written <= 0) {
                 throw std::runtime_error(m_out.errorString().toStdString());
             }
@@ -44,10 +71,9 @@ public:
             len -= size_t(written);
         }
     }
-    void finish() override {}
 
-private:
     QIODevice &m_out;
+    std::string m_buffer;
 };
 
 } // namespace
@@ -196,20 +222,46 @@ bool PdfPageWriters::finish(QIODevice &out, QString *error)
         return fail(QStringLiteral("no pages"));
     }
     const size_t count = m_writers.size();
-    try {
-        std::vector<std::unique_ptr<QPDF>> parts;
-        std::vector<std::vector<QPDFObjectHandle>> pages;
-        for (size_t i = 0; i < count && long(i) < m_pages; ++i) {
+    // The parts are read on threads of their own, each into its own QPDF.
+    const size_t used = std::min(count, size_t(m_pages));
+    std::vector<std::unique_ptr<QPDF>> parts(used);
+    std::vector<std::vector<QPDFObjectHandle>> pages(used);
+    std::vector<QString> failures(used);
+    const auto read = [&](size_t i) {
+        try {
             auto part = std::make_unique<QPDF>();
             part->setSuppressWarnings(true);
             part->processFile(QFile::encodeName(m_writers[i]->file.fileName()).constData());
-            pages.push_back(part->getAllPages());
+            pages[i] = part->getAllPages();
             const long expected = (m_pages - long(i) + long(count) - 1) / long(count);
-            if (part->anyWarnings() || long(pages.back().size()) != expected) {
-                return fail(QStringLiteral("a part is damaged"));
+            if (part->anyWarnings() || long(pages[i].size()) != expected) {
+                failures[i] = QStringLiteral("a part is damaged");
             }
-            parts.push_back(std::move(part));
+            parts[i] = std::move(part);
+        } catch (const std::exception &e) {
+            failures[i] = QString::fromLocal8Bit(e.what());
         }
+    };
+    {
+        std::vector<std::thread> readers;
+        for (size_t i = 1; i < used; ++i) {
+            try {
+                readers.emplace_back(read, i);
+            } catch (const std::system_error &) {
+                read(i); // no thread to be had
+            }
+        }
+        read(0);
+        for (std::thread &reader : readers) {
+            reader.join();
+        }
+    }
+    for (const QString &failure : failures) {
+        if (!failure.isEmpty()) {
+            return fail(failure);
+        }
+    }
+    try {
         // The first part becomes the whole: its pages out, then every page in print order.
         QPDF &whole = *parts.front();
         for (const QPDFObjectHandle &page : pages.front()) {
@@ -222,6 +274,7 @@ bool PdfPageWriters::finish(QIODevice &out, QString *error)
         QPDFWriter writer(whole);
         writer.setOutputPipeline(&pipe);
         writer.write();
+        pipe.finish();
     } catch (const std::exception &e) {
         return fail(QString::fromLocal8Bit(e.what()));
     }
