@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <cmath>
 
@@ -89,14 +90,19 @@ private:
 class SplitPdfOutput final : public PageOutput
 {
 public:
-    SplitPdfOutput(const QPaintDevice &device, PdfPageWriters &writers)
-        : m_recorder(PaintDeviceProfile::of(device)), m_writers(writers)
+    // A recorder per writer: a recorder's own font copies are shared by all its recordings,
+    // and each copy must be resolved by one thread only.
+    SplitPdfOutput(const QPaintDevice &device, PdfPageWriters &writers) : m_writers(writers)
     {
+        const PaintDeviceProfile profile = PaintDeviceProfile::of(device);
+        for (int i = 0; i < writers.count(); ++i) {
+            m_recorders.push_back(std::make_unique<DrawingRecorder>(profile));
+        }
     }
 
     QPainter *beginPage() override
     {
-        if (!m_painter.begin(&m_recorder)) {
+        if (!m_painter.begin(recorder())) {
             return nullptr;
         }
         m_painter.setRenderHint(QPainter::Antialiasing, true);
@@ -105,13 +111,20 @@ public:
     void endPage() override
     {
         m_painter.end();
-        m_writers.addPage(m_recorder.take());
+        m_writers.addPage(recorder()->take()); // goes to writer m_page mod count
+        ++m_page;
     }
 
 private:
-    DrawingRecorder m_recorder;
-    QPainter m_painter;
+    DrawingRecorder *recorder() const
+    {
+        return m_recorders[size_t(m_page % long(m_recorders.size()))].get();
+    }
+
     PdfPageWriters &m_writers;
+    std::vector<std::unique_ptr<DrawingRecorder>> m_recorders;
+    QPainter m_painter;
+    long m_page = 0;
 };
 
 // One pass over the view's pages; `offset` and `total` count pages across passes.

@@ -37,7 +37,8 @@ public:
     PdfPageWriters &operator=(const PdfPageWriters &) = delete;
 
     int count() const;
-    // The next page; waits while its writer is well behind.
+    // The next page (page n goes to writer n mod count); waits while its writer is well
+    // behind. Fonts a recording shares with others must go to the same writer.
     void addPage(std::shared_ptr<const DrawingRecording> page);
     // Ends the writers and writes the joined PDF into `out`. False with the reason in `error`
     // when a writer's file could not be written or the join failed.
