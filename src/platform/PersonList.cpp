@@ -88,6 +88,9 @@ public:
 
     bool pack(const Person &person);
     Person unpack(qint64 offset) const;
+    // Takes the other list's packed persons after these without unpacking them; false (and
+    // nothing changed) when their atoms are numbered otherwise.
+    bool appendPacked(const PersonListData &other);
 
 private:
     // Writing; each answers false for a value it cannot hold exactly.
@@ -507,14 +510,55 @@ void PersonList::append(const Person &person)
 
 void PersonList::append(const PersonList &persons)
 {
+    if (&persons == this) {
+        const PersonList copy(persons); // shares; this list detaches as it grows
+        append(copy);
+        return;
+    }
     if (isEmpty()) {
         *this = persons;
+        return;
+    }
+    if (d->appendPacked(*persons.d)) {
         return;
     }
     reserve(size() + persons.size());
     for (qsizetype i = 0; i < persons.size(); ++i) {
         append(persons.at(i));
     }
+}
+
+bool PersonListData::appendPacked(const PersonListData &other)
+{
+    // Packed persons name their atoms by index: the bytes can be taken as they are when every
+    // atom of `other` has the same index here, or is new here and gets its index.
+    for (qsizetype i = 0; i < other.atoms.size(); ++i) {
+        if (i < atoms.size() ? atoms.at(i) != other.atoms.at(i) : atomIndex.contains(other.atoms.at(i))) {
+            return false;
+        }
+    }
+    for (qsizetype i = atoms.size(); i < other.atoms.size(); ++i) {
+        atomIndex.insert(other.atoms.at(i), int(i));
+        atoms.append(other.atoms.at(i));
+    }
+    // The block being filled here is closed, so the other list's blocks follow in their order.
+    if (!bytes.isEmpty()) {
+        bytes.squeeze();
+        blocks.append(std::move(bytes));
+        bytes = QByteArray();
+    }
+    const qint64 firstBlock = blocks.size();
+    const qint64 firstWhole = whole.size();
+    blocks.append(other.blocks);
+    if (!other.bytes.isEmpty()) {
+        blocks.append(other.bytes);
+    }
+    whole.append(other.whole);
+    offsets.reserve(offsets.size() + other.offsets.size());
+    for (const qint64 offset : other.offsets) {
+        offsets.append(offset < 0 ? offset - firstWhole : offset + (firstBlock << 32));
+    }
+    return true;
 }
 
 void PersonList::reserve(qsizetype count)

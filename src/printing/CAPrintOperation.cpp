@@ -2,7 +2,9 @@
 
 #include "CAPrintingView.h"
 #include "CoalescingPaintDevice.h"
+#include "DrawingRecorder.h"
 #include "MissingGlyphReport.h"
+#include "PdfPageWriters.h"
 #include "WriteFailure.h"
 
 #include <QFileInfo>
@@ -16,6 +18,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <cmath>
 
@@ -75,29 +79,103 @@ bool setupPage(QPagedPaintDevice &device, const QSizeF &paper)
            device.pageLayout().fullRect(QPageLayout::Point).size() == size.size(QPageSize::Point);
 }
 
+// Where the pages go: straight onto the device, or recorded and handed to PDF writers on
+// threads of their own.
+class PageOutput
+{
+public:
+    virtual ~PageOutput() = default;
+    // The painter for the next page, null when the output refused it.
+    virtual QPainter *beginPage() = 0;
+    virtual void endPage() = 0;
+};
+
+class DeviceOutput final : public PageOutput
+{
+public:
+    DeviceOutput(QPagedPaintDevice &device, QPainter &painter) : m_device(device), m_painter(painter) {}
+
+    QPainter *beginPage() override
+    {
+        if (m_started && !m_device.newPage()) {
+            return nullptr;
+        }
+        m_started = true;
+        return &m_painter;
+    }
+    void endPage() override {}
+
+private:
+    QPagedPaintDevice &m_device;
+    QPainter &m_painter;
+    bool m_started = false;
+};
+
+class SplitPdfOutput final : public PageOutput
+{
+public:
+    // A recorder per writer: a recorder's own font copies are shared by all its recordings,
+    // and each copy must be resolved by one thread only.
+    SplitPdfOutput(const QPaintDevice &device, PdfPageWriters &writers) : m_writers(writers)
+    {
+        const PaintDeviceProfile profile = PaintDeviceProfile::of(device);
+        for (int i = 0; i < writers.count(); ++i) {
+            m_recorders.push_back(std::make_unique<DrawingRecorder>(profile));
+        }
+    }
+
+    QPainter *beginPage() override
+    {
+        if (!m_painter.begin(recorder())) {
+            return nullptr;
+        }
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
+        return &m_painter;
+    }
+    void endPage() override
+    {
+        m_painter.end();
+        m_writers.addPage(recorder()->take()); // goes to writer m_page mod count
+        ++m_page;
+    }
+
+private:
+    DrawingRecorder *recorder() const
+    {
+        return m_recorders[size_t(m_page % long(m_recorders.size()))].get();
+    }
+
+    PdfPageWriters &m_writers;
+    std::vector<std::unique_ptr<DrawingRecorder>> m_recorders;
+    QPainter m_painter;
+    long m_page = 0;
+};
+
 // One pass over the view's pages; `offset` and `total` count pages across passes.
-bool printPass(CAPrintingView &view, QPagedPaintDevice &device, QPainter &painter, int pages,
+bool printPass(CAPrintingView &view, const QPaintDevice &device, PageOutput &output, int pages,
                int &done, int total, QString *error, const CAPrintOperation::Progress &progress)
 {
     const double k = device.logicalDpiX() / 72.0;
     const QRectF paper = view.printRect();
     for (int page = 1; page <= pages; ++page) {
-        if (done > 0 && !device.newPage()) {
+        QPainter *painter = output.beginPage();
+        if (!painter) {
             setErrorPrintOperation(error, QStringLiteral("The output refused a new page."));
             return false;
         }
         const QRectF bounds = view.rectForPage(page);
         const QPointF location = view.locationOfPrintRect(bounds);
-        painter.save();
-        painter.resetTransform();
-        painter.scale(k, k);
-        painter.translate(location);
+        painter->save();
+        painter->resetTransform();
+        painter->scale(k, k);
+        painter->translate(location);
         if (bounds.width() > 0.0 && bounds.height() > 0.0) {
-            painter.scale(paper.width() / bounds.width(), paper.height() / bounds.height());
+            painter->scale(paper.width() / bounds.width(), paper.height() / bounds.height());
         }
-        painter.setClipRect(bounds, Qt::ReplaceClip);
-        view.drawPage(&painter, page);
-        painter.restore();
+        painter->setClipRect(bounds, Qt::ReplaceClip);
+        view.drawPage(painter, page);
+        painter->restore();
+        output.endPage();
         ++done;
         if (!view.errorString().isEmpty()) {
             setErrorPrintOperation(error, view.errorString());
@@ -111,12 +189,13 @@ bool printPass(CAPrintingView &view, QPagedPaintDevice &device, QPainter &painte
     return true;
 }
 
-} // namespace
-
-bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &device,
-                                     QString *error, const Progress &progress, Passes passes,
-                                     int copies)
+// The print run onto the device, or, given `split` (the device is then a QPdfWriter nothing
+// has painted on yet), into `split`'s file when the labels are prepared on worker threads.
+bool printView(CAPrintingView &view, QPagedPaintDevice &device, QString *error,
+               const CAPrintOperation::Progress &progress, CAPrintOperation::Passes passes,
+               int copies, QIODevice *split, PdfPageWriters::Setup splitSetup)
 {
+    using Passes = CAPrintOperation::Passes;
     copies = std::max(copies, 1);
     // Characters no installed font has are told once per run, not once per label.
     const MissingGlyphReport glyphs(true);
@@ -143,34 +222,62 @@ bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &de
     // The views save, restore and clip per object; the device in front passes on to the output
     // only the state changes that something is drawn with.
     CoalescingPaintDevice front(&device);
-    QPainter painter;
-    if (!painter.begin(&front)) {
-        setErrorPrintOperation(error, QStringLiteral("The output cannot be opened for printing."));
-        return false;
-    }
-    painter.setRenderHint(QPainter::Antialiasing, true);
     view.prepareLabelsOnThreads(front);
     const bool both = twoPasses && passes == Passes::Both;
     const int total = (both ? 2 * pages : pages) * copies;
+    // With the labels made on workers, the one thread writing the PDF is the bound; writers
+    // of their own take the PDF engine and its compression off it.
+    std::unique_ptr<PdfPageWriters> writers;
+    std::unique_ptr<PageOutput> output;
+    QPainter painter;
+    if (split && view.labelThreads() > 0 && total > 1) {
+        splitSetup.paper = view.printRect().size();
+        writers = std::make_unique<PdfPageWriters>(std::min(view.labelThreads(), total),
+                                                   splitSetup);
+        output = std::make_unique<SplitPdfOutput>(front, *writers);
+    } else {
+        if (!painter.begin(&front)) {
+            view.releaseAppliedPerson();
+            setErrorPrintOperation(error, QStringLiteral("The output cannot be opened for printing."));
+            return false;
+        }
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        output = std::make_unique<DeviceOutput>(device, painter);
+    }
     int done = 0;
     bool ok = true;
     // Copies of a file are whole sets, one after the other, as a printer collates them.
     for (int copy = 0; ok && copy < copies; ++copy) {
         view.setBackSidePrinting(twoPasses && passes == Passes::BackOnly);
-        ok = printPass(view, device, painter, pages, done, total, error, progress);
+        ok = printPass(view, front, *output, pages, done, total, error, progress);
         view.setBackSidePrinting(false);
         if (ok && both) {
             view.setBackSidePrinting(true);
-            ok = printPass(view, device, painter, pages, done, total, error, progress);
+            ok = printPass(view, front, *output, pages, done, total, error, progress);
             view.setBackSidePrinting(false);
         }
     }
-    painter.end();
+    output.reset();
+    if (painter.isActive()) {
+        painter.end();
+    }
     view.releaseAppliedPerson();
+    if (ok && writers) {
+        ok = writers->finish(*split, error);
+    }
     if (ok) {
         view.storeOneCodeSerialNumber();
     }
     return ok;
+}
+
+} // namespace
+
+bool CAPrintOperation::printToDevice(CAPrintingView &view, QPagedPaintDevice &device,
+                                     QString *error, const Progress &progress, Passes passes,
+                                     int copies)
+{
+    return printView(view, device, error, progress, passes, copies, nullptr, {});
 }
 
 bool CAPrintOperation::printToPdf(CAPrintingView &view, const QString &path, QString *error,
@@ -183,11 +290,17 @@ bool CAPrintOperation::printToPdf(CAPrintingView &view, const QString &path, QSt
     }
     bool ok = false;
     {
+        PdfPageWriters::Setup setup;
+        setup.resolution = outputResolution();
+        setup.creator = QStringLiteral("Labelwright");
+        setup.title = QFileInfo(path).completeBaseName();
+        // Nothing is painted on this writer when the pages go through writers of their own:
+        // it then writes nothing, and the joined pages go into the file instead.
         QPdfWriter writer(&file);
-        writer.setResolution(outputResolution());
-        writer.setCreator(QStringLiteral("Labelwright"));
-        writer.setTitle(QFileInfo(path).completeBaseName());
-        ok = printToDevice(view, writer, error, progress, Passes::Both, copies);
+        writer.setResolution(setup.resolution);
+        writer.setCreator(setup.creator);
+        writer.setTitle(setup.title);
+        ok = printView(view, writer, error, progress, Passes::Both, copies, &file, setup);
     }
     // QSaveFile::commit() can report success after a failed buffered write: flush first. The
     // writer does not tell failed writes; the file keeps them until commit() closes it.

@@ -170,3 +170,62 @@ TEST(PersonListTest, ALongListComesBackInOrder)
     }
     EXPECT_LT(list.packedBytes(), 3000 * 64 + 100000);
 }
+
+TEST(PersonListTest, JoinedListsComeBackAsTheirPersonsInTurn)
+{
+    const QString property = QStringLiteral("PersonListTestJoinDictionary");
+    Person::addPropertiesAndTypes({{property, lw::kABDictionaryProperty}});
+    Person odd = named(QStringLiteral("Odd"));
+    ASSERT_TRUE(odd.setValue(QVariantMap{{QStringLiteral("colour"), QColor(Qt::blue)}}, property));
+    Person other = named(QStringLiteral("Other"));
+    ASSERT_TRUE(other.setValue(QVariantMap{{QStringLiteral("colour"), QColor(Qt::green)}}, property));
+    const auto person = [](const QString &last, const QString &first, const QString &note) {
+        Person p = named(last);
+        if (!first.isEmpty()) {
+            p.setValue(first, lw::kABFirstNameProperty);
+        }
+        if (!note.isEmpty()) {
+            p.setValue(note, lw::kABNoteProperty);
+        }
+        return p;
+    };
+    // Long lists fill several blocks; a person with a note first names its properties in
+    // another order than one with a first name first.
+    QList<Person> many;
+    for (int i = 0; i < 2500; ++i) {
+        many.append(person(QStringLiteral("Many %1").arg(i), QStringLiteral("F"), QString()));
+    }
+    const QList<Person> withFirst{person("A", "Ann", ""), person("B", "Bo", "")};
+    const QList<Person> withNote{person("C", "", "a note"), person("D", "Di", "n")};
+    const QList<Person> withOdd{person("E", "Ed", ""), odd};
+    const QList<Person> withOther{person("G", "Gus", ""), other};
+    struct Case {
+        const char *name;
+        QList<Person> head;
+        QList<Person> tail;
+    } cases[] = {
+        {"same properties", withFirst, withFirst},
+        {"properties named in another order", withFirst, withNote},
+        {"new properties after", withNote, many},
+        {"persons kept whole on both sides", withOdd, withOther},
+        {"long lists", many, many + withOdd},
+        {"onto an empty list", {}, withNote},
+        {"an empty list", withFirst, {}},
+    };
+    for (const Case &c : cases) {
+        PersonList joined = c.head;
+        const PersonList tail = c.tail;
+        joined.append(tail);
+        const QList<Person> expected = c.head + c.tail;
+        ASSERT_EQ(joined.size(), expected.size()) << c.name;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(joined.at(i), expected.at(i)) << c.name << " " << i;
+        }
+        EXPECT_EQ(tail, PersonList(c.tail)) << c.name; // the list joined on is unchanged
+        joined.append(joined);
+        ASSERT_EQ(joined.size(), 2 * expected.size()) << c.name;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(joined.at(expected.size() + i), expected.at(i)) << c.name << " again " << i;
+        }
+    }
+}

@@ -271,4 +271,24 @@ TEST_F(LiveMergeTest, WorkerThreadsPrintTheSamePages)
         EXPECT_EQ(pdfPage(threaded.pdf, page, 150), pdfPage(serial.pdf, page, 150))
             << "page " << page;
     }
+    // The threaded file is written in parts and joined: one sound file with the same title,
+    // creator and paper.
+    const auto info = [](const QString &pdf) {
+        QStringList kept;
+        const QString text = QString::fromUtf8(lwtest::run(QStringLiteral("pdfinfo"), {pdf}).out);
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("Creator:")) || line.startsWith(QLatin1String("Page size:"))) {
+                kept.append(line);
+            }
+        }
+        return kept;
+    };
+    const QStringList threadedInfo = info(threaded.pdf);
+    EXPECT_EQ(threadedInfo.size(), 2);
+    EXPECT_EQ(threadedInfo, info(serial.pdf));
+    if (lwtest::hasProgram(QStringLiteral("qpdf"))) {
+        const lwtest::ProcessResult check =
+            lwtest::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), threaded.pdf});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    }
 }

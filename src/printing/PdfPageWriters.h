@@ -1,0 +1,54 @@
+#pragma once
+// PdfPageWriters: writes the pages of one PDF through several QPdfWriters, each on a thread of
+// its own, and joins their files into one with qpdf. Page content is compressed inside the
+// writer, so with one writer the thread that draws the pages spends about half its time in
+// zlib; here it only records each page and hands the recording on. Page n goes to writer
+// n mod count, so every writer gets a share and the join takes the pages back in turn. Each
+// writer embeds its own subset of the fonts; the joined file keeps the first writer's
+// document information.
+
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QPaintDevice;
+
+namespace lw {
+
+class DrawingRecording;
+
+class PdfPageWriters
+{
+public:
+    struct Setup {
+        QSizeF paper; // points
+        int resolution = 72;
+        QString title;
+        QString creator;
+    };
+
+    // `count` writers (at least one), each on a temporary file of its own.
+    PdfPageWriters(int count, const Setup &setup);
+    ~PdfPageWriters(); // stops the writers; their files go
+    PdfPageWriters(const PdfPageWriters &) = delete;
+    PdfPageWriters &operator=(const PdfPageWriters &) = delete;
+
+    int count() const;
+    // The next page (page n goes to writer n mod count); waits while its writer is well
+    // behind. Fonts a recording shares with others must go to the same writer.
+    void addPage(std::shared_ptr<const DrawingRecording> page);
+    // Ends the writers and writes the joined PDF into `out`. False with the reason in `error`
+    // when a writer's file could not be written or the join failed.
+    bool finish(QIODevice &out, QString *error);
+
+private:
+    struct Writer;
+    std::vector<std::unique_ptr<Writer>> m_writers;
+    Setup m_setup;
+    long m_pages = 0;
+};
+
+} // namespace lw
