@@ -21,6 +21,9 @@
 #include "UserDefaults.h"
 #include "WindowFrame.h"
 
+#include "CCMainWindowController.h"
+#include "ModalPresenter.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -1178,15 +1181,87 @@ QWidget *InspectorController::buildImageSheet()
     o.imageMergedListChoose =
         button(page, lableFor(cc("Browse"), ellipsisLabel),
                cc("Select the plain text file where the image paths are listed"));
+    o.imageMergedPhotosChoose = button(page, lableFor(cc("Choose"), ellipsisLabel),
+                                       cc("Click to select Photos pictures for merging"));
+    o.imageMergedIPhotoChoose = button(page, lableFor(cc("Choose"), ellipsisLabel),
+                                       cc("Click to select iPhoto pictures for merging"));
+    o.imageMergedApertureChoose = button(page, lableFor(cc("Choose"), ellipsisLabel),
+                                         cc("Click to select Aperture pictures for merging"));
+    o.imageMergedListChoose->setObjectName(QStringLiteral("imageMergedListChoose"));
+    o.imageMergedPhotosChoose->setObjectName(QStringLiteral("imageMergedPhotosChoose"));
+    o.imageMergedIPhotoChoose->setObjectName(QStringLiteral("imageMergedIPhotoChoose"));
+    o.imageMergedApertureChoose->setObjectName(QStringLiteral("imageMergedApertureChoose"));
+    // Source kinds of the pop-up's entries: 1 iPhoto, 2 image list, 3 Aperture, 4 Photos.
+    const QList<std::pair<int, QPushButton *>> sourceButtons{
+        {1, o.imageMergedIPhotoChoose},
+        {2, o.imageMergedListChoose},
+        {3, o.imageMergedApertureChoose},
+        {4, o.imageMergedPhotosChoose}};
+    auto *sourceButtonBox = new QHBoxLayout;
+    sourceButtonBox->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[kind, sourceButton] : sourceButtons) {
+        sourceButtonBox->addWidget(sourceButton);
+        sourceButton->hide();
+        static const char *const actions[] = {nullptr, "openIPhotoImagePathesSelect:",
+                                              "openListImagePathesSelect:",
+                                              "openApertureImagePathesSelect:",
+                                              "openPhotosImagePathesSelect:"};
+        const QString action = QString::fromLatin1(actions[kind]);
+        connect(sourceButton, &QPushButton::clicked, this, [this, action, kind = kind] {
+            if (canPerformOnMainWindow(m_mainWC, action)) {
+                performOnMainWindow(m_mainWC, action);
+            } else {
+                sayNoPhotoLibrary(kind);
+            }
+        });
+    }
     grid->addWidget(o.imageMergedSource, row, 0, 1, 2);
-    grid->addWidget(o.imageMergedListChoose, row++, 2);
+    grid->addLayout(sourceButtonBox, row++, 2);
+    QComboBox *sourcePopUp = o.imageMergedSource;
+    // A library source chosen while no library is set up: the component's command finds no
+    // one to answer it, so say why nothing opens.
+    connect(sourcePopUp, &QComboBox::activated, this, [this, sourcePopUp] {
+        static const char *const actions[] = {nullptr, "openIPhotoImagePathesSelect:", nullptr,
+                                              "openApertureImagePathesSelect:",
+                                              "openPhotosImagePathesSelect:"};
+        const int kind = sourcePopUp->currentData().toInt();
+        if (kind >= 1 && kind <= 4 && actions[kind] &&
+            !canPerformOnMainWindow(m_mainWC, QString::fromLatin1(actions[kind]))) {
+            sayNoPhotoLibrary(kind);
+        }
+    });
+    connect(sourcePopUp, &QComboBox::currentIndexChanged, this, [sourcePopUp, sourceButtons] {
+        const QVariant kind = sourcePopUp->currentData();
+        for (const auto &[buttonKind, sourceButton] : sourceButtons) {
+            sourceButton->setVisible(kind.isValid() && kind.toInt() == buttonKind);
+        }
+    });
     bindTo(this, selCompKey(QStringLiteral(".imageMergedSourceType")), nullptr, {},
            o.imageMergedSource, panelList(QStringLiteral("imageMergedSourceTypes")), opt.list);
-    connect(o.imageMergedListChoose, &QPushButton::clicked, this, [this] {
-        performOnMainWindow(m_mainWC, QStringLiteral("openListImagePathesSelect:"));
-    });
     grid->setRowStretch(row, 1);
     return page;
+}
+
+void InspectorController::sayNoPhotoLibrary(int sourceKind)
+{
+    const QString library = sourceKind == 1   ? QStringLiteral("iPhoto")
+                            : sourceKind == 3 ? QStringLiteral("Aperture")
+                                              : QStringLiteral("Photos");
+    const QString setting = sourceKind == 1   ? QStringLiteral("iPhotoLibraryPath")
+                            : sourceKind == 3 ? QStringLiteral("ApertureLibraryPath")
+                                              : QStringLiteral("PhotosLibraryHelperPath");
+    AlertRequest request;
+    request.style = AlertRequest::Style::Warning;
+    request.message = cc("No %1 library is set up.").arg(library);
+    request.informativeText =
+        cc("There are no %1 pictures to merge until the setting \"%2\" names the library.")
+            .arg(library, setting);
+    auto *controller = qobject_cast<QObject *>(m_mainWC.data());
+    QWidget *owner = nullptr;
+    if (auto *window = qobject_cast<CCMainWindowController *>(controller)) {
+        owner = window->window();
+    }
+    ModalPresenter::current().presentAlert(owner, request, [](const AlertAnswer &) {});
 }
 
 QWidget *InspectorController::buildAlignmentSheet()

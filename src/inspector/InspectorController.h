@@ -137,6 +137,11 @@ public:
         QCheckBox *imageMerged = nullptr;
         QComboBox *imageMergedSource = nullptr;
         QPushButton *imageMergedListChoose = nullptr;
+        // "Choose…" of the Photos, iPhoto and Aperture sources; each merge source shows only
+        // its own button (none for the contacts).
+        QPushButton *imageMergedPhotosChoose = nullptr;
+        QPushButton *imageMergedIPhotoChoose = nullptr;
+        QPushButton *imageMergedApertureChoose = nullptr;
         QList<QPushButton *> alignButtons; // in the order of alignCommandKeys()
         // Document sheet: the document's group; the address-block group is on the Text sheet.
         QWidget *documentView = nullptr, *addressPanelView = nullptr;
@@ -170,6 +175,8 @@ public:
 
     // The main window controller the controls follow; null when no window is main.
     KeyValue *mainWindowController() const { return m_mainWC; }
+    // Says that the merge source (1 iPhoto, 3 Aperture, 4 Photos) has no library set up.
+    void sayNoPhotoLibrary(int sourceKind);
     void setMainWindowController(KeyValue *controller, UndoManager *undo = nullptr);
 
     QWidget *window(); // made on first call

@@ -31,7 +31,9 @@ int main(int argc, char **argv)
     setenv("TMPDIR", (h + "/tmp").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_FONT_DPI", "96", 1);
-    setenv("QT_SCALE_FACTOR", "1", 1);
+    // LW_TEST_SCALE_FACTOR runs the same tests at another scale (the 200 % sweep).
+    const char *scale = std::getenv("LW_TEST_SCALE_FACTOR");
+    setenv("QT_SCALE_FACTOR", scale && *scale ? scale : "1", 1);
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     unsetenv("QT_SCREEN_SCALE_FACTORS");
     // The developer's own desktop address books stay out of the tests; those that bring a

@@ -15,6 +15,8 @@
 #include "IMaskCatalog.h"
 #include "InspectorController.h"
 #include "MeasurementUnits.h"
+#include "DataFilePrompts.h"
+#include "ModalPresenter.h"
 #include "PanelControls.h"
 #include "UserDefaults.h"
 
@@ -34,6 +36,7 @@
 
 using namespace lw;
 using commandstest::CommandsFixture;
+using commandstest::List;
 
 namespace {
 
@@ -525,3 +528,93 @@ TEST_F(InspectorSelectionTest, ControlsThatChangeNothingAreOff)
     EXPECT_FALSE(o().angle.slider->isEnabled());
     EXPECT_FALSE(o().angle.stepper->isEnabled());
 }
+
+namespace {
+
+class AlertKeeperMergeSource : public ModalPresenter
+{
+public:
+    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
+    {
+        alerts << request;
+        if (done) {
+            done({});
+        }
+    }
+    void presentSheet(QDialog *, SheetDone) override {}
+    QList<AlertRequest> alerts;
+};
+
+// The image list's file panel, answered as cancelled and counted.
+struct ListPromptMergeSource : DataFilePrompts {
+    FTOpenFileDataOptionsPtr askDataFile(QWidget *, const FTOpenFileDataOptionsPtr &) override
+    {
+        ++asked;
+        return nullptr;
+    }
+    int asked = 0;
+};
+
+// Each merge source of the Image sheet has its own button: Browse… for the image list, Choose…
+// for a photo library; a library source chosen with no library set up says so.
+TEST_F(InspectorSelectionTest, EachMergeSourceHasItsButtonAndAMissingLibraryIsSaid)
+{
+    AlertKeeperMergeSource presenter;
+    ModalPresenter::setCurrent(&presenter);
+    ListPromptMergeSource listPrompt;
+    DataFilePrompts::setShared(&listPrompt);
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    auto *photo = new CFTPicture(CDDPicture(CDDPictureImage::fromImage(image)));
+    photo->SetOrigin(10, 10);
+    photo->SetSize(100, 50);
+    doc()->AddObject(photo, 0, false, false);
+    selectOnly({photo});
+    window->selectionChanged();
+    panel->changeSheet(QStringLiteral("image"));
+    settle();
+    QTest::mouseClick(o().imageMerged, Qt::LeftButton);
+    settle();
+    QComboBox *source = o().imageMergedSource;
+    const struct {
+        const char *title;
+        QPushButton *shown;
+        const char *said; // the alert's message, or none
+    } rows[] = {
+        {"iPhoto", o().imageMergedIPhotoChoose, "No iPhoto library is set up."},
+        {"Aperture", o().imageMergedApertureChoose, "No Aperture library is set up."},
+        {"Photos", o().imageMergedPhotosChoose, "No Photos library is set up."},
+        {"Image List", o().imageMergedListChoose, nullptr},
+    };
+    const QList<QPushButton *> all{o().imageMergedIPhotoChoose, o().imageMergedApertureChoose,
+                                   o().imageMergedPhotosChoose, o().imageMergedListChoose};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.title);
+        presenter.alerts.clear();
+        const int index = source->findText(QString::fromLatin1(row.title));
+        ASSERT_GE(index, 0);
+        source->setCurrentIndex(index);
+        emit source->activated(index);
+        settle();
+        for (QPushButton *button : all) {
+            EXPECT_EQ(button->isVisibleTo(panel->window()), button == row.shown)
+                << button->toolTip().toStdString();
+        }
+        if (row.said) {
+            ASSERT_EQ(presenter.alerts.size(), 1);
+            EXPECT_EQ(presenter.alerts[0].message, QString::fromLatin1(row.said));
+            // Its Choose… button says it again.
+            QTest::mouseClick(row.shown, Qt::LeftButton);
+            EXPECT_EQ(presenter.alerts.size(), 2);
+        } else {
+            EXPECT_TRUE(presenter.alerts.isEmpty());
+            EXPECT_EQ(listPrompt.asked, 1) << "choosing the list asks for its file";
+            QTest::mouseClick(row.shown, Qt::LeftButton);
+            EXPECT_EQ(listPrompt.asked, 2);
+        }
+    }
+    DataFilePrompts::setShared(nullptr);
+    ModalPresenter::setCurrent(nullptr);
+}
+
+} // namespace

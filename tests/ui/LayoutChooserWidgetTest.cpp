@@ -436,6 +436,48 @@ TEST_F(ChangeLayoutSheet, TheLabelEditorMakesA60By30MillimetreLayoutThatTheDocum
     EXPECT_EQ(frames(), before);
 }
 
+// Lengths typed with their unit's name are taken whatever unit the editor shows; text that is
+// no length is still refused and said.
+TEST_F(ChangeLayoutSheet, TheLabelEditorTakesLengthsTypedWithTheirUnit)
+{
+    CASheetController *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->tabView()->setCurrentIndex(int(Tab::PredefinedTab));
+    QTest::keyClicks(sheet->searchField(), QStringLiteral("5160"));
+    QTest::mouseClick(sheet->button(QStringLiteral("Create Custom")), Qt::LeftButton);
+    ASSERT_TRUE(sheet->isEditorShown());
+    QWidget *editor = sheet->editorController()->view();
+    auto *units = editor->findChild<QComboBox *>(QStringLiteral("units"));
+    ASSERT_NE(units, nullptr);
+    ASSERT_EQ(units->currentIndex(), 1) << "the product is in inches";
+    auto *width = editor->findChild<QLineEdit *>(QStringLiteral("width"));
+    auto *height = editor->findChild<QLineEdit *>(QStringLiteral("height"));
+    ASSERT_TRUE(width && height);
+    const auto type = [](QLineEdit *field, const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    type(width, QStringLiteral("60 mm"));
+    EXPECT_EQ(width->text(), QStringLiteral("2.3622"));
+    type(height, QStringLiteral("72 pt"));
+    EXPECT_EQ(height->text(), QStringLiteral("1.0000"));
+    type(height, QStringLiteral("3 cm"));
+    EXPECT_EQ(height->text(), QStringLiteral("1.1811"));
+    type(height, QStringLiteral("abc mm"));
+    EXPECT_EQ(height->text(), QStringLiteral("abc mm")) << "refused text stays to be mended";
+    EXPECT_FALSE(height->toolTip().isEmpty()) << "and the refusal is said";
+    type(height, QStringLiteral("30 mm"));
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+    ASSERT_FALSE(sheet->isEditorShown());
+    const auto stored = sheet->chooser().selectedLayout(Tab::CustomTab);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NEAR(stored->getWidth(), 60 * 72 / 25.4, 0.01);
+    EXPECT_NEAR(stored->getHeight(), 30 * 72 / 25.4, 0.01);
+    presenter.sheets.clear();
+}
+
 TEST_F(ChangeLayoutSheet, AfterAnEditTheSheetHasTheChoosersSizeAndTabAgain)
 {
     CASheetController *sheet = openSheet();

@@ -568,6 +568,11 @@ TEST_F(AssistantTest, CreateButtonsOfTheLayoutSideOpenTheEditor)
         ASSERT_NE(editor->edited, nullptr);
         editor->pressOK();
         EXPECT_TRUE(layouts->isVisible());
+        // The new layout is shown selected among the custom ones, and Choose can use it.
+        EXPECT_EQ(layouts->tabView()->currentIndex(), int(LayoutChooser::CustomTab));
+        ASSERT_NE(layouts->getSelectedFormat(), nullptr);
+        EXPECT_NEAR(layouts->getSelectedFormat()->getWidth(), 60 * 72 / 25.4, 0.01);
+        EXPECT_TRUE(assistant->isChooseEnabled());
     }
     EXPECT_EQ(int(layouts->chooser().layouts(LayoutChooser::CustomTab).size()), custom + 2);
     CASheetController::setEditorFactory(nullptr);

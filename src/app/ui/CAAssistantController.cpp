@@ -60,10 +60,12 @@ protected:
             if (m_editor && m_editor->view()) {
                 m_pages->addWidget(m_editor->view());
                 m_editor->onOK = [this](bool asNew) {
+                    m_pages->setCurrentWidget(this);
                     if (const auto edited = m_editor->getFormat()) {
                         chooser().addLayout(*edited, asNew);
+                        // The new layout is shown selected where it is listed, ready to use.
+                        chooser().setCurrentTab(LayoutChooser::CustomTab);
                     }
-                    m_pages->setCurrentWidget(this);
                 };
                 m_editor->onCancel = [this] { m_pages->setCurrentWidget(this); };
             }

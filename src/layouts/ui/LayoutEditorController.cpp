@@ -18,6 +18,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <cmath>
+#include <QLocale>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -261,6 +263,33 @@ bool LayoutEditorController::checkField(QLineEdit *field, QString *why) const
     return true;
 }
 
+void LayoutEditorController::takeTypedUnit(QLineEdit *field)
+{
+    const FieldInfo info = _fields.value(field);
+    if (info.kind != FieldKind::Length || !info.formatter)
+        return;
+    const QString text = field->text().trimmed();
+    static const struct {
+        const char *name;
+        double millimetres;
+    } units[] = {{"mm", 1.0}, {"cm", 10.0}, {"in", 25.4}, {"pt", 25.4 / 72.0}};
+    for (const auto &unit : units) {
+        const QString name = QString::fromLatin1(unit.name);
+        if (!text.endsWith(name, Qt::CaseInsensitive))
+            continue;
+        const QString digits = text.left(text.size() - name.size()).trimmed();
+        bool ok = false;
+        double number = QLocale().toDouble(digits, &ok);
+        if (!ok)
+            number = digits.toDouble(&ok); // "2.5 in" also where the comma is the separator
+        if (!ok || !std::isfinite(number))
+            return; // the field's own check says what is wrong
+        const double shownMillimetres = _units && _units->currentIndex() == 0 ? 1.0 : 25.4;
+        field->setText(info.formatter->stringForValue(number * unit.millimetres / shownMillimetres));
+        return;
+    }
+}
+
 void LayoutEditorController::showFieldError(QLineEdit *field, const QString &why)
 {
     _refusedField = field;
@@ -296,8 +325,11 @@ bool LayoutEditorController::eventFilter(QObject *watched, QEvent *event)
         // Leaving for another window or a menu is no end of the edit.
         QString why;
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && field->isEnabled() && !checkField(field, &why))
-            showFieldError(field, why);
+            && field->isEnabled()) {
+            takeTypedUnit(field);
+            if (!checkField(field, &why))
+                showFieldError(field, why);
+        }
     }
     return QObject::eventFilter(watched, event);
 }
@@ -316,6 +348,7 @@ void LayoutEditorController::fieldEdited(QLineEdit *field)
 {
     if (!_format)
         return;
+    takeTypedUnit(field);
     QString why;
     if (!checkField(field, &why)) {
         showFieldError(field, why);
@@ -333,6 +366,8 @@ bool LayoutEditorController::commitEditing()
         return false;
     for (auto it = _fields.cbegin(); it != _fields.cend(); ++it) {
         QString why;
+        if (it.key()->isEnabled())
+            takeTypedUnit(it.key());
         if (it.key()->isEnabled() && !checkField(it.key(), &why)) {
             showFieldError(it.key(), why);
             return false;

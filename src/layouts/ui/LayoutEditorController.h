@@ -106,6 +106,9 @@ protected:
 
     // Checks a field's text against its kind and limits; the reason when refused.
     bool checkField(QLineEdit *field, QString *why) const;
+    // A length typed with a unit's name ("60 mm", "2 in", "12 pt", "3 cm") is rewritten as
+    // the number in the unit the editor shows, whatever that unit is.
+    void takeTypedUnit(QLineEdit *field);
     // Ends the edit in progress: every enabled field must hold an accepted text (the first that
     // does not gets the focus and the message), and the focused field is applied.
     bool commitEditing();

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# A custom size made where a new user starts: the assistant (fresh home, no document), its
+# Labels side, "Create Custom…" on the selected product; the layout editor takes a name, a
+# 60 mm by 30 mm label typed with its unit and 8 rows; OK lists it, Choose makes the document.
+# A text typed on the label, Ctrl+S under a typed name. The command line exports the saved
+# label to PDF: pdfinfo finds a 60 by 30 mm page and pdftotext the typed words; pdftoppm shows
+# the text inside the page. Usage: assistant-create-custom-export.sh LABELWRIGHT SOURCE_DIR
+# OUTPUT_DIR. Screenshots are kept in OUTPUT_DIR (e2e-custom-*.png).
+set -euo pipefail
+
+app=$1
+source_dir=$2
+out=$3
+. "$source_dir/tests/e2e/e2e-common.sh"
+for tool in pdfinfo pdftotext pdftoppm; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
+done
+doc="$work/Sixty.lwdoc"
+saved="$doc"
+
+cat > "$work/session.sh" <<SESSION
+set -euo pipefail
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
+mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
+export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb
+"$app" > "$work/app.log" 2>&1 &
+pid=\$!
+trap 'kill \$pid 2>/dev/null || true' EXIT
+shot() { import -window root "$out/e2e-custom-\$1.png"; }
+# A point of the assistant, from its top left corner.
+at() { xdotool mousemove --sync \$((AX + \$1)) \$((AY + \$2)); }
+# Replaces a field's text: a click into it, all selected, the text typed.
+field() { at \$1 \$2; xdotool click 1; sleep 0.2; xdotool key --clearmodifiers ctrl+a; xdotool type --delay 20 "\$3"; }
+
+assistant=\$(timeout 120 xdotool search --sync --onlyvisible --name "^Assistant\$" | head -1)
+sleep 3
+eval \$(xdotool getwindowgeometry --shell \$assistant)
+AX=\$X AY=\$Y
+shot 1-assistant
+# The Labels button of the row above the pages, then Create Custom… under the products.
+at 373 22; xdotool click 1
+sleep 1.5
+shot 2-labels
+at 85 345; xdotool click 1
+sleep 1.5
+shot 3-editor
+# Name (it has the focus), the label's width and height with their unit, 8 rows.
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "Sixty by Thirty"
+field 221 161 "60 mm"
+xdotool key --clearmodifiers Tab
+field 493 161 "30 mm"
+xdotool key --clearmodifiers Tab
+field 493 263 "8"
+xdotool key --clearmodifiers Tab
+sleep 0.5
+shot 4-typed
+# OK lists the layout; Choose makes the document.
+at 779 520; xdotool click 1
+sleep 1.5
+shot 5-listed
+at 788 557; xdotool click 1
+window=\$(timeout 60 xdotool search --sync --onlyvisible --name "Untitled" | head -1)
+sleep 3
+shot 6-document
+
+# The text tool (the cell left of the box tool's light-blue icon), a click into the label,
+# the words typed, Escape ends the editing.
+read bx by < <(python3 "$probe" color-center "$out/e2e-custom-6-document.png" 170 190 220 80)
+read left top width height < <(python3 "$probe" page-rect "$out/e2e-custom-6-document.png")
+echo "\$left \$top \$width \$height" > "$work/page-rect"
+xdotool mousemove --sync \$((bx - 33)) \$by click 1
+sleep 0.5
+xdotool mousemove --sync \$((left + width / 8)) \$((top + height / 3)) click 1
+sleep 1
+xdotool type --delay 60 "Sixty Thirty"
+sleep 0.5
+xdotool key --clearmodifiers Escape
+sleep 1
+shot 7-typed
+
+xdotool key --clearmodifiers ctrl+s
+sleep 2
+for candidate in \$(xdotool search --onlyvisible --name "Save" 2>/dev/null); do dialog=\$candidate; done
+eval \$(xdotool getwindowgeometry --shell \$dialog)
+xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + 10))
+sleep 0.5
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$doc"
+xdotool key --clearmodifiers Return
+for _ in \$(seq 1 100); do [ -f "$saved" ] && break; sleep 0.2; done
+sleep 1
+shot 8-saved
+kill \$pid
+wait \$pid 2>/dev/null || true
+SESSION
+
+xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
+    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+[ -f "$saved" ] || { echo "e2e: the document was not saved"; cat "$work/app.log"; exit 1; }
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" LABELWRIGHT_RESOURCES="$source_dir/resources"
+QT_QPA_PLATFORM=offscreen "$app" export "$saved" --format pdf --out "$work/label.pdf" \
+    > "$work/export.log" 2>&1 || { echo "e2e: the export failed"; cat "$work/export.log"; exit 1; }
+pdfinfo "$work/label.pdf" > "$work/pdfinfo.txt"
+cat "$work/pdfinfo.txt"
+python3 - "$work/pdfinfo.txt" <<'CHECK'
+import re, sys
+size = re.search(r"Page size:\s+([0-9.]+) x ([0-9.]+) pts", open(sys.argv[1]).read())
+w, h = float(size.group(1)), float(size.group(2))
+# 60 by 30 mm in points, the half point of rounding allowed.
+assert abs(w - 60 / 25.4 * 72) < 0.5 and abs(h - 30 / 25.4 * 72) < 0.5, "page %s x %s pts" % (w, h)
+CHECK
+pdftotext "$work/label.pdf" - | tr -s ' \n' ' ' > "$work/words.txt"
+grep -q "Sixty Thirty" "$work/words.txt" || { echo "e2e: the typed words are not in the PDF:"; cat "$work/words.txt"; exit 1; }
+# The words are drawn: dark pixels on the page rendered at 72 dpi.
+pdftoppm -r 72 -png -singlefile "$work/label.pdf" "$out/e2e-custom-9-export"
+dark=$(convert "$out/e2e-custom-9-export.png" -colorspace gray -threshold 50% -format "%[fx:round(w*h*(1-mean))]" info:)
+echo "e2e: dark pixels of the exported label: $dark"
+[ "$dark" -gt 30 ] || { echo "e2e: the exported label shows no text"; exit 1; }
+echo "e2e: passed; a 60 x 30 mm label with its words; screenshots in $out"
