@@ -25,6 +25,7 @@
 #include "GuidelineCommands.h"
 #include "ImageEffectsCommands.h"
 #include "LayoutSheetCommands.h"
+#include "MapBrowserCommands.h"
 #include "MapSearchCommands.h"
 #include "NotificationCenter.h"
 #include "ObjectCommands.h"
@@ -60,6 +61,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<PageNavigatorCommands>(*this));
     addCommandSet(std::make_unique<ExportCommands>(*this));
     addCommandSet(std::make_unique<MapSearchCommands>(*this));
+    addCommandSet(std::make_unique<MapBrowserCommands>(*this));
     addCommandSet(std::make_unique<SearchInternetCommands>(*this));
     addCommandSet(std::make_unique<CollageGeneratorCommands>(*this));
     addCommandSet(std::make_unique<ImageEffectsCommands>(*this));
