@@ -141,6 +141,13 @@ CGoogleMapsBrowserController::CGoogleMapsBrowserController(CCMainWindowControlle
     layout->addWidget(m_description);
     layout->addLayout(buttons);
 
+    // From the address along the buttons to OK, then the map.
+    setTabOrder(m_addressField, m_markerButton);
+    setTabOrder(m_markerButton, m_clearButton);
+    setTabOrder(m_clearButton, m_closeButton);
+    setTabOrder(m_closeButton, m_catchButton);
+    setTabOrder(m_catchButton, m_mapView);
+
     connect(m_addressField, &QLineEdit::returnPressed, this,
             &CGoogleMapsBrowserController::goToPlace);
     connect(m_closeButton, &QPushButton::clicked, this, &CGoogleMapsBrowserController::dialogClose);
@@ -201,6 +208,8 @@ void CGoogleMapsBrowserController::startGoogleMapsBrowser()
     if (m_window && !isVisible()) {
         ModalPresenter::current().presentSheet(this, {});
     }
+    m_addressField->setFocus();
+    m_addressField->selectAll();
 }
 
 void CGoogleMapsBrowserController::reloadGoogleMap()
