@@ -34,6 +34,7 @@
 
 using namespace lw;
 using commandstest::CommandsFixture;
+using commandstest::List;
 
 namespace {
 

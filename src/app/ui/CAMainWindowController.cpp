@@ -22,6 +22,7 @@
 #include "DocumentWindow.h"
 #include "ExportCommands.h"
 #include "FormatCommands.h"
+#include "GeneratorCommands.h"
 #include "GuidelineCommands.h"
 #include "ImageEffectsCommands.h"
 #include "LayoutSheetCommands.h"
@@ -65,6 +66,7 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<SearchInternetCommands>(*this));
     addCommandSet(std::make_unique<CollageGeneratorCommands>(*this));
     addCommandSet(std::make_unique<ImageEffectsCommands>(*this));
+    addCommandSet(std::make_unique<GeneratorCommands>(*this));
     addCommandSet(std::make_unique<PhotoImportCommands>(*this));
     addCommandSet(std::make_unique<LayoutSheetCommands>(*this));
     addCommandSet(std::make_unique<PrintCommands>(*this));
