@@ -7,6 +7,7 @@
 #include "LabelBuilder.h"
 #include "MapBrowser.h"
 #include "ModalPresenter.h"
+#include "Paths.h"
 #include "PictureCommands.h"
 #include "Strings.h"
 
@@ -47,7 +48,8 @@ protected:
     }
 };
 
-// The map page: it stays on its own file; links leave for the user's browser.
+// The map page: it stays on its own file (it has no frames); links leave for the user's
+// browser.
 class MapPage : public QWebEnginePage
 {
 public:
@@ -56,9 +58,12 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
-        if (!isMainFrame || url.isLocalFile() ||
-            type == QWebEnginePage::NavigationTypeReload) {
-            return url.isLocalFile() || !isMainFrame;
+        if (!isMainFrame) {
+            return false;
+        }
+        if (url.isLocalFile() &&
+            url.toLocalFile() == Paths::resourcePath(QStringLiteral("google_maps.html"))) {
+            return true;
         }
         if (type == QWebEnginePage::NavigationTypeLinkClicked && isWebAddress(url)) {
             CAEnvironment::gotoMapLink(url);
