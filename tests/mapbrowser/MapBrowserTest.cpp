@@ -32,6 +32,18 @@
 using namespace lw;
 using commandstest::CommandsFixture;
 
+// Under AddressSanitizer (tools/run-sanitizers) the web engine's own uninstrumented code frees
+// some of its objects with a smaller size than it made them with, and keeps others until the
+// process ends: both are excused in this program only, and only where the engine made them.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore.so\n";
+}
+
 namespace {
 
 // The web engine wants its settings before the application exists (the shared test main
@@ -46,18 +58,6 @@ const bool g_webEngineReady = [] {
     }
     return true;
 }();
-
-bool underAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 
 QByteArray png(int width, int height, QColor colour)
 {
@@ -142,10 +142,6 @@ class MapBrowserTest : public CommandsFixture
 protected:
     void SetUp() override
     {
-        if (underAddressSanitizer()) {
-            GTEST_SKIP() << "The web engine's own process and allocator do not run under "
-                            "AddressSanitizer; the map browser is tested in the normal build.";
-        }
         CommandsFixture::SetUp();
         ModalPresenter::setCurrent(&presenter);
         CCEnvironment::setUrlOpener([](const QUrl &) { return true; });
@@ -154,9 +150,6 @@ protected:
     }
     void TearDown() override
     {
-        if (underAddressSanitizer()) {
-            return;
-        }
         CommandsFixture::TearDown();
         ModalPresenter::setCurrent(nullptr);
         CCEnvironment::setUrlOpener({});
