@@ -21,6 +21,13 @@
 
 #include <malloc.h>
 
+// Under AddressSanitizer (tools/fuzz-window) the map browser's web engine, uninstrumented, frees
+// some of its own objects with a smaller size than it made them with; that check is off.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+
 namespace {
 
 bool hasDisplay()

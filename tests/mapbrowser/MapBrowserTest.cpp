@@ -33,15 +33,11 @@ using namespace lw;
 using commandstest::CommandsFixture;
 
 // Under AddressSanitizer (tools/run-sanitizers) the web engine's own uninstrumented code frees
-// some of its objects with a smaller size than it made them with, and keeps others until the
-// process ends: both are excused in this program only, and only where the engine made them.
+// some of its objects with a smaller size than it made them with: that check is off in this
+// program only (the objects it keeps to the end are listed in tools/lsan.supp).
 extern "C" const char *__asan_default_options()
 {
     return "new_delete_type_mismatch=0";
-}
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore.so\n";
 }
 
 namespace {
