@@ -102,7 +102,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
 mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
 export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb $*
-"$app" "$doc" > "$work/app.log" 2>&1 &
+${LW_APP_PRELOAD:+LD_PRELOAD="$LW_APP_PRELOAD"} "$app" "$doc" > "$work/app.log" 2>&1 &
 pid=\$!
 trap 'kill \$pid 2>/dev/null || true' EXIT
 # Generous: two cores shared with the rest of the tests.
