@@ -21,6 +21,13 @@
 
 #include <malloc.h>
 
+// Under AddressSanitizer (tools/fuzz-window) the map browser's web engine, uninstrumented, frees
+// some of its own objects with a smaller size than it made them with; that check is off.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+
 namespace {
 
 bool hasDisplay()
@@ -80,6 +87,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
+    // The map browser's web view shares the window's graphics contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Labelwright"));
     QApplication::setOrganizationName(QStringLiteral("Labelwright"));

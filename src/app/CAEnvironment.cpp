@@ -224,6 +224,12 @@ bool CAEnvironment::gotoMapSearch(const QString &text)
     return openUrl(mapSearchUrl(text));
 }
 
+bool CAEnvironment::gotoMapLink(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && openUrl(url);
+}
+
 int CAEnvironment::recentExportSaveType()
 {
     return recentExportSaveTypeValue();

@@ -59,6 +59,8 @@ public:
     // host. gotoMapSearch opens it in the user's browser.
     static QUrl mapSearchUrl(const QString &text);
     static bool gotoMapSearch(const QString &text);
+    // A link of the map browser's page, in the user's browser (http and https only).
+    static bool gotoMapLink(const QUrl &url);
 
     // The format last chosen in the export panel; kept for the run only.
     static int recentExportSaveType();

@@ -145,7 +145,7 @@ mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
 # private session bus of its own keeps it.
 [ -n "\${LW_TEST_OWN_SESSION_BUS:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
 export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb $*
-"$app" "$doc" > "$work/app.log" 2>&1 &
+${LW_APP_PRELOAD:+LD_PRELOAD="$LW_APP_PRELOAD"} "$app" "$doc" > "$work/app.log" 2>&1 &
 pid=\$!
 trap 'kill \$pid 2>/dev/null || true' EXIT
 # Generous: two cores shared with the rest of the tests.

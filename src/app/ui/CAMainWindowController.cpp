@@ -22,9 +22,11 @@
 #include "DocumentWindow.h"
 #include "ExportCommands.h"
 #include "FormatCommands.h"
+#include "GeneratorCommands.h"
 #include "GuidelineCommands.h"
 #include "ImageEffectsCommands.h"
 #include "LayoutSheetCommands.h"
+#include "MapBrowserCommands.h"
 #include "MapSearchCommands.h"
 #include "NotificationCenter.h"
 #include "ObjectCommands.h"
@@ -60,9 +62,11 @@ CAMainWindowController::CAMainWindowController(CADocument *document, QObject *pa
     addCommandSet(std::make_unique<PageNavigatorCommands>(*this));
     addCommandSet(std::make_unique<ExportCommands>(*this));
     addCommandSet(std::make_unique<MapSearchCommands>(*this));
+    addCommandSet(std::make_unique<MapBrowserCommands>(*this));
     addCommandSet(std::make_unique<SearchInternetCommands>(*this));
     addCommandSet(std::make_unique<CollageGeneratorCommands>(*this));
     addCommandSet(std::make_unique<ImageEffectsCommands>(*this));
+    addCommandSet(std::make_unique<GeneratorCommands>(*this));
     addCommandSet(std::make_unique<PhotoImportCommands>(*this));
     addCommandSet(std::make_unique<LayoutSheetCommands>(*this));
     addCommandSet(std::make_unique<PrintCommands>(*this));

@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# The map browser as a user runs it: with "MapServiceHost" naming a small map service on the
+# loopback address (started and stopped here), a copy of the #10 envelope is opened, its
+# recipient block clicked, Insert > Google Maps… chosen; the sheet shows the sender's address
+# and its map; the recipient's address is typed with Return, the map moves there, and OK places
+# the service's static picture (green) on the envelope. File > Export… writes a PDF; pdfimages
+# finds the 500 x 300 picture in it and pdftoppm shows it green at the page's centre, where it
+# was placed. Usage: map-browser-pdf.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR. Screenshots are kept
+# in OUTPUT_DIR (e2e-map-*.png).
+set -euo pipefail
+
+app=$1
+source_dir=$2
+out=$3
+. "$source_dir/tests/e2e/e2e-common.sh"
+command -v pdfimages >/dev/null || { echo "e2e: pdfimages is missing (scripts/setup installs poppler-utils)"; exit 1; }
+e2e_example envelope-10
+mkdir -p "$work/out"
+target="$work/out/map.pdf"
+
+# The map service: every search finds the same place; tiles are blue at the zoom the program
+# asks for and grey otherwise, so the screen shows when the map went to the address; static
+# maps are green. Searched texts are written to searches.txt, one a line.
+cat > "$work/service.py" <<'PY'
+import http.server, json, sys, zlib, struct, urllib.parse
+def png(w, h, rgb):
+    raw = b"".join(b"\0" + bytes(rgb) * w for _ in range(h))
+    def chunk(t, d):
+        c = struct.pack(">I", len(d)) + t + d
+        return c + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        url = urllib.parse.urlsplit(self.path)
+        query = urllib.parse.parse_qs(url.query)
+        kind = "image/png"
+        if url.path == "/search":
+            with open(sys.argv[2], "a") as log:
+                log.write(query["q"][0] + "\n")
+            body = json.dumps([{"lat": "39.799", "lon": "-89.644"}]).encode()
+            kind = "application/json"
+        elif url.path.startswith("/tile/"):
+            body = png(256, 256, (90, 140, 230) if url.path.startswith("/tile/13/") else (200, 200, 200))
+        elif url.path == "/staticmap":
+            body = png(500, 300, (30, 160, 60))
+        else:
+            self.send_error(404)
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+open(sys.argv[1], "w").write(str(server.server_port))
+server.serve_forever()
+PY
+: > "$work/searches.txt"
+python3 "$work/service.py" "$work/port" "$work/searches.txt" &
+service=$!
+trap 'kill $service 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+port=$(cat "$work/port")
+
+python3 -c 'import plistlib, sys
+d = plistlib.load(open(sys.argv[1], "rb"))
+d["MapServiceHost"] = "http://127.0.0.1:" + sys.argv[2]
+plistlib.dump(d, open(sys.argv[1], "wb"))' "$work/home/.config/Labelwright/Defaults.plist" "$port"
+
+# count.py PNG R G B: the number of pixels of that colour (within 3 of each value).
+cat > "$work/count.py" <<'PY'
+import subprocess, sys
+raw = subprocess.check_output(["convert", sys.argv[1], "-depth", "8", "rgb:-"])
+r, g, b = (int(v) for v in sys.argv[2:5])
+print(sum(1 for i in range(0, len(raw), 3)
+          if abs(raw[i] - r) < 4 and abs(raw[i + 1] - g) < 4 and abs(raw[i + 2] - b) < 4))
+PY
+
+# The web view runs without its sandbox only because the tests run as root.
+sandbox=""
+[ "$(id -u)" -eq 0 ] && sandbox="QTWEBENGINE_DISABLE_SANDBOX=1"
+{ e2e_session_head $sandbox QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu; cat <<SESSION
+
+shot() { import -window root "$out/e2e-map-\$1.png"; }
+# Without a window manager nothing gives a new window the focus: give it.
+focus_named() {
+    local w
+    w=\$(timeout 60 xdotool search --sync --onlyvisible --name "\$1" | tail -1)
+    xdotool windowfocus --sync \$w
+    sleep 0.5
+}
+# wait_colour NAME R G B: screenshots until one shows that colour (at most 60 s).
+wait_colour() {
+    for _ in \$(seq 1 60); do
+        shot "\$1"
+        [ "\$(python3 "$work/count.py" "$out/e2e-map-\$1.png" \$2 \$3 \$4)" -gt 2000 ] && return 0
+        sleep 1
+    done
+    echo "e2e: the screen never showed \$1"; exit 1
+}
+
+shot 1-opened
+read left top width height < <(python3 "$probe" page-rect "$out/e2e-map-1-opened.png")
+# The recipient block sits in the middle of the envelope.
+xdotool mousemove --sync \$((left + width * 46 / 100)) \$((top + height * 53 / 100)) click 1
+sleep 1
+shot 1-recipient
+eval "\$(xdotool getwindowgeometry --shell \$window)"
+# The menu bar's first title, "File", then two titles to the right: Insert.
+xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
+sleep 1
+xdotool key --clearmodifiers Right Right
+sleep 1
+shot 2-insert-menu
+rows=\$(python3 "$probe" menu-rows "$out/e2e-map-1-recipient.png" "$out/e2e-map-2-insert-menu.png")
+# Image, Smart Shape, Google Maps…, Glyphora…, Date & Time… end the menu.
+read mx my < <(echo "\$rows" | tail -3 | head -1)
+xdotool mousemove --sync \$((mx + 30)) \$((my + 3))
+sleep 0.3
+xdotool mousemove --sync \$mx \$my click 1
+focus_named '^Google Maps'
+# The map shows the sender's address: blue tiles.
+wait_colour 3-sender-map 90 140 230
+head -1 "$work/searches.txt" > "$work/first-search"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 40 '1200 Maple Avenue, Springfield, IL'
+xdotool key --clearmodifiers Return
+for _ in \$(seq 1 50); do [ "\$(wc -l < "$work/searches.txt")" -ge 2 ] && break; sleep 0.2; done
+sleep 1
+shot 4-recipient-map
+# OK is the last button (Tab order: address, buttons).
+xdotool key --clearmodifiers Tab Tab Tab Tab space
+xdotool windowfocus --sync \$window
+wait_colour 5-placed 30 160 60
+
+# File > Export…: the eleventh row; P chooses PDF, Return asks for the file.
+xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
+sleep 1
+shot 6-file-menu
+rows=\$(python3 "$probe" menu-rows "$out/e2e-map-1-opened.png" "$out/e2e-map-6-file-menu.png")
+read ex ey < <(echo "\$rows" | sed -n 11p)
+xdotool mousemove --sync \$ex \$ey
+sleep 0.3
+xdotool click 1
+sleep 1.5
+focus_named '^Export\$'
+xdotool key --clearmodifiers p
+sleep 0.3
+shot 7-export-dialog
+xdotool key --clearmodifiers Return
+sleep 2
+focus_named '^Export\$'
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 "$target"
+xdotool key --clearmodifiers Return
+for _ in \$(seq 1 150); do
+    [ -f "$target" ] && break
+    sleep 0.2
+done
+sleep 1
+shot 8-exported
+kill \$pid
+wait \$pid 2>/dev/null || true
+SESSION
+} > "$work/session.sh"
+
+xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
+    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+
+echo "e2e: searches:"; cat "$work/searches.txt"
+grep -q '^100 Main Street Springfield' "$work/first-search" || {
+    echo "e2e: the map did not open on the sender's address"; exit 1; }
+sed -n 2p "$work/searches.txt" | grep -qx '1200 Maple Avenue, Springfield, IL' || {
+    echo "e2e: the typed address was not searched"; exit 1; }
+[ -f "$target" ] || { echo "e2e: the export wrote no PDF"; cat "$work/app.log"; exit 1; }
+echo "e2e: pictures in the PDF:"; pdfimages -list "$target"
+pdfimages -list "$target" | awk 'NR > 2 && $4 == 500 && $5 == 300 { found = 1 } END { exit !found }' || {
+    echo "e2e: no 500 x 300 picture in the PDF"; exit 1; }
+pdftoppm -r 72 -png -singlefile "$target" "$work/page"
+read pw ph < <(identify -format '%w %h\n' "$work/page.png")
+centre=$(convert "$work/page.png" -crop "20x20+$((pw / 2 - 10))+$((ph / 2 - 10))" -depth 8 -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:)
+echo "e2e: the page centre is $centre"
+python3 - $centre <<'CHECK'
+import sys
+r, g, b = map(int, sys.argv[1:4])
+assert abs(r - 30) < 12 and abs(g - 160) < 12 and abs(b - 60) < 12, "the map is not at the centre"
+CHECK
+echo "e2e: passed; screenshots in $out"
