@@ -330,6 +330,26 @@ void CFTBarCode::SetSize(double width, double height)
     m_barcode->SetSize(width, height);
 }
 
+QVariant CFTBarCode::sizeLinkedState() const
+{
+    if (!m_barcode) {
+        return {};
+    }
+    return QVariantList{m_barcode->storedModuleWidth(), m_barcode->font()};
+}
+
+void CFTBarCode::restoreSizeLinkedState(const QVariant &state)
+{
+    const QVariantList values = state.toList();
+    if (!m_barcode || values.size() != 2) {
+        return;
+    }
+    // The width without the symbologies' font scaling, then the font as it was: scaling back
+    // by the inverse ratio leaves a size like 8.999999 for 9.
+    m_barcode->Barcode::setModuleWidth(values[0].toDouble());
+    m_barcode->setFont(values[1].value<QFont>());
+}
+
 double CFTBarCode::GetSizeX() const
 {
     // Null only while the constructor makes the first barcode.

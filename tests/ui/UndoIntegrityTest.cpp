@@ -215,6 +215,7 @@ TEST_F(UndoIntegrityTest, EveryEditUndoneGivesBackTheDocumentAsOpened)
         {"envelope-10.lwdoc", 1, 300},
         {"address-labels-5163.lwdoc", 2, 300},
         {"postcard.lwdoc", 3, 300},
+        {"barcode-sheet.lwdoc", 4, 300},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.example) + " seed " + std::to_string(c.seed));
