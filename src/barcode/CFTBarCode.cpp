@@ -344,10 +344,10 @@ void CFTBarCode::restoreSizeLinkedState(const QVariant &state)
     if (!m_barcode || values.size() != 2) {
         return;
     }
-    // The width without the symbologies' font scaling, then the font as it was: scaling back
-    // by the inverse ratio leaves a size like 8.999999 for 9.
+    // Both as stored, past the symbologies that derive one from the other: scaling back by
+    // the inverse ratio leaves a size like 8.999999 for 9.
     m_barcode->Barcode::setModuleWidth(values[0].toDouble());
-    m_barcode->setFont(values[1].value<QFont>());
+    m_barcode->Barcode::setFont(values[1].value<QFont>());
 }
 
 double CFTBarCode::GetSizeX() const

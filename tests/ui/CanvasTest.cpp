@@ -3,7 +3,9 @@
 
 #include "CanvasTestSupport.h"
 
+#include "Barcode.h"
 #include "CDDDrawer.h"
+#include "CFTBarCode.h"
 #include "CFTCoreView.h"
 #include "ImageRegistry.h"
 #include "UndoManager.h"
@@ -278,6 +280,49 @@ TEST_F(CanvasTest, DragIsOneNamedUndoStep)
         undo.removeAllActions();
         view->componentWillBeRemoved(box);
         document->ftDocument()->DeleteObject(box, 0, false, false);
+    }
+}
+
+TEST_F(CanvasTest, UndoingABarcodeResizeGivesBackItsWidthAndTextSizeExactly)
+{
+    // Code 39 and 2 of 5 scale their text with the bars, EAN and UPC derive the bars from the
+    // text: undo and redo of a resize by the corner handle give back the stored values exactly,
+    // not scaled back by the inverse ratio.
+    using lw::CFTBarCode;
+    for (const auto type : {CFTBarCode::kCode39, CFTBarCode::kInterleaved2of5,
+                            CFTBarCode::kEAN13, CFTBarCode::kUPCA, CFTBarCode::kCode128}) {
+        SCOPED_TRACE(int(type));
+        auto *code = new CFTBarCode(type, 100, 100);
+        document->ftDocument()->AddObject(code, 0, false, false);
+        scroll->setupGeometryForDisplayCurrentPage();
+        scroll->setZoomByValue(200);
+        view->selectOnly(code);
+        auto &undo = document->undoManager();
+        undo.removeAllActions();
+        const auto state = [&] {
+            return std::tuple(code->barcode()->storedModuleWidth(),
+                              code->barcode()->font().pointSizeF(), code->GetNSBoundRect());
+        };
+        const auto opened = state();
+        const QRectF bounds = code->GetNSBoundRect();
+        const QPoint start = pixelOf(bounds.bottomRight() - QPointF(0.25, 0.25));
+        QTest::mouseMove(canvas(), start);
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, start);
+        for (int i = 1; i <= 4; ++i) {
+            QTest::mouseMove(canvas(), start + QPoint(37, 23) * i / 4);
+        }
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, start + QPoint(37, 23));
+        undo.closeOpenGroups();
+        ASSERT_EQ(undo.undoCount(), 1);
+        const auto resized = state();
+        EXPECT_NE(std::get<0>(resized), std::get<0>(opened));
+        undo.undo();
+        EXPECT_EQ(state(), opened);
+        undo.redo();
+        EXPECT_EQ(state(), resized);
+        undo.removeAllActions();
+        view->componentWillBeRemoved(code);
+        document->ftDocument()->DeleteObject(code, 0, false, false);
     }
 }
 
