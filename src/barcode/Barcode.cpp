@@ -654,6 +654,9 @@ void Barcode::setModuleWidthScalingFont(double width) const
 {
     const double before = storedModuleWidth();
     Barcode::setModuleWidth(width);
+    if (storedModuleWidth() == before) {
+        return; // w * x / w need not give x back
+    }
     const QFont current = font();
     const double size =
         before == 0.0 ? current.pointSizeF() : current.pointSizeF() * storedModuleWidth() / before;

@@ -330,6 +330,26 @@ void CFTBarCode::SetSize(double width, double height)
     m_barcode->SetSize(width, height);
 }
 
+QVariant CFTBarCode::sizeLinkedState() const
+{
+    if (!m_barcode) {
+        return {};
+    }
+    return QVariantList{m_barcode->storedModuleWidth(), m_barcode->font()};
+}
+
+void CFTBarCode::restoreSizeLinkedState(const QVariant &state)
+{
+    const QVariantList values = state.toList();
+    if (!m_barcode || values.size() != 2) {
+        return;
+    }
+    // Both as stored, past the symbologies that derive one from the other: scaling back by
+    // the inverse ratio leaves a size like 8.999999 for 9.
+    m_barcode->Barcode::setModuleWidth(values[0].toDouble());
+    m_barcode->Barcode::setFont(values[1].value<QFont>());
+}
+
 double CFTBarCode::GetSizeX() const
 {
     // Null only while the constructor makes the first barcode.

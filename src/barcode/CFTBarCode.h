@@ -99,6 +99,8 @@ public:
     double GetOriginX() const override;
     double GetOriginY() const override;
     void SetSize(double width, double height) override;
+    QVariant sizeLinkedState() const override;
+    void restoreSizeLinkedState(const QVariant &state) override;
     double GetSizeX() const override;
     double GetSizeY() const override;
     bool canHaveSize(double width, double height) const override;

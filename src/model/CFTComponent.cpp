@@ -501,6 +501,13 @@ bool CFTComponent::sizeDependsOnContents() const
     return false;
 }
 
+QVariant CFTComponent::sizeLinkedState() const
+{
+    return {};
+}
+
+void CFTComponent::restoreSizeLinkedState(const QVariant &) {}
+
 bool CFTComponent::canHaveSize(double, double) const
 {
     return true;

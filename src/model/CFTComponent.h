@@ -137,6 +137,10 @@ public:
     virtual double GetSizeX() const;
     virtual double GetSizeY() const;
     virtual bool sizeDependsOnContents() const;
+    // What a change of size scales along with the geometry (a barcode's module width and text
+    // size), so that undo can put it back exactly rather than scale it back; null when none.
+    virtual QVariant sizeLinkedState() const;
+    virtual void restoreSizeLinkedState(const QVariant &state);
     virtual bool canHaveSize(double width, double height) const;
     virtual double GetMinSizeX() const;
     virtual double GetMaxSizeX() const;

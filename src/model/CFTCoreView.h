@@ -104,6 +104,7 @@ public:
         bool flipY = false;
         // A text's "keeps its width" flag, which starting a drag on it sets; none otherwise.
         std::optional<bool> keepsWidth;
+        QVariant sizeLinked; // CFTComponent::sizeLinkedState()
     };
 
     // `host` (not owned, may be null) answers the document; it must outlive the view.

@@ -273,6 +273,14 @@ int CFTCoreView::createByTool(int modifierFlags, double *outX, double *outY)
 int CFTCoreView::MouseMove(double x, double y, int modifierFlags)
 {
     m_currentPoint = QPointF(x, y);
+    // A step that has not left the press point is still a click: it starts no move, resize,
+    // rubber band, shape or guideline drag (a handle would jump to the pointer and record a
+    // resize).
+    const bool starting = m_operMode == 1 || m_operMode == 2 || m_operMode == 3 ||
+                          m_operMode == 4 || m_operMode == 11;
+    if (starting && m_currentPoint == m_pressPoint) {
+        return 0;
+    }
     double correctionX = 0.0;
     double correctionY = 0.0;
     int answer = 0;

@@ -29,6 +29,7 @@ CFTCoreView::GeometrySnapshot CFTCoreView::snapshotOf(CFTComponent *component)
     if (const auto *text = dynamic_cast<const CFTText *>(component)) {
         snapshot.keepsWidth = text->keepsWidth();
     }
+    snapshot.sizeLinked = component->sizeLinkedState();
     return snapshot;
 }
 
@@ -59,7 +60,13 @@ void applySnapshot(const CFTCoreView::GeometrySnapshot &s)
         c->setFlipY(s.flipY);
     }
     c->SetOrigin(s.x, s.y);
-    c->SetSize(s.width, s.height);
+    // Setting the same size again is not free of rounding for objects that derive it.
+    if (c->GetSizeX() != s.width || c->GetSizeY() != s.height) {
+        c->SetSize(s.width, s.height);
+    }
+    if (s.sizeLinked.isValid()) {
+        c->restoreSizeLinkedState(s.sizeLinked);
+    }
     if (c->GetAngle() != s.angle) {
         c->SetAngle(s.angle);
     }

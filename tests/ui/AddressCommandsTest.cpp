@@ -396,8 +396,8 @@ TEST_F(AddressCommandsTest, PointerOverEveryMemberOfAnEmptyRecipientShowsTheText
 
 TEST_F(AddressCommandsTest, DraggingAFieldAndUndoingLeavesTheDocumentAsItWas)
 {
-    // Starting a drag on a text switches its "Dont AutoResize" on; undo puts that back with
-    // the geometry, after a click that moves nothing as after a drag.
+    // Dragging a text's handle switches its "Dont AutoResize" on and undo puts that back with
+    // the geometry; a press on the handle that never leaves its point changes neither.
     auto *street = dynamic_cast<CFTText *>(field(textCategoryStreet, 40, 40));
     ASSERT_NE(street, nullptr);
     ASSERT_FALSE(street->keepsWidth());
@@ -405,13 +405,13 @@ TEST_F(AddressCommandsTest, DraggingAFieldAndUndoingLeavesTheDocumentAsItWas)
     const QByteArray before = pageData();
     CADocView *canvas = window->docView();
     canvas->grab();
-    selectOnly({street});
     const QRectF bounds = street->GetNSBoundRect();
     // On the right edge: the handle that widens the field.
     const QPoint start =
         canvas->widgetPointForPagePoint({bounds.right() - 0.5, bounds.center().y()}).toPoint();
     for (const QPoint offset : {QPoint(0, 0), QPoint(30, 0)}) {
         SCOPED_TRACE(offset.x());
+        selectOnly({street});
         QTest::mouseMove(canvas, start);
         QTest::mousePress(canvas, Qt::LeftButton, {}, start);
         for (int step = 1; step <= 5; ++step) {
@@ -426,6 +426,10 @@ TEST_F(AddressCommandsTest, DraggingAFieldAndUndoingLeavesTheDocumentAsItWas)
             ASSERT_TRUE(undo().canUndo());
             EXPECT_GT(street->GetSizeX(), bounds.width());
             EXPECT_TRUE(street->keepsWidth());
+        } else {
+            // A press and release in place is no edit: no step, the flag as it was.
+            EXPECT_FALSE(undo().canUndo()) << undo().undoActionName().toStdString();
+            EXPECT_FALSE(street->keepsWidth());
         }
         // Every step undone, the field is as it was, its flag included.
         while (undo().canUndo()) {

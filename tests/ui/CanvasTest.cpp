@@ -3,7 +3,9 @@
 
 #include "CanvasTestSupport.h"
 
+#include "Barcode.h"
 #include "CDDDrawer.h"
+#include "CFTBarCode.h"
 #include "CFTCoreView.h"
 #include "ImageRegistry.h"
 #include "UndoManager.h"
@@ -281,18 +283,98 @@ TEST_F(CanvasTest, DragIsOneNamedUndoStep)
     }
 }
 
+TEST_F(CanvasTest, UndoingABarcodeResizeGivesBackItsWidthAndTextSizeExactly)
+{
+    // Code 39 and 2 of 5 scale their text with the bars, EAN and UPC derive the bars from the
+    // text: undo and redo of a resize by the corner handle give back the stored values exactly,
+    // not scaled back by the inverse ratio.
+    using lw::CFTBarCode;
+    for (const auto type : {CFTBarCode::kCode39, CFTBarCode::kInterleaved2of5,
+                            CFTBarCode::kEAN13, CFTBarCode::kUPCA, CFTBarCode::kCode128}) {
+        SCOPED_TRACE(int(type));
+        auto *code = new CFTBarCode(type, 100, 100);
+        document->ftDocument()->AddObject(code, 0, false, false);
+        scroll->setupGeometryForDisplayCurrentPage();
+        scroll->setZoomByValue(200);
+        view->selectOnly(code);
+        auto &undo = document->undoManager();
+        undo.removeAllActions();
+        const auto state = [&] {
+            return std::tuple(code->barcode()->storedModuleWidth(),
+                              code->barcode()->font().pointSizeF(), code->GetNSBoundRect());
+        };
+        const auto opened = state();
+        const QRectF bounds = code->GetNSBoundRect();
+        const QPoint start = pixelOf(bounds.bottomRight() - QPointF(0.25, 0.25));
+        QTest::mouseMove(canvas(), start);
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, start);
+        for (int i = 1; i <= 4; ++i) {
+            QTest::mouseMove(canvas(), start + QPoint(37, 23) * i / 4);
+        }
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, start + QPoint(37, 23));
+        undo.closeOpenGroups();
+        ASSERT_EQ(undo.undoCount(), 1);
+        const auto resized = state();
+        EXPECT_NE(std::get<0>(resized), std::get<0>(opened));
+        undo.undo();
+        EXPECT_EQ(state(), opened);
+        undo.redo();
+        EXPECT_EQ(state(), resized);
+        undo.removeAllActions();
+        view->componentWillBeRemoved(code);
+        document->ftDocument()->DeleteObject(code, 0, false, false);
+    }
+}
+
 TEST_F(CanvasTest, AClickWithoutMovingMakesNoStep)
 {
-    auto *box = addBox(100, 100, 100, 50, Qt::blue);
-    scroll->setZoomByValue(200);
-    auto &undo = document->undoManager();
-    undo.removeAllActions();
-    const QPoint at = pixelOf({150, 125});
-    QTest::mouseClick(canvas(), Qt::LeftButton, {}, at);
-    undo.closeOpenGroups();
-    EXPECT_EQ(view->selection(), std::vector<lw::CFTComponent *>{box});
-    EXPECT_EQ(undo.undoCount(), 0);
-    EXPECT_EQ(box->GetNSBoundRect(), QRectF(100, 100, 100, 50));
+    // A press and release in one place, with or without move events that stay on the press
+    // point, is a click: on the object, on a handle just inside its corner or with the
+    // rectangle tool it changes nothing and records nothing.
+    const struct {
+        const char *name;
+        bool selectFirst;
+        int tool;
+        QPointF press;
+        bool movesInPlace;
+    } cases[] = {
+        {"object", false, 0, {150, 125}, false},
+        {"object, moves in place", false, 0, {150, 125}, true},
+        {"corner handle", true, 0, {199.5, 149.5}, false},
+        {"corner handle, moves in place", true, 0, {199.5, 149.5}, true},
+        {"edge handle, moves in place", true, 0, {199.5, 125}, true},
+        {"rectangle tool, moves in place", false, 2, {300, 300}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *box = addBox(100, 100, 100, 50, Qt::blue);
+        view->deselectAll();
+        if (c.selectFirst) {
+            view->selectOnly(box);
+        }
+        scroll->setZoomByValue(200);
+        auto &undo = document->undoManager();
+        undo.removeAllActions();
+        view->setTool(c.tool);
+        const QPoint at = pixelOf(c.press);
+        QTest::mouseMove(canvas(), at);
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, at);
+        if (c.movesInPlace) {
+            QTest::mouseMove(canvas(), at);
+            QTest::mouseMove(canvas(), at);
+        }
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at);
+        undo.closeOpenGroups();
+        if (!c.selectFirst && c.tool == 0) {
+            EXPECT_EQ(view->selection(), std::vector<lw::CFTComponent *>{box});
+        }
+        EXPECT_EQ(undo.undoCount(), 0) << undo.undoActionName().toStdString();
+        EXPECT_EQ(view->GetCurrentComponents().size(), 1u);
+        EXPECT_EQ(box->GetNSBoundRect(), QRectF(100, 100, 100, 50));
+        undo.removeAllActions();
+        view->componentWillBeRemoved(box);
+        document->ftDocument()->DeleteObject(box, 0, false, false);
+    }
 }
 
 TEST_F(CanvasTest, UndoableBoundSetter)

@@ -1,8 +1,10 @@
 // Undo as a user leans on it: each example document opened in a window, a seeded run of a few
 // hundred edits through the window's mouse, keys and menu items, then every step undone; the
-// document's record must be the one it was opened with.
+// document's record must be the one it was opened with. A click into an address block without
+// typing leaves no step and, once something else is chosen, the block as it was.
 
 #include "ActionRouter.h"
+#include "CFTAAddressPanel.h"
 #include "ApplicationServices.h"
 #include "CADocView.h"
 #include "CADocument.h"
@@ -215,6 +217,7 @@ TEST_F(UndoIntegrityTest, EveryEditUndoneGivesBackTheDocumentAsOpened)
         {"envelope-10.lwdoc", 1, 300},
         {"address-labels-5163.lwdoc", 2, 300},
         {"postcard.lwdoc", 3, 300},
+        {"barcode-sheet.lwdoc", 4, 300},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.example) + " seed " + std::to_string(c.seed));
@@ -251,6 +254,45 @@ TEST_F(UndoIntegrityTest, EveryEditUndoneGivesBackTheDocumentAsOpened)
         window.reset();
         document.reset();
     }
+}
+
+TEST_F(UndoIntegrityTest, AClickIntoAnAddressBlockWithoutTypingChangesNothing)
+{
+    // The click puts the block in edit mode, which shows its empty lines for typing into
+    // while it stays selected; once something else is chosen it is as it was opened.
+    open(QStringLiteral("envelope-10.lwdoc"));
+    ASSERT_FALSE(HasFatalFailure());
+    canvas()->grab();
+    settle();
+    const QByteArray before = document->dataOfDocument();
+    int blocks = 0;
+    for (CFTComponent *object : objectsHere()) {
+        auto *block = dynamic_cast<CFTAAddressPanel *>(object);
+        if (!block) {
+            continue;
+        }
+        ++blocks;
+        SCOPED_TRACE(blocks);
+        const QRectF opened = block->GetNSBoundRect();
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, pointOf(block));
+        QTest::mouseClick(canvas(), Qt::LeftButton, {},
+                          canvas()->widgetPointForPagePoint(opened.topLeft() + QPointF(10, 6))
+                              .toPoint());
+        canvas()->grab();
+        EXPECT_TRUE(block->isEditing());
+        EXPECT_GE(block->GetNSBoundRect().height(), opened.height());
+        settle();
+        EXPECT_EQ(undo().undoCount(), 0) << undo().undoActionName().toStdString();
+        // A click on the bare page below the blocks.
+        QTest::mouseClick(canvas(), Qt::LeftButton, {},
+                          canvas()->widgetPointForPagePoint({opened.left() + 4, 290}).toPoint());
+        canvas()->grab();
+        EXPECT_TRUE(view()->selection().empty());
+        EXPECT_FALSE(block->isEditMode());
+        EXPECT_EQ(block->GetNSBoundRect(), opened);
+        EXPECT_TRUE(document->dataOfDocument() == before);
+    }
+    EXPECT_EQ(blocks, 2);
 }
 
 } // namespace
