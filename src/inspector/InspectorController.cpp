@@ -22,6 +22,7 @@
 #include "WindowFrame.h"
 
 #include "CCMainWindowController.h"
+#include "DocumentWindow.h"
 #include "ModalPresenter.h"
 
 #include <QAction>

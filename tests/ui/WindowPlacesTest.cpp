@@ -2,6 +2,7 @@
 // every start), a second one cascaded from the first, the properties panel beside the document
 // window at its first showing, the preferences inside the screen, and the panel shown again
 // after a quit that left it shown. Windows are moved and resized as a user drags them.
+#include "ActionRouter.h"
 #include "ApplicationDelegate.h"
 #include "ApplicationServices.h"
 #include "CADocumentController.h"

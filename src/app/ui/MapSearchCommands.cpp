@@ -3,6 +3,7 @@
 #include "CAEnvironment.h"
 #include "CCMainWindowController.h"
 #include "CFTAAddressPanel.h"
+#include "DocumentWindow.h"
 #include "CFTCoreView.h"
 #include "KeyValueMarker.h"
 #include "MapSearch.h"
