@@ -18,7 +18,7 @@ done
 doc="$work/Sixty.lwdoc"
 saved="$doc"
 
-cat > "$work/session.sh" <<SESSION
+{ cat <<SESSION
 set -euo pipefail
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
@@ -28,6 +28,8 @@ export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb
 pid=\$!
 trap 'kill \$pid 2>/dev/null || true' EXIT
 shot() { import -window root "$out/e2e-custom-\$1.png"; }
+SESSION
+e2e_session_tools; cat <<SESSION
 # A point of the assistant, from its top left corner.
 at() { xdotool mousemove --sync \$((AX + \$1)) \$((AY + \$2)); }
 # Replaces a field's text: a click into it, all selected, the text typed.
@@ -35,6 +37,7 @@ field() { at \$1 \$2; xdotool click 1; sleep 0.2; xdotool key --clearmodifiers c
 
 assistant=\$(timeout 120 xdotool search --sync --onlyvisible --name "^Assistant\$" | head -1)
 sleep 3
+dismiss_welcome
 eval \$(xdotool getwindowgeometry --shell \$assistant)
 AX=\$X AY=\$Y
 shot 1-assistant
@@ -63,6 +66,7 @@ shot 5-listed
 at 788 557; xdotool click 1
 window=\$(timeout 60 xdotool search --sync --onlyvisible --name "Untitled" | head -1)
 sleep 3
+hide_panel
 shot 6-document
 
 # The text tool (the cell left of the box tool's light-blue icon), a click into the label,
@@ -95,6 +99,7 @@ shot 8-saved
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION
+} > "$work/session.sh"
 
 xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
     echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }

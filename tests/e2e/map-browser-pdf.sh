@@ -66,10 +66,11 @@ trap 'kill $service 2>/dev/null || true' EXIT
 for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 
+# The map service on the loopback address: "MapServiceHost" is a setting no window offers, so
+# it is the one setting written here.
 python3 -c 'import plistlib, sys
-d = plistlib.load(open(sys.argv[1], "rb"))
-d["MapServiceHost"] = "http://127.0.0.1:" + sys.argv[2]
-plistlib.dump(d, open(sys.argv[1], "wb"))' "$work/home/.config/Labelwright/Defaults.plist" "$port"
+plistlib.dump({"MapServiceHost": "http://127.0.0.1:" + sys.argv[2]}, open(sys.argv[1], "wb"))' \
+    "$work/home/.config/Labelwright/Defaults.plist" "$port"
 
 # count.py PNG R G B: the number of pixels of that colour (within 3 of each value).
 cat > "$work/count.py" <<'PY'
