@@ -128,10 +128,17 @@ TEST_F(CanvasToolsTest, ALinkHandleChoosesTheLinkedFrameToolForTheNextPress)
         int tool;
         int newIndex;
         bool click; // the new frame made by a click, not a drag
+        // Pointer motion between the press and the release of the click, in pixels (an X
+        // server reports one at the press point, a hand a pixel beside it); none without.
+        std::vector<QPoint> jitter;
     } cases[] = {
-        {"the out port links a frame after it", {100, 50}, 7, 1, false},
-        {"the in port links a frame before it", {0, 10}, 8, 0, false},
-        {"a click after the out port makes a whole frame", {100, 50}, 7, 1, true},
+        {"the out port links a frame after it", {100, 50}, 7, 1, false, {}},
+        {"the in port links a frame before it", {0, 10}, 8, 0, false, {}},
+        {"a click after the out port makes a whole frame", {100, 50}, 7, 1, true, {}},
+        {"motion at the press point of the click leaves the frame whole", {100, 50}, 7, 1, true,
+         {{0, 0}}},
+        {"a pixel of jitter in the click leaves the frame whole", {100, 50}, 7, 1, true,
+         {{1, 0}, {1, 1}, {0, 0}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +150,12 @@ TEST_F(CanvasToolsTest, ALinkHandleChoosesTheLinkedFrameToolForTheNextPress)
         EXPECT_EQ(view->tool(), c.tool);
         EXPECT_EQ(frame->GetNSBoundRect(), QRectF(100, 100, 100, 60)) << "the click moved nothing";
         if (c.click) {
-            QTest::mouseClick(canvas(), Qt::LeftButton, {}, pixelOf({300, 250}));
+            const QPoint at = pixelOf({300, 250});
+            QTest::mousePress(canvas(), Qt::LeftButton, {}, at);
+            for (const QPoint &d : c.jitter) {
+                QTest::mouseMove(canvas(), at + d);
+            }
+            QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at);
             undo().closeOpenGroups();
         } else {
             drag({300, 250}, {400, 300});
