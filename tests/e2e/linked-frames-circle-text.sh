@@ -5,12 +5,13 @@
 # (the overflow marker), the frame is dragged to the left edge, a click on its out port and a
 # drag on the paper make a second frame of the chain, which must show the rest of the text
 # while it is edited; there Ctrl+B, "Bold words ", Ctrl+I, "in italic " and Ctrl+I. On the
-# back, Insert > Circular Text opens its sheet; a text is typed there, the Edit menu is opened
-# (the sheet stays) and A+ pressed twice. Ctrl+S saves under a typed name. Python's plistlib
-# reads the record (through screen_probe.py): two linked frames holding the whole text with a
-# bold and an italic run in the typed size, and the circular text with its text, two points
-# larger. The command line prints both sides to PDF: pdftotext finds the typed words on the
-# front, pdffonts a bold and an italic face.
+# back, Insert > Circular Text opens its sheet and a text is typed there; Ctrl+S saves under a
+# typed name. A double click opens the circular text's sheet again, the Edit menu is opened (the
+# sheet stays), A+ is pressed twice and Ctrl+S saves again. Python's plistlib reads the records
+# (through screen_probe.py): two linked frames holding the whole text with a bold and an italic
+# run in the typed size; the circular text with its text, two points larger in the second. The
+# command line prints the front to PDF: pdftotext finds each frame's words, pdffonts a bold and
+# an italic face.
 # Usage: linked-frames-circle-text.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
 # Screenshots are kept in OUTPUT_DIR (e2e-linked-*.png).
 set -euo pipefail
@@ -138,20 +139,8 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "AROUND THE SUN"
 sleep 0.5
 shot 8-sheet
-# The Edit menu of the document window opens; the sheet stays.
-read cx cy < <(px 94 80); xdotool mousemove --sync \$cx \$cy
-xdotool key --clearmodifiers F10
-sleep 0.4
-xdotool key --clearmodifiers Right
-sleep 0.8
-shot 9-edit-menu
-xdotool key --clearmodifiers Escape Escape
-sleep 0.5
-xdotool search --onlyvisible --name "^Circular Text\\\$" >/dev/null || { echo "e2e: the menu closed the sheet"; exit 1; }
-# A+ twice (the fifth control of the sheet's top row).
-for _ in 1 2; do xdotool mousemove --sync \$((sx + 230)) \$((sy + 22)) click 1; sleep 0.4; done
-shot 10-larger
 
+# The first save: the document window takes the focus (the sheet closes), Ctrl+S, a name.
 xdotool mousemove --sync \$((lx - 100)) \$((ly + 300))
 xdotool windowfocus --sync \$window || true
 xdotool key --clearmodifiers ctrl+s
@@ -165,7 +154,36 @@ xdotool type --delay 20 "$doc"
 xdotool key --clearmodifiers Return
 for _ in \$(seq 1 100); do [ -f "$doc" ] && break; sleep 0.2; done
 sleep 1
-shot 11-saved
+shot 9-saved
+python3 "$probe" record "$doc" "$work/first.thread"
+cp "$doc" "$work/before-save"
+
+# A double click on the circular text (in the middle of the label) opens its sheet again.
+read cx cy < <(px 94.5 36); xdotool mousemove --sync \$cx \$cy click --repeat 2 --delay 80 1
+sheet=\$(timeout 30 xdotool search --sync --onlyvisible --name "^Circular Text\\\$" | head -1)
+sleep 1
+eval "\$(xdotool getwindowgeometry --shell \$sheet)"
+sx=\$X; sy=\$Y
+# The Edit menu of the document window opens; the sheet stays.
+read cx cy < <(px 94 80); xdotool mousemove --sync \$cx \$cy
+xdotool key --clearmodifiers F10
+sleep 0.4
+xdotool key --clearmodifiers Right
+sleep 0.8
+shot 10-edit-menu
+xdotool key --clearmodifiers Escape Escape
+sleep 0.5
+xdotool search --onlyvisible --name "^Circular Text\\\$" >/dev/null || { echo "e2e: the menu closed the sheet"; exit 1; }
+# A+ twice (the fifth control of the sheet's top row).
+for _ in 1 2; do xdotool mousemove --sync \$((sx + 230)) \$((sy + 22)) click 1; sleep 0.4; done
+shot 11-larger
+xdotool mousemove --sync \$((lx - 100)) \$((ly + 300))
+xdotool windowfocus --sync \$window || true
+xdotool key --clearmodifiers ctrl+s
+for _ in \$(seq 1 100); do cmp -s "$doc" "$work/before-save" || break; sleep 0.2; done
+cmp -s "$doc" "$work/before-save" && { echo "e2e: the second save did not happen"; exit 1; }
+sleep 0.5
+shot 12-saved
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION
@@ -176,7 +194,7 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
 python3 "$probe" record "$doc" "$work/saved.thread"
 cp "$work/saved.thread" "$out/e2e-linked-saved.thread"
 
-python3 - "$probe" "$work/saved.thread" "$first" <<'CHECK'
+python3 - "$probe" "$work/saved.thread" "$first" "$work/first.thread" <<'CHECK'
 import os, plistlib, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(sys.argv[1]))
@@ -234,11 +252,19 @@ assert italic and italic[0][1] and "Italic" in italic[0][1] and "Bold" not in it
 sizes = {p[2] for p in parts if p[2] is not None}
 assert sizes == {12.0}, "the styled words changed size: %s" % parts
 
-back = [c for c in pages[1].get("Components", []) if c.get("Class ID") == "Circle Text"]
-assert len(back) == 1, "one circular text on the back, found %d" % len(back)
-text, parts = runs(back[0]["Text Storage 2"])
-print("e2e: the circular text %r, runs %s" % (text, parts))
+def circle(path):
+    back = [c for c in probe.load_record(path)["Document Contents"][1].get("Components", [])
+            if c.get("Class ID") == "Circle Text"]
+    assert len(back) == 1, "one circular text on the back, found %d" % len(back)
+    return runs(back[0]["Text Storage 2"])
+text, typed = circle(sys.argv[4])
+print("e2e: the circular text as typed %r, runs %s" % (text, typed))
 assert text == "AROUND THE SUN", text
+text, larger = circle(record)
+print("e2e: after A+ twice %r, runs %s" % (text, larger))
+assert text == "AROUND THE SUN", text
+assert len(typed) == len(larger) and all(b[2] == a[2] + 2 and b[1] == a[1] for a, b in zip(typed, larger)), \
+    "A+ twice did not make the text two points larger in its face: %s, then %s" % (typed, larger)
 CHECK
 
 # The front printed by the command line: the typed words in the PDF, in a bold and an italic face.
