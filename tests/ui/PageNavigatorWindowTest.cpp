@@ -206,3 +206,51 @@ TEST_F(PageNavigatorWindowTest, TypingACommentMarksTheDocumentChanged)
     EXPECT_TRUE(text->toPlainText().isEmpty());
     EXPECT_TRUE(text->isReadOnly());
 }
+
+TEST_F(PageNavigatorWindowTest, TypingACommentIsOneNamedUndoStepPerPage)
+{
+    pages()->addPage();
+    pages()->setCurrentSide(0);
+    flush();
+    undo().removeAllActions();
+    lw::CCPageCommentController *commentPanel =
+        lw::CCPageCommentController::sharedPageCommentController();
+    commentPanel->setMainWindowController(window.get());
+    commentPanel->setWindowVisible(true);
+    QPlainTextEdit *text = commentPanel->commentTextView();
+    // Each keystroke in an event pass of its own, as a user types.
+    const auto type = [&](const QString &keys) {
+        for (const QChar c : keys) {
+            QTest::keyClicks(text, QString(c));
+            endStep();
+            flush();
+        }
+    };
+    type(QStringLiteral("Front"));
+    EXPECT_EQ(undo().undoCount(), 1) << "one step for the typing";
+    EXPECT_EQ(stepName(), QStringLiteral("Typing"));
+    pages()->setCurrentSide(1);
+    flush();
+    type(QStringLiteral("Back"));
+    EXPECT_EQ(undo().undoCount(), 2) << "another page's comment is a step of its own";
+    undoStep();
+    flush();
+    EXPECT_TRUE(doc()->getPage(1, false)->getComment().getData().isEmpty());
+    EXPECT_EQ(doc()->getPage(0, false)->getComment().getData(), QStringLiteral("Front"));
+    undoStep();
+    flush();
+    EXPECT_TRUE(doc()->getPage(0, false)->getComment().getData().isEmpty());
+    redoStep();
+    flush();
+    EXPECT_EQ(doc()->getPage(0, false)->getComment().getData(), QStringLiteral("Front"));
+    // Typing after an undo starts a step of its own.
+    pages()->setCurrentSide(0);
+    flush();
+    text->moveCursor(QTextCursor::End);
+    type(QStringLiteral("!"));
+    EXPECT_EQ(undo().undoCount(), 2);
+    undoStep();
+    flush();
+    EXPECT_EQ(doc()->getPage(0, false)->getComment().getData(), QStringLiteral("Front"));
+    commentPanel->setWindowVisible(false);
+}

@@ -1046,10 +1046,21 @@ bool PageCommands::setCommentOfPage(int page, const QString &comment)
     if (before == comment) {
         return true;
     }
-    // An undo step, so that the comment counts as a change of the document to be saved.
-    window().undoManager().registerUndo(this,
-                                        [this, page, before] { setCommentOfPage(page, before); });
+    // An undo step, so that the comment counts as a change of the document to be saved. The
+    // keystrokes typed into one page's comment make one step: while that step is still the
+    // last one, it already brings back the comment from before the typing.
+    UndoManager &undo = window().undoManager();
+    const QString name = QStringLiteral("Typing");
+    const bool typingOn = !undo.isUndoing() && !undo.isRedoing() && page == m_commentPage &&
+                          undo.undoCount() == m_commentUndoCount && undo.undoActionName() == name;
+    if (!typingOn) {
+        undo.registerUndo(this, [this, page, before] { setCommentOfPage(page, before); });
+        undo.setActionName(name);
+    }
     side->setComment(CDDString(comment));
+    const bool replaying = undo.isUndoing() || undo.isRedoing();
+    m_commentPage = replaying ? -1 : page;
+    m_commentUndoCount = replaying ? -1 : undo.undoCount();
     contentOfPagesChanged({page});
     return true;
 }

@@ -223,6 +223,9 @@ private:
 
     QSet<int> m_selectedPages{0};
     QSet<int> m_changedContentPages;
+    // The comment typing of one page is one undo step: its page and the undo count after it.
+    int m_commentPage = -1;
+    int m_commentUndoCount = -1;
     mutable std::optional<bool> m_showForegroundObjects;
     std::function<void(bool)> m_previewHandler;
     std::function<void()> m_toggleCommentPanel;
