@@ -254,3 +254,28 @@ TEST_F(PageNavigatorWindowTest, TypingACommentIsOneNamedUndoStepPerPage)
     EXPECT_EQ(doc()->getPage(0, false)->getComment().getData(), QStringLiteral("Front"));
     commentPanel->setWindowVisible(false);
 }
+
+TEST_F(PageNavigatorWindowTest, TheThumbnailTurnsWithThePage)
+{
+    pages()->addPage();
+    pages()->setCurrentSide(1);
+    flush();
+    const QImage before = navigator()->pagesPreview()->thumbnail(1);
+    ASSERT_FALSE(before.isNull());
+    auto *turn = window->window()->findChild<QToolButton *>(QStringLiteral("rotatePageRightButton"));
+    ASSERT_NE(turn, nullptr);
+    turn->click();
+    flush();
+    const QImage after = navigator()->pagesPreview()->thumbnail(1);
+    EXPECT_EQ(after.size(), before.size().transposed()) << "the thumbnail of the turned page";
+    EXPECT_EQ(navigator()->pagesPreview()->thumbnail(0).size(), before.size()) << "page 1 stays";
+    // A new label width (the Document sheet writes the window's page key) is every page's.
+    const double width = window->value(QStringLiteral("currentPageSizeX")).toDouble();
+    window->setValue(QStringLiteral("currentPageSizeX"), width / 3.0);
+    flush();
+    for (int page : {0, 1}) {
+        const QImage now = navigator()->pagesPreview()->thumbnail(page);
+        const QSize was = page == 1 ? after.size() : before.size();
+        EXPECT_NE(now.size(), was) << "page " << page << " drawn in the new size";
+    }
+}

@@ -957,6 +957,10 @@ void PageCommands::setCurrentPageOrientation(int orientation)
     // No undo step, but a change to be saved all the same.
     window().noteChangeWithoutUndo();
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
+    if (!view->isMasterPageMode()) {
+        // The thumbnail of the turned page is drawn again.
+        contentOfPagesChanged({view->currentSideIndex()});
+    }
     redisplay();
 }
 
@@ -1001,6 +1005,7 @@ void PageCommands::setCurrentPageSizeX(double width)
     doc->mFoldLines = calculateNewFoldLinesWidth(doc->getDocumentType(), doc->mFoldLines, delta);
     window().noteChangeWithoutUndo();
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
+    allThumbnailsChanged();
     redisplay();
 }
 
@@ -1021,6 +1026,7 @@ void PageCommands::setCurrentPageSizeY(double height)
     doc->mFoldLines = calculateNewFoldLinesHeigth(doc->getDocumentType(), doc->mFoldLines, delta);
     window().noteChangeWithoutUndo();
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
+    allThumbnailsChanged();
     redisplay();
 }
 
@@ -1063,6 +1069,16 @@ bool PageCommands::setCommentOfPage(int page, const QString &comment)
     m_commentUndoCount = replaying ? -1 : undo.undoCount();
     contentOfPagesChanged({page});
     return true;
+}
+
+void PageCommands::allThumbnailsChanged()
+{
+    // The label size is every page's: each thumbnail is drawn again.
+    QList<int> all;
+    for (int page = 0; page < pageCount(); ++page) {
+        all << page;
+    }
+    contentOfPagesChanged(all);
 }
 
 void PageCommands::contentOfPagesChanged(const QList<int> &pages)

@@ -173,8 +173,9 @@ public:
     QString commentOfPage(int page) const;
     // Stores the comment as an undoable change of the document; false for no such page.
     bool setCommentOfPage(int page, const QString &comment);
-    // Queues "Content Of Pages Changes" for these pages.
+    // Queues "Content Of Pages Changes" for these pages, or for every page.
     void contentOfPagesChanged(const QList<int> &pages);
+    void allThumbnailsChanged();
 
     // Master pages --------------------------------------------------------------------------------
     std::optional<bool> editMasterPageMode() const;
