@@ -7,6 +7,7 @@
 #include "CCDocPagesPreviewView.h"
 #include "CCPageCommentController.h"
 #include "CommandsTestSupport.h"
+#include "FirstSecondSideButton.h"
 #include "NotificationQueue.h"
 #include "PageCommands.h"
 #include "PageNavigatorCommands.h"
@@ -277,5 +278,26 @@ TEST_F(PageNavigatorWindowTest, TheThumbnailTurnsWithThePage)
         const QImage now = navigator()->pagesPreview()->thumbnail(page);
         const QSize was = page == 1 ? after.size() : before.size();
         EXPECT_NE(now.size(), was) << "page " << page << " drawn in the new size";
+    }
+}
+
+TEST_F(PageNavigatorWindowTest, TheSideControlNamesOnlyTheFrontAndTheBack)
+{
+    pages()->addPage();
+    pages()->addPage();
+    flush();
+    auto *side = window->window()->findChild<lw::FirstSecondSideButton *>();
+    ASSERT_NE(side, nullptr);
+    // The page on show changes (as a click on its thumbnail or the Page Up and Down keys do).
+    const struct {
+        int page;
+        QString shown;
+    } rows[] = {{1, side->itemText(1)}, {2, QString()}, {0, side->itemText(0)}, {2, QString()}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.page);
+        pages()->setCurrentSide(row.page);
+        flush();
+        ASSERT_EQ(pages()->currentSide(), row.page);
+        EXPECT_EQ(side->currentText(), row.shown);
     }
 }
