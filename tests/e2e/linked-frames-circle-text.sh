@@ -4,7 +4,8 @@
 # double click makes the document. Insert > Text Box makes a frame, typing runs past its end
 # (the overflow marker), the frame is dragged to the left edge, a click on its out port and a
 # drag on the paper make a second frame of the chain, which must show the rest of the text
-# while it is edited; there Ctrl+B, "Bold words ", Ctrl+I, "in italic " and Ctrl+I. On the
+# while it is edited; there Ctrl+B, "Bold words ", Ctrl+I, "in italic " and Ctrl+I, then Left
+# Tab from the ruler's pop-up and "tabbed " (the keys must still reach the frame). On the
 # back, Insert > Circular Text opens its sheet and a text is typed there; Ctrl+S saves under a
 # typed name. A double click opens the circular text's sheet again, the Edit menu is opened (the
 # sheet stays), A+ is pressed twice and Ctrl+S saves again. Python's plistlib reads the records
@@ -122,11 +123,23 @@ xdotool type --delay 30 "in italic "
 xdotool key --clearmodifiers ctrl+i
 sleep 0.5
 shot 6-styled
+# A tab stop from the ruler's pop-up (a right click above the frame, Left Tab), and typing
+# goes on in the frame.
+eval "\$(xdotool getwindowgeometry --shell \$window)"
+read rx ry < <(px 150 0)
+xdotool mousemove --sync \$rx \$((Y + 66)) click 3
+sleep 0.8
+shot 7-ruler-menu
+xdotool key --clearmodifiers Down Return
+sleep 0.5
+xdotool type --delay 30 "tabbed "
+sleep 0.5
+shot 8-tabbed
 read cx cy < <(px 94 -12); xdotool mousemove --sync \$cx \$cy click 1; sleep 0.5
 
 # The back (the second thumbnail), Insert > Circular Text (its eleventh item): its sheet.
-shot 7-front-done
-read lx ly lw lh < <(python3 "$probe" list-box "$out/e2e-linked-7-front-done.png")
+shot 9-front-done
+read lx ly lw lh < <(python3 "$probe" list-box "$out/e2e-linked-9-front-done.png")
 xdotool mousemove --sync \$((lx + 44)) \$((ly + 44 + 91)) click 1
 sleep 1
 insert 11
@@ -138,7 +151,7 @@ xdotool mousemove --sync \$((sx + 150)) \$((sy + 120)) click 1
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 "AROUND THE SUN"
 sleep 0.5
-shot 8-sheet
+shot 10-sheet
 
 # The first save: the document window takes the focus (the sheet closes), Ctrl+S, a name.
 xdotool mousemove --sync \$((lx - 100)) \$((ly + 300))
@@ -154,7 +167,7 @@ xdotool type --delay 20 "$doc"
 xdotool key --clearmodifiers Return
 for _ in \$(seq 1 100); do [ -f "$doc" ] && break; sleep 0.2; done
 sleep 1
-shot 9-saved
+shot 11-saved
 python3 "$probe" record "$doc" "$work/first.thread"
 cp "$doc" "$work/before-save"
 
@@ -170,20 +183,20 @@ xdotool key --clearmodifiers F10
 sleep 0.4
 xdotool key --clearmodifiers Right
 sleep 0.8
-shot 10-edit-menu
+shot 12-edit-menu
 xdotool key --clearmodifiers Escape Escape
 sleep 0.5
 xdotool search --onlyvisible --name "^Circular Text\\\$" >/dev/null || { echo "e2e: the menu closed the sheet"; exit 1; }
 # A+ twice (the fifth control of the sheet's top row).
 for _ in 1 2; do xdotool mousemove --sync \$((sx + 230)) \$((sy + 22)) click 1; sleep 0.4; done
-shot 11-larger
+shot 13-larger
 xdotool mousemove --sync \$((lx - 100)) \$((ly + 300))
 xdotool windowfocus --sync \$window || true
 xdotool key --clearmodifiers ctrl+s
 for _ in \$(seq 1 100); do cmp -s "$doc" "$work/before-save" || break; sleep 0.2; done
 cmp -s "$doc" "$work/before-save" && { echo "e2e: the second save did not happen"; exit 1; }
 sleep 0.5
-shot 12-saved
+shot 14-saved
 kill \$pid
 wait \$pid 2>/dev/null || true
 SESSION
@@ -243,7 +256,8 @@ text, parts = runs(head["Text Storage 2"])
 print("e2e: the chain's text %r" % text)
 print("e2e: its runs", parts)
 words = first.split()
-assert all(w in text for w in words) and "Bold words" in text and "in italic" in text, "typing lost"
+assert all(w in text for w in words) and "Bold words" in text and "in italic tabbed" in text, \
+    "typing lost (after the ruler's pop-up too): %r" % text
 bold = [p for p in parts if "Bold words" in p[0]]
 italic = [p for p in parts if "in italic" in p[0]]
 assert bold and bold[0][1] and "Bold" in bold[0][1] and "Italic" not in bold[0][1], "no bold run: %s" % parts
@@ -280,7 +294,7 @@ fonts = open(sys.argv[2]).read().splitlines()[2:]
 # The first frame's part, then the second's: the styled words and what followed the first part,
 # as far as the second frame holds it.
 typed = sys.argv[3].split()
-for words in (typed[:6], ["Bold", "words", "in", "italic"] + typed[6:9]):
+for words in (typed[:6], ["Bold", "words", "in", "italic", "tabbed"] + typed[6:8]):
     assert " ".join(words) in text, "the PDF lacks %r: %r" % (" ".join(words), text)
 names = [line.split()[0] for line in fonts if line.strip()]
 assert any(re.search("Bold", n) for n in names), "no bold face in the PDF: %s" % names
