@@ -1126,3 +1126,30 @@ TEST_F(WindowControllerTest, MenusLeaveOutItemsThatCanNeverActHere)
         EXPECT_FALSE(titles.contains(never)) << never.toStdString();
     }
 }
+
+TEST_F(WindowControllerTest, KeysThatDesktopsTakeHaveASecondKeyListedInHelp)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    QWidget *top = window->window();
+    QFile help(QStringLiteral(":/lw/pages/help/keyboard.html"));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(help.readAll());
+    // Every item whose first key a desktop takes has a second one, and Help names both.
+    const QStringList taken{QStringLiteral("Ctrl+Alt+T"), QStringLiteral("Ctrl+Alt+Left"),
+                            QStringLiteral("Ctrl+Alt+Right")};
+    int found = 0;
+    for (QAction *a : top->findChildren<QAction *>()) {
+        if (!taken.contains(a->shortcut().toString())) {
+            continue;
+        }
+        ++found;
+        SCOPED_TRACE(a->text().toStdString());
+        ASSERT_GE(a->shortcuts().size(), 2);
+        const QString second = a->shortcuts().at(1).toString();
+        EXPECT_FALSE(taken.contains(second));
+        EXPECT_TRUE(page.contains(a->shortcut().toString())) << "Help lists the menu's key";
+        EXPECT_TRUE(page.contains(second)) << "Help lists " << second.toStdString();
+    }
+    EXPECT_EQ(found, 3);
+}

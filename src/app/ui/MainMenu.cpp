@@ -339,7 +339,11 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     // Ctrl+; belongs to Check Spelling.
     b.cmd(vm("Show Postal Guidelines"), QStringLiteral("showGuidelineAreas:"));
     b.sep();
-    b.toggle(cc("Hide Toolbar"), cc("Show Toolbar"), W(".window.toolbar.visible"), "Ctrl+Alt+T");
+    // Desktops take Ctrl+Alt+T (a terminal) and Ctrl+Alt+Left/Right (workspaces) before the
+    // program sees them: each has a second key that reaches it (listed in Help).
+    Builder::alsoKey(
+        b.toggle(cc("Hide Toolbar"), cc("Show Toolbar"), W(".window.toolbar.visible"), "Ctrl+Alt+T"),
+        "Ctrl+Alt+Shift+T");
     b.cmd(ccE("Customize Toolbar"), QStringLiteral("runToolbarCustomizationPalette:"));
     b.sep();
     Builder::alsoKey(
@@ -363,8 +367,10 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
         b.in(b.sub(cc("Kern")), [&] {
             b.cmd(cc("Use Default"), QStringLiteral("useStandardKerning:"));
             b.cmd(cc("Use None"), QStringLiteral("turnOffKerning:"));
-            b.cmd(cc("Tighten"), QStringLiteral("tightenKerning:"), "Ctrl+Alt+Left");
-            b.cmd(cc("Loosen"), QStringLiteral("loosenKerning:"), "Ctrl+Alt+Right");
+            Builder::alsoKey(b.cmd(cc("Tighten"), QStringLiteral("tightenKerning:"), "Ctrl+Alt+Left"),
+                             "Ctrl+Alt+,");
+            Builder::alsoKey(b.cmd(cc("Loosen"), QStringLiteral("loosenKerning:"), "Ctrl+Alt+Right"),
+                             "Ctrl+Alt+.");
         });
         b.in(b.sub(cc("Ligature")), [&] {
             b.cmd(cc("Use Default"), QStringLiteral("useStandardLigatures:"));
