@@ -69,8 +69,9 @@ public:
     virtual QString getLabelFromTextCategory(textCategory category) const = 0;
     // The merge-field list of menus; empty in the common layer.
     virtual QList<MergeFieldItem> textCategoryTypes() const;
-    // Whether menus and toolbars show the items of the companion text-art product.
-    static bool showGlyphoraInterfaceElements() { return true; }
+    // Whether menus and toolbars show the items of the companion text-art product: it exists
+    // only for the other operating system, so here they could never act.
+    static bool showGlyphoraInterfaceElements() { return false; }
 
     // ---- Folders and files. Resource folders lie under Paths::resourcesDir(), the user's
     // under Paths::dataDir().

@@ -227,13 +227,7 @@ void CADocView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     if (event->button() == Qt::LeftButton && m_toolGesture >= 0 && m_coreView) {
-        // A click without a drag keeps a new frame at the size it was made with.
-        const QPointF page = documentPoint(event->position());
-        const double slop = 3.0 / m_coreView->scale();
-        if (!m_frameMade || std::fabs(page.x() - m_gesturePress.x()) > slop ||
-            std::fabs(page.y() - m_gesturePress.y()) > slop) {
-            dragWithTool(page, event->modifiers());
-        }
+        dragWithTool(documentPoint(event->position()), event->modifiers());
         releaseWithTool();
         return;
     }

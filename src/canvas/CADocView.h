@@ -183,6 +183,9 @@ private:
     double m_rotationTotal = 0.0;
     std::vector<CFTCoreView::GeometrySnapshot> m_gestureStart;
     CFTTextExt *m_frameMade = nullptr;
+    // The new frame follows the pointer once it has left the press point; the pointer
+    // motion a window system reports between the press and the release of a click does not.
+    bool m_frameDragged = false;
     // The frame whose link handle was pressed: the next frame tool press links to it (checked
     // to be still on the page before use).
     CFTTextExt *m_linkSource = nullptr;

@@ -135,6 +135,7 @@ bool CADocView::pressWithTool(const QPointF &page, Qt::KeyboardModifiers)
     m_toolGesture = tool;
     m_gesturePress = m_gesturePrevious = page;
     m_frameMade = nullptr;
+    m_frameDragged = false;
     if (isFrameTool(tool)) {
         setRejectSetNeedDisplay(true);
         auto *frame = new CFTTextExt(page.x(), page.y(), kFrameWidth, kFrameHeight);
@@ -206,6 +207,13 @@ void CADocView::dragWithTool(const QPointF &page, Qt::KeyboardModifiers modifier
         return;
     }
     if (isFrameTool(m_toolGesture) && m_frameMade) {
+        // A click without a drag keeps the new frame at the size it was made with.
+        const double slop = 3.0 / m_coreView->scale();
+        if (!m_frameDragged && std::fabs(page.x() - m_gesturePress.x()) <= slop &&
+            std::fabs(page.y() - m_gesturePress.y()) <= slop) {
+            return;
+        }
+        m_frameDragged = true;
         // The frame spans from the press point to the pointer; the insertion is the step.
         UndoManager *undo = undoManager();
         undo->disableUndoRegistration();

@@ -26,10 +26,9 @@ FirstSecondSideButton::FirstSecondSideButton(QWidget *parent) : QComboBox(parent
 
 void FirstSecondSideButton::setCurrentSide(int side)
 {
-    if (side >= 0 && side < count()) {
-        const QSignalBlocker blocker(this);
-        setCurrentIndex(side);
-    }
+    // A page past the back is neither side: no item is chosen, so no stale one shows.
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(side >= 0 && side < count() ? side : -1);
 }
 
 void FirstSecondSideButton::removeFrontBack()

@@ -468,9 +468,11 @@ QList<QAction *> InspectorController::sheetMenuActions()
         // "Fill & Shadow" names a sheet; a single & would mark a mnemonic.
         auto *a = new QAction(Strings::cc(s.displayName).replace(QLatin1Char('&'), QStringLiteral("&&")),
                               this);
-        a->setCheckable(true);
         a->setData(s.tag);
         a->setShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(s.tag)));
+        // The submenu is filled after the menu bar was built and Qt takes it for a context
+        // menu, whose items show no keys unless told.
+        a->setShortcutVisibleInContextMenu(true);
         connect(a, &QAction::triggered, this, [this, tag = s.tag] { changeSheetByTag(tag); });
         m_menuActions << a;
         actions << a;
@@ -491,6 +493,8 @@ void InspectorController::updateSheetMenu()
         for (const Sheet &s : sheets()) {
             on = on || (s.tag == tag && s.identifier == m_selected);
         }
+        // The sheet on show carries a mark; the others draw no empty box.
+        a->setCheckable(visible && on);
         a->setChecked(visible && on);
     }
 }

@@ -464,7 +464,8 @@ TEST_F(Environment, UnansweredHooksRaiseNotCorrectSubclassingNamingTheMethod)
     EXPECT_EQ(FTModelHooks::componentWrapper(object), nullptr);
 
     EXPECT_EQ(application.productDocumentType(), QStringLiteral("LabelDocumentType"));
-    EXPECT_TRUE(CCEnvironment::showGlyphoraInterfaceElements());
+    // The companion text-art program runs only on the other system: its items could never act.
+    EXPECT_FALSE(CCEnvironment::showGlyphoraInterfaceElements());
     PlainEnvironment plain;
     EXPECT_TRUE(plain.textCategoryTypes().isEmpty());
 }

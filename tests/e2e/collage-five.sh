@@ -58,10 +58,10 @@ sleep 1
 shot 2-insert-menu
 rows=\$(python3 "$probe" menu-rows "$out/e2e-collage-1-opened.png" "$out/e2e-collage-2-insert-menu.png")
 echo "\$rows" > "$work/menu-rows"
-# Image, Smart Shape, Google Maps…, Glyphora…, Date & Time… end the menu: Image is the fifth
-# row from the bottom (the rows under a highlighted first item may be missed at the top).
+# Image, Smart Shape, Google Maps… and Date & Time… end the menu: Image is the fourth row
+# from the bottom (the rows under a highlighted first item may be missed at the top).
 # Collage… is the last item of its submenu.
-read ix iy < <(echo "\$rows" | tail -5 | head -1)
+read ix iy < <(echo "\$rows" | tail -4 | head -1)
 # A menu opened from the keyboard takes the mouse only once it has really moved.
 xdotool mousemove --sync \$((ix + 30)) \$((iy + 3))
 sleep 0.3

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -128,10 +129,17 @@ TEST_F(CanvasToolsTest, ALinkHandleChoosesTheLinkedFrameToolForTheNextPress)
         int tool;
         int newIndex;
         bool click; // the new frame made by a click, not a drag
+        // Pointer motion between the press and the release of the click, in pixels (an X
+        // server reports one at the press point, a hand a pixel beside it); none without.
+        std::vector<QPoint> jitter;
     } cases[] = {
-        {"the out port links a frame after it", {100, 50}, 7, 1, false},
-        {"the in port links a frame before it", {0, 10}, 8, 0, false},
-        {"a click after the out port makes a whole frame", {100, 50}, 7, 1, true},
+        {"the out port links a frame after it", {100, 50}, 7, 1, false, {}},
+        {"the in port links a frame before it", {0, 10}, 8, 0, false, {}},
+        {"a click after the out port makes a whole frame", {100, 50}, 7, 1, true, {}},
+        {"motion at the press point of the click leaves the frame whole", {100, 50}, 7, 1, true,
+         {{0, 0}}},
+        {"a pixel of jitter in the click leaves the frame whole", {100, 50}, 7, 1, true,
+         {{1, 0}, {1, 1}, {0, 0}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +151,12 @@ TEST_F(CanvasToolsTest, ALinkHandleChoosesTheLinkedFrameToolForTheNextPress)
         EXPECT_EQ(view->tool(), c.tool);
         EXPECT_EQ(frame->GetNSBoundRect(), QRectF(100, 100, 100, 60)) << "the click moved nothing";
         if (c.click) {
-            QTest::mouseClick(canvas(), Qt::LeftButton, {}, pixelOf({300, 250}));
+            const QPoint at = pixelOf({300, 250});
+            QTest::mousePress(canvas(), Qt::LeftButton, {}, at);
+            for (const QPoint &d : c.jitter) {
+                QTest::mouseMove(canvas(), at + d);
+            }
+            QTest::mouseRelease(canvas(), Qt::LeftButton, {}, at);
             undo().closeOpenGroups();
         } else {
             drag({300, 250}, {400, 300});
@@ -389,3 +402,53 @@ TEST_F(CanvasToolsTest, PinchZoomsFromTheCurrentPercentAndNeverBelowOne)
 }
 
 } // namespace
+
+TEST_F(CanvasToolsTest, RotationHandlesOutsideTheCornersShowARotationCursor)
+{
+    auto *box = addBox(100, 100, 100, 50, Qt::blue);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, pixelOf({150, 125}));
+    ASSERT_EQ(view->selection(), lw::CFTCoreView::ComponentList{box});
+    // Each corner has a rotation handle in one of the squares beside its handle (4.5 pixels);
+    // the pointer over it shows the rotation cursor of that corner's direction, and a press
+    // there turns the box.
+    const struct {
+        const char *name;
+        QPointF corner;
+        int cursor;
+    } corners[] = {
+        {"top left", {100, 100}, 264},
+        {"top right", {200, 100}, 258},
+        {"bottom right", {200, 150}, 260},
+        {"bottom left", {100, 150}, 262},
+    };
+    for (const auto &c : corners) {
+        SCOPED_TRACE(c.name);
+        std::optional<QPoint> handle;
+        for (int dx = -1; dx <= 1 && !handle; ++dx) {
+            for (int dy = -1; dy <= 1 && !handle; ++dy) {
+                const QPoint at = pixelOf(c.corner) + QPoint(dx * 5, dy * 5);
+                QTest::mouseMove(canvas(), at);
+                if (canvas()->currentCursorType() == c.cursor) {
+                    handle = at;
+                }
+            }
+        }
+        ASSERT_TRUE(handle.has_value()) << "no rotation cursor beside the corner";
+        QTest::mouseMove(canvas(), pixelOf(c.corner));
+        EXPECT_TRUE(canvas()->currentCursorType() == 2 || canvas()->currentCursorType() == 3)
+            << "the corner itself resizes: " << canvas()->currentCursorType();
+        QTest::mouseMove(canvas(), *handle);
+        const QPoint centre = pixelOf({150, 125});
+        const QPoint quarter = centre + QPoint(-(handle->y() - centre.y()), handle->x() - centre.x());
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, *handle);
+        for (int step = 1; step <= 8; ++step) {
+            QTest::mouseMove(canvas(), *handle + (quarter - *handle) * step / 8);
+        }
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, quarter);
+        EXPECT_GT(std::fabs(box->GetAngle()), 0.5) << "the press on the handle turned the box";
+        undo().undo();
+        EXPECT_EQ(box->GetAngle(), 0.0);
+        undo().removeAllActions();
+        QTest::mouseClick(canvas(), Qt::LeftButton, {}, pixelOf({150, 125}));
+    }
+}

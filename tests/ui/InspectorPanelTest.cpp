@@ -121,6 +121,10 @@ TEST_F(InspectorPanelTest, SheetsMenuAndVisibility)
     EXPECT_EQ(items[2]->iconText(), Strings::cc(QStringLiteral("Fill & Shadow")));
     for (QAction *item : items) {
         EXPECT_FALSE(item->isChecked()) << "no check mark while the panel is hidden";
+        EXPECT_FALSE(item->isCheckable()) << "no empty check box either";
+        // The Window menu's submenu shows the keys that work (Qt hides them in pop-ups it
+        // takes for context menus).
+        EXPECT_TRUE(item->isShortcutVisibleInContextMenu());
     }
 
     int visibleNotices = 0;
@@ -135,6 +139,7 @@ TEST_F(InspectorPanelTest, SheetsMenuAndVisibility)
     EXPECT_EQ(panel.window()->windowTitle(), Strings::cc(QStringLiteral("Fill & Shadow")));
     for (int i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i]->isChecked(), i == 2) << i;
+        EXPECT_EQ(items[i]->isCheckable(), i == 2) << i;
     }
 
     panel.changeSheetByTag(5);

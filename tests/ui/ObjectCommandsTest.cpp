@@ -5,6 +5,7 @@
 #include "CCFieldEditorWidget.h"
 #include "CDDText.h"
 #include "CFTBarCode.h"
+#include "CFTCircleText.h"
 #include "CFTText.h"
 #include "CFTTextExt.h"
 #include "CommandsTestSupport.h"
@@ -12,7 +13,11 @@
 #include "FTModelHelpers.h"
 #include "MenuMnemonics.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
 #include <QVariantMap>
 
 using namespace lw;
@@ -329,4 +334,62 @@ TEST_F(ObjectCommandsTest, TheInsertMenuMakesEveryKindOfTextObject)
         }
         EXPECT_EQ(stepName(), Strings::cc(QStringLiteral("Create")));
     }
+}
+
+TEST_F(ObjectCommandsTest, ACircularTextTypedAndEnlargedInItsSheetKeepsTheSizeInItsText)
+{
+    QAction *item = nullptr;
+    for (QAction *top : window->window()->menuBar()->actions()) {
+        if (top->menu() && withoutMnemonic(top->text()) == Strings::cc(QStringLiteral("Insert"))) {
+            for (QAction *a : top->menu()->actions()) {
+                if (withoutMnemonic(a->text()) == Strings::cc(QStringLiteral("Circular Text"))) {
+                    item = a;
+                }
+            }
+        }
+    }
+    ASSERT_NE(item, nullptr);
+    const std::size_t before = list().size();
+    ASSERT_TRUE(window->router()->validate(item));
+    item->trigger();
+    endStep();
+    ASSERT_EQ(list().size(), before + 1);
+    auto *made = dynamic_cast<CFTCircleText *>(list().back());
+    ASSERT_NE(made, nullptr);
+    QWidget *sheet = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->inherits("lw::CCDCircleTextEditor")) {
+            sheet = w;
+        }
+    }
+    ASSERT_NE(sheet, nullptr);
+    auto *field = sheet->findChild<QPlainTextEdit *>();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("AROUND"));
+    endStep();
+    bool mixed = false;
+    const double size = made->GetFont(&mixed)->pointSizeF();
+    QToolButton *larger = nullptr;
+    for (QToolButton *b : sheet->findChildren<QToolButton *>()) {
+        if (b->text() == QLatin1String("A+")) {
+            larger = b;
+        }
+    }
+    ASSERT_NE(larger, nullptr);
+    QTest::mouseClick(larger, Qt::LeftButton);
+    QTest::mouseClick(larger, Qt::LeftButton);
+    endStep();
+    EXPECT_DOUBLE_EQ(made->GetFont(&mixed)->pointSizeF(), size + 2.0);
+    // What is saved: every run of the text in the larger size.
+    const AttributedString text = made->GetAttributedString().value_or(AttributedString());
+    EXPECT_EQ(text.text(), QStringLiteral("AROUND"));
+    for (qsizetype at = 0; at < text.length();) {
+        AttributedString::Range run;
+        const QVariant font = text.attribute(TextAttribute::Font, at, &run);
+        ASSERT_TRUE(font.canConvert<QFont>()) << "a run without a font at " << at;
+        EXPECT_DOUBLE_EQ(font.value<QFont>().pointSizeF(), size + 2.0) << "at " << at;
+        at = run.end();
+    }
+    sheet->close();
 }

@@ -7,6 +7,7 @@
 #include "CCDocPagesPreviewView.h"
 #include "CCPageCommentController.h"
 #include "CommandsTestSupport.h"
+#include "FirstSecondSideButton.h"
 #include "NotificationQueue.h"
 #include "PageCommands.h"
 #include "PageNavigatorCommands.h"
@@ -205,4 +206,98 @@ TEST_F(PageNavigatorWindowTest, TypingACommentMarksTheDocumentChanged)
     window.reset();
     EXPECT_TRUE(text->toPlainText().isEmpty());
     EXPECT_TRUE(text->isReadOnly());
+}
+
+TEST_F(PageNavigatorWindowTest, TypingACommentIsOneNamedUndoStepPerPage)
+{
+    pages()->addPage();
+    pages()->setCurrentSide(0);
+    flush();
+    undo().removeAllActions();
+    lw::CCPageCommentController *commentPanel =
+        lw::CCPageCommentController::sharedPageCommentController();
+    commentPanel->setMainWindowController(window.get());
+    commentPanel->setWindowVisible(true);
+    QPlainTextEdit *text = commentPanel->commentTextView();
+    // Each keystroke in an event pass of its own, as a user types.
+    const auto type = [&](const QString &keys) {
+        for (const QChar c : keys) {
+            QTest::keyClicks(text, QString(c));
+            endStep();
+            flush();
+        }
+    };
+    type(QStringLiteral("Front"));
+    EXPECT_EQ(undo().undoCount(), 1) << "one step for the typing";
+    EXPECT_EQ(stepName(), QStringLiteral("Typing"));
+    pages()->setCurrentSide(1);
+    flush();
+    type(QStringLiteral("Back"));
+    EXPECT_EQ(undo().undoCount(), 2) << "another page's comment is a step of its own";
+    undoStep();
+    flush();
+    EXPECT_TRUE(doc()->getPage(1, false)->getComment().getData().isEmpty());
+    EXPECT_EQ(doc()->getPage(0, false)->getComment().getData(), QStringLiteral("Front"));
+    undoStep();
+    flush();
+    EXPECT_TRUE(doc()->getPage(0, false)->getComment().getData().isEmpty());
+    redoStep();
+    flush();
+    EXPECT_EQ(doc()->getPage(0, false)->getComment().getData(), QStringLiteral("Front"));
+    // Typing after an undo starts a step of its own.
+    pages()->setCurrentSide(0);
+    flush();
+    text->moveCursor(QTextCursor::End);
+    type(QStringLiteral("!"));
+    EXPECT_EQ(undo().undoCount(), 2);
+    undoStep();
+    flush();
+    EXPECT_EQ(doc()->getPage(0, false)->getComment().getData(), QStringLiteral("Front"));
+    commentPanel->setWindowVisible(false);
+}
+
+TEST_F(PageNavigatorWindowTest, TheThumbnailTurnsWithThePage)
+{
+    pages()->addPage();
+    pages()->setCurrentSide(1);
+    flush();
+    const QImage before = navigator()->pagesPreview()->thumbnail(1);
+    ASSERT_FALSE(before.isNull());
+    auto *turn = window->window()->findChild<QToolButton *>(QStringLiteral("rotatePageRightButton"));
+    ASSERT_NE(turn, nullptr);
+    turn->click();
+    flush();
+    const QImage after = navigator()->pagesPreview()->thumbnail(1);
+    EXPECT_EQ(after.size(), before.size().transposed()) << "the thumbnail of the turned page";
+    EXPECT_EQ(navigator()->pagesPreview()->thumbnail(0).size(), before.size()) << "page 1 stays";
+    // A new label width (the Document sheet writes the window's page key) is every page's.
+    const double width = window->value(QStringLiteral("currentPageSizeX")).toDouble();
+    window->setValue(QStringLiteral("currentPageSizeX"), width / 3.0);
+    flush();
+    for (int page : {0, 1}) {
+        const QImage now = navigator()->pagesPreview()->thumbnail(page);
+        const QSize was = page == 1 ? after.size() : before.size();
+        EXPECT_NE(now.size(), was) << "page " << page << " drawn in the new size";
+    }
+}
+
+TEST_F(PageNavigatorWindowTest, TheSideControlNamesOnlyTheFrontAndTheBack)
+{
+    pages()->addPage();
+    pages()->addPage();
+    flush();
+    auto *side = window->window()->findChild<lw::FirstSecondSideButton *>();
+    ASSERT_NE(side, nullptr);
+    // The page on show changes (as a click on its thumbnail or the Page Up and Down keys do).
+    const struct {
+        int page;
+        QString shown;
+    } rows[] = {{1, side->itemText(1)}, {2, QString()}, {0, side->itemText(0)}, {2, QString()}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.page);
+        pages()->setCurrentSide(row.page);
+        flush();
+        ASSERT_EQ(pages()->currentSide(), row.page);
+        EXPECT_EQ(side->currentText(), row.shown);
+    }
 }

@@ -28,6 +28,8 @@
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
 #include "MainMenu.h"
+#include "MenuMnemonics.h"
+#include "Strings.h"
 #include "PageCommands.h"
 #include "TextFormats.h"
 #include "TextStorage.h"
@@ -1091,4 +1093,63 @@ TEST_F(WindowControllerTest, AFrameMadeFromTheOutPortIsEditedWhereItStands)
     EXPECT_GE(typed, part.location) << "typing goes into the new frame's part of the text";
     EXPECT_LT(typed, part.end());
     second->endEditText();
+}
+
+TEST_F(WindowControllerTest, MenusLeaveOutItemsThatCanNeverActHere)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    // The shipped settings name no vendor pages and no feedback address, and the companion
+    // text-art program does not exist here.
+    QStringList titles;
+    std::function<void(QMenu *)> collect = [&](QMenu *menu) {
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions()) {
+            titles << withoutMnemonic(a->text());
+            if (a->menu()) {
+                collect(a->menu());
+            }
+        }
+    };
+    for (QAction *top : window->window()->menuBar()->actions()) {
+        if (top->menu()) {
+            collect(top->menu());
+        }
+    }
+    ASSERT_TRUE(titles.contains(Strings::vm(QStringLiteral("About Postal Guidelines"))));
+    for (const QString &never :
+         {Strings::cc(QStringLiteral("Quorrel Software Web Site")),
+          Strings::cc(QStringLiteral("Useful Online Resources")),
+          Strings::cc(QStringLiteral("Send Feedback")) + QChar(0x2026),
+          Strings::cc(QStringLiteral("Edit in Glyphora 2")), QStringLiteral("Glyphora") + QChar(0x2026),
+          QStringLiteral("Fotarni") + QChar(0x2026)}) {
+        EXPECT_FALSE(titles.contains(never)) << never.toStdString();
+    }
+}
+
+TEST_F(WindowControllerTest, KeysThatDesktopsTakeHaveASecondKeyListedInHelp)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    QWidget *top = window->window();
+    QFile help(QStringLiteral(":/lw/pages/help/keyboard.html"));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(help.readAll());
+    // Every item whose first key a desktop takes has a second one, and Help names both.
+    const QStringList taken{QStringLiteral("Ctrl+Alt+T"), QStringLiteral("Ctrl+Alt+Left"),
+                            QStringLiteral("Ctrl+Alt+Right")};
+    int found = 0;
+    for (QAction *a : top->findChildren<QAction *>()) {
+        if (!taken.contains(a->shortcut().toString())) {
+            continue;
+        }
+        ++found;
+        SCOPED_TRACE(a->text().toStdString());
+        ASSERT_GE(a->shortcuts().size(), 2);
+        const QString second = a->shortcuts().at(1).toString();
+        EXPECT_FALSE(taken.contains(second));
+        EXPECT_TRUE(page.contains(a->shortcut().toString())) << "Help lists the menu's key";
+        EXPECT_TRUE(page.contains(second)) << "Help lists " << second.toStdString();
+    }
+    EXPECT_EQ(found, 3);
 }

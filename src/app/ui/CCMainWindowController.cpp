@@ -199,6 +199,12 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     if (CCRulerView *ruler = m_scrollView->horizontalRuler()) {
         ruler->setContextMenu(m_rulerTabMenu);
     }
+    // Once the pop-up has gone, the keys go back to the text being edited.
+    connect(m_rulerTabMenu, &QMenu::aboutToHide, this, [this] {
+        if (m_textViewWidget && m_textViewWidget->isVisible()) {
+            m_textViewWidget->setFocus(Qt::PopupFocusReason);
+        }
+    }, Qt::QueuedConnection);
     // Typing shows the change mark at once, before it becomes a step of the document.
     for (CCFieldEditorWidget *widget : {m_fieldEditor, m_textViewWidget}) {
         connect(widget, &CCFieldEditorWidget::editorDisplayChanged, this,

@@ -339,7 +339,11 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     // Ctrl+; belongs to Check Spelling.
     b.cmd(vm("Show Postal Guidelines"), QStringLiteral("showGuidelineAreas:"));
     b.sep();
-    b.toggle(cc("Hide Toolbar"), cc("Show Toolbar"), W(".window.toolbar.visible"), "Ctrl+Alt+T");
+    // Desktops take Ctrl+Alt+T (a terminal) and Ctrl+Alt+Left/Right (workspaces) before the
+    // program sees them: each has a second key that reaches it (listed in Help).
+    Builder::alsoKey(
+        b.toggle(cc("Hide Toolbar"), cc("Show Toolbar"), W(".window.toolbar.visible"), "Ctrl+Alt+T"),
+        "Ctrl+Alt+Shift+T");
     b.cmd(ccE("Customize Toolbar"), QStringLiteral("runToolbarCustomizationPalette:"));
     b.sep();
     Builder::alsoKey(
@@ -363,8 +367,10 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
         b.in(b.sub(cc("Kern")), [&] {
             b.cmd(cc("Use Default"), QStringLiteral("useStandardKerning:"));
             b.cmd(cc("Use None"), QStringLiteral("turnOffKerning:"));
-            b.cmd(cc("Tighten"), QStringLiteral("tightenKerning:"), "Ctrl+Alt+Left");
-            b.cmd(cc("Loosen"), QStringLiteral("loosenKerning:"), "Ctrl+Alt+Right");
+            Builder::alsoKey(b.cmd(cc("Tighten"), QStringLiteral("tightenKerning:"), "Ctrl+Alt+Left"),
+                             "Ctrl+Alt+,");
+            Builder::alsoKey(b.cmd(cc("Loosen"), QStringLiteral("loosenKerning:"), "Ctrl+Alt+Right"),
+                             "Ctrl+Alt+.");
         });
         b.in(b.sub(cc("Ligature")), [&] {
             b.cmd(cc("Use Default"), QStringLiteral("useStandardLigatures:"));
@@ -486,14 +492,34 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     Builder::alsoKey(b.cmd(withAppName(cc("%@ Help")), QStringLiteral("showHelp:"), "F1"),
                      "Ctrl+?");
     b.sep();
-    b.cmd(cc("Quorrel Software Web Site"), QStringLiteral("gotoHomePage"));
-    b.cmd(cc("Useful Online Resources"), QStringLiteral("gotoUsefulResources"));
+    // The vendor's pages and the feedback mail open only where the build names their
+    // addresses; an item that could never act is left out.
+    const auto linked = [](std::initializer_list<const char *> keys) {
+        for (const char *key : keys) {
+            if (!CCEnvironment::bundleSetting(QString::fromLatin1(key)).trimmed().isEmpty()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (linked({"FTHomePageURL"})) {
+        b.cmd(cc("Quorrel Software Web Site"), QStringLiteral("gotoHomePage"));
+    }
+    if (linked({"FTUsefulRecourcesURL"})) {
+        b.cmd(cc("Useful Online Resources"), QStringLiteral("gotoUsefulResources"));
+    }
     b.cmd(vm("About Postal Guidelines"), QStringLiteral("run:"));
-    b.cmd(withEllipsis(asIs("Glyphora")), QStringLiteral("gotoGlyphora"));
-    b.cmd(withEllipsis(asIs("Fotarni")), QStringLiteral("gotoFotarni"));
+    if (CCEnvironment::showGlyphoraInterfaceElements() && linked({"FTGlyphoraLinkURL"})) {
+        b.cmd(withEllipsis(asIs("Glyphora")), QStringLiteral("gotoGlyphora"));
+    }
+    if (linked({"FTFotarniLinkURL"})) {
+        b.cmd(withEllipsis(asIs("Fotarni")), QStringLiteral("gotoFotarni"));
+    }
     b.sep();
-    b.cmd(ccE("Send Feedback"), QStringLiteral("sendFeedBack"));
-    b.sep();
+    if (linked({"FTFeedbackMailURL", "FTSupportMailAddress"})) {
+        b.cmd(ccE("Send Feedback"), QStringLiteral("sendFeedBack"));
+        b.sep();
+    }
     b.cmd(cc("Video Tutorials"), QStringLiteral("showWellcomeWindow:"));
     b.sep();
     b.cmd(withAppName(cc("About %@")), QStringLiteral("aboutWindow:"));

@@ -957,6 +957,10 @@ void PageCommands::setCurrentPageOrientation(int orientation)
     // No undo step, but a change to be saved all the same.
     window().noteChangeWithoutUndo();
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
+    if (!view->isMasterPageMode()) {
+        // The thumbnail of the turned page is drawn again.
+        contentOfPagesChanged({view->currentSideIndex()});
+    }
     redisplay();
 }
 
@@ -1001,6 +1005,7 @@ void PageCommands::setCurrentPageSizeX(double width)
     doc->mFoldLines = calculateNewFoldLinesWidth(doc->getDocumentType(), doc->mFoldLines, delta);
     window().noteChangeWithoutUndo();
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
+    allThumbnailsChanged();
     redisplay();
 }
 
@@ -1021,6 +1026,7 @@ void PageCommands::setCurrentPageSizeY(double height)
     doc->mFoldLines = calculateNewFoldLinesHeigth(doc->getDocumentType(), doc->mFoldLines, delta);
     window().noteChangeWithoutUndo();
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
+    allThumbnailsChanged();
     redisplay();
 }
 
@@ -1046,12 +1052,33 @@ bool PageCommands::setCommentOfPage(int page, const QString &comment)
     if (before == comment) {
         return true;
     }
-    // An undo step, so that the comment counts as a change of the document to be saved.
-    window().undoManager().registerUndo(this,
-                                        [this, page, before] { setCommentOfPage(page, before); });
+    // An undo step, so that the comment counts as a change of the document to be saved. The
+    // keystrokes typed into one page's comment make one step: while that step is still the
+    // last one, it already brings back the comment from before the typing.
+    UndoManager &undo = window().undoManager();
+    const QString name = QStringLiteral("Typing");
+    const bool typingOn = !undo.isUndoing() && !undo.isRedoing() && page == m_commentPage &&
+                          undo.undoCount() == m_commentUndoCount && undo.undoActionName() == name;
+    if (!typingOn) {
+        undo.registerUndo(this, [this, page, before] { setCommentOfPage(page, before); });
+        undo.setActionName(name);
+    }
     side->setComment(CDDString(comment));
+    const bool replaying = undo.isUndoing() || undo.isRedoing();
+    m_commentPage = replaying ? -1 : page;
+    m_commentUndoCount = replaying ? -1 : undo.undoCount();
     contentOfPagesChanged({page});
     return true;
+}
+
+void PageCommands::allThumbnailsChanged()
+{
+    // The label size is every page's: each thumbnail is drawn again.
+    QList<int> all;
+    for (int page = 0; page < pageCount(); ++page) {
+        all << page;
+    }
+    contentOfPagesChanged(all);
 }
 
 void PageCommands::contentOfPagesChanged(const QList<int> &pages)

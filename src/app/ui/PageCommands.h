@@ -173,8 +173,9 @@ public:
     QString commentOfPage(int page) const;
     // Stores the comment as an undoable change of the document; false for no such page.
     bool setCommentOfPage(int page, const QString &comment);
-    // Queues "Content Of Pages Changes" for these pages.
+    // Queues "Content Of Pages Changes" for these pages, or for every page.
     void contentOfPagesChanged(const QList<int> &pages);
+    void allThumbnailsChanged();
 
     // Master pages --------------------------------------------------------------------------------
     std::optional<bool> editMasterPageMode() const;
@@ -223,6 +224,9 @@ private:
 
     QSet<int> m_selectedPages{0};
     QSet<int> m_changedContentPages;
+    // The comment typing of one page is one undo step: its page and the undo count after it.
+    int m_commentPage = -1;
+    int m_commentUndoCount = -1;
     mutable std::optional<bool> m_showForegroundObjects;
     std::function<void(bool)> m_previewHandler;
     std::function<void()> m_toggleCommentPanel;
