@@ -24,10 +24,7 @@ out=$3
 for tool in pdftotext pdffonts; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
 done
-python3 -c 'import plistlib, sys
-d = plistlib.load(open(sys.argv[1], "rb"))
-d.pop("FTStartingDocument", None)
-plistlib.dump(d, open(sys.argv[1], "wb"))' "$work/home/.config/Labelwright/Defaults.plist"
+# A fresh home starts on the assistant, with the welcome window beside it.
 doc="$work/Linked Frames.lwdoc"
 first="Winter hills roll under snow and the old road winds past farms toward the town. "
 
@@ -81,6 +78,7 @@ COUNT
 
 assistant=\$(timeout 120 xdotool search --sync --onlyvisible --name "^Assistant\\\$" | head -1)
 sleep 2
+dismiss_welcome
 eval "\$(xdotool getwindowgeometry --shell \$assistant)"
 # The Labels page (the second button above the list), its first layout chosen by a double click.
 xdotool mousemove --sync \$((X + 375)) \$((Y + 22)) click 1
@@ -89,6 +87,7 @@ shot 1-labels
 xdotool mousemove --sync \$((X + 306)) \$((Y + 123)) click --repeat 2 --delay 80 1
 window=\$(timeout 60 xdotool search --sync --onlyvisible --name "Untitled" | head -1)
 sleep 2
+hide_panel
 # Without a window manager the window keeps its first size; a user would make it larger.
 xdotool windowsize --sync \$window 1200 900 || true
 sleep 1.5

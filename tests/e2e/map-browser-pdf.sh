@@ -118,8 +118,8 @@ xdotool key --clearmodifiers Right Right
 sleep 1
 shot 2-insert-menu
 rows=\$(python3 "$probe" menu-rows "$out/e2e-map-1-recipient.png" "$out/e2e-map-2-insert-menu.png")
-# Image, Smart Shape, Google Maps…, Glyphora…, Date & Time… end the menu.
-read mx my < <(echo "\$rows" | tail -3 | head -1)
+# Image, Smart Shape, Google Maps…, Date & Time… end the menu.
+read mx my < <(echo "\$rows" | tail -2 | head -1)
 xdotool mousemove --sync \$((mx + 30)) \$((my + 3))
 sleep 0.3
 xdotool mousemove --sync \$mx \$my click 1
