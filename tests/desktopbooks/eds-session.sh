@@ -41,16 +41,23 @@ has_owner() {
     gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
         --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
 }
+# wait_for NAME: until NAME has an owner on the bus (60 s: a loaded machine is slow to start
+# the servers).
+wait_for() {
+    for _ in $(seq 1 600); do
+        has_owner "$1" && return 0
+        sleep 0.1
+    done
+    echo "eds-session: $1 did not come up"; cat "$HOME"/*.log; return 1
+}
+# The registry first: a factory started beside it would have the bus start a second registry,
+# and the two race for the sources.
 "$libexec/evolution-source-registry" > "$HOME/registry.log" 2>&1 &
 registry=$!
+trap 'kill $registry 2>/dev/null || true; wait $registry 2>/dev/null || true' EXIT
+wait_for org.gnome.evolution.dataserver.Sources5
 "$libexec/evolution-addressbook-factory" > "$HOME/factory.log" 2>&1 &
 factory=$!
 trap 'kill $factory $registry 2>/dev/null || true; wait $factory $registry 2>/dev/null || true' EXIT
-for name in org.gnome.evolution.dataserver.Sources5 org.gnome.evolution.dataserver.AddressBook10; do
-    for _ in $(seq 1 300); do
-        has_owner "$name" && break
-        sleep 0.1
-    done
-    has_owner "$name" || { echo "eds-session: $name did not come up"; cat "$HOME"/*.log; exit 1; }
-done
+wait_for org.gnome.evolution.dataserver.AddressBook10
 "$@"

@@ -309,7 +309,6 @@ TEST_F(ContactsPaneTest, AddressPanelFromTheWindowMenuFollowsTheCanvasAndFillsIt
     QTest::keyClicks(view->searchField(), QStringLiteral("smi"));
     ASSERT_EQ(rows(view), QStringList({QStringLiteral("John Smith"), QStringLiteral("Blacksmith Inc.")}));
     const QImage shot = panel.window()->grab().toImage();
-    shot.save(QStringLiteral("address-panel.png"));
     // The selected tab and the list are drawn: the window is not blank.
     EXPECT_NE(shot.pixelColor(shot.width() / 2, shot.height() / 2),
               shot.pixelColor(2, shot.height() - 3));
@@ -486,7 +485,6 @@ TEST_F(ContactsPaneTest, DoubleClickEditsTheAddressBookCardAndCancelChangesNothi
     QTest::keyClick(state, Qt::Key_Backspace);
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    dialog->grab().save(QStringLiteral("contact-editor.png"));
     dialog->okButton()->click();
 
     const std::optional<Person> saved = [&] {
