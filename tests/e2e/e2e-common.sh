@@ -20,8 +20,35 @@ e2e_example() {
 # e2e_session_tools: shell functions for session scripts. `drag SX SY DX DY` presses the
 # first button at one screen point, moves to the other in twelve steps and lets go there.
 e2e_session_tools() {
-    echo "probe=\"$probe\""
+    echo "probe=\"$probe\" xdotool_error=\"$work/xdotool-error\""
     cat <<'TOOLS'
+# xdotool's searches stop with "BadWindow" when a window goes away while they look at it (the
+# program maps and unmaps its panels as it starts). A search that meets that is asked again,
+# within its own time limit when it has one (`timeout N xdotool search ...`); every other
+# failure stays a failure.
+xdotool() {
+    [ "${1:-}" = search ] || { command xdotool "$@"; return; }
+    local out rc
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        out=$(command xdotool "$@" 2>"$xdotool_error") && { [ -z "$out" ] || echo "$out"; return 0; }
+        rc=$?
+        grep -q BadWindow "$xdotool_error" || { cat "$xdotool_error" >&2; return $rc; }
+        sleep 0.2
+    done
+    cat "$xdotool_error" >&2; return $rc
+}
+timeout() {
+    [ "${2:-}" = xdotool ] && [ "${3:-}" = search ] || { command timeout "$@"; return; }
+    local end=$((SECONDS + $1)) out rc
+    shift 2
+    while :; do
+        out=$(command timeout $((end - SECONDS > 0 ? end - SECONDS : 1)) xdotool "$@" 2>"$xdotool_error") \
+            && { [ -z "$out" ] || echo "$out"; return 0; }
+        rc=$?
+        if grep -q BadWindow "$xdotool_error" && [ $SECONDS -lt $end ]; then sleep 0.2; continue; fi
+        cat "$xdotool_error" >&2; return $rc
+    done
+}
 # `hide_panel`: the properties panel opens with the first document window; without a window
 # manager it would sit over the canvas and the page navigator. Window > Hide Inspector
 # (Ctrl+Shift+I) in the window `$window` closes it, as a user would; it stays closed for the
@@ -148,12 +175,12 @@ export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb $*
 ${LW_APP_PRELOAD:+LD_PRELOAD="$LW_APP_PRELOAD"} "$app" "$doc" > "$work/app.log" 2>&1 &
 pid=\$!
 trap 'kill \$pid 2>/dev/null || true' EXIT
-# Generous: two cores shared with the rest of the tests.
-window=\$(timeout 120 xdotool search --sync --onlyvisible --name "$(basename "$doc" .lwdoc)" | head -1)
-sleep 3
 HEAD
     e2e_session_tools
     cat <<HEAD
+# Generous: two cores shared with the rest of the tests.
+window=\$(timeout 120 xdotool search --sync --onlyvisible --name "$(basename "$doc" .lwdoc)" | head -1)
+sleep 3
 hide_panel
 
 saved_after() {
