@@ -41,12 +41,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -1432,6 +1434,19 @@ void InspectorController::clearRefusal()
 
 bool InspectorController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        // However the panel grew (a wider sheet, a group shown), it stays on the screen: at the
+        // screen's right edge it moves left.
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (m_window->isVisible() && (resize->size().width() > resize->oldSize().width() ||
+                                      resize->size().height() > resize->oldSize().height())) {
+            QTimer::singleShot(0, m_window, [window = QPointer<QWidget>(m_window)] {
+                if (window && window->isVisible()) {
+                    WindowFrame::keepInsideScreen(*window);
+                }
+            });
+        }
+    }
     if (watched == m_window && event->type() == QEvent::Close) {
         // The close button hides the panel.
         willChangeValueForKey(kVisible);
