@@ -1254,15 +1254,12 @@ void InspectorController::sayNoPhotoLibrary(int sourceKind)
     const QString library = sourceKind == 1   ? QStringLiteral("iPhoto")
                             : sourceKind == 3 ? QStringLiteral("Aperture")
                                               : QStringLiteral("Photos");
-    const QString setting = sourceKind == 1   ? QStringLiteral("iPhotoLibraryPath")
-                            : sourceKind == 3 ? QStringLiteral("ApertureLibraryPath")
-                                              : QStringLiteral("PhotosLibraryHelperPath");
     AlertRequest request;
     request.style = AlertRequest::Style::Warning;
     request.message = cc("No %1 library is set up.").arg(library);
-    request.informativeText =
-        cc("There are no %1 pictures to merge until the setting \"%2\" names the library.")
-            .arg(library, setting);
+    request.informativeText = cc("There are no %1 pictures to merge until the %1 library is "
+                                 "chosen: Choose\u2026 in the pictures pane or in Preferences.")
+                                  .arg(library);
     auto *controller = qobject_cast<QObject *>(m_mainWC.data());
     QWidget *owner = nullptr;
     if (auto *window = qobject_cast<CCMainWindowController *>(controller)) {
