@@ -215,7 +215,14 @@ QWidget *CAPreferencesWindow::makeGeneralPane()
         row->addWidget(chooseLibrary);
         const QString title = PhotoLibraryPlaces::isFolder(source) ? vm("%1 library")
                                                                    : vm("%1 helper");
-        form->addRow(titled(title.arg(PhotoLibraryPlaces::libraryName(source))), row);
+        // Alt with the row's letter goes to its Choose… (the field is read-only); the letters
+        // are clear of the pane's others.
+        QString keyed = titled(title.arg(PhotoLibraryPlaces::libraryName(source)));
+        keyed.insert(source == PictureSources::kAperture ? keyed.indexOf(QLatin1Char('l')) : 0,
+                     QLatin1Char('&'));
+        auto *label = new QLabel(keyed);
+        label->setBuddy(chooseLibrary);
+        form->addRow(label, row);
     }
     return pane;
 }
