@@ -8,6 +8,7 @@
 #include "CFTAAddressPanel.h"
 #include "CFTAddressText.h"
 #include "CFTApertureTitleField.h"
+#include "CFTPhotosTitleField.h"
 #include "CFTCounterField.h"
 #include "CFTFileField.h"
 #include "CFTiPhotoTitleField.h"
@@ -75,11 +76,14 @@ std::unique_ptr<CFTComponent> replacementFor(textCategory newKind, textCategory 
         return std::make_unique<CFTiPhotoTitleField>(style);
     case kApertureTitleCategory:
         return std::make_unique<CFTApertureTitleField>(style);
+    case textCategoryPhotosTitle:
+        return std::make_unique<CFTPhotosTitleField>(style);
     default:
         break;
     }
     if (oldKind == textCategoryCounter || oldKind == textCategoryFileData ||
-        oldKind == textCategoryIPhotoTitle || oldKind == kApertureTitleCategory) {
+        oldKind == textCategoryIPhotoTitle || oldKind == kApertureTitleCategory ||
+        oldKind == textCategoryPhotosTitle) {
         return std::make_unique<CFTAddressText>(style);
     }
     return nullptr;

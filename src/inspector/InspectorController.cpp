@@ -41,12 +41,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -1252,15 +1254,12 @@ void InspectorController::sayNoPhotoLibrary(int sourceKind)
     const QString library = sourceKind == 1   ? QStringLiteral("iPhoto")
                             : sourceKind == 3 ? QStringLiteral("Aperture")
                                               : QStringLiteral("Photos");
-    const QString setting = sourceKind == 1   ? QStringLiteral("iPhotoLibraryPath")
-                            : sourceKind == 3 ? QStringLiteral("ApertureLibraryPath")
-                                              : QStringLiteral("PhotosLibraryHelperPath");
     AlertRequest request;
     request.style = AlertRequest::Style::Warning;
     request.message = cc("No %1 library is set up.").arg(library);
-    request.informativeText =
-        cc("There are no %1 pictures to merge until the setting \"%2\" names the library.")
-            .arg(library, setting);
+    request.informativeText = cc("There are no %1 pictures to merge until the %1 library is "
+                                 "chosen: Choose\u2026 in the pictures pane or in Preferences.")
+                                  .arg(library);
     auto *controller = qobject_cast<QObject *>(m_mainWC.data());
     QWidget *owner = nullptr;
     if (auto *window = qobject_cast<CCMainWindowController *>(controller)) {
@@ -1432,6 +1431,19 @@ void InspectorController::clearRefusal()
 
 bool InspectorController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        // However the panel grew (a wider sheet, a group shown), it stays on the screen: at the
+        // screen's right edge it moves left.
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (m_window->isVisible() && (resize->size().width() > resize->oldSize().width() ||
+                                      resize->size().height() > resize->oldSize().height())) {
+            QTimer::singleShot(0, m_window, [window = QPointer<QWidget>(m_window)] {
+                if (window && window->isVisible()) {
+                    WindowFrame::keepInsideScreen(*window);
+                }
+            });
+        }
+    }
     if (watched == m_window && event->type() == QEvent::Close) {
         // The close button hides the panel.
         willChangeValueForKey(kVisible);

@@ -99,8 +99,13 @@ QVariantList AComponent::usaPostalBarcodeTypes()
 
 QVariantList AComponent::textFieldTypes()
 {
-    static const QVariantList list{entryAComponent(135, vm("Personal Data")), entryAComponent(26, vm("File Data")),
-                                   entryAComponent(25, vm("Counter")), entryAComponent(128, vm("Text"))};
+    // The photo-title kinds as well: without them no title field could be made in the window.
+    static const QVariantList list{
+        entryAComponent(135, vm("Personal Data")), entryAComponent(26, vm("File Data")),
+        entryAComponent(25, vm("Counter")),        entryAComponent(128, vm("Text")),
+        entryAComponent(textCategoryPhotosTitle, Strings::cc(QStringLiteral("Photos Title"))),
+        entryAComponent(textCategoryIPhotoTitle, Strings::cc(QStringLiteral("iPhoto Title"))),
+        entryAComponent(textCategoryApertureTitle, Strings::cc(QStringLiteral("Aperture Title")))};
     return list;
 }
 
@@ -232,7 +237,8 @@ QVariant AComponent::textFieldType() const
         return {};
     }
     if (category == textCategoryPlainText || category == textCategoryCounter ||
-        category == textCategoryFileData) {
+        category == textCategoryFileData || category == textCategoryPhotosTitle ||
+        category == textCategoryIPhotoTitle || category == textCategoryApertureTitle) {
         return category;
     }
     return 135;

@@ -24,6 +24,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include "CCCatalogPictureView.h"
+#include "CCiPhoto.h"
+#include "PictureSources.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -172,6 +175,63 @@ TEST_F(InfoWindowsTest, ContactsFolderIsChosenInTheFolderDialogAndReadAtOnce)
     UserDefaults::shared().remove(AddressBook::kFolderKey);
     AddressBook::shared().setFolder(AddressBook::defaultFolder());
     AddressBook::shared().waitForLoaded();
+}
+
+// The General pane says where each photo library is; Choose… asks in a file dialog: a place
+// that is no library (a folder without one, a helper that is no program) is said and not
+// kept, a library is kept and shown, and an open pictures pane lists it at once.
+TEST_F(InfoWindowsTest, PhotoLibrariesAreChosenInTheGeneralPane)
+{
+    const QString library = QStringLiteral(LW_TEST_DATA_DIR "/../clipart/fixtures/iphoto-library");
+    const QString notes = QDir::homePath() + QStringLiteral("/notes.txt");
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const char *key : {"iPhotoLibraryPath", "PhotosLibraryHelperPath"}) {
+        UserDefaults::shared().remove(QString::fromLatin1(key));
+    }
+    CCCatalogPictureView pane;
+    ASSERT_FALSE(pane.isSourceShown(PictureSources::kiPhoto));
+    CAPreferencesController controller;
+    CAPreferencesWindow window(controller);
+    window.show();
+    const struct {
+        const char *source, *key;
+        QString pick;
+        QFileDialog::FileMode mode;
+        bool kept;
+    } picks[] = {
+        {"photos", "PhotosLibraryHelperPath", notes, QFileDialog::ExistingFile, false},
+        {"iPhoto", "iPhotoLibraryPath", QDir::homePath(), QFileDialog::Directory, false},
+        {"iPhoto", "iPhotoLibraryPath", library, QFileDialog::Directory, true},
+    };
+    for (const auto &pick : picks) {
+        SCOPED_TRACE(pick.pick.toStdString());
+        auto *field = child<QLineEdit>(window, QString::fromLatin1(pick.key));
+        auto *choose = child<QPushButton>(window, QStringLiteral("choose-") + pick.source);
+        ASSERT_TRUE(field && choose);
+        EXPECT_TRUE(field->isReadOnly());
+        const int alerts = int(presenter.alerts.size());
+        QTest::mouseClick(choose, Qt::LeftButton);
+        ASSERT_EQ(presenter.sheets.size(), 1);
+        auto *dialog = qobject_cast<QFileDialog *>(presenter.sheets.takeFirst());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->fileMode(), pick.mode);
+        dialog->selectFile(pick.pick);
+        presenter.pendingSheet(QDialog::Accepted);
+        QApplication::processEvents();
+        EXPECT_EQ(presenter.alerts.size(), alerts + (pick.kept ? 0 : 1));
+        if (!pick.kept) {
+            presenter.pendingAlert({});
+        }
+        EXPECT_EQ(UserDefaults::shared().contains(QString::fromLatin1(pick.key)), pick.kept);
+        EXPECT_EQ(field->text().isEmpty(), !pick.kept);
+    }
+    EXPECT_EQ(QDir::cleanPath(child<QLineEdit>(window, QStringLiteral("iPhotoLibraryPath"))->text()),
+              QDir::cleanPath(library));
+    EXPECT_TRUE(pane.isSourceShown(PictureSources::kiPhoto)) << "the open pane lists it";
+    UserDefaults::shared().remove(QStringLiteral("iPhotoLibraryPath"));
+    CCiPhoto::deleteSharedInstance();
 }
 
 TEST_F(InfoWindowsTest, IntelligentMailSheetRefusesBadValuesAndStoresGoodOnes)

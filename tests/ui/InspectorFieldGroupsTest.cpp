@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <functional>
+
 using namespace lw;
 using commandstest::CommandsFixture;
 
@@ -352,6 +354,48 @@ TEST_F(InspectorFieldGroupsTest, ContactFieldPopUpAndPhotoTitles)
     EXPECT_EQ(o().titles->item(1)->text(), QStringLiteral("Harbour"));
     // No picture library on this system answers the import command.
     EXPECT_FALSE(o().titlesChoose->isEnabled());
+}
+
+// A text made a photo-title field of each library through the field-kind pop-up: the field
+// takes the text's place with the titles group, the pop-up names its kind, undo brings the
+// text back.
+TEST_F(InspectorFieldGroupsTest, TextMadeAPhotoTitleFieldOfEachLibrary)
+{
+    const struct {
+        int category;
+        const char *title;
+        std::function<bool(const CComponent *)> is;
+    } kinds[] = {{textCategoryPhotosTitle, "Photos Title",
+                  [](const CComponent *w) { return w->isPhotosTitle() != nullptr; }},
+                 {textCategoryIPhotoTitle, "iPhoto Title",
+                  [](const CComponent *w) { return w->isiPhotoTitle() != nullptr; }},
+                 {textCategoryApertureTitle, "Aperture Title",
+                  [](const CComponent *w) { return w->isApertureTitle() != nullptr; }}};
+    CFTAddressText *text = plainText();
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.title);
+        selectOnly({text});
+        const int index = o().fieldType->findData(kind.category);
+        ASSERT_GE(index, 0) << "the pop-up offers the kind";
+        EXPECT_EQ(o().fieldType->itemText(index), Strings::cc(QString::fromLatin1(kind.title)));
+        choose(o().fieldType, kind.category);
+        EXPECT_EQ(stepName(), Strings::vm(QStringLiteral("CHANGE_CATEGORY")));
+        CFTComponent *field = nullptr;
+        for (CFTComponent *c : list()) {
+            field = c != text && c->GetTextCategory() == kind.category ? c : field;
+        }
+        ASSERT_NE(field, nullptr) << "a field of the kind stands in the text's place";
+        EXPECT_TRUE(kind.is(wrap(field)));
+        EXPECT_EQ(shownGroups(), (QStringList{"textFieldsHeaderView", "textFieldsFromFileView",
+                                              "textView"}));
+        EXPECT_TRUE(o().titlesBox->isVisible());
+        EXPECT_EQ(o().fieldType->currentData(), QVariant(kind.category));
+        undoStep();
+        settle();
+        const auto objects = list();
+        EXPECT_NE(std::find(objects.begin(), objects.end(), text), objects.end());
+        EXPECT_EQ(std::find(objects.begin(), objects.end(), field), objects.end());
+    }
 }
 
 TEST_F(InspectorFieldGroupsTest, AddressBlockCapitalisationIsOneStepPerBlock)

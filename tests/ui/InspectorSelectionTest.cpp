@@ -30,6 +30,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTest>
+#include <QToolBar>
 #include <QtMath>
 
 #include <cmath>
@@ -496,6 +498,37 @@ TEST_F(InspectorSelectionTest, TallSheetsFitTheScreenAndScroll)
     area->ensureWidgetVisible(last);
     settle();
     EXPECT_FALSE(last->visibleRegion().isEmpty()) << "the last control can be scrolled to";
+}
+
+// The panel shown at the screen's right edge widens for the Text sheet of a barcode: it moves
+// left so that its whole frame stays on the screen.
+TEST_F(InspectorSelectionTest, WidenedPanelAtTheRightEdgeStaysOnTheScreen)
+{
+    auto *code = new CFTBarCode(CFTBarCode::kEAN13, 20, 20);
+    doc()->AddObject(code, 0, false, false);
+    selectOnly({code});
+    QWidget *w = panel->window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    settle();
+    const QRect screen = w->screen()->availableGeometry();
+    w->move(screen.right() + 1 - w->frameGeometry().width(), screen.top() + 40);
+    settle();
+    ASSERT_EQ(w->frameGeometry().right(), screen.right());
+    QAction *text = nullptr;
+    for (QAction *a : w->findChild<QToolBar *>()->actions()) {
+        if (a->data().toString() == QLatin1String("text")) {
+            text = a;
+        }
+    }
+    ASSERT_NE(text, nullptr);
+    const int narrow = w->width();
+    text->trigger();
+    settle();
+    ASSERT_GT(w->width(), narrow) << "the Text sheet of a barcode is wider";
+    EXPECT_TRUE(screen.contains(w->frameGeometry()))
+        << w->frameGeometry().x() << "+" << w->frameGeometry().width() << " on "
+        << screen.width();
 }
 
 // Controls that would change nothing are off: the shadow's angle without a shadow, the

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -367,6 +368,17 @@ TEST_F(PhotoImport, WindowPositionComesBackWithTheSmallestLeftPane)
     EXPECT_EQ(saved.value(QStringLiteral("width_window")).toReal(), 700.0);
     EXPECT_GE(saved.value(QStringLiteral("split_left_part")).toReal(), 50.0);
     EXPECT_EQ(d->result(), 0);
+
+    // A size kept on a larger screen is brought within this one.
+    position({{"split_left_part", 200}, {"split_right_part", 600}, {"width_window", 5000},
+              {"height_window", 4000}});
+    auto large = dialog();
+    large->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(large.get()));
+    const QSize room = large->screen()->availableGeometry().size();
+    EXPECT_LE(large->frameGeometry().width(), room.width());
+    EXPECT_LE(large->frameGeometry().height(), room.height());
+    large->btnOK();
 
     // A position stored with the pictures' side closed does not hide them.
     position({{"split_left_part", 200}, {"split_right_part", 0}, {"width_window", 700},

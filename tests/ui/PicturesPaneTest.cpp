@@ -10,6 +10,7 @@
 #include "CCPhotos.h"
 #include "CCPictCatalog.h"
 #include "CCiPhoto.h"
+#include "ModalPresenter.h"
 #include "NotificationCenter.h"
 #include "UserDefaults.h"
 
@@ -21,6 +22,8 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QPushButton>
+#include <QToolButton>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -530,3 +533,90 @@ TEST_F(PicturesPane, GeneratorsListTheDepotsAgainWhenTheyChange)
 }
 
 } // namespace
+
+namespace {
+
+// Keeps the file dialogs and alerts the pane shows, for the test to answer.
+struct LibraryPanelPresenter : ModalPresenter {
+    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
+    {
+        alerts << request;
+        done({});
+    }
+    void presentSheet(QDialog *dialog, SheetDone done) override
+    {
+        sheets << qobject_cast<QFileDialog *>(dialog);
+        pending = std::move(done);
+    }
+    QList<AlertRequest> alerts;
+    QList<QFileDialog *> sheets;
+    SheetDone pending;
+};
+
+} // namespace
+
+// The pane's Choose… menu says where the iPhoto library is: a folder that is no library is
+// said and not kept, a cancelled panel changes nothing, the library chosen is read at once
+// and shown with its albums.
+TEST_F(PicturesPane, ChooseMenuPlacesALibraryAndShowsItsAlbums)
+{
+    LibraryPanelPresenter presenter;
+    ModalPresenter::setCurrent(&presenter);
+    CCEnvironment::setPictureViewItemId(ps::kCustom);
+    CCCatalogPictureView pane;
+    pane.resize(260, 480);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    QToolButton *choose = pane.chooseLibraryButton();
+    ASSERT_NE(choose, nullptr);
+    EXPECT_TRUE(choose->isVisible());
+    ASSERT_NE(choose->menu(), nullptr);
+    QStringList entries;
+    for (QAction *a : choose->menu()->actions()) {
+        entries << a->text();
+    }
+    EXPECT_EQ(entries, QStringList({"Photos Helper\u2026", "iPhoto Library\u2026",
+                                    "Aperture Library\u2026"}));
+    auto *iPhotoEntry = choose->menu()->findChild<QAction *>(QStringLiteral("choose-iPhoto"));
+    ASSERT_NE(iPhotoEntry, nullptr);
+
+    const struct {
+        const char *what;
+        QString folder;
+        int result;
+        bool kept;
+        int alerts;
+    } picks[] = {{"cancelled", kiPhotoLibrary, QDialog::Rejected, false, 0},
+                 {"no library", folder, QDialog::Accepted, false, 1},
+                 {"the library", kiPhotoLibrary, QDialog::Accepted, true, 1}};
+    for (const auto &pick : picks) {
+        SCOPED_TRACE(pick.what);
+        iPhotoEntry->trigger();
+        ASSERT_EQ(presenter.sheets.size(), 1);
+        QFileDialog *panel = presenter.sheets.takeFirst();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+        panel->selectFile(pick.folder);
+        presenter.pending(pick.result);
+        QApplication::processEvents();
+        EXPECT_EQ(presenter.alerts.size(), pick.alerts);
+        EXPECT_EQ(UserDefaults::shared().contains("iPhotoLibraryPath"), pick.kept);
+        EXPECT_EQ(pane.isSourceShown(ps::kiPhoto), pick.kept);
+    }
+    EXPECT_EQ(presenter.alerts.front().message, "This is no iPhoto library.");
+    EXPECT_EQ(presenter.alerts.front().informativeText,
+              "\"Holiday\" holds no iPhoto library with albums.");
+    EXPECT_EQ(QDir::cleanPath(UserDefaults::shared().string("iPhotoLibraryPath")),
+              QDir::cleanPath(kiPhotoLibrary));
+    EXPECT_EQ(pane.identifierOfSelectedPictureView(), ps::kiPhoto);
+    EXPECT_EQ(pane.importSourcePopup()->currentText(), "iPhoto");
+    QTreeWidget *outline = pane.libraryView(ps::kiPhoto)->albumOutline();
+    QStringList top;
+    for (int i = 0; i < outline->topLevelItemCount(); ++i) {
+        top << outline->topLevelItem(i)->text(0);
+    }
+    EXPECT_EQ(top, QStringList({"Photos", "Photos", "Events", "Albums"}));
+    EXPECT_GE(pane.libraryView(ps::kiPhoto)->pictCatalog()->imagesCount(), 1)
+        << "an album of the library is shown";
+    ModalPresenter::setCurrent(nullptr);
+}

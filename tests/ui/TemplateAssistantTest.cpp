@@ -577,3 +577,51 @@ TEST_F(AssistantTest, CreateButtonsOfTheLayoutSideOpenTheEditor)
     EXPECT_EQ(int(layouts->chooser().layouts(LayoutChooser::CustomTab).size()), custom + 2);
     CASheetController::setEditorFactory(nullptr);
 }
+
+// A size made with Create Custom… and used with Choose is the recent layout the assistant
+// starts on next time: it leads the Recently Used list, and Choose makes the same label again.
+TEST_F(AssistantTest, ACustomSizeUsedOnceIsReusedFromTheRecentLayouts)
+{
+    AssistantSizeEditor *editor = nullptr;
+    CASheetController::setEditorFactory([&editor](documentType) {
+        auto pane = std::make_unique<AssistantSizeEditor>();
+        editor = pane.get();
+        return pane;
+    });
+    const auto isSixtyByThirty = [](const CADocument &document) {
+        const CFTCoreDoc *core = document.ftDocument();
+        return core && std::abs(core->GetLabelSizeX() - 60 * 72 / 25.4) < 0.01 &&
+               std::abs(core->GetLabelSizeY() - 30 * 72 / 25.4) < 0.01;
+    };
+    assistant->showDialog();
+    assistant->selectLabelType(1);
+    CALayoutController *layouts = assistant->chooser();
+    ASSERT_NE(layouts, nullptr);
+    layouts->tabView()->setCurrentIndex(int(LayoutChooser::PredefinedTab));
+    layouts->chooser().selectRow(LayoutChooser::PredefinedTab, 0);
+    QTest::mouseClick(layouts->button(QStringLiteral("Create Custom")), Qt::LeftButton);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->edited, nullptr);
+    editor->edited->setDescription(QStringLiteral("Sixty by Thirty"));
+    editor->pressOK();
+    QTest::mouseClick(assistant->chooseButton(), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(isSixtyByThirty(*shown.back()));
+
+    // Next time: the recent layout is listed first and selected.
+    hasDocuments = true;
+    assistant->showDialog();
+    assistant->selectLabelType(1);
+    layouts = assistant->chooser();
+    const LayoutList recent = layouts->chooser().layouts(LayoutChooser::RecentTab);
+    ASSERT_FALSE(recent.isEmpty());
+    EXPECT_EQ(recent.first()->Description(), QStringLiteral("Sixty by Thirty"));
+    EXPECT_NEAR(recent.first()->getWidth(), 60 * 72 / 25.4, 0.01);
+    ASSERT_NE(layouts->getSelectedFormat(), nullptr);
+    EXPECT_EQ(layouts->getSelectedFormat()->Description(), QStringLiteral("Sixty by Thirty"));
+    QTest::mouseClick(assistant->chooseButton(), Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(isSixtyByThirty(*shown.back()));
+    CASheetController::setEditorFactory(nullptr);
+    UserDefaults::shared().remove(CATemplateFormat::recentPrefKey(documentTypeLabel));
+}

@@ -4,6 +4,9 @@
 #include "CAPreferencesController.h"
 #include "CCEnvironment.h"
 #include "ModalPresenter.h"
+#include "PhotoLibraryChooser.h"
+#include "PhotoLibraryPlaces.h"
+#include "PictureSources.h"
 #include "QuitKey.h"
 #include "Strings.h"
 #include "WindowFrame.h"
@@ -190,6 +193,37 @@ QWidget *CAPreferencesWindow::makeGeneralPane()
                                       "they run."));
     contactsNote->setContentsMargins(0, 0, 0, 6);
     form->addRow(QString(), contactsNote);
+    // Where the photo libraries of the pictures pane are; each kept only once it reads.
+    for (const QString &source : {PictureSources::kPhotos, PictureSources::kiPhoto,
+                                  PictureSources::kAperture}) {
+        auto *row = new QHBoxLayout;
+        auto *place = new QLineEdit(PhotoLibraryPlaces::place(source));
+        place->setObjectName(PhotoLibraryPlaces::settingKey(source));
+        place->setReadOnly(true);
+        place->setMinimumWidth(240);
+        place->setPlaceholderText(vm("None"));
+        auto *chooseLibrary = new QPushButton(vm("Choose") + QChar(0x2026));
+        chooseLibrary->setObjectName(QStringLiteral("choose-") + source);
+        connect(chooseLibrary, &QPushButton::clicked, this, [this, source, place] {
+            choosePhotoLibrary(this, source, [place, source](bool chosen) {
+                if (chosen) {
+                    place->setText(PhotoLibraryPlaces::place(source));
+                }
+            });
+        });
+        row->addWidget(place);
+        row->addWidget(chooseLibrary);
+        const QString title = PhotoLibraryPlaces::isFolder(source) ? vm("%1 library")
+                                                                   : vm("%1 helper");
+        // Alt with the row's letter goes to its Choose… (the field is read-only); the letters
+        // are clear of the pane's others.
+        QString keyed = titled(title.arg(PhotoLibraryPlaces::libraryName(source)));
+        keyed.insert(source == PictureSources::kAperture ? keyed.indexOf(QLatin1Char('l')) : 0,
+                     QLatin1Char('&'));
+        auto *label = new QLabel(keyed);
+        label->setBuddy(chooseLibrary);
+        form->addRow(label, row);
+    }
     return pane;
 }
 

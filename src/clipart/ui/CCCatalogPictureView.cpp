@@ -5,6 +5,9 @@
 #include "CCGeneratorsBrowserView.h"
 #include "CCPhotoLibraryBrowserView.h"
 #include "CCPictCatalog.h"
+#include "NotificationCenter.h"
+#include "PhotoLibraryChooser.h"
+#include "PhotoLibraryPlaces.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
@@ -12,10 +15,12 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,7 +45,26 @@ CCCatalogPictureView::CCCatalogPictureView(QWidget *parent) : QWidget(parent)
     m_updateSourceButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     m_updateSourceButton->setToolTip(
         Strings::cc(QStringLiteral("Reload images from the selected source")));
+    m_chooseLibraryButton = new QToolButton(this);
+    m_chooseLibraryButton->setObjectName(QStringLiteral("chooseLibraryButton"));
+    m_chooseLibraryButton->setText(Strings::cc(QStringLiteral("Choose")) + QChar(0x2026));
+    m_chooseLibraryButton->setToolTip(Strings::cc(QStringLiteral("Choose where a photo library is")));
+    // An icon beside the pop-up, so that a narrow pane keeps the source's name readable.
+    m_chooseLibraryButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    m_chooseLibraryButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_chooseLibraryButton->setPopupMode(QToolButton::InstantPopup);
+    auto *libraryMenu = new QMenu(m_chooseLibraryButton);
+    for (const QString &source : {ps::kPhotos, ps::kiPhoto, ps::kAperture}) {
+        const QString title = PhotoLibraryPlaces::isFolder(source)
+                                  ? Strings::cc(QStringLiteral("%1 Library")) : Strings::cc(QStringLiteral("%1 Helper"));
+        QAction *entry = libraryMenu->addAction(
+            title.arg(PhotoLibraryPlaces::libraryName(source)) + QChar(0x2026));
+        entry->setObjectName(QStringLiteral("choose-") + source);
+        connect(entry, &QAction::triggered, this, [this, source] { chooseLibrary(source); });
+    }
+    m_chooseLibraryButton->setMenu(libraryMenu);
     bar->addWidget(m_importSourcePopup, 1);
+    bar->addWidget(m_chooseLibraryButton);
     bar->addWidget(m_updateSourceButton);
     layout->addLayout(bar);
 
@@ -87,6 +111,14 @@ CCCatalogPictureView::CCCatalogPictureView(QWidget *parent) : QWidget(parent)
         selectPictureViewWithIdentifier(m_importSourcePopup->itemData(index).toString());
     });
 
+    // A library placed anew (here or in the preferences) is offered and read again.
+    NotificationCenter::shared().addObserver(
+        this, PhotoLibraryPlaces::kPlaceDidChange, nullptr, [this](const Notification &n) {
+            fillSourcePopup();
+            if (CCPhotoLibraryBrowserView *library = libraryView(n.object.toString())) {
+                library->reloadLibrary();
+            }
+        });
     fillSourcePopup();
     // A remembered folder that is gone is dropped silently.
     const QString recent = UserDefaults::shared().string(ps::kRecentCustomFolderPath);
@@ -112,7 +144,10 @@ CCCatalogPictureView::CCCatalogPictureView(QWidget *parent) : QWidget(parent)
     }
 }
 
-CCCatalogPictureView::~CCCatalogPictureView() = default;
+CCCatalogPictureView::~CCCatalogPictureView()
+{
+    NotificationCenter::shared().removeObserversOwnedBy(this);
+}
 
 CCPhotoLibraryBrowserView *CCCatalogPictureView::libraryView(const QString &identifier) const
 {
@@ -231,6 +266,28 @@ void CCCatalogPictureView::updateSource()
         showPage(ps::kCustom);
         loadCustomDirectory();
     }
+}
+
+void CCCatalogPictureView::chooseLibrary(const QString &identifier)
+{
+    if (m_asking || !libraryView(identifier)) {
+        return; // one panel at a time
+    }
+    m_asking = true;
+    QPointer<CCCatalogPictureView> self(this);
+    choosePhotoLibrary(window(), identifier, [self, identifier](bool chosen) {
+        if (!self) {
+            return;
+        }
+        self->m_asking = false;
+        if (!chosen) {
+            return;
+        }
+        // The new place's notice has listed the source and read the library.
+        self->libraryView(identifier)->showRecentAlbum();
+        self->showPage(identifier);
+        CCEnvironment::setPictureViewItemId(identifier);
+    });
 }
 
 void CCCatalogPictureView::loadCustomDirectory()

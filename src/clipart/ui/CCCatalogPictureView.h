@@ -1,7 +1,8 @@
 #pragma once
 // CCCatalogPictureView: the pictures pane of the side catalog. A source pop-up (Photos, iPhoto
 // and Aperture only while their setting names a library; "Custom Folder" always), an update
-// button that reads the shown source again, and one page per source: the three library
+// button that reads the shown source again, a "Choose…" menu that says where a photo library
+// is (PhotoLibraryChooser), and one page per source: the three library
 // browsers, the folder browser and the generators (the "Image Depot" folders, always offered;
 // their add button follows the canvas selection the window reports). The folder is chosen through PictureFolderPrompt (with the
 // "Include subfolders" box) and kept ("RecentCustomFolderPath"); the shown source is kept
@@ -20,6 +21,7 @@
 class QComboBox;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 
 namespace lw {
 
@@ -47,6 +49,8 @@ public:
 
     QComboBox *importSourcePopup() const { return m_importSourcePopup; }
     QPushButton *updateSourceButton() const { return m_updateSourceButton; }
+    // "Choose…" of the photo libraries: a menu with one entry per library source.
+    QToolButton *chooseLibraryButton() const { return m_chooseLibraryButton; }
     QStackedWidget *tabView() const { return m_tabView; }
     CCPhotoLibraryBrowserView *libraryView(const QString &identifier) const;
     CCCustomFolderBrowserView *customFolderView() const { return m_customFolderView; }
@@ -64,6 +68,9 @@ public:
     QString identifierOfSelectedPictureView() const;
     // The update button.
     void updateSource();
+    // Asks where the library of `identifier` is; a library chosen is read at once and shown
+    // with its albums.
+    void chooseLibrary(const QString &identifier);
 
     QString customFolderDirectory() const { return m_customFolderDirectory; }
     // Asks for a folder (PictureFolderPrompt); openPanelDidEnd takes the answer.
@@ -81,6 +88,7 @@ private:
 
     QComboBox *m_importSourcePopup = nullptr;
     QPushButton *m_updateSourceButton = nullptr;
+    QToolButton *m_chooseLibraryButton = nullptr;
     QStackedWidget *m_tabView = nullptr;
     CCPhotoLibraryBrowserView *m_photosView = nullptr;
     CCPhotoLibraryBrowserView *m_iPhotoView = nullptr;

@@ -7,6 +7,7 @@
 #include "DocumentWindow.h"
 #include "IArrayController.h"
 #include "ModalPresenter.h"
+#include "WindowFrame.h"
 #include "PhotoAlbumTree.h"
 #include "Strings.h"
 #include "UserDefaults.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QThread>
@@ -603,7 +605,13 @@ void CCiPhotoImportDialog::restoreDialogPosition()
     const int w = int(position.value(QStringLiteral("width_window")).toReal());
     const int h = int(position.value(QStringLiteral("height_window")).toReal());
     if (w > 0 && h > 0) {
-        resize(w, h);
+        // A size kept on a larger screen still fits this one.
+        QSize size(w, h);
+        if (const QScreen *screen = WindowFrame::screenOf(*this)) {
+            size = size.boundedTo(
+                screen->availableGeometry().size().shrunkBy(WindowFrame::decoration()));
+        }
+        resize(size);
     }
     // A split stored with the pictures closed would keep them out of sight: the first split.
     if (right < 100.0) {
