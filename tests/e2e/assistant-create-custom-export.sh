@@ -17,6 +17,7 @@ for tool in pdfinfo pdftotext pdftoppm; do
 done
 doc="$work/Sixty.lwdoc"
 saved="$doc"
+again="$work/Again.lwdoc"
 
 { cat <<SESSION
 set -euo pipefail
@@ -98,6 +99,40 @@ sleep 1
 shot 8-saved
 kill \$pid
 wait \$pid 2>/dev/null || true
+
+# The next start: the assistant's Labels side, its Recently Used tab lists the custom layout
+# first; a double click makes a second document of it, saved as well.
+"$app" > "$work/app2.log" 2>&1 &
+pid=\$!
+assistant=\$(timeout 120 xdotool search --sync --onlyvisible --name "^Assistant\$" | head -1)
+sleep 3
+dismiss_welcome
+eval \$(xdotool getwindowgeometry --shell \$assistant)
+AX=\$X AY=\$Y
+at 373 22; xdotool click 1
+sleep 1.5
+at 233 89; xdotool click 1
+sleep 1
+shot 10-recent
+at 284 120; xdotool click --repeat 2 --delay 80 1
+window=\$(timeout 60 xdotool search --sync --onlyvisible --name "Untitled" | head -1)
+sleep 3
+hide_panel
+shot 11-reused
+xdotool key --clearmodifiers ctrl+s
+sleep 2
+for candidate in \$(xdotool search --onlyvisible --name "Save" 2>/dev/null); do dialog=\$candidate; done
+eval \$(xdotool getwindowgeometry --shell \$dialog)
+xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + 10))
+sleep 0.5
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$again"
+xdotool key --clearmodifiers Return
+for _ in \$(seq 1 100); do [ -f "$again" ] && break; sleep 0.2; done
+sleep 1
+shot 12-saved-again
+kill \$pid
+wait \$pid 2>/dev/null || true
 SESSION
 } > "$work/session.sh"
 
@@ -109,14 +144,19 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 export XDG_CACHE_HOME="$work/home/.cache" LABELWRIGHT_RESOURCES="$source_dir/resources"
 QT_QPA_PLATFORM=offscreen "$app" export "$saved" --format pdf --out "$work/label.pdf" \
     > "$work/export.log" 2>&1 || { echo "e2e: the export failed"; cat "$work/export.log"; exit 1; }
+[ -f "$again" ] || { echo "e2e: the document made from the recent layouts was not saved"; cat "$work/app2.log"; exit 1; }
+QT_QPA_PLATFORM=offscreen "$app" export "$again" --format pdf --out "$work/again.pdf" \
+    > "$work/export.log" 2>&1 || { echo "e2e: the export of the second document failed"; cat "$work/export.log"; exit 1; }
 pdfinfo "$work/label.pdf" > "$work/pdfinfo.txt"
+pdfinfo "$work/again.pdf" > "$work/pdfinfo-again.txt"
 cat "$work/pdfinfo.txt"
-python3 - "$work/pdfinfo.txt" <<'CHECK'
+python3 - "$work/pdfinfo.txt" "$work/pdfinfo-again.txt" <<'CHECK'
 import re, sys
-size = re.search(r"Page size:\s+([0-9.]+) x ([0-9.]+) pts", open(sys.argv[1]).read())
-w, h = float(size.group(1)), float(size.group(2))
-# 60 by 30 mm in points, the half point of rounding allowed.
-assert abs(w - 60 / 25.4 * 72) < 0.5 and abs(h - 30 / 25.4 * 72) < 0.5, "page %s x %s pts" % (w, h)
+for path in sys.argv[1:]:
+    size = re.search(r"Page size:\s+([0-9.]+) x ([0-9.]+) pts", open(path).read())
+    w, h = float(size.group(1)), float(size.group(2))
+    # 60 by 30 mm in points, the half point of rounding allowed.
+    assert abs(w - 60 / 25.4 * 72) < 0.5 and abs(h - 30 / 25.4 * 72) < 0.5, "%s: page %s x %s pts" % (path, w, h)
 CHECK
 pdftotext "$work/label.pdf" - | tr -s ' \n' ' ' > "$work/words.txt"
 grep -q "Sixty Thirty" "$work/words.txt" || { echo "e2e: the typed words are not in the PDF:"; cat "$work/words.txt"; exit 1; }
