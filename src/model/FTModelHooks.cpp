@@ -20,6 +20,8 @@ Hooks &hooks()
     return instance;
 }
 
+thread_local int t_detached = 0;
+
 // A thread that keeps to itself (a print worker with document copies of its own) reaches no
 // user interface: the hooks answer none there.
 bool hooksReachable()
@@ -27,11 +29,17 @@ bool hooksReachable()
     return !NotificationCenter::isThreadScoped();
 }
 
+// Within a DetachedScope the objects worked on belong to no window either.
+bool windowHooksReachable()
+{
+    return t_detached == 0 && hooksReachable();
+}
+
 } // namespace
 
 FTComponentWrapper *FTModelHooks::componentWrapper(const CFTComponent *component)
 {
-    if (!hooksReachable()) {
+    if (!windowHooksReachable()) {
         return nullptr;
     }
     const WrapperProvider &provider = hooks().wrapperProvider;
@@ -57,7 +65,7 @@ void FTModelHooks::setComponentDestructionListener(DestructionListener listener)
 
 FTKeyValueObserver *FTModelHooks::mainWindowController()
 {
-    return hooksReachable() ? hooks().mainWindowController : nullptr;
+    return windowHooksReachable() ? hooks().mainWindowController : nullptr;
 }
 
 void FTModelHooks::setMainWindowController(FTKeyValueObserver *controller)
@@ -67,12 +75,22 @@ void FTModelHooks::setMainWindowController(FTKeyValueObserver *controller)
 
 FTKeyValueObserver *FTModelHooks::mainWindowDocument()
 {
-    return hooksReachable() ? hooks().mainWindowDocument : nullptr;
+    return windowHooksReachable() ? hooks().mainWindowDocument : nullptr;
 }
 
 void FTModelHooks::setMainWindowDocument(FTKeyValueObserver *document)
 {
     hooks().mainWindowDocument = document;
+}
+
+FTModelHooks::DetachedScope::DetachedScope()
+{
+    ++t_detached;
+}
+
+FTModelHooks::DetachedScope::~DetachedScope()
+{
+    --t_detached;
 }
 
 void FTModelHooks::willChange(FTKeyValueObserver *observer, const QString &key)

@@ -7,7 +7,8 @@
 // - the controller of the main document window and that window's document, which receive the
 //   key-value notices of document-wide values ("documentType", "currentPageSizeX", …).
 // Main thread only; the hooks own nothing they hand out. On a thread holding a
-// NotificationCenter::ThreadScope (print workers) every hook answers none.
+// NotificationCenter::ThreadScope (print workers) every hook answers none; within a
+// DetachedScope every hook but the destruction listener does.
 
 #include <QString>
 
@@ -43,6 +44,19 @@ public:
     // Sends will-change / did-change for `key` to the observer; nothing for null.
     static void willChange(FTKeyValueObserver *observer, const QString &key);
     static void didChange(FTKeyValueObserver *observer, const QString &key);
+
+    // While one lives, the calling thread works on objects no window shows (the pages of a
+    // print run drawn on the main thread from the run's own document copy): the wrapper and
+    // window hooks answer none there, as on a print worker, so no wrapper is made, looked for
+    // or told of each merged label's changes. Destructions are still told.
+    class DetachedScope
+    {
+    public:
+        DetachedScope();
+        ~DetachedScope();
+        DetachedScope(const DetachedScope &) = delete;
+        DetachedScope &operator=(const DetachedScope &) = delete;
+    };
 };
 
 } // namespace lw

@@ -3,6 +3,7 @@
 #include "CAPrintingView.h"
 #include "CoalescingPaintDevice.h"
 #include "DrawingRecorder.h"
+#include "FTModelHooks.h"
 #include "MissingGlyphReport.h"
 #include "PdfPageWriters.h"
 #include "WriteFailure.h"
@@ -151,6 +152,13 @@ private:
     long m_page = 0;
 };
 
+// The run's copy back to the document's own recipient; like the labels, nothing a window shows.
+void releaseCopy(CAPrintingView &view)
+{
+    const FTModelHooks::DetachedScope detached;
+    view.releaseAppliedPerson();
+}
+
 // One pass over the view's pages; `offset` and `total` count pages across passes.
 bool printPass(CAPrintingView &view, const QPaintDevice &device, PageOutput &output, int pages,
                int &done, int total, QString *error, const CAPrintOperation::Progress &progress)
@@ -173,7 +181,11 @@ bool printPass(CAPrintingView &view, const QPaintDevice &device, PageOutput &out
             painter->scale(paper.width() / bounds.width(), paper.height() / bounds.height());
         }
         painter->setClipRect(bounds, Qt::ReplaceClip);
-        view.drawPage(painter, page);
+        {
+            // The labels merged here belong to the run's copy, which no window shows.
+            const FTModelHooks::DetachedScope detached;
+            view.drawPage(painter, page);
+        }
         painter->restore();
         output.endPage();
         ++done;
@@ -237,7 +249,7 @@ bool printView(CAPrintingView &view, QPagedPaintDevice &device, QString *error,
         output = std::make_unique<SplitPdfOutput>(front, *writers);
     } else {
         if (!painter.begin(&front)) {
-            view.releaseAppliedPerson();
+            releaseCopy(view);
             setErrorPrintOperation(error, QStringLiteral("The output cannot be opened for printing."));
             return false;
         }
@@ -261,7 +273,7 @@ bool printView(CAPrintingView &view, QPagedPaintDevice &device, QString *error,
     if (painter.isActive()) {
         painter.end();
     }
-    view.releaseAppliedPerson();
+    releaseCopy(view);
     if (ok && writers) {
         ok = writers->finish(*split, error);
     }

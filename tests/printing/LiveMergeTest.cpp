@@ -12,8 +12,10 @@
 #include "CFTAAddressPanel.h"
 #include "CFTABarcode.h"
 #include "CFTADocument.h"
+#include "FTModelHooks.h"
 #include "PersonFieldAccess.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -291,4 +293,38 @@ TEST_F(LiveMergeTest, WorkerThreadsPrintTheSamePages)
             lwtest::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), threaded.pdf});
         EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
     }
+}
+
+// The window's objects have wrappers that the panels observe; the run's own copy is on no
+// screen. A run on the print thread (no workers, as on one core) asks for no wrapper of what it
+// merges, label after label, and the window's document still gets its wrappers afterwards.
+TEST_F(LiveMergeTest, PrintThreadRunReachesNoWindowWrapper)
+{
+    auto document = blockDocument(m_geometry);
+    ASSERT_NE(document, nullptr);
+    int asked = 0;
+    lw::FTModelHooks::setComponentWrapperProvider([&asked](const lw::CFTComponent *) {
+        ++asked;
+        return static_cast<lw::FTComponentWrapper *>(nullptr);
+    });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("one-thread.pdf"));
+    auto view = printView(*document, mixedPersons() + mixedPersons(), false);
+    asked = 0;
+    qputenv("LABELWRIGHT_PRINT_THREADS", "0");
+    QString error;
+    const bool printed = lw::CAPrintOperation::printToPdf(*view, pdf, &error, [&](int, int) {
+        EXPECT_EQ(view->labelThreads(), 0);
+        return true;
+    });
+    qunsetenv("LABELWRIGHT_PRINT_THREADS");
+    EXPECT_TRUE(printed) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    EXPECT_EQ(asked, 0);
+    const auto own = document->ftDocument()->GetComponents(0, false, false);
+    ASSERT_FALSE(own.empty());
+    lw::FTModelHooks::componentWrapper(own.front());
+    EXPECT_EQ(asked, 1);
+    lw::FTModelHooks::setComponentWrapperProvider({});
 }
