@@ -3,10 +3,13 @@
 #include "CAEnvironment.h"
 #include "CCCursorTable.h"
 #include "CCDocument.h"
+#include "CCTextExtContainer.h"
+#include "CCTextView.h"
 #include "CFTCoreDoc.h"
 #include "CFTAAddressPanel.h"
 #include "CFTCoreView.h"
 #include "CFTPicture.h"
+#include "CFTTextExt.h"
 #include "FTHelpers.h"
 #include "FTModelNotifications.h"
 #include "ImageRegistry.h"
@@ -114,7 +117,36 @@ void CADocView::mousePressEvent(QMouseEvent *event)
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    if (pressIntoEditedChain(*event)) {
+        event->accept();
+        return;
+    }
     leftPress(event->position(), event->modifiers());
+}
+
+bool CADocView::pressIntoEditedChain(const QMouseEvent &event)
+{
+    CCTextView *textView = CCTextView::shared();
+    if (m_coreView->tool() != 0 || !textView->textContainer() || !textView->view()) {
+        return false;
+    }
+    const QPointF p = documentPoint(event.position());
+    for (CFTComponent *object : m_coreView->GetCurrentComponents()) {
+        auto *frame = dynamic_cast<CFTTextExt *>(object);
+        TextContainer *container = frame ? frame->textBlock().textContainer() : nullptr;
+        if (!container || !frame->isEditing() || container == textView->textContainer() ||
+            !frame->GetNSBoundRect().contains(p)) {
+            continue;
+        }
+        textView->makeCurrentContainer(container);
+        if (textView->textContainer() != container) {
+            return false; // a frame of another text
+        }
+        textView->passStartingEvent(event);
+        invalidateObject(frame);
+        return true;
+    }
+    return false;
 }
 
 void CADocView::leftPress(const QPointF &widgetPoint, Qt::KeyboardModifiers modifiers)

@@ -147,6 +147,9 @@ private:
     void dragWithTool(const QPointF &page, Qt::KeyboardModifiers modifiers);
     void releaseWithTool();
     bool pressOnLinkHandle(const QPointF &page);
+    // A press into another frame of the chain being edited: the caret goes there and the
+    // editing goes on. False when the press is anywhere else.
+    bool pressIntoEditedChain(const QMouseEvent &event);
     void rightPress(const QPointF &widgetPoint, const QPoint &globalPoint,
                     Qt::KeyboardModifiers modifiers);
     void showContextMenu(const QPoint &globalPoint);

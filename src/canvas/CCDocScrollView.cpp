@@ -367,6 +367,11 @@ void CCDocScrollView::updateRulerMapping()
     const QPointF origin = g.pageOriginOnCanvas() + QPointF(m_docView->pos());
     m_horizontalRuler->setMapping(origin.x(), g.canvasScale);
     m_verticalRuler->setMapping(origin.y(), g.canvasScale);
+    if (g.pageOriginOnCanvas() != m_lastCanvasOrigin || g.canvasScale != m_lastCanvasScale) {
+        m_lastCanvasOrigin = g.pageOriginOnCanvas();
+        m_lastCanvasScale = g.canvasScale;
+        emit canvasMappingChanged();
+    }
 }
 
 void CCDocScrollView::setRulersVisible(bool visible)

@@ -111,6 +111,9 @@ public:
 signals:
     // When the percent the user sees changed (a zoom, a fit, a geometry pass).
     void zoomChanged(double percent);
+    // When page points land elsewhere on the canvas widget (a geometry pass fitted the canvas
+    // to the objects anew): widgets placed over the page follow.
+    void canvasMappingChanged();
     void fitSizeModeChanged(int mode);
     void rulersVisibleChanged(bool visible);
     // The user chose a side (0 front, 1 back) or a layer (true background).
@@ -147,6 +150,8 @@ private:
     bool m_showInternet = false;
     bool m_inGeometry = false;
     double m_lastPercent = -1.0;
+    QPointF m_lastCanvasOrigin;
+    double m_lastCanvasScale = 0.0;
     bool m_centreOnShow = false;
     QMetaObject::Connection m_undoConnection;
     QMetaObject::Connection m_redoConnection;

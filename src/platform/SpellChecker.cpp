@@ -53,8 +53,51 @@ bool isCheckableWord(QStringView word)
     return hasLetter;
 }
 
+// The script a language's dictionary spells; Script_Unknown when not known here (every word
+// is then checked).
+QChar::Script scriptOfLanguage(const QString &language)
+{
+    switch (QLocale(language).script()) {
+    case QLocale::LatinScript:
+        return QChar::Script_Latin;
+    case QLocale::CyrillicScript:
+        return QChar::Script_Cyrillic;
+    case QLocale::GreekScript:
+        return QChar::Script_Greek;
+    case QLocale::ArabicScript:
+        return QChar::Script_Arabic;
+    case QLocale::HebrewScript:
+        return QChar::Script_Hebrew;
+    case QLocale::ArmenianScript:
+        return QChar::Script_Armenian;
+    case QLocale::GeorgianScript:
+        return QChar::Script_Georgian;
+    case QLocale::ThaiScript:
+        return QChar::Script_Thai;
+    case QLocale::DevanagariScript:
+        return QChar::Script_Devanagari;
+    default:
+        return QChar::Script_Unknown;
+    }
+}
+
+// A word written in another script belongs to a language this dictionary cannot judge.
+bool isInScript(QStringView word, QChar::Script script)
+{
+    if (script == QChar::Script_Unknown) {
+        return true;
+    }
+    for (const QChar c : word) {
+        if (c.isLetter() && c.script() != script && c.script() != QChar::Script_Common &&
+            c.script() != QChar::Script_Inherited) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Calls `visit` with every checkable word that starts at or after `from`, until it answers true.
-void forEachWord(const QString &text, qsizetype from,
+void forEachWord(const QString &text, qsizetype from, QChar::Script script,
                  const std::function<bool(qsizetype start, qsizetype length)> &visit)
 {
     if (from < 0) {
@@ -63,7 +106,8 @@ void forEachWord(const QString &text, qsizetype from,
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
     qsizetype start = 0;
     for (qsizetype end = finder.toNextBoundary(); end >= 0; end = finder.toNextBoundary()) {
-        if (start >= from && isCheckableWord(QStringView(text).mid(start, end - start)) &&
+        const QStringView word = QStringView(text).mid(start, end - start);
+        if (start >= from && isCheckableWord(word) && isInScript(word, script) &&
             visit(start, end - start)) {
             return;
         }
@@ -92,6 +136,7 @@ struct SpellChecker::Impl {
     QString language;
     QString personalList;
     std::unique_ptr<Hunspell> hunspell;
+    QChar::Script script = QChar::Script_Unknown; // the script its words are written in
     UConverter *converter = nullptr; // null for UTF-8 dictionaries
     mutable QMutex mutex;
 
@@ -167,6 +212,7 @@ SpellChecker::SpellChecker(const QString &language, const QString &dictionaryFol
     : d(std::make_unique<Impl>())
 {
     d->language = language;
+    d->script = scriptOfLanguage(language);
     if (!hasDictionaryFiles(dictionaryFolder, language)) {
         return;
     }
@@ -284,7 +330,7 @@ std::optional<SpellChecker::Range> SpellChecker::firstMisspelledWord(const QStri
     }
     std::optional<Range> found;
     QMutexLocker lock(&d->mutex);
-    forEachWord(text, from, [&](qsizetype start, qsizetype length) {
+    forEachWord(text, from, d->script, [&](qsizetype start, qsizetype length) {
         if (d->spells(text.mid(start, length))) {
             return false;
         }
@@ -301,7 +347,7 @@ QList<SpellChecker::Range> SpellChecker::misspelledWords(const QString &text) co
         return words;
     }
     QMutexLocker lock(&d->mutex);
-    forEachWord(text, 0, [&](qsizetype start, qsizetype length) {
+    forEachWord(text, 0, d->script, [&](qsizetype start, qsizetype length) {
         if (!d->spells(text.mid(start, length))) {
             words.append(Range{start, length});
         }

@@ -5,7 +5,8 @@
 // can never name another file. Without a usable dictionary the checker finds nothing misspelled.
 //
 // Texts are split into words at Unicode word boundaries; a word is checked when it holds a letter
-// and no digit (house numbers, postcodes and "2nd" are left alone). Ranges are in UTF-16 units of
+// and no digit (house numbers, postcodes and "2nd" are left alone), and when its letters are of the
+// dictionary's own script (an Arabic word is not judged by an English dictionary). Ranges are in UTF-16 units of
 // the text, like every text range of the program. Safe to call from any thread: the calls on one
 // checker are serialised.
 

@@ -133,7 +133,12 @@ xdotool key --clearmodifiers Down Return
 sleep 0.5
 xdotool type --delay 30 "tabbed "
 sleep 0.5
-shot 8-tabbed
+shotfile="$out/e2e-linked-8-tabbed.png"; shot 8-tabbed
+# The caret stands at the start of the third line (typing goes on before "the"), not in the
+# gap between "the" and "old" where a stale placement of the editor would draw it.
+stray=\$(dark 124.6 41 126 56)
+echo "e2e: dark pixels between \"the\" and \"old\": \$stray"
+[ "\$stray" -lt 20 ] || { echo "e2e: a caret is drawn away from where typing goes"; exit 1; }
 read cx cy < <(px 94 -12); xdotool mousemove --sync \$cx \$cy click 1; sleep 0.5
 
 # The back (the second thumbnail), Insert > Circular Text (its eleventh item): its sheet.

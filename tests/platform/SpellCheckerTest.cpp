@@ -69,6 +69,11 @@ TEST_F(SystemDictionary, FindsTheFirstMisspelledWordFromAPosition)
         // Ranges count UTF-16 units: the emoji takes two.
         {u"\U0001F600 wrld", 0, Range{3, 4}},
         {u"", 0, std::nullopt},
+        // Words of another script belong to a language this dictionary cannot judge: Arabic
+        // and Greek are left alone, an English slip beside them is still found.
+        {u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645", 0, std::nullopt},
+        {u"\u03BA\u03B1\u03BB\u03B7\u03BC\u03AD\u03C1\u03B1", 0, std::nullopt},
+        {u"\u0645\u0631\u062D\u0628\u0627 wrld", 0, Range{6, 4}},
     };
     for (const Case &c : cases) {
         const QString text = QString::fromUtf16(c.text.data(), qsizetype(c.text.size()));

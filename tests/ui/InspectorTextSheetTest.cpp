@@ -13,6 +13,9 @@
 #include "CFTAddressText.h"
 #include "CFTBarCode.h"
 #include "CFTText.h"
+#include "CFTTextExt.h"
+#include "CCTextView.h"
+#include "TextStorage.h"
 #include "InspectorController.h"
 #include "PanelControls.h"
 #include "UserDefaults.h"
@@ -349,4 +352,53 @@ TEST_F(InspectorTextSheetTest, OptionsFollowTheKindAndScaleKeepsToTheStandard)
     endStep();
     settle();
     EXPECT_TRUE(std::isinf(o().scale.stepper->maximum()));
+}
+
+TEST_F(InspectorTextSheetTest, TheListPopUpMakesAndRemovesAListInATextBox)
+{
+    auto *box = new CFTTextExt(20.0, 120.0, 200.0, 80.0);
+    doc()->AddObject(box, 0, false, false);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(12.0);
+    box->SetAttributedString(
+        AttributedString(QStringLiteral("Milk\nBread"), {{TextAttribute::Font, font}}));
+    selectOnly({box});
+    QComboBox *list = o().list;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled()) << "a text box takes lists";
+    const auto choose = [&](int index) {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        settle();
+    };
+    // In list order: none, bullet, hyphen bullet, numbers, letters.
+    ASSERT_EQ(list->count(), 5);
+    const struct {
+        int index;
+        QString text;
+    } cases[] = {
+        {1, QStringLiteral("\t\u2022\tMilk\n\t\u2022\tBread")},
+        {3, QStringLiteral("\t1.\tMilk\n\t2.\tBread")},
+        {0, QStringLiteral("Milk\nBread")},
+    };
+    for (const auto &c : cases) {
+        choose(c.index);
+        EXPECT_EQ(box->GetAttributedString()->text(), c.text) << c.index;
+    }
+
+    // While the box is edited only the paragraphs of the selection become items.
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+    CCTextView::shared()->setView(window->textViewWidget());
+    struct Reset {
+        ~Reset()
+        {
+            CFTTextExt::setEditorProvider({});
+            CCTextView::shared()->setView(nullptr);
+        }
+    } reset;
+    box->startEditText(nullptr);
+    CCTextView::shared()->setSelectedRange({6, 2});
+    choose(1);
+    EXPECT_EQ(box->textStorage()->string(), QStringLiteral("Milk\n\t\u2022\tBread"));
+    box->endEditText();
 }

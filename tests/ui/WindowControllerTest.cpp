@@ -1095,6 +1095,44 @@ TEST_F(WindowControllerTest, AFrameMadeFromTheOutPortIsEditedWhereItStands)
     second->endEditText();
 }
 
+TEST_F(WindowControllerTest, AClickIntoAnotherFrameOfTheChainPutsTheCaretThere)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+    struct Reset {
+        ~Reset() { CFTTextExt::setEditorProvider({}); }
+    } reset;
+    choose(QStringLiteral("insertTextExtBox:"));
+    auto *first = dynamic_cast<CFTTextExt *>(window->ftView()->selection().front());
+    ASSERT_NE(first, nullptr);
+    CCFieldEditorWidget *widget = window->textViewWidget();
+    QTest::keyClicks(widget, QStringLiteral("Winter hills roll under snow and the old road winds past farms "));
+    CADocView *canvas = window->docView();
+    const auto pixel = [&](QPointF page) { return canvas->widgetPointForPagePoint(page).toPoint(); };
+    const QRectF bounds = first->GetNSBoundRect();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(bounds.topLeft() - QPointF(30, 30)));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(bounds.center() + QPointF(0, bounds.height() * 0.4)));
+    QTest::mouseClick(canvas, Qt::LeftButton, {},
+                      pixel(QPointF(bounds.right(), bounds.top() + bounds.height() * 5.0 / 6.0)));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(QPointF(bounds.left(), bounds.bottom() + 20)));
+    CFTTextExt *second = first->nextTextExt();
+    ASSERT_NE(second, nullptr);
+    CCTextView *editor = CCTextView::shared();
+    ASSERT_EQ(editor->textContainer(), second->textBlock().textContainer());
+
+    // A click at the start of the first frame's first line: still editing, the caret there.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(bounds.topLeft() + QPointF(1.5, 6)));
+    EXPECT_TRUE(first->isEditing());
+    EXPECT_TRUE(second->isEditing());
+    EXPECT_EQ(editor->textContainer(), first->textBlock().textContainer());
+    EXPECT_EQ(editor->selectedRange().location, 0);
+    QTest::keyClicks(widget, QStringLiteral("X"));
+    EXPECT_TRUE(first->textStorage()->string().startsWith(QStringLiteral("XWinter")))
+        << first->textStorage()->string().toStdString();
+    first->endEditText();
+}
+
 TEST_F(WindowControllerTest, MenusLeaveOutItemsThatCanNeverActHere)
 {
     document = std::make_unique<CADocument>(documentType(0));

@@ -182,6 +182,8 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     m_textViewWidget->setObjectName(QStringLiteral("textView"));
     connect(m_scrollView, &CCDocScrollView::zoomChanged, this,
             &CCMainWindowController::updateFieldEditorTransform);
+    connect(m_scrollView, &CCDocScrollView::canvasMappingChanged, this,
+            &CCMainWindowController::updateFieldEditorTransform);
 
     // The horizontal ruler edits the tab stops of linked text frames while one is edited.
     m_textRulerClient = std::make_unique<CCTextRulerClient>(CCTextView::shared());
