@@ -87,15 +87,7 @@ shot 7-typed
 
 xdotool key --clearmodifiers ctrl+s
 sleep 2
-for candidate in \$(xdotool search --onlyvisible --name "Save" 2>/dev/null); do dialog=\$candidate; done
-eval \$(xdotool getwindowgeometry --shell \$dialog)
-xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + 10))
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$doc"
-xdotool key --clearmodifiers Return
-for _ in \$(seq 1 100); do [ -f "$saved" ] && break; sleep 0.2; done
-sleep 1
+save_as_dialog "$doc"
 shot 8-saved
 kill \$pid
 wait \$pid 2>/dev/null || true
@@ -121,15 +113,7 @@ hide_panel
 shot 11-reused
 xdotool key --clearmodifiers ctrl+s
 sleep 2
-for candidate in \$(xdotool search --onlyvisible --name "Save" 2>/dev/null); do dialog=\$candidate; done
-eval \$(xdotool getwindowgeometry --shell \$dialog)
-xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + 10))
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$again"
-xdotool key --clearmodifiers Return
-for _ in \$(seq 1 100); do [ -f "$again" ] && break; sleep 0.2; done
-sleep 1
+save_as_dialog "$again"
 shot 12-saved-again
 kill \$pid
 wait \$pid 2>/dev/null || true

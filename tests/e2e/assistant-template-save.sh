@@ -85,17 +85,7 @@ xdotool key --clearmodifiers ctrl+s
 sleep 2
 dialog=\$(xdotool getactivewindow 2>/dev/null || true)
 shot 3-dialog-open
-for candidate in \$(xdotool search --onlyvisible --name "Save" 2>/dev/null); do dialog=\$candidate; done
-eval \$(xdotool getwindowgeometry --shell \$dialog)
-xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + 10))
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$doc"
-sleep 0.5
-shot 4-name-typed
-xdotool key --clearmodifiers Return
-for _ in \$(seq 1 100); do [ -f "$saved" ] && break; sleep 0.2; done
-sleep 1
+save_as_dialog "$doc" 4-name-typed
 shot 5-saved
 kill \$pid
 wait \$pid 2>/dev/null || true

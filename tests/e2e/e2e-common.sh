@@ -81,6 +81,23 @@ dismiss_welcome() {
     done
     echo "e2e: the welcome window did not close" >&2; return 1
 }
+# `save_as_dialog PATH [SHOT]`: in the file dialog a save opened ("Save…"), the file name field
+# replaced by PATH (the shot SHOT taken of it when given), Return, and a wait until PATH exists.
+save_as_dialog() {
+    local dialog= candidate
+    for candidate in $(xdotool search --onlyvisible --name "Save" 2>/dev/null); do dialog=$candidate; done
+    [ -n "$dialog" ] || { echo "e2e: no save dialog" >&2; return 1; }
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 10))
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$1"
+    sleep 0.5
+    [ -z "${2:-}" ] || shot "$2"
+    xdotool key --clearmodifiers Return
+    for _ in $(seq 1 100); do [ -f "$1" ] && break; sleep 0.2; done
+    sleep 1
+}
 # `menu_letters TOP LETTER...` chooses a menu item of `$window` by the keyboard: Alt+TOP opens
 # the menu, then one underlined letter per level (the letters the menus give themselves), e.g.
 # `menu_letters w l c` for Window > Clipart > Clipart Collection.

@@ -57,16 +57,7 @@ sleep 1
 shot 4-dragged
 xdotool key --clearmodifiers ctrl+s
 sleep 2
-for candidate in \$(xdotool search --onlyvisible --name "Save" 2>/dev/null); do dialog=\$candidate; done
-eval \$(xdotool getwindowgeometry --shell \$dialog)
-xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + 10))
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$doc"
-sleep 0.5
-xdotool key --clearmodifiers Return
-for _ in \$(seq 1 100); do [ -f "$saved" ] && break; sleep 0.2; done
-sleep 1
+save_as_dialog "$doc"
 shot 5-saved
 kill \$pid
 wait \$pid 2>/dev/null || true

@@ -162,15 +162,7 @@ xdotool mousemove --sync \$((lx - 100)) \$((ly + 300))
 xdotool windowfocus --sync \$window || true
 xdotool key --clearmodifiers ctrl+s
 sleep 2
-for candidate in \$(xdotool search --onlyvisible --name "Save" 2>/dev/null); do dialog=\$candidate; done
-eval "\$(xdotool getwindowgeometry --shell \$dialog)"
-xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + 10))
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$doc"
-xdotool key --clearmodifiers Return
-for _ in \$(seq 1 100); do [ -f "$doc" ] && break; sleep 0.2; done
-sleep 1
+save_as_dialog "$doc"
 shot 11-saved
 python3 "$probe" record "$doc" "$work/first.thread"
 cp "$doc" "$work/before-save"

@@ -79,15 +79,7 @@ shot 4-picture
 # Save As: the file name field has the focus.
 xdotool key --clearmodifiers ctrl+shift+s
 sleep 2
-for candidate in \$(xdotool search --onlyvisible --name "Save" 2>/dev/null); do dialog=\$candidate; done
-eval \$(xdotool getwindowgeometry --shell \$dialog)
-xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + 10))
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$doc"
-shot 5-save-as
-xdotool key --clearmodifiers Return
-for _ in \$(seq 1 100); do [ -f "$doc" ] && break; sleep 0.2; done
-sleep 1
+save_as_dialog "$doc" 5-save-as
 shot 6-saved
 # Without a window manager nothing gives the focus back once the dialog has gone.
 xdotool windowfocus --sync \$window
