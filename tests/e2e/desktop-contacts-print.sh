@@ -33,16 +33,6 @@ printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nN:Foldercard;Zoe;;;\r\nFN:Zoe Foldercard\r
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-desktop-contacts-\$1.png"; }
-new_window() {
-    local name=\$1; shift
-    for _ in \$(seq 1 60); do
-        for id in \$(xdotool search --onlyvisible --name "\$name" 2>/dev/null); do
-            case " \$* " in *" \$id "*) ;; *) echo "\$id"; return 0 ;; esac
-        done
-        sleep 0.5
-    done
-    echo "e2e: no window named \$name appeared" >&2; return 1
-}
 eval "\$(xdotool getwindowgeometry --shell \$window)"
 shot 1-opened
 

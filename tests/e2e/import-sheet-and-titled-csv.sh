@@ -39,58 +39,21 @@ printf 'My address list\r\nFirst Name,Last Name,Company,Street,City,State,ZIP\r\
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-sheets-\$1.png"; }
-new_window() {
-    local name=\$1; shift
-    for _ in \$(seq 1 60); do
-        for id in \$(xdotool search --onlyvisible --name "\$name" 2>/dev/null); do
-            case " \$* " in *" \$id "*) ;; *) echo "\$id"; return 0 ;; esac
-        done
-        sleep 0.5
-    done
-    echo "e2e: no window named \$name appeared" >&2; return 1
-}
 eval "\$(xdotool getwindowgeometry --shell \$window)"
 
 # import_text FILE TAG: File > Import Contacts > From Text File…, the file typed into the open
-# panel, Import in the dialog.
+# panel, Import in the dialog (import_contacts, its shots named after TAG).
 import_text() {
     xdotool windowfocus --sync "\$window" || true
     sleep 0.5
-    shot "\$2-0-before"
-    xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
-    sleep 1
-    shot "\$2-1-file-menu"
-    # Import Contacts is the seventh row from the bottom of the File menu.
-    read ix iy < <(python3 "$probe" menu-rows "$out/e2e-sheets-\$2-0-before.png" "$out/e2e-sheets-\$2-1-file-menu.png" | tail -7 | head -1)
-    xdotool mousemove --sync \$((ix + 30)) \$((iy + 3))
-    sleep 0.3
-    xdotool mousemove --sync \$ix \$iy click 1
-    sleep 1
-    xdotool key --clearmodifiers Down
-    sleep 0.5
-    xdotool key --clearmodifiers Return
-    local panel dialog
-    panel=\$(new_window "^Open" "\$window")
-    xdotool windowfocus --sync "\$panel" || true
-    sleep 1
-    xdotool type --delay 10 "\$1"
-    sleep 0.3
-    xdotool key --clearmodifiers Return
-    dialog=\$(new_window "^Import\$" "\$window")
-    xdotool windowfocus --sync "\$dialog" || true
-    sleep 1
-    shot "\$2-2-import-dialog"
-    xdotool key --clearmodifiers Return
-    sleep 2
-    xdotool windowfocus --sync "\$window" || true
-    sleep 0.5
-    shot "\$2-3-imported"
+    shot "\$2-1-opened"
+    import_contacts "\$1" "$out/e2e-sheets-\$2"
 }
 
 # print_all TAG: a click in the contacts table, Ctrl+A, Ctrl+P, Next, Print; the PDF kept as
 # TAG.pdf.
 print_all() {
-    read lx ly < <(python3 - "$probe" "$out/e2e-sheets-\$1-3-imported.png" <<'BOX'
+    read lx ly < <(python3 - "$probe" "$out/e2e-sheets-\$1-6-imported.png" <<'BOX'
 import importlib.util, sys
 spec = importlib.util.spec_from_file_location("probe", sys.argv[1])
 probe = importlib.util.module_from_spec(spec)

@@ -27,16 +27,6 @@ done > "$cards"
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-multiple-\$1.png"; }
-new_window() {
-    local name=\$1; shift
-    for _ in \$(seq 1 60); do
-        for id in \$(xdotool search --onlyvisible --name "\$name" 2>/dev/null); do
-            case " \$* " in *" \$id "*) ;; *) echo "\$id"; return 0 ;; esac
-        done
-        sleep 0.5
-    done
-    echo "e2e: no window named \$name appeared" >&2; return 1
-}
 eval "\$(xdotool getwindowgeometry --shell \$window)"
 # file_menu_row N TAG: the File menu opened, the pointer on its Nth row from the bottom.
 file_menu_row() {
