@@ -66,22 +66,8 @@ shot 5-groups
 xdotool key --clearmodifiers Escape
 sleep 0.5
 
-# file_menu_row N TAG: the File menu opened, the pointer on its Nth row from the bottom.
-file_menu_row() {
-    xdotool windowfocus --sync "\$window" || true
-    sleep 0.5
-    shot "\$2-before"
-    xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
-    sleep 1
-    shot "\$2-menu"
-    read ix iy < <(python3 "$probe" menu-rows "$out/e2e-desktop-contacts-\$2-before.png" "$out/e2e-desktop-contacts-\$2-menu.png" | tail -\$1 | head -1)
-    xdotool mousemove --sync \$((ix + 30)) \$((iy + 3))
-    sleep 0.3
-    xdotool mousemove --sync \$ix \$iy
-    sleep 0.3
-}
 # Merge Printing… (third from the bottom): the print-lists window on the Contacts source.
-file_menu_row 3 6-merge
+file_menu_row 3 "$out/e2e-desktop-contacts-6-merge"
 xdotool click 1
 lists=\$(new_window "^Print List\\\$" "\$window" "\$prefs")
 xdotool windowfocus --sync "\$lists" || true

@@ -81,6 +81,22 @@ dismiss_welcome() {
     done
     echo "e2e: the welcome window did not close" >&2; return 1
 }
+# `file_menu_row N PREFIX`: the File menu of `$window` opened (X and Y its geometry), the
+# pointer on its Nth row from the bottom; the screenshots before and with the menu are kept as
+# PREFIX-before.png and PREFIX-menu.png.
+file_menu_row() {
+    xdotool windowfocus --sync "$window" || true
+    sleep 0.5
+    import -window root "$2-before.png"
+    xdotool mousemove --sync $((X + 20)) $((Y + 11)) click 1
+    sleep 1
+    import -window root "$2-menu.png"
+    read ix iy < <(python3 "$probe" menu-rows "$2-before.png" "$2-menu.png" | tail -$1 | head -1)
+    xdotool mousemove --sync $((ix + 30)) $((iy + 3))
+    sleep 0.3
+    xdotool mousemove --sync $ix $iy
+    sleep 0.3
+}
 # `save_as_dialog PATH [SHOT]`: in the file dialog a save opened ("Save…"), the file name field
 # replaced by PATH (the shot SHOT taken of it when given), Return, and a wait until PATH exists.
 save_as_dialog() {

@@ -28,23 +28,9 @@ done > "$cards"
 
 shot() { import -window root "$out/e2e-multiple-\$1.png"; }
 eval "\$(xdotool getwindowgeometry --shell \$window)"
-# file_menu_row N TAG: the File menu opened, the pointer on its Nth row from the bottom.
-file_menu_row() {
-    xdotool windowfocus --sync "\$window" || true
-    sleep 0.5
-    shot "\$2-before"
-    xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
-    sleep 1
-    shot "\$2-menu"
-    read ix iy < <(python3 "$probe" menu-rows "$out/e2e-multiple-\$2-before.png" "$out/e2e-multiple-\$2-menu.png" | tail -\$1 | head -1)
-    xdotool mousemove --sync \$((ix + 30)) \$((iy + 3))
-    sleep 0.3
-    xdotool mousemove --sync \$ix \$iy
-    sleep 0.3
-}
 
 # Import Contacts (seventh from the bottom) > From vCard File… (its second item).
-file_menu_row 7 1-import
+file_menu_row 7 "$out/e2e-multiple-1-import"
 xdotool click 1
 sleep 1
 xdotool key --clearmodifiers Down Down
@@ -60,7 +46,7 @@ sleep 2
 shot 2-imported
 
 # Merge Printing… (third from the bottom): no print list yet, so the print-lists window.
-file_menu_row 3 3-merge
+file_menu_row 3 "$out/e2e-multiple-3-merge"
 xdotool click 1
 lists=\$(new_window "^Print List\$" "\$window")
 xdotool windowfocus --sync "\$lists" || true
