@@ -6,6 +6,7 @@
 
 #include "AddressClasses.h"
 #include "CALabelPrintingView.h"
+#include "CAEnvironment.h"
 #include "CAPrintOperation.h"
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
@@ -235,8 +236,14 @@ TEST_F(LiveMergeTest, WorkerThreadsPrintTheSamePages)
         int threads = 0;
         int serials = 0;
         std::set<int> runningPast;
+        QString storedSerial;
     };
+    // A run stores the serial after its last label, and the next run starts from the stored one
+    // once the program's settings are in use (an earlier test may have put them in place): both
+    // runs start from the same serial.
+    const QString firstSerial = lw::CAEnvironment::oneCodeSerialNumber();
     const auto print = [&](int threads) {
+        lw::CAEnvironment::setOneCodeSerialNumber(firstSerial);
         Run run;
         run.pdf = dir.filePath(QStringLiteral("threads%1.pdf").arg(threads));
         auto view = printView(*document, persons, false);
@@ -249,6 +256,7 @@ TEST_F(LiveMergeTest, WorkerThreadsPrintTheSamePages)
         qunsetenv("LABELWRIGHT_PRINT_THREADS");
         run.serials = view->oneCodeSerialNumberOffset();
         run.runningPast = view->personsRunningPastLabel();
+        run.storedSerial = lw::CAEnvironment::oneCodeSerialNumber();
         return run;
     };
     const Run serial = print(0);
@@ -258,6 +266,7 @@ TEST_F(LiveMergeTest, WorkerThreadsPrintTheSamePages)
     EXPECT_EQ(threaded.serials, serial.serials);
     EXPECT_EQ(serial.serials, int(persons.size()));
     EXPECT_EQ(threaded.runningPast, serial.runningPast);
+    EXPECT_EQ(threaded.storedSerial, serial.storedSerial);
     const int pages = pdfPageCount(serial.pdf);
     ASSERT_GE(pages, 4);
     ASSERT_EQ(pdfPageCount(threaded.pdf), pages);
