@@ -189,7 +189,7 @@ QWidget *CAPreferencesWindow::makeGeneralPane()
     m_contactsFolderField = new QLineEdit(CAPreferencesController::addressBookFolder());
     m_contactsFolderField->setObjectName(QStringLiteral("contactsFolder"));
     m_contactsFolderField->setReadOnly(true);
-    m_contactsFolderField->setMinimumWidth(200);
+    m_contactsFolderField->setMinimumWidth(230);
     auto *choose = new QPushButton(QLatin1Char('&') + vm("Choose") + QChar(0x2026));
     choose->setObjectName(QStringLiteral("chooseContactsFolder"));
     connect(choose, &QPushButton::clicked, this, &CAPreferencesWindow::chooseContactsFolder);
@@ -211,7 +211,7 @@ QWidget *CAPreferencesWindow::makeGeneralPane()
         auto *place = new QLineEdit(PhotoLibraryPlaces::place(source));
         place->setObjectName(PhotoLibraryPlaces::settingKey(source));
         place->setReadOnly(true);
-        place->setMinimumWidth(200);
+        place->setMinimumWidth(230);
         place->setPlaceholderText(vm("None"));
         auto *chooseLibrary = new QPushButton(vm("Choose") + QChar(0x2026));
         chooseLibrary->setObjectName(QStringLiteral("choose-") + source);
