@@ -3,6 +3,7 @@
 // writes the developer's own files and grabbed widgets look the same on every machine.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLocale>
@@ -31,9 +32,21 @@ int main(int argc, char **argv)
     setenv("TMPDIR", (h + "/tmp").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_FONT_DPI", "96", 1);
-    // LW_TEST_SCALE_FACTOR runs the same tests at another scale (the 200 % sweep).
+    // LW_TEST_SCALE_FACTOR runs the same tests at another scale (the 200 % sweep), on a screen
+    // of 1280 x 800 device pixels: the smallest the windows must fit at that scale (the
+    // offscreen default of 800 x 800 is narrower).
     const char *scale = std::getenv("LW_TEST_SCALE_FACTOR");
     setenv("QT_SCALE_FACTOR", scale && *scale ? scale : "1", 1);
+    if (scale && *scale) {
+        const std::string screen = h + "/screen.json";
+        QFile config(QString::fromStdString(screen));
+        if (config.open(QIODevice::WriteOnly)) {
+            config.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1280,)"
+                         R"( "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            config.close();
+            setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 1);
+        }
+    }
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     unsetenv("QT_SCREEN_SCALE_FACTORS");
     // The developer's own desktop address books stay out of the tests; those that bring a

@@ -114,6 +114,25 @@ save_as_dialog() {
     for _ in $(seq 1 100); do [ -f "$1" ] && break; sleep 0.2; done
     sleep 1
 }
+# `folder_dialog TITLE PATH [SHOT]`: in the folder dialog titled TITLE (it is waited for), the
+# folder's name field replaced by PATH typed in full (the shot SHOT taken of it when given),
+# Return, and a wait until the dialog has gone.
+folder_dialog() {
+    local dialog
+    dialog=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -1)
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$2"
+    sleep 0.5
+    [ -z "${3:-}" ] || shot "$3"
+    xdotool key --clearmodifiers Return
+    for _ in $(seq 1 40); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || { sleep 0.5; return 0; }
+        sleep 0.25
+    done
+    echo "e2e: the folder dialog \"$1\" did not close" >&2; return 1
+}
 # `menu_letters TOP LETTER...` chooses a menu item of `$window` by the keyboard: Alt+TOP opens
 # the menu, then one underlined letter per level (the letters the menus give themselves), e.g.
 # `menu_letters w l c` for Window > Clipart > Clipart Collection.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# A merged picture filled from a photo library as a user does it: "iPhotoLibraryPath" points at
-# a small iPhoto library of three photos in three colours in the private home; open a copy of
-# the postcard, click its picture, open the properties panel on its Image sheet (Ctrl+4), tick
-# "Merged Image", switch the merge source to iPhoto (the import sheet opens), press
-# Ctrl+A in the album list (all photos of "Photos"), Choose, save. The command-line print then
-# prints three cards (three contacts) to PDF; pdfimages must find the three photos, one a card.
+# A merged picture filled from a photo library as a user does it: a small iPhoto library of
+# three photos in three colours lies in the private home's Pictures folder; Edit > Preferences
+# (Ctrl+,), Alt+I for the iPhoto library's Choose…, the library's folder typed in full into the
+# folder dialog, Return, and the window closed (Ctrl+W). Then open a copy of the postcard, click
+# its picture, open the properties panel on its Image sheet (Ctrl+4), tick "Merged Image",
+# switch the merge source to iPhoto (the import sheet opens), press Ctrl+A in the album list
+# (all photos of "Photos"), Choose, save. The command-line print then prints three cards (three
+# contacts) to PDF; pdfimages must find the three photos, one a card.
 # Usage: merged-pictures-pdf.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
 # Screenshots are kept in OUTPUT_DIR (e2e-photos-*.png).
 set -euo pipefail
@@ -19,11 +21,11 @@ done
 e2e_example postcard
 library="$work/home/Pictures/iPhoto Library"
 
-# The library, and "iPhotoLibraryPath" naming it: the photo library's place is a setting no
-# window offers, so it is the one setting written here.
-python3 - "$library" "$work/home/.config/Labelwright/Defaults.plist" <<'SETUP'
+# The user's photo library (pictures and the library's own album list, none of the program's
+# files); the program is told where it is through Preferences below.
+python3 - "$library" <<'SETUP'
 import os, plistlib, struct, sys, zlib
-library, defaults = sys.argv[1:3]
+library = sys.argv[1]
 os.makedirs(library, exist_ok=True)
 
 def png(path, width, height, rgb):
@@ -46,13 +48,25 @@ plistlib.dump({"Archive Path": library, "Master Image List": images,
                                    "KeyList": ["1", "2", "3"]}],
                "List of Rolls": [{"RollName": "Holiday", "KeyList": ["1", "2", "3"]}]},
               open(os.path.join(library, "AlbumData.xml"), "wb"))
-
-plistlib.dump({"iPhotoLibraryPath": library}, open(defaults, "wb"))
 SETUP
 
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-photos-\$1.png"; }
+# Edit > Preferences, General: Alt+I presses the iPhoto library's Choose…; the folder is typed.
+xdotool windowfocus --sync \$window
+xdotool key --clearmodifiers ctrl+comma
+prefs=\$(timeout 30 xdotool search --sync --onlyvisible --name "^General\\\$" | head -1)
+xdotool windowfocus --sync \$prefs
+sleep 1
+xdotool key --clearmodifiers alt+i
+folder_dialog "Choose the iPhoto library" "$library" 0-library-typed
+shot 0-library-chosen
+xdotool windowfocus --sync \$prefs || true
+xdotool key --clearmodifiers ctrl+w
+sleep 1.5
+xdotool windowfocus --sync \$window
+sleep 0.5
 shot 1-opened
 # The picture covers the card: click its sun.
 read sx sy < <(python3 "$probe" color-center "$out/e2e-photos-1-opened.png" 255 202 40 960)
@@ -99,6 +113,13 @@ SESSION
 
 xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
     echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+
+# Preferences kept the library typed into its folder dialog.
+python3 - "$work/home/.config/Labelwright/Defaults.plist" "$library" <<'KEPT'
+import os, plistlib, sys
+kept = plistlib.load(open(sys.argv[1], "rb")).get("iPhotoLibraryPath")
+assert kept and os.path.realpath(kept) == os.path.realpath(sys.argv[2]), "the iPhoto library kept is %r" % kept
+KEPT
 
 # The saved picture lists the three photos, in the grid's order.
 python3 "$probe" record "$saved" "$work/saved.thread"

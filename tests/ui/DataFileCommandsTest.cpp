@@ -166,6 +166,41 @@ TEST_F(DataFileCommandsTest, PanelStaysOpenOnABadColumn)
     EXPECT_EQ(chosen->delimiter(), QStringLiteral(","));
 }
 
+// Typed as a user types: a letter in the column field is refused and said under it, a digit
+// puts the note away; an emptied field and Open keep the panel and say why.
+TEST_F(DataFileCommandsTest, RefusedColumnIsSaidUnderTheField)
+{
+    const QString csv = write(QStringLiteral("values.csv"), "a,b\n");
+    DataFileOpenPanel panel(options(csv, 1, ","));
+    panel.selectFile(csv);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    OpenFilesDataAccessoryViewController *accessory = panel.accessory();
+    QLineEdit *column = accessory->columnField();
+    ASSERT_TRUE(column->isEnabled());
+    EXPECT_FALSE(accessory->columnNote()->isVisible());
+    bool accepted = false;
+    QObject::connect(&panel, &QDialog::accepted, [&] { accepted = true; });
+
+    column->setFocus();
+    QTest::keyClick(column, Qt::Key_End);
+    QTest::keyClicks(column, QStringLiteral("x"));
+    EXPECT_EQ(column->text(), QStringLiteral("1"));
+    EXPECT_TRUE(accessory->columnNote()->isVisible());
+    EXPECT_EQ(accessory->columnNote()->text(), QStringLiteral("The column is a whole number from 1."));
+    QTest::keyClick(column, Qt::Key_Backspace);
+    EXPECT_FALSE(accessory->columnNote()->isVisible());
+
+    panel.accept(); // Open with the field empty
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(accessory->columnNote()->isVisible());
+    QTest::keyClicks(column, QStringLiteral("2"));
+    EXPECT_FALSE(accessory->columnNote()->isVisible());
+    panel.accept();
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(panel.chosenOptions()->column(), 2u);
+}
+
 TEST_F(DataFileCommandsTest, PanelButtonFeedsTheSelectedBarcode)
 {
     InspectorController panel;

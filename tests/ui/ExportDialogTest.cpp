@@ -47,8 +47,9 @@ using Section = ExportOptionsForm::Section;
 class FakePresenterExportDialog : public ModalPresenter
 {
 public:
-    void presentAlert(QWidget *, const AlertRequest &, AlertDone done) override
+    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
     {
+        alerts << request;
         if (done) {
             done({});
         }
@@ -58,6 +59,7 @@ public:
         sheets << dialog;
         dones << done;
     }
+    QList<AlertRequest> alerts;
     QList<QDialog *> sheets;
     QList<SheetDone> dones;
 };
@@ -293,6 +295,34 @@ TEST_F(ExportDialogTest, BleedsBoxEnablesMarksAndSizeAndCancelStoresNothing)
                   .value("UseBleeds")
                   .toBool(),
               true);
+}
+
+// A resolution of 0 typed, then OK: the window says what it takes and
+// stays with the field; a value it takes is stored.
+TEST_F(ExportDialogTest, ARefusedResolutionIsSaidAndKeepsTheOptionsOpen)
+{
+    openExportDialog(Format::TIFF);
+    openOptions();
+    CCExportAccViewController *acc = accessory();
+    QSpinBox *resolution = acc->resolutionField(Format::TIFF);
+    ASSERT_NE(resolution, nullptr);
+    const auto typeAndOK = [&](const QString &typed) {
+        resolution->setFocus();
+        QTest::keyClick(resolution, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(resolution, typed);
+        EXPECT_EQ(resolution->text(), typed);
+        acc->exportOKButton()->click();
+    };
+    const int alerts = int(presenter.alerts.size());
+    typeAndOK(QStringLiteral("0"));
+    ASSERT_EQ(presenter.alerts.size(), alerts + 1);
+    EXPECT_EQ(presenter.alerts.last().message, "\"0\" cannot be used.");
+    EXPECT_EQ(presenter.alerts.last().informativeText, "Type a value from 1 to 4800.");
+    EXPECT_TRUE(stored(Format::TIFF).isEmpty()) << "nothing kept from the refused value";
+
+    typeAndOK(QStringLiteral("300"));
+    EXPECT_EQ(presenter.alerts.size(), alerts + 1);
+    EXPECT_EQ(stored(Format::TIFF).value("Resolution").toInt(), 300);
 }
 
 // The user's way through: TIFF, CMYK in the options, Export, a file name; the progress window

@@ -234,6 +234,73 @@ TEST_F(InfoWindowsTest, PhotoLibrariesAreChosenInTheGeneralPane)
     CCiPhoto::deleteSharedInstance();
 }
 
+// A user types the folder into the folder dialog's name field and presses Return: the
+// dialog's own checks run (it is shown, not faked), and a full path, one relative to the
+// folder shown, one from "~" and one with a final "/" are all taken, for the contacts folder
+// and for the iPhoto library alike.
+TEST_F(InfoWindowsTest, FolderTypedIntoTheFolderDialogIsTaken)
+{
+    const QString home = QDir::homePath();
+    const QString cards = home + QStringLiteral("/My Cards");
+    QDir().mkpath(cards);
+    QDir().mkpath(home + QStringLiteral("/Old Cards"));
+    const QString library = QDir::cleanPath(
+        QStringLiteral(LW_TEST_DATA_DIR "/../clipart/fixtures/iphoto-library"));
+    UserDefaults::shared().remove(QStringLiteral("iPhotoLibraryPath"));
+    CAPreferencesController controller;
+    CAPreferencesWindow window(controller);
+    window.show();
+    const struct {
+        const char *button, *field;
+        QString typed, kept;
+    } cases[] = {
+        {"chooseContactsFolder", "contactsFolder", cards, cards},
+        {"chooseContactsFolder", "contactsFolder", QStringLiteral("My Cards"), cards},
+        {"chooseContactsFolder", "contactsFolder", QStringLiteral("~/My Cards/"), cards},
+        {"choose-iPhoto", "iPhotoLibraryPath", library, library},
+        {"choose-iPhoto", "iPhotoLibraryPath", library + QLatin1Char('/'), library},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        auto *choose = child<QPushButton>(window, QString::fromLatin1(c.button));
+        auto *field = child<QLineEdit>(window, QString::fromLatin1(c.field));
+        ASSERT_TRUE(choose && field);
+        // Each case starts elsewhere, so that a typed folder not taken shows.
+        field->setText(home + QStringLiteral("/Old Cards"));
+        QTest::mouseClick(choose, Qt::LeftButton);
+        ASSERT_EQ(presenter.sheets.size(), 1);
+        QPointer<QFileDialog> dialog = qobject_cast<QFileDialog *>(presenter.sheets.takeFirst());
+        ASSERT_TRUE(dialog);
+        // Shown as the window would show it, without a modal loop; its answer goes back.
+        const auto done = presenter.pendingSheet;
+        QObject::connect(dialog, &QDialog::finished, dialog, [done](int result) { done(result); });
+        dialog->setWindowModality(Qt::NonModal);
+        dialog->setDirectory(home);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, c.typed);
+        QTest::keyClick(name, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(!dialog || !dialog->isVisible()) << "the dialog took the folder";
+        EXPECT_TRUE(presenter.alerts.isEmpty());
+        EXPECT_EQ(QDir::cleanPath(field->text()), c.kept);
+        if (dialog && dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
+    EXPECT_EQ(QDir::cleanPath(UserDefaults::shared().string(QStringLiteral("iPhotoLibraryPath"))),
+              library);
+    UserDefaults::shared().remove(QStringLiteral("iPhotoLibraryPath"));
+    UserDefaults::shared().remove(AddressBook::kFolderKey);
+    AddressBook::shared().setFolder(AddressBook::defaultFolder());
+    AddressBook::shared().waitForLoaded();
+    CCiPhoto::deleteSharedInstance();
+}
+
 TEST_F(InfoWindowsTest, IntelligentMailSheetRefusesBadValuesAndStoresGoodOnes)
 {
     CAPreferencesController controller;

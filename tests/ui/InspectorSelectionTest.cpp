@@ -89,7 +89,12 @@ protected:
     int inkIn(QLineEdit *edit)
     {
         const QImage shot = panel->window()->grab().toImage();
-        const QRect r(edit->mapTo(panel->window(), QPoint(4, 4)), edit->size() - QSize(8, 8));
+        // In the grab's pixels: two for each of the widget's own at 200 %.
+        const qreal ratio = shot.devicePixelRatio();
+        const QRect r = QRectF(QPointF(edit->mapTo(panel->window(), QPoint(4, 4))) * ratio,
+                               QSizeF(edit->size() - QSize(8, 8)) * ratio)
+                            .toAlignedRect()
+                            .intersected(shot.rect());
         int ink = 0;
         for (int y = r.top(); y <= r.bottom(); ++y) {
             for (int x = r.left(); x <= r.right(); ++x) {
@@ -459,11 +464,24 @@ TEST_F(InspectorSelectionTest, ShadowGroupKeepsItsRoomWhenTheFillTypeChanges)
             area->ensureWidgetVisible(o().shadowBlur.field);
             settle();
             const QRect window = panelWindow->rect();
-            for (QWidget *w : {static_cast<QWidget *>(o().shadowHas),
-                               static_cast<QWidget *>(o().shadowAngle.field),
-                               static_cast<QWidget *>(o().shadowDistance.field),
-                               static_cast<QWidget *>(o().shadowBlur.field),
-                               static_cast<QWidget *>(o().shadowColor)}) {
+            const QList<QWidget *> group{o().shadowHas, o().shadowAngle.field,
+                                         o().shadowDistance.field, o().shadowBlur.field,
+                                         o().shadowColor};
+            // The whole group at once where the viewport is as tall as it (at 100 %); else
+            // each control scrolled to (at 200 % on a screen of 800 device pixels).
+            const int groupHeight = group.last()->mapTo(area->widget(), QPoint(0, group.last()->height())).y() -
+                                    group.first()->mapTo(area->widget(), QPoint(0, 0)).y();
+            const bool together = area->viewport()->height() >= groupHeight;
+            if (together) {
+                area->ensureWidgetVisible(group.last(), 0, 0);
+                area->ensureWidgetVisible(group.first(), 0, 0);
+                settle();
+            }
+            for (QWidget *w : group) {
+                if (!together) {
+                    area->ensureWidgetVisible(w);
+                    settle();
+                }
                 EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name.toStdString();
                 const QRect r(w->mapTo(panel->window(), QPoint(0, 0)), w->size());
                 EXPECT_TRUE(window.contains(r)) << name.toStdString();

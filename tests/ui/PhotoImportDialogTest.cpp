@@ -13,6 +13,7 @@
 #include "ModalPresenter.h"
 #include "UserDefaults.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -349,23 +350,40 @@ TEST_F(PhotoImport, WindowPositionComesBackWithTheSmallestLeftPane)
         }
         UserDefaults::shared().setObject(QStringLiteral("iPhotoImportDialogPosition"), dict);
     };
+    // Sizes as given where the screen has room for them (at 100 %); within the screen where
+    // it has not (at 200 % on a screen of 1280 device pixels).
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const auto fitted = [room](QSize size) {
+        return size.width() <= room.width() && size.height() <= room.height() ? size : QSize();
+    };
     // A saved position lacking a value is ignored.
     position({{"split_left_part", 200}, {"split_right_part", 500}, {"width_window", 700}});
-    EXPECT_EQ(dialog()->width(), 760);
+    if (fitted(QSize(760, 520)).isValid()) {
+        EXPECT_EQ(dialog()->width(), 760);
+    } else {
+        EXPECT_LE(dialog()->frameGeometry().width(), room.width());
+        EXPECT_LE(dialog()->frameGeometry().height(), room.height());
+    }
 
     position({{"split_left_part", 20}, {"split_right_part", 600}, {"width_window", 700},
               {"height_window", 480}});
     auto d = dialog();
-    EXPECT_EQ(d->size(), QSize(700, 480));
+    if (fitted(QSize(700, 480)).isValid()) {
+        EXPECT_EQ(d->size(), QSize(700, 480));
+    } else {
+        EXPECT_LE(d->frameGeometry().width(), room.width());
+        EXPECT_LE(d->frameGeometry().height(), room.height());
+    }
     d->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
     EXPECT_GE(d->albumOutlineView()->width(), 50);
 
     // Cancel writes the position back.
+    const int shownWidth = d->width();
     d->btnOK();
     const PropertyList saved =
         UserDefaults::shared().dictionary(QStringLiteral("iPhotoImportDialogPosition"));
-    EXPECT_EQ(saved.value(QStringLiteral("width_window")).toReal(), 700.0);
+    EXPECT_EQ(saved.value(QStringLiteral("width_window")).toReal(), double(shownWidth));
     EXPECT_GE(saved.value(QStringLiteral("split_left_part")).toReal(), 50.0);
     EXPECT_EQ(d->result(), 0);
 
@@ -375,7 +393,6 @@ TEST_F(PhotoImport, WindowPositionComesBackWithTheSmallestLeftPane)
     auto large = dialog();
     large->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(large.get()));
-    const QSize room = large->screen()->availableGeometry().size();
     EXPECT_LE(large->frameGeometry().width(), room.width());
     EXPECT_LE(large->frameGeometry().height(), room.height());
     large->btnOK();

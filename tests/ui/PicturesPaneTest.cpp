@@ -92,8 +92,13 @@ protected:
         CCPhotos::resetLoadedForTesting();
     }
 
-    static int countColour(const QImage &image, const QRect &area, QColor colour)
+    // `area` in the widget's own units; a grab at 200 % has two pixels for each.
+    static int countColour(const QImage &image, const QRect &logical, QColor colour)
     {
+        const qreal ratio = image.devicePixelRatio();
+        const QRect area = QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio)
+                               .toAlignedRect()
+                               .intersected(image.rect());
         int found = 0;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             for (int x = area.left(); x <= area.right(); ++x) {

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
@@ -108,8 +110,12 @@ TEST_F(WindowPlacesTest, ADocumentWindowOpensWhereItWasLeftAndASecondOneCascades
         << first->window()->frameGeometry().width() << " x "
         << first->window()->frameGeometry().height() << " on " << available().width() << " x "
         << available().height();
-    first->window()->resize(520, 380);
-    first->window()->move(90, 60);
+    // A size and place with room around them on this screen, at any scale.
+    first->window()->resize(QSize(520, 380)
+                                .boundedTo(available().size() * 3 / 4)
+                                .expandedTo(first->window()->minimumSizeHint()));
+    first->window()->move(available().left() + std::min(90, available().width() / 8),
+                          available().top() + std::min(60, available().height() / 8));
     settle();
     const QRect left = first->window()->frameGeometry();
     closeFromTheMenu(first);
@@ -153,9 +159,14 @@ TEST_F(WindowPlacesTest, ThePanelFirstOpensBesideTheDocumentWindow)
 {
     CAMainWindowController *window = newWindow();
     ASSERT_NE(window, nullptr);
-    // The document window at the right of the screen: the panel goes to its left.
-    window->window()->resize(480, 380);
-    window->window()->move(available().right() - 500, available().top() + 10);
+    // The document window at the right of the screen: the panel goes to its left where there
+    // is room for it (at 100 %), else it stays whole at the screen's right edge (at 200 % on a
+    // screen of 1280 device pixels).
+    window->window()->resize(QSize(480, 380)
+                                 .boundedTo(available().size() * 3 / 4)
+                                 .expandedTo(window->window()->minimumSizeHint()));
+    window->window()->move(available().right() - window->window()->width() - 20,
+                           available().top() + 10);
     settle();
     InspectorController panel;
     panel.setMainWindowController(window, &window->undoManager());
@@ -163,10 +174,15 @@ TEST_F(WindowPlacesTest, ThePanelFirstOpensBesideTheDocumentWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window()));
     const QRect document = window->window()->frameGeometry();
     const QRect shown = panel.window()->frameGeometry();
-    EXPECT_FALSE(shown.intersects(document));
     EXPECT_TRUE(available().contains(shown));
-    EXPECT_LE(shown.right(), document.left());
     EXPECT_EQ(shown.top(), document.top());
+    if (document.left() - available().left() >= shown.width() + 8) { // the gap between them
+        EXPECT_FALSE(shown.intersects(document));
+        EXPECT_LE(shown.right(), document.left());
+    } else {
+        SCOPED_TRACE("no room beside the document window");
+        EXPECT_EQ(shown.right(), available().right());
+    }
     panel.setVisible(false);
 }
 
@@ -175,7 +191,7 @@ TEST_F(WindowPlacesTest, PreferencesOpenInsideTheScreenOnEveryPane)
     CAPreferencesWindow &preferences = CAPreferencesWindow::shared();
     preferences.showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preferences));
-    EXPECT_TRUE(available().contains(preferences.frameGeometry()));
+    EXPECT_TRUE(available().contains(preferences.frameGeometry())) << preferences.frameGeometry().x() << "," << preferences.frameGeometry().y() << " " << preferences.frameGeometry().width() << "x" << preferences.frameGeometry().height();
     // Dragged down to the screen's bottom edge, then the taller panes chosen.
     preferences.move(available().left() + 20,
                      available().bottom() - preferences.frameGeometry().height() - 2);
@@ -184,7 +200,8 @@ TEST_F(WindowPlacesTest, PreferencesOpenInsideTheScreenOnEveryPane)
         preferences.openPanelTabWithIndex(pane);
         settle();
         EXPECT_TRUE(available().contains(preferences.frameGeometry()))
-            << preferences.frameGeometry().top() << " + " << preferences.frameGeometry().height();
+            << preferences.frameGeometry().top() << " + " << preferences.frameGeometry().height()
+            << ", " << preferences.frameGeometry().left() << " + " << preferences.frameGeometry().width();
     }
     preferences.close();
 }

@@ -17,6 +17,7 @@
 #include "TemplateCatalog.h"
 #include "TemplateDocument.h"
 #include "UserDefaults.h"
+#include "WindowFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -134,7 +135,7 @@ void CAAssistantController::build()
     window->closing = [this] { cancel(); };
     m_window = window;
     window->setWindowTitle(Strings::vm(QStringLiteral("Assistant")));
-    window->resize(840, 580);
+    WindowFrame::resizeWithinScreen(*window, QSize(840, 580));
 
     auto *column = new QVBoxLayout(window);
     auto *switches = new QHBoxLayout;

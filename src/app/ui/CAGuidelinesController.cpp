@@ -3,6 +3,7 @@
 #include "InfoPages.h"
 #include "ModalPresenter.h"
 #include "Strings.h"
+#include "WindowFrame.h"
 
 #include <QDialogButtonBox>
 #include <QPointer>
@@ -38,7 +39,7 @@ CAGuidelinesController::CAGuidelinesController() : QDialog(nullptr)
                                             QDialogButtonBox::AcceptRole);
     connect(close, &QPushButton::clicked, this, &CAGuidelinesController::closeWindow);
     layout->addWidget(buttons);
-    resize(620, 560);
+    WindowFrame::resizeWithinScreen(*this, QSize(620, 560));
 }
 
 void CAGuidelinesController::run(QWidget *window)

@@ -26,11 +26,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lw {
 
@@ -100,7 +104,14 @@ CAPreferencesWindow::CAPreferencesWindow(CAPreferencesController &controller, QW
     m_toolBar->setMovable(false);
     layout->addWidget(m_toolBar);
     m_panes = new QStackedWidget(this);
-    layout->addWidget(m_panes);
+    // A pane taller than the screen (at 200 % on a small one) scrolls instead of running off it.
+    m_paneScroll = new QScrollArea(this);
+    m_paneScroll->setObjectName(QStringLiteral("preferencesPaneScroll"));
+    m_paneScroll->setFrameShape(QFrame::NoFrame);
+    m_paneScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_paneScroll->setWidgetResizable(true);
+    m_paneScroll->setWidget(m_panes);
+    layout->addWidget(m_paneScroll);
 
     const QStyle::StandardPixmap icons[] = {QStyle::SP_ComputerIcon,
                                             QStyle::SP_FileDialogContentsView,
@@ -178,7 +189,7 @@ QWidget *CAPreferencesWindow::makeGeneralPane()
     m_contactsFolderField = new QLineEdit(CAPreferencesController::addressBookFolder());
     m_contactsFolderField->setObjectName(QStringLiteral("contactsFolder"));
     m_contactsFolderField->setReadOnly(true);
-    m_contactsFolderField->setMinimumWidth(240);
+    m_contactsFolderField->setMinimumWidth(230);
     auto *choose = new QPushButton(QLatin1Char('&') + vm("Choose") + QChar(0x2026));
     choose->setObjectName(QStringLiteral("chooseContactsFolder"));
     connect(choose, &QPushButton::clicked, this, &CAPreferencesWindow::chooseContactsFolder);
@@ -200,7 +211,7 @@ QWidget *CAPreferencesWindow::makeGeneralPane()
         auto *place = new QLineEdit(PhotoLibraryPlaces::place(source));
         place->setObjectName(PhotoLibraryPlaces::settingKey(source));
         place->setReadOnly(true);
-        place->setMinimumWidth(240);
+        place->setMinimumWidth(230);
         place->setPlaceholderText(vm("None"));
         auto *chooseLibrary = new QPushButton(vm("Choose") + QChar(0x2026));
         chooseLibrary->setObjectName(QStringLiteral("choose-") + source);
@@ -234,6 +245,10 @@ QWidget *CAPreferencesWindow::makeAddressPane()
     auto *form = new QFormLayout;
     auto *country = new QComboBox;
     country->setObjectName(QStringLiteral("defaultCountry"));
+    // As wide as most names, not the longest: the pane stays on the screen at 200 %; the list
+    // that opens is as wide as its names.
+    country->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    country->setMinimumContentsLength(24);
     for (const auto &[code, name] : CAPreferencesController::countryChoices()) {
         country->addItem(name, code);
     }
@@ -349,6 +364,8 @@ void CAPreferencesWindow::showWindow()
     }
     WindowFrame::keepInsideScreen(*this);
     show();
+    // Measured again with its own frame, known once shown.
+    fitToPane();
     raise();
     activateWindow();
 }
@@ -375,8 +392,28 @@ void CAPreferencesWindow::fitToPane()
                                                                       ? QSizePolicy::Preferred
                                                                       : QSizePolicy::Ignored);
     }
-    m_panes->setFixedHeight(m_panes->currentWidget()->sizeHint().height());
+    ensurePolished(); // sizes as they will be shown
+    const QSize pane(m_panes->sizeHint().width(), m_panes->currentWidget()->sizeHint().height());
+    m_panes->setFixedHeight(pane.height());
+    m_paneScroll->setFixedSize(pane);
     adjustSize();
+    // Taller than the screen: the pane scrolls, shortened by what the window has too much.
+    if (const QScreen *screen = WindowFrame::screenOf(*this)) {
+        const QMargins frame =
+            isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
+                                   geometry().top() - frameGeometry().top(),
+                                   frameGeometry().right() - geometry().right(),
+                                   frameGeometry().bottom() - geometry().bottom())
+                        : WindowFrame::decoration();
+        const int over = sizeHint().height() + frame.top() + frame.bottom() -
+                         screen->availableGeometry().height();
+        if (over > 0) {
+            m_paneScroll->setFixedSize(
+                pane.width() + m_paneScroll->verticalScrollBar()->sizeHint().width(),
+                std::max(pane.height() - over, 1));
+            adjustSize();
+        }
+    }
     // A taller pane grows the window downwards: it stays on the screen.
     if (isVisible()) {
         WindowFrame::keepInsideScreen(*this);

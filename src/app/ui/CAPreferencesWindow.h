@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QStackedWidget;
 class QToolBar;
 class QVBoxLayout;
@@ -61,6 +62,7 @@ private:
     QToolBar *m_toolBar = nullptr;
     QList<QAction *> m_paneActions;
     QStackedWidget *m_panes = nullptr;
+    QScrollArea *m_paneScroll = nullptr;
     QLineEdit *m_fontField = nullptr;
     QLineEdit *m_contactsFolderField = nullptr;
     QList<QLabel *> m_oneCodeLabels;

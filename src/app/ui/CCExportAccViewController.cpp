@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -354,7 +355,25 @@ bool CCExportAccViewController::exportOK()
         QString text = field->text();
         int position = 0;
         if (field->validate(text, position) != QValidator::Acceptable) {
+            // Said, not only kept: the window stays with the field to correct.
             field->setFocus();
+            QString low, high, unit;
+            if (const auto *whole = qobject_cast<const QSpinBox *>(field)) {
+                low = QString::number(whole->minimum());
+                high = QString::number(whole->maximum());
+                unit = whole->suffix();
+            } else if (const auto *real = qobject_cast<const QDoubleSpinBox *>(field)) {
+                low = QLocale().toString(real->minimum(), 'f', real->decimals());
+                high = QLocale().toString(real->maximum(), 'f', real->decimals());
+                unit = real->suffix();
+            }
+            AlertRequest alert;
+            alert.style = AlertRequest::Style::Warning;
+            alert.message = ccExportAccViewController("\"%1\" cannot be used.")
+                                .arg(text.trimmed());
+            alert.informativeText =
+                ccExportAccViewController("Type a value from %1 to %2.").arg(low + unit, high + unit);
+            ModalPresenter::current().presentAlert(m_optionsWindow, alert, {});
             return false;
         }
         field->interpretText();

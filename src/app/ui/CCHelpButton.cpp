@@ -3,6 +3,7 @@
 #include "InfoPages.h"
 #include "QuitKey.h"
 #include "Strings.h"
+#include "WindowFrame.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -55,7 +56,7 @@ CCHelpWindow::CCHelpWindow() : QWidget(nullptr, Qt::Window)
     connect(forward, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
     connect(contents, &QPushButton::clicked, this,
             [this] { showPage(QStringLiteral("index.html")); });
-    resize(640, 560);
+    WindowFrame::resizeWithinScreen(*this, QSize(640, 560));
 }
 
 bool CCHelpWindow::showPage(const QString &pageName)

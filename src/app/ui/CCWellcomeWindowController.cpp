@@ -4,6 +4,7 @@
 #include "InfoPages.h"
 #include "QuitKey.h"
 #include "Strings.h"
+#include "WindowFrame.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -54,7 +55,7 @@ CCWellcomeWindowController::CCWellcomeWindowController() : QWidget(nullptr, Qt::
     bottom->addStretch();
     bottom->addWidget(close);
     layout->addLayout(bottom);
-    resize(600, 480);
+    WindowFrame::resizeWithinScreen(*this, QSize(600, 480));
     refreshPage();
 }
 

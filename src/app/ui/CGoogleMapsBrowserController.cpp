@@ -10,6 +10,7 @@
 #include "Paths.h"
 #include "PictureCommands.h"
 #include "Strings.h"
+#include "WindowFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,7 +85,7 @@ CGoogleMapsBrowserController::CGoogleMapsBrowserController(CCMainWindowControlle
 {
     setObjectName(QStringLiteral("googleMapsBrowser"));
     setWindowTitle(Strings::cc(QStringLiteral("Google Maps")));
-    resize(760, 620);
+    WindowFrame::resizeWithinScreen(*this, QSize(760, 620));
 
     m_mapView = new QWebEngineView(this);
     m_mapView->setPage(new MapPage(m_mapView));

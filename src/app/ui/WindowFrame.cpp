@@ -157,6 +157,14 @@ void keepInsideScreen(QWidget &window)
     }
 }
 
+void resizeWithinScreen(QWidget &window, QSize size)
+{
+    if (const QScreen *screen = screenOf(window)) {
+        size = size.boundedTo(screen->availableGeometry().size().shrunkBy(decoration()));
+    }
+    window.resize(size);
+}
+
 QScreen *screenOf(const QWidget &window)
 {
     QScreen *screen = window.screen();

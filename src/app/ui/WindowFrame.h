@@ -46,6 +46,8 @@ void restore(QWidget &window, const QString &stored, QSize minimum, QSize fallba
              const QList<const QWidget *> &others = {});
 // Moves a window whose frame reaches past the available screen back inside it.
 void keepInsideScreen(QWidget &window);
+// Gives `window` the first size `size`, made smaller where its screen has less room.
+void resizeWithinScreen(QWidget &window, QSize size);
 // The screen a window is on, else the primary one; null without screens.
 QScreen *screenOf(const QWidget &window);
 

@@ -146,7 +146,8 @@ CCiPhotoImportDialog::CCiPhotoImportDialog(Kind kind, QWidget *parent,
     layout->addLayout(top);
     layout->addWidget(_splitView, 1);
     layout->addLayout(buttons);
-    resize(760, 520);
+    // The first size too fits the screen (at 200 % on a small one it would not).
+    WindowFrame::resizeWithinScreen(*this, QSize(760, 520));
 
     connect(_albumOutlineView, &CCiPhotoAlbumOutlineView::selectAllPhotos, this,
             &CCiPhotoImportDialog::selectAllPhotos);

@@ -71,6 +71,17 @@ OpenFilesDataAccessoryViewController::OpenFilesDataAccessoryViewController(QWidg
     columnRow->addWidget(m_stepper);
     columnRow->addStretch(1);
     grid->addLayout(columnRow, 1, 3);
+    m_columnNote = new QLabel(ccOpenFilesDataAccessoryViewController(
+                                  "The column is a whole number from 1."),
+                              this);
+    m_columnNote->setObjectName(QStringLiteral("columnNote"));
+    m_columnNote->setWordWrap(true);
+    m_columnNote->hide();
+    grid->addWidget(m_columnNote, 3, 2, 1, 2);
+    // A refused keystroke is said; the next one taken puts the note away.
+    connect(m_column, &QLineEdit::inputRejected, this,
+            &OpenFilesDataAccessoryViewController::showColumnNote);
+    connect(m_column, &QLineEdit::textEdited, m_columnNote, &QWidget::hide);
     // The field and the stepper show the same number.
     connect(m_stepper, &Stepper::stepped, this,
             [this](double value) { m_column->setText(QString::number(qulonglong(value))); });
@@ -143,6 +154,11 @@ bool OpenFilesDataAccessoryViewController::isValidFilename() const
     return DataFileAccessoryForm::acceptsFile(state());
 }
 
+void OpenFilesDataAccessoryViewController::showColumnNote()
+{
+    m_columnNote->show();
+}
+
 void OpenFilesDataAccessoryViewController::updateEnabled()
 {
     const bool multi = m_multiple->isChecked();
@@ -185,6 +201,7 @@ void DataFileOpenPanel::accept()
 {
     if (!m_accessory->isValidFilename()) {
         m_accessory->columnField()->setFocus();
+        m_accessory->showColumnNote();
         return;
     }
     QFileDialog::accept();

@@ -41,6 +41,9 @@ public:
     QRadioButton *multipleColumnCell() const { return m_multiple; }
     QComboBox *delimiterBox() const { return m_delimiter; }
     QLineEdit *columnField() const { return m_column; }
+    // Says what the column takes, shown after a refused keystroke or a refused Open.
+    QLabel *columnNote() const { return m_columnNote; }
+    void showColumnNote();
     Stepper *columnStepper() const { return m_stepper; }
     QCheckBox *skipFirstRowButton() const { return m_skipFirstRow; }
     QComboBox *encodingMenu() const { return m_encoding; }
@@ -53,6 +56,7 @@ private:
     QRadioButton *m_multiple = nullptr;
     QComboBox *m_delimiter = nullptr;
     QLineEdit *m_column = nullptr;
+    QLabel *m_columnNote = nullptr;
     Stepper *m_stepper = nullptr;
     QCheckBox *m_skipFirstRow = nullptr;
     QComboBox *m_encoding = nullptr;

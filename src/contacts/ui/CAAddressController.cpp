@@ -9,6 +9,7 @@
 #include "QuitKey.h"
 #include "Strings.h"
 #include "UserDefaults.h"
+#include "WindowFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,7 +125,7 @@ void CAAddressController::loadWindow()
     layout->setSpacing(0);
     layout->addWidget(m_mainTabs);
     layout->addWidget(m_view, 1);
-    m_window->resize(300, 460);
+    WindowFrame::resizeWithinScreen(*m_window, QSize(300, 460));
 
     // The stored tab; the print lists only when there are some.
     int stored = int(m_defaults->integer(kMainTabDefault, 1));

@@ -2,6 +2,7 @@
 
 #include "ModalPresenter.h"
 #include "Strings.h"
+#include "WindowFrame.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -169,7 +170,7 @@ CAContactEditorDialog::CAContactEditorDialog(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
-    resize(520, 560);
+    WindowFrame::resizeWithinScreen(*this, QSize(520, 560));
     connect(m_ok, &QPushButton::clicked, this, [this] { finish(true); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { finish(false); });
 }

@@ -5,6 +5,7 @@
 #include "ModalPresenter.h"
 #include "Strings.h"
 #include "TextEncoding.h"
+#include "WindowFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,7 +121,7 @@ CATextFileDialogController::CATextFileDialogController(QWidget *parent) : QDialo
     layout->addLayout(records);
     layout->addWidget(m_tableView, 1);
     layout->addLayout(buttons);
-    resize(560, 420);
+    WindowFrame::resizeWithinScreen(*this, QSize(560, 420));
 
     connect(m_headerCheck, &QCheckBox::clicked, this, &CATextFileDialogController::headerCheck);
     connect(m_prevRecord, &QPushButton::clicked, this, &CATextFileDialogController::prevContact);

@@ -5,6 +5,7 @@
 #include "FTDocumentTypes.h"
 #include "LayoutEditorPanes.h"
 #include "ModalPresenter.h"
+#include "WindowFrame.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -76,7 +77,7 @@ CASheetController::CASheetController(QDialog *window, std::unique_ptr<LayoutEdit
             btnCancel();
         }
     });
-    window->resize(sizeHint().expandedTo(QSize(720, 480)));
+    WindowFrame::resizeWithinScreen(*window, sizeHint().expandedTo(QSize(720, 480)));
 }
 
 CASheetController::~CASheetController() = default;

@@ -14,6 +14,7 @@
 #include "PropertyList.h"
 #include "Strings.h"
 #include "UserDefaults.h"
+#include "WindowFrame.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -228,7 +229,7 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addLayout(bottom);
-    resize(760, 480);
+    WindowFrame::resizeWithinScreen(*this, QSize(760, 480));
 
     CAPrintListTableController &editor = m_controller.printListTableController();
     editor.setSelectionHandler([this](int) {

@@ -8,6 +8,7 @@
 #include "PlainTextEdit.h"
 #include "Strings.h"
 #include "UndoManager.h"
+#include "WindowFrame.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -238,7 +239,7 @@ void CCDCircleTextEditor::buildWindow()
     layout->addLayout(controls);
     layout->addWidget(m_scrollView, 1);
     layout->addWidget(m_zoom);
-    resize(360, 260);
+    WindowFrame::resizeWithinScreen(*this, QSize(360, 260));
 }
 
 QToolButton *CCDCircleTextEditor::alignmentButton(textAlignment alignment) const

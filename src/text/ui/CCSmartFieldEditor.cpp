@@ -12,6 +12,7 @@
 #include "Strings.h"
 #include "TextualObjectInserting.h"
 #include "UndoManager.h"
+#include "WindowFrame.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -139,7 +140,7 @@ void CCSmartFieldEditor::buildWindow()
 
     m_dateTimeDataFormatTextField->setText(QStringLiteral("%d.%m.%y"));
     reloadTables();
-    resize(520, 380);
+    WindowFrame::resizeWithinScreen(*this, QSize(520, 380));
 }
 
 void CCSmartFieldEditor::reloadTables()
