@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace lw {
@@ -381,6 +383,32 @@ double outlineInset(const QPainterPath &page)
     return inset;
 }
 
+// The device columns (or rows) between the page's corners, counted from the frame, that lie
+// `reach` or more from every corner point of its outline: there the outline runs straight
+// across, and the page lowered for its shadow as well.
+std::pair<int, int> plainSpan(const QPainterPath &page, const QTransform &toFrame,
+                              Qt::Orientation across, int reach)
+{
+    const QRectF box = toFrame.mapRect(page.boundingRect());
+    const double centre = across == Qt::Horizontal ? box.center().x() : box.center().y();
+    double low = -1e9;
+    double high = 1e9;
+    for (const QPolygonF &polygon : page.toSubpathPolygons(toFrame)) {
+        for (const QPointF &p : polygon) {
+            const double c = across == Qt::Horizontal ? p.x() : p.y();
+            if (c <= centre) {
+                low = std::max(low, c);
+            } else {
+                high = std::min(high, c);
+            }
+        }
+    }
+    if (low < -1e8 || high > 1e8) {
+        return {0, -1};
+    }
+    return {int(std::floor(low)) + reach + 1, int(std::ceil(high)) - reach - 1};
+}
+
 // Device pixels with no transform but the move, for images and fills Qt copies row by row.
 void useDevicePixels(QPainter &painter)
 {
@@ -507,11 +535,14 @@ const CCDocView::PaperFrame *CCDocView::paperFrame(const QTransform &toDevice,
     key.desk = deskColor().rgba();
     key.paper = toQColor(doc->mPaperColor, Qt::white).rgba();
     key.dimmed = dimmed;
-    if (m_paperFrame && m_paperFrame->sameDrawing(key)) {
-        m_paperFrame->bounds = bounds;
-        return m_paperFrame.get();
+    // One frame with the dimming and one without, so that a rubber band or the layout
+    // elements coming and going draw neither again.
+    std::unique_ptr<PaperFrame> &kept = m_paperFrames[dimmed ? 1 : 0];
+    if (kept && kept->sameDrawing(key)) {
+        kept->bounds = bounds;
+        return kept.get();
     }
-    m_paperFrame.reset();
+    kept.reset();
 
     // The plain inside: away from the outline, the underlay's edges and the shadow, on
     // opaque paper only (what shows through other paper differs from place to place).
@@ -551,14 +582,38 @@ const CCDocView::PaperFrame *CCDocView::paperFrame(const QTransform &toDevice,
     auto frame = std::make_unique<PaperFrame>(std::move(key));
     frame->bounds = bounds;
     frame->inside = inside;
+    // Along the straight middle of the paper's sides every column (above and below the
+    // paper) or row (beside it) is like the next: one is drawn and copied.
+    const bool plainSides = underlay.isEmpty() && type != kDiscContent && type != kDiscTitle;
+    const auto [firstColumn, lastColumn] = plainSpan(page, frame->toFrame, Qt::Horizontal, reach);
+    const auto [firstRow, lastRow] = plainSpan(page, frame->toFrame, Qt::Vertical, reach);
     const QTransform toPage = frame->toFrame.inverted();
-    for (const QRect &r : rects) {
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const QRect &r = rects[i];
         if (r.isEmpty()) {
             continue;
         }
         QImage image(r.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(deskColor());
         QPainter painter(&image);
+        // The columns (above and below the inside) or rows (beside it) [first, last] of the
+        // band that are alike; the first is drawn.
+        int first = 0;
+        int last = -1;
+        const bool wide = i < 2;
+        if (plainSides && inside.isValid()) {
+            first = wide ? firstColumn - r.left() : firstRow - r.top();
+            last = wide ? lastColumn - r.left() : lastRow - r.top();
+            first = std::max(first, 0);
+            last = std::min(last, (wide ? r.width() : r.height()) - 1);
+            if (last - first > 1) {
+                const QRect head =
+                    wide ? QRect(0, 0, first + 1, r.height()) : QRect(0, 0, r.width(), first + 1);
+                const QRect tail = wide ? QRect(last + 1, 0, r.width() - last - 1, r.height())
+                                        : QRect(0, last + 1, r.width(), r.height() - last - 1);
+                painter.setClipRegion(QRegion(head) + QRegion(tail));
+            }
+        }
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setTransform(frame->toFrame * QTransform::fromTranslate(-r.left(), -r.top()));
         drawPaper(painter, page, underlay, w, s);
@@ -566,10 +621,23 @@ const CCDocView::PaperFrame *CCDocView::paperFrame(const QTransform &toDevice,
             drawDimming(painter, toPage.mapRect(QRectF(r)).adjusted(-1.0, -1.0, 1.0, 1.0), page);
         }
         painter.end();
+        if (last - first > 1) {
+            if (wide) {
+                for (int y = 0; y < image.height(); ++y) {
+                    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                    std::fill(line + first + 1, line + last + 1, line[first]);
+                }
+            } else {
+                for (int y = first + 1; y <= last; ++y) {
+                    std::memcpy(image.scanLine(y), image.constScanLine(first),
+                                size_t(image.bytesPerLine()));
+                }
+            }
+        }
         frame->bands.push_back({r, std::move(image)});
     }
-    m_paperFrame = std::move(frame);
-    return m_paperFrame.get();
+    kept = std::move(frame);
+    return kept.get();
 }
 
 void CCDocView::drawPaperFrame(QPainter &painter, const PaperFrame &frame,

@@ -178,7 +178,7 @@ private:
     CCRulerView *m_verticalRuler = nullptr;
     QRectF m_echoedRect;
     int m_cursorType = -1;
-    std::unique_ptr<PaperFrame> m_paperFrame;
+    std::unique_ptr<PaperFrame> m_paperFrames[2]; // without and with the dimming
 };
 
 } // namespace lw
