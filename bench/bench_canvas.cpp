@@ -1,6 +1,7 @@
 // Redraw of the document canvas: a US Letter page holding a full Avery 5160 sheet (3 x 10
 // address blocks, each with an Intelligent Mail barcode, filled with one recipient), drawn
-// by the canvas's paint routine into an image at 100 % and at 400 %.
+// by the canvas's paint routine into an image at 100 % and at 400 %, a window's part of it at
+// 400 %, and the strips drawn while that window scrolls.
 //   bench_canvas --write-image OUT.png   writes the 100 % image instead of timing.
 
 #include "ApplicationServices.h"
@@ -118,6 +119,27 @@ void BM_CanvasVisiblePartRedraw400(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CanvasVisiblePartRedraw400)->Unit(benchmark::kMillisecond);
+
+// Scrolling down that window at 400 % by wheel steps of 60 pixels: the scroll area moves the
+// canvas and only the strip that comes into view is drawn, down the page and again from the top.
+void BM_CanvasScrollRedraw400(benchmark::State &state)
+{
+    Canvas canvas(4.0);
+    constexpr int kStep = 60;
+    QImage window(1000, 800, QImage::Format_ARGB32_Premultiplied);
+    canvas.draw();
+    const int last = canvas.image.height() - window.height();
+    int top = 0;
+    for (auto _ : state) {
+        top = top + kStep > last ? 0 : top + kStep;
+        QPainter painter(&window);
+        painter.translate(-600, -top);
+        canvas.view.renderCanvas(painter, QRectF(600, top + window.height() - kStep, 1000, kStep));
+        painter.end();
+        benchmark::DoNotOptimize(window.constBits());
+    }
+}
+BENCHMARK(BM_CanvasScrollRedraw400)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -11,13 +11,20 @@
 #include "NotificationCenter.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace lw {
 
@@ -62,6 +69,43 @@ QColor toQColor(const CDDColor &color, const QColor &fallback)
 }
 
 } // namespace
+
+// The desk, the paper and its shadow around the paper's edge, drawn once for a zoom and device
+// and copied on every paint, with the paper's plain inside filled. Qt hands translucent and
+// antialiased fills of many rows to its threads; for the thin rings of a shadow the handing
+// over costs more than the drawing, so stroking them on every paint was slower on four cores
+// than on one. Copied images and opaque rectangles stay on the painting thread.
+struct CCDocView::PaperFrame {
+    // What the bands show: the page (in points) through `toFrame`, which maps points to
+    // device pixels counted from the frame's top left, and the drawing's other inputs.
+    QTransform toFrame;
+    QPainterPath page;
+    double w = 0.0;
+    double h = 0.0;
+    double scale = 0.0;
+    QRectF underlay;
+    QRgb desk = 0;
+    QRgb paper = 0;
+    bool dimmed = false;
+
+    QRect bounds; // device pixels, where the frame lies on the device now
+    QRect inside; // relative to the frame; plain paper, empty for none
+    struct Band {
+        QRect rect; // relative to the frame
+        QImage image;
+    };
+    std::vector<Band> bands;
+
+    bool sameDrawing(const PaperFrame &o) const
+    {
+        const auto close = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+        return close(toFrame.m11(), o.toFrame.m11()) && close(toFrame.m22(), o.toFrame.m22()) &&
+               close(toFrame.m12(), o.toFrame.m12()) && close(toFrame.m21(), o.toFrame.m21()) &&
+               close(toFrame.dx(), o.toFrame.dx()) && close(toFrame.dy(), o.toFrame.dy()) &&
+               w == o.w && h == o.h && scale == o.scale && underlay == o.underlay &&
+               desk == o.desk && paper == o.paper && dimmed == o.dimmed && page == o.page;
+    }
+};
 
 CCDocView::CCDocView(QWidget *parent) : QWidget(parent)
 {
@@ -320,25 +364,67 @@ QPainterPath CCDocView::pagePath(double width, double height) const
     return path;
 }
 
-void CCDocView::renderCanvas(QPainter &painter, const QRectF &widgetRect)
-{
-    const QColor desk = deskColor();
-    painter.fillRect(widgetRect, desk);
-    CFTCoreDoc *doc = ftDocument();
-    if (!doc || !m_coreView || !m_geometry.valid) {
-        return;
-    }
-    painter.save();
-    painter.setClipRect(widgetRect);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double s = m_geometry.canvasScale;
-    painter.scale(s, s);
-    painter.translate(-m_geometry.boundsOrigin);
-    const QRectF dirty = QRectF(m_geometry.toPage(widgetRect.topLeft()), widgetRect.size() / s);
+namespace {
 
-    m_coreView->setScale(s);
-    const double w = m_coreView->getDocumentSizeX();
-    const double h = m_coreView->getDocumentSizeY();
+// The largest margin by which the page's outline leaves the sides of its bounding box, in
+// points: 0 for a rectangle, about 0.3 of the radius for rounded corners. A rectangle inset by
+// more lies inside the outline when the page is one convex shape.
+double outlineInset(const QPainterPath &page)
+{
+    const QRectF box = page.boundingRect();
+    double inset = 0.0;
+    for (const QPolygonF &polygon : page.toSubpathPolygons()) {
+        for (const QPointF &p : polygon) {
+            const double dx = std::min(p.x() - box.left(), box.right() - p.x());
+            const double dy = std::min(p.y() - box.top(), box.bottom() - p.y());
+            inset = std::max(inset, std::min(dx, dy));
+        }
+    }
+    return inset;
+}
+
+// The device columns (or rows) between the page's corners, counted from the frame, that lie
+// `reach` or more from every corner point of its outline: there the outline runs straight
+// across, and the page lowered for its shadow as well.
+std::pair<int, int> plainSpan(const QPainterPath &page, const QTransform &toFrame,
+                              Qt::Orientation across, int reach)
+{
+    const QRectF box = toFrame.mapRect(page.boundingRect());
+    const double centre = across == Qt::Horizontal ? box.center().x() : box.center().y();
+    double low = -1e9;
+    double high = 1e9;
+    for (const QPolygonF &polygon : page.toSubpathPolygons(toFrame)) {
+        for (const QPointF &p : polygon) {
+            const double c = across == Qt::Horizontal ? p.x() : p.y();
+            if (c <= centre) {
+                low = std::max(low, c);
+            } else {
+                high = std::min(high, c);
+            }
+        }
+    }
+    if (low < -1e8 || high > 1e8) {
+        return {0, -1};
+    }
+    return {int(std::floor(low)) + reach + 1, int(std::ceil(high)) - reach - 1};
+}
+
+// Device pixels with no transform but the move, for images and fills Qt copies row by row.
+void useDevicePixels(QPainter &painter)
+{
+    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+}
+
+// Pixels a frame may hold (16 MB); past that the paper is drawn each time.
+constexpr qint64 kFramePixelBudget = 4 * 1024 * 1024;
+
+} // namespace
+
+void CCDocView::drawPaper(QPainter &painter, const QPainterPath &page, const QRectF &underlay,
+                          double w, double s) const
+{
+    const CFTCoreDoc *doc = ftDocument();
+    const QColor desk = deskColor();
     const int type = doc->getDocumentType();
 
     // The square behind a disc ring, or the roll's paper around the label.
@@ -346,24 +432,15 @@ void CCDocView::renderCanvas(QPainter &painter, const QRectF &widgetRect)
         painter.fillRect(QRectF(0.0, 0.0, w, w), desk);
         painter.setPen(QPen(Qt::gray, 0.0));
         painter.drawRect(QRectF(0.0, 0.0, w, w));
-    } else if (isRollPrinterLayout(*doc)) {
-        double pw = doc->mPageWidth;
-        double ph = doc->mPageHeight;
-        if ((pw > ph) != (w > h)) {
-            std::swap(pw, ph);
-        }
-        const QRectF paper((w - pw) / 2.0, (h - ph) / 2.0, pw, ph);
+    } else if (!underlay.isEmpty()) {
         painter.setPen(QPen(Qt::black, 0.5));
         painter.setBrush(Qt::gray);
-        painter.drawRect(paper);
+        painter.drawRect(underlay);
         painter.setBrush(Qt::NoBrush);
     }
-    const QPainterPath page = pagePath(w, h);
 
     // Paper with a soft shadow two screen points below it: three rings of growing width round
-    // the lowered page and the strip of it that shows below the paper, three layers deep. Only
-    // what shows is filled; filling the whole lowered page three times under the paper made Qt
-    // split each fill over its threads, slower on four cores than on one.
+    // the lowered page and the strip of it that shows below the paper, three layers deep.
     painter.save();
     const QColor shadow(0, 0, 0, 22);
     const QPainterPath lowered = page.translated(0.0, 2.0 / s);
@@ -380,19 +457,247 @@ void CCDocView::renderCanvas(QPainter &painter, const QRectF &widgetRect)
     painter.setPen(Qt::NoPen);
     const QColor paper = toQColor(doc->mPaperColor, Qt::white);
     if (paper.alpha() == 255 && isRectangle(page) &&
-        painter.worldTransform().type() <= QTransform::TxScale) {
-        // Opaque paper on a rectangle is filled by whole pixels in one pass; Qt splits an
-        // antialiased fill of that size over its threads, which on four cores was slower.
-        const QRectF onDevice = painter.worldTransform().mapRect(page.boundingRect());
+        painter.deviceTransform().type() <= QTransform::TxScale) {
+        // Opaque paper on a rectangle is filled by whole device pixels.
+        const QRectF onDevice = painter.deviceTransform().mapRect(page.boundingRect());
         const QRect pixels(QPoint(qRound(onDevice.left()), qRound(onDevice.top())),
                            QPoint(qRound(onDevice.right()) - 1, qRound(onDevice.bottom()) - 1));
-        painter.resetTransform();
+        useDevicePixels(painter);
         painter.fillRect(pixels, paper);
     } else {
         painter.setBrush(paper);
         painter.drawPath(page);
     }
     painter.restore();
+}
+
+void CCDocView::drawDimming(QPainter &painter, const QRectF &dirty, const QPainterPath &page) const
+{
+    QPainterPath outside;
+    outside.setFillRule(Qt::OddEvenFill);
+    outside.addRect(dirty);
+    outside.addPath(page);
+    QColor dim = deskColor();
+    dim.setAlphaF(0.8f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(dim);
+    painter.drawPath(outside);
+}
+
+QRectF CCDocView::paperUnderlay(double w, double h) const
+{
+    const CFTCoreDoc *doc = ftDocument();
+    if (!isRollPrinterLayout(*doc)) {
+        return {};
+    }
+    double pw = doc->mPageWidth;
+    double ph = doc->mPageHeight;
+    if ((pw > ph) != (w > h)) {
+        std::swap(pw, ph);
+    }
+    return QRectF((w - pw) / 2.0, (h - ph) / 2.0, pw, ph);
+}
+
+const CCDocView::PaperFrame *CCDocView::paperFrame(const QTransform &toDevice,
+                                                   const QPainterPath &page, double w, double h,
+                                                   double s, bool dimmed)
+{
+    if (toDevice.type() > QTransform::TxScale) {
+        return nullptr;
+    }
+    const CFTCoreDoc *doc = ftDocument();
+    const int type = doc->getDocumentType();
+    const QRectF underlay = paperUnderlay(w, h);
+    QRectF covered = page.boundingRect();
+    if (type == kDiscContent || type == kDiscTitle) {
+        covered |= QRectF(0.0, 0.0, w, w);
+    }
+    if (!underlay.isEmpty()) {
+        covered |= underlay;
+    }
+    // The shadow reaches five screen points below the page and three beside it, plus a pixel
+    // of antialiasing.
+    const double unit = toDevice.m11() / s; // device pixels per screen point
+    const int reach = int(std::ceil(5.0 * unit)) + 2;
+    const QRect bounds =
+        toDevice.mapRect(covered).toAlignedRect().adjusted(-reach, -reach, reach, reach);
+    if (bounds.isEmpty()) {
+        return nullptr;
+    }
+
+    PaperFrame key;
+    key.toFrame = toDevice * QTransform::fromTranslate(-bounds.left(), -bounds.top());
+    key.page = page;
+    key.w = w;
+    key.h = h;
+    key.scale = s;
+    key.underlay = underlay;
+    key.desk = deskColor().rgba();
+    key.paper = toQColor(doc->mPaperColor, Qt::white).rgba();
+    key.dimmed = dimmed;
+    // One frame with the dimming and one without, so that a rubber band or the layout
+    // elements coming and going draw neither again.
+    std::unique_ptr<PaperFrame> &kept = m_paperFrames[dimmed ? 1 : 0];
+    if (kept && kept->sameDrawing(key)) {
+        kept->bounds = bounds;
+        return kept.get();
+    }
+    kept.reset();
+
+    // The plain inside: away from the outline, the underlay's edges and the shadow, on
+    // opaque paper only (what shows through other paper differs from place to place).
+    QRect inside;
+    if (qAlpha(key.paper) == 255 &&
+        (underlay.isEmpty() || underlay.contains(page.boundingRect()))) {
+        const double inset = outlineInset(page) + 1e-3;
+        const QRectF within = page.boundingRect().adjusted(inset, inset, -inset, -inset);
+        if (within.isValid() && page.contains(within)) {
+            const QRectF onFrame = key.toFrame.mapRect(within);
+            inside = QRect(QPoint(int(std::ceil(onFrame.left())) + reach,
+                                  int(std::ceil(onFrame.top())) + reach),
+                           QPoint(int(std::floor(onFrame.right())) - reach - 1,
+                                  int(std::floor(onFrame.bottom())) - reach - 1));
+        }
+    }
+    const QRect whole(QPoint(0, 0), bounds.size());
+    std::vector<QRect> rects;
+    if (inside.isValid() && !inside.isEmpty()) {
+        rects = {QRect(QPoint(0, 0), QPoint(whole.right(), inside.top() - 1)),
+                 QRect(QPoint(0, inside.bottom() + 1), whole.bottomRight()),
+                 QRect(QPoint(0, inside.top()), QPoint(inside.left() - 1, inside.bottom())),
+                 QRect(QPoint(inside.right() + 1, inside.top()),
+                       QPoint(whole.right(), inside.bottom()))};
+    } else {
+        inside = QRect();
+        rects = {whole};
+    }
+    qint64 pixels = 0;
+    for (const QRect &r : rects) {
+        pixels += qint64(r.width()) * r.height();
+    }
+    if (pixels > kFramePixelBudget) {
+        return nullptr;
+    }
+
+    auto frame = std::make_unique<PaperFrame>(std::move(key));
+    frame->bounds = bounds;
+    frame->inside = inside;
+    // Along the straight middle of the paper's sides every column (above and below the
+    // paper) or row (beside it) is like the next: one is drawn and copied.
+    const bool plainSides = underlay.isEmpty() && type != kDiscContent && type != kDiscTitle;
+    const auto [firstColumn, lastColumn] = plainSpan(page, frame->toFrame, Qt::Horizontal, reach);
+    const auto [firstRow, lastRow] = plainSpan(page, frame->toFrame, Qt::Vertical, reach);
+    const QTransform toPage = frame->toFrame.inverted();
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const QRect &r = rects[i];
+        if (r.isEmpty()) {
+            continue;
+        }
+        QImage image(r.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(deskColor());
+        QPainter painter(&image);
+        // The columns (above and below the inside) or rows (beside it) [first, last] of the
+        // band that are alike; the first is drawn.
+        int first = 0;
+        int last = -1;
+        const bool wide = i < 2;
+        if (plainSides && inside.isValid()) {
+            first = wide ? firstColumn - r.left() : firstRow - r.top();
+            last = wide ? lastColumn - r.left() : lastRow - r.top();
+            first = std::max(first, 0);
+            last = std::min(last, (wide ? r.width() : r.height()) - 1);
+            if (last - first > 1) {
+                const QRect head =
+                    wide ? QRect(0, 0, first + 1, r.height()) : QRect(0, 0, r.width(), first + 1);
+                const QRect tail = wide ? QRect(last + 1, 0, r.width() - last - 1, r.height())
+                                        : QRect(0, last + 1, r.width(), r.height() - last - 1);
+                painter.setClipRegion(QRegion(head) + QRegion(tail));
+            }
+        }
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(frame->toFrame * QTransform::fromTranslate(-r.left(), -r.top()));
+        drawPaper(painter, page, underlay, w, s);
+        if (dimmed) {
+            drawDimming(painter, toPage.mapRect(QRectF(r)).adjusted(-1.0, -1.0, 1.0, 1.0), page);
+        }
+        painter.end();
+        if (last - first > 1) {
+            if (wide) {
+                for (int y = 0; y < image.height(); ++y) {
+                    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                    std::fill(line + first + 1, line + last + 1, line[first]);
+                }
+            } else {
+                for (int y = first + 1; y <= last; ++y) {
+                    std::memcpy(image.scanLine(y), image.constScanLine(first),
+                                size_t(image.bytesPerLine()));
+                }
+            }
+        }
+        frame->bands.push_back({r, std::move(image)});
+    }
+    kept = std::move(frame);
+    return kept.get();
+}
+
+void CCDocView::drawPaperFrame(QPainter &painter, const PaperFrame &frame,
+                               const QRect &deviceDirty) const
+{
+    painter.save();
+    useDevicePixels(painter);
+    const QPoint origin = frame.bounds.topLeft();
+    const QColor desk = deskColor();
+    for (const QRect &r : QRegion(deviceDirty).subtracted(QRegion(frame.bounds))) {
+        painter.fillRect(r, desk);
+    }
+    for (const PaperFrame::Band &band : frame.bands) {
+        const QRect part = band.rect.translated(origin) & deviceDirty;
+        if (!part.isEmpty()) {
+            painter.drawImage(part.topLeft(), band.image,
+                              part.translated(-origin - band.rect.topLeft()));
+        }
+    }
+    const QRect inside = frame.inside.translated(origin) & deviceDirty;
+    if (!inside.isEmpty()) {
+        painter.fillRect(inside, QColor::fromRgba(frame.paper));
+    }
+    painter.restore();
+}
+
+void CCDocView::renderCanvas(QPainter &painter, const QRectF &widgetRect)
+{
+    CFTCoreDoc *doc = ftDocument();
+    if (!doc || !m_coreView || !m_geometry.valid) {
+        painter.fillRect(widgetRect, deskColor());
+        return;
+    }
+    const QRect deviceDirty = painter.deviceTransform().mapRect(widgetRect).toAlignedRect();
+    painter.save();
+    painter.setClipRect(widgetRect);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = m_geometry.canvasScale;
+    painter.scale(s, s);
+    painter.translate(-m_geometry.boundsOrigin);
+    const QRectF dirty = QRectF(m_geometry.toPage(widgetRect.topLeft()), widgetRect.size() / s);
+
+    m_coreView->setScale(s);
+    const double w = m_coreView->getDocumentSizeX();
+    const double h = m_coreView->getDocumentSizeY();
+    const QPainterPath page = pagePath(w, h);
+
+    // Outside the paper lie only the desk and the shadow unless the objects may reach past
+    // it or the rubber band is out; then the dimming is drawn over them below.
+    const bool onlyDeskOutside = !isShowLayoutElements() && m_coreView->operMode() != 6;
+    const PaperFrame *frame = paperFrame(painter.deviceTransform(), page, w, h, s, onlyDeskOutside);
+    if (frame) {
+        drawPaperFrame(painter, *frame, deviceDirty);
+    } else {
+        painter.save();
+        useDevicePixels(painter);
+        painter.fillRect(deviceDirty, deskColor());
+        painter.restore();
+        drawPaper(painter, page, paperUnderlay(w, h), w, s);
+    }
 
     // Objects, the layout guidelines.
     painter.save();
@@ -418,16 +723,8 @@ void CCDocView::renderCanvas(QPainter &painter, const QRectF &widgetRect)
     }
 
     // Everything outside the paper is dimmed.
-    {
-        QPainterPath outside;
-        outside.setFillRule(Qt::OddEvenFill);
-        outside.addRect(dirty);
-        outside.addPath(page);
-        QColor dim = desk;
-        dim.setAlphaF(0.8f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(dim);
-        painter.drawPath(outside);
+    if (!frame || !frame->dimmed) {
+        drawDimming(painter, dirty, page);
     }
 
     {

@@ -21,7 +21,11 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <memory>
+
 class QMimeData;
+class QRect;
+class QTransform;
 class QPainter;
 class QPainterPath;
 
@@ -144,8 +148,23 @@ protected:
     CCDocument *m_document = nullptr;
 
 private:
+    struct PaperFrame;
+
     void drawFoldLines(QPainter &painter) const;
     QPainterPath pagePath(double width, double height) const;
+    // The roll's paper around a roll printer's label, in points; empty for other layouts.
+    QRectF paperUnderlay(double width, double height) const;
+    // What lies under the objects: the disc's square or the roll's paper, the paper's shadow
+    // and the paper, in page points.
+    void drawPaper(QPainter &painter, const QPainterPath &page, const QRectF &underlay,
+                   double width, double scale) const;
+    // Dims what lies in `dirty` outside the page.
+    void drawDimming(QPainter &painter, const QRectF &dirty, const QPainterPath &page) const;
+    // The paper's frame for the page at `toDevice` (points to device pixels), kept while the
+    // drawing stays the same; null where it cannot be used.
+    const PaperFrame *paperFrame(const QTransform &toDevice, const QPainterPath &page, double width,
+                                 double height, double scale, bool dimmed);
+    void drawPaperFrame(QPainter &painter, const PaperFrame &frame, const QRect &deviceDirty) const;
     void echoPointer(const QPointF &pagePoint);
 
     CCZoomGeometry::Geometry m_geometry;
@@ -159,6 +178,7 @@ private:
     CCRulerView *m_verticalRuler = nullptr;
     QRectF m_echoedRect;
     int m_cursorType = -1;
+    std::unique_ptr<PaperFrame> m_paperFrames[2]; // without and with the dimming
 };
 
 } // namespace lw

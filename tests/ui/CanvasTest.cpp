@@ -14,6 +14,10 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using canvastest::near;
 
 namespace {
@@ -146,6 +150,141 @@ TEST_F(CanvasTest, DrawsAtTheDevicePixelRatio)
     const int y = int(edge.y());
     EXPECT_TRUE(near(image.pixelColor(x - 4, y), Qt::white));
     EXPECT_TRUE(near(image.pixelColor(x + 8, y), Qt::blue));
+}
+
+// The grey levels across the paper's four edges, in device pixels from two inside the paper
+// to well out on the desk, at the middle of each edge.
+struct EdgeProfiles {
+    std::vector<int> right, bottom, left, top;
+};
+
+EdgeProfiles edgeProfiles(const QImage &image, const QRectF &paperOnDevice, int length)
+{
+    EdgeProfiles p;
+    const int midX = int(paperOnDevice.center().x());
+    const int midY = int(paperOnDevice.center().y());
+    const int right = int(std::floor(paperOnDevice.right()));
+    const int bottom = int(std::floor(paperOnDevice.bottom()));
+    const int left = int(std::ceil(paperOnDevice.left())) - 1;
+    const int top = int(std::ceil(paperOnDevice.top())) - 1;
+    for (int i = -2; i < length; ++i) {
+        p.right.push_back(qGray(image.pixel(right + i, midY)));
+        p.bottom.push_back(qGray(image.pixel(midX, bottom + i)));
+        p.left.push_back(qGray(image.pixel(left - i, midY)));
+        p.top.push_back(qGray(image.pixel(midX, top - i)));
+    }
+    return p;
+}
+
+std::string levels(const std::vector<int> &v)
+{
+    std::string s;
+    for (const int l : v) {
+        s += std::to_string(l) + ' ';
+    }
+    return s;
+}
+
+TEST_F(CanvasTest, PaperShadowFallsOffOnTheDeskAndLeavesThePaperPlain)
+{
+    // Device pixels from the paper's edge outwards (the two before the edge lie on the paper),
+    // as the canvas drew them when it stroked the shadow on every paint.
+    const struct {
+        const char *name;
+        double zoom;
+        double ratio;
+        double cornerRadius;
+        std::vector<int> right, bottom, left, top;
+    } cases[] = {
+        {"100 %, square corners", 100, 1, 0,
+         {255, 255, 248, 228, 232, 236, 238, 238, 238, 238},
+         {255, 255, 248, 219, 222, 228, 232, 236, 238, 238},
+         {255, 255, 204, 228, 232, 236, 238, 238, 238, 238},
+         {255, 255, 220, 236, 238, 238, 238, 238, 238, 238}},
+        {"150 %, rounded corners", 150, 1, 9,
+         {255, 255, 226, 228, 232, 236, 238, 238, 238, 238},
+         {255, 255, 226, 219, 222, 228, 232, 236, 238, 238},
+         {255, 255, 226, 228, 232, 236, 238, 238, 238, 238},
+         {255, 255, 234, 236, 238, 238, 238, 238, 238, 238}},
+        {"100 % on a 2x screen, rounded corners", 100, 2, 9,
+         {255, 255, 226, 226, 230, 230, 233, 233, 238, 238, 238, 238, 238, 238, 238, 238, 238, 238},
+         {255, 255, 220, 220, 217, 217, 226, 226, 230, 230, 233, 233, 238, 238, 238, 238, 238, 238},
+         {255, 255, 226, 226, 230, 230, 233, 233, 238, 238, 238, 238, 238, 238, 238, 238, 238, 238},
+         {255, 255, 233, 233, 238, 238, 238, 238, 238, 238, 238, 238, 238, 238, 238, 238, 238, 238}},
+    };
+    const int desk = qGray(lw::CCDocView::deskColor().rgb());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        document->ftDocument()->mCornerRadius = c.cornerRadius;
+        scroll->setZoomByValue(c.zoom);
+        // The canvas painted as the window paints it, on a screen of that pixel ratio.
+        QImage image(canvas()->size() * c.ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(c.ratio);
+        canvas()->render(&image);
+        const QRectF paper(canvas()->widgetPointForPagePoint({0, 0}) * c.ratio,
+                           canvas()->widgetPointForPagePoint({600, 400}) * c.ratio);
+        const int length = int(8 * c.ratio);
+        const EdgeProfiles got = edgeProfiles(image, paper, length);
+        const std::pair<const std::vector<int> *, const std::vector<int> *> edges[] = {
+            {&got.right, &c.right}, {&got.bottom, &c.bottom}, {&got.left, &c.left},
+            {&got.top, &c.top}};
+        for (const auto &[profile, expected] : edges) {
+            const std::vector<int> &v = *profile;
+            // Plain paper inside the edge, plain desk far out.
+            EXPECT_GE(v[0], 254) << levels(v);
+            EXPECT_NEAR(v.back(), desk, 1) << levels(v);
+            // Out from its darkest pixel the shadow only lightens.
+            const auto darkest = std::min_element(v.begin() + 2, v.end());
+            EXPECT_LE(*darkest, desk - 2) << levels(v);
+            EXPECT_TRUE(std::is_sorted(darkest, v.end())) << levels(v);
+            ASSERT_EQ(expected->size(), v.size()) << levels(v);
+            for (size_t i = 0; i < v.size(); ++i) {
+                EXPECT_NEAR(v[i], (*expected)[i], 2) << i << ": " << levels(v);
+            }
+        }
+    }
+}
+
+TEST_F(CanvasTest, ANewPaperColourAndTheLayoutElementsKeepTheShadowAsItWas)
+{
+    document->ftDocument()->mCornerRadius = 9.0;
+    // A box reaching past the paper's right edge, above the probed middle.
+    addBox(560, 50, 80, 50, Qt::blue);
+    scroll->setZoomByValue(150);
+    const QRectF paper(canvas()->widgetPointForPagePoint({0, 0}),
+                       canvas()->widgetPointForPagePoint({600, 400}));
+    const QColor desk = lw::CCDocView::deskColor();
+    EXPECT_TRUE(near(grabCanvas().pixelColor(pixelOf({620, 75})), desk, 1));
+    const EdgeProfiles white = edgeProfiles(grabCanvas(), paper, 8);
+    // What lies beyond the paper's edge pixel.
+    const auto outside = [](const std::vector<int> &v) {
+        return std::vector<int>(v.begin() + 3, v.end());
+    };
+
+    const QColor cream(255, 250, 205);
+    document->ftDocument()->setColor(lw::CDDColor(cream));
+    canvas()->update();
+    const QImage image = grabCanvas();
+    for (const QPointF p : {QPointF(300, 200), QPointF(599, 200), QPointF(300, 399),
+                            QPointF(1, 200), QPointF(300, 1)}) {
+        EXPECT_TRUE(near(image.pixelColor(pixelOf(p)), cream, 1))
+            << p.x() << "," << p.y() << ": " << image.pixelColor(pixelOf(p)).name().toStdString();
+    }
+    const EdgeProfiles creamy = edgeProfiles(image, paper, 8);
+    EXPECT_EQ(outside(creamy.right), outside(white.right));
+    EXPECT_EQ(outside(creamy.bottom), outside(white.bottom));
+
+    // With the layout elements shown the box shows past the paper, dimmed as the shadow is:
+    // once.
+    canvas()->setShowLayoutElements(true);
+    const QImage shownImage = grabCanvas();
+    EXPECT_TRUE(near(shownImage.pixelColor(pixelOf({620, 75})), QColor(190, 190, 241), 3))
+        << shownImage.pixelColor(pixelOf({620, 75})).name().toStdString();
+    EXPECT_TRUE(near(shownImage.pixelColor(pixelOf({580, 75})), Qt::blue, 1));
+    const EdgeProfiles shown = edgeProfiles(shownImage, paper, 8);
+    EXPECT_EQ(levels(shown.right), levels(creamy.right));
+    EXPECT_EQ(levels(shown.bottom), levels(creamy.bottom));
+    EXPECT_EQ(levels(shown.top), levels(creamy.top));
 }
 
 TEST_F(CanvasTest, LayoutBackgroundPictureIsCentredAndTurnedToThePage)
