@@ -5,6 +5,7 @@
 #include "PrintingTestSupport.h"
 
 #include "AddressClasses.h"
+#include "CAEnvironment.h"
 #include "CALabelPrintingView.h"
 #include "CAPrintOperation.h"
 #include "CAddressFormat.h"
@@ -236,7 +237,10 @@ TEST_F(LiveMergeTest, WorkerThreadsPrintTheSamePages)
         int serials = 0;
         std::set<int> runningPast;
     };
+    // Both runs start from the same serial number, whatever an earlier print left stored.
+    const QString firstSerial = lw::CAEnvironment::oneCodeSerialNumber();
     const auto print = [&](int threads) {
+        lw::CAEnvironment::setOneCodeSerialNumber(firstSerial);
         Run run;
         run.pdf = dir.filePath(QStringLiteral("threads%1.pdf").arg(threads));
         auto view = printView(*document, persons, false);
