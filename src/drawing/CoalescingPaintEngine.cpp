@@ -144,7 +144,12 @@ void CoalescingPaintEngine::applyClips()
     m_targetClipEnabled = true;
 }
 
-bool CoalescingPaintEngine::sync()
+bool CoalescingPaintEngine::inksTextAlike(const QPen &a, const QPen &b)
+{
+    return (a.style() == Qt::NoPen) == (b.style() == Qt::NoPen) && a.brush() == b.brush();
+}
+
+bool CoalescingPaintEngine::sync(bool text)
 {
     if (!m_dirty) {
         return m_drawable;
@@ -154,8 +159,25 @@ bool CoalescingPaintEngine::sync()
     PaintState &target = m_targetState;
     // Pen and brush first: a clip change on the target writes them along with the clip.
     if ((dirty & DirtyPen) && !(target.pen == m_front.state.pen)) {
-        m_painter.setPen(m_front.state.pen);
-        target.pen = m_front.state.pen;
+        if (!text) {
+            m_painter.setPen(m_front.state.pen);
+            target.pen = m_front.state.pen;
+        } else {
+            // Glyphs take nothing from the pen but its ink. Text lines set a hairline pen, and
+            // under a hairline a PDF engine writes the transform again for every text: the
+            // target gets the ink in a pen of width 1, and the pen drawn with stays pending.
+            if (!inksTextAlike(target.pen, m_front.state.pen)) {
+                const QPen &pen = m_front.state.pen;
+                const QPen ink = pen.style() != Qt::NoPen && pen.isCosmetic()
+                                     ? QPen(pen.brush(), 1.0)
+                                     : pen;
+                m_painter.setPen(ink);
+                target.pen = ink;
+            }
+            if (!(target.pen == m_front.state.pen)) {
+                m_dirty |= DirtyPen;
+            }
+        }
     }
     if ((dirty & DirtyBrush) && !(target.brush == m_front.state.brush)) {
         m_painter.setBrush(m_front.state.brush);
@@ -284,7 +306,7 @@ void CoalescingPaintEngine::drawImage(const QRectF &rect, const QImage &image,
 
 void CoalescingPaintEngine::drawTextItem(const QPointF &at, const QTextItem &item)
 {
-    if (!sync()) {
+    if (!sync(true)) {
         return;
     }
     // A painter hands its engine nothing but its own text items (Qt's engines make the same

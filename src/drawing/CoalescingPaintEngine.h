@@ -4,7 +4,8 @@
 // that painter only what differs from what it already has. Clips are kept as the target's
 // engine keeps them (each path with the transform it was set under, intersected in turn), so a
 // restore that replays the same clips changes nothing on the target; a rectangle clip that
-// contains another clip of the list is left out, as it cuts nothing away.
+// contains another clip of the list is left out, as it cuts nothing away. Text takes from the
+// pen only its ink: a pen that differs in nothing else is set when something is stroked.
 //
 // It offers the target engine's features, so the painter emulates exactly what it would emulate
 // for the target. Text items reach the target's painter without their decorations, and the
@@ -62,8 +63,11 @@ private:
     bool effectiveClips();
     void applyClips();
     void setTargetTransform(const QTransform &transform);
+    // Whether glyphs drawn with either pen come out the same.
+    static bool inksTextAlike(const QPen &a, const QPen &b);
     // Brings the target painter to this engine's state; false when everything is clipped away.
-    bool sync();
+    // For `text`, a pen that inks glyphs as the target's already does is left pending.
+    bool sync(bool text = false);
 
     QPaintDevice *m_target;
     QPainter m_painter;

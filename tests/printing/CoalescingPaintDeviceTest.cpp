@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QRadialGradient>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtEndian>
 
 #include <functional>
@@ -42,6 +43,7 @@ struct Output {
     QByteArray pdf;
     qsizetype contentBytes = 0; // every stream, decompressed
     int clipOperators = 0;
+    int transforms = 0; // "cm" operators
 };
 
 // Decompressed size of every FlateDecode stream of a PDF written by Qt, and how many clip
@@ -73,6 +75,7 @@ void measureStreams(Output &out)
         }
         out.contentBytes += data.size();
         out.clipOperators += int(data.count("W n") + data.count("W* n"));
+        out.transforms += int(data.count(" cm\n"));
         at = end + 9;
     }
 }
@@ -425,6 +428,44 @@ void decoratedText(QPainter &p, QPagedPaintDevice &)
     p.drawText(QPointF(0, 0), QStringLiteral("Turned"));
 }
 
+// Text lines with a colour of their own set a hairline pen for their glyphs; what is stroked
+// after them keeps its own pen: hairlines stay one device pixel wide, wide pens stay wide.
+void colouredTextLines(QPainter &p, QPagedPaintDevice &)
+{
+    const QString text = QStringLiteral("Coloured line");
+    QTextLayout layout(text, testFont());
+    QTextCharFormat format;
+    format.setForeground(QColor(0, 0, 160));
+    layout.setFormats({{0, int(text.size()), format}});
+    layout.beginLayout();
+    layout.createLine().setLineWidth(300);
+    layout.endLayout();
+    p.scale(1.5, 1.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(250, 220, 160));
+    p.drawRect(QRectF(5, 5, 100, 20));
+    for (int i = 0; i < 3; ++i) {
+        layout.draw(&p, QPointF(10, 8 + 25 * i));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::darkRed, 0));
+    p.drawRect(QRectF(150, 10, 80, 40));
+    layout.draw(&p, QPointF(150, 60));
+    p.setPen(QPen(Qt::darkGreen, 4));
+    p.drawLine(QPointF(10, 100), QPointF(200, 100));
+    layout.draw(&p, QPointF(10, 110));
+    p.drawLine(QPointF(10, 140), QPointF(200, 140));
+    // The glyphs take the ink alone; the hairline after them is still a hairline, not a pen
+    // of width 1 magnified.
+    p.scale(4, 4);
+    p.setPen(QPen(QColor(0, 0, 160), 0));
+    QFont small = testFont();
+    small.setPointSizeF(3);
+    p.setFont(small);
+    p.drawText(QPointF(2, 38), QStringLiteral("Ink"));
+    p.drawLine(QPointF(2, 41), QPointF(60, 41));
+}
+
 void afterNewPage(QPainter &p, QPagedPaintDevice &device)
 {
     p.setClipRect(QRectF(10, 10, 200, 150));
@@ -492,6 +533,7 @@ struct Case {
     const char *name;
     Scene scene;
     bool mustShrink; // saves and restores that draw nothing
+    bool fewerTransforms = false; // texts under a hairline pen
 };
 
 const Case kCases[] = {
@@ -504,6 +546,7 @@ const Case kCases[] = {
     {"opacityAndComposition", opacityAndComposition, true},
     {"images", images, false},
     {"decoratedText", decoratedText, false},
+    {"colouredTextLines", colouredTextLines, true, true},
     {"afterNewPage", afterNewPage, false},
     {"replayedDrawings", replayedDrawings, true},
 };
@@ -545,6 +588,10 @@ TEST_P(CoalescingPaintDeviceTest, DrawsTheSameWithLessContent)
     EXPECT_LE(coalesced.clipOperators, direct.clipOperators);
     if (c.mustShrink) {
         EXPECT_LT(coalesced.contentBytes, direct.contentBytes);
+    }
+    EXPECT_LE(coalesced.transforms, direct.transforms);
+    if (c.fewerTransforms) {
+        EXPECT_LT(coalesced.transforms, direct.transforms);
     }
 }
 
