@@ -775,12 +775,12 @@ TEST_F(WindowControllerTest, TheSelectionsPropertiesAreWrittenAsOneStepAndFollow
 
 TEST_F(WindowControllerTest, TurningOrResizingThePageIsAChangeThatCloseAsksToSave)
 {
-    // The navigator's turn button, and the Document sheet's width and height fields, which
-    // write the window's page keys.
+    // The navigator's turn button (Rotate Page Right turns the upright envelope), and the
+    // Document sheet's width and height fields, which write the window's page keys.
     const std::function<void()> edits[] = {
         [this] {
             auto *turn = window->window()->findChild<QToolButton *>(
-                QStringLiteral("rotatePageLeftButton"));
+                QStringLiteral("rotatePageRightButton"));
             ASSERT_NE(turn, nullptr);
             turn->click();
         },
