@@ -879,6 +879,23 @@ QList<std::pair<double, double>> CCLayoutManager::spansInLine(const LineFragment
     return spans;
 }
 
+QList<QGlyphRun> CCLayoutManager::glyphRunsInLine(const LineFragment &fragment,
+                                                  Range characters)
+{
+    ensureLayout();
+    const ParagraphLayout &paragraph = *m_paragraphs[size_t(fragment.paragraph)];
+    const QTextLine line = paragraph.layout->lineAt(fragment.line);
+    const qsizetype pStart = paragraph.paragraph.start;
+    const qsizetype from = std::max(characters.location, fragment.glyphRange.location);
+    const qsizetype to = std::min(characters.end(), fragment.glyphRange.end());
+    if (from >= to) {
+        return {};
+    }
+    const int start = std::max(paragraph.glyphToLayout(from - pStart), line.textStart());
+    const int end = std::min(paragraph.toLayout(to - pStart), line.textStart() + line.textLength());
+    return end > start ? line.glyphRuns(start, end - start) : QList<QGlyphRun>();
+}
+
 bool CCLayoutManager::isRightToLeftParagraph(const QString &text, qsizetype position)
 {
     const TextStorage::Paragraph p =

@@ -22,6 +22,7 @@
 #include "ParagraphStyle.h"
 #include "TextStorage.h"
 
+#include <QGlyphRun>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -131,6 +132,9 @@ public:
     // The horizontal spans the characters of the range take on the fragment's line as drawn,
     // left to right (one span per visual run; right-to-left text runs from right to left).
     QList<std::pair<double, double>> spansInLine(const LineFragment &fragment, Range characters);
+    // The shaped glyphs of the range's characters on the fragment's line as it draws them (in
+    // context: joined letters keep their joined forms), in container coordinates.
+    QList<QGlyphRun> glyphRunsInLine(const LineFragment &fragment, Range characters);
     // Whether the paragraph holding the position is written right to left: taken from its
     // first letter of a strong direction, as the platforms do (left to right without one).
     static bool isRightToLeftParagraph(const QString &text, qsizetype position);
