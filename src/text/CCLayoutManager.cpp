@@ -855,7 +855,7 @@ QList<std::pair<double, double>> CCLayoutManager::spansInLine(const LineFragment
     const int lineEnd = line.textStart() + line.textLength();
     // Each character's glyph lies between its leading and trailing edge; in a run of the other
     // direction, or of joined letters, logical neighbours need not be neighbours on the line.
-    std::vector<std::pair<double, double>> pieces;
+    std::vector<std::pair<double, double>> extents;
     for (qsizetype i = from; i < to; ++i) {
         const int position = paragraph.glyphToLayout(i - pStart);
         if (position < line.textStart() || position >= lineEnd) {
@@ -865,15 +865,15 @@ QList<std::pair<double, double>> CCLayoutManager::spansInLine(const LineFragment
         const double leading = line.cursorToX(&at, QTextLine::Leading);
         at = position;
         const double trailing = line.cursorToX(&at, QTextLine::Trailing);
-        pieces.emplace_back(std::min(leading, trailing), std::max(leading, trailing));
+        extents.emplace_back(std::min(leading, trailing), std::max(leading, trailing));
     }
-    std::sort(pieces.begin(), pieces.end());
+    std::sort(extents.begin(), extents.end());
     constexpr double kTouching = 0.01;
-    for (const auto &piece : pieces) {
-        if (!spans.isEmpty() && piece.first <= spans.last().second + kTouching) {
-            spans.last().second = std::max(spans.last().second, piece.second);
+    for (const auto &extent : extents) {
+        if (!spans.isEmpty() && extent.first <= spans.last().second + kTouching) {
+            spans.last().second = std::max(spans.last().second, extent.second);
         } else {
-            spans.append(piece);
+            spans.append(extent);
         }
     }
     return spans;
