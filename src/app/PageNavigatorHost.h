@@ -44,8 +44,12 @@ public:
                            int destination) = 0;
     // Stores the comment of a page; the document counts it as a change.
     virtual void setPageComment(int page, const QString &comment) = 0;
-    // Turns the current page or master page between portrait and landscape (the rotate buttons).
-    virtual void turnCurrentSide() {}
+    // The rotate buttons. A page or master page stands upright on its label or turned a quarter
+    // (printed turned clockwise onto the label): Right turns an upright one, Left turns a turned
+    // one back. On a square label both look alike and either button turns the page.
+    enum class Turn { Left, Right };
+    virtual bool canTurnCurrentSide(Turn) const { return false; }
+    virtual void turnCurrentSide(Turn) {}
     // Runs a command of the window's chain (a navigator button: "addPage:", ...).
     virtual void perform(const QString &selector, int tag = -1) = 0;
 
@@ -60,6 +64,8 @@ signals:
     void contentOfPagesChanged(const QList<int> &pages);
     // A step was undone or redone, or an undo group closed.
     void undoStepChanged();
+    // The current page or master page was turned, or its label changed size.
+    void currentSideShapeChanged();
 };
 
 } // namespace lw

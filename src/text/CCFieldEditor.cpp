@@ -792,9 +792,11 @@ QRectF CCFieldEditor::caretRect(qsizetype index)
     }
     const CCLayoutManager::LineFragment f = containerLineFragments()[size_t(line)];
     const double padding = m_container->lineFragmentPadding();
+    // At the end of the text the caret follows the last glyph on the paragraph's own side.
     const double x = index < f.glyphRange.end()
                          ? f.rect.left() + manager->locationForGlyphAtIndex(index).x()
-                         : f.usedRect.right() - padding;
+                     : f.rightToLeft ? f.usedRect.left() + padding
+                                     : f.usedRect.right() - padding;
     return QRectF(x, f.rect.top(), 0.0, f.rect.height());
 }
 
@@ -853,18 +855,39 @@ QList<QRectF> CCFieldEditor::rangeRects(Range range)
     ensureDisplayLayout();
     const std::vector<CCLayoutManager::LineFragment> lines = containerLineFragments();
     for (size_t i = 0; i < lines.size(); ++i) {
-        const Range glyphs = lines[i].glyphRange;
+        const CCLayoutManager::LineFragment &line = lines[i];
+        const Range glyphs = line.glyphRange;
         const qsizetype start = std::max(glyphs.location, range.location);
         const qsizetype end = std::min(glyphs.end(), range.end());
         if (start >= end) {
             continue;
         }
-        const double left = caretRect(start).x();
-        // A selected line end reaches to the end of the line fragment.
-        const bool throughEnd = end > lineEnd(int(i));
-        const double right = throughEnd ? lines[i].rect.right() : caretRect(end).x();
-        rects.append(QRectF(left, lines[i].rect.top(), std::max(0.0, right - left),
-                            lines[i].rect.height()));
+        // The characters as drawn: a word of a right-to-left or mixed line is where its glyphs
+        // are, not between the carets before its first and after its last character.
+        QList<std::pair<double, double>> spans = manager->spansInLine(line, {start, end - start});
+        if (end > lineEnd(int(i))) {
+            // A selected line end reaches to the end of the line fragment, on the side where
+            // the paragraph's lines end.
+            const double at = manager->caretXInLine(line, lineEnd(int(i)));
+            if (line.rightToLeft) {
+                spans.prepend({line.rect.left(), at});
+            } else {
+                spans.append({at, line.rect.right()});
+            }
+        }
+        std::sort(spans.begin(), spans.end());
+        for (qsizetype j = 1; j < spans.size();) {
+            if (spans[j].first <= spans[j - 1].second + 0.01) {
+                spans[j - 1].second = std::max(spans[j - 1].second, spans[j].second);
+                spans.removeAt(j);
+            } else {
+                ++j;
+            }
+        }
+        for (const auto &[left, right] : spans) {
+            rects.append(QRectF(left, line.rect.top(), std::max(0.0, right - left),
+                                line.rect.height()));
+        }
     }
     return rects;
 }
@@ -989,11 +1012,19 @@ bool CCFieldEditor::keyDown(const QKeyEvent &event)
     const bool control = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
     switch (event.key()) {
     case Qt::Key_Left:
-        control ? moveWordLeft(shift) : moveLeft(shift);
+    case Qt::Key_Right: {
+        // The arrows move the way they point: in a right-to-left paragraph Left goes on
+        // through the text.
+        const TextStorage *storage = textStorage();
+        const bool rightToLeft =
+            storage && CCLayoutManager::isRightToLeftParagraph(storage->string(), movingEnd());
+        if ((event.key() == Qt::Key_Left) != rightToLeft) {
+            control ? moveWordLeft(shift) : moveLeft(shift);
+        } else {
+            control ? moveWordRight(shift) : moveRight(shift);
+        }
         return true;
-    case Qt::Key_Right:
-        control ? moveWordRight(shift) : moveRight(shift);
-        return true;
+    }
     case Qt::Key_Up:
         moveUp(shift);
         return true;

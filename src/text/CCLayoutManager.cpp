@@ -80,6 +80,7 @@ struct CCLayoutManager::ParagraphLayout {
     std::unique_ptr<QTextLayout> layout;
     const QPaintDevice *device = nullptr;
     int uses = 0;
+    bool rightToLeft = false;
     // Offsets in the paragraph before which the layout's text holds a soft hyphen (ascending).
     QList<qsizetype> softHyphens;
 
@@ -281,7 +282,7 @@ bool CCLayoutManager::refitToContainerSize(const TextContainer *container)
         const QTextLayout &layout = *paragraph.layout;
         const bool leftAligned =
             style.alignment == ParagraphStyle::Left ||
-            (style.alignment == ParagraphStyle::Natural && !layout.text().isRightToLeft());
+            (style.alignment == ParagraphStyle::Natural && !paragraph.rightToLeft);
         if (!leftAligned) {
             return false;
         }
@@ -476,7 +477,15 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         m_spareLayouts.clear();
         paragraph->layout = std::make_unique<QTextLayout>(content, font, device);
     }
-    paragraph->layout->setTextOption(TextFormats::textOption(paragraph->style));
+    // The writing direction comes from the text; natural alignment starts lines at its side.
+    QTextOption option = TextFormats::textOption(paragraph->style);
+    paragraph->rightToLeft = content.isRightToLeft();
+    option.setTextDirection(paragraph->rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    if (paragraph->style.alignment == ParagraphStyle::Natural) {
+        option.setAlignment((paragraph->rightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+                            Qt::AlignAbsolute);
+    }
+    paragraph->layout->setTextOption(option);
     // Qt drops the shaped glyphs at the end of each layout unless asked to keep them; every
     // drawing of the text would shape it again.
     paragraph->layout->setCacheEnabled(true);
@@ -609,6 +618,7 @@ bool CCLayoutManager::placeLine(QTextLine &line, const ParagraphLayout &paragrap
         record.baseline = baseline;
         record.paragraph = paragraphIndex;
         record.line = line.lineNumber();
+        record.rightToLeft = paragraph.rightToLeft;
         m_fragments.push_back(record);
         y = fragment.bottom();
         return true;
@@ -817,6 +827,80 @@ qsizetype CCLayoutManager::glyphIndexForPoint(QPointF point, const TextContainer
     return std::clamp(paragraph.paragraph.start + paragraph.toStorage(int(cursor)),
                       best->glyphRange.location,
                       std::max(best->glyphRange.location, lastInLine));
+}
+
+double CCLayoutManager::caretXInLine(const LineFragment &fragment, qsizetype index)
+{
+    ensureLayout();
+    const ParagraphLayout &paragraph = *m_paragraphs[size_t(fragment.paragraph)];
+    const QTextLine line = paragraph.layout->lineAt(fragment.line);
+    const qsizetype offset = std::clamp(index, fragment.glyphRange.location,
+                                        fragment.glyphRange.end()) -
+                             paragraph.paragraph.start;
+    int cursor = std::clamp(paragraph.glyphToLayout(std::max<qsizetype>(0, offset)),
+                            line.textStart(), line.textStart() + line.textLength());
+    return line.cursorToX(&cursor);
+}
+
+QList<std::pair<double, double>> CCLayoutManager::spansInLine(const LineFragment &fragment,
+                                                              Range characters)
+{
+    ensureLayout();
+    QList<std::pair<double, double>> spans;
+    const ParagraphLayout &paragraph = *m_paragraphs[size_t(fragment.paragraph)];
+    const QTextLine line = paragraph.layout->lineAt(fragment.line);
+    const qsizetype pStart = paragraph.paragraph.start;
+    const qsizetype from = std::max(characters.location, fragment.glyphRange.location);
+    const qsizetype to = std::min(characters.end(), fragment.glyphRange.end());
+    const int lineEnd = line.textStart() + line.textLength();
+    // Each character's glyph lies between its leading and trailing edge; in a run of the other
+    // direction, or of joined letters, logical neighbours need not be neighbours on the line.
+    std::vector<std::pair<double, double>> extents;
+    for (qsizetype i = from; i < to; ++i) {
+        const int position = paragraph.glyphToLayout(i - pStart);
+        if (position < line.textStart() || position >= lineEnd) {
+            continue; // the paragraph's terminator
+        }
+        int at = position;
+        const double leading = line.cursorToX(&at, QTextLine::Leading);
+        at = position;
+        const double trailing = line.cursorToX(&at, QTextLine::Trailing);
+        extents.emplace_back(std::min(leading, trailing), std::max(leading, trailing));
+    }
+    std::sort(extents.begin(), extents.end());
+    constexpr double kTouching = 0.01;
+    for (const auto &extent : extents) {
+        if (!spans.isEmpty() && extent.first <= spans.last().second + kTouching) {
+            spans.last().second = std::max(spans.last().second, extent.second);
+        } else {
+            spans.append(extent);
+        }
+    }
+    return spans;
+}
+
+QList<QGlyphRun> CCLayoutManager::glyphRunsInLine(const LineFragment &fragment,
+                                                  Range characters)
+{
+    ensureLayout();
+    const ParagraphLayout &paragraph = *m_paragraphs[size_t(fragment.paragraph)];
+    const QTextLine line = paragraph.layout->lineAt(fragment.line);
+    const qsizetype pStart = paragraph.paragraph.start;
+    const qsizetype from = std::max(characters.location, fragment.glyphRange.location);
+    const qsizetype to = std::min(characters.end(), fragment.glyphRange.end());
+    if (from >= to) {
+        return {};
+    }
+    const int start = std::max(paragraph.glyphToLayout(from - pStart), line.textStart());
+    const int end = std::min(paragraph.toLayout(to - pStart), line.textStart() + line.textLength());
+    return end > start ? line.glyphRuns(start, end - start) : QList<QGlyphRun>();
+}
+
+bool CCLayoutManager::isRightToLeftParagraph(const QString &text, qsizetype position)
+{
+    const TextStorage::Paragraph p =
+        TextStorage::paragraphAt(text, std::clamp<qsizetype>(position, 0, text.size()));
+    return QStringView(text).mid(p.start, p.contentLength).isRightToLeft();
 }
 
 // Drawing ----------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "ParagraphStyle.h"
 #include "TextStorage.h"
 
+#include <QGlyphRun>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -54,6 +55,7 @@ public:
         double baseline = 0.0; // y of the baseline below rect.top()
         int paragraph = 0;     // internal: which paragraph layout holds the line
         int line = 0;          // internal: the line's number in that layout
+        bool rightToLeft = false; // the paragraph's writing direction (its first strong letter)
     };
 
     // The platform's selection affinities.
@@ -124,6 +126,18 @@ public:
     TextContainer *extraLineFragmentTextContainer();
     // The glyph nearest the point (container coordinates); the number of glyphs past the end.
     qsizetype glyphIndexForPoint(QPointF point, const TextContainer *container);
+    // Where a caret before the character at `index` stands on the fragment's line (container
+    // coordinates); indices outside the line are taken as its nearer end.
+    double caretXInLine(const LineFragment &fragment, qsizetype index);
+    // The horizontal spans the characters of the range take on the fragment's line as drawn,
+    // left to right (one span per visual run; right-to-left text runs from right to left).
+    QList<std::pair<double, double>> spansInLine(const LineFragment &fragment, Range characters);
+    // The shaped glyphs of the range's characters on the fragment's line as it draws them (in
+    // context: joined letters keep their joined forms), in container coordinates.
+    QList<QGlyphRun> glyphRunsInLine(const LineFragment &fragment, Range characters);
+    // Whether the paragraph holding the position is written right to left: taken from its
+    // first letter of a strong direction, as the platforms do (left to right without one).
+    static bool isRightToLeftParagraph(const QString &text, qsizetype position);
 
     // Drawing ------------------------------------------------------------------------------------
 

@@ -730,17 +730,24 @@ int CDDTextBlock::GetAlignment() const
     if (!storage || storage->isEmpty()) {
         return 0;
     }
+    // Natural alignment is shown as the side the paragraph's lines start at.
+    const auto shown = [storage](int alignment, qsizetype pos) {
+        if (alignment == ParagraphStyle::Natural &&
+            CCLayoutManager::isRightToLeftParagraph(storage->string(), pos)) {
+            alignment = ParagraphStyle::Right;
+        }
+        return programAlignment(alignment);
+    };
     if (const TextView *editor = getEditor()) {
         const qsizetype pos = std::clamp<qsizetype>(editor->selectedRange().location, 0,
                                                     storage->length() - 1);
-        return programAlignment(
-            TextFormats::paragraphStyleOf(storage->attributesAt(pos)).alignment);
+        return shown(TextFormats::paragraphStyleOf(storage->attributesAt(pos)).alignment, pos);
     }
     const QVariant value = storage->attribute(A::Paragraph, 0);
     if (!value.isValid()) {
         return 255;
     }
-    return programAlignment(value.value<ParagraphStyle>().alignment);
+    return shown(value.value<ParagraphStyle>().alignment, 0);
 }
 
 void CDDTextBlock::SetAlignment(int alignment)

@@ -13,7 +13,9 @@
 #include <QTextLayout>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace lw::CircleText {
@@ -73,6 +75,72 @@ void drawGlyph(QPainter *painter, CCLayoutManager *manager, const QString &text,
     line.setLineWidth(TextContainer::kHugeSide);
     layout.endLayout();
     layout.draw(painter, QPointF(-line.x(), -line.ascent()));
+}
+
+// Whether the line holds right-to-left letters: those are placed in the order they are drawn
+// and keep the forms the line shapes them in (joined Arabic letters).
+bool needsShapedPlacement(const QString &text, const CCLayoutManager::LineFragment &fragment)
+{
+    if (fragment.rightToLeft) {
+        return true;
+    }
+    const qsizetype end = std::min(fragment.glyphRange.end(), text.size());
+    for (qsizetype i = fragment.glyphRange.location; i < end; ++i) {
+        const QChar::Direction d = text.at(i).direction();
+        if (d == QChar::DirR || d == QChar::DirAL) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool sameGlyphs(const QList<QGlyphRun> &a, const QList<QGlyphRun> &b)
+{
+    if (a.size() != b.size() || a.isEmpty()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].glyphIndexes() != b[i].glyphIndexes() || a[i].positions() != b[i].positions()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The characters of a line as drawn, left to right: a ligature's characters are one cluster.
+struct Cluster {
+    qsizetype from = 0;
+    double left = 0.0;
+    double right = 0.0;
+    QList<QGlyphRun> runs;
+};
+
+std::vector<Cluster> shapedClusters(CCLayoutManager *manager, const QString &text,
+                                    const CCLayoutManager::LineFragment &fragment, qsizetype end)
+{
+    std::vector<Cluster> clusters;
+    for (qsizetype k = fragment.glyphRange.location; k < end;) {
+        if (isLineBreak(text.at(k))) {
+            break;
+        }
+        const qsizetype length = text.at(k).isHighSurrogate() && k + 1 < text.size() ? 2 : 1;
+        const auto spans = manager->spansInLine(fragment, {k, length});
+        if (!spans.isEmpty()) {
+            QList<QGlyphRun> runs = manager->glyphRunsInLine(fragment, {k, length});
+            const double left = spans.front().first;
+            const double right = spans.back().second;
+            if (!clusters.empty() && sameGlyphs(clusters.back().runs, runs)) {
+                clusters.back().left = std::min(clusters.back().left, left);
+                clusters.back().right = std::max(clusters.back().right, right);
+            } else {
+                clusters.push_back({k, left, right, std::move(runs)});
+            }
+        }
+        k += length;
+    }
+    std::stable_sort(clusters.begin(), clusters.end(),
+                     [](const Cluster &a, const Cluster &b) { return a.left < b.left; });
+    return clusters;
 }
 
 } // namespace
@@ -226,49 +294,77 @@ void doDrawCircleText(QPainter *painter, bool, CCLayoutManager *manager,
             break;
         }
         const QPointF location = manager->locationForGlyphAtIndex(i);
-        const double lx = location.x();
         const double ly = location.y() + used.y();
-        const double bx = fragment->rect.x() + lx;
-        const double bw = glyphWidth(manager, text, i, fragment, lx);
         const double bh = fragment->rect.height();
-        if (bx == previousX) {
-            continue;
-        }
         const double depth = ly - e;
         const double rxL = rx - depth;
         const double ryL = ry - depth;
-        if (lineStart) {
-            const double a0 = calculateStartingTextAngle(forward, centre, rxL, ryL, startAngle,
-                                                         used.width(), kind);
-            const auto arc = [&](double length) {
-                return calculateAngleForArcLength(0.0, forward, rxL, ryL, length);
-            };
-            if (kind == 0) {
-                angle = a0 + arc(bw / 2.0);
-            } else if (kind == 2) {
-                angle = a0 - arc(1.0);
-            } else {
-                angle = a0 - arc(2.0) - arc(bw / 2.0);
+        // Places one glyph (or cluster) `bw` wide on the line's ellipse and draws it there.
+        const auto place = [&](double bw, const std::function<void()> &drawIt) {
+            if (lineStart) {
+                const double a0 = calculateStartingTextAngle(forward, centre, rxL, ryL, startAngle,
+                                                             used.width(), kind);
+                const auto arc = [&](double length) {
+                    return calculateAngleForArcLength(0.0, forward, rxL, ryL, length);
+                };
+                if (kind == 0) {
+                    angle = a0 + arc(bw / 2.0);
+                } else if (kind == 2) {
+                    angle = a0 - arc(1.0);
+                } else {
+                    angle = a0 - arc(2.0) - arc(bw / 2.0);
+                }
+                lineStart = false;
             }
-            lineStart = false;
+            double g = 0.0;
+            QPointF point;
+            calcAngleAndLocation(&g, &point, direction, centre, rxL, ryL, QSizeF(bw, bh), &angle);
+            double px = point.x();
+            double py = point.y();
+            rotatePoint(&px, &py, rotation, centre.x(), centre.y());
+            if (locations) {
+                locations->push_back(
+                    {px, py, -bw, bh, rotation + g + (direction ? std::numbers::pi : 0.0)});
+            }
+            if (painter && !guideOnly) {
+                painter->save();
+                painter->translate(px, py);
+                painter->rotate(qRadiansToDegrees(rotation + g + (direction ? 0.0 : std::numbers::pi)));
+                drawIt();
+                painter->restore();
+            }
+        };
+        if (needsShapedPlacement(text, *fragment)) {
+            // The whole line at once, in the order it is drawn, each cluster as shaped.
+            const qsizetype lineEnd = std::min(fragment->glyphRange.end(), glyphs);
+            const double baseline = fragment->rect.top() + fragment->baseline;
+            for (const Cluster &cluster : shapedClusters(manager, text, *fragment, lineEnd)) {
+                const QTextCharFormat format =
+                    TextFormats::charFormat(manager->textStorage()->attributesAt(cluster.from));
+                place(cluster.right - cluster.left, [&] {
+                    if (format.foreground().style() != Qt::NoBrush) {
+                        painter->setPen(format.foreground().color());
+                    }
+                    for (const QGlyphRun &run : cluster.runs) {
+                        painter->drawGlyphRun(QPointF(-cluster.left, -baseline), run);
+                    }
+                });
+            }
+            // On to the line's break, which starts the next line on its own ellipse.
+            qsizetype last = lineEnd;
+            while (last > i && isLineBreak(text.at(last - 1))) {
+                --last;
+            }
+            i = last - 1;
+            continue;
         }
-        double g = 0.0;
-        QPointF point;
-        calcAngleAndLocation(&g, &point, direction, centre, rxL, ryL, QSizeF(bw, bh), &angle);
-        double px = point.x();
-        double py = point.y();
-        rotatePoint(&px, &py, rotation, centre.x(), centre.y());
-        if (locations) {
-            locations->push_back(
-                {px, py, -bw, bh, rotation + g + (direction ? std::numbers::pi : 0.0)});
+        const double lx = location.x();
+        const double bx = fragment->rect.x() + lx;
+        if (bx == previousX) {
+            continue;
         }
-        if (painter && !guideOnly) {
-            painter->save();
-            painter->translate(px, py);
-            painter->rotate(qRadiansToDegrees(rotation + g + (direction ? 0.0 : std::numbers::pi)));
-            drawGlyph(painter, manager, text, i);
-            painter->restore();
-        }
+        place(glyphWidth(manager, text, i, fragment, lx),
+              [&] { drawGlyph(painter, manager, text, i); });
         previousX = bx;
     }
     container->setSize(savedSize);

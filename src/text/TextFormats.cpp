@@ -340,7 +340,8 @@ QTextOption makeTextOption(const ParagraphStyle &style)
         option.setAlignment(Qt::AlignJustify);
         break;
     default:
-        option.setAlignment(Qt::AlignLeft); // leading: follows the writing direction
+        // Natural: the layout manager puts it on the side of the paragraph's direction.
+        option.setAlignment(Qt::AlignLeft);
         break;
     }
     switch (style.lineBreakMode) {

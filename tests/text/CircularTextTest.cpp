@@ -278,3 +278,38 @@ TEST(CircularTextTest, OnlyCircularTextsBendAlongTheEllipse)
     EXPECT_NE(dynamic_cast<CCircleTextContainer *>(circleText(QStringLiteral("A"))->getContainer()),
               nullptr);
 }
+
+TEST(CircularTextTest, ArabicRunsAlongTheArcJoinedAndInItsReadingOrder)
+{
+    // "hello world", centred on the top of the circle.
+    const QString string = QStringLiteral(
+        u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645");
+    const QFont font = lwtest::dejaVu(20.0);
+    const auto text = circleText(string, 20.0);
+    const Drawn d = draw(*text, 0.5 * kPi, false, textAlignmentCenter);
+    ASSERT_FALSE(d.glyphs.empty());
+    // Each glyph takes its own room along the arc, clockwise from the left end, and together
+    // they are as long as the line set straight (joined letters are narrower than alone).
+    double along = 0.0;
+    double previous = kPi;
+    for (const FTAGlyphLocation &g : d.glyphs) {
+        EXPECT_LT(g.width, 0.0);
+        along += -g.width;
+        EXPECT_LT(polarAngle(g), previous + 1e-9) << "clockwise";
+        previous = polarAngle(g);
+    }
+    EXPECT_NEAR(along, lwtest::width72(string, font), 2.0);
+    // Centred: as much ink left of the top as right of it.
+    int left = 300;
+    int right = -1;
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            if (qGray(d.image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GE(right, 0);
+    EXPECT_NEAR(150 - left, right - 150, 8.0);
+}

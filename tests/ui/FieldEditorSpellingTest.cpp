@@ -2,6 +2,7 @@
 // marked under their glyphs while checking is on, and nothing is marked while it is off.
 #include "CCFieldEditor.h"
 #include "CDDText.h"
+#include "SpellChecker.h"
 #include "ui/CCFieldEditorWidget.h"
 
 #include <QImage>
@@ -40,6 +41,32 @@ QRectF redMarks(CCFieldEditorWidget &widget)
         }
     }
     return marks;
+}
+
+// The runs of columns holding dark glyph pixels (not the red marks), left to right; runs
+// closer than `gap` pixels are one.
+QList<std::pair<int, int>> inkRuns(CCFieldEditorWidget &widget, int gap)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QList<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < image.height() && !ink; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            ink = qGray(c.rgb()) < 110 && std::abs(c.red() - c.green()) < 40;
+        }
+        if (!ink) {
+            continue;
+        }
+        if (!runs.isEmpty() && x - runs.last().second <= gap) {
+            runs.last().second = x;
+        } else {
+            runs.append({x, x});
+        }
+    }
+    return runs;
 }
 
 } // namespace
@@ -85,5 +112,44 @@ TEST(FieldEditorSpellingTest, MisspelledWordsAreMarkedWhileCheckingIsOn)
     widget.toggleContinuousSpellChecking();
     EXPECT_TRUE(redMarks(widget).isEmpty());
     widget.toggleContinuousSpellChecking();
+    text.endEditing();
+}
+
+TEST(FieldEditorSpellingTest, AMisspeltArabicWordIsMarkedUnderTheWholeWordAsDrawn)
+{
+    // An Arabic user's checker, as the application sets it up for the user's language.
+    const lw::SpellChecker arabic(QStringLiteral("ar"));
+    if (!arabic.hasDictionary()) {
+        GTEST_SKIP() << "hunspell-ar missing (scripts/setup installs it)";
+    }
+    HookScope scope;
+    QWidget view;
+    view.resize(800, 600);
+    CCFieldEditorWidget widget(&view);
+    widget.setDocumentTransform(QTransform(2.0, 0.0, 0.0, 2.0, 10.0, 20.0));
+    view.show();
+    CCFieldEditor::hooks().misspelling = [&arabic](const QString &text, qsizetype from) {
+        return arabic.firstMisspelledWord(text, from);
+    };
+
+    // "book" spelt right, then a slip: read from the right, the slip is the left word.
+    const QString typed = QStringLiteral(u"\u0643\u062A\u0627\u0628 \u0643\u062A\u062A\u062A\u0628\u0628\u0628");
+    ASSERT_EQ(arabic.misspelledWords(typed), (QList<RangeFieldEditorSpelling>{{5, 7}}));
+    CDDText text;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(20.0);
+    const lw::AttributedString::Attributes attributes{{lw::TextAttribute::Font, font}};
+    text.setString(lw::CDDString(typed), &attributes);
+    text.startEditing(100.0, 50.0, 300.0, 40.0, lw::textAlignmentLeft, nullptr, false, 0.0, false,
+                      false, false);
+    ASSERT_TRUE(widget.isContinuousSpellCheckingEnabled());
+
+    const QList<std::pair<int, int>> words = inkRuns(widget, 12);
+    ASSERT_EQ(words.size(), 2) << "two words drawn apart";
+    const QRectF marks = redMarks(widget);
+    ASSERT_FALSE(marks.isEmpty());
+    EXPECT_NEAR(marks.left(), words[0].first, 4.0) << "from the slip's left end";
+    EXPECT_NEAR(marks.right(), words[0].second, 4.0) << "to its right end";
+    EXPECT_LT(marks.right(), words[1].first) << "and not under the word spelt right";
     text.endEditing();
 }

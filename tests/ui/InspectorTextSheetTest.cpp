@@ -402,3 +402,69 @@ TEST_F(InspectorTextSheetTest, TheListPopUpMakesAndRemovesAListInATextBox)
     EXPECT_EQ(box->textStorage()->string(), QStringLiteral("Milk\n\t\u2022\tBread"));
     box->endEditText();
 }
+
+TEST_F(InspectorTextSheetTest, AlignmentButtonsShowTheSideANaturalParagraphStartsAt)
+{
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+    CCTextView::shared()->setView(window->textViewWidget());
+    struct Reset {
+        ~Reset()
+        {
+            CFTTextExt::setEditorProvider({});
+            CCTextView::shared()->setView(nullptr);
+        }
+    } reset;
+    ASSERT_EQ(o().alignment.size(), 3);
+    const auto checked = [&] {
+        settle();
+        for (int i = 0; i < 3; ++i) {
+            if (o().alignment[i]->isChecked()) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    const QString arabic = QStringLiteral(u"\u0645\u0631\u062D\u0628\u0627");
+    // Boxes typed into, one starting with an Arabic line, one with an English line; then a
+    // line spacing typed in the sheet gives their paragraphs a style of their own.
+    const struct {
+        QString first;
+        QString second;
+        int shown;
+    } rows[] = {{arabic, QStringLiteral("Hi"), 2}, {QStringLiteral("Hi"), arabic, 0}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.shown);
+        auto *box = new CFTTextExt(20.0, 120.0, 200.0, 80.0);
+        doc()->AddObject(box, 0, false, false);
+        selectOnly({box});
+        box->startEditText(nullptr);
+        QWidget *typing = window->textViewWidget();
+        for (const QString &line : {row.first, row.second}) {
+            // As the keyboard of its script sends it.
+            for (const QChar c : line) {
+                QTest::sendKeyEvent(QTest::Click, typing, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            }
+            if (line == row.first) {
+                QTest::keyClick(typing, Qt::Key_Return);
+            }
+        }
+        box->endEditText();
+        selectOnly({box});
+        QLineEdit *spacing = o().betweenLines.field;
+        ASSERT_NE(spacing, nullptr);
+        spacing->setFocus();
+        spacing->setText(QStringLiteral("2"));
+        spacing->setModified(true);
+        emit spacing->editingFinished();
+        settle();
+        selectOnly({box});
+        EXPECT_EQ(checked(), row.shown) << "the side the first paragraph starts at";
+        if (row.shown == 2) {
+            // Choosing Left puts the Arabic paragraph at the left.
+            o().alignment[0]->click();
+            EXPECT_EQ(checked(), 0);
+            EXPECT_EQ(int(box->GetAlignment()) & 7, 0);
+        }
+    }
+}

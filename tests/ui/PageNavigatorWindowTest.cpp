@@ -13,10 +13,13 @@
 #include "PageNavigatorCommands.h"
 
 #include <QLineEdit>
+#include <QSizeF>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QToolButton>
+
+#include <functional>
 
 using commandstest::CommandsFixture;
 
@@ -300,4 +303,95 @@ TEST_F(PageNavigatorWindowTest, TheSideControlNamesOnlyTheFrontAndTheBack)
         ASSERT_EQ(pages()->currentSide(), row.page);
         EXPECT_EQ(side->currentText(), row.shown);
     }
+}
+
+TEST_F(PageNavigatorWindowTest, EachRotateButtonTurnsThePageTheWayItsTipSays)
+{
+    pages()->addPage();
+    endStep();
+    pages()->setCurrentSide(0);
+    flush();
+    // The buttons of one navigator: (↺ Rotate Page Left, ↻ Rotate Page Right).
+    const auto buttonsOf = [](QWidget *navigatorView) {
+        return std::pair{
+            navigatorView->findChild<QToolButton *>(QStringLiteral("rotatePageLeftButton")),
+            navigatorView->findChild<QToolButton *>(QStringLiteral("rotatePageRightButton"))};
+    };
+    const auto [left, right] = buttonsOf(navigator());
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->toolTip(), QStringLiteral("Rotate Page Left"));
+    const QSizeF upright(doc()->getDocumentSizeX(0, false), doc()->getDocumentSizeY(0, false));
+    ASSERT_NE(upright.width(), upright.height());
+    const auto shape = [&](int page) {
+        return QSizeF(doc()->getDocumentSizeX(page, false), doc()->getDocumentSizeY(page, false));
+    };
+    // Each button works only where its turn is possible; a click on the other does nothing.
+    const struct {
+        const char *step;
+        std::function<void()> act;
+        QSizeF page0;
+        QSizeF page1;
+        bool leftOn;
+        bool rightOn;
+    } rows[] = {
+        {"upright", [] {}, upright, upright, false, true},
+        {"left does nothing on an upright page", [&] { left->click(); }, upright, upright, false,
+         true},
+        {"right turns it", [&] { right->click(); }, upright.transposed(), upright, true, false},
+        {"right again does nothing", [&] { right->click(); }, upright.transposed(), upright, true,
+         false},
+        {"another page, upright", [&] { pages()->setCurrentSide(1); }, upright.transposed(),
+         upright, false, true},
+        {"back to the turned page", [&] { pages()->setCurrentSide(0); }, upright.transposed(),
+         upright, true, false},
+        {"an undone step keeps the buttons current",
+         [&] {
+             pages()->addPage();
+             endStep();
+             undoStep();
+             pages()->setCurrentSide(0);
+         },
+         upright.transposed(), upright, true, false},
+        {"left turns it back", [&] { left->click(); }, upright, upright, false, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.step);
+        row.act();
+        flush();
+        EXPECT_EQ(shape(0), row.page0);
+        EXPECT_EQ(shape(1), row.page1);
+        EXPECT_EQ(left->isEnabled(), row.leftOn);
+        EXPECT_EQ(right->isEnabled(), row.rightOn);
+    }
+
+    // The master-page navigator's buttons follow the same rule for the master page shown.
+    pages()->switchToMasterPagePreview();
+    flush();
+    const auto [masterLeft, masterRight] =
+        buttonsOf(panel()->previewController()->masterPagePreviewView());
+    ASSERT_TRUE(masterLeft && masterRight);
+    const int master = window->ftView()->currentSideIndex();
+    const bool turned = doc()->IsDocumnetRotatedOn90RelativeLabel(master, true);
+    EXPECT_EQ(masterLeft->isEnabled(), turned);
+    EXPECT_EQ(masterRight->isEnabled(), !turned);
+    (turned ? masterLeft : masterRight)->click();
+    flush();
+    EXPECT_NE(doc()->IsDocumnetRotatedOn90RelativeLabel(master, true), turned);
+    EXPECT_EQ(masterLeft->isEnabled(), !turned);
+    EXPECT_EQ(masterRight->isEnabled(), turned);
+    pages()->switchToDocumentPreview();
+    flush();
+
+    // On a square label both states look alike: either button turns the page.
+    window->setValue(QStringLiteral("currentPageSizeY"),
+                     window->value(QStringLiteral("currentPageSizeX")).toDouble());
+    flush();
+    EXPECT_TRUE(left->isEnabled());
+    EXPECT_TRUE(right->isEnabled());
+    const bool before = doc()->IsDocumnetRotatedOn90RelativeLabel(0, false);
+    right->click();
+    flush();
+    EXPECT_NE(doc()->IsDocumnetRotatedOn90RelativeLabel(0, false), before);
+    EXPECT_TRUE(left->isEnabled());
+    EXPECT_TRUE(right->isEnabled());
 }

@@ -21,6 +21,7 @@
 #include "CFTComponent.h"
 #include "CFTCoreDoc.h"
 #include "CFTTextExt.h"
+#include "CommandLine.h"
 #include "CFTFilledBasicShape.h"
 #include "IArrayController.h"
 #include "KeyValueObserver.h"
@@ -45,6 +46,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -773,12 +775,12 @@ TEST_F(WindowControllerTest, TheSelectionsPropertiesAreWrittenAsOneStepAndFollow
 
 TEST_F(WindowControllerTest, TurningOrResizingThePageIsAChangeThatCloseAsksToSave)
 {
-    // The navigator's turn button, and the Document sheet's width and height fields, which
-    // write the window's page keys.
+    // The navigator's turn button (Rotate Page Right turns the upright envelope), and the
+    // Document sheet's width and height fields, which write the window's page keys.
     const std::function<void()> edits[] = {
         [this] {
             auto *turn = window->window()->findChild<QToolButton *>(
-                QStringLiteral("rotatePageLeftButton"));
+                QStringLiteral("rotatePageRightButton"));
             ASSERT_NE(turn, nullptr);
             turn->click();
         },
@@ -912,6 +914,152 @@ TEST_F(WindowControllerTest, BoldAndItalicInAFrameKeepTheFontAndSizeOfTheText)
     EXPECT_EQ(frame->textStorage()->string(), QStringLiteral("Bye"));
     EXPECT_TRUE(TextFormats::fontOf(frame->textStorage()->attributesAt(1)).bold());
     frame->endEditText();
+}
+
+namespace {
+
+// Types text as a keyboard of its script sends it: one key event per character.
+void typeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// The columns of the canvas holding dark pixels between two rows: [left, right], or (-1, -1).
+std::pair<int, int> inkColumns(const QImage &image, const QRect &area)
+{
+    int left = -1;
+    int right = -1;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) < 110) {
+                left = left < 0 ? x : left;
+                right = x;
+                break;
+            }
+        }
+    }
+    return {left, right};
+}
+
+} // namespace
+
+TEST_F(WindowControllerTest, AnArabicParagraphStartsAtTheRightOfItsFrameAndAnEnglishOneAtTheLeft)
+{
+    document = std::make_unique<CADocument>(documentType(0));
+    show();
+    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+    struct Reset {
+        ~Reset() { CFTTextExt::setEditorProvider({}); }
+    } reset;
+    choose(QStringLiteral("insertTextExtBox:"));
+    ASSERT_EQ(window->ftView()->selection().size(), 1u);
+    auto *frame = dynamic_cast<CFTTextExt *>(window->ftView()->selection().front());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isEditing());
+    CCFieldEditorWidget *widget = window->textViewWidget();
+    const QString arabic = QStringLiteral(u"\u0645\u0631\u062D\u0628\u0627"); // "hello"
+    typeKeys(widget, arabic);
+    QTest::keyClick(widget, Qt::Key_Return);
+    QTest::keyClicks(widget, QStringLiteral("Hi"));
+    ASSERT_EQ(frame->textStorage()->string(), arabic + QStringLiteral("\nHi"));
+
+    // Where the window draws each line, by the ink on the canvas.
+    CADocView *canvas = window->docView();
+    const QRectF bounds = frame->GetNSBoundRect();
+    const QRect box(canvas->widgetPointForPagePoint(bounds.topLeft()).toPoint(),
+                    canvas->widgetPointForPagePoint(bounds.bottomRight()).toPoint());
+    // Each line's rows as the editor places its caret there.
+    const auto rowsOfLine = [&](qsizetype caret) {
+        const QRectF line = CCTextView::shared()->caretRect(caret);
+        const int top = widget->mapTo(canvas, widget->widgetPoint(line.topLeft()).toPoint()).y();
+        const int bottom =
+            widget->mapTo(canvas, widget->widgetPoint(line.bottomLeft()).toPoint()).y();
+        return QRect(box.left() + 3, top + 1, box.width() - 6, bottom - top - 2);
+    };
+    const QRect first = rowsOfLine(0);
+    const QRect second = rowsOfLine(arabic.size() + 1);
+    ASSERT_LT(first.bottom(), second.top());
+    QTest::qWait(20);
+    const QImage image = canvas->grab().toImage();
+    const auto [arabicLeft, arabicRight] = inkColumns(image, first);
+    const auto [englishLeft, englishRight] = inkColumns(image, second);
+    ASSERT_GE(arabicLeft, 0) << "the Arabic line is drawn";
+    ASSERT_GE(englishLeft, 0) << "the English line is drawn";
+    const double pixelsPerPoint = box.width() / bounds.width();
+    EXPECT_LT(box.right() - arabicRight, 8.0 * pixelsPerPoint) << "Arabic ends at the right";
+    EXPECT_GT(arabicLeft - box.left(), box.width() / 3) << "and starts well away from the left";
+    EXPECT_LT(englishLeft - box.left(), 8.0 * pixelsPerPoint) << "English starts at the left";
+    EXPECT_GT(box.right() - englishRight, box.width() / 2);
+
+    // Clicks beside the Arabic word land before its first letter (at its right) and after its
+    // last (at its left); Left goes on through it.
+    const auto clickAt = [&](int x) {
+        const QPoint at = widget->mapFrom(canvas, QPoint(x, first.center().y()));
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+        return CCTextView::shared()->selectedRange();
+    };
+    EXPECT_EQ(clickAt(std::min(arabicRight + 3, box.right() - 1)).location, 0);
+    EXPECT_EQ(clickAt(arabicLeft - 3).location, arabic.size());
+    clickAt(std::min(arabicRight + 3, box.right() - 1));
+    QTest::keyClick(widget, Qt::Key_Left);
+    EXPECT_EQ(CCTextView::shared()->selectedRange().location, 1);
+    QTest::keyClick(widget, Qt::Key_Right);
+    EXPECT_EQ(CCTextView::shared()->selectedRange().location, 0);
+    // A selection made with Shift+Left covers the letters passed over, where they are drawn.
+    QTest::keyClick(widget, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(widget, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(CCTextView::shared()->selectedRange(), (CCFieldEditor::Range{0, 2}));
+    const QList<QRectF> selected = CCTextView::shared()->selectionRects();
+    ASSERT_EQ(selected.size(), 1);
+    const double selectedRight =
+        widget->mapTo(canvas, widget->widgetPoint(selected.first().topRight())).x();
+    const double selectedLeft =
+        widget->mapTo(canvas, widget->widgetPoint(selected.first().topLeft())).x();
+    EXPECT_NEAR(selectedRight, arabicRight, 3.0) << "from the right end of the word";
+    EXPECT_GT(selectedLeft, arabicLeft + 3.0) << "not through the whole word";
+    frame->endEditText();
+
+    // Saved, then exported from the command line: the PDF has the words where the window
+    // showed them.
+    if (!lwtest::hasProgram(QStringLiteral("pdftotext"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    prompts.savePath = path(QStringLiteral("arabic.lwdoc"));
+    choose(QStringLiteral("saveDocument:"));
+    ASSERT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+    const QString pdf = path(QStringLiteral("arabic.pdf"));
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    ASSERT_EQ(CommandLine::run({QStringLiteral("labelwright"), QStringLiteral("export"),
+                                document->filePath(), QStringLiteral("--format"),
+                                QStringLiteral("PDF"), QStringLiteral("--out"), pdf},
+                               outStream, errStream),
+              CommandLine::Success)
+        << err.toStdString();
+    const QString words = QString::fromUtf8(
+        lwtest::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")})
+            .out);
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"[-0-9.]+\" xMax=\"([-0-9.]+)\"[^>]*>([^<]*)</word>"));
+    std::optional<std::pair<double, double>> arabicSpan;
+    std::optional<std::pair<double, double>> englishSpan;
+    for (const QRegularExpressionMatch &m : word.globalMatch(words)) {
+        const std::pair<double, double> span{m.captured(1).toDouble(), m.captured(2).toDouble()};
+        const QString text = m.captured(3);
+        if (text == QStringLiteral("Hi")) {
+            englishSpan = span;
+        } else if (!text.isEmpty() && text.front().script() == QChar::Script_Arabic) {
+            arabicSpan = span;
+        }
+    }
+    ASSERT_TRUE(arabicSpan && englishSpan) << words.toStdString();
+    EXPECT_NEAR(arabicSpan->second, bounds.right(), 8.0) << "Arabic ends at the frame's right";
+    EXPECT_GT(arabicSpan->first, bounds.left() + bounds.width() / 3.0);
+    EXPECT_NEAR(englishSpan->first, bounds.left(), 8.0) << "English starts at its left";
 }
 
 TEST_F(WindowControllerTest, UndoAndRedoWhileTypingInAFrameTakeBackTheTyping)

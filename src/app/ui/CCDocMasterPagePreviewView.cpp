@@ -45,13 +45,11 @@ CCDocMasterPagePreviewView::CCDocMasterPagePreviewView(QWidget *parent) : QWidge
     m_returnToPagesButton->setObjectName(QStringLiteral("returnToPagesButton"));
     m_returnToPagesButton->setToolTip(cc("Apply changes to Master Pages and return to document."));
 
-    const auto turn = [this] {
-        if (m_host) {
-            m_host->turnCurrentSide();
-        }
-    };
-    connect(m_rotatePageLeftButton, &QToolButton::clicked, this, turn);
-    connect(m_rotatePageRightButton, &QToolButton::clicked, this, turn);
+    using Turn = PageNavigatorHost::Turn;
+    connect(m_rotatePageLeftButton, &QToolButton::clicked, this, [this] { turn(Turn::Left); });
+    connect(m_rotatePageRightButton, &QToolButton::clicked, this, [this] { turn(Turn::Right); });
+    m_rotatePageLeftButton->setEnabled(false);
+    m_rotatePageRightButton->setEnabled(false);
     connect(m_addPageButton, &QToolButton::clicked, this,
             [this] { perform(QStringLiteral("addMasterPage:")); });
     connect(m_removePageButton, &QToolButton::clicked, this,
@@ -104,6 +102,21 @@ CCDocMasterPagePreviewView::~CCDocMasterPagePreviewView()
     setHost(nullptr, nullptr);
 }
 
+void CCDocMasterPagePreviewView::turn(PageNavigatorHost::Turn way)
+{
+    if (m_host) {
+        m_host->turnCurrentSide(way);
+    }
+    updateRotateButtons();
+}
+
+void CCDocMasterPagePreviewView::updateRotateButtons()
+{
+    using Turn = PageNavigatorHost::Turn;
+    m_rotatePageLeftButton->setEnabled(m_host && m_host->canTurnCurrentSide(Turn::Left));
+    m_rotatePageRightButton->setEnabled(m_host && m_host->canTurnCurrentSide(Turn::Right));
+}
+
 void CCDocMasterPagePreviewView::perform(const QString &selector)
 {
     if (m_host) {
@@ -120,10 +133,13 @@ void CCDocMasterPagePreviewView::setHost(PageNavigatorHost *host, ActionRouter *
     m_host = host;
     m_router = router;
     m_masterPagesPreview->setHost(host);
+    updateRotateButtons();
     if (!host) {
         return;
     }
-    m_hostConnections << connect(host, &PageNavigatorHost::pagesChanged, this,
+    m_hostConnections << connect(host, &PageNavigatorHost::currentSideShapeChanged, this,
+                                 &CCDocMasterPagePreviewView::updateRotateButtons)
+                      << connect(host, &PageNavigatorHost::pagesChanged, this,
                                  &CCDocMasterPagePreviewView::pagesChanged)
                       << connect(host, &PageNavigatorHost::currentMasterPageChanged, this,
                                  [this] {
@@ -131,11 +147,13 @@ void CCDocMasterPagePreviewView::setHost(PageNavigatorHost *host, ActionRouter *
                                          m_masterPagesPreview->updatePageSelection();
                                          m_masterPagesPreview->scrollToPage(m_host->currentSide());
                                      }
+                                     updateRotateButtons();
                                  })
                       << connect(host, &PageNavigatorHost::undoStepChanged, this, [this] {
                              if (m_host && m_host->currentSide() >= 0) {
                                  m_masterPagesPreview->updatePageWithNumber(m_host->currentSide());
                              }
+                             updateRotateButtons();
                          });
     pagesChanged();
 }
@@ -149,6 +167,7 @@ void CCDocMasterPagePreviewView::pagesChanged()
     m_masterPagesPreview->updatePageSelection();
     m_masterPagesPreview->scrollToPage(m_host->currentSide());
     m_removePageButton->setEnabled(m_host->coreDocument()->getSidesCount(true) > 1);
+    updateRotateButtons();
 }
 
 } // namespace lw

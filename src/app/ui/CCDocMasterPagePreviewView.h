@@ -36,6 +36,9 @@ public:
     QPushButton *returnToPagesButton() const { return m_returnToPagesButton; }
 
 private:
+    // The rotate buttons: each on only while it can turn the page shown.
+    void turn(PageNavigatorHost::Turn way);
+    void updateRotateButtons();
     void pagesChanged();
     void perform(const QString &selector);
 

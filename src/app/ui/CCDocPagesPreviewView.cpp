@@ -63,16 +63,11 @@ CCDocPagesPreviewView::CCDocPagesPreviewView(QWidget *parent) : QWidget(parent)
         pageNavigatorButton(this, QStringLiteral("pageCommentButton"), QStringLiteral("\u270e"),
                             cc("Show Page Comment Panel"));
 
-    connect(m_rotatePageLeftButton, &QToolButton::clicked, this, [this] {
-        if (m_host) {
-            m_host->turnCurrentSide();
-        }
-    });
-    connect(m_rotatePageRightButton, &QToolButton::clicked, this, [this] {
-        if (m_host) {
-            m_host->turnCurrentSide();
-        }
-    });
+    using Turn = PageNavigatorHost::Turn;
+    connect(m_rotatePageLeftButton, &QToolButton::clicked, this, [this] { turn(Turn::Left); });
+    connect(m_rotatePageRightButton, &QToolButton::clicked, this, [this] { turn(Turn::Right); });
+    m_rotatePageLeftButton->setEnabled(false);
+    m_rotatePageRightButton->setEnabled(false);
     connect(m_addPageButton, &QToolButton::clicked, this,
             [this] { perform(QStringLiteral("addPage:")); });
     connect(m_removePageButton, &QToolButton::clicked, this,
@@ -145,6 +140,21 @@ QAction *CCDocPagesPreviewView::routedItem(QMenu *menu, const QString &title,
     return action;
 }
 
+void CCDocPagesPreviewView::turn(PageNavigatorHost::Turn way)
+{
+    if (m_host) {
+        m_host->turnCurrentSide(way);
+    }
+    updateRotateButtons();
+}
+
+void CCDocPagesPreviewView::updateRotateButtons()
+{
+    using Turn = PageNavigatorHost::Turn;
+    m_rotatePageLeftButton->setEnabled(m_host && m_host->canTurnCurrentSide(Turn::Left));
+    m_rotatePageRightButton->setEnabled(m_host && m_host->canTurnCurrentSide(Turn::Right));
+}
+
 void CCDocPagesPreviewView::perform(const QString &selector)
 {
     if (m_host) {
@@ -161,10 +171,13 @@ void CCDocPagesPreviewView::setHost(PageNavigatorHost *host, ActionRouter *route
     m_host = host;
     m_router = router;
     m_pagesPreview->setHost(host);
+    updateRotateButtons();
     if (!host) {
         return;
     }
-    m_hostConnections << connect(host, &PageNavigatorHost::pagesChanged, this,
+    m_hostConnections << connect(host, &PageNavigatorHost::currentSideShapeChanged, this,
+                                 &CCDocPagesPreviewView::updateRotateButtons)
+                      << connect(host, &PageNavigatorHost::pagesChanged, this,
                                  &CCDocPagesPreviewView::pagesChanged)
                       << connect(host, &PageNavigatorHost::masterPagesChanged, this,
                                  &CCDocPagesPreviewView::updateMPMenu)
@@ -195,6 +208,7 @@ void CCDocPagesPreviewView::pagesChanged()
     updateMPMenu();
     updatePageComment();
     m_removePageButton->setEnabled(m_host->coreDocument()->getSidesCount(false) > 1);
+    updateRotateButtons();
 }
 
 void CCDocPagesPreviewView::contentOfPagesChanged(const QList<int> &pages)
@@ -210,6 +224,7 @@ void CCDocPagesPreviewView::contentOfPagesChanged(const QList<int> &pages)
     }
     updateMPMenu();
     updatePageComment();
+    updateRotateButtons();
 }
 
 void CCDocPagesPreviewView::currentPageChanged()
@@ -221,6 +236,7 @@ void CCDocPagesPreviewView::currentPageChanged()
     m_pagesPreview->scrollToPage(m_host->currentSide());
     updateMPMenu();
     updatePageComment();
+    updateRotateButtons();
 }
 
 void CCDocPagesPreviewView::undoStepChanged()
@@ -231,6 +247,7 @@ void CCDocPagesPreviewView::undoStepChanged()
     }
     m_pagesPreview->updatePageWithNumber(m_host->currentSide());
     updateMPMenu();
+    updateRotateButtons();
 }
 
 void CCDocPagesPreviewView::updateMPMenu()

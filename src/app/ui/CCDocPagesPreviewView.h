@@ -51,6 +51,9 @@ public:
     void updatePageComment();
 
 private:
+    // The rotate buttons: each on only while it can turn the page shown.
+    void turn(PageNavigatorHost::Turn way);
+    void updateRotateButtons();
     void pagesChanged();
     void contentOfPagesChanged(const QList<int> &pages);
     void currentPageChanged();

@@ -12,6 +12,7 @@
 
 #include <QAction>
 
+#include <cmath>
 #include <optional>
 
 namespace lw {
@@ -26,6 +27,13 @@ WindowPageNavigatorHost::WindowPageNavigatorHost(CCMainWindowController &window)
         connect(&undo, &UndoManager::willCloseUndoGroup, this,
                 &PageNavigatorHost::undoStepChanged);
     }
+    // The page keys the Document sheet and the page commands write.
+    connect(&m_window, &KeyValue::valueChanged, this, [this](const QString &key) {
+        if (key == QLatin1String("currentPageOrientation") ||
+            key == QLatin1String("currentPageSizeX") || key == QLatin1String("currentPageSizeY")) {
+            emit currentSideShapeChanged();
+        }
+    });
     if (PageCommands *pages = m_window.commandSet<PageCommands>()) {
         connect(pages, &PageCommands::pagesChanges, this, &PageNavigatorHost::pagesChanged);
         connect(pages, &PageCommands::masterPagesChanged, this,
@@ -122,13 +130,33 @@ void WindowPageNavigatorHost::setPageComment(int page, const QString &comment)
     }
 }
 
-void WindowPageNavigatorHost::turnCurrentSide()
+bool WindowPageNavigatorHost::canTurnCurrentSide(Turn turn) const
 {
+    const CFTCoreDoc *document = coreDocument();
+    const int side = currentSide();
+    if (!document || side < 0 || !pages()) {
+        return false;
+    }
+    const bool master = masterPageMode();
+    if (std::abs(document->getDocumentSizeX(side, master) -
+                 document->getDocumentSizeY(side, master)) < 1e-6) {
+        return true; // a square label looks the same either way
+    }
+    const bool turned = document->IsDocumnetRotatedOn90RelativeLabel(side, master);
+    return turn == Turn::Right ? !turned : turned;
+}
+
+void WindowPageNavigatorHost::turnCurrentSide(Turn turn)
+{
+    if (!canTurnCurrentSide(turn)) {
+        return;
+    }
     PageCommands *commands = pages();
-    const std::optional<int> orientation = commands ? commands->currentPageOrientation() : std::nullopt;
+    const std::optional<int> orientation = commands->currentPageOrientation();
     if (orientation) {
         commands->setCurrentPageOrientation(*orientation == 0 ? 1 : 0);
     }
+    emit currentSideShapeChanged();
 }
 
 void WindowPageNavigatorHost::perform(const QString &selector, int tag)

@@ -30,7 +30,8 @@ public:
     void copyPages(const CFTCoreDoc &source, const std::vector<int> &pages,
                    int destination) override;
     void setPageComment(int page, const QString &comment) override;
-    void turnCurrentSide() override;
+    bool canTurnCurrentSide(Turn turn) const override;
+    void turnCurrentSide(Turn turn) override;
     void perform(const QString &selector, int tag = -1) override;
 
 private:
