@@ -7,10 +7,12 @@
 #include "CCatalogTabView.h"
 #include "CACustAddrFormatEditorController.h"
 #include "CCHelpButton.h"
+#include "CCSmartFieldEditor.h"
 #include "CommandsTestSupport.h"
 #include "ModalPresenter.h"
 #include "PrintMultipleWindow.h"
 #include "PrintSheetWindow.h"
+#include "UserDefaults.h"
 
 #include <QComboBox>
 #include <QMainWindow>
@@ -27,11 +29,15 @@ using namespace lw;
 
 namespace {
 
-// Shows the sheets it is given and keeps them; answers alerts at once.
+// Shows the sheets it is given and keeps them; answers alerts without help at once.
 struct SheetKeeperHelpButtons : ModalPresenter {
-    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
+    void presentAlert(QWidget *window, const AlertRequest &request, AlertDone done) override
     {
         alerts << request.message;
+        if (!request.helpPage.isEmpty() && desktop) {
+            desktop->presentAlert(window, request, std::move(done));
+            return;
+        }
         if (done) {
             done({});
         }
@@ -53,6 +59,8 @@ struct SheetKeeperHelpButtons : ModalPresenter {
     // Windows that end delete themselves.
     QList<QPointer<QDialog>> sheets;
     QStringList alerts;
+    // The desktop's presenter: alerts with a help page are shown for real (it runs no loop).
+    ModalPresenter *desktop = nullptr;
 };
 
 class HelpButtons : public commandstest::CommandsFixture
@@ -60,9 +68,12 @@ class HelpButtons : public commandstest::CommandsFixture
 protected:
     void SetUp() override
     {
+        // No print list yet, so merge printing starts by making one.
+        removePrintLists();
         // The side catalog with its contacts pane, as the program has it.
         installContactsPane();
         CommandsFixture::SetUp();
+        presenter.desktop = &ModalPresenter::current();
         ModalPresenter::setCurrent(&presenter);
     }
     void TearDown() override
@@ -71,6 +82,10 @@ protected:
         ModalPresenter::setCurrent(nullptr);
         CommandsFixture::TearDown();
         CCatalogTabView::registerPaneFactory(QStringLiteral("contacts"), {});
+        removePrintLists();
+    }
+    static void removePrintLists()
+    {
         CAPrintListArray &lists = CAPrintListArray::getShared();
         while (lists.count() > 0) {
             lists.removePrintListAt(0);
@@ -194,6 +209,47 @@ TEST_F(HelpButtons, EachWindowsHelpButtonOpensItsPage)
              QTest::mouseClick(pane->updateButton(), Qt::LeftButton);
              return listWindowTitled(Strings::vm(QStringLiteral("My Recipients")));
          }},
+        {"date and time field", "dynamic_date_time.html",
+         [this]() -> QWidget * {
+             if (!chooseItem(QStringLiteral("openSmartFieldEditorForDateTime"), -1)) {
+                 return nullptr;
+             }
+             return qobject_cast<CCSmartFieldEditor *>(lastSheet());
+         }},
+        {"two-sided printing alert", "printing_postcards.html",
+         [this]() -> QWidget * {
+             // The example postcard, printed on both sides from its print sheet.
+             UserDefaults::shared().remove(QStringLiteral("VMShowPrintingAlertDialogBothAtStartUp"));
+             window.reset();
+             document = std::make_unique<CADocument>(documentTypePostcard, CADocument::ForReading{});
+             QString error;
+             if (!document->readFromPath(
+                     QStringLiteral(LW_TEST_DATA_DIR "/../../examples/postcard.lwdoc"), &error)) {
+                 ADD_FAILURE() << error.toStdString();
+                 return nullptr;
+             }
+             window = std::make_unique<CAMainWindowController>(document.get());
+             window->window()->resize(900, 600);
+             window->showWindow();
+             if (!QTest::qWaitForWindowExposed(window->window()) ||
+                 !chooseItem(QStringLiteral("printDocument:"), kPrint)) {
+                 return nullptr;
+             }
+             auto *sheet = qobject_cast<PrintSheetWindow *>(lastSheet());
+             QComboBox *side = sheet ? sheet->sidePopUp() : nullptr;
+             const int both = side ? side->findData(-1) : -1;
+             if (both < 0) {
+                 return nullptr;
+             }
+             side->setCurrentIndex(both);
+             emit side->activated(both);
+             for (QWidget *w : QApplication::topLevelWidgets()) {
+                 if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                     return box;
+                 }
+             }
+             return nullptr;
+         }},
         {"custom address panels, list", "address_panels.html",
          [this]() -> QWidget * {
              choose(QStringLiteral("customAddressFormatEditor:"));
@@ -229,6 +285,13 @@ TEST_F(HelpButtons, EachWindowsHelpButtonOpensItsPage)
         }
         QApplication::processEvents();
         EXPECT_TRUE(!shown || !shown->isVisible());
+        // A sheet that showed the window (the print sheet under its alert) ends too.
+        for (const QPointer<QDialog> &sheet : std::as_const(presenter.sheets)) {
+            if (sheet && sheet->isVisible()) {
+                sheet->reject();
+            }
+        }
+        QApplication::processEvents();
     }
 }
 
