@@ -8,6 +8,9 @@
 #include "CACustAddrFormatEditorController.h"
 #include "CCHelpButton.h"
 #include "CCSmartFieldEditor.h"
+#include "CCiPhotoImportDialog.h"
+#include "CDDPicture.h"
+#include "CFTPicture.h"
 #include "CommandsTestSupport.h"
 #include "ModalPresenter.h"
 #include "PrintMultipleWindow.h"
@@ -15,6 +18,7 @@
 #include "UserDefaults.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -79,6 +83,7 @@ protected:
     void TearDown() override
     {
         CCHelpWindow::shared().hide();
+        UserDefaults::shared().remove(QStringLiteral("PhotosLibraryHelperPath"));
         ModalPresenter::setCurrent(nullptr);
         CommandsFixture::TearDown();
         CCatalogTabView::registerPaneFactory(QStringLiteral("contacts"), {});
@@ -249,6 +254,27 @@ TEST_F(HelpButtons, EachWindowsHelpButtonOpensItsPage)
                  }
              }
              return nullptr;
+         }},
+        {"photos sheet", "import_photo.html",
+         [this]() -> QWidget * {
+             // A merged picture whose source is the Photos library, chosen from it; the
+             // library's reader is missing, which the sheet says inside itself.
+             UserDefaults::shared().setString(QStringLiteral("PhotosLibraryHelperPath"),
+                                              QStringLiteral("/nonexistent/photos-helper"));
+             QImage image(10, 10, QImage::Format_RGB32);
+             image.fill(Qt::gray);
+             auto *picture = new CFTPicture(CDDPicture(CDDPictureImage::fromImage(image)));
+             picture->SetOrigin(10, 10);
+             picture->SetSize(50, 50);
+             doc()->AddObject(picture, 0, false, false);
+             picture->setPictureSourceState(true);
+             picture->setPictureSource(pictureSourcePhotos);
+             selectOnly({picture});
+             window->selectionChanged();
+             if (!window->sendAction(QStringLiteral("openPhotosImagePathesSelect:"))) {
+                 return nullptr;
+             }
+             return qobject_cast<CCiPhotoImportDialog *>(lastSheet());
          }},
         {"custom address panels, list", "address_panels.html",
          [this]() -> QWidget * {
