@@ -70,7 +70,7 @@ CACustAddrFormatEditorController::CACustAddrFormatEditorController(Vocabulary vo
     buildDesignFace(designFace);
     m_tabView->addWidget(listFace);
     m_tabView->addWidget(designFace);
-    // One button for both faces, above them.
+    // One button for both faces, above them; the help's page on address panels.
     m_helpButton = new CCHelpButton(QStringLiteral("address_panels.html"), this);
     m_helpButton->setObjectName(QStringLiteral("help"));
     displaySelectionView();

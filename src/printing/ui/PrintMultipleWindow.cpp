@@ -223,7 +223,8 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     columns->addLayout(left, 1);
     columns->addLayout(middle);
     columns->addLayout(right, 1);
-    // Print lists, senders and "My Recipients" are all told about on the mail-merge page.
+    // The help has no page of its own for senders or "My Recipients": every mode opens the one
+    // on contacts and mail merge.
     m_help = new CCHelpButton(QStringLiteral("contacts_mail_merge.html"), this);
     m_help->setObjectName(QStringLiteral("help"));
     auto *bottom = new QHBoxLayout;
