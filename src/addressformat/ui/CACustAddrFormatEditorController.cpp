@@ -2,6 +2,7 @@
 
 #include "CAddressFormat.h"
 #include "CATextCellMatrix.h"
+#include "CCHelpButton.h"
 #include "CATrashImageView.h"
 #include "LabelBuilder.h"
 #include "Strings.h"
@@ -23,6 +24,10 @@ namespace {
 
 constexpr QSize kListSize(440, 300);
 constexpr QSize kDesignSize(599, 433);
+// The top of each face's row of buttons; the help button sits at its left end.
+constexpr int kListButtonsTop = 260;
+constexpr int kDesignButtonsTop = 390;
+constexpr int kButtonHeight = 28;
 
 QString vmCustAddrFormatEditorController(const char *key)
 {
@@ -65,6 +70,9 @@ CACustAddrFormatEditorController::CACustAddrFormatEditorController(Vocabulary vo
     buildDesignFace(designFace);
     m_tabView->addWidget(listFace);
     m_tabView->addWidget(designFace);
+    // One button for both faces, above them; the help's page on address panels.
+    m_helpButton = new CCHelpButton(QStringLiteral("address_panels.html"), this);
+    m_helpButton->setObjectName(QStringLiteral("help"));
     displaySelectionView();
     reloadTable();
     m_addButton->setFocus();
@@ -80,11 +88,11 @@ void CACustAddrFormatEditorController::buildListFace(QWidget *face)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_table, &QListWidget::itemDoubleClicked, this, [this] { doEditCustomFormat(); });
     m_listError = errorLabel(QRect(20, 224, 400, 32), face);
-    m_addButton = button(lableFor(vmCustAddrFormatEditorController("Add"), ellipsisLabel), QRect(20, 260, 76, 28), face);
-    m_editButton = button(lableFor(vmCustAddrFormatEditorController("Edit"), ellipsisLabel), QRect(100, 260, 76, 28), face);
-    m_removeButton = button(vmCustAddrFormatEditorController("Remove"), QRect(180, 260, 76, 28), face);
-    m_applyButton = button(vmCustAddrFormatEditorController("Apply"), QRect(264, 260, 76, 28), face);
-    m_closeButton = button(vmCustAddrFormatEditorController("Close"), QRect(344, 260, 76, 28), face);
+    m_addButton = button(lableFor(vmCustAddrFormatEditorController("Add"), ellipsisLabel), QRect(52, kListButtonsTop, 68, kButtonHeight), face);
+    m_editButton = button(lableFor(vmCustAddrFormatEditorController("Edit"), ellipsisLabel), QRect(124, kListButtonsTop, 68, kButtonHeight), face);
+    m_removeButton = button(vmCustAddrFormatEditorController("Remove"), QRect(196, kListButtonsTop, 76, kButtonHeight), face);
+    m_applyButton = button(vmCustAddrFormatEditorController("Apply"), QRect(278, kListButtonsTop, 68, kButtonHeight), face);
+    m_closeButton = button(vmCustAddrFormatEditorController("Close"), QRect(350, kListButtonsTop, 70, kButtonHeight), face);
     connect(m_addButton, &QPushButton::clicked, this, [this] { doAddCustomFormat(); });
     connect(m_editButton, &QPushButton::clicked, this, [this] { doEditCustomFormat(); });
     connect(m_removeButton, &QPushButton::clicked, this, [this] { doDeleteCustomFormat(); });
@@ -120,9 +128,9 @@ void CACustAddrFormatEditorController::buildDesignFace(QWidget *face)
     m_trash->move(140 + m_gridView->width() - m_trash->width(), 80 + m_gridView->height() + 12);
     m_designError = errorLabel(QRect(140, 273, 360, 100), face);
 
-    auto *clear = button(vmCustAddrFormatEditorController("Clear"), QRect(20, 390, 90, 28), face);
-    auto *cancel = button(vmCustAddrFormatEditorController("Cancel"), QRect(390, 390, 90, 28), face);
-    auto *ok = button(vmCustAddrFormatEditorController("OK"), QRect(490, 390, 90, 28), face);
+    auto *clear = button(vmCustAddrFormatEditorController("Clear"), QRect(52, kDesignButtonsTop, 90, kButtonHeight), face);
+    auto *cancel = button(vmCustAddrFormatEditorController("Cancel"), QRect(390, kDesignButtonsTop, 90, kButtonHeight), face);
+    auto *ok = button(vmCustAddrFormatEditorController("OK"), QRect(490, kDesignButtonsTop, 90, kButtonHeight), face);
     ok->setDefault(true);
     connect(clear, &QPushButton::clicked, this, [this] { onDesignClearButton(); });
     connect(cancel, &QPushButton::clicked, this, [this] { onDesignCancelButton(); });
@@ -233,11 +241,19 @@ void CACustAddrFormatEditorController::updateCtrl()
     m_editButton->setEnabled(rows);
 }
 
+void CACustAddrFormatEditorController::placeHelpButton()
+{
+    const int top = face() == DesignFace ? kDesignButtonsTop : kListButtonsTop;
+    m_helpButton->move(20, top + (kButtonHeight - m_helpButton->height()) / 2);
+    m_helpButton->raise();
+}
+
 void CACustAddrFormatEditorController::displayTemplateView()
 {
     m_tabView->setCurrentIndex(DesignFace);
     setFixedSize(kDesignSize);
     m_tabView->setGeometry(rect());
+    placeHelpButton();
     updateCtrl();
 }
 
@@ -246,6 +262,7 @@ void CACustAddrFormatEditorController::displaySelectionView()
     m_tabView->setCurrentIndex(ListFace);
     setFixedSize(kListSize);
     m_tabView->setGeometry(rect());
+    placeHelpButton();
     updateCtrl();
 }
 

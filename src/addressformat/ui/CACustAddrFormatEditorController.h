@@ -30,6 +30,7 @@ namespace lw {
 class CAddressFormat;
 class CATextCellMatrix;
 class CATrashImageView;
+class CCHelpButton;
 class UserDefaults;
 
 class CACustAddrFormatEditorController : public QDialog
@@ -80,6 +81,7 @@ public:
     QScrollArea *paletteScrollArea() const { return m_paletteScroll; }
     QListWidget *formatsTable() const { return m_table; }
     QLineEdit *nameField() const { return m_nameField; }
+    CCHelpButton *helpButton() const { return m_helpButton; }
     // The message about a damaged format or a failed save; empty when all is well.
     QString errorText() const;
 
@@ -97,6 +99,7 @@ private:
     void updateCtrl();
     void displayTemplateView();
     void displaySelectionView();
+    void placeHelpButton();
     void fillFromDefault();
     void notifyChanged();
     void showError(const QString &text);
@@ -138,6 +141,7 @@ private:
     CATrashImageView *m_trash = nullptr;
     QLabel *m_designError = nullptr;
     QLabel *m_dragImage = nullptr;
+    CCHelpButton *m_helpButton = nullptr;
 };
 
 } // namespace lw

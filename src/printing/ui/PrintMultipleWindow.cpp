@@ -5,6 +5,7 @@
 #include "CALocalContactBase.h"
 #include "CAPrintListArray.h"
 #include "CAPrintMultipleController.h"
+#include "CCHelpButton.h"
 #include "ContactSources.h"
 #include "ContactTableModel.h"
 #include "ContactsPaneRules.h"
@@ -222,7 +223,12 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     columns->addLayout(left, 1);
     columns->addLayout(middle);
     columns->addLayout(right, 1);
+    // The help has no page of its own for senders or "My Recipients": every mode opens the one
+    // on contacts and mail merge.
+    m_help = new CCHelpButton(QStringLiteral("contacts_mail_merge.html"), this);
+    m_help->setObjectName(QStringLiteral("help"));
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_help);
     bottom->addStretch(1);
     bottom->addWidget(m_cancel);
     bottom->addWidget(m_ok);

@@ -27,6 +27,7 @@ namespace lw {
 
 class AddressBook;
 class AddressBookSource;
+class CCHelpButton;
 class CAPrintMultipleController;
 class ContactTableModel;
 class ImporterSource;
@@ -100,6 +101,7 @@ public:
     QComboBox *sortPopUp() const { return m_sortPopUp; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
+    CCHelpButton *helpButton() const { return m_help; }
 
 public slots:
     void done(int result) override;
@@ -140,6 +142,7 @@ private:
     QComboBox *m_sortPopUp = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
+    CCHelpButton *m_help = nullptr;
 };
 
 } // namespace lw
