@@ -35,20 +35,33 @@ std::optional<QStringList> &testModuleFolders()
     return folders;
 }
 
+QOpenGLContext *g_shareContext = nullptr;
+
+void dropShareContext()
+{
+    if (QOpenGLContext::globalShareContext() == g_shareContext) {
+        qt_gl_set_global_share_context(nullptr);
+    }
+    delete g_shareContext;
+    g_shareContext = nullptr;
+}
+
 // The web engine draws through contexts shared with one that the application holds, and it
 // wants that context before it loads. Qt::AA_ShareOpenGLContexts would make it in every start
 // (a GL set-up under X); the first map browser makes it instead. The program's windows draw
-// without GL, so no context made before needs sharing.
+// without GL, so no context made before needs sharing. It goes when the application does,
+// after the web engine (routines run last added first).
 void shareGraphicsContexts()
 {
     if (QOpenGLContext::globalShareContext()) {
         return;
     }
-    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    g_shareContext = new QOpenGLContext;
     // Without GL (no display driver) the web engine draws in software; it still needs the
     // object.
-    context->create();
-    qt_gl_set_global_share_context(context);
+    g_shareContext->create();
+    qt_gl_set_global_share_context(g_shareContext);
+    qAddPostRoutine(dropShareContext);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
