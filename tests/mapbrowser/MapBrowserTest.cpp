@@ -19,13 +19,15 @@
 #include "UserDefaults.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QUrlQuery>
-#include <QWebEngineView>
 
 #include <unistd.h>
 
@@ -42,10 +44,9 @@ extern "C" const char *__asan_default_options()
 
 namespace {
 
-// The web engine wants its settings before the application exists (the shared test main
-// makes it): shared graphics contexts, no GPU offscreen, and no sandbox when run as root.
+// The web engine reads its settings from the environment when the first map browser loads
+// it: no GPU offscreen, and no sandbox when run as root.
 const bool g_webEngineReady = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
     }
@@ -168,7 +169,7 @@ protected:
     {
         QString answer;
         bool answered = false;
-        sheet->mapView()->page()->runJavaScript(
+        sheet->mapView()->runJavaScript(
             QStringLiteral("String(getStaticMapURL())"), [&](const QVariant &value) {
                 answer = value.toString();
                 answered = true;
@@ -266,6 +267,43 @@ TEST_F(MapBrowserTest, WithoutAServiceTheConnectionAlertComesAndNothingIsPlaced)
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_TRUE(pictures().empty());
     EXPECT_TRUE(service.searches.isEmpty());
+}
+
+TEST_F(MapBrowserTest, WithoutItsMapViewModuleTheSheetSaysSoAndPlacesNothing)
+{
+    // The program installed without the module, or with a damaged one.
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged module" : "no module");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        if (damaged) {
+            QFile module(folder.filePath(QStringLiteral("mapview.so")));
+            ASSERT_TRUE(module.open(QIODevice::WriteOnly));
+            module.write("not a library");
+        }
+        CGoogleMapsBrowserController::setModuleFoldersForTesting({folder.path()});
+        auto restore = qScopeGuard([] { CGoogleMapsBrowserController::setModuleFoldersForTesting({}); });
+        presenter.alerts.clear();
+        setSender(QStringLiteral("12 Mill Lane"), QStringLiteral("Springfield"));
+        auto *sheet = new CGoogleMapsBrowserController(window.get(), window->window());
+        sheet->startGoogleMapsBrowser();
+        EXPECT_EQ(sheet->mapView(), nullptr);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->addressField()->text(), QStringLiteral("12 Mill Lane Springfield"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.alerts.isEmpty(); }, 10000));
+        EXPECT_EQ(presenter.alerts.first(), QStringLiteral("The map cannot be shown."));
+        // The buttons do nothing harmful; OK says it again.
+        QTest::mouseClick(sheet->markerButton(), Qt::LeftButton);
+        QTest::mouseClick(sheet->clearButton(), Qt::LeftButton);
+        QTest::keyClick(sheet->addressField(), Qt::Key_Return);
+        QTest::mouseClick(sheet->catchButton(), Qt::LeftButton);
+        EXPECT_EQ(presenter.alerts.size(), 2);
+        EXPECT_TRUE(pictures().empty());
+        EXPECT_TRUE(service.searches.isEmpty());
+        QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+        EXPECT_FALSE(sheet->isVisible());
+        delete sheet;
+    }
 }
 
 } // namespace

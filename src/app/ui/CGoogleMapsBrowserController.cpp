@@ -12,67 +12,82 @@
 #include "Strings.h"
 #include "WindowFrame.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
+#include <QOpenGLContext>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+#include <QtGui/private/qopenglcontext_p.h>
 
 namespace lw {
 
 namespace {
 
-bool isWebAddress(const QUrl &url)
+std::optional<QStringList> &testModuleFolders()
 {
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || scheme == QLatin1String("http");
+    static std::optional<QStringList> folders;
+    return folders;
 }
 
-// A window the page asks for: its first address goes to the user's browser, then it goes.
-class ExternalLinkPage : public QWebEnginePage
+QOpenGLContext *g_shareContext = nullptr;
+
+void dropShareContext()
 {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
-    {
-        if (isWebAddress(url)) {
-            CAEnvironment::gotoMapLink(url);
-        }
-        deleteLater();
-        return false;
+    if (QOpenGLContext::globalShareContext() == g_shareContext) {
+        qt_gl_set_global_share_context(nullptr);
     }
-};
+    delete g_shareContext;
+    g_shareContext = nullptr;
+}
 
-// The map page: it stays on its own file (it has no frames); links leave for the user's
-// browser.
-class MapPage : public QWebEnginePage
+// The web engine draws through contexts shared with one that the application holds, and it
+// wants that context before it loads. Qt::AA_ShareOpenGLContexts would make it in every start
+// (a GL set-up under X); the first map browser makes it instead. The program's windows draw
+// without GL, so no context made before needs sharing. It goes when the application does,
+// after the web engine (routines run last added first).
+void shareGraphicsContexts()
 {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        if (!isMainFrame) {
-            return false;
-        }
-        if (url.isLocalFile() &&
-            url.toLocalFile() == Paths::resourcePath(QStringLiteral("google_maps.html"))) {
-            return true;
-        }
-        if (type == QWebEnginePage::NavigationTypeLinkClicked && isWebAddress(url)) {
-            CAEnvironment::gotoMapLink(url);
-        }
-        return false;
+    if (QOpenGLContext::globalShareContext()) {
+        return;
     }
-    QWebEnginePage *createWindow(WebWindowType) override { return new ExternalLinkPage(this); }
-};
+    g_shareContext = new QOpenGLContext;
+    // Without GL (no display driver) the web engine draws in software; it still needs the
+    // object.
+    g_shareContext->create();
+    qt_gl_set_global_share_context(g_shareContext);
+    qAddPostRoutine(dropShareContext);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// The web view from the map view module, or null with `error` saying why. Once loaded the
+// module stays (its views may live until the end).
+MapWebView *makeMapView(QWidget *parent, const MapWebViewHooks &hooks, QString *error)
+{
+    const QString name = QStringLiteral("mapview.so");
+    QString tried;
+    for (const QString &folder : CGoogleMapsBrowserController::moduleFolders()) {
+        const QString path = QDir(folder).filePath(name);
+        if (!QFileInfo(path).isFile()) {
+            continue;
+        }
+        shareGraphicsContexts();
+        QLibrary module(path);
+        auto factory = reinterpret_cast<MapWebViewFactory>(module.resolve(kMapWebViewFactoryName));
+        if (factory) {
+            return factory(parent, hooks);
+        }
+        tried = module.errorString();
+    }
+    *error = tried.isEmpty() ? QStringLiteral("%1 is not installed with the program.").arg(name)
+                             : tried;
+    return nullptr;
+}
 
 const QString kMapLoadedScript =
     QStringLiteral("typeof getMapObject === 'function' && getMapObject() !== undefined");
@@ -87,17 +102,20 @@ CGoogleMapsBrowserController::CGoogleMapsBrowserController(CCMainWindowControlle
     setWindowTitle(Strings::cc(QStringLiteral("Google Maps")));
     WindowFrame::resizeWithinScreen(*this, QSize(760, 620));
 
-    m_mapView = new QWebEngineView(this);
-    m_mapView->setPage(new MapPage(m_mapView));
-    QWebEngineSettings *settings = m_mapView->settings();
-    // The page is a local file that shows a web service: it may reach the web, not other files.
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    m_mapView->setMinimumSize(400, 260);
+    MapWebViewHooks hooks;
+    hooks.pagePath = Paths::resourcePath(QStringLiteral("google_maps.html"));
+    hooks.openLink = [](const QUrl &url) { CAEnvironment::gotoMapLink(url); };
+    hooks.loadStarted = [this] {
+        m_mapLoaded = false;
+        m_progress->show();
+    };
+    hooks.loadFinished = [this](bool) { pageFinished(); };
+    m_mapView = makeMapView(this, hooks, &m_mapViewError);
+    QWidget *view = m_mapView ? m_mapView->widget() : new QWidget(this);
+    if (!m_mapView) {
+        qWarning().noquote() << "The map view cannot be shown:" << m_mapViewError;
+    }
+    view->setMinimumSize(400, 260);
 
     m_addressTitle = new QLabel(this);
     setLable(lableFor(Strings::cc(QStringLiteral("Address/location")), colonLabel),
@@ -143,7 +161,7 @@ CGoogleMapsBrowserController::CGoogleMapsBrowserController(CCMainWindowControlle
     buttons->addWidget(m_catchButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(addressRow);
-    layout->addWidget(m_mapView, 1);
+    layout->addWidget(view, 1);
     layout->addWidget(m_description);
     layout->addLayout(buttons);
 
@@ -152,7 +170,7 @@ CGoogleMapsBrowserController::CGoogleMapsBrowserController(CCMainWindowControlle
     setTabOrder(m_markerButton, m_clearButton);
     setTabOrder(m_clearButton, m_closeButton);
     setTabOrder(m_closeButton, m_catchButton);
-    setTabOrder(m_catchButton, m_mapView);
+    setTabOrder(m_catchButton, view);
 
     connect(m_addressField, &QLineEdit::returnPressed, this,
             &CGoogleMapsBrowserController::goToPlace);
@@ -161,14 +179,37 @@ CGoogleMapsBrowserController::CGoogleMapsBrowserController(CCMainWindowControlle
     connect(m_markerButton, &QPushButton::clicked, this,
             &CGoogleMapsBrowserController::createMarker);
     connect(m_clearButton, &QPushButton::clicked, this, &CGoogleMapsBrowserController::clearAll);
-    connect(m_mapView, &QWebEngineView::loadStarted, this, [this] {
-        m_mapLoaded = false;
-        m_progress->show();
-    });
-    connect(m_mapView, &QWebEngineView::loadFinished, this, [this] { pageFinished(); });
 }
 
 CGoogleMapsBrowserController::~CGoogleMapsBrowserController() = default;
+
+QStringList CGoogleMapsBrowserController::moduleFolders()
+{
+    if (testModuleFolders()) {
+        return *testModuleFolders();
+    }
+    // Only the program's own folders: where it is installed and, for a program that runs from
+    // its build tree, that tree's module folder.
+    const QString binary = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    QStringList folders{QDir::cleanPath(binary + QStringLiteral("/../lib/labelwright"))};
+#ifdef LW_BUILD_MODULE_DIR
+    const QString buildRoot = QDir::cleanPath(QStringLiteral(LW_BUILD_ROOT));
+    if (binary.startsWith(buildRoot + QLatin1Char('/'))) {
+        folders << QStringLiteral(LW_BUILD_MODULE_DIR);
+    }
+#endif
+    folders.removeDuplicates();
+    return folders;
+}
+
+void CGoogleMapsBrowserController::setModuleFoldersForTesting(const QStringList &folders)
+{
+    if (folders.isEmpty()) {
+        testModuleFolders().reset();
+    } else {
+        testModuleFolders() = folders;
+    }
+}
 
 QString CGoogleMapsBrowserController::addressFromDocument() const
 {
@@ -222,7 +263,7 @@ void CGoogleMapsBrowserController::reloadGoogleMap()
 {
     const QUrl page = MapBrowser::pageUrl();
     m_pageRequested = true;
-    if (page.isEmpty()) {
+    if (page.isEmpty() || !m_mapView) {
         // No page or no usable service: the same answer as a page without a map.
         m_mapLoaded = false;
         QMetaObject::invokeMethod(this, [this] { pageFinished(); }, Qt::QueuedConnection);
@@ -233,7 +274,13 @@ void CGoogleMapsBrowserController::reloadGoogleMap()
 
 void CGoogleMapsBrowserController::pageFinished()
 {
-    m_mapView->page()->runJavaScript(kMapLoadedScript, [this](const QVariant &result) {
+    if (!m_mapView) {
+        m_progress->hide();
+        showMissingViewAlert();
+        emit mapPageFinished(false);
+        return;
+    }
+    m_mapView->runJavaScript(kMapLoadedScript, [this](const QVariant &result) {
         m_mapLoaded = result.toBool();
         if (m_mapLoaded) {
             goToPlace();
@@ -247,17 +294,23 @@ void CGoogleMapsBrowserController::pageFinished()
 
 void CGoogleMapsBrowserController::goToPlace()
 {
-    m_mapView->page()->runJavaScript(MapBrowser::goToAddressScript(m_addressField->text()));
+    if (m_mapView) {
+        m_mapView->runJavaScript(MapBrowser::goToAddressScript(m_addressField->text()));
+    }
 }
 
 void CGoogleMapsBrowserController::createMarker()
 {
-    m_mapView->page()->runJavaScript(MapBrowser::createMarkerScript(m_addressField->text()));
+    if (m_mapView) {
+        m_mapView->runJavaScript(MapBrowser::createMarkerScript(m_addressField->text()));
+    }
 }
 
 void CGoogleMapsBrowserController::clearAll()
 {
-    m_mapView->page()->runJavaScript(QStringLiteral("clearMarkers(); clearPath();"));
+    if (m_mapView) {
+        m_mapView->runJavaScript(QStringLiteral("clearMarkers(); clearPath();"));
+    }
 }
 
 void CGoogleMapsBrowserController::catchTheMap()
@@ -265,7 +318,11 @@ void CGoogleMapsBrowserController::catchTheMap()
     if (!m_window || !m_window->document()) {
         return;
     }
-    m_mapView->page()->runJavaScript(
+    if (!m_mapView) {
+        showMissingViewAlert();
+        return;
+    }
+    m_mapView->runJavaScript(
         QStringLiteral("typeof getStaticMapURL === 'function' ? getStaticMapURL() : undefined"),
         [this](const QVariant &result) {
             const QString reference = result.typeId() == QMetaType::QString
@@ -295,6 +352,18 @@ void CGoogleMapsBrowserController::showConnectionAlert()
     request.informativeText = Strings::cc(QStringLiteral(
         "You are not connected to the Internet, or the server is busy or not responding. Check "
         "your Internet connection and try again."));
+    request.buttons = {Strings::cc(QStringLiteral("OK"))};
+    ModalPresenter::current().presentAlert(this, request, {});
+}
+
+void CGoogleMapsBrowserController::showMissingViewAlert()
+{
+    AlertRequest request;
+    request.message = Strings::cc(QStringLiteral("The map cannot be shown."));
+    request.informativeText =
+        Strings::cc(QStringLiteral("The program's map view could not be loaded: %1 Reinstall "
+                                   "the program to use the map browser."))
+            .arg(m_mapViewError);
     request.buttons = {Strings::cc(QStringLiteral("OK"))};
     ModalPresenter::current().presentAlert(this, request, {});
 }

@@ -1,14 +1,16 @@
 #pragma once
 // CGoogleMapsBrowserController: the map browser of a document window, a sheet with a street
-// map of an address in a web view (the page and its service: MapBrowser). Return in the address
-// field shows the place, Place Marker marks it, Clear removes markers and path, and OK places a
-// static picture of the map as shown at the centre of the page, downloaded from the service
-// like a web image-search result ("Insert"). The address comes from the document's current
+// map of an address in a web view (the page and its service: MapBrowser; the view comes from a
+// module loaded on first use, MapWebView.h). Return in the address field shows the place, Place
+// Marker marks it, Clear removes markers and path, and OK places a static picture of the map as
+// shown at the centre of the page, downloaded from the service like a web image-search result
+// ("Insert"). The address comes from the document's current
 // sender when the sheet opens; the map goes there again only when that contact changed.
 //
 // The page may not navigate away: links go to the user's browser, other windows are refused.
 // Main thread only.
 
+#include "MapWebView.h"
 #include "Person.h"
 
 #include <QDialog>
@@ -19,7 +21,6 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QWebEngineView;
 
 namespace lw {
 
@@ -53,11 +54,17 @@ public:
     void dialogClose();
 
     QLineEdit *addressField() const { return m_addressField; }
-    QWebEngineView *mapView() const { return m_mapView; }
+    // Null when the map view module could not be loaded (the sheet then says so).
+    MapWebView *mapView() const { return m_mapView; }
     QPushButton *closeButton() const { return m_closeButton; }
     QPushButton *catchButton() const { return m_catchButton; }
     QPushButton *markerButton() const { return m_markerButton; }
     QPushButton *clearButton() const { return m_clearButton; }
+
+    // Where the map view module is looked for: the program's own folders only.
+    static QStringList moduleFolders();
+    // Empty: the program's own folders again.
+    static void setModuleFoldersForTesting(const QStringList &folders);
 
 signals:
     // The page finished loading; `loaded` says whether it has a map.
@@ -68,13 +75,15 @@ private:
     void refillAddress();
     void pageFinished();
     void showConnectionAlert();
+    void showMissingViewAlert();
 
     CCMainWindowController *m_window;
     std::optional<Person> m_person;
     bool m_personChanged = true;
     bool m_mapLoaded = false;
     bool m_pageRequested = false;
-    QWebEngineView *m_mapView = nullptr;
+    MapWebView *m_mapView = nullptr;
+    QString m_mapViewError;
     QLineEdit *m_addressField = nullptr;
     QLabel *m_addressTitle = nullptr;
     QLabel *m_description = nullptr;
