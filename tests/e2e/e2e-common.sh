@@ -62,22 +62,43 @@ hide_panel() {
     [ -n "$shown" ] || return 0
     xdotool windowfocus --sync $window 2>/dev/null || true
     xdotool key --clearmodifiers ctrl+shift+i
+    # Closed when three searches in a row find no other window (a search can miss one under load).
+    local missed=0
     for _ in $(seq 1 40); do
-        xdotool search --maxdepth 1 --onlyvisible --pid $pid 2>/dev/null | grep -qvx "$window" || return 0
         sleep 0.25
+        if xdotool search --maxdepth 1 --onlyvisible --pid $pid 2>/dev/null | grep -qvx "$window"; then
+            missed=0
+        else
+            missed=$((missed + 1))
+            [ $missed -lt 3 ] || return 0
+        fi
     done
     echo "e2e: the properties panel did not close" >&2; return 1
 }
 # `dismiss_welcome`: a start without documents shows the welcome window in front of the first
-# one; Escape closes it as a user would (its "Show at launch" box stays as it was).
+# one; Escape closes it as a user would (its "Show at launch" box stays as it was). Under load a
+# key can reach the window before it takes the keyboard, and a search can miss a window that is
+# still there: the window counts as closed only when three searches in a row do not find it,
+# and Escape is pressed again when it is still up two seconds after the last press.
 dismiss_welcome() {
-    local welcome
+    local welcome missed=0 seen=0
     welcome=$(timeout 60 xdotool search --sync --onlyvisible --name "^Welcome to" | head -1)
     xdotool windowfocus --sync $welcome 2>/dev/null || true
     xdotool key --clearmodifiers Escape
-    for _ in $(seq 1 40); do
-        xdotool search --onlyvisible --name "^Welcome to" >/dev/null 2>&1 || return 0
+    for _ in $(seq 1 80); do
         sleep 0.25
+        if welcome=$(xdotool search --onlyvisible --name "^Welcome to" 2>/dev/null | head -1) && [ -n "$welcome" ]; then
+            missed=0
+            seen=$((seen + 1))
+            if [ $seen -ge 8 ]; then
+                seen=0
+                xdotool windowfocus --sync $welcome 2>/dev/null || true
+                xdotool key --clearmodifiers Escape
+            fi
+        else
+            missed=$((missed + 1))
+            [ $missed -lt 3 ] || return 0
+        fi
     done
     echo "e2e: the welcome window did not close" >&2; return 1
 }
