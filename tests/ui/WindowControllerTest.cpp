@@ -161,6 +161,9 @@ protected:
     }
     void TearDown() override
     {
+        if (m_windowTextView) {
+            CFTTextExt::setEditorProvider({});
+        }
         window.reset();
         document.reset();
         DocumentPrompts::setShared(nullptr);
@@ -168,6 +171,27 @@ protected:
     }
 
     QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+
+    // Linked frames edit in the window's text view, as the application sets it up.
+    void useWindowTextView()
+    {
+        CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+        m_windowTextView = true;
+    }
+    // A blank document in a shown window with a text box made by Insert > Text Box, being edited;
+    // null (and a failure) when the command makes none.
+    CFTTextExt *blankDocumentWithNewFrame()
+    {
+        document = std::make_unique<CADocument>(documentType(0));
+        show();
+        useWindowTextView();
+        choose(QStringLiteral("insertTextExtBox:"));
+        const auto &selection = window->ftView()->selection();
+        auto *frame = selection.size() == 1 ? dynamic_cast<CFTTextExt *>(selection.front()) : nullptr;
+        const bool editing = frame && frame->isEditing();
+        EXPECT_TRUE(editing) << "Insert > Text Box selects one new frame being edited";
+        return editing ? frame : nullptr;
+    }
 
     // A copy of an example document opened in a shown window.
     void openExample(const QString &name)
@@ -230,6 +254,7 @@ protected:
     FakePromptsWindowController prompts;
     QTemporaryDir dir;
     std::unique_ptr<CADocument> document;
+    bool m_windowTextView = false; // the editor provider is put back at TearDown
     std::unique_ptr<CAMainWindowController> window;
 };
 
@@ -594,11 +619,7 @@ TEST_F(WindowControllerTest, TypingFlowsThroughLinkedFramesShownOnTheCanvas)
     ASSERT_NE(widget, nullptr);
     CCTextView *textView = CCTextView::shared();
     ASSERT_EQ(textView->view(), widget);
-    // Linked frames edit in the window's text view, as the application sets it up.
-    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
-    struct Reset {
-        ~Reset() { CFTTextExt::setEditorProvider({}); }
-    } reset;
+    useWindowTextView();
     std::vector<CFTTextExt *> frames;
     for (const double x : {60.0, 240.0, 420.0}) {
         frames.push_back(new CFTTextExt(x, 200.0, 130.0, 40.0));
@@ -878,17 +899,8 @@ TEST_F(WindowControllerTest, ACornerDragAfterAMoveIsOneMoreStep)
 
 TEST_F(WindowControllerTest, BoldAndItalicInAFrameKeepTheFontAndSizeOfTheText)
 {
-    document = std::make_unique<CADocument>(documentType(0));
-    show();
-    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
-    struct Reset {
-        ~Reset() { CFTTextExt::setEditorProvider({}); }
-    } reset;
-    choose(QStringLiteral("insertTextExtBox:"));
-    ASSERT_EQ(window->ftView()->selection().size(), 1u);
-    auto *frame = dynamic_cast<CFTTextExt *>(window->ftView()->selection().front());
+    CFTTextExt *frame = blankDocumentWithNewFrame();
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(frame->isEditing());
     CCFieldEditorWidget *widget = window->textViewWidget();
     QTest::keyClicks(widget, QStringLiteral("Hello world"));
     const QFont shown = TextFormats::fontOf(frame->textStorage()->attributesAt(0));
@@ -947,17 +959,8 @@ std::pair<int, int> inkColumns(const QImage &image, const QRect &area)
 
 TEST_F(WindowControllerTest, AnArabicParagraphStartsAtTheRightOfItsFrameAndAnEnglishOneAtTheLeft)
 {
-    document = std::make_unique<CADocument>(documentType(0));
-    show();
-    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
-    struct Reset {
-        ~Reset() { CFTTextExt::setEditorProvider({}); }
-    } reset;
-    choose(QStringLiteral("insertTextExtBox:"));
-    ASSERT_EQ(window->ftView()->selection().size(), 1u);
-    auto *frame = dynamic_cast<CFTTextExt *>(window->ftView()->selection().front());
+    CFTTextExt *frame = blankDocumentWithNewFrame();
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(frame->isEditing());
     CCFieldEditorWidget *widget = window->textViewWidget();
     const QString arabic = QStringLiteral(u"\u0645\u0631\u062D\u0628\u0627"); // "hello"
     typeKeys(widget, arabic);
@@ -1064,16 +1067,8 @@ TEST_F(WindowControllerTest, AnArabicParagraphStartsAtTheRightOfItsFrameAndAnEng
 
 TEST_F(WindowControllerTest, UndoAndRedoWhileTypingInAFrameTakeBackTheTyping)
 {
-    document = std::make_unique<CADocument>(documentType(0));
-    show();
-    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
-    struct Reset {
-        ~Reset() { CFTTextExt::setEditorProvider({}); }
-    } reset;
-    choose(QStringLiteral("insertTextExtBox:"));
-    auto *frame = dynamic_cast<CFTTextExt *>(window->ftView()->selection().front());
+    CFTTextExt *frame = blankDocumentWithNewFrame();
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(frame->isEditing());
     const int steps = document->undoManager().undoCount();
     QTest::keyClicks(window->textViewWidget(), QStringLiteral("Hello"));
     ASSERT_EQ(frame->textStorage()->string(), QStringLiteral("Hello"));
@@ -1198,14 +1193,7 @@ TEST_F(WindowControllerTest, WindowMenuItemsActAndTheFullScreenItemTellsTheState
 
 TEST_F(WindowControllerTest, AFrameMadeFromTheOutPortIsEditedWhereItStands)
 {
-    document = std::make_unique<CADocument>(documentType(0));
-    show();
-    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
-    struct Reset {
-        ~Reset() { CFTTextExt::setEditorProvider({}); }
-    } reset;
-    choose(QStringLiteral("insertTextExtBox:"));
-    auto *first = dynamic_cast<CFTTextExt *>(window->ftView()->selection().front());
+    CFTTextExt *first = blankDocumentWithNewFrame();
     ASSERT_NE(first, nullptr);
     CCFieldEditorWidget *widget = window->textViewWidget();
     QTest::keyClicks(widget, QStringLiteral("Winter hills roll under snow and the old road winds past farms "));
@@ -1245,14 +1233,7 @@ TEST_F(WindowControllerTest, AFrameMadeFromTheOutPortIsEditedWhereItStands)
 
 TEST_F(WindowControllerTest, AClickIntoAnotherFrameOfTheChainPutsTheCaretThere)
 {
-    document = std::make_unique<CADocument>(documentType(0));
-    show();
-    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
-    struct Reset {
-        ~Reset() { CFTTextExt::setEditorProvider({}); }
-    } reset;
-    choose(QStringLiteral("insertTextExtBox:"));
-    auto *first = dynamic_cast<CFTTextExt *>(window->ftView()->selection().front());
+    CFTTextExt *first = blankDocumentWithNewFrame();
     ASSERT_NE(first, nullptr);
     CCFieldEditorWidget *widget = window->textViewWidget();
     QTest::keyClicks(widget, QStringLiteral("Winter hills roll under snow and the old road winds past farms "));
