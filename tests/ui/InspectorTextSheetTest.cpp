@@ -83,6 +83,26 @@ protected:
 
 } // namespace
 
+namespace {
+
+// Frames edit in the window's text view while it lives, as the application sets it up.
+struct WindowTextView {
+    explicit WindowTextView(CCFieldEditorWidget *view)
+    {
+        CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
+        CCTextView::shared()->setView(view);
+    }
+    ~WindowTextView()
+    {
+        CFTTextExt::setEditorProvider({});
+        CCTextView::shared()->setView(nullptr);
+    }
+    WindowTextView(const WindowTextView &) = delete;
+    WindowTextView &operator=(const WindowTextView &) = delete;
+};
+
+} // namespace
+
 TEST_F(InspectorTextSheetTest, BarcodeValueIsCheckedAsTyped)
 {
     CFTBarCode *ean = barcode(CFTBarCode::kEAN13);
@@ -387,15 +407,7 @@ TEST_F(InspectorTextSheetTest, TheListPopUpMakesAndRemovesAListInATextBox)
     }
 
     // While the box is edited only the paragraphs of the selection become items.
-    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
-    CCTextView::shared()->setView(window->textViewWidget());
-    struct Reset {
-        ~Reset()
-        {
-            CFTTextExt::setEditorProvider({});
-            CCTextView::shared()->setView(nullptr);
-        }
-    } reset;
+    const WindowTextView editing(window->textViewWidget());
     box->startEditText(nullptr);
     CCTextView::shared()->setSelectedRange({6, 2});
     choose(1);
@@ -405,15 +417,7 @@ TEST_F(InspectorTextSheetTest, TheListPopUpMakesAndRemovesAListInATextBox)
 
 TEST_F(InspectorTextSheetTest, AlignmentButtonsShowTheSideANaturalParagraphStartsAt)
 {
-    CFTTextExt::setEditorProvider([](CFTTextExt *) -> TextView * { return CCTextView::shared(); });
-    CCTextView::shared()->setView(window->textViewWidget());
-    struct Reset {
-        ~Reset()
-        {
-            CFTTextExt::setEditorProvider({});
-            CCTextView::shared()->setView(nullptr);
-        }
-    } reset;
+    const WindowTextView editing(window->textViewWidget());
     ASSERT_EQ(o().alignment.size(), 3);
     const auto checked = [&] {
         settle();
