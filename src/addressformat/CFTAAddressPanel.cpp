@@ -462,8 +462,8 @@ void CFTAAddressPanel::setRow(const std::vector<CFTText *> &row, double x, doubl
         CFTText *member = row[i];
         if (i > 0)
             runningX += paddingLeft(member);
-        member->SetOrigin(runningX, top);
-        member->SetOrigin(runningX, top + baseline - member->GetBaseLineOffset());
+        // Placed once, where its baseline meets the tallest member's.
+        member->SetOrigin(runningX, top + baseline - member->baseLineOffsetAt(top));
         runningX += member->GetSizeX() + paddingRight(member) + m_characterSpacing;
     }
 }
