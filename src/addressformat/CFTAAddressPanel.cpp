@@ -76,6 +76,7 @@ void CFTAAddressPanel::init(bool toFrom)
     m_minWidth = 40.0;
     m_minHeight = 10.0;
     m_format.reset();
+    m_formatRows.reset();
     m_empty = true;
     m_toFrom = toFrom;
     m_editMode = false;
@@ -295,9 +296,11 @@ CFTText *CFTAAddressPanel::getAddressComponentPrevToComponent(const CFTText *mem
 
 // Format -------------------------------------------------------------------------------------------
 
-std::vector<std::vector<CAddressFormat *>> CFTAAddressPanel::formatRows() const
+const CFTAAddressPanel::LeafRows &CFTAAddressPanel::formatRows() const
 {
-    std::vector<std::vector<CAddressFormat *>> rows;
+    if (m_formatRows)
+        return *m_formatRows;
+    LeafRows &rows = m_formatRows.emplace();
     if (!m_format || !m_format->initEnumeration())
         return rows;
     do {
@@ -320,6 +323,7 @@ std::unique_ptr<CAddressFormat> CFTAAddressPanel::replaceFormat(const CAddressFo
     willChangeValueForKey(visibleBarcodeKey());
     std::unique_ptr<CAddressFormat> old = std::move(m_format);
     m_format = std::move(copy);
+    m_formatRows.reset();
 
     bool currentStays = false;
     const auto rows = formatRows();
@@ -458,8 +462,8 @@ void CFTAAddressPanel::setRow(const std::vector<CFTText *> &row, double x, doubl
         CFTText *member = row[i];
         if (i > 0)
             runningX += paddingLeft(member);
-        member->SetOrigin(runningX, top);
-        member->SetOrigin(runningX, top + baseline - member->GetBaseLineOffset());
+        // Placed once, where its baseline meets the tallest member's.
+        member->SetOrigin(runningX, top + baseline - member->baseLineOffsetAt(top));
         runningX += member->GetSizeX() + paddingRight(member) + m_characterSpacing;
     }
 }
@@ -511,7 +515,7 @@ void CFTAAddressPanel::updateFormat()
     if (!m_drawingForOutput)
         updateFormatRules();
 
-    const auto rows = formatRows();
+    const auto &rows = formatRows();
     bool empty = true;
     initEnumerator();
     for (const auto &row : rows) {
@@ -666,7 +670,7 @@ bool CFTAAddressPanel::applyPhoneticRules(const LeafRows &rows, const MemberRows
 bool CFTAAddressPanel::updateDelimiterRules(bool keepInnerCommas)
 {
     // Setting a field's text changes neither the format nor which field stands for a leaf.
-    const auto rows = formatRows();
+    const auto &rows = formatRows();
     const auto members = leafMembers(rows);
     if (!rows.empty())
         applyFormatRules(rows, members);

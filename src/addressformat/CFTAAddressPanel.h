@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -242,7 +243,8 @@ private:
     using LeafRows = std::vector<std::vector<CAddressFormat *>>;
     using MemberRows = std::vector<std::vector<CFTText *>>;
     // The format's leaves, row by row (empty without a format with rows).
-    LeafRows formatRows() const;
+    // The format's leaves row by row; kept until the format is replaced.
+    const LeafRows &formatRows() const;
     void applyFormatRules(const LeafRows &rows, const MemberRows &members);
     bool applyPhoneticRules(const LeafRows &rows, const MemberRows &members, bool keepInnerCommas);
     bool showAllWhileLaidOut() const;
@@ -276,6 +278,8 @@ private:
     double m_minWidth = 40.0;
     double m_minHeight = 10.0;
     std::unique_ptr<CAddressFormat> m_format;
+    // formatRows() of m_format: a print run asks for it several times a label.
+    mutable std::optional<LeafRows> m_formatRows;
     bool m_empty = true;
     bool m_toFrom = true;
     bool m_editMode = false;

@@ -286,7 +286,7 @@ void CFTAAddressPanel::Draw(const CDDDrawer *drawer, bool selected, bool highlig
         }
         const bool placeholders = (selected || highlighted || m_empty) && !emptyForOutput;
         const bool showAll = m_empty || m_editingMember || m_editMode;
-        const auto rows = formatRows();
+        const auto &rows = formatRows();
         initEnumerator();
         for (const auto &row : rows) {
             for (CAddressFormat *leaf : row) {

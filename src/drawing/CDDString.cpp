@@ -116,6 +116,10 @@ CDDString CDDString::createDefTextLabel()
 
 CDDString CDDString::getCountryCodeFromString(const CDDString &text)
 {
+    // Most merged records name no country: no need to read the country names for them.
+    if (QStringView(text.m_string).trimmed().isEmpty()) {
+        return CDDString();
+    }
     return CDDString(countryIndex().codeForText(text.m_string));
 }
 

@@ -375,8 +375,13 @@ void CFTText::setDefText(const CDDString &text)
 
 double CFTText::GetBaseLineOffset() const
 {
+    return baseLineOffsetAt(GetOriginY());
+}
+
+double CFTText::baseLineOffsetAt(double originY) const
+{
     const CDDText *shown = isEmpty() ? &m_label : getCapTextRef();
-    return GetOriginY() + shown->GetBaseLineOffset();
+    return originY + shown->GetBaseLineOffset();
 }
 
 // Identity, copying, archive ---------------------------------------------------------------------

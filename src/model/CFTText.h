@@ -65,6 +65,8 @@ public:
     void setDefText(const CDDString &text);
     // The y of the first baseline on the page.
     double GetBaseLineOffset() const;
+    // GetBaseLineOffset() of the text were its top at originY.
+    double baseLineOffsetAt(double originY) const;
     bool needsRefit() const { return m_needsRefit; }
     bool keepsWidth() const { return m_keepWidth; }
     // Undo puts back the flag an operation set ("Dont AutoResize").

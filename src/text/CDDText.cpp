@@ -94,15 +94,24 @@ std::optional<ParagraphStyle> paragraphStyleAt(const TextStorage &storage, qsize
     return v.value<ParagraphStyle>();
 }
 
-// Whether the attribute has the value over the whole (non-empty) storage.
-bool hasWholeAttribute(const TextStorage &storage, const QString &name, const QVariant &value)
+// The paragraph style a value holds, or null.
+const ParagraphStyle *heldParagraphStyle(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<ParagraphStyle>()
+               ? static_cast<const ParagraphStyle *>(value.constData())
+               : nullptr;
+}
+
+// Whether the (non-empty) storage has the paragraph style over its whole length.
+bool hasWholeParagraphStyle(const TextStorage &storage, const ParagraphStyle &style)
 {
     if (storage.isEmpty()) {
         return false;
     }
     RangeText run;
-    return storage.attribute(name, 0, &run) == value && run.location == 0 &&
-           run.end() >= storage.length();
+    const QVariant held = storage.attribute(TextAttribute::Paragraph, 0, &run);
+    const ParagraphStyle *present = heldParagraphStyle(held);
+    return present && *present == style && run.location == 0 && run.end() >= storage.length();
 }
 
 void setWholeAttribute(TextStorage &storage, const QString &name, const QVariant &value)
@@ -750,17 +759,18 @@ void CDDText::SetParagraphSpacing(paragraphSpacingType type, float value)
 bool CDDText::SetAlignment(int alignment)
 {
     const int platform = platformAlignment(alignment);
-    // A merge sets the alignment with every value: the plain style is built once.
+    // A merge sets the alignment with every value: the plain style is built once, and the
+    // styles held are compared in place, so that an unchanged text allocates nothing.
     static const ParagraphStyle plain;
     ParagraphStyle style = plain;
     style.alignment = platform;
-    const QVariant value = QVariant::fromValue(style);
-    if (!hasWholeAttribute(*mDefText, TextAttribute::Paragraph, value)) {
-        setWholeAttribute(*mDefText, TextAttribute::Paragraph, value);
+    if (!hasWholeParagraphStyle(*mDefText, style)) {
+        setWholeAttribute(*mDefText, TextAttribute::Paragraph, QVariant::fromValue(style));
     }
     if (!mContents->isEmpty()) {
-        const std::optional<ParagraphStyle> current = paragraphStyleAt(*mContents, 0);
-        if (!current || current->alignment != platform) {
+        const QVariant current = mContents->attribute(TextAttribute::Paragraph, 0);
+        const ParagraphStyle *held = heldParagraphStyle(current);
+        if (!held || held->alignment != platform) {
             setWholeAttribute(*mContents, TextAttribute::Paragraph, QVariant::fromValue(style));
         }
     }
