@@ -317,7 +317,10 @@ TEST_F(PageNavigatorWindowTest, EachRotateButtonTurnsThePageTheWayItsTipSays)
             navigatorView->findChild<QToolButton *>(QStringLiteral("rotatePageLeftButton")),
             navigatorView->findChild<QToolButton *>(QStringLiteral("rotatePageRightButton"))};
     };
-    const auto [left, right] = buttonsOf(navigator());
+    // Plain names rather than a structured binding: the lambdas below capture them.
+    const std::pair<QToolButton *, QToolButton *> buttons = buttonsOf(navigator());
+    QToolButton *const left = buttons.first;
+    QToolButton *const right = buttons.second;
     ASSERT_TRUE(left && right);
     EXPECT_EQ(left->toolTip(), QStringLiteral("Rotate Page Left"));
     const QSizeF upright(doc()->getDocumentSizeX(0, false), doc()->getDocumentSizeY(0, false));
