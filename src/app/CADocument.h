@@ -142,9 +142,17 @@ public:
     // recipient when the first side has recipient fields, else sender when it has sender
     // fields, else recipient.
     bool activeToFrom(const CFTComponent::ComponentList &selection) const;
+    // With `putBack`, the address blocks take their texts as if `putBack`'s texts had been
+    // put back into them first (updateTextDependentObjectsWithPerson): all such a refill leaves
+    // for the next one is which fields end with a comma, and that follows from the two texts.
     void updateObjectsText(const CFTComponent::ComponentList &objects, const Person *person,
-                           bool toFrom, bool keepCommas = true);
-    void updateObjectsTextWithPerson(const Person *person, bool toFrom, bool keepCommas = true);
+                           bool toFrom, bool keepCommas = true, const Person *putBack = nullptr);
+    void updateObjectsTextWithPerson(const Person *person, bool toFrom, bool keepCommas = true,
+                                     const Person *putBack = nullptr);
+    // setCurrentPerson(person, toFrom, true, false) right after
+    // updateTextDependentObjectsWithPerson(&putBack, toFrom), without writing putBack's texts.
+    const Person *setCurrentPersonOverPutBack(const std::optional<Person> &person, bool toFrom,
+                                              const Person &putBack);
     void updateObjectsFormatWithPerson(const Person *person, bool toFrom);
     // The country whose format the object takes for the person: the block's fixed country,
     // else the person's country text found in the country list, else the default country.

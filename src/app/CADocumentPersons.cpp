@@ -238,11 +238,27 @@ bool CADocument::activeToFrom(const CFTComponent::ComponentList &selection) cons
     return !hasAddressControls(false);
 }
 
+const Person *CADocument::setCurrentPersonOverPutBack(const std::optional<Person> &person,
+                                                      bool toFrom, const Person &putBack)
+{
+    std::optional<Person> &kept = toFrom ? m_currentPersonTo : m_currentPersonFrom;
+    kept = person;
+    const Person *stored = currentPerson(toFrom);
+    const PersonUpdatesOff off;
+    updateObjectsTextWithPerson(stored, toFrom, true, &putBack);
+    return stored;
+}
+
 void CADocument::updateObjectsText(const CFTComponent::ComponentList &objects, const Person *person,
-                                   bool toFrom, bool keepCommas)
+                                   bool toFrom, bool keepCommas, const Person *putBack)
 {
     const bool keepComma = m_printMode && keepCommas;
+    // Putting putBack's texts back matters only where a block keeps commas (print mode).
+    const Person *putBackFirst = keepComma ? putBack : nullptr;
+    const QString comma = QStringLiteral(",");
     for (CFTComponent *object : respondingObjects(objects)) {
+        const bool block = putBackFirst && object->getClassID() == kClassIDAddressPanel &&
+                           dynamic_cast<const CFTAAddressPanel *>(object);
         const addressType type = object->GetAddressType();
         const bool preferred = object->IsPreferredAddress();
         textCategory categories[kMaxCategories];
@@ -263,17 +279,36 @@ void CADocument::updateObjectsText(const CFTComponent::ComponentList &objects, c
                 continue;
             }
             const QString text = stringForPersonCategory(person, type, category, preferred);
+            // A kind listed again is set over what its first refill just wrote.
+            if (block && std::find(categories, categories + i, category) == categories + i) {
+                // The put-back field would be empty (no comma to keep), end with a comma
+                // (the field keeps one whatever it showed) or show the field's comma.
+                const CDDString back(stringForPersonCategory(putBackFirst, type, category,
+                                                             preferred));
+                const bool backEmpty = back.isEmpty();
+                const bool backComma =
+                    !backEmpty && CDDString::createStringByRemovingString(comma, back) != back;
+                CDDString value(text);
+                if (backComma && !value.isEmpty()) {
+                    value = CDDString::createStringByAppendingString(comma, CDDString(comma),
+                                                                     value, true, true);
+                }
+                object->SetString2(toFrom, category, type, value, textCategoryNone,
+                                   !backEmpty && !backComma);
+                continue;
+            }
             object->SetString2(toFrom, category, type, CDDString(text), textCategoryNone,
                                keepComma);
         }
     }
 }
 
-void CADocument::updateObjectsTextWithPerson(const Person *person, bool toFrom, bool keepCommas)
+void CADocument::updateObjectsTextWithPerson(const Person *person, bool toFrom, bool keepCommas,
+                                             const Person *putBack)
 {
     forEachLayer(ftDocument(), [&](const CFTComponent::ComponentList &list) {
         if (!list.empty()) {
-            updateObjectsText(list, person, toFrom, keepCommas);
+            updateObjectsText(list, person, toFrom, keepCommas, putBack);
         }
     });
 }

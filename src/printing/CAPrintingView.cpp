@@ -225,25 +225,46 @@ void CAPrintingView::applyPerson(const std::optional<Person> &person, CADocument
     // clearing pass is needed first. The address formats depend on the person's countries only
     // and are not put back: while the countries stay, the copy already holds their formats.
     if (!person) {
+        finishPutBack(copy, state);
         return;
     }
     const QStringList countries = copy.formatCountriesForPerson(&*person, true);
     const bool formats = !state.mergedCountries || *state.mergedCountries != countries;
+    if (formats) {
+        // New formats may bring other fields; seldom enough to put the texts back first.
+        finishPutBack(copy, state);
+    }
     const bool keepCommas = !state.blocksCleared;
     state.blocksCleared = false;
     if (formats && keepCommas) {
         // The commas kept from the last merge belong to the formats being replaced.
         copy.dropKeptCommas(true);
     }
-    copy.setCurrentPerson(person, true, true, formats, keepCommas);
+    if (state.putBack) {
+        copy.setCurrentPersonOverPutBack(person, true, *state.putBack);
+        state.putBack = nullptr;
+    } else {
+        copy.setCurrentPerson(person, true, true, formats, keepCommas);
+    }
     state.mergedCountries = countries;
     state.personMerged = true;
+}
+
+void CAPrintingView::finishPutBack(CADocument &copy, MergeState &state)
+{
+    if (state.putBack) {
+        copy.updateTextDependentObjectsWithPerson(state.putBack, true);
+        state.putBack = nullptr;
+    }
 }
 
 void CAPrintingView::unmerge(CADocument &copy, MergeState &state, bool anotherFollows) const
 {
     undoMerge(copy);
     if (!state.personMerged) {
+        if (!anotherFollows) {
+            finishPutBack(copy, state);
+        }
         return;
     }
     state.personMerged = false;
@@ -253,7 +274,9 @@ void CAPrintingView::unmerge(CADocument &copy, MergeState &state, bool anotherFo
         // instead and overwrites every field.
         state.blocksCleared = true;
     } else if (anotherFollows) {
-        copy.updateTextDependentObjectsWithPerson(&*m_documentPerson, true);
+        // Putting the recipient's texts back only tells the next merge which commas to keep;
+        // that merge reads it from the texts instead of writing them first.
+        state.putBack = &*m_documentPerson;
     } else {
         copy.setCurrentPerson(m_documentPerson, true, true, false);
     }

@@ -304,6 +304,9 @@ private:
         // The next merge keeps none of the blocks' trailing commas: it stands for emptying the
         // blocks first, which is what putting back a document without a recipient does.
         bool blocksCleared = false;
+        // The document's recipient, whose texts the blocks are to get back before the next
+        // merge; that merge does it in passing (see CADocument::setCurrentPersonOverPutBack).
+        const Person *putBack = nullptr;
     };
     // What the drawn side of a printed person showed (see personsRunningPastLabel).
     struct SideNotes {
@@ -327,9 +330,11 @@ private:
     // Makes the person the copy's recipient; nothing for none.
     static void applyPerson(const std::optional<Person> &person, CADocument &copy,
                             MergeState &state);
+    // Puts the texts of state.putBack back into the copy's blocks now.
+    static void finishPutBack(CADocument &copy, MergeState &state);
     // Undoes the copy's merge group (the filters), then gives the copy the document's recipient
-    // back. When another person is merged right after, only the texts that merge reads are put
-    // back: it overwrites all the others.
+    // back. When another person is merged right after, that merge puts back what it reads of
+    // the recipient's texts (state.putBack): it overwrites all the others.
     void unmerge(CADocument &copy, MergeState &state, bool anotherFollows) const;
     // releaseAppliedPerson(), telling whether another person is merged right after.
     void releaseLivePerson(bool anotherFollows);

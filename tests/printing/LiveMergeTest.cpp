@@ -337,3 +337,93 @@ TEST_F(LiveMergeTest, PrintThreadRunReachesNoWindowWrapper)
     EXPECT_EQ(asked, 1);
     lw::FTModelHooks::setComponentWrapperProvider({});
 }
+
+// Between two persons of a run the blocks of a document with its own recipient are not given
+// its texts back field by field: the next merge reads only which fields would then end with a
+// comma. Every field must come out as if they had been: with recipients lacking a field or
+// ending one in a comma, persons lacking a field the one before had (company, second street
+// line) or ending one in a comma, and the commas the delimiter rules leave behind.
+TEST_F(LiveMergeTest, MergeAfterARecipientPutBackInPassingKeepsEveryField)
+{
+    auto document = blockDocument(m_geometry);
+    ASSERT_NE(document, nullptr);
+    const auto withCompany = [](lw::Person person, const QString &company) {
+        person.setValue(company, lw::kABOrganizationProperty);
+        return person;
+    };
+    QList<lw::Person> persons = mixedPersons();
+    persons.append(withCompany(
+        personAt(QStringLiteral("Suite"),
+                 usAddress(QStringLiteral("12 Dock Road\nSuite 4"), QStringLiteral("Peoria"),
+                           QStringLiteral("61602"))),
+        QStringLiteral("Harbour Works,")));
+    persons.append(personAt(QStringLiteral("Bare"), usAddress(QStringLiteral("3 Hill Way"),
+                                                             QStringLiteral("Normal"),
+                                                             QStringLiteral("61761"))));
+    persons.append(withCompany(personNamed(QStringLiteral("OnlyCompany")),
+                               QStringLiteral("Mill & Co")));
+    const QList<lw::Person> owners = {
+        personAt(QStringLiteral("Owner"), usAddress(QStringLiteral("5 Oak Lane"),
+                                                    QStringLiteral("Urbana,"),
+                                                    QStringLiteral("61801"))),
+        withCompany(personNamed(QStringLiteral("NoStreet")), QStringLiteral("Owner Inc,")),
+        personAt(QStringLiteral("Plain"), usAddress(QStringLiteral("1 Elm Court\nFloor 2"),
+                                                    QStringLiteral("Decatur"),
+                                                    QStringLiteral("62521"))),
+    };
+    const QByteArray data = document->dataOfDocument();
+    const auto makeCopy = [&](const lw::Person &owner) {
+        auto copy = std::make_unique<lw::CADocument>(document->ftDocument()->getDocumentType(),
+                                                     lw::CADocument::ForReading{});
+        copy->setPrintMode(true);
+        QString error;
+        EXPECT_TRUE(copy->readFromData(data, &error)) << error.toStdString();
+        copy->setCurrentPerson(owner, true, true, true);
+        return copy;
+    };
+    const auto fields = [](const lw::CADocument &copy) {
+        QStringList texts;
+        for (const lw::CFTComponent *object : copy.ftDocument()->GetComponents(0, false, false)) {
+            if (const auto *block = dynamic_cast<const lw::CFTAAddressPanel *>(object)) {
+                for (int i = 0; i < block->memberCount(); ++i) {
+                    texts.append(block->memberAt(i) ? block->memberAt(i)->GetTextData()
+                                                    : QStringLiteral("<none>"));
+                }
+            }
+            if (const auto *postal = dynamic_cast<const lw::CFTABarcode *>(object)) {
+                texts << postal->zipText().getData() << postal->streetText().getData();
+            }
+        }
+        return texts;
+    };
+    const auto delimit = [](lw::CADocument &copy, bool comma) {
+        for (lw::CFTComponent *object : copy.ftDocument()->GetComponents(0, false, false)) {
+            if (auto *block = dynamic_cast<lw::CFTAAddressPanel *>(object)) {
+                block->updateDelimiterRules(comma);
+            }
+        }
+    };
+    for (const lw::Person &owner : owners) {
+        for (const bool comma : {true, false}) {
+            SCOPED_TRACE(lw::stringForPersonCategory(&owner, lw::addressTypeWork,
+                                                     lw::textCategoryLastName, true)
+                             .toStdString());
+            SCOPED_TRACE(comma ? "comma delimited" : "plain");
+            auto putBack = makeCopy(owner);
+            auto inPassing = makeCopy(owner);
+            // Every person after every other.
+            for (int round = 0; round < persons.size(); ++round) {
+                for (int i = 0; i < persons.size(); ++i) {
+                    const lw::Person &person = persons.at((i + round) % persons.size());
+                    putBack->updateTextDependentObjectsWithPerson(&owner, true);
+                    putBack->setCurrentPerson(person, true, true, false);
+                    inPassing->setCurrentPersonOverPutBack(person, true, owner);
+                    ASSERT_EQ(fields(*inPassing), fields(*putBack)) << round << " " << i;
+                    delimit(*putBack, comma);
+                    delimit(*inPassing, comma);
+                    ASSERT_EQ(fields(*inPassing), fields(*putBack)) << round << " " << i;
+                }
+            }
+        }
+    }
+}
