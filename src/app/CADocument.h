@@ -40,6 +40,22 @@ namespace lw {
 class CAddressFormat;
 class CATemplateFormat;
 
+// A person whose texts the address blocks of a print copy are to get back before the next
+// merge, and what of them that merge reads: whether each block's field of a kind would be empty
+// or end with a comma, kept as merges ask. The person must not change while it is kept here.
+struct MergePutBack {
+    const Person *person = nullptr;
+    struct Field {
+        const CFTComponent *block;
+        addressType type;
+        bool preferred;
+        textCategory category;
+        bool empty;
+        bool comma;
+    };
+    std::vector<Field> fields;
+};
+
 class CADocument : public CCDocument
 {
 public:
@@ -142,17 +158,17 @@ public:
     // recipient when the first side has recipient fields, else sender when it has sender
     // fields, else recipient.
     bool activeToFrom(const CFTComponent::ComponentList &selection) const;
-    // With `putBack`, the address blocks take their texts as if `putBack`'s texts had been
-    // put back into them first (updateTextDependentObjectsWithPerson): all such a refill leaves
-    // for the next one is which fields end with a comma, and that follows from the two texts.
+    // With `putBack`, the address blocks take their texts as if its person's texts had been put
+    // back into them first (updateTextDependentObjectsWithPerson): all such a refill leaves for
+    // the next one is which fields end with a comma, and that follows from the two texts.
     void updateObjectsText(const CFTComponent::ComponentList &objects, const Person *person,
-                           bool toFrom, bool keepCommas = true, const Person *putBack = nullptr);
+                           bool toFrom, bool keepCommas = true, MergePutBack *putBack = nullptr);
     void updateObjectsTextWithPerson(const Person *person, bool toFrom, bool keepCommas = true,
-                                     const Person *putBack = nullptr);
+                                     MergePutBack *putBack = nullptr);
     // setCurrentPerson(person, toFrom, true, false) right after
-    // updateTextDependentObjectsWithPerson(&putBack, toFrom), without writing putBack's texts.
+    // updateTextDependentObjectsWithPerson(putBack.person, toFrom), without writing those texts.
     const Person *setCurrentPersonOverPutBack(const std::optional<Person> &person, bool toFrom,
-                                              const Person &putBack);
+                                              MergePutBack &putBack);
     void updateObjectsFormatWithPerson(const Person *person, bool toFrom);
     // The country whose format the object takes for the person: the block's fixed country,
     // else the person's country text found in the country list, else the default country.

@@ -147,6 +147,25 @@ bool endsWithComma(const CFTAAddressPanel &block)
     return false;
 }
 
+// The put-back person's field of the block's kind: empty, or ending with a comma.
+const MergePutBack::Field &putBackField(MergePutBack &putBack,
+                                                     const CFTComponent *block, addressType type,
+                                                     bool preferred, textCategory category)
+{
+    for (const MergePutBack::Field &field : putBack.fields) {
+        if (field.block == block && field.category == category && field.type == type &&
+            field.preferred == preferred) {
+            return field;
+        }
+    }
+    const CDDString text(stringForPersonCategory(putBack.person, type, category, preferred));
+    const bool empty = text.isEmpty();
+    const bool comma =
+        !empty && CDDString::createStringByRemovingString(QStringLiteral(","), text) != text;
+    return putBack.fields.emplace_back(
+        MergePutBack::Field{block, type, preferred, category, empty, comma});
+}
+
 } // namespace
 
 const Person *CADocument::currentPerson(bool toFrom) const
@@ -239,7 +258,7 @@ bool CADocument::activeToFrom(const CFTComponent::ComponentList &selection) cons
 }
 
 const Person *CADocument::setCurrentPersonOverPutBack(const std::optional<Person> &person,
-                                                      bool toFrom, const Person &putBack)
+                                                      bool toFrom, MergePutBack &putBack)
 {
     std::optional<Person> &kept = toFrom ? m_currentPersonTo : m_currentPersonFrom;
     kept = person;
@@ -250,11 +269,11 @@ const Person *CADocument::setCurrentPersonOverPutBack(const std::optional<Person
 }
 
 void CADocument::updateObjectsText(const CFTComponent::ComponentList &objects, const Person *person,
-                                   bool toFrom, bool keepCommas, const Person *putBack)
+                                   bool toFrom, bool keepCommas, MergePutBack *putBack)
 {
     const bool keepComma = m_printMode && keepCommas;
-    // Putting putBack's texts back matters only where a block keeps commas (print mode).
-    const Person *putBackFirst = keepComma ? putBack : nullptr;
+    // Putting texts back matters only where a block keeps commas (print mode).
+    MergePutBack *putBackFirst = keepComma && putBack && putBack->person ? putBack : nullptr;
     const QString comma = QStringLiteral(",");
     for (CFTComponent *object : respondingObjects(objects)) {
         const bool block = putBackFirst && object->getClassID() == kClassIDAddressPanel &&
@@ -283,11 +302,10 @@ void CADocument::updateObjectsText(const CFTComponent::ComponentList &objects, c
             if (block && std::find(categories, categories + i, category) == categories + i) {
                 // The put-back field would be empty (no comma to keep), end with a comma
                 // (the field keeps one whatever it showed) or show the field's comma.
-                const CDDString back(stringForPersonCategory(putBackFirst, type, category,
-                                                             preferred));
-                const bool backEmpty = back.isEmpty();
-                const bool backComma =
-                    !backEmpty && CDDString::createStringByRemovingString(comma, back) != back;
+                const MergePutBack::Field &back =
+                    putBackField(*putBackFirst, object, type, preferred, category);
+                const bool backEmpty = back.empty;
+                const bool backComma = back.comma;
                 CDDString value(text);
                 if (backComma && !value.isEmpty()) {
                     value = CDDString::createStringByAppendingString(comma, CDDString(comma),
@@ -304,7 +322,7 @@ void CADocument::updateObjectsText(const CFTComponent::ComponentList &objects, c
 }
 
 void CADocument::updateObjectsTextWithPerson(const Person *person, bool toFrom, bool keepCommas,
-                                             const Person *putBack)
+                                             MergePutBack *putBack)
 {
     forEachLayer(ftDocument(), [&](const CFTComponent::ComponentList &list) {
         if (!list.empty()) {

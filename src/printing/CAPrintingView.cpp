@@ -240,9 +240,9 @@ void CAPrintingView::applyPerson(const std::optional<Person> &person, CADocument
         // The commas kept from the last merge belong to the formats being replaced.
         copy.dropKeptCommas(true);
     }
-    if (state.putBack) {
+    if (state.putBackPending) {
         copy.setCurrentPersonOverPutBack(person, true, *state.putBack);
-        state.putBack = nullptr;
+        state.putBackPending = false;
     } else {
         copy.setCurrentPerson(person, true, true, formats, keepCommas);
     }
@@ -252,9 +252,9 @@ void CAPrintingView::applyPerson(const std::optional<Person> &person, CADocument
 
 void CAPrintingView::finishPutBack(CADocument &copy, MergeState &state)
 {
-    if (state.putBack) {
-        copy.updateTextDependentObjectsWithPerson(state.putBack, true);
-        state.putBack = nullptr;
+    if (state.putBackPending) {
+        copy.updateTextDependentObjectsWithPerson(state.putBack->person, true);
+        state.putBackPending = false;
     }
 }
 
@@ -276,7 +276,10 @@ void CAPrintingView::unmerge(CADocument &copy, MergeState &state, bool anotherFo
     } else if (anotherFollows) {
         // Putting the recipient's texts back only tells the next merge which commas to keep;
         // that merge reads it from the texts instead of writing them first.
-        state.putBack = &*m_documentPerson;
+        if (!state.putBack || state.putBack->person != &*m_documentPerson) {
+            state.putBack = std::make_shared<MergePutBack>(MergePutBack{&*m_documentPerson, {}});
+        }
+        state.putBackPending = true;
     } else {
         copy.setCurrentPerson(m_documentPerson, true, true, false);
     }

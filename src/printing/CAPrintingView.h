@@ -51,6 +51,7 @@ class QPainter;
 namespace lw {
 
 class CADocument;
+struct MergePutBack;
 class CATemplateFormat;
 class CDDDrawer;
 
@@ -306,7 +307,9 @@ private:
         bool blocksCleared = false;
         // The document's recipient, whose texts the blocks are to get back before the next
         // merge; that merge does it in passing (see CADocument::setCurrentPersonOverPutBack).
-        const Person *putBack = nullptr;
+        bool putBackPending = false;
+        // What the merges have read of the recipient's texts (it never changes in a view).
+        std::shared_ptr<MergePutBack> putBack;
     };
     // What the drawn side of a printed person showed (see personsRunningPastLabel).
     struct SideNotes {

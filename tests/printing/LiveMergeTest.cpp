@@ -411,13 +411,14 @@ TEST_F(LiveMergeTest, MergeAfterARecipientPutBackInPassingKeepsEveryField)
             SCOPED_TRACE(comma ? "comma delimited" : "plain");
             auto putBack = makeCopy(owner);
             auto inPassing = makeCopy(owner);
+            lw::MergePutBack back{&owner, {}};
             // Every person after every other.
             for (int round = 0; round < persons.size(); ++round) {
                 for (int i = 0; i < persons.size(); ++i) {
                     const lw::Person &person = persons.at((i + round) % persons.size());
                     putBack->updateTextDependentObjectsWithPerson(&owner, true);
                     putBack->setCurrentPerson(person, true, true, false);
-                    inPassing->setCurrentPersonOverPutBack(person, true, owner);
+                    inPassing->setCurrentPersonOverPutBack(person, true, back);
                     ASSERT_EQ(fields(*inPassing), fields(*putBack)) << round << " " << i;
                     delimit(*putBack, comma);
                     delimit(*inPassing, comma);
