@@ -148,9 +148,8 @@ bool endsWithComma(const CFTAAddressPanel &block)
 }
 
 // The put-back person's field of the block's kind: empty, or ending with a comma.
-const MergePutBack::Field &putBackField(MergePutBack &putBack,
-                                                     const CFTComponent *block, addressType type,
-                                                     bool preferred, textCategory category)
+const MergePutBack::Field &putBackField(MergePutBack &putBack, const CFTComponent *block,
+                                        addressType type, bool preferred, textCategory category)
 {
     for (const MergePutBack::Field &field : putBack.fields) {
         if (field.block == block && field.category == category && field.type == type &&
