@@ -462,14 +462,14 @@ void CFTAAddressPanel::setRow(const std::vector<CFTText *> &row, double x, doubl
         if (member->GetSizeY() > tallest->GetSizeY())
             tallest = member;
     }
-    tallest->SetOrigin(x, top);
-    const double baseline = tallest->GetBaseLineOffset();
+    // The tallest member's top meets the row's top; every member, that one too, is placed
+    // once, where its baseline meets the tallest member's.
+    const double baseline = tallest->baseLineOffsetAt(top);
     double runningX = x;
     for (size_t i = 0; i < row.size(); ++i) {
         CFTText *member = row[i];
         if (i > 0)
             runningX += paddingLeft(member);
-        // Placed once, where its baseline meets the tallest member's.
         member->SetOrigin(runningX, top + baseline - member->baseLineOffsetAt(top));
         runningX += member->GetSizeX() + paddingRight(member) + m_characterSpacing;
     }
