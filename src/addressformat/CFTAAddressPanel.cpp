@@ -67,6 +67,7 @@ CFTAAddressPanel::~CFTAAddressPanel()
 void CFTAAddressPanel::init(bool toFrom)
 {
     m_members.clear();
+    membersChanged();
     m_visited.clear();
     m_currentMember = nullptr;
     m_characterSpacing = 0.0;
@@ -113,6 +114,7 @@ CFTText *CFTAAddressPanel::adopt(CFTText *member)
     if (CFTABarcode *barcode = barcodeOf(member))
         barcode->setHost(this);
     m_members.emplace_back(member);
+    membersChanged();
     return member;
 }
 
@@ -220,6 +222,7 @@ bool CFTAAddressPanel::removeAddressComponent(CFTText *member)
         barcode->setHost(nullptr);
     found->release();
     m_members.erase(found);
+    membersChanged();
     m_visited.erase(member);
     if (m_currentMember == member)
         m_currentMember = nullptr;
@@ -238,6 +241,7 @@ void CFTAAddressPanel::replaceAddressComponent(textCategory category, CFTText *m
         if (CFTABarcode *barcode = barcodeOf(slot.get()))
             barcode->setHost(nullptr);
         slot.reset(member);
+        membersChanged();
         if (CFTABarcode *barcode = barcodeOf(member))
             barcode->setHost(this);
         m_visited.insert(member);
@@ -324,6 +328,7 @@ std::unique_ptr<CAddressFormat> CFTAAddressPanel::replaceFormat(const CAddressFo
     std::unique_ptr<CAddressFormat> old = std::move(m_format);
     m_format = std::move(copy);
     m_formatRows.reset();
+    membersChanged();
 
     bool currentStays = false;
     const auto rows = formatRows();
@@ -375,12 +380,14 @@ bool CFTAAddressPanel::showAllWhileLaidOut() const
     return m_ungrouping || m_empty || m_editingMember || m_editMode;
 }
 
-std::vector<CFTText *> CFTAAddressPanel::getRow(const std::vector<CAddressFormat *> &leaves)
+std::vector<CFTText *> CFTAAddressPanel::getRow(const std::vector<CAddressFormat *> &leaves,
+                                                const std::vector<CFTText *> &members) const
 {
     std::vector<CFTText *> row;
     const bool showAll = showAllWhileLaidOut();
-    for (CAddressFormat *leaf : leaves) {
-        CFTText *member = getNextAddressComponent(leaf->getTextCategory(), false);
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        CAddressFormat *leaf = leaves[i];
+        CFTText *member = members[i];
         if (!member || !addresspanel::isEnabled(member, showAll))
             continue;
         const textCategory link = leaf->getPhoneticLink();
@@ -455,14 +462,14 @@ void CFTAAddressPanel::setRow(const std::vector<CFTText *> &row, double x, doubl
         if (member->GetSizeY() > tallest->GetSizeY())
             tallest = member;
     }
-    tallest->SetOrigin(x, top);
-    const double baseline = tallest->GetBaseLineOffset();
+    // The tallest member's top meets the row's top; every member, that one too, is placed
+    // once, where its baseline meets the tallest member's.
+    const double baseline = tallest->baseLineOffsetAt(top);
     double runningX = x;
     for (size_t i = 0; i < row.size(); ++i) {
         CFTText *member = row[i];
         if (i > 0)
             runningX += paddingLeft(member);
-        // Placed once, where its baseline meets the tallest member's.
         member->SetOrigin(runningX, top + baseline - member->baseLineOffsetAt(top));
         runningX += member->GetSizeX() + paddingRight(member) + m_characterSpacing;
     }
@@ -516,11 +523,10 @@ void CFTAAddressPanel::updateFormat()
         updateFormatRules();
 
     const auto &rows = formatRows();
+    const MemberRows &members = leafMembers();
     bool empty = true;
-    initEnumerator();
-    for (const auto &row : rows) {
-        for (CAddressFormat *leaf : row) {
-            CFTText *member = getNextAddressComponent(leaf->getTextCategory(), false);
+    for (const auto &row : members) {
+        for (CFTText *member : row) {
             if (!member)
                 continue;
             if (addresspanel::isEnabled(member, false) && hasText(member) &&
@@ -537,9 +543,8 @@ void CFTAAddressPanel::updateFormat()
     double widest = 0.0;
     m_contentWidth = float(m_xMargin);
     m_contentHeight = float(m_yMargin);
-    initEnumerator();
-    for (const auto &leaves : rows) {
-        const std::vector<CFTText *> row = getRow(leaves);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<CFTText *> row = getRow(rows[r], members[r]);
         if (row.empty())
             continue;
         const RowMeasure measure = getRowBound(row);
@@ -561,11 +566,11 @@ void CFTAAddressPanel::updateFormat()
 
 double CFTAAddressPanel::getNewHeight()
 {
-    const auto rows = formatRows();
+    const auto &rows = formatRows();
+    const MemberRows &members = leafMembers();
     double y = m_originY + m_yMargin;
-    initEnumerator();
-    for (const auto &leaves : rows) {
-        const std::vector<CFTText *> row = getRow(leaves);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<CFTText *> row = getRow(rows[r], members[r]);
         if (row.empty())
             continue;
         const RowMeasure measure = getRowBound(row);
@@ -589,15 +594,27 @@ bool followedByValue(const std::vector<CFTText *> &row, size_t i)
 
 } // namespace
 
-std::vector<std::vector<CFTText *>>
-CFTAAddressPanel::leafMembers(const std::vector<std::vector<CAddressFormat *>> &rows)
+const CFTAAddressPanel::MemberRows &CFTAAddressPanel::leafMembers() const
 {
-    std::vector<std::vector<CFTText *>> members;
-    initEnumerator();
-    for (const auto &row : rows) {
+    if (m_leafMembers)
+        return *m_leafMembers;
+    MemberRows &members = m_leafMembers.emplace();
+    std::vector<const CFTText *> taken;
+    for (const auto &row : formatRows()) {
         std::vector<CFTText *> rowMembers;
-        for (CAddressFormat *leaf : row)
-            rowMembers.push_back(getNextAddressComponent(leaf->getTextCategory(), false));
+        for (const CAddressFormat *leaf : row) {
+            const textCategory category = leaf->getTextCategory();
+            CFTText *found = nullptr;
+            for (const auto &member : m_members) {
+                if (member->GetTextCategory() == category &&
+                    std::find(taken.begin(), taken.end(), member.get()) == taken.end()) {
+                    found = member.get();
+                    taken.push_back(found);
+                    break;
+                }
+            }
+            rowMembers.push_back(found);
+        }
         members.push_back(std::move(rowMembers));
     }
     return members;
@@ -605,10 +622,10 @@ CFTAAddressPanel::leafMembers(const std::vector<std::vector<CAddressFormat *>> &
 
 bool CFTAAddressPanel::updateFormatRules()
 {
-    const auto rows = formatRows();
+    const auto &rows = formatRows();
     if (rows.empty())
         return false;
-    applyFormatRules(rows, leafMembers(rows));
+    applyFormatRules(rows, leafMembers());
     return false;
 }
 
@@ -637,8 +654,7 @@ void CFTAAddressPanel::applyFormatRules(const LeafRows &rows, const MemberRows &
 
 bool CFTAAddressPanel::updatePhoneticRules(bool keepInnerCommas)
 {
-    const auto rows = formatRows();
-    return applyPhoneticRules(rows, leafMembers(rows), keepInnerCommas);
+    return applyPhoneticRules(formatRows(), leafMembers(), keepInnerCommas);
 }
 
 bool CFTAAddressPanel::applyPhoneticRules(const LeafRows &rows, const MemberRows &members,
@@ -671,7 +687,7 @@ bool CFTAAddressPanel::updateDelimiterRules(bool keepInnerCommas)
 {
     // Setting a field's text changes neither the format nor which field stands for a leaf.
     const auto &rows = formatRows();
-    const auto members = leafMembers(rows);
+    const MemberRows &members = leafMembers();
     if (!rows.empty())
         applyFormatRules(rows, members);
     return applyPhoneticRules(rows, members, keepInnerCommas);

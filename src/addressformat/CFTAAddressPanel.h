@@ -248,7 +248,9 @@ private:
     void applyFormatRules(const LeafRows &rows, const MemberRows &members);
     bool applyPhoneticRules(const LeafRows &rows, const MemberRows &members, bool keepInnerCommas);
     bool showAllWhileLaidOut() const;
-    std::vector<CFTText *> getRow(const std::vector<CAddressFormat *> &leaves);
+    // The shown fields of a row of leaves, whose fields are `members`.
+    std::vector<CFTText *> getRow(const std::vector<CAddressFormat *> &leaves,
+                                  const std::vector<CFTText *> &members) const;
     RowMeasure getRowBound(const std::vector<CFTText *> &row) const;
     double rowLocX(double widest, double width);
     void setRow(const std::vector<CFTText *> &row, double x, double top);
@@ -258,9 +260,12 @@ private:
     void markLayout() { m_needsLayout = true; }
     // A style change to the block's text style (when asked) and every field; marks the layout.
     void applyStyle(const std::function<void(CFTComponent &)> &change, bool toDefaultText);
-    // The field of every leaf, row by row (null where a leaf has none), one walk.
-    std::vector<std::vector<CFTText *>>
-    leafMembers(const std::vector<std::vector<CAddressFormat *>> &rows);
+    // The field of every leaf of formatRows(), row by row (null where a leaf has none): each
+    // leaf takes the first field of its category that no earlier leaf took. Kept until the
+    // fields or the format change.
+    const MemberRows &leafMembers() const;
+    // Drops what is kept of the fields' places: call on every change to m_members.
+    void membersChanged() { m_leafMembers.reset(); }
     // The fields taking part in clicks, Tab and cursor rectangles, in leaf order.
     std::vector<CFTText *> eligibleFields();
     void beginEditingMember(CFTText *member, void *editor, bool selectAll);
@@ -280,6 +285,8 @@ private:
     std::unique_ptr<CAddressFormat> m_format;
     // formatRows() of m_format: a print run asks for it several times a label.
     mutable std::optional<LeafRows> m_formatRows;
+    // leafMembers(): every merged label lays out and draws the block through it.
+    mutable std::optional<MemberRows> m_leafMembers;
     bool m_empty = true;
     bool m_toFrom = true;
     bool m_editMode = false;

@@ -71,8 +71,12 @@ void CFTAAddressPanel::SetString2(bool toFrom, textCategory category, addressTyp
     if (toFrom != m_toFrom)
         return;
     const textCategory target = targetCategory == textCategoryNone ? category : targetCategory;
-    initEnumerator();
-    while (CFTText *member = getNextAddressComponent(target, false)) {
+    // Every field of the category once, in order: a merge sets a score of categories per
+    // label, so the fields are walked directly rather than through the enumeration marks.
+    for (const auto &owned : m_members) {
+        CFTText *member = owned.get();
+        if (member->GetTextCategory() != target)
+            continue;
         CDDString value = text;
         // An empty value stays empty: a comma alone would be printed for a missing field.
         if (keepComma && !text.isEmpty())
@@ -96,7 +100,7 @@ std::vector<CFTText *> CFTAAddressPanel::eligibleFields()
 {
     std::vector<CFTText *> fields;
     const bool showAll = m_editMode || m_editingMember || m_empty;
-    for (const auto &row : leafMembers(formatRows())) {
+    for (const auto &row : leafMembers()) {
         for (CFTText *member : row) {
             if (member && !barcodeOf(member) && addresspanel::isEnabled(member, showAll))
                 fields.push_back(member);
@@ -138,7 +142,7 @@ void CFTAAddressPanel::startEditText(void *movement)
         return;
     // The current field's place among all leaves, so that a hidden current field still counts.
     std::vector<CFTText *> all;
-    for (const auto &row : leafMembers(formatRows()))
+    for (const auto &row : leafMembers())
         all.insert(all.end(), row.begin(), row.end());
     const auto eligible = [&fields](const CFTText *m) {
         return m && std::find(fields.begin(), fields.end(), m) != fields.end();
@@ -287,10 +291,11 @@ void CFTAAddressPanel::Draw(const CDDDrawer *drawer, bool selected, bool highlig
         const bool placeholders = (selected || highlighted || m_empty) && !emptyForOutput;
         const bool showAll = m_empty || m_editingMember || m_editMode;
         const auto &rows = formatRows();
-        initEnumerator();
-        for (const auto &row : rows) {
-            for (CAddressFormat *leaf : row) {
-                CFTText *member = getNextAddressComponent(leaf->getTextCategory(), false);
+        const MemberRows &members = leafMembers();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (size_t i = 0; i < rows[r].size(); ++i) {
+                const CAddressFormat *leaf = rows[r][i];
+                CFTText *member = members[r][i];
                 if (!member)
                     continue;
                 if (const CFTABarcode *barcode = barcodeOf(member)) {
@@ -750,6 +755,7 @@ void CFTAAddressPanel::Ungroup(ComponentList &out)
             out.push_back(member.release());
     }
     m_members.clear();
+    membersChanged();
     m_visited.clear();
     m_ungrouping = false;
     m_currentMember = nullptr;

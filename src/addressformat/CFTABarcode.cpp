@@ -129,7 +129,10 @@ void CFTABarcode::ExpandByText()
     const double originX =
         PostalBarcodeData::alignedOriginX(m_originX, oldWidth, width, m_alignment & 3);
     const QRectF before(m_originX, m_originY, m_width, m_height);
-    CFTComponent::SetOrigin(originX, m_originY);
+    // Every merged field asks again; an unchanged place sends no notices.
+    if (originX != m_originX) {
+        CFTComponent::SetOrigin(originX, m_originY);
+    }
     CFTComponent::SetSize(width, height);
     invalidateShadowCache();
     if (QRectF(m_originX, m_originY, m_width, m_height) != before) {

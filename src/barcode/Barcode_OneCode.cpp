@@ -1,6 +1,8 @@
 #include "Barcode_OneCode.h"
 
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <limits>
 
 namespace lw {
@@ -101,24 +103,44 @@ bool Barcode_OneCode::OneCodeMathAdd(long *bytes, int n, long value)
     return true;
 }
 
+namespace {
+
+constexpr int kFcsGenerator = 0x0F35;
+
+// One step of the check sequence per bit, the data bit at 0x400.
+constexpr int fcsStep(int fcs, int data)
+{
+    return (((fcs ^ data) & 0x400) ? (fcs << 1) ^ kFcsGenerator : fcs << 1) & 0x7FF;
+}
+
+// The check sequence's eight steps over a whole byte at once: the register's top byte and the
+// data byte meet only through their exclusive or.
+constexpr std::array<std::uint16_t, 256> kFcsByteTable = [] {
+    std::array<std::uint16_t, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        int fcs = i << 3;
+        for (int bit = 0; bit < 8; ++bit) {
+            fcs = fcsStep(fcs, 0);
+        }
+        table[std::size_t(i)] = std::uint16_t(fcs);
+    }
+    return table;
+}();
+
+} // namespace
+
 int Barcode_OneCode::OneCodeMathFcs(const long *bytes)
 {
-    constexpr int generator = 0x0F35;
     int fcs = 0x07FF;
     // The first byte holds only the six low bits of the 102-bit value.
     int data = int(bytes[0]) << 5;
     for (int bit = 2; bit < 8; ++bit) {
-        fcs = ((fcs ^ data) & 0x400) ? (fcs << 1) ^ generator : fcs << 1;
-        fcs &= 0x7FF;
+        fcs = fcsStep(fcs, data);
         data <<= 1;
     }
     for (int i = 1; i < kBigNumberBytes; ++i) {
-        data = int(bytes[i]) << 3;
-        for (int bit = 0; bit < 8; ++bit) {
-            fcs = ((fcs ^ data) & 0x400) ? (fcs << 1) ^ generator : fcs << 1;
-            fcs &= 0x7FF;
-            data <<= 1;
-        }
+        const int index = ((fcs >> 3) ^ int(bytes[i] & 0xFF)) & 0xFF;
+        fcs = ((fcs << 8) ^ kFcsByteTable[std::size_t(index)]) & 0x7FF;
     }
     return fcs;
 }
@@ -228,32 +250,41 @@ Barcode_OneCode::CodewordRecords Barcode_OneCode::OneCodeInfo()
 
 std::string Barcode_OneCode::OneCodeBars(std::string_view input)
 {
-    std::string digits;
+    // At most 20 tracking and 11 routing digits; a longer run of digits cannot be encoded.
+    constexpr std::size_t kMaxDigits = kTrackingDigits + 11;
+    char digits[kMaxDigits];
+    std::size_t count = 0;
     for (char c : input) {
         if (c >= '0' && c <= '9') {
-            digits.push_back(c);
+            if (count == kMaxDigits) {
+                return {};
+            }
+            digits[count++] = c;
         }
     }
-    if (digits.size() < std::size_t(kTrackingDigits)) {
+    if (count < std::size_t(kTrackingDigits)) {
         return {};
     }
     // The standard limits the barcode identifier's second digit to 0-4 (it is multiplied by 5).
     if (digits[1] > '4') {
         return {};
     }
-    const std::string routing = digits.substr(kTrackingDigits);
+    std::uint64_t routing = 0;
+    for (std::size_t i = kTrackingDigits; i < count; ++i) {
+        routing = routing * 10 + std::uint64_t(digits[i] - '0');
+    }
     std::uint64_t value = 0;
-    switch (routing.size()) {
+    switch (count - kTrackingDigits) {
     case 0:
         break;
     case 5:
-        value = std::stoull(routing) + 1;
+        value = routing + 1;
         break;
     case 9:
-        value = std::stoull(routing) + 100001;
+        value = routing + 100001;
         break;
     case 11:
-        value = std::stoull(routing) + 1000100001;
+        value = routing + 1000100001;
         break;
     default:
         return {};
@@ -266,7 +297,7 @@ std::string Barcode_OneCode::OneCodeBars(std::string_view input)
     big = big * 10 + Value(digits[0] - '0');
     big = big * 5 + Value(digits[1] - '0');
     for (int i = 2; i < kTrackingDigits; ++i) {
-        big = big * 10 + Value(digits[std::size_t(i)] - '0');
+        big = big * 10 + Value(digits[i] - '0');
     }
     long bytes[kBigNumberBytes] = {};
     for (int i = 0; i < kBigNumberBytes; ++i) {

@@ -131,9 +131,31 @@ bool OneCodeTracking::check(const QString &zipText) const
 
 std::string OneCodeTracking::encoderInput(const QString &zipText) const
 {
-    std::string input =
-        (m_barcodeIdentifier + m_serviceTypeIdentifier + m_mailerIdentifier + m_serialNumber)
-            .toStdString();
+    // Made for every label: fields of ASCII digits (as they are built) are appended without
+    // joined copies; other text takes the UTF-8 conversion.
+    const QString *const fields[] = {&m_barcodeIdentifier, &m_serviceTypeIdentifier,
+                                     &m_mailerIdentifier, &m_serialNumber};
+    std::string input;
+    bool ascii = true;
+    for (const QString *field : fields) {
+        for (QChar c : *field) {
+            ascii = ascii && c.unicode() < 0x80;
+        }
+    }
+    if (ascii) {
+        input.reserve(std::size_t(m_barcodeIdentifier.size() + m_serviceTypeIdentifier.size() +
+                                  m_mailerIdentifier.size() + m_serialNumber.size() +
+                                  zipText.size()));
+        for (const QString *field : fields) {
+            for (QChar c : *field) {
+                input.push_back(char(c.unicode()));
+            }
+        }
+    } else {
+        input = (m_barcodeIdentifier + m_serviceTypeIdentifier + m_mailerIdentifier +
+                 m_serialNumber)
+                    .toStdString();
+    }
     for (QChar c : zipText) {
         if (c >= u'0' && c <= u'9') {
             input.push_back(char(c.unicode()));

@@ -533,6 +533,47 @@ TEST(AddressPanelLayoutTest, UngroupingReleasesShownFieldsAndDeletesHiddenOnes)
     EXPECT_EQ(regrouped.memberCount(), 3);
 }
 
+TEST(AddressPanelLayoutTest, FieldsGroupedInOrTakenOutAfterALayoutAreLaidOutByTheirLeaves)
+{
+    // A block laid out (and so knowing which field stands for which leaf) whose fields then
+    // change: the next layout places the new field and forgets the one taken out.
+    auto block = laidOutBlock(fullAddress());
+    const CFTText *oldCity = member(*block, kCity);
+    const double cityX = oldCity->GetOriginX();
+    const double cityY = oldCity->GetOriginY();
+
+    auto *free = new CFTAddressText(true, kCity, addressTypeWork, nullptr);
+    free->SetString(CDDString(QStringLiteral("Springfield")));
+    free->SetOrigin(400, 400);
+    block->initEnumerator();
+    block->GroupObject(free);
+    ASSERT_EQ(member(*block, kCity), free);
+    block->updateFormat();
+    EXPECT_NEAR(free->GetOriginX(), cityX, 1e-9);
+    EXPECT_NEAR(free->GetOriginY(), cityY, 1e-9);
+
+    // The ZIP taken out: the state ends its row and the block narrows no further than it.
+    CFTText *zip = member(*block, kZip);
+    const double rowEnd = zip->GetOriginX() + zip->GetSizeX();
+    block->eraseAddressComponent(zip);
+    std::unique_ptr<CFTText> owned(zip);
+    block->updateFormat();
+    EXPECT_EQ(member(*block, kZip), nullptr);
+    const CFTText *state = member(*block, kState);
+    EXPECT_LT(state->GetOriginX() + state->GetSizeX(), rowEnd);
+    EXPECT_NEAR(owned->GetOriginX(), zip->GetOriginX(), 0.0); // left where it was
+
+    // A format with a new leaf makes its field, laid out on its own row.
+    std::unique_ptr<CAddressFormat> format = usFormat();
+    addField(format.get(), textCategoryPhone, 2, 0);
+    block->setFormat(format.get(), 1);
+    merge(*block, {{textCategoryPhone, QStringLiteral("555-0100")}});
+    block->updateFormat();
+    const CFTText *phone = member(*block, textCategoryPhone);
+    ASSERT_NE(phone, nullptr);
+    EXPECT_GT(phone->GetOriginY(), member(*block, kCountry)->GetOriginY());
+}
+
 TEST(AddressPanelLayoutTest, TheSelectionTabAndTheBodyAnswerTheirActions)
 {
     CFTAAddressPanel block(false, usFormat().get(), nullptr);
