@@ -873,9 +873,7 @@ void CFTText::SetString(const CDDString &text)
     if (m_text.isEqualToString(text.getData())) {
         return;
     }
-    const QVariantMap attributes = m_text.GetFontAttr(nullptr);
-    m_text.setString(text, &attributes);
-    m_text.SetAlignment(m_alignment);
+    m_text.setStringAligned(text, m_text.GetFontAttr(nullptr), m_alignment);
     textChanged(true);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QFontDatabase>
 
+#include <array>
 #include <cmath>
 
 namespace lw {
@@ -100,6 +101,19 @@ const ParagraphStyle *heldParagraphStyle(const QVariant &value)
     return value.metaType() == QMetaType::fromType<ParagraphStyle>()
                ? static_cast<const ParagraphStyle *>(value.constData())
                : nullptr;
+}
+
+// The plain paragraph style of a platform alignment, built once per alignment.
+const ParagraphStyle &plainParagraphStyle(int platform)
+{
+    static const std::array<ParagraphStyle, 5> styles = [] {
+        std::array<ParagraphStyle, 5> all;
+        for (size_t i = 0; i < all.size(); ++i) {
+            all[i].alignment = int(i);
+        }
+        return all;
+    }();
+    return styles.at(size_t(platform));
 }
 
 // Whether the (non-empty) storage has the paragraph style over its whole length.
@@ -287,6 +301,23 @@ void CDDText::setString(const CDDString &string, const Attributes *attributes)
     }
     takeDefaultAttributesFromContents();
     m_bIsNewText = false;
+}
+
+void CDDText::setStringAligned(const CDDString &string, const Attributes &attributes,
+                               int alignment)
+{
+    setString(string, &attributes);
+    // Outside the editor, new non-empty contents carry the attributes over their whole length
+    // and the default text has taken them: when they already hold the plain style of the
+    // alignment, SetAlignment would find both texts aligned.
+    if (!editingNow() && !mContents->isEmpty()) {
+        const ParagraphStyle *held =
+            heldParagraphStyle(attributes.value(TextAttribute::Paragraph));
+        if (held && *held == plainParagraphStyle(platformAlignment(alignment))) {
+            return;
+        }
+    }
+    SetAlignment(alignment);
 }
 
 void CDDText::setDefText(const CDDString &string)
@@ -759,11 +790,9 @@ void CDDText::SetParagraphSpacing(paragraphSpacingType type, float value)
 bool CDDText::SetAlignment(int alignment)
 {
     const int platform = platformAlignment(alignment);
-    // A merge sets the alignment with every value: the plain style is built once, and the
+    // A merge sets the alignment with every value: the plain styles are built once, and the
     // styles held are compared in place, so that an unchanged text allocates nothing.
-    static const ParagraphStyle plain;
-    ParagraphStyle style = plain;
-    style.alignment = platform;
+    const ParagraphStyle &style = plainParagraphStyle(platform);
     if (!hasWholeParagraphStyle(*mDefText, style)) {
         setWholeAttribute(*mDefText, TextAttribute::Paragraph, QVariant::fromValue(style));
     }

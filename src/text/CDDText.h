@@ -73,6 +73,8 @@ public:
     // Nothing when the characters are the same; otherwise replaces the contents by the
     // characters in the attributes (none without), through the editor while editing.
     void setString(const CDDString &string, const Attributes *attributes = nullptr);
+    // setString in the attributes, then SetAlignment(alignment).
+    void setStringAligned(const CDDString &string, const Attributes &attributes, int alignment);
     bool isEmpty() const;
     bool isEqualToString(const QString &string) const;
     // Replaces the default text's characters, keeping its first character's attributes.

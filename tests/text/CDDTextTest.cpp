@@ -560,3 +560,52 @@ TEST(CDDTextTest, TheSharedEditorIsTheContentsDelegate)
     lw::CCFieldEditor::hooks().textStorageDidProcessEditing = {};
     EXPECT_EQ(notices, 2) << "one notice per batch";
 }
+
+TEST(CDDTextTest, SettingAlignedCharactersEndsLikeSettingThemThenAligning)
+{
+    // A merge writes each field in the attributes it had and then aligns it; where those
+    // attributes already hold the alignment's plain style nothing more is set. The contents
+    // and the default text must end the same as the two steps give, from any starting state.
+    struct Case {
+        const char *name;
+        QString before;
+        int alignmentBefore;
+        float spacingAfter; // a paragraph style other than the plain one
+        QString after;
+        int alignment;
+    };
+    const QList<Case> cases = {
+        {"same alignment", QStringLiteral("Springfield"), 0, 0.0f, QStringLiteral("IL"), 0},
+        {"new alignment", QStringLiteral("Springfield"), 0, 0.0f, QStringLiteral("IL"), 2},
+        {"centred to left", QStringLiteral("Springfield"), 1, 0.0f, QStringLiteral("IL"), 0},
+        {"spaced paragraph", QStringLiteral("Springfield"), 2, 6.0f, QStringLiteral("IL"), 2},
+        {"two paragraphs", QStringLiteral("one"), 2, 0.0f, QStringLiteral("a\nb"), 2},
+        {"to empty", QStringLiteral("Springfield"), 1, 0.0f, QString(), 1},
+        {"from empty", QString(), 1, 0.0f, QStringLiteral("IL"), 1},
+        {"from empty spaced", QString(), 0, 4.0f, QStringLiteral("IL"), 0},
+    };
+    const auto start = [](CDDText &text, const Case &k) {
+        styled(text, k.before);
+        text.SetAlignment(k.alignmentBefore);
+        if (k.spacingAfter != 0.0f) {
+            text.SetSpacingAfterParagraph(k.spacingAfter);
+        }
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        CDDText twoSteps;
+        start(twoSteps, k);
+        const AttributedString::Attributes attributes = twoSteps.GetFontAttr(nullptr);
+        twoSteps.setString(CDDString(k.after), &attributes);
+        twoSteps.SetAlignment(k.alignment);
+
+        CDDText oneStep;
+        start(oneStep, k);
+        oneStep.setStringAligned(CDDString(k.after), oneStep.GetFontAttr(nullptr), k.alignment);
+
+        EXPECT_EQ(oneStep.getAttributedString(), twoSteps.getAttributedString());
+        EXPECT_EQ(oneStep.defaultText(), twoSteps.defaultText());
+        EXPECT_EQ(oneStep.GetAlignment(), twoSteps.GetAlignment());
+        EXPECT_EQ(oneStep.getContSize(), twoSteps.getContSize());
+    }
+}
