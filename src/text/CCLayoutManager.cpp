@@ -6,7 +6,9 @@
 #include "TextHyphenator.h"
 #include "Typesetter.h"
 
+#include <QBrush>
 #include <QPainter>
+#include <QPen>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -83,6 +85,9 @@ struct CCLayoutManager::ParagraphLayout {
     bool rightToLeft = false;
     // Offsets in the paragraph before which the layout's text holds a soft hyphen (ascending).
     QList<qsizetype> softHyphens;
+    // A paragraph of one plain format is laid out in its font alone (Qt resolves no formats
+    // for it, laying out or drawing) and drawn with a pen of this ink; NoBrush otherwise.
+    QBrush ink;
 
     // Layout position of a boundary between characters (before any hyphen inserted there).
     int toLayout(qsizetype offset) const
@@ -491,6 +496,7 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
     paragraph->layout->setCacheEnabled(true);
 
     QList<QTextLayout::FormatRange> formats;
+    bool plain = true;
     for (qsizetype pos = p.start; pos < p.start + p.contentLength;) {
         RangeLayoutManager run;
         const AttributedString::Attributes attributes = m_storage->attributesAt(pos, &run);
@@ -498,7 +504,9 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         if (end <= pos) {
             break;
         }
-        const QTextCharFormat format = TextFormats::charFormat(attributes);
+        bool runPlain = false;
+        const QTextCharFormat format = TextFormats::charFormat(attributes, &runPlain);
+        plain = plain && runPlain;
         // Runs that differ only in what Qt does not see (a field tag, a kern of 0)
         // stay one item, so that pair kerning runs on across them.
         const int from = paragraph->toLayout(pos - p.start);
@@ -510,7 +518,14 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         }
         pos = end;
     }
-    paragraph->layout->setFormats(formats);
+    // One run: its font is the layout's (that of the paragraph's first attributes).
+    if (plain && formats.size() == 1 && formats.first().start == 0 &&
+        formats.first().length == content.size()) {
+        paragraph->ink = formats.first().format.foreground();
+        paragraph->layout->clearFormats();
+    } else {
+        paragraph->layout->setFormats(formats);
+    }
     return paragraph;
 }
 
@@ -918,7 +933,17 @@ void CCLayoutManager::drawGlyphsForGlyphRange(RangeLayoutManager glyphs, QPointF
         if (!meets(f.glyphRange, glyphs)) {
             continue;
         }
-        m_paragraphs[f.paragraph]->layout->lineAt(f.line).draw(painter, origin);
+        const ParagraphLayout &paragraph = *m_paragraphs[f.paragraph];
+        const QTextLine line = paragraph.layout->lineAt(f.line);
+        if (paragraph.ink.style() == Qt::NoBrush) {
+            line.draw(painter, origin);
+            continue;
+        }
+        // As Qt's drawing of a formatted line sets the pen for each item and puts it back.
+        const QPen given = painter->pen();
+        painter->setPen(QPen(paragraph.ink, 0));
+        line.draw(painter, origin);
+        painter->setPen(given);
     }
 }
 

@@ -351,7 +351,7 @@ QTextCharFormat makeCharFormat(const AttributedString::Attributes &attributes)
 
 } // namespace
 
-QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
+QTextCharFormat charFormat(const AttributedString::Attributes &attributes, bool *plain)
 {
     // Texts laid out one after another (the fields of a label) mostly share one style: the
     // last format is kept with what it was made from, the device's resolution included.
@@ -360,16 +360,25 @@ QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
         int dpi = 0;
         AttributedString::Attributes attributes;
         QTextCharFormat format;
+        bool plain = false;
     };
     thread_local const PerThread<Last> kept;
     Last &last = *kept;
     const int dpi = layoutDevice()->logicalDpiY();
-    if (last.valid && last.dpi == dpi && last.attributes == attributes) {
-        return last.format;
+    if (!(last.valid && last.dpi == dpi && last.attributes == attributes)) {
+        QTextCharFormat format = makeCharFormat(attributes);
+        // Kern, underline and strikethrough are font properties of the format: the font to
+        // compare with is the attributes' own, as a layout takes it.
+        QTextCharFormat fontAndInk;
+        fontAndInk.setFont(scaledFont(fontOf(attributes)));
+        fontAndInk.setForeground(format.foreground());
+        const bool isPlain = format == fontAndInk;
+        last = {true, dpi, attributes, std::move(format), isPlain};
     }
-    QTextCharFormat format = makeCharFormat(attributes);
-    last = {true, dpi, attributes, format};
-    return format;
+    if (plain) {
+        *plain = last.plain;
+    }
+    return last.format;
 }
 
 namespace {
