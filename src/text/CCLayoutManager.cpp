@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <typeinfo>
 #include <utility>
@@ -86,8 +87,10 @@ struct CCLayoutManager::ParagraphLayout {
     // Offsets in the paragraph before which the layout's text holds a soft hyphen (ascending).
     QList<qsizetype> softHyphens;
     // A paragraph of one plain format is laid out in its font alone (Qt resolves no formats
-    // for it, laying out or drawing) and drawn with a pen of this ink; NoBrush otherwise.
-    QBrush ink;
+    // for it, laying out or drawing) and drawn with this pen of its ink; none otherwise.
+    std::optional<QPen> inkPen;
+    // The line height of the font where the paragraph starts: its first line's first guess.
+    double firstLineHeight = 0.0;
 
     // Layout position of a boundary between characters (before any hyphen inserted there).
     int toLayout(qsizetype offset) const
@@ -437,8 +440,8 @@ void CCLayoutManager::layout()
             }
             layout->endLayout();
         }
-        if (allPlaced &&
-            (text.isEmpty() || TextStorage::paragraphAt(text, text.size()).start == text.size())) {
+        // The text is empty or ends with a paragraph's terminator.
+        if (allPlaced && (paragraphs.isEmpty() || paragraphs.last().terminatorLength > 0)) {
             placeExtraLine(containerIndex, y);
         }
     }
@@ -467,7 +470,9 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         paragraph->softHyphens = hyphenationBreaks(content, p.start);
         content = TextHyphenator::withSoftHyphens(content, paragraph->softHyphens);
     }
-    const QFont font = TextFormats::layoutFont(TextFormats::fontOf(first));
+    const QFont given = TextFormats::fontOf(first);
+    paragraph->firstLineHeight = TextFormats::defaultLineHeight(given);
+    const QFont font = TextFormats::layoutFont(given);
     QPaintDevice *device = TextFormats::layoutDevice();
     paragraph->device = device;
     if (!m_spareLayouts.empty() && m_spareLayouts.back().device == device) {
@@ -521,7 +526,7 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
     // One run: its font is the layout's (that of the paragraph's first attributes).
     if (plain && formats.size() == 1 && formats.first().start == 0 &&
         formats.first().length == content.size()) {
-        paragraph->ink = formats.first().format.foreground();
+        paragraph->inkPen = QPen(formats.first().format.foreground(), 0);
         paragraph->layout->clearFormats();
     } else {
         paragraph->layout->setFormats(formats);
@@ -575,9 +580,11 @@ bool CCLayoutManager::placeLine(QTextLine &line, const ParagraphLayout &paragrap
 
     // A first guess of the line's height from the font where it starts; corrected below once
     // the line knows its glyphs.
-    double height = styledLineHeight(
-        TextFormats::defaultLineHeight(TextFormats::fontOf(m_storage->attributesAt(lineStart))),
-        style);
+    const double guess =
+        line.textStart() == 0
+            ? paragraph.firstLineHeight
+            : TextFormats::defaultLineHeight(TextFormats::fontOf(m_storage->attributesAt(lineStart)));
+    double height = styledLineHeight(guess, style);
     bool last = p.contentLength == 0;
 
     constexpr int kMaxAttempts = 6;
@@ -935,13 +942,13 @@ void CCLayoutManager::drawGlyphsForGlyphRange(RangeLayoutManager glyphs, QPointF
         }
         const ParagraphLayout &paragraph = *m_paragraphs[f.paragraph];
         const QTextLine line = paragraph.layout->lineAt(f.line);
-        if (paragraph.ink.style() == Qt::NoBrush) {
+        if (!paragraph.inkPen) {
             line.draw(painter, origin);
             continue;
         }
         // As Qt's drawing of a formatted line sets the pen for each item and puts it back.
         const QPen given = painter->pen();
-        painter->setPen(QPen(paragraph.ink, 0));
+        painter->setPen(*paragraph.inkPen);
         line.draw(painter, origin);
         painter->setPen(given);
     }
