@@ -37,6 +37,12 @@ double toFloat(double v)
     return f;
 }
 
+// Whether the capitalisation can change a letter (the others show the text as it is).
+bool changesLetters(enTextCapitalization capitalization)
+{
+    return capitalization == 1 || capitalization == 2 || capitalization == 4;
+}
+
 QString capitalised(const QString &text, enTextCapitalization capitalization)
 {
     switch (capitalization) {
@@ -139,6 +145,12 @@ const CDDText *CFTText::measuredText() const
 const CDDText *CFTText::getCapTextRef() const
 {
     if (isEditing()) {
+        return &m_text;
+    }
+    // Nothing to convert: the text shows itself, and a merge makes no copy of every value.
+    // Justifying measures by changing the measured text's kern, which must not be the text's.
+    if (!changesLetters(m_capitalization) && !m_text.isCircleText() &&
+        !(m_alignment & textAlignmentJustified)) {
         return &m_text;
     }
     const TextStorage *sourceStorage = m_text.textStorage();

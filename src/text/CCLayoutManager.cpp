@@ -6,10 +6,13 @@
 #include "TextHyphenator.h"
 #include "Typesetter.h"
 
+#include <QBrush>
 #include <QPainter>
+#include <QPen>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <typeinfo>
 #include <utility>
@@ -83,6 +86,11 @@ struct CCLayoutManager::ParagraphLayout {
     bool rightToLeft = false;
     // Offsets in the paragraph before which the layout's text holds a soft hyphen (ascending).
     QList<qsizetype> softHyphens;
+    // A paragraph of one plain format is laid out in its font alone (Qt resolves no formats
+    // for it, laying out or drawing) and drawn with this pen of its ink; none otherwise.
+    std::optional<QPen> inkPen;
+    // The line height of the font where the paragraph starts: its first line's first guess.
+    double firstLineHeight = 0.0;
 
     // Layout position of a boundary between characters (before any hyphen inserted there).
     int toLayout(qsizetype offset) const
@@ -432,8 +440,8 @@ void CCLayoutManager::layout()
             }
             layout->endLayout();
         }
-        if (allPlaced &&
-            (text.isEmpty() || TextStorage::paragraphAt(text, text.size()).start == text.size())) {
+        // The text is empty or ends with a paragraph's terminator.
+        if (allPlaced && (paragraphs.isEmpty() || paragraphs.last().terminatorLength > 0)) {
             placeExtraLine(containerIndex, y);
         }
     }
@@ -462,7 +470,9 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         paragraph->softHyphens = hyphenationBreaks(content, p.start);
         content = TextHyphenator::withSoftHyphens(content, paragraph->softHyphens);
     }
-    const QFont font = TextFormats::layoutFont(TextFormats::fontOf(first));
+    const QFont given = TextFormats::fontOf(first);
+    paragraph->firstLineHeight = TextFormats::defaultLineHeight(given);
+    const QFont font = TextFormats::layoutFont(given);
     QPaintDevice *device = TextFormats::layoutDevice();
     paragraph->device = device;
     if (!m_spareLayouts.empty() && m_spareLayouts.back().device == device) {
@@ -491,6 +501,7 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
     paragraph->layout->setCacheEnabled(true);
 
     QList<QTextLayout::FormatRange> formats;
+    bool plain = true;
     for (qsizetype pos = p.start; pos < p.start + p.contentLength;) {
         RangeLayoutManager run;
         const AttributedString::Attributes attributes = m_storage->attributesAt(pos, &run);
@@ -498,7 +509,9 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         if (end <= pos) {
             break;
         }
-        const QTextCharFormat format = TextFormats::charFormat(attributes);
+        bool runPlain = false;
+        const QTextCharFormat format = TextFormats::charFormat(attributes, &runPlain);
+        plain = plain && runPlain;
         // Runs that differ only in what Qt does not see (a field tag, a kern of 0)
         // stay one item, so that pair kerning runs on across them.
         const int from = paragraph->toLayout(pos - p.start);
@@ -510,7 +523,14 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         }
         pos = end;
     }
-    paragraph->layout->setFormats(formats);
+    // One run: its font is the layout's (that of the paragraph's first attributes).
+    if (plain && formats.size() == 1 && formats.first().start == 0 &&
+        formats.first().length == content.size()) {
+        paragraph->inkPen = QPen(formats.first().format.foreground(), 0);
+        paragraph->layout->clearFormats();
+    } else {
+        paragraph->layout->setFormats(formats);
+    }
     return paragraph;
 }
 
@@ -560,9 +580,11 @@ bool CCLayoutManager::placeLine(QTextLine &line, const ParagraphLayout &paragrap
 
     // A first guess of the line's height from the font where it starts; corrected below once
     // the line knows its glyphs.
-    double height = styledLineHeight(
-        TextFormats::defaultLineHeight(TextFormats::fontOf(m_storage->attributesAt(lineStart))),
-        style);
+    const double guess =
+        line.textStart() == 0
+            ? paragraph.firstLineHeight
+            : TextFormats::defaultLineHeight(TextFormats::fontOf(m_storage->attributesAt(lineStart)));
+    double height = styledLineHeight(guess, style);
     bool last = p.contentLength == 0;
 
     constexpr int kMaxAttempts = 6;
@@ -918,7 +940,17 @@ void CCLayoutManager::drawGlyphsForGlyphRange(RangeLayoutManager glyphs, QPointF
         if (!meets(f.glyphRange, glyphs)) {
             continue;
         }
-        m_paragraphs[f.paragraph]->layout->lineAt(f.line).draw(painter, origin);
+        const ParagraphLayout &paragraph = *m_paragraphs[f.paragraph];
+        const QTextLine line = paragraph.layout->lineAt(f.line);
+        if (!paragraph.inkPen) {
+            line.draw(painter, origin);
+            continue;
+        }
+        // As Qt's drawing of a formatted line sets the pen for each item and puts it back.
+        const QPen given = painter->pen();
+        painter->setPen(*paragraph.inkPen);
+        line.draw(painter, origin);
+        painter->setPen(given);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <bitset>
 #include <memory>
 
@@ -134,6 +135,11 @@ void MissingGlyphReport::noteDrawnText(const QString &text)
 {
     MissingGlyphReport *report = t_current;
     if (!report || text.isEmpty()) {
+        return;
+    }
+    // Most drawn texts are plain ASCII letters and signs: one quick pass tells.
+    if (std::all_of(text.cbegin(), text.cend(),
+                    [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; })) {
         return;
     }
     for (qsizetype i = 0; i < text.size(); ++i) {

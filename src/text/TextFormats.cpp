@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <QThread>
 
+#include <array>
 #include <cmath>
 #include <utility>
 #include <map>
@@ -170,9 +171,55 @@ QFont scaledFont(const QFont &font)
     return scaledFor(font, layoutDevice()->logicalDpiY());
 }
 
+namespace {
+
+// The last few fonts asked for with what was derived from them. A merge asks for the same one
+// or two fonts at every text of every label; equal fonts mostly share their data, so comparing
+// them is far cheaper than hashing one (its key is a string made anew each time).
+template <typename T> class RecentFonts
+{
+public:
+    const T *find(const QFont &font, int dpi) const
+    {
+        for (const Entry &entry : m_entries) {
+            if (entry.valid && entry.dpi == dpi && entry.font == font &&
+                entry.font.resolveMask() == font.resolveMask()) {
+                return &entry.value;
+            }
+        }
+        return nullptr;
+    }
+    const T &insert(const QFont &font, int dpi, T value)
+    {
+        Entry &entry = m_entries[m_next];
+        m_next = (m_next + 1) % kSize;
+        entry = {true, dpi, font, std::move(value)};
+        return entry.value;
+    }
+
+private:
+    static constexpr size_t kSize = 4;
+    struct Entry {
+        bool valid = false;
+        int dpi = 0;
+        QFont font;
+        T value{};
+    };
+    std::array<Entry, kSize> m_entries;
+    size_t m_next = 0;
+};
+
+} // namespace
+
 QFont layoutFont(const QFont &font)
 {
-    return QFont(scaledFont(font), layoutDevice());
+    thread_local const PerThread<RecentFonts<QFont>> kept;
+    QPaintDevice *device = layoutDevice();
+    const int dpi = device->logicalDpiY();
+    if (const QFont *found = (*kept).find(font, dpi)) {
+        return *found;
+    }
+    return (*kept).insert(font, dpi, QFont(scaledFor(font, dpi), device));
 }
 
 namespace {
@@ -187,19 +234,24 @@ struct Metrics {
 // widths of the few strings measured (spaces between address fields) are kept per thread.
 constexpr qsizetype kMaxCachedEntries = 512;
 
-const Metrics &metricsOf(const QFont &font)
+Metrics metricsOf(const QFont &font)
 {
+    thread_local const PerThread<RecentFonts<Metrics>> recent;
+    const int dpi = layoutDevice()->logicalDpiY();
+    if (const Metrics *found = (*recent).find(font, dpi)) {
+        return *found;
+    }
     thread_local const PerThread<QHash<QFont, Metrics>> kept;
     auto &cache = *kept;
-    const auto found = cache.constFind(font);
-    if (found != cache.constEnd()) {
-        return found.value();
+    auto found = cache.constFind(font);
+    if (found == cache.constEnd()) {
+        if (cache.size() >= kMaxCachedEntries) {
+            cache.clear();
+        }
+        const QFontMetricsF metrics(layoutFont(font));
+        found = cache.insert(font, {metrics.ascent(), metrics.descent(), metrics.leading()});
     }
-    if (cache.size() >= kMaxCachedEntries) {
-        cache.clear();
-    }
-    const QFontMetricsF metrics(layoutFont(font));
-    return cache.insert(font, {metrics.ascent(), metrics.descent(), metrics.leading()}).value();
+    return (*recent).insert(font, dpi, found.value());
 }
 
 } // namespace
@@ -216,7 +268,7 @@ double descender(const QFont &font)
 
 double defaultLineHeight(const QFont &font)
 {
-    const Metrics &metrics = metricsOf(font);
+    const Metrics metrics = metricsOf(font);
     return metrics.ascent + metrics.descent + std::max(0.0, metrics.leading);
 }
 
@@ -299,7 +351,7 @@ QTextCharFormat makeCharFormat(const AttributedString::Attributes &attributes)
 
 } // namespace
 
-QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
+QTextCharFormat charFormat(const AttributedString::Attributes &attributes, bool *plain)
 {
     // Texts laid out one after another (the fields of a label) mostly share one style: the
     // last format is kept with what it was made from, the device's resolution included.
@@ -308,16 +360,25 @@ QTextCharFormat charFormat(const AttributedString::Attributes &attributes)
         int dpi = 0;
         AttributedString::Attributes attributes;
         QTextCharFormat format;
+        bool plain = false;
     };
     thread_local const PerThread<Last> kept;
     Last &last = *kept;
     const int dpi = layoutDevice()->logicalDpiY();
-    if (last.valid && last.dpi == dpi && last.attributes == attributes) {
-        return last.format;
+    if (!(last.valid && last.dpi == dpi && last.attributes == attributes)) {
+        QTextCharFormat format = makeCharFormat(attributes);
+        // Kern, underline and strikethrough are font properties of the format: the font to
+        // compare with is the attributes' own, as a layout takes it.
+        QTextCharFormat fontAndInk;
+        fontAndInk.setFont(scaledFont(fontOf(attributes)));
+        fontAndInk.setForeground(format.foreground());
+        const bool isPlain = format == fontAndInk;
+        last = {true, dpi, attributes, std::move(format), isPlain};
     }
-    QTextCharFormat format = makeCharFormat(attributes);
-    last = {true, dpi, attributes, format};
-    return format;
+    if (plain) {
+        *plain = last.plain;
+    }
+    return last.format;
 }
 
 namespace {

@@ -42,7 +42,9 @@ double stringWidth(const QString &text, const QFont &font);
 // (absolute letter spacing), baseline offset (points, converted to Qt's percentage of the font
 // height), underline, strikethrough, stroke width (per cent of the font size; a positive width
 // draws the outline only), superscript.
-QTextCharFormat charFormat(const AttributedString::Attributes &attributes);
+// `plain` (when given) tells whether the format holds nothing but its font and foreground:
+// a layout set in that font alone, drawn with a pen of that foreground, draws the same.
+QTextCharFormat charFormat(const AttributedString::Attributes &attributes, bool *plain = nullptr);
 
 // The paragraph attributes Qt's layout takes: alignment, wrapping, tab stops.
 QTextOption textOption(const ParagraphStyle &style);

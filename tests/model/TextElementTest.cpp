@@ -450,3 +450,60 @@ TEST(TextElementTest, StyleChangesReachTextAndLabel)
     EXPECT_TRUE(copy.GetTextColor()->sameAs(green)) << "the copy keeps its own colour";
     EXPECT_EQ(copy.GetTextData(), QStringLiteral("copy"));
 }
+
+TEST(TextElementTest, ARestyledElementShowsItsTextLikeANewOne)
+{
+    // A merge gives one element value after value; a text that needs no converted copy shows
+    // itself, and going to a copy and back must leave nothing behind: at each step the text
+    // shown measures and draws as a new element's does, and the element's own text stays as
+    // given. (The frame itself depends on the frames before it: it grows about its anchor; a
+    // justified text's spacing, too, stays with the text.)
+    struct Step {
+        QString characters;
+        int capitalization;
+        lw::textAlignment alignment;
+    };
+    const QList<Step> steps = {
+        {QStringLiteral("Springfield"), 0, lw::textAlignmentLeft},
+        {QStringLiteral("Springfield IL"), 0, lw::textAlignmentLeft},
+        {QStringLiteral("Springfield IL"), 1, lw::textAlignmentLeft},
+        {QStringLiteral("Springfield IL"), 0, lw::textAlignmentCenter},
+        {QStringLiteral("62701"), 0, lw::textAlignmentRight},
+        {QStringLiteral("straße"), 4, lw::textAlignmentLeft},
+        {QStringLiteral("straße"), 0, lw::textAlignmentLeft},
+    };
+    Style s(20.0);
+    const auto apply = [](CFTText &text, const Step &step) {
+        text.SetString(CDDString(step.characters));
+        text.setTextCapitalization(step.capitalization);
+        text.SetAlignment(step.alignment);
+        text.GetSizeX(); // fitted, as before drawing
+    };
+    const auto shown = [](const lw::CDDText &text, const QSizeF &frame) {
+        QImage image(300, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        lw::CDDDrawer drawer(&painter, false);
+        text.draw(5.0, 5.0, frame.width(), frame.height(), false, false, nullptr,
+                  lw::textAlignmentLeft, false, &drawer, 0.0, nullptr, nullptr, nullptr, false,
+                  false, false);
+        painter.end();
+        return image;
+    };
+    CFTText reused(10.0, 10.0, &s.style, false);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(testing::Message() << step.characters.toStdString() << " capitalisation "
+                                        << step.capitalization << " alignment "
+                                        << step.alignment);
+        apply(reused, step);
+        CFTText fresh(10.0, 10.0, &s.style, false);
+        apply(fresh, step);
+        const lw::CDDText &got = *reused.getCapTextRef();
+        const lw::CDDText &expected = *fresh.getCapTextRef();
+        EXPECT_EQ(got.getString().getData(), expected.getString().getData());
+        const QSizeF frame(fresh.GetSizeX(), fresh.GetSizeY());
+        EXPECT_EQ(shown(got, frame), shown(expected, frame));
+        EXPECT_EQ(got.getContSize(), expected.getContSize());
+        EXPECT_EQ(reused.GetTextData(), step.characters);
+    }
+}

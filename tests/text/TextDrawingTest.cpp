@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 using lw::CDDColor;
@@ -262,5 +264,92 @@ TEST(TextDrawingTest, DrawingLeavesThePainterAsItFound)
         EXPECT_EQ(painter.opacity(), 0.75);
         painter.end();
         EXPECT_FALSE(inkBox(image).isNull()) << "the text was drawn";
+    }
+}
+
+TEST(TextDrawingTest, ARestyledTextDrawsLikeANewOneInItsOwnColours)
+{
+    // A merge restyles the same text again and again, and a text of one style is drawn without
+    // per-run formats: each step must draw as a new text does, in the text's colours and never
+    // in the pen the painter happened to hold.
+    struct Step {
+        QString characters;
+        QColor colour; // invalid: none given (black)
+        int underline;
+        double kern;
+        int blueHead; // characters at the start drawn blue instead
+    };
+    const QList<Step> steps = {
+        {QStringLiteral("Springfield"), Qt::red, 0, 0.0, 0},
+        {QStringLiteral("Springfield"), Qt::red, 1, 0.0, 0},
+        {QStringLiteral("Springfield"), Qt::red, 0, 3.0, 0},
+        {QStringLiteral("Springfield"), Qt::red, 0, 0.0, 6},
+        {QStringLiteral("Springfield"), Qt::red, 0, 0.0, 0},
+        {QStringLiteral("62701"), QColor(), 0, 0.0, 0},
+        {QStringLiteral("62701"), Qt::blue, 0, 0.0, 0},
+    };
+    const QFont font = lwtest::dejaVu(30);
+    const auto styled = [&font](const Step &step) {
+        lw::AttributedString string(step.characters, lwtest::fontAttributes(font));
+        const lw::AttributedString::Range all{0, step.characters.size()};
+        if (step.colour.isValid()) {
+            string.addAttribute(all, lw::TextAttribute::ForegroundColor, step.colour);
+        }
+        if (step.underline) {
+            string.addAttribute(all, lw::TextAttribute::Underline, step.underline);
+        }
+        if (step.kern != 0.0) {
+            string.addAttribute(all, lw::TextAttribute::Kern, step.kern);
+        }
+        if (step.blueHead > 0) {
+            string.addAttribute({0, step.blueHead}, lw::TextAttribute::ForegroundColor,
+                                QColor(Qt::blue));
+        }
+        return string;
+    };
+    const auto draw = [](const CDDText &text) {
+        QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(0, 200, 0), 3.0));
+        lw::CDDDrawer drawer(&painter, false);
+        text.draw(10, 10, 480, 100, false, false, nullptr, lw::textAlignmentLeft, false, &drawer,
+                  0.0, nullptr, nullptr, nullptr, false, false, false);
+        painter.end();
+        return image;
+    };
+    // How many pixels are mostly of each primary (red, green, blue) or dark.
+    const auto inks = [](const QImage &image) {
+        std::array<int, 4> counts{};
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+                counts[0] += r > 200 && g < 60 && b < 60;
+                counts[1] += g > 150 && r < 60 && b < 60;
+                counts[2] += b > 200 && r < 60 && g < 60;
+                counts[3] += r < 60 && g < 60 && b < 60;
+            }
+        }
+        return counts;
+    };
+    CDDText reused;
+    QImage previous;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(testing::Message() << step.characters.toStdString() << " underline "
+                                        << step.underline << " kern " << step.kern << " blue "
+                                        << step.blueHead);
+        reused.setAttributedString(styled(step));
+        CDDText fresh;
+        fresh.setAttributedString(styled(step));
+        const QImage got = draw(reused);
+        EXPECT_EQ(got, draw(fresh));
+        EXPECT_NE(got, previous) << "the change shows";
+        previous = got;
+        const std::array<int, 4> counts = inks(got);
+        EXPECT_EQ(counts[1], 0) << "nothing in the painter's pen";
+        EXPECT_EQ(counts[0] > 0, step.colour == QColor(Qt::red));
+        EXPECT_EQ(counts[2] > 0, step.colour == QColor(Qt::blue) || step.blueHead > 0);
+        EXPECT_EQ(counts[3] > 0, !step.colour.isValid());
     }
 }
