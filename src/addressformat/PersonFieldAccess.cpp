@@ -501,7 +501,11 @@ QString personValue(const MultiValue &values, addressType kind, textCategory cat
         return {};
     }
     if (isAddressPart(category)) {
-        const QVariant part = value.toMap().value(addressKeyForCategory(category));
+        // Read in place: a merge asks for every part of the same address, one by one.
+        const QString key = addressKeyForCategory(category);
+        const QVariant part = value.typeId() == QMetaType::QVariantMap
+                                  ? static_cast<const QVariantMap *>(value.constData())->value(key)
+                                  : value.toMap().value(key);
         return part.typeId() == QMetaType::QString ? part.toString() : QString();
     }
     if (category == textCategoryPhone || category == textCategoryFax ||
@@ -554,9 +558,6 @@ QString stringForPersonCategory(const Person *person, addressType kind, textCate
         return {};
     }
     const Person &p = *person;
-    QString label;
-    const QString property = getABPropertyKeyFromTextCategory(category, &label);
-
     if (category == textCategoryFullName) {
         const QString first = singleString(p, kABFirstNameProperty);
         const QString last = singleString(p, kABLastNameProperty);
@@ -576,6 +577,8 @@ QString stringForPersonCategory(const Person *person, addressType kind, textCate
         return cleanedAddressPart(personValue(addresses, kind, category, fallback, usedKind,
                                               kABAddressWorkLabel, kABAddressHomeLabel));
     }
+    QString label;
+    const QString property = getABPropertyKeyFromTextCategory(category, &label);
     switch (category) {
     case textCategoryPlaceLine:
         return placeLine(p);
