@@ -77,6 +77,15 @@ std::pair<double, double> lineSpan(const QRectF &fragment, double padding,
 constexpr int kMaxLayoutReuses = 256;
 constexpr size_t kMaxSpareLayouts = 8;
 
+struct CCLayoutManager::ParagraphStart {
+    AttributedString::Attributes attributes;
+    const QPaintDevice *device = nullptr;
+    ParagraphStyle style;
+    QFont font; // for the layout
+    double lineHeight = 0.0;
+    QTextOption option;
+};
+
 struct CCLayoutManager::ParagraphLayout {
     TextStorage::Paragraph paragraph;
     ParagraphStyle style;
@@ -464,16 +473,24 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
     paragraph->paragraph = source;
     const TextStorage::Paragraph &p = paragraph->paragraph;
     const AttributedString::Attributes first = m_storage->attributesAt(p.start);
-    paragraph->style = TextFormats::paragraphStyleOf(first);
+    QPaintDevice *device = TextFormats::layoutDevice();
+    // All of it follows from the attributes and the device (its resolution).
+    if (!m_lastStart || m_lastStart->device != device || !(m_lastStart->attributes == first)) {
+        const ParagraphStyle style = TextFormats::paragraphStyleOf(first);
+        const QFont given = TextFormats::fontOf(first);
+        m_lastStart.reset(new ParagraphStart{first, device, style, TextFormats::layoutFont(given),
+                                             TextFormats::defaultLineHeight(given),
+                                             TextFormats::textOption(style)});
+    }
+    const ParagraphStart &start = *m_lastStart;
+    paragraph->style = start.style;
     QString content = text.mid(p.start, p.contentLength);
     if (hyphenate) {
         paragraph->softHyphens = hyphenationBreaks(content, p.start);
         content = TextHyphenator::withSoftHyphens(content, paragraph->softHyphens);
     }
-    const QFont given = TextFormats::fontOf(first);
-    paragraph->firstLineHeight = TextFormats::defaultLineHeight(given);
-    const QFont font = TextFormats::layoutFont(given);
-    QPaintDevice *device = TextFormats::layoutDevice();
+    paragraph->firstLineHeight = start.lineHeight;
+    const QFont &font = start.font;
     paragraph->device = device;
     if (!m_spareLayouts.empty() && m_spareLayouts.back().device == device) {
         // New text clears everything a layout derived from the old one, shaping included.
@@ -488,7 +505,7 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         paragraph->layout = std::make_unique<QTextLayout>(content, font, device);
     }
     // The writing direction comes from the text; natural alignment starts lines at its side.
-    QTextOption option = TextFormats::textOption(paragraph->style);
+    QTextOption option = start.option;
     paragraph->rightToLeft = content.isRightToLeft();
     option.setTextDirection(paragraph->rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     if (paragraph->style.alignment == ParagraphStyle::Natural) {
