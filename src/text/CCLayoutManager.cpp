@@ -83,7 +83,10 @@ struct CCLayoutManager::ParagraphStart {
     ParagraphStyle style;
     QFont font; // for the layout
     double lineHeight = 0.0;
-    QTextOption option;
+    QTextOption options[2]; // left to right, right to left
+    QTextCharFormat format;
+    bool plain = false;
+    QPen inkPen;
 };
 
 struct CCLayoutManager::ParagraphLayout {
@@ -478,9 +481,25 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
     if (!m_lastStart || m_lastStart->device != device || !(m_lastStart->attributes == first)) {
         const ParagraphStyle style = TextFormats::paragraphStyleOf(first);
         const QFont given = TextFormats::fontOf(first);
-        m_lastStart.reset(new ParagraphStart{first, device, style, TextFormats::layoutFont(given),
-                                             TextFormats::defaultLineHeight(given),
-                                             TextFormats::textOption(style)});
+        auto made = std::make_unique<ParagraphStart>();
+        made->attributes = first;
+        made->device = device;
+        made->style = style;
+        made->font = TextFormats::layoutFont(given);
+        made->lineHeight = TextFormats::defaultLineHeight(given);
+        // The writing direction comes from the text; natural alignment starts lines at its side.
+        for (const bool rightToLeft : {false, true}) {
+            QTextOption &option = made->options[rightToLeft];
+            option = TextFormats::textOption(style);
+            option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            if (style.alignment == ParagraphStyle::Natural) {
+                option.setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+                                    Qt::AlignAbsolute);
+            }
+        }
+        made->format = TextFormats::charFormat(first, &made->plain);
+        made->inkPen = QPen(made->format.foreground(), 0);
+        m_lastStart = std::move(made);
     }
     const ParagraphStart &start = *m_lastStart;
     paragraph->style = start.style;
@@ -504,15 +523,8 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         m_spareLayouts.clear();
         paragraph->layout = std::make_unique<QTextLayout>(content, font, device);
     }
-    // The writing direction comes from the text; natural alignment starts lines at its side.
-    QTextOption option = start.option;
     paragraph->rightToLeft = content.isRightToLeft();
-    option.setTextDirection(paragraph->rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    if (paragraph->style.alignment == ParagraphStyle::Natural) {
-        option.setAlignment((paragraph->rightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
-                            Qt::AlignAbsolute);
-    }
-    paragraph->layout->setTextOption(option);
+    paragraph->layout->setTextOption(start.options[paragraph->rightToLeft]);
     // Qt drops the shaped glyphs at the end of each layout unless asked to keep them; every
     // drawing of the text would shape it again.
     paragraph->layout->setCacheEnabled(true);
@@ -526,8 +538,10 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         if (end <= pos) {
             break;
         }
-        bool runPlain = false;
-        const QTextCharFormat format = TextFormats::charFormat(attributes, &runPlain);
+        bool runPlain = start.plain;
+        // The first run's attributes are the paragraph's first.
+        const QTextCharFormat format =
+            pos == p.start ? start.format : TextFormats::charFormat(attributes, &runPlain);
         plain = plain && runPlain;
         // Runs that differ only in what Qt does not see (a field tag, a kern of 0)
         // stay one item, so that pair kerning runs on across them.
@@ -543,7 +557,7 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
     // One run: its font is the layout's (that of the paragraph's first attributes).
     if (plain && formats.size() == 1 && formats.first().start == 0 &&
         formats.first().length == content.size()) {
-        paragraph->inkPen = QPen(formats.first().format.foreground(), 0);
+        paragraph->inkPen = start.inkPen; // the first run's
         paragraph->layout->clearFormats();
     } else {
         paragraph->layout->setFormats(formats);
