@@ -77,6 +77,18 @@ std::pair<double, double> lineSpan(const QRectF &fragment, double padding,
 constexpr int kMaxLayoutReuses = 256;
 constexpr size_t kMaxSpareLayouts = 8;
 
+struct CCLayoutManager::ParagraphStart {
+    AttributedString::Attributes attributes;
+    const QPaintDevice *device = nullptr;
+    ParagraphStyle style;
+    QFont font; // for the layout
+    double lineHeight = 0.0;
+    QTextOption options[2]; // left to right, right to left
+    QTextCharFormat format;
+    bool plain = false;
+    QPen inkPen;
+};
+
 struct CCLayoutManager::ParagraphLayout {
     TextStorage::Paragraph paragraph;
     ParagraphStyle style;
@@ -464,16 +476,40 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
     paragraph->paragraph = source;
     const TextStorage::Paragraph &p = paragraph->paragraph;
     const AttributedString::Attributes first = m_storage->attributesAt(p.start);
-    paragraph->style = TextFormats::paragraphStyleOf(first);
+    QPaintDevice *device = TextFormats::layoutDevice();
+    // All of it follows from the attributes and the device (its resolution).
+    if (!m_lastStart || m_lastStart->device != device || !(m_lastStart->attributes == first)) {
+        const ParagraphStyle style = TextFormats::paragraphStyleOf(first);
+        const QFont given = TextFormats::fontOf(first);
+        auto made = std::make_unique<ParagraphStart>();
+        made->attributes = first;
+        made->device = device;
+        made->style = style;
+        made->font = TextFormats::layoutFont(given);
+        made->lineHeight = TextFormats::defaultLineHeight(given);
+        // The writing direction comes from the text; natural alignment starts lines at its side.
+        for (const bool rightToLeft : {false, true}) {
+            QTextOption &option = made->options[rightToLeft];
+            option = TextFormats::textOption(style);
+            option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            if (style.alignment == ParagraphStyle::Natural) {
+                option.setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+                                    Qt::AlignAbsolute);
+            }
+        }
+        made->format = TextFormats::charFormat(first, &made->plain);
+        made->inkPen = QPen(made->format.foreground(), 0);
+        m_lastStart = std::move(made);
+    }
+    const ParagraphStart &start = *m_lastStart;
+    paragraph->style = start.style;
     QString content = text.mid(p.start, p.contentLength);
     if (hyphenate) {
         paragraph->softHyphens = hyphenationBreaks(content, p.start);
         content = TextHyphenator::withSoftHyphens(content, paragraph->softHyphens);
     }
-    const QFont given = TextFormats::fontOf(first);
-    paragraph->firstLineHeight = TextFormats::defaultLineHeight(given);
-    const QFont font = TextFormats::layoutFont(given);
-    QPaintDevice *device = TextFormats::layoutDevice();
+    paragraph->firstLineHeight = start.lineHeight;
+    const QFont &font = start.font;
     paragraph->device = device;
     if (!m_spareLayouts.empty() && m_spareLayouts.back().device == device) {
         // New text clears everything a layout derived from the old one, shaping included.
@@ -487,15 +523,8 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         m_spareLayouts.clear();
         paragraph->layout = std::make_unique<QTextLayout>(content, font, device);
     }
-    // The writing direction comes from the text; natural alignment starts lines at its side.
-    QTextOption option = TextFormats::textOption(paragraph->style);
     paragraph->rightToLeft = content.isRightToLeft();
-    option.setTextDirection(paragraph->rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    if (paragraph->style.alignment == ParagraphStyle::Natural) {
-        option.setAlignment((paragraph->rightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
-                            Qt::AlignAbsolute);
-    }
-    paragraph->layout->setTextOption(option);
+    paragraph->layout->setTextOption(start.options[paragraph->rightToLeft]);
     // Qt drops the shaped glyphs at the end of each layout unless asked to keep them; every
     // drawing of the text would shape it again.
     paragraph->layout->setCacheEnabled(true);
@@ -509,8 +538,10 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         if (end <= pos) {
             break;
         }
-        bool runPlain = false;
-        const QTextCharFormat format = TextFormats::charFormat(attributes, &runPlain);
+        bool runPlain = start.plain;
+        // The first run's attributes are the paragraph's first.
+        const QTextCharFormat format =
+            pos == p.start ? start.format : TextFormats::charFormat(attributes, &runPlain);
         plain = plain && runPlain;
         // Runs that differ only in what Qt does not see (a field tag, a kern of 0)
         // stay one item, so that pair kerning runs on across them.
@@ -526,7 +557,7 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
     // One run: its font is the layout's (that of the paragraph's first attributes).
     if (plain && formats.size() == 1 && formats.first().start == 0 &&
         formats.first().length == content.size()) {
-        paragraph->inkPen = QPen(formats.first().format.foreground(), 0);
+        paragraph->inkPen = start.inkPen; // the first run's
         paragraph->layout->clearFormats();
     } else {
         paragraph->layout->setFormats(formats);

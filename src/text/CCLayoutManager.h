@@ -214,6 +214,10 @@ private:
         int uses = 0;
     };
     std::vector<SpareLayout> m_spareLayouts;
+    // What the last paragraph made took from the attributes it starts with, for the next one
+    // that starts with the same (a merge gives each field the same style at every label).
+    struct ParagraphStart;
+    std::unique_ptr<ParagraphStart> m_lastStart;
     std::vector<LineFragment> m_fragments;
     QRectF m_extraLineRect;
     int m_extraLineContainer = -1;

@@ -266,6 +266,36 @@ TEST(LayoutManagerTest, ANewTextLaysOutAsInAFreshManager)
     }
 }
 
+TEST(LayoutManagerTest, AStyleChangedInPlaceIsLaidOutInTheNewStyle)
+{
+    // The window changes a text's font or alignment in its storage; a merge gives the next
+    // person's text in the style of the one before. Each comes out as a fresh manager's.
+    ParagraphStyle right;
+    right.alignment = ParagraphStyle::Right;
+    Laid s(monoText(QStringLiteral("Jane Doe")), {200.0, 1.0e6});
+    const auto expectAsFresh = [&](const char *step) {
+        Laid fresh(s.storage.attributedString(), {200.0, 1.0e6});
+        const auto &got = s.manager.lineFragments();
+        const auto &want = fresh.manager.lineFragments();
+        ASSERT_EQ(got.size(), want.size()) << step;
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].usedRect, want[k].usedRect) << step << " line " << k;
+            EXPECT_EQ(got[k].baseline, want[k].baseline) << step << " line " << k;
+            EXPECT_EQ(got[k].glyphRange, want[k].glyphRange) << step << " line " << k;
+        }
+    };
+    expectAsFresh("first");
+    const auto whole = [&] { return Range{0, s.storage.string().size()}; };
+    s.storage.setAttributes(whole(), lwtest::paragraphAttributes(right, lwtest::dejaVu(20.0)));
+    expectAsFresh("font and alignment");
+    s.storage.replaceCharacters(whole(), QStringLiteral("John Roe"));
+    expectAsFresh("next text, same style");
+    s.storage.setAttributes(whole(), lwtest::paragraphAttributes(right, lwtest::dejaVu(8.0)));
+    expectAsFresh("smaller font");
+    s.storage.setAttributes(whole(), lwtest::paragraphAttributes(ParagraphStyle(), mono()));
+    expectAsFresh("back to the first style");
+}
+
 namespace {
 
 // Counts the calls of the canvas-redraw hook for the test's lifetime.
