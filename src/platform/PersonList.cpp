@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <cstring>
+#include <map>
 
 namespace lw {
 
@@ -357,12 +358,14 @@ QVariant PersonListData::value(Reader &r) const
     case TagBytes:
         return r.byteArray();
     case TagMap: {
-        QVariantMap map;
+        // Packed in key order: each entry goes in at the end, its value moved, and the map is
+        // handed over whole (QMap's own insert checks for sharing at every entry).
+        std::map<QString, QVariant> map;
         for (quint64 n = r.varint(); n > 0; --n) {
             const QString &key = atoms.at(qsizetype(r.varint()));
-            map.insert(map.cend(), key, value(r));
+            map.emplace_hint(map.cend(), key, value(r));
         }
-        return map;
+        return QVariantMap(std::move(map));
     }
     case TagList: {
         QVariantList list;
@@ -437,7 +440,9 @@ Person PersonListData::unpack(qint64 offset) const
     QStringList texts[2];
     for (QStringList &list : texts) {
         quint64 n = r.varint();
-        list.reserve(qsizetype(n));
+        if (n > 0) {
+            list.reserve(qsizetype(n));
+        }
         for (; n > 0; --n) {
             list.append(r.string());
         }
