@@ -648,6 +648,43 @@ Parts splitEscaped(const QString &s, QChar separator)
     return parts;
 }
 
+// A part of plain ASCII as unescaped() would make it of its Latin-1 string.
+QString unescapedAscii(QByteArrayView part)
+{
+    if (part.isEmpty()) {
+        return {};
+    }
+    const QString s = QString::fromLatin1(part);
+    return part.contains('\\') ? unescaped(s) : s;
+}
+
+// The parts of a structured value, as splitEscaped(rawText(p)) gives them. Plain ASCII, most
+// of what cards hold, is split in the line itself: each part becomes a string once, without
+// the whole value's string first.
+Parts splitValue(const Property &p, char separator)
+{
+    const QByteArrayView v = p.value();
+    bool plain = p.charset.isEmpty() && p.encoding != "QUOTED-PRINTABLE";
+    for (qsizetype i = 0; plain && i < v.size(); ++i) {
+        plain = uchar(v[i]) < 0x80 && v[i] != '\r';
+    }
+    if (!plain) {
+        return splitEscaped(rawText(p), QLatin1Char(separator));
+    }
+    Parts parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (v[i] == '\\') {
+            ++i;
+        } else if (v[i] == separator) {
+            parts.append(unescapedAscii(v.sliced(start, i - start)));
+            start = i + 1;
+        }
+    }
+    parts.append(unescapedAscii(v.sliced(start)));
+    return parts;
+}
+
 QString text(const Property &p)
 {
     QString s = rawText(p);
@@ -994,7 +1031,7 @@ bool CardBuilder::handle(const Property &p)
             return true;
         }
         m_seenName = true;
-        const Parts c = splitEscaped(rawText(p), QLatin1Char(';'));
+        const Parts c = splitValue(p, ';');
         const QString *keys[] = {&kABLastNameProperty, &kABFirstNameProperty,
                                  &kABMiddleNameProperty, &kABTitleProperty, &kABSuffixProperty};
         for (qsizetype i = 0; i < c.size() && i < 5; ++i) {
@@ -1011,7 +1048,7 @@ bool CardBuilder::handle(const Property &p)
             return true;
         }
         m_seenOrg = true;
-        const Parts c = splitEscaped(rawText(p), QLatin1Char(';'));
+        const Parts c = splitValue(p, ';');
         setOnce(kABOrganizationProperty, part(c, 0).trimmed());
         setOnce(kABDepartmentProperty, joinedNonEmpty(c, 1, u"; ").trimmed());
         return used();
@@ -1027,7 +1064,7 @@ bool CardBuilder::handle(const Property &p)
         return used();
     }
     if (n == Name::ADR) {
-        const Parts c = splitEscaped(rawText(p), QLatin1Char(';'));
+        const Parts c = splitValue(p, ';');
         // Post-office box and extended address have no key of their own: they become further
         // street lines.
         const Parts street{part(c, 2).trimmed(), part(c, 1).trimmed(), part(c, 0).trimmed()};
@@ -1142,7 +1179,7 @@ bool CardBuilder::handle(const Property &p)
         return used();
     }
     if (n == Name::CATEGORIES) {
-        for (const QString &c : splitEscaped(rawText(p), QLatin1Char(','))) {
+        for (const QString &c : splitValue(p, ',')) {
             const QString t = c.trimmed();
             if (!t.isEmpty() && !m_categories.contains(t)) {
                 m_categories.append(t);
