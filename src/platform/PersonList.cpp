@@ -97,6 +97,11 @@ private:
     // Writing; each answers false for a value it cannot hold exactly.
     void putVarint(quint64 v)
     {
+        if (v < 0x80) {
+            // Lengths and atom numbers are nearly all one byte: no buffer to copy from.
+            bytes.append(char(v));
+            return;
+        }
         char buffer[10];
         int n = 0;
         do {
@@ -119,10 +124,17 @@ private:
             ++i;
         }
         if (i == n) {
-            putVarint(quint64(n));
+            // A short one's length byte is written with its characters, in one growth.
+            const bool oneByteLength = n < 0x80;
+            if (!oneByteLength) {
+                putVarint(quint64(n));
+            }
             const qsizetype at = bytes.size();
-            bytes.resize(at + n);
+            bytes.resize(at + n + (oneByteLength ? 1 : 0));
             char *out = bytes.data() + at;
+            if (oneByteLength) {
+                *out++ = char(n);
+            }
             for (qsizetype k = 0; k < n; ++k) {
                 out[k] = char(chars[k]);
             }
