@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <cstring>
+#include <map>
 
 namespace lw {
 
@@ -96,6 +97,11 @@ private:
     // Writing; each answers false for a value it cannot hold exactly.
     void putVarint(quint64 v)
     {
+        if (v < 0x80) {
+            // Lengths and atom numbers are nearly all one byte: no buffer to copy from.
+            bytes.append(char(v));
+            return;
+        }
         char buffer[10];
         int n = 0;
         do {
@@ -118,10 +124,17 @@ private:
             ++i;
         }
         if (i == n) {
-            putVarint(quint64(n));
+            // A short one's length byte is written with its characters, in one growth.
+            const bool oneByteLength = n < 0x80;
+            if (!oneByteLength) {
+                putVarint(quint64(n));
+            }
             const qsizetype at = bytes.size();
-            bytes.resize(at + n);
+            bytes.resize(at + n + (oneByteLength ? 1 : 0));
             char *out = bytes.data() + at;
+            if (oneByteLength) {
+                *out++ = char(n);
+            }
             for (qsizetype k = 0; k < n; ++k) {
                 out[k] = char(chars[k]);
             }
@@ -357,12 +370,14 @@ QVariant PersonListData::value(Reader &r) const
     case TagBytes:
         return r.byteArray();
     case TagMap: {
-        QVariantMap map;
+        // Packed in key order: each entry goes in at the end, its value moved, and the map is
+        // handed over whole (QMap's own insert checks for sharing at every entry).
+        std::map<QString, QVariant> map;
         for (quint64 n = r.varint(); n > 0; --n) {
             const QString &key = atoms.at(qsizetype(r.varint()));
-            map.insert(map.cend(), key, value(r));
+            map.emplace_hint(map.cend(), key, value(r));
         }
-        return map;
+        return QVariantMap(std::move(map));
     }
     case TagList: {
         QVariantList list;
@@ -437,7 +452,9 @@ Person PersonListData::unpack(qint64 offset) const
     QStringList texts[2];
     for (QStringList &list : texts) {
         quint64 n = r.varint();
-        list.reserve(qsizetype(n));
+        if (n > 0) {
+            list.reserve(qsizetype(n));
+        }
         for (; n > 0; --n) {
             list.append(r.string());
         }

@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <limits>
+#include <map>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -606,12 +607,34 @@ QString unescaped(QStringView s)
     return out;
 }
 
-// Splits at separators not escaped by a backslash, then unescapes each part.
-QStringList splitEscaped(const QString &s, QChar separator)
+// A structured value's parts: the usual few without a heap block of their own.
+using Parts = QVarLengthArray<QString, 8>;
+
+QString part(const Parts &parts, qsizetype i)
 {
-    QStringList parts;
-    // Sized once: growing the list part by part cost more than splitting.
-    parts.reserve(s.count(separator) + 1);
+    return i < parts.size() ? parts.at(i) : QString();
+}
+
+// Parts joined with `separator`, empty ones left out.
+QString joinedNonEmpty(const Parts &parts, qsizetype from, QStringView separator)
+{
+    QString out;
+    for (qsizetype i = from; i < parts.size(); ++i) {
+        if (!parts.at(i).isEmpty()) {
+            if (out.isEmpty()) {
+                out = parts.at(i); // one part is taken as it is, not copied
+            } else {
+                out.append(separator).append(parts.at(i));
+            }
+        }
+    }
+    return out;
+}
+
+// Splits at separators not escaped by a backslash, then unescapes each part.
+Parts splitEscaped(const QString &s, QChar separator)
+{
+    Parts parts;
     qsizetype start = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == QLatin1Char('\\')) {
@@ -622,6 +645,43 @@ QStringList splitEscaped(const QString &s, QChar separator)
         }
     }
     parts.append(unescaped(QStringView(s).sliced(start)));
+    return parts;
+}
+
+// A part of plain ASCII as unescaped() would make it of its Latin-1 string.
+QString unescapedAscii(QByteArrayView part)
+{
+    if (part.isEmpty()) {
+        return {};
+    }
+    const QString s = QString::fromLatin1(part);
+    return part.contains('\\') ? unescaped(s) : s;
+}
+
+// The parts of a structured value, as splitEscaped(rawText(p)) gives them. Plain ASCII, most
+// of what cards hold, is split in the line itself: each part becomes a string once, without
+// the whole value's string first.
+Parts splitValue(const Property &p, char separator)
+{
+    const QByteArrayView v = p.value();
+    bool plain = p.charset.isEmpty() && p.encoding != "QUOTED-PRINTABLE";
+    for (qsizetype i = 0; plain && i < v.size(); ++i) {
+        plain = uchar(v[i]) < 0x80 && v[i] != '\r';
+    }
+    if (!plain) {
+        return splitEscaped(rawText(p), QLatin1Char(separator));
+    }
+    Parts parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (v[i] == '\\') {
+            ++i;
+        } else if (v[i] == separator) {
+            parts.append(unescapedAscii(v.sliced(start, i - start)));
+            start = i + 1;
+        }
+    }
+    parts.append(unescapedAscii(v.sliced(start)));
     return parts;
 }
 
@@ -971,7 +1031,7 @@ bool CardBuilder::handle(const Property &p)
             return true;
         }
         m_seenName = true;
-        const QStringList c = splitEscaped(rawText(p), QLatin1Char(';'));
+        const Parts c = splitValue(p, ';');
         const QString *keys[] = {&kABLastNameProperty, &kABFirstNameProperty,
                                  &kABMiddleNameProperty, &kABTitleProperty, &kABSuffixProperty};
         for (qsizetype i = 0; i < c.size() && i < 5; ++i) {
@@ -988,13 +1048,9 @@ bool CardBuilder::handle(const Property &p)
             return true;
         }
         m_seenOrg = true;
-        QStringList c = splitEscaped(rawText(p), QLatin1Char(';'));
-        setOnce(kABOrganizationProperty, c.value(0).trimmed());
-        c.removeFirst();
-        c.removeAll(QString());
-        // One part is taken as it is: joining would copy it.
-        setOnce(kABDepartmentProperty,
-                (c.size() == 1 ? c.first() : c.join(QStringLiteral("; "))).trimmed());
+        const Parts c = splitValue(p, ';');
+        setOnce(kABOrganizationProperty, part(c, 0).trimmed());
+        setOnce(kABDepartmentProperty, joinedNonEmpty(c, 1, u"; ").trimmed());
         return used();
     }
     if (const QString *single = singleProperty(n)) {
@@ -1008,32 +1064,28 @@ bool CardBuilder::handle(const Property &p)
         return used();
     }
     if (n == Name::ADR) {
-        const QStringList c = splitEscaped(rawText(p), QLatin1Char(';'));
+        const Parts c = splitValue(p, ';');
         // Post-office box and extended address have no key of their own: they become further
         // street lines.
-        QStringList street;
-        for (int i : {2, 1, 0}) {
-            const QString s = c.value(i).trimmed();
-            if (!s.isEmpty()) {
-                street.append(s);
-            }
-        }
-        QVariantMap a;
-        const auto put = [&a](const QString &key, const QString &value) {
+        const Parts street{part(c, 2).trimmed(), part(c, 1).trimmed(), part(c, 0).trimmed()};
+        // Filled as a plain map and handed over whole: QMap's insert checks for sharing at
+        // every entry.
+        std::map<QString, QVariant> a;
+        const auto put = [&a](const QString &key, QString &&value) {
             if (!value.isEmpty()) {
-                a.insert(key, value);
+                a.insert_or_assign(key, std::move(value));
             }
         };
-        put(kABAddressStreetKey,
-            street.size() == 1 ? street.first() : street.join(QLatin1Char('\n')));
-        put(kABAddressCityKey, c.value(3).trimmed());
-        put(kABAddressStateKey, c.value(4).trimmed());
-        put(kABAddressZIPKey, c.value(5).trimmed());
-        put(kABAddressCountryKey, c.value(6).trimmed());
+        put(kABAddressStreetKey, joinedNonEmpty(street, 0, u"\n"));
+        put(kABAddressCityKey, part(c, 3).trimmed());
+        put(kABAddressStateKey, part(c, 4).trimmed());
+        put(kABAddressZIPKey, part(c, 5).trimmed());
+        put(kABAddressCountryKey, part(c, 6).trimmed());
         if (!p.group().isEmpty()) {
             put(kABAddressCountryCodeKey, m_groupCountry.value(p.group()));
         }
-        addEntry(kABAddressProperty, std::move(a), labelFor(Kind::Address, p), p.pref);
+        addEntry(kABAddressProperty, QVariantMap(std::move(a)), labelFor(Kind::Address, p),
+                 p.pref);
         return used();
     }
     if (n == Name::TEL) {
@@ -1127,7 +1179,7 @@ bool CardBuilder::handle(const Property &p)
         return used();
     }
     if (n == Name::CATEGORIES) {
-        for (const QString &c : splitEscaped(rawText(p), QLatin1Char(','))) {
+        for (const QString &c : splitValue(p, ',')) {
             const QString t = c.trimmed();
             if (!t.isEmpty() && !m_categories.contains(t)) {
                 m_categories.append(t);

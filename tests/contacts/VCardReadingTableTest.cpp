@@ -173,6 +173,21 @@ QList<Input> inputs()
         "begin:vcard\r\nversion:3.0\r\nn:Lower;Third;;;\r\nend:vcard\r\n";
     const QByteArray plain = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:\xC3\x9C" "ber;Eva;;;\r\n"
                              "ADR;type=HOME:;;1 Road;Town;ST;12345;USA\r\nEND:VCARD\r\n";
+    // Structured values: parts padded, empty, escaped, and more of them than the value needs.
+    const QByteArray structured =
+        "BEGIN:VCARD\r\n"
+        "VERSION:3.0\r\n"
+        "N: Doe ;Jane; ;Ms.;Jr.;extra\r\n"
+        "ORG:  Widgets Inc ; ;Sales;; Export \r\n"
+        "ADR;type=WORK:PO Box 7; Suite 3 ; 1 High St ;Town;;;Nowhere;beyond\r\n"
+        "ADR;type=HOME:;;1\\; Main;City\\,Ville;;;\r\n"
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\r\n"
+        "VERSION:3.0\r\n"
+        "ORG:Solo\r\n"
+        "ADR:;;;;;;\r\n"
+        "ADR:; Floor 2 ;;;;;\r\n"
+        "END:VCARD\r\n";
     return {
         {"2.1", v21},
         {"3.0", v30},
@@ -184,6 +199,7 @@ QList<Input> inputs()
         {"UTF-16 with mark", utf16le(plain + v40, true)},
         {"UTF-16 without mark", utf16le(plain, false)},
         {"no card", "N:Lovelace;Ada;;;\r\n"},
+        {"structured values", structured},
     };
 }
 
