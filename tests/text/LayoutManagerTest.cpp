@@ -60,6 +60,21 @@ AttributedString monoText(const QString &text, int alignment = ParagraphStyle::N
     return AttributedString(text, lwtest::paragraphAttributes(style, mono()));
 }
 
+// Lays `laid`'s storage out again in a fresh manager and expects the same lines as `laid`'s.
+void expectLinesAsFresh(Laid &laid, QSizeF size, const QString &step)
+{
+    Laid fresh(laid.storage.attributedString(), size);
+    const auto &got = laid.manager.lineFragments();
+    const auto &want = fresh.manager.lineFragments();
+    ASSERT_EQ(got.size(), want.size()) << step.toStdString();
+    for (size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].usedRect, want[k].usedRect) << step.toStdString() << " line " << k;
+        EXPECT_EQ(got[k].rect, want[k].rect) << step.toStdString() << " line " << k;
+        EXPECT_EQ(got[k].baseline, want[k].baseline) << step.toStdString() << " line " << k;
+        EXPECT_EQ(got[k].glyphRange, want[k].glyphRange) << step.toStdString() << " line " << k;
+    }
+}
+
 } // namespace
 
 TEST(LayoutManagerTest, LinesBreakAtTheContainerWidth)
@@ -252,16 +267,7 @@ TEST(LayoutManagerTest, ANewTextLaysOutAsInAFreshManager)
     for (int i = 0; i < 300; ++i) {
         const AttributedString &text = texts[i % texts.size()];
         reused.storage.setAttributedString(text);
-        Laid fresh(text, {200.0, 1.0e6});
-        const auto &got = reused.manager.lineFragments();
-        const auto &want = fresh.manager.lineFragments();
-        ASSERT_EQ(got.size(), want.size()) << i;
-        for (size_t k = 0; k < got.size(); ++k) {
-            EXPECT_EQ(got[k].usedRect, want[k].usedRect) << i << " line " << k;
-            EXPECT_EQ(got[k].rect, want[k].rect) << i << " line " << k;
-            EXPECT_EQ(got[k].baseline, want[k].baseline) << i << " line " << k;
-            EXPECT_EQ(got[k].glyphRange, want[k].glyphRange) << i << " line " << k;
-        }
+        expectLinesAsFresh(reused, {200.0, 1.0e6}, QStringLiteral("text %1").arg(i));
         ASSERT_FALSE(HasFailure()) << "text " << i;
     }
 }
@@ -274,15 +280,7 @@ TEST(LayoutManagerTest, AStyleChangedInPlaceIsLaidOutInTheNewStyle)
     right.alignment = ParagraphStyle::Right;
     Laid s(monoText(QStringLiteral("Jane Doe")), {200.0, 1.0e6});
     const auto expectAsFresh = [&](const char *step) {
-        Laid fresh(s.storage.attributedString(), {200.0, 1.0e6});
-        const auto &got = s.manager.lineFragments();
-        const auto &want = fresh.manager.lineFragments();
-        ASSERT_EQ(got.size(), want.size()) << step;
-        for (size_t k = 0; k < got.size(); ++k) {
-            EXPECT_EQ(got[k].usedRect, want[k].usedRect) << step << " line " << k;
-            EXPECT_EQ(got[k].baseline, want[k].baseline) << step << " line " << k;
-            EXPECT_EQ(got[k].glyphRange, want[k].glyphRange) << step << " line " << k;
-        }
+        expectLinesAsFresh(s, {200.0, 1.0e6}, QString::fromLatin1(step));
     };
     expectAsFresh("first");
     const auto whole = [&] { return Range{0, s.storage.string().size()}; };
