@@ -10,7 +10,9 @@
 #include "CAMainWindowController.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
+#include "CDDPicture.h"
 #include "CFTFilledBasicShape.h"
+#include "CFTPicture.h"
 #include "DocumentWindow.h"
 #include "FTDocumentTypes.h"
 #include "KeyValueMarker.h"
@@ -77,6 +79,22 @@ protected:
         auto *shape = new lw::CFTFilledBasicShape(x, y, w, h, &doc()->mDefComponentBox);
         doc()->AddObject(shape, 0, background, false);
         return shape;
+    }
+    // A grey picture on page 0, merged from `source`, selected alone
+    // as a click would leave it.
+    lw::CFTPicture *selectedMergedPicture(lw::pictureSource source)
+    {
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        auto *picture = new lw::CFTPicture(lw::CDDPicture(lw::CDDPictureImage::fromImage(image)));
+        picture->SetOrigin(10, 10);
+        picture->SetSize(50, 50);
+        doc()->AddObject(picture, 0, false, false);
+        picture->setPictureSourceState(true);
+        picture->setPictureSource(source);
+        selectOnly({picture});
+        window->selectionChanged();
+        return picture;
     }
     List list(bool background = false) const { return doc()->GetComponents(0, background, false); }
     void selectOnly(const List &objects)

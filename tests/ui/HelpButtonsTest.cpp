@@ -261,16 +261,7 @@ TEST_F(HelpButtons, EachWindowsHelpButtonOpensItsPage)
              // library's reader is missing, which the sheet says inside itself.
              UserDefaults::shared().setString(QStringLiteral("PhotosLibraryHelperPath"),
                                               QStringLiteral("/nonexistent/photos-helper"));
-             QImage image(10, 10, QImage::Format_RGB32);
-             image.fill(Qt::gray);
-             auto *picture = new CFTPicture(CDDPicture(CDDPictureImage::fromImage(image)));
-             picture->SetOrigin(10, 10);
-             picture->SetSize(50, 50);
-             doc()->AddObject(picture, 0, false, false);
-             picture->setPictureSourceState(true);
-             picture->setPictureSource(pictureSourcePhotos);
-             selectOnly({picture});
-             window->selectionChanged();
+             selectedMergedPicture(pictureSourcePhotos);
              if (!window->sendAction(QStringLiteral("openPhotosImagePathesSelect:"))) {
                  return nullptr;
              }

@@ -247,16 +247,7 @@ TEST_F(PhotoImport, ChosenPhotosBecomeTheMergedPicturesList)
 {
     UserDefaults::shared().setString(QStringLiteral("iPhotoLibraryPath"), library.path());
     CCiPhoto::deleteSharedInstance();
-    QImage image(10, 10, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    auto *photo = new CFTPicture(CDDPicture(CDDPictureImage::fromImage(image)));
-    photo->SetOrigin(10, 10);
-    photo->SetSize(50, 50);
-    doc()->AddObject(photo, 0, false, false);
-    photo->setPictureSourceState(true);
-    photo->setPictureSource(pictureSourceIPhoto);
-    selectOnly({photo});
-    window->selectionChanged();
+    CFTPicture *photo = selectedMergedPicture(pictureSourceIPhoto);
     QCoreApplication::processEvents();
 
     ChoosingPresenter presenter;

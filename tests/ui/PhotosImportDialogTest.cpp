@@ -278,16 +278,7 @@ TEST_F(PhotosImport, ChosenPhotosFillTheMergedPictureAndTheTitleField)
 {
     UserDefaults::shared().setString(QStringLiteral("PhotosLibraryHelperPath"),
                                      writeHelper(dir, libraryHelperBody(dir.path())));
-    QImage image(10, 10, QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    auto *picture = new CFTPicture(CDDPicture(CDDPictureImage::fromImage(image)));
-    picture->SetOrigin(10, 10);
-    picture->SetSize(50, 50);
-    doc()->AddObject(picture, 0, false, false);
-    picture->setPictureSourceState(true);
-    picture->setPictureSource(pictureSourcePhotos);
-    selectOnly({picture});
-    window->selectionChanged();
+    CFTPicture *picture = selectedMergedPicture(pictureSourcePhotos);
     QCoreApplication::processEvents();
     undo().removeAllActions();
 
