@@ -6,6 +6,7 @@
 #include "CCDocPagesPreviewView.h"
 #include "CFTCoreDoc.h"
 #include "PageNavigatorHost.h"
+#include "PageTurnButtons.h"
 #include "Strings.h"
 
 #include <QAction>
@@ -104,17 +105,12 @@ CCDocMasterPagePreviewView::~CCDocMasterPagePreviewView()
 
 void CCDocMasterPagePreviewView::turn(PageNavigatorHost::Turn way)
 {
-    if (m_host) {
-        m_host->turnCurrentSide(way);
-    }
-    updateRotateButtons();
+    turnCurrentSide(m_host, way, m_rotatePageLeftButton, m_rotatePageRightButton);
 }
 
 void CCDocMasterPagePreviewView::updateRotateButtons()
 {
-    using Turn = PageNavigatorHost::Turn;
-    m_rotatePageLeftButton->setEnabled(m_host && m_host->canTurnCurrentSide(Turn::Left));
-    m_rotatePageRightButton->setEnabled(m_host && m_host->canTurnCurrentSide(Turn::Right));
+    updatePageTurnButtons(m_host, m_rotatePageLeftButton, m_rotatePageRightButton);
 }
 
 void CCDocMasterPagePreviewView::perform(const QString &selector)

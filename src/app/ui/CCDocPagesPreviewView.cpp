@@ -5,6 +5,7 @@
 #include "CCDocPagesPreviewCatalog.h"
 #include "CFTCoreDoc.h"
 #include "PageNavigatorHost.h"
+#include "PageTurnButtons.h"
 #include "PagesPreviewRules.h"
 #include "Strings.h"
 
@@ -142,17 +143,12 @@ QAction *CCDocPagesPreviewView::routedItem(QMenu *menu, const QString &title,
 
 void CCDocPagesPreviewView::turn(PageNavigatorHost::Turn way)
 {
-    if (m_host) {
-        m_host->turnCurrentSide(way);
-    }
-    updateRotateButtons();
+    turnCurrentSide(m_host, way, m_rotatePageLeftButton, m_rotatePageRightButton);
 }
 
 void CCDocPagesPreviewView::updateRotateButtons()
 {
-    using Turn = PageNavigatorHost::Turn;
-    m_rotatePageLeftButton->setEnabled(m_host && m_host->canTurnCurrentSide(Turn::Left));
-    m_rotatePageRightButton->setEnabled(m_host && m_host->canTurnCurrentSide(Turn::Right));
+    updatePageTurnButtons(m_host, m_rotatePageLeftButton, m_rotatePageRightButton);
 }
 
 void CCDocPagesPreviewView::perform(const QString &selector)
