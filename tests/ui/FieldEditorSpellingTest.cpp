@@ -69,16 +69,25 @@ QList<std::pair<int, int>> inkRuns(CCFieldEditorWidget &widget, int gap)
     return runs;
 }
 
+// A field editor widget on a shown 800 x 600 view, drawing the document at twice its size.
+struct ShownEditor {
+    ShownEditor() : widget(&view)
+    {
+        view.resize(800, 600);
+        widget.setDocumentTransform(QTransform(2.0, 0.0, 0.0, 2.0, 10.0, 20.0));
+        view.show();
+    }
+    QWidget view;
+    CCFieldEditorWidget widget;
+};
+
 } // namespace
 
 TEST(FieldEditorSpellingTest, MisspelledWordsAreMarkedWhileCheckingIsOn)
 {
     HookScope scope;
-    QWidget view;
-    view.resize(800, 600);
-    CCFieldEditorWidget widget(&view);
-    widget.setDocumentTransform(QTransform(2.0, 0.0, 0.0, 2.0, 10.0, 20.0));
-    view.show();
+    ShownEditor shown;
+    CCFieldEditorWidget &widget = shown.widget;
     CCFieldEditor::hooks().misspelling = [](const QString &text,
                                             qsizetype from) -> std::optional<RangeFieldEditorSpelling> {
         const qsizetype at = text.indexOf(QStringLiteral("wrld"), from);
@@ -123,11 +132,8 @@ TEST(FieldEditorSpellingTest, AMisspeltArabicWordIsMarkedUnderTheWholeWordAsDraw
         GTEST_SKIP() << "hunspell-ar missing (scripts/setup installs it)";
     }
     HookScope scope;
-    QWidget view;
-    view.resize(800, 600);
-    CCFieldEditorWidget widget(&view);
-    widget.setDocumentTransform(QTransform(2.0, 0.0, 0.0, 2.0, 10.0, 20.0));
-    view.show();
+    ShownEditor shown;
+    CCFieldEditorWidget &widget = shown.widget;
     CCFieldEditor::hooks().misspelling = [&arabic](const QString &text, qsizetype from) {
         return arabic.firstMisspelledWord(text, from);
     };
