@@ -17,15 +17,22 @@
 #include "CFTAddressText.h"
 #include "PersonFieldAccess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLocale>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace makers {
@@ -200,6 +207,88 @@ inline bool writeText(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
            file.commit();
+}
+
+// The start both generators share: the private home made before the application exists, the
+// fixed locale, fonts and environment, and the arguments "[--previews DIR] OUTPUT_DIR".
+class MakerRun
+{
+public:
+    MakerRun(int &argc, char **argv, const char *tool)
+        : m_home(QDir::temp().filePath(QStringLiteral("%1-XXXXXX").arg(str(tool)))),
+          m_isolated(isolateEnvironment(m_home)), m_app(argc, argv)
+    {
+        if (!m_isolated) {
+            fail(QStringLiteral("cannot make a private home folder"));
+        }
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        registerFonts();
+        QGuiApplication::setFont(QFont(kFontFamily, 10));
+    }
+
+    // The output folder named on the command line, or nothing after the usage line was printed.
+    std::optional<QDir> output(const char *usage)
+    {
+        QStringList arguments = QCoreApplication::arguments().mid(1);
+        if (arguments.size() >= 2 && arguments.first() == QStringLiteral("--previews")) {
+            m_previews = arguments.at(1);
+            arguments = arguments.mid(2);
+        }
+        if (arguments.size() != 1) {
+            std::fprintf(stderr, "usage: %s\n", usage);
+            return std::nullopt;
+        }
+        return QDir(arguments.first());
+    }
+
+    // Makes the folder documents are written to (and the previews' folder), then the
+    // application's environment.
+    void prepare(const QDir &documents)
+    {
+        if (!QDir().mkpath(documents.path()) ||
+            (!m_previews.isEmpty() && !QDir().mkpath(m_previews))) {
+            fail(QStringLiteral("cannot make the folder \"%1\"").arg(documents.path()));
+        }
+        installEnvironment();
+    }
+
+    // Writes one made document, and its sides' previews when they were asked for.
+    void write(CADocument &document, const QDir &folder, const QString &fileName,
+               const QString &previewName) const
+    {
+        QString error;
+        if (!document.writeToPath(folder.filePath(fileName), CCDocument::SaveOperation::SaveTo,
+                                  &error)) {
+            fail(QStringLiteral("cannot write \"%1\": %2").arg(fileName, error));
+        }
+        if (m_previews.isEmpty()) {
+            return;
+        }
+        CFTCoreDoc *core = document.ftDocument();
+        for (int side = 0; side < int(core->getSidesCount(false)); ++side) {
+            if (!core->isEmpty(side)) {
+                CADocument::createImage(core, side, 144, 600).save(QDir(m_previews).filePath(
+                    QStringLiteral("%1-%2.png").arg(previewName).arg(side)));
+            }
+        }
+    }
+
+private:
+    QTemporaryDir m_home;
+    bool m_isolated;
+    QGuiApplication m_app;
+    QString m_previews;
+};
+
+// A generator's main: its run, with a failure said on standard error under the tool's name.
+inline int runMaker(const char *tool, int (*run)(int, char **), int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "%s: %s\n", tool, failure.what());
+        return EXIT_FAILURE;
+    }
 }
 
 } // namespace makers

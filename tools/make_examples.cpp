@@ -213,44 +213,14 @@ QByteArray contactsCsv()
     return out;
 }
 
-void writePreviews(CADocument &document, const QString &folder, const QString &name)
-{
-    CFTCoreDoc *core = document.ftDocument();
-    for (int side = 0; side < int(core->getSidesCount(false)); ++side) {
-        if (core->isEmpty(side)) {
-            continue;
-        }
-        const QImage image = CADocument::createImage(core, side, 144, 600);
-        image.save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(side)));
-    }
-}
-
 int run(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::temp().filePath(QStringLiteral("make_examples-XXXXXX")));
-    if (!isolateEnvironment(home)) {
-        fail(QStringLiteral("cannot make a private home folder"));
-    }
-    QGuiApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    registerFonts();
-    QGuiApplication::setFont(QFont(kFontFamily, 10));
-
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    QString previews;
-    if (arguments.size() >= 2 && arguments.first() == QStringLiteral("--previews")) {
-        previews = arguments.at(1);
-        arguments = arguments.mid(2);
-    }
-    if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: make_examples [--previews DIR] OUTPUT_DIR\n");
+    MakerRun maker(argc, argv, "make_examples");
+    const std::optional<QDir> output = maker.output("make_examples [--previews DIR] OUTPUT_DIR");
+    if (!output) {
         return EXIT_FAILURE;
     }
-    const QDir output(arguments.first());
-    if (!QDir().mkpath(output.path()) || (!previews.isEmpty() && !QDir().mkpath(previews))) {
-        fail(QStringLiteral("cannot make the folder \"%1\"").arg(output.path()));
-    }
-    installEnvironment();
+    maker.prepare(*output);
 
     const std::pair<const char *, std::unique_ptr<CADocument> (*)()> documents[] = {
         {"address-labels-5163", &addressLabels},
@@ -259,20 +229,12 @@ int run(int argc, char **argv)
         {"barcode-sheet", &barcodeSheet},
     };
     for (const auto &[name, make] : documents) {
-        const std::unique_ptr<CADocument> document = make();
-        const QString fileName =
-            QStringLiteral("%1.%2").arg(str(name), CCDocument::kPackageExtension);
-        QString error;
-        if (!document->writeToPath(output.filePath(fileName), CCDocument::SaveOperation::SaveTo,
-                                   &error)) {
-            fail(QStringLiteral("cannot write \"%1\": %2").arg(fileName, error));
-        }
-        if (!previews.isEmpty()) {
-            writePreviews(*document, previews, str(name));
-        }
+        maker.write(*make(), *output,
+                    QStringLiteral("%1.%2").arg(str(name), CCDocument::kPackageExtension),
+                    str(name));
     }
-    if (!writeText(output.filePath(QStringLiteral("contacts.vcf")), contactsVCard()) ||
-        !writeText(output.filePath(QStringLiteral("contacts.csv")), contactsCsv())) {
+    if (!writeText(output->filePath(QStringLiteral("contacts.vcf")), contactsVCard()) ||
+        !writeText(output->filePath(QStringLiteral("contacts.csv")), contactsCsv())) {
         fail(QStringLiteral("cannot write the contact files"));
     }
     return EXIT_SUCCESS;
@@ -282,10 +244,5 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception &failure) {
-        std::fprintf(stderr, "make_examples: %s\n", failure.what());
-        return EXIT_FAILURE;
-    }
+    return runMaker("make_examples", &run, argc, argv);
 }

@@ -382,59 +382,23 @@ QByteArray templatesText()
     return out;
 }
 
-void writePreviews(CADocument &document, const QString &folder, const QString &name)
-{
-    CFTCoreDoc *core = document.ftDocument();
-    for (int side = 0; side < int(core->getSidesCount(false)); ++side) {
-        if (!core->isEmpty(side)) {
-            CADocument::createImage(core, side, 144, 600)
-                .save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(side)));
-        }
-    }
-}
-
 int run(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::temp().filePath(QStringLiteral("make_templates-XXXXXX")));
-    if (!isolateEnvironment(home)) {
-        fail(QStringLiteral("cannot make a private home folder"));
-    }
-    QGuiApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    registerFonts();
-    QGuiApplication::setFont(QFont(kFontFamily, 10));
-
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    QString previews;
-    if (arguments.size() >= 2 && arguments.first() == QStringLiteral("--previews")) {
-        previews = arguments.at(1);
-        arguments = arguments.mid(2);
-    }
-    if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: make_templates [--previews DIR] RESOURCES_DIR\n");
+    MakerRun maker(argc, argv, "make_templates");
+    const std::optional<QDir> output =
+        maker.output("make_templates [--previews DIR] RESOURCES_DIR");
+    if (!output) {
         return EXIT_FAILURE;
     }
-    const QDir output(arguments.first());
-    const QDir templates(output.filePath(QStringLiteral("templates")));
-    if (!QDir().mkpath(templates.path()) || (!previews.isEmpty() && !QDir().mkpath(previews))) {
-        fail(QStringLiteral("cannot make the folder \"%1\"").arg(templates.path()));
-    }
-    installEnvironment();
+    const QDir templates(output->filePath(QStringLiteral("templates")));
+    maker.prepare(templates);
 
     for (const Design &design : kDesigns) {
-        const std::unique_ptr<CADocument> document = design.make();
-        const QString fileName = str(design.name) + QStringLiteral(".vmtp");
-        QString error;
-        if (!document->writeToPath(templates.filePath(fileName), CCDocument::SaveOperation::SaveTo,
-                                   &error)) {
-            fail(QStringLiteral("cannot write \"%1\": %2").arg(fileName, error));
-        }
-        if (!previews.isEmpty()) {
-            writePreviews(*document, previews, str(design.name));
-        }
+        maker.write(*design.make(), templates, str(design.name) + QStringLiteral(".vmtp"),
+                    str(design.name));
     }
-    if (!writeText(output.filePath(QStringLiteral("Templates.txt")), templatesText()) ||
-        !writeText(output.filePath(QStringLiteral("TemplateCategories.xml")), categoriesXml())) {
+    if (!writeText(output->filePath(QStringLiteral("Templates.txt")), templatesText()) ||
+        !writeText(output->filePath(QStringLiteral("TemplateCategories.xml")), categoriesXml())) {
         fail(QStringLiteral("cannot write the catalogue files"));
     }
     return EXIT_SUCCESS;
@@ -444,10 +408,5 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception &failure) {
-        std::fprintf(stderr, "make_templates: %s\n", failure.what());
-        return EXIT_FAILURE;
-    }
+    return runMaker("make_templates", &run, argc, argv);
 }
