@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lw {
 
@@ -50,6 +51,36 @@ bool usesGuide(const CFTTableCell *cell, const CFTTableDirectGuide *guide, table
     }
     return false;
 }
+
+// Reads each element of the archive's array under the key that is of the class.
+template <class Read>
+void readElements(const CDDArchive &archive, const char *key, int classID, Read read)
+{
+    CDDArchive array(&archive, nullptr);
+    if (!archive.GetData(key, array)) {
+        return;
+    }
+    for (int i = 0; i < array.countObjectsInArray(); ++i) {
+        const CDDArchive element(&array, i);
+        int elementClass = -1;
+        if (element.GetClassID(&elementClass) && elementClass == classID) {
+            read(element);
+        }
+    }
+}
+
+// A cell's four sides as stored: the guide of each side by its index in its orientation's list.
+struct CellLink {
+    const char *key;
+    tablePlugSide side;
+    tableDirectGuideOrientation orientation;
+};
+constexpr CellLink kCellLinks[] = {
+    {key_TableCellLeftIndex, tablePlugSideLeft, tableDirectGuideVertical},
+    {key_TableCellRightIndex, tablePlugSideRight, tableDirectGuideVertical},
+    {key_TableCellTopIndex, tablePlugSideTop, tableDirectGuideHorizontal},
+    {key_TableCellBottomIndex, tablePlugSideBottom, tableDirectGuideHorizontal},
+};
 
 int indexIn(const CFTTable::GuideList &list, const CFTTableDirectGuide *guide)
 {
@@ -100,13 +131,19 @@ void CFTTable::deleteOwned()
     }
     m_releasedGuides.clear();
     m_releasedCells.clear();
+    forgetGuidesAndCells();
+    m_trackedGuide = nullptr;
+}
+
+// Empties the guide and cell lists and what refers into them; owning is the callers' business.
+void CFTTable::forgetGuidesAndCells()
+{
     m_verticalGuides.clear();
     m_horizontalGuides.clear();
     m_cells.clear();
     m_selectedCells.clear();
     m_highlightedGuides.clear();
     m_editingCell = nullptr;
-    m_trackedGuide = nullptr;
 }
 
 void CFTTable::initWithSizeAndDimension(double width, double height, unsigned columns,
@@ -122,12 +159,7 @@ void CFTTable::initWithSizeAndDimension(double width, double height, unsigned co
     for (CFTTableCell *cell : m_cells) {
         m_releasedCells.push_back(cell);
     }
-    m_verticalGuides.clear();
-    m_horizontalGuides.clear();
-    m_cells.clear();
-    m_selectedCells.clear();
-    m_highlightedGuides.clear();
-    m_editingCell = nullptr;
+    forgetGuidesAndCells();
     if (columns == 0 || rows == 0) {
         return;
     }
@@ -193,7 +225,7 @@ compType CFTTable::getType() const
 
 CFTTable::GuideList &CFTTable::guideList(tableDirectGuideOrientation orientation)
 {
-    return orientation == tableDirectGuideVertical ? m_verticalGuides : m_horizontalGuides;
+    return const_cast<GuideList &>(std::as_const(*this).guides(orientation));
 }
 
 const CFTTable::GuideList &CFTTable::guides(tableDirectGuideOrientation orientation) const
@@ -717,20 +749,21 @@ unsigned CFTTable::rowsCount() const
 
 bool CFTTable::hasColumnHeader() const
 {
-    const CFTTableDirectGuide *first = firstTableDirectGuide(tableDirectGuideHorizontal);
-    for (const CFTTableCell *cell : m_cells) {
-        if (first && cell->directGuideAtPlugSide(tablePlugSideTop) == first) {
-            return cell->isHeader();
-        }
-    }
-    return false;
+    return firstLineIsHeader(tableDirectGuideHorizontal, tablePlugSideTop);
 }
 
 bool CFTTable::hasRowHeader() const
 {
-    const CFTTableDirectGuide *first = firstTableDirectGuide(tableDirectGuideVertical);
+    return firstLineIsHeader(tableDirectGuideVertical, tablePlugSideLeft);
+}
+
+// A header row or column: the first cell met along the first guide of that orientation says.
+bool CFTTable::firstLineIsHeader(tableDirectGuideOrientation orientation,
+                                 tablePlugSide side) const
+{
+    const CFTTableDirectGuide *first = firstTableDirectGuide(orientation);
     for (const CFTTableCell *cell : m_cells) {
-        if (first && cell->directGuideAtPlugSide(tablePlugSideLeft) == first) {
+        if (first && cell->directGuideAtPlugSide(side) == first) {
             return cell->isHeader();
         }
     }
@@ -1000,44 +1033,41 @@ CFTComponent *CFTTable::endEditText()
     return this;
 }
 
-double CFTTable::GetEditingOriginX() const
+// The edited cell's text area: inside its borders, moved and widened by its inset.
+QRectF CFTTable::editingArea() const
 {
     if (!m_editingCell) {
-        return 0.0;
+        return {};
     }
-    return GetCellNSBoundRect(m_editingCell).x() +
-           m_editingCell->cellBorderInset(tablePlugSideLeft) + m_editingCell->GetInsetOffset();
+    const QRectF bounds = GetCellNSBoundRect(m_editingCell);
+    const double left = m_editingCell->cellBorderInset(tablePlugSideLeft);
+    const double top = m_editingCell->cellBorderInset(tablePlugSideTop);
+    const double inset = m_editingCell->GetInsetOffset();
+    return QRectF(bounds.x() + left + inset, bounds.y() + top + inset,
+                  bounds.width() - left - m_editingCell->cellBorderInset(tablePlugSideRight) +
+                      2.0 * inset,
+                  bounds.height() - top - m_editingCell->cellBorderInset(tablePlugSideBottom) +
+                      2.0 * inset);
+}
+
+double CFTTable::GetEditingOriginX() const
+{
+    return editingArea().x();
 }
 
 double CFTTable::GetEditingOriginY() const
 {
-    if (!m_editingCell) {
-        return 0.0;
-    }
-    return GetCellNSBoundRect(m_editingCell).y() +
-           m_editingCell->cellBorderInset(tablePlugSideTop) + m_editingCell->GetInsetOffset();
+    return editingArea().y();
 }
 
 double CFTTable::GetEditingSizeX() const
 {
-    if (!m_editingCell) {
-        return 0.0;
-    }
-    return GetCellNSBoundRect(m_editingCell).width() -
-           m_editingCell->cellBorderInset(tablePlugSideLeft) -
-           m_editingCell->cellBorderInset(tablePlugSideRight) +
-           2.0 * m_editingCell->GetInsetOffset();
+    return editingArea().width();
 }
 
 double CFTTable::GetEditingSizeY() const
 {
-    if (!m_editingCell) {
-        return 0.0;
-    }
-    return GetCellNSBoundRect(m_editingCell).height() -
-           m_editingCell->cellBorderInset(tablePlugSideTop) -
-           m_editingCell->cellBorderInset(tablePlugSideBottom) +
-           2.0 * m_editingCell->GetInsetOffset();
+    return editingArea().height();
 }
 
 // Hit testing and resizing -----------------------------------------------------------------------
@@ -1257,16 +1287,9 @@ bool CFTTable::Serialize(const CDDArchive &archive, ComponentList *list)
         archive.BeginArrayData();
         for (CFTTableCell *cell : m_cells) {
             const CDDArchive child(&archive, cell);
-            const struct {
-                const char *key;
-                tablePlugSide side;
-                const GuideList &list;
-            } links[] = {{key_TableCellLeftIndex, tablePlugSideLeft, m_verticalGuides},
-                         {key_TableCellRightIndex, tablePlugSideRight, m_verticalGuides},
-                         {key_TableCellTopIndex, tablePlugSideTop, m_horizontalGuides},
-                         {key_TableCellBottomIndex, tablePlugSideBottom, m_horizontalGuides}};
-            for (const auto &link : links) {
-                const int index = indexIn(link.list, cell->directGuideAtPlugSide(link.side));
+            for (const CellLink &link : kCellLinks) {
+                const int index =
+                    indexIn(guides(link.orientation), cell->directGuideAtPlugSide(link.side));
                 if (index != -1) {
                     child.SetData(link.key, index);
                 }
@@ -1281,49 +1304,25 @@ bool CFTTable::Serialize(const CDDArchive &archive, ComponentList *list)
     for (const auto &[key, guideList] :
          {std::pair{key_TableVertGuides, &m_verticalGuides},
           std::pair{key_TableHorizGuides, &m_horizontalGuides}}) {
-        CDDArchive array(&archive, nullptr);
-        if (!archive.GetData(key, array)) {
-            continue;
-        }
-        for (int i = 0; i < array.countObjectsInArray(); ++i) {
-            const CDDArchive element(&array, i);
-            int classID = -1;
-            if (!element.GetClassID(&classID) || classID != kClassIDTableDirectGuide) {
-                continue;
-            }
+        readElements(archive, key, kClassIDTableDirectGuide, [&](const CDDArchive &element) {
             auto *guide = new CFTTableDirectGuide();
             guide->Serialize(element, nullptr);
             guideList->push_back(guide);
-        }
+        });
     }
-    CDDArchive array(&archive, nullptr);
-    if (archive.GetData(key_TableCells, array)) {
-        for (int i = 0; i < array.countObjectsInArray(); ++i) {
-            const CDDArchive element(&array, i);
-            int classID = -1;
-            if (!element.GetClassID(&classID) || classID != kClassIDTableCell) {
-                continue;
+    readElements(archive, key_TableCells, kClassIDTableCell, [&](const CDDArchive &element) {
+        auto *cell = new CFTTableCell();
+        cell->Serialize(element, nullptr);
+        for (const CellLink &link : kCellLinks) {
+            const GuideList &list = guides(link.orientation);
+            int index = -1;
+            if (element.GetData(link.key, &index) && index >= 0 &&
+                std::size_t(index) < list.size()) {
+                cell->setDirectGuide(list[std::size_t(index)], link.side);
             }
-            auto *cell = new CFTTableCell();
-            cell->Serialize(element, nullptr);
-            const struct {
-                const char *key;
-                tablePlugSide side;
-                const GuideList &list;
-            } links[] = {{key_TableCellLeftIndex, tablePlugSideLeft, m_verticalGuides},
-                         {key_TableCellRightIndex, tablePlugSideRight, m_verticalGuides},
-                         {key_TableCellTopIndex, tablePlugSideTop, m_horizontalGuides},
-                         {key_TableCellBottomIndex, tablePlugSideBottom, m_horizontalGuides}};
-            for (const auto &link : links) {
-                int index = -1;
-                if (element.GetData(link.key, &index) && index >= 0 &&
-                    std::size_t(index) < link.list.size()) {
-                    cell->setDirectGuide(link.list[std::size_t(index)], link.side);
-                }
-            }
-            m_cells.push_back(cell);
         }
-    }
+        m_cells.push_back(cell);
+    });
     return true;
 }
 

@@ -247,6 +247,8 @@ public:
 
 private:
     GuideList &guideList(tableDirectGuideOrientation orientation);
+    bool firstLineIsHeader(tableDirectGuideOrientation orientation, tablePlugSide side) const;
+    QRectF editingArea() const;
     // The guides' rectangle of a cell relative to the table.
     static QRectF cellRect(const CFTTableCell *cell);
     bool isOuterGuide(const CFTTableDirectGuide *guide) const;
@@ -256,6 +258,7 @@ private:
     void moveGuideWithinCells(CFTTableDirectGuide *guide, double delta);
     void startEditingCell(CFTTableCell *cell, void *event, bool caretAtEnd);
     void deleteOwned();
+    void forgetGuidesAndCells();
 
     bool m_pushFollowingGuides = true;
     GuideList m_verticalGuides;
