@@ -132,6 +132,74 @@ void setCityBeforeZip(AddressRecord &record, const QStringList &words, int z)
     }
 }
 
+// The first three lines that hold digits, -1 for those missing.
+std::array<int, 3> firstThree(const QList<int> &digitLines)
+{
+    std::array<int, 3> first{-1, -1, -1};
+    for (std::size_t i = 0; i < first.size() && qsizetype(i) < digitLines.size(); ++i) {
+        first[i] = digitLines.at(qsizetype(i));
+    }
+    return first;
+}
+
+// Above the first digit line: the name, then the company when there is room for both.
+void setNameAndCompanyAbove(AddressRecognizer::AddressLineRoles &roles, int first)
+{
+    if (first >= 1) {
+        roles[AddressRecognizer::nameLine] = 0;
+    }
+    if (first >= 2) {
+        roles[AddressRecognizer::companyLine] = 1;
+    }
+}
+
+// The last of the first `end` words at which a postcode starts; any other word with a digit
+// sets otherDigits.
+template <class StartsZip>
+int lastZipWord(const QStringList &words, qsizetype end, StartsZip startsZip, bool *otherDigits)
+{
+    *otherDigits = false;
+    int result = -1;
+    for (int i = 0; i < end; ++i) {
+        if (startsZip(words, i)) {
+            result = i;
+        } else if (hasDigit(words.at(i))) {
+            *otherDigits = true;
+        }
+    }
+    return result;
+}
+
+// A street line that ends in its zip at z: state, city and then the street before it.
+void setStreetCityStateBeforeZip(AddressRecord &record, const QStringList &words, int z)
+{
+    setIfPresent(record, kState, words, z - 1);
+    setIfPresent(record, kCity, words, z - 2);
+    if (z > 2) {
+        record[kStreet] = joined(words, 0, z - 2);
+    }
+}
+
+// A street line with its zip from word z to word last: the city follows the zip and the street
+// precedes it, unless the zip ends the line.
+void setAroundZip(AddressRecord &record, const QStringList &words, int z, int last)
+{
+    if (last == words.size() - 1) {
+        setStreetCityStateBeforeZip(record, words, z);
+        return;
+    }
+    record[kCity] = joined(words, last + 1, words.size());
+    if (z > 0) {
+        record[kStreet] = joined(words, 0, z);
+    }
+}
+
+// The Canadian postal code at z: both its halves when the next word is there.
+QString canadaZip(const QStringList &words, int z)
+{
+    return z + 1 < words.size() ? words.at(z) + u' ' + words.at(z + 1) : words.at(z);
+}
+
 // The UK postcode at z, with its inward code when that is the next word.
 QString ukZip(const QStringList &words, int z, int *lastWord)
 {
@@ -227,47 +295,26 @@ QStringList AddressRecognizer::deleteUnneededLine(const QStringList &lines)
 
 int AddressRecognizer::findZipUSA(const QString &line, bool *otherDigits)
 {
-    *otherDigits = false;
     const QStringList words = wordsOf(line);
-    int result = -1;
-    for (int i = 0; i < words.size(); ++i) {
-        if (isUSZip(words.at(i))) {
-            result = i;
-        } else if (hasDigit(words.at(i))) {
-            *otherDigits = true;
-        }
-    }
-    return result == 0 ? -1 : result;
+    const int last = lastZipWord(
+        words, words.size(), [](const QStringList &w, int i) { return isUSZip(w.at(i)); },
+        otherDigits);
+    return last == 0 ? -1 : last;
 }
 
 int AddressRecognizer::findZipGermany(const QString &line, bool *otherDigits)
 {
-    *otherDigits = false;
     const QStringList words = wordsOf(line);
-    int last = -1;
-    for (int i = 0; i < words.size(); ++i) {
-        if (isFiveDigits(words.at(i))) {
-            last = i;
-        } else if (hasDigit(words.at(i))) {
-            *otherDigits = true;
-        }
-    }
+    const int last = lastZipWord(
+        words, words.size(), [](const QStringList &w, int i) { return isFiveDigits(w.at(i)); },
+        otherDigits);
     return last == 0 ? 0 : -1;
 }
 
 int AddressRecognizer::findZipCanada(const QString &line, bool *otherDigits)
 {
-    *otherDigits = false;
     const QStringList words = wordsOf(line);
-    int result = -1;
-    for (int i = 0; i + 1 < words.size(); ++i) {
-        if (startsCanadianPair(words, i)) {
-            result = i;
-        } else if (hasDigit(words.at(i))) {
-            *otherDigits = true;
-        }
-    }
-    return result;
+    return lastZipWord(words, words.size() - 1, &startsCanadianPair, otherDigits);
 }
 
 int AddressRecognizer::findZipOtherCountry(const QString &line, bool *otherDigits)
@@ -370,17 +417,7 @@ void AddressRecognizer::getAddressLinesIndexUSA(AddressLineRoles &roles, int n,
     roles.fill(-1);
     const bool found = zipPosition != -1;
     const qsizetype count = digitLines.size();
-    const int d0 = count > 0 ? digitLines.at(0) : -1;
-    const int d1 = count > 1 ? digitLines.at(1) : -1;
-    const int d2 = count > 2 ? digitLines.at(2) : -1;
-    auto nameAndCompanyAbove = [&roles](int first) {
-        if (first >= 1) {
-            roles[nameLine] = 0;
-        }
-        if (first >= 2) {
-            roles[companyLine] = 1;
-        }
-    };
+    const auto [d0, d1, d2] = firstThree(digitLines);
     if (count == 2) {
         if (!found || otherDigits) {
             roles[companyLine] = d0;
@@ -407,7 +444,7 @@ void AddressRecognizer::getAddressLinesIndexUSA(AddressLineRoles &roles, int n,
             if (!isLast(d1, n)) {
                 roles[countryLine] = n - 1;
             }
-            nameAndCompanyAbove(d0);
+            setNameAndCompanyAbove(roles, d0);
         }
     } else if (count == 3) {
         roles[companyLine] = d0;
@@ -434,7 +471,7 @@ void AddressRecognizer::getAddressLinesIndexUSA(AddressLineRoles &roles, int n,
                 roles[countryLine] = n - 1;
             }
         }
-        nameAndCompanyAbove(d0);
+        setNameAndCompanyAbove(roles, d0);
     } else {
         roles[nameLine] = 0;
         if (n >= 2) {
@@ -468,17 +505,7 @@ void AddressRecognizer::getAddressLinesIndexUK(AddressLineRoles &roles, int n,
 {
     roles.fill(-1);
     const qsizetype count = digitLines.size();
-    const int d0 = count > 0 ? digitLines.at(0) : -1;
-    const int d1 = count > 1 ? digitLines.at(1) : -1;
-    const int d2 = count > 2 ? digitLines.at(2) : -1;
-    auto nameAndCompanyAbove = [&roles](int first) {
-        if (first >= 1) {
-            roles[nameLine] = 0;
-        }
-        if (first >= 2) {
-            roles[companyLine] = 1;
-        }
-    };
+    const auto [d0, d1, d2] = firstThree(digitLines);
     if (count == 2 && otherDigits) {
         roles[companyLine] = d0;
         roles[streetZipLine] = d1;
@@ -491,7 +518,7 @@ void AddressRecognizer::getAddressLinesIndexUK(AddressLineRoles &roles, int n,
     } else if (count == 2) {
         roles[streetLine] = d0;
         roles[zipLine] = d1;
-        nameAndCompanyAbove(d0);
+        setNameAndCompanyAbove(roles, d0);
         if (!isLast(d1, n)) {
             roles[countryLine] = n - 1;
         }
@@ -522,7 +549,7 @@ void AddressRecognizer::getAddressLinesIndexUK(AddressLineRoles &roles, int n,
         if (!isLast(d0, n)) {
             roles[countryLine] = n - 1;
         }
-        nameAndCompanyAbove(d0);
+        setNameAndCompanyAbove(roles, d0);
         if (!otherDigits && d0 >= 3) {
             roles[cityLine] = 2;
         }
@@ -690,32 +717,46 @@ void AddressRecognizer::parseCountryLine(const QString &line, AddressRecord &rec
     record[kCountry] = line;
 }
 
+namespace {
+
+// The zip-line and street-zip-line readers of each country whose postcodes are recognized.
+using LineParser = void (*)(const QString &, int, AddressRecord &);
+struct CountryLineParsers {
+    const QString &tag;
+    LineParser zipLine;
+    LineParser streetZipLine;
+};
+
+} // namespace
+
+void AddressRecognizer::parseCountryZipLine(const QString &line, int zipPosition,
+                                            const QString &tag, bool withStreet,
+                                            AddressRecord &record)
+{
+    const CountryLineParsers parsers[] = {
+        {kTagUS, &parseZipLineUSA, &parseStreetZipLineUSA},
+        {kTagUK, &parseZipLineUK, &parseStreetZipLineUK},
+        {kTagGermany, &parseZipLineGermany, &parseStreetZipLineGermany},
+        {kTagCanada, &parseZipLineCanada, &parseStreetZipLineCanada},
+    };
+    for (const CountryLineParsers &country : parsers) {
+        if (tag == country.tag) {
+            (withStreet ? country.streetZipLine : country.zipLine)(line, zipPosition, record);
+            return;
+        }
+    }
+}
+
 void AddressRecognizer::parseZipLine(const QString &line, int zipPosition, const QString &tag,
                                      AddressRecord &record)
 {
-    if (tag == kTagUS) {
-        parseZipLineUSA(line, zipPosition, record);
-    } else if (tag == kTagUK) {
-        parseZipLineUK(line, zipPosition, record);
-    } else if (tag == kTagGermany) {
-        parseZipLineGermany(line, zipPosition, record);
-    } else if (tag == kTagCanada) {
-        parseZipLineCanada(line, zipPosition, record);
-    }
+    parseCountryZipLine(line, zipPosition, tag, false, record);
 }
 
 void AddressRecognizer::parseStreetZipLine(const QString &line, int zipPosition, const QString &tag,
                                            AddressRecord &record)
 {
-    if (tag == kTagUS) {
-        parseStreetZipLineUSA(line, zipPosition, record);
-    } else if (tag == kTagUK) {
-        parseStreetZipLineUK(line, zipPosition, record);
-    } else if (tag == kTagGermany) {
-        parseStreetZipLineGermany(line, zipPosition, record);
-    } else if (tag == kTagCanada) {
-        parseStreetZipLineCanada(line, zipPosition, record);
-    }
+    parseCountryZipLine(line, zipPosition, tag, true, record);
 }
 
 void AddressRecognizer::parseZipLineUSA(const QString &line, int z, AddressRecord &record)
@@ -772,7 +813,7 @@ void AddressRecognizer::parseZipLineCanada(const QString &line, int z, AddressRe
         record[kCity] = w.at(0);
         return;
     }
-    record[kZip] = z + 1 < w.size() ? w.at(z) + u' ' + w.at(z + 1) : w.at(z);
+    record[kZip] = canadaZip(w, z);
     if (z + 2 < w.size()) {
         record[kCountry] = joined(w, z + 2, w.size());
     }
@@ -786,18 +827,7 @@ void AddressRecognizer::parseStreetZipLineUSA(const QString &line, int z, Addres
         return;
     }
     record[kZip] = w.at(z);
-    if (z == w.size() - 1) {
-        setIfPresent(record, kState, w, z - 1);
-        setIfPresent(record, kCity, w, z - 2);
-        if (z > 2) {
-            record[kStreet] = joined(w, 0, z - 2);
-        }
-        return;
-    }
-    record[kCity] = joined(w, z + 1, w.size());
-    if (z > 0) {
-        record[kStreet] = joined(w, 0, z);
-    }
+    setAroundZip(record, w, z, z);
 }
 
 void AddressRecognizer::parseStreetZipLineUK(const QString &line, int z, AddressRecord &record)
@@ -808,18 +838,7 @@ void AddressRecognizer::parseStreetZipLineUK(const QString &line, int z, Address
     }
     int lastWord = z;
     record[kZip] = ukZip(w, z, &lastWord);
-    if (lastWord == w.size() - 1) {
-        setIfPresent(record, kState, w, z - 1);
-        setIfPresent(record, kCity, w, z - 2);
-        if (z > 2) {
-            record[kStreet] = joined(w, 0, z - 2);
-        }
-        return;
-    }
-    record[kCity] = joined(w, lastWord + 1, w.size());
-    if (z > 0) {
-        record[kStreet] = joined(w, 0, z);
-    }
+    setAroundZip(record, w, z, lastWord);
 }
 
 void AddressRecognizer::parseStreetZipLineGermany(const QString &line, int, AddressRecord &record)
@@ -839,13 +858,9 @@ void AddressRecognizer::parseStreetZipLineCanada(const QString &line, int z, Add
     if (z < 0 || z >= w.size()) {
         return;
     }
-    record[kZip] = z + 1 < w.size() ? w.at(z) + u' ' + w.at(z + 1) : w.at(z);
+    record[kZip] = canadaZip(w, z);
     if (z + 1 >= w.size() - 1) {
-        setIfPresent(record, kState, w, z - 1);
-        setIfPresent(record, kCity, w, z - 2);
-        if (z > 2) {
-            record[kStreet] = joined(w, 0, z - 2);
-        }
+        setStreetCityStateBeforeZip(record, w, z);
         return;
     }
     if (z > 0) {

@@ -106,6 +106,9 @@ public:
                                           AddressRecord &record);
     static void parseStreetZipLineCanada(const QString &line, int zipPosition,
                                          AddressRecord &record);
+    // The country's zip-line reader (or its street-zip-line reader) for the tag, if it has one.
+    static void parseCountryZipLine(const QString &line, int zipPosition, const QString &tag,
+                                    bool withStreet, AddressRecord &record);
 
     // The word lists, from the localized strings.
     static QStringList noiseLineWords();
