@@ -28,6 +28,7 @@
 namespace lw {
 
 class AttributedString;
+class Barcode;
 class CCDocument;
 class CFTBarCode;
 class CComponentHost;
@@ -408,6 +409,9 @@ protected:
     CFTBarCode *barcodeObject() const;
 
 private:
+    // A barcode's on/off setting by its setter, one undo step under the action name.
+    void setBarcodeFlag(const QVariant &value, const QString &key, void (Barcode::*set)(bool),
+                        const QString &actionName, bool nameFirst);
     void setTitleList(CFTTitleField *field, const QString &key, const QVariant &value,
                       const QString &actionName);
 

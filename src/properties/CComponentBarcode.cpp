@@ -355,6 +355,17 @@ template <typename Get> QVariant barcodeRead(CFTBarCode *object, Get get)
 
 } // namespace
 
+void CComponent::setBarcodeFlag(const QVariant &value, const QString &key,
+                                void (Barcode::*set)(bool), const QString &actionName,
+                                bool nameFirst)
+{
+    if (value.isValid()) {
+        const bool on = value.toBool();
+        runBarcodePattern(
+            key, on, [&] { (barcodeObject()->getBarcode()->*set)(on); }, actionName, nameFirst);
+    }
+}
+
 QVariant CComponent::barcodeHaveChecksum() const
 {
     return barcodeRead(barcodeObject(), [](const Barcode &b) { return b.haveChecksum(); });
@@ -362,13 +373,8 @@ QVariant CComponent::barcodeHaveChecksum() const
 
 void CComponent::setBarcodeHaveChecksum(const QVariant &value)
 {
-    if (value.isValid()) {
-        const bool on = value.toBool();
-        runBarcodePattern(
-            QStringLiteral("barcodeHaveChecksum"), on,
-            [&] { barcodeObject()->getBarcode()->setHaveChecksum(on); },
-            QStringLiteral("Toggle Checksum"), true);
-    }
+    setBarcodeFlag(value, QStringLiteral("barcodeHaveChecksum"), &Barcode::setHaveChecksum,
+                   QStringLiteral("Toggle Checksum"), true);
 }
 
 QVariant CComponent::barcodeCanChangeHaveChecksum() const
@@ -383,13 +389,8 @@ QVariant CComponent::barcodeHaveBearerBar() const
 
 void CComponent::setBarcodeHaveBearerBar(const QVariant &value)
 {
-    if (value.isValid()) {
-        const bool on = value.toBool();
-        runBarcodePattern(
-            QStringLiteral("barcodeHaveBearerBar"), on,
-            [&] { barcodeObject()->getBarcode()->setHaveBearerBar(on); },
-            QStringLiteral("Toggle Bearer Bar"), true);
-    }
+    setBarcodeFlag(value, QStringLiteral("barcodeHaveBearerBar"), &Barcode::setHaveBearerBar,
+                   QStringLiteral("Toggle Bearer Bar"), true);
 }
 
 QVariant CComponent::barcodeCanChangeHaveBearerBar() const
@@ -405,13 +406,9 @@ QVariant CComponent::barcodeHaveHumanReadableText() const
 
 void CComponent::setBarcodeHaveHumanReadableText(const QVariant &value)
 {
-    if (value.isValid()) {
-        const bool on = value.toBool();
-        runBarcodePattern(
-            QStringLiteral("barcodeHaveHumanReadableText"), on,
-            [&] { barcodeObject()->getBarcode()->setHaveHumanReadableText(on); },
-            QStringLiteral("Toggle Human-Readable Text"), true);
-    }
+    setBarcodeFlag(value, QStringLiteral("barcodeHaveHumanReadableText"),
+                   &Barcode::setHaveHumanReadableText, QStringLiteral("Toggle Human-Readable Text"),
+                   true);
 }
 
 QVariant CComponent::barcodeCanChangeHaveHumanReadableText() const
@@ -430,13 +427,9 @@ QVariant CComponent::barcodeConstrainStandard() const
 
 void CComponent::setBarcodeConstrainStandard(const QVariant &value)
 {
-    if (value.isValid()) {
-        const bool on = value.toBool();
-        runBarcodePattern(
-            QStringLiteral("barcodeConstrainStandard"), on,
-            [&] { barcodeObject()->getBarcode()->setConstrainStandard(on); },
-            QStringLiteral("Toggle Constrain to Standard"));
-    }
+    setBarcodeFlag(value, QStringLiteral("barcodeConstrainStandard"),
+                   &Barcode::setConstrainStandard, QStringLiteral("Toggle Constrain to Standard"),
+                   false);
 }
 
 QVariant CComponent::barcodeCounterStart() const
