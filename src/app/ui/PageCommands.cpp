@@ -207,45 +207,37 @@ bool PageCommands::validateAction(const QString &selector, QAction *action)
 
 void PageCommands::performAction(const QString &selector, QAction *action)
 {
-    if (selector == QLatin1String("selectAllPages:")) {
-        selectAllPages();
-    } else if (selector == QLatin1String("selectAllOddOrEvenPages:")) {
-        selectAllOddOrEvenPages();
-    } else if (selector == QLatin1String("addPage:")) {
-        addPage();
-    } else if (selector == QLatin1String("insertPage:")) {
-        insertPage();
-    } else if (selector == QLatin1String("duplicatePage:")) {
-        duplicatePage();
-    } else if (selector == QLatin1String("removePage:")) {
-        removePage();
-    } else if (selector == QLatin1String("movePageForward:")) {
-        movePageForward();
-    } else if (selector == QLatin1String("movePageBackward:")) {
-        movePageBackward();
-    } else if (selector == QLatin1String("goFirstPage:")) {
-        goFirstPage();
-    } else if (selector == QLatin1String("goPrevPage:")) {
-        goPrevPage();
-    } else if (selector == QLatin1String("goNextPage:")) {
-        goNextPage();
-    } else if (selector == QLatin1String("goLastPage:")) {
-        goLastPage();
-    } else if (selector == QLatin1String("togglePageCommentWindowVisible:")) {
+    // The commands that take nothing from their menu item.
+    static const std::pair<QLatin1String, void (PageCommands::*)()> plain[] = {
+        {QLatin1String("selectAllPages:"), &PageCommands::selectAllPages},
+        {QLatin1String("selectAllOddOrEvenPages:"), &PageCommands::selectAllOddOrEvenPages},
+        {QLatin1String("addPage:"), &PageCommands::addPage},
+        {QLatin1String("insertPage:"), &PageCommands::insertPage},
+        {QLatin1String("duplicatePage:"), &PageCommands::duplicatePage},
+        {QLatin1String("removePage:"), &PageCommands::removePage},
+        {QLatin1String("movePageForward:"), &PageCommands::movePageForward},
+        {QLatin1String("movePageBackward:"), &PageCommands::movePageBackward},
+        {QLatin1String("goFirstPage:"), &PageCommands::goFirstPage},
+        {QLatin1String("goPrevPage:"), &PageCommands::goPrevPage},
+        {QLatin1String("goNextPage:"), &PageCommands::goNextPage},
+        {QLatin1String("goLastPage:"), &PageCommands::goLastPage},
+        {QLatin1String("switchToMasterPagePreview:"), &PageCommands::switchToMasterPagePreview},
+        {QLatin1String("editMasterPage:"), &PageCommands::switchToMasterPagePreview},
+        {QLatin1String("switchToDocumentPreview:"), &PageCommands::switchToDocumentPreview},
+        {QLatin1String("addMasterPage:"), &PageCommands::addMasterPage},
+        {QLatin1String("duplicateMasterPage:"), &PageCommands::duplicateMasterPage},
+        {QLatin1String("removeMasterPage:"), &PageCommands::removeMasterPage},
+    };
+    for (const auto &[name, command] : plain) {
+        if (selector == name) {
+            (this->*command)();
+            return;
+        }
+    }
+    if (selector == QLatin1String("togglePageCommentWindowVisible:")) {
         if (m_toggleCommentPanel) {
             m_toggleCommentPanel();
         }
-    } else if (selector == QLatin1String("switchToMasterPagePreview:") ||
-               selector == QLatin1String("editMasterPage:")) {
-        switchToMasterPagePreview();
-    } else if (selector == QLatin1String("switchToDocumentPreview:")) {
-        switchToDocumentPreview();
-    } else if (selector == QLatin1String("addMasterPage:")) {
-        addMasterPage();
-    } else if (selector == QLatin1String("duplicateMasterPage:")) {
-        duplicateMasterPage();
-    } else if (selector == QLatin1String("removeMasterPage:")) {
-        removeMasterPage();
     } else if (selector == QLatin1String("selectMasterPageMenu:")) {
         selectMasterPageMenu(actionTag(action));
     } else if (selector == QLatin1String("setMasterPage:")) {
@@ -966,64 +958,66 @@ void PageCommands::setCurrentPageOrientation(int orientation)
 
 std::optional<double> PageCommands::currentPageSizeX() const
 {
-    const CFTCoreDoc *doc = window().ftDocument();
-    const CFTCoreView *view = window().ftView();
-    if (!doc || !view) {
-        return std::nullopt;
-    }
-    return doc->getDocumentSizeX(view->currentSideIndex(), view->isMasterPageMode());
+    return currentPageSize(Qt::Horizontal);
 }
 
 std::optional<double> PageCommands::currentPageSizeY() const
 {
+    return currentPageSize(Qt::Vertical);
+}
+
+std::optional<double> PageCommands::currentPageSize(Qt::Orientation axis) const
+{
     const CFTCoreDoc *doc = window().ftDocument();
     const CFTCoreView *view = window().ftView();
     if (!doc || !view) {
         return std::nullopt;
     }
-    return doc->getDocumentSizeY(view->currentSideIndex(), view->isMasterPageMode());
+    const int side = view->currentSideIndex();
+    const bool master = view->isMasterPageMode();
+    return axis == Qt::Horizontal ? doc->getDocumentSizeX(side, master)
+                                  : doc->getDocumentSizeY(side, master);
 }
 
 void PageCommands::setCurrentPageSizeX(double width)
 {
-    CFTCoreDoc *doc = window().ftDocument();
-    const CFTCoreView *view = window().ftView();
-    const std::optional<double> old = currentPageSizeX();
-    // A size that is not a positive number would leave a page nothing can be drawn on.
-    if (!doc || !view || !window().document() || !old || *old == width || !std::isfinite(width) ||
-        width <= 0.0) {
-        return;
-    }
-    const double delta = width - *old;
-    window().document()->setOffsetForAllObjects(QSizeF(delta / 2.0, 0.0));
-    window().willChangeValueForKey(kCurrentPageSizeX);
-    doc->setDocumentSizeX(width, view->currentSideIndex(), view->isMasterPageMode());
-    window().didChangeValueForKey(kCurrentPageSizeX);
-    if (static_cast<int>(doc->getDocumentType()) == 18) {
-        doc->mOuterDiameter = width;
-    }
-    doc->mFoldLines = calculateNewFoldLinesWidth(doc->getDocumentType(), doc->mFoldLines, delta);
-    window().noteChangeWithoutUndo();
-    postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
-    allThumbnailsChanged();
-    redisplay();
+    setCurrentPageSize(Qt::Horizontal, width);
 }
 
 void PageCommands::setCurrentPageSizeY(double height)
 {
+    setCurrentPageSize(Qt::Vertical, height);
+}
+
+void PageCommands::setCurrentPageSize(Qt::Orientation axis, double size)
+{
     CFTCoreDoc *doc = window().ftDocument();
     const CFTCoreView *view = window().ftView();
-    const std::optional<double> old = currentPageSizeY();
-    if (!doc || !view || !window().document() || !old || *old == height || !std::isfinite(height) ||
-        height <= 0.0) {
+    const std::optional<double> old = currentPageSize(axis);
+    // A size that is not a positive number would leave a page nothing can be drawn on.
+    if (!doc || !view || !window().document() || !old || *old == size || !std::isfinite(size) ||
+        size <= 0.0) {
         return;
     }
-    const double delta = height - *old;
-    window().document()->setOffsetForAllObjects(QSizeF(0.0, delta / 2.0));
-    window().willChangeValueForKey(kCurrentPageSizeY);
-    doc->setDocumentSizeY(height, view->currentSideIndex(), view->isMasterPageMode());
-    window().didChangeValueForKey(kCurrentPageSizeY);
-    doc->mFoldLines = calculateNewFoldLinesHeigth(doc->getDocumentType(), doc->mFoldLines, delta);
+    const bool horizontal = axis == Qt::Horizontal;
+    const QString &key = horizontal ? kCurrentPageSizeX : kCurrentPageSizeY;
+    const double delta = size - *old;
+    // The objects keep their place about the page's centre.
+    window().document()->setOffsetForAllObjects(horizontal ? QSizeF(delta / 2.0, 0.0)
+                                                           : QSizeF(0.0, delta / 2.0));
+    window().willChangeValueForKey(key);
+    if (horizontal) {
+        doc->setDocumentSizeX(size, view->currentSideIndex(), view->isMasterPageMode());
+    } else {
+        doc->setDocumentSizeY(size, view->currentSideIndex(), view->isMasterPageMode());
+    }
+    window().didChangeValueForKey(key);
+    if (horizontal && static_cast<int>(doc->getDocumentType()) == 18) {
+        doc->mOuterDiameter = size;
+    }
+    doc->mFoldLines =
+        horizontal ? calculateNewFoldLinesWidth(doc->getDocumentType(), doc->mFoldLines, delta)
+                   : calculateNewFoldLinesHeigth(doc->getDocumentType(), doc->mFoldLines, delta);
     window().noteChangeWithoutUndo();
     postDocViewBoundsMayBeChanged(&window(), NotificationQueue::PostingStyle::ASAP);
     allThumbnailsChanged();

@@ -213,6 +213,9 @@ signals:
     void contentOfPagesChanges(const QList<int> &pages);
 
 private:
+    // The current page's width (horizontal) or height (vertical), and its change.
+    std::optional<double> currentPageSize(Qt::Orientation axis) const;
+    void setCurrentPageSize(Qt::Orientation axis, double size);
     struct SavedSide;
     void dropMasterPage(int masterPage);
     void refreshAfterSideChange();
