@@ -850,19 +850,26 @@ QList<float> lineSnapArray(double a, double b)
 
 } // namespace
 
+std::pair<QPointF, QPointF> CFTBoxField::lineEnds() const
+{
+    const auto [first, second] = lineEndHandles();
+    QPointF ends[2];
+    for (int i = 0; i < 2; ++i) {
+        double x = 0.0;
+        double y = 0.0;
+        GetDotCoord(i == 0 ? first : second, &x, &y);
+        ends[i] = QPointF(x, y);
+    }
+    return {ends[0], ends[1]};
+}
+
 QList<float> CFTBoxField::getXSnapArrayFrom() const
 {
     if (!isLine()) {
         return CFTComponent::getXSnapArrayFrom();
     }
-    const auto [first, second] = lineEndHandles();
-    double x1 = 0.0;
-    double y1 = 0.0;
-    double x2 = 0.0;
-    double y2 = 0.0;
-    GetDotCoord(first, &x1, &y1);
-    GetDotCoord(second, &x2, &y2);
-    return lineSnapArray(x1, x2);
+    const auto [p1, p2] = lineEnds();
+    return lineSnapArray(p1.x(), p2.x());
 }
 
 QList<float> CFTBoxField::getYSnapArrayFrom() const
@@ -870,14 +877,8 @@ QList<float> CFTBoxField::getYSnapArrayFrom() const
     if (!isLine()) {
         return CFTComponent::getYSnapArrayFrom();
     }
-    const auto [first, second] = lineEndHandles();
-    double x1 = 0.0;
-    double y1 = 0.0;
-    double x2 = 0.0;
-    double y2 = 0.0;
-    GetDotCoord(first, &x1, &y1);
-    GetDotCoord(second, &x2, &y2);
-    return lineSnapArray(y1, y2);
+    const auto [p1, p2] = lineEnds();
+    return lineSnapArray(p1.y(), p2.y());
 }
 
 std::optional<QRectF> CFTBoxField::axisLineExtents() const
@@ -886,15 +887,8 @@ std::optional<QRectF> CFTBoxField::axisLineExtents() const
     if (type != kTypeHorizontalLine && type != kTypeVerticalLine) {
         return std::nullopt;
     }
-    const auto [first, second] = lineEndHandles();
-    double x1 = 0.0;
-    double y1 = 0.0;
-    double x2 = 0.0;
-    double y2 = 0.0;
-    GetDotCoord(first, &x1, &y1);
-    GetDotCoord(second, &x2, &y2);
-    return QRectF(QPointF(std::min(x1, x2), std::min(y1, y2)),
-                  QPointF(std::max(x1, x2), std::max(y1, y2)));
+    const auto [p1, p2] = lineEnds();
+    return QRectF(p1, p2).normalized();
 }
 
 float CFTBoxField::getMinSnapXFrom() const

@@ -114,6 +114,8 @@ public:
     // The two end handles of a line (6 and 14, 9 and 11, 5 and 15, or 13 and 7); the first is
     // the one PickMyDot tests last.
     std::pair<int, int> lineEndHandles() const;
+    // Where the two end handles of a line are.
+    std::pair<QPointF, QPointF> lineEnds() const;
     // Where the dragged handle is, from the start of a resize on.
     double operationHandleX() const { return m_operationHandleX; }
     double operationHandleY() const { return m_operationHandleY; }
