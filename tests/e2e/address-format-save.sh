@@ -91,8 +91,7 @@ saved_after
 sleep 0.5
 shot 7-saved
 python3 "$probe" record "$saved" "$work/saved.thread"
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 

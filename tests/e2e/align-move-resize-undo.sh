@@ -18,15 +18,6 @@ e2e_example envelope-10
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-align-\$1.png"; }
-save() {
-    xdotool windowfocus --sync \$window
-    sleep 0.3
-    cp "$saved" "$work/before-save"
-    xdotool key --clearmodifiers ctrl+s
-    saved_after
-    sleep 0.3
-    python3 "$probe" record "$doc" "$work/\$1.thread"
-}
 # px X Y: the screen pixel of a page point.
 px() { python3 -c "print(round(\$left + \$1 * \$scale), round(\$top + \$2 * \$scale))"; }
 drag() {
@@ -54,7 +45,7 @@ for box in "40 150" "130 170" "220 190"; do
     read x1 y1 < <(px \$((\$1 + 60)) \$((\$2 + 40)))
     drag \$x0 \$y0 \$x1 \$y1
 done
-save drawn
+save_record "$work/drawn.thread"
 
 # A click on the first box, shift-clicks on the other two.
 read cx cy < <(px 70 170); xdotool mousemove --sync \$cx \$cy click 1; sleep 0.3
@@ -94,7 +85,7 @@ FIND
 xdotool mousemove --sync \$bx \$by click 1
 sleep 0.7
 shot 4-aligned
-save aligned
+save_record "$work/aligned.thread"
 
 # A click on empty paper, then the third box dragged alone by (20, 40) points.
 read cx cy < <(px 150 60); xdotool mousemove --sync \$cx \$cy click 1; sleep 0.3
@@ -102,28 +93,26 @@ read x0 y0 < <(px 250 170)
 read x1 y1 < <(px 270 210)
 drag \$x0 \$y0 \$x1 \$y1
 shot 5-moved
-save moved
+save_record "$work/moved.thread"
 
 # Its bottom right corner, from (300, 230) by (30, 20) points.
 read x0 y0 < <(px 300 230)
 read x1 y1 < <(px 330 250)
 drag \$x0 \$y0 \$x1 \$y1
 shot 6-resized
-save resized
+save_record "$work/resized.thread"
 
 for n in 1 2 3 4; do
     xdotool key --clearmodifiers ctrl+z
     sleep 0.5
-    save undo\$n
+    save_record "$work/undo\$n.thread"
 done
 shot 7-undone
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 python3 - "$probe" "$work" <<'CHECK'
 import importlib.util, os, sys

@@ -87,13 +87,11 @@ dialog=\$(xdotool getactivewindow 2>/dev/null || true)
 shot 3-dialog-open
 save_as_dialog "$doc" 4-name-typed
 shot 5-saved
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 [ -f "$saved" ] || { echo "e2e: the document was not saved"; cat "$work/app.log"; exit 1; }
 python3 "$probe" record "$saved" "$work/saved.thread"

@@ -13,30 +13,13 @@ out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
 e2e_example envelope-10
 
-# The grid's panel colour (214, 221, 229): the grid's left edge and its top margin, the first
-# row that is mostly that colour.
-cat > "$work/grid.py" <<'PY'
-import subprocess, sys
-w, h = map(int, subprocess.check_output(["identify", "-format", "%w %h", sys.argv[1]]).split())
-raw = subprocess.check_output(["convert", sys.argv[1], "-depth", "8", "rgb:-"])
-def grid(x, y):
-    i = 3 * (y * w + x)
-    return abs(raw[i] - 214) < 4 and abs(raw[i + 1] - 221) < 4 and abs(raw[i + 2] - 229) < 4
-for y in range(h):
-    xs = [x for x in range(w // 2) if grid(x, y)]
-    if len(xs) > 100:
-        print(min(xs), y)
-        sys.exit(0)
-sys.exit("no picture grid on screen")
-PY
-
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-clipart-\$1.png"; }
 menu_letters w l c
 sleep 1
 shot 1-opened
-read gl gt < <(python3 "$work/grid.py" "$out/e2e-clipart-1-opened.png")
+read gl gt < <(python3 "$probe" grid-origin "$out/e2e-clipart-1-opened.png")
 # The search field lies just above the grid.
 xdotool mousemove --sync \$((gl + 60)) \$((gt - 16)) click 1
 sleep 0.5
@@ -44,18 +27,11 @@ xdotool type --delay 80 bird
 xdotool key Return
 sleep 3
 shot 2-searched
-read left top width height < <(python3 "$probe" page-rect "$out/e2e-clipart-2-searched.png")
-# From the first cell to the middle of the paper's lower left.
-sx=\$((gl + 40)); sy=\$((gt + 40))
-dx=\$((left + width / 4)); dy=\$((top + height * 3 / 4))
-drag \$sx \$sy \$dx \$dy
+drop_first_picture \$gl \$gt "$out/e2e-clipart-2-searched.png"
 sleep 2
 shot 3-dropped
-cp "$saved" "$work/before-save"
-xdotool key --clearmodifiers ctrl+s
-saved_after
-sleep 0.5
-python3 "$probe" record "$saved" "$work/dropped.thread"
+save_record "$work/dropped.thread"
+read left top width height < <(python3 "$probe" page-rect "$out/e2e-clipart-2-searched.png")
 # Drag the picture (it is selected) by its middle up and to the right, save again.
 read px py < <(python3 - "$probe" "$work/dropped.thread" \$left \$top \$width <<'WHERE'
 import importlib.util, sys
@@ -78,30 +54,21 @@ done
 xdotool mouseup 1
 sleep 1
 shot 4-moved
-cp "$saved" "$work/before-save"
-xdotool key --clearmodifiers ctrl+s
-saved_after
-sleep 0.5
-python3 "$probe" record "$saved" "$work/moved.thread"
-kill \$pid
-wait \$pid 2>/dev/null || true
+save_record "$work/moved.thread"
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 echo "e2e: objects after the drop:"; python3 "$probe" objects "$work/dropped.thread"
+python3 "$probe" one-dropped-picture "$work/dropped.thread"
 python3 - "$probe" "$work/dropped.thread" "$work/moved.thread" <<'CHECK'
 import importlib.util, sys
 found = importlib.util.spec_from_file_location("probe", sys.argv[1])
 probe = importlib.util.module_from_spec(found)
 found.loader.exec_module(probe)
 objects = probe.objects(sys.argv[2])
-assert [c for c, _ in objects[:2]] == ["Address Panel", "Address Panel"], "the address blocks changed"
-new = [c for c, _ in objects[2:]]
-assert len(new) == 1, "one dropped object expected, not %r" % new
-assert "Picture" in new[0] or "Image" in new[0], "the dropped object is %s, not a picture" % new[0]
 # Inside the 684 x 297 point envelope, and as large after the move as when dropped.
 x, y, w, h = probe.parse_bounds(objects[2][1])
 print("e2e: dropped at %g, %g, %g x %g" % (x, y, w, h))

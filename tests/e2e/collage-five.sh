@@ -126,13 +126,11 @@ sleep 1.5
 shot 12-undone
 python3 "$work/spot.py" "$out/e2e-collage-12-undone.png" 127 255 127 > "$work/inverted-undone"
 python3 "$work/spot.py" "$out/e2e-collage-12-undone.png" 128 0 128 > "$work/purple-undone"
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 echo "e2e: purple pixels before, after the effect, after undo; inverted after the effect, after undo:"
 cat "$work/purple-before" "$work/purple-effect" "$work/purple-undone" "$work/inverted" "$work/inverted-undone"

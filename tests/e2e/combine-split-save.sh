@@ -88,13 +88,11 @@ format_item 20
 shot 4-split
 save
 python3 "$probe" record "$saved" "$work/split.thread"
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 echo "e2e: objects after combining:"; python3 "$probe" objects "$work/combined.thread"
 echo "e2e: objects after splitting:"; python3 "$probe" objects "$work/split.thread"

@@ -68,13 +68,11 @@ sleep 1
 save
 shot 4-undone-saved
 python3 "$probe" record "$saved" "$work/undone.thread"
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 python3 - "$probe" "$work/chosen.thread" "$work/undone.thread" <<'CHECK'
 import importlib.util, plistlib, sys

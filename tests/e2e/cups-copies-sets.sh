@@ -16,9 +16,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdfinfo pdftotext cupsd lpadmin lpstat; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdfinfo pdftotext cupsd lpadmin lpstat
 ppd=/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
 [ -f "$ppd" ] || { echo "e2e: $ppd is missing (scripts/setup installs cups-filters)"; exit 1; }
 e2e_example address-labels-5163
@@ -143,12 +141,10 @@ for _ in \$(seq 1 150); do
 done
 sleep 1
 shot 9-printed-pdf-file
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 [ -s "$job" ] || { echo "e2e: the CUPS printer wrote nothing; application log:"; cat "$work/app.log";
                    echo "CUPS log:"; cat "$cups/log/error_log" 2>/dev/null; exit 1; }

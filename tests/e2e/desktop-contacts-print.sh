@@ -17,9 +17,7 @@ source_dir=$2
 out=$3
 adder=$4
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdftotext; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdftotext
 e2e_example address-labels-5163
 
 cards="$work/home/Cards"
@@ -94,8 +92,7 @@ for _ in \$(seq 1 150); do
 done
 sleep 1
 shot 9-printed
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
@@ -110,7 +107,7 @@ if [ "$rc" != 0 ]; then
 fi
 
 pdf="$work/address-labels-5163.pdf"
-[ -s "$pdf" ] || { echo "e2e: no PDF was printed; application log:"; cat "$work/app.log"; exit 1; }
+e2e_printed "$pdf"
 pdftotext "$pdf" "$work/labels.txt"
 for name in "Ann Evobookone" "Ben Evobooktwo" "Zoe Foldercard"; do
     grep -q "$name" "$work/labels.txt" || { echo "e2e: $name is not on the labels:"; cat "$work/labels.txt"; exit 1; }

@@ -55,13 +55,11 @@ sleep 1
 save
 shot 4-redone-saved
 python3 "$probe" record "$saved" "$work/redone.thread"
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 read ox oy < <(python3 "$probe" recipient-origin "$original")
 read ux uy < <(python3 "$probe" recipient-origin "$work/undone.thread")

@@ -6,6 +6,25 @@ for tool in xvfb-run xdotool import convert python3; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
 done
 
+# e2e_need TOOL...: the journey's own outside judges are there.
+e2e_need() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
+    done
+}
+
+# e2e_run_session [SCRIPT]: the session script (by default $work/session.sh) run under a virtual
+# X server; when it fails, the program's log is shown and the journey fails.
+e2e_run_session() {
+    xvfb-run -a -s "-screen 0 1280x960x24" bash "${1:-$work/session.sh}" || {
+        echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+}
+
+# e2e_printed PDF: the PDF a session printed is there and not empty.
+e2e_printed() {
+    [ -s "$1" ] || { echo "e2e: no PDF was printed; application log:"; cat "$work/app.log"; exit 1; }
+}
+
 work=$(mktemp -d /tmp/lw-e2e-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/.config/Labelwright" "$out"
@@ -20,7 +39,7 @@ e2e_example() {
 # e2e_session_tools: shell functions for session scripts. `drag SX SY DX DY` presses the
 # first button at one screen point, moves to the other in twelve steps and lets go there.
 e2e_session_tools() {
-    echo "probe=\"$probe\" xdotool_error=\"$work/xdotool-error\""
+    echo "probe=\"$probe\" xdotool_error=\"$work/xdotool-error\" docname=\"$(basename "${doc:-}" .lwdoc)\""
     cat <<'TOOLS'
 # xdotool's searches stop with "BadWindow" when a window goes away while they look at it (the
 # program maps and unmaps its panels as it starts). A search that meets that is asked again,
@@ -228,6 +247,104 @@ drag() {
     sleep 0.5
     xdotool mouseup 1
 }
+# `end_session`: the program stopped and waited for.
+end_session() {
+    kill $pid
+    wait $pid 2>/dev/null || true
+}
+# `drop_first_picture GL GT SHOT`: the first cell of the picture grid whose origin is GL, GT
+# dragged onto the middle of the paper's lower left, the paper found in the screenshot SHOT.
+drop_first_picture() {
+    local left top width height
+    read left top width height < <(python3 "$probe" page-rect "$3")
+    drag $(($1 + 40)) $(($2 + 40)) $((left + width / 4)) $((top + height * 3 / 4))
+}
+# `choose_box_tool SHOT`: the box tool chosen in the toolbar; its icon is the only light-blue
+# fill of the toolbar in the screenshot SHOT.
+choose_box_tool() {
+    local tx ty
+    read tx ty < <(python3 "$probe" color-center "$1" 170 190 220 80)
+    xdotool mousemove --sync $tx $ty click 1
+    sleep 0.5
+}
+# `draw_box SHOT X0 Y0 X1 Y1 [PAGE_WIDTH]`: with a drawing tool chosen, a drag from one page
+# point to the other (points of a page PAGE_WIDTH points wide, 684 by default: the #10
+# envelope), the paper found in the screenshot SHOT; sets left, top, width, height and scale.
+draw_box() {
+    read left top width height < <(python3 "$probe" page-rect "$1")
+    scale=$(python3 -c "print($width / ${6:-684})")
+    local x0 y0 x1 y1
+    read x0 y0 x1 y1 < <(python3 -c "print(*(round(o + p * $scale) for o, p in
+        (($left, $2), ($top, $3), ($left, $4), ($top, $5))))")
+    xdotool mousemove --sync $x0 $y0
+    sleep 0.3
+    xdotool mousedown 1
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove --sync $((x0 + (x1 - x0) * step / 10)) $((y0 + (y1 - y0) * step / 10))
+        sleep 0.1
+    done
+    xdotool mouseup 1
+    sleep 1
+}
+# `select_all_contacts SHOT`: a click into the contacts pane's table (found in the screenshot
+# SHOT) and Ctrl+A.
+select_all_contacts() {
+    local lx ly lw lh
+    read lx ly lw lh < <(python3 "$probe" contacts-box "$1")
+    xdotool mousemove --sync $((lx + 40)) $((ly + 8)) click 1
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+a
+    sleep 1
+}
+# `open_print_sheet [OTHER...]`: Ctrl+P in the document window; the print sheet (titled like
+# the document, none of the windows OTHER) in `sheet`, focused.
+open_print_sheet() {
+    xdotool key --clearmodifiers ctrl+p
+    sheet=$(new_window "$docname" "$window" "$@")
+    xdotool windowfocus --sync "$sheet" || true
+    sleep 2
+}
+# `print_list_from_sheet KEY...`: the sheet's list pop-up (where it opens) on its last item,
+# "Edit List…", which opens the print-lists window on a new list; KEY... chooses people in its
+# table, Add (Alt+A) and OK (Alt+O). The sheet back on the list is `sheet` again. Screenshots:
+# `lists_shot` of the new list's window, `list_shot` after Add, when they are set.
+print_list_from_sheet() {
+    xdotool key --clearmodifiers End
+    lists_window=$(new_window "^Print List\$" "$window" "$sheet")
+    xdotool windowfocus --sync "$lists_window" || true
+    sleep 2
+    [ -z "${lists_shot:-}" ] || shot "$lists_shot"
+    xdotool key --clearmodifiers "$@"
+    sleep 0.5
+    xdotool key --clearmodifiers alt+a
+    sleep 1
+    [ -z "${list_shot:-}" ] || shot "$list_shot"
+    xdotool key --clearmodifiers alt+o
+    sleep 1
+    sheet=$(new_window "$docname" "$window" "$sheet")
+    xdotool windowfocus --sync "$sheet" || true
+    sleep 2
+}
+# `print_dialog SHOT`: Next (Return) in the print sheet; the print dialog in `print`, focused,
+# its screenshot SHOT taken.
+print_dialog() {
+    xdotool key --clearmodifiers Return
+    print=$(timeout 60 xdotool search --sync --onlyvisible --name "^Print\$" | head -1)
+    xdotool windowfocus --sync "$print" || true
+    sleep 2
+    shot "$1"
+}
+# `print_to_pdf PDF SHOT`: Print (Return) in the print dialog, which offers the PDF file PDF;
+# waits until the file is whole and takes the screenshot SHOT.
+print_to_pdf() {
+    xdotool key --clearmodifiers Return
+    for _ in $(seq 1 300); do
+        if [ -s "$1" ] && pdfinfo "$1" >/dev/null 2>&1; then break; fi
+        sleep 0.2
+    done
+    sleep 1
+    shot "$2"
+}
 TOOLS
 }
 
@@ -262,6 +379,17 @@ saved_after() {
         sleep 0.2
     done
     echo "e2e: the document was not saved"; exit 1
+}
+# save_record [OUT]: Ctrl+S in the document window, waited for; the saved record written to OUT
+# when it is given.
+save_record() {
+    xdotool windowfocus --sync \$window
+    sleep 0.5
+    cp "$saved" "$work/before-save"
+    xdotool key --clearmodifiers ctrl+s
+    saved_after
+    sleep 0.5
+    [ -z "\${1:-}" ] || python3 "$probe" record "$saved" "\$1"
 }
 HEAD
 }

@@ -13,9 +13,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdfinfo pdftotext; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdfinfo pdftotext
 doc="$work/postcard.lwdoc"
 cp -r "$source_dir/tests/data/earlier-version/postcard.lwdoc" "$doc"
 mkdir -p "$work/old"
@@ -51,13 +49,11 @@ shot 5-saved-again
 if xdotool search --onlyvisible --name "^Labelwright\\\$" >/dev/null 2>&1; then
     echo "e2e: the second save said something again"; exit 1
 fi
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 [ -f "$saved" ] && python3 -c 'import sys, zipfile; sys.exit(not zipfile.is_zipfile(sys.argv[1]))' "$saved" || {
     echo "e2e: the document was not saved as one file"; exit 1; }

@@ -73,13 +73,11 @@ for _ in \$(seq 1 150); do
 done
 sleep 1
 shot 7-exported
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 [ -f "$target" ] || { echo "e2e: nothing was exported; menu rows:"; cat "$work/menu-rows";
                       cat "$work/app.log"; exit 1; }

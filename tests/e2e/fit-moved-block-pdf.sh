@@ -13,9 +13,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdftotext; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdftotext
 # A fresh home starts on the assistant, with the welcome window beside it.
 doc="$work/Small Labels.lwdoc"
 saved="$doc"
@@ -59,12 +57,10 @@ xdotool key --clearmodifiers ctrl+s
 sleep 2
 save_as_dialog "$doc"
 shot 5-saved
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 [ -f "$saved" ] || { echo "e2e: the document was not saved"; cat "$work/app.log"; exit 1; }
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"

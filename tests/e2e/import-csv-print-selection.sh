@@ -13,9 +13,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdfinfo pdftotext; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdfinfo pdftotext
 e2e_example address-labels-5163
 
 # The user's own file: numbered from 200 down, so that no sort could give the file's order.
@@ -33,40 +31,21 @@ lists="$work/home/.local/share/Labelwright/PrintListsDatabase.plist"
 shot() { import -window root "$out/e2e-selection-\$1.png"; }
 shot 1-opened
 import_contacts "$csv" "$out/e2e-selection"
-read lx ly lw lh < <(python3 "$probe" contacts-box "$out/e2e-selection-6-imported.png")
-xdotool mousemove --sync \$((lx + 40)) \$((ly + 8)) click 1
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-sleep 1
+select_all_contacts "$out/e2e-selection-6-imported.png"
 shot 7-all-selected
-xdotool key --clearmodifiers ctrl+p
-sheet=\$(new_window "address-labels-5163" "\$window")
-xdotool windowfocus --sync "\$sheet" || true
-sleep 3
-shot 8-sheet
-xdotool key --clearmodifiers Return
-print=\$(timeout 60 xdotool search --sync --onlyvisible --name "^Print\$" | head -1)
-xdotool windowfocus --sync "\$print" || true
-sleep 2
-shot 9-print-dialog
-xdotool key --clearmodifiers Return
-pdf="$work/address-labels-5163.pdf"
-for _ in \$(seq 1 300); do
-    if [ -s "\$pdf" ] && pdfinfo "\$pdf" >/dev/null 2>&1; then break; fi
-    sleep 0.2
-done
+open_print_sheet
 sleep 1
-shot 10-printed
-kill \$pid
-wait \$pid 2>/dev/null || true
+shot 8-sheet
+print_dialog 9-print-dialog
+print_to_pdf "$work/address-labels-5163.pdf" 10-printed
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 pdf="$work/address-labels-5163.pdf"
-[ -s "$pdf" ] || { echo "e2e: no PDF was printed; application log:"; cat "$work/app.log"; exit 1; }
+e2e_printed "$pdf"
 pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
 echo "e2e: $pages pages"
 [ "$pages" = 20 ] || { echo "e2e: 200 labels of 10 a sheet are 20 pages, not $pages"; exit 1; }

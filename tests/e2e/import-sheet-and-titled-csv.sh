@@ -13,9 +13,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdfinfo pdftotext; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdfinfo pdftotext
 e2e_example address-labels-5163
 
 sheet="$work/people.xml"
@@ -94,13 +92,11 @@ import_text "$sheet" sheet
 print_all sheet
 import_text "$titled" titled
 print_all titled
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 for tag in sheet titled; do
     [ -s "$work/$tag.pdf" ] || { echo "e2e: no PDF for the $tag import; application log:"; cat "$work/app.log"; exit 1; }

@@ -14,9 +14,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdfinfo pdftotext; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdfinfo pdftotext
 e2e_example address-labels-5163
 
 cards="$work/people.vcf"
@@ -107,15 +105,13 @@ for _ in \$(seq 1 150); do
 done
 sleep 1
 shot 10-printed
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 pdf="$work/address-labels-5163.pdf"
-[ -s "$pdf" ] || { echo "e2e: no PDF was printed; application log:"; cat "$work/app.log"; exit 1; }
+e2e_printed "$pdf"
 pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
 echo "e2e: $pages pages"
 [ "$pages" = 2 ] || { echo "e2e: two sets of one page each, not $pages pages"; exit 1; }

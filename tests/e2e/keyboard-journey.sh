@@ -134,8 +134,7 @@ xdotool key --clearmodifiers ctrl+q
 ended \$pid
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 python3 - "$probe" "$postcard" <<'CHECK'
 import importlib.util, sys

@@ -21,9 +21,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdftotext pdffonts; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdftotext pdffonts
 # A fresh home starts on the assistant, with the welcome window beside it.
 doc="$work/Linked Frames.lwdoc"
 first="Winter hills roll under snow and the old road winds past farms toward the town. "
@@ -193,12 +191,10 @@ for _ in \$(seq 1 100); do cmp -s "$doc" "$work/before-save" || break; sleep 0.2
 cmp -s "$doc" "$work/before-save" && { echo "e2e: the second save did not happen"; exit 1; }
 sleep 0.5
 shot 14-saved
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 [ -f "$doc" ] || { echo "e2e: the document was not saved"; exit 1; }
 python3 "$probe" record "$doc" "$work/saved.thread"
 cp "$work/saved.thread" "$out/e2e-linked-saved.thread"

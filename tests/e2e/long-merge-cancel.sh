@@ -28,22 +28,12 @@ CSV
 shot() { import -window root "$out/e2e-long-\$1.png"; }
 shot 1-opened
 import_contacts "$csv" "$out/e2e-long"
-read lx ly lw lh < <(python3 "$probe" contacts-box "$out/e2e-long-6-imported.png")
-xdotool mousemove --sync \$((lx + 40)) \$((ly + 8)) click 1
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-sleep 1
+select_all_contacts "$out/e2e-long-6-imported.png"
 shot 7-all-selected
-xdotool key --clearmodifiers ctrl+p
-sheet=\$(new_window "address-labels-5163" "\$window")
-xdotool windowfocus --sync "\$sheet" || true
-sleep 3
+open_print_sheet
+sleep 1
 shot 8-sheet
-xdotool key --clearmodifiers Return
-print=\$(timeout 60 xdotool search --sync --onlyvisible --name "^Print\$" | head -1)
-xdotool windowfocus --sync "\$print" || true
-sleep 2
-shot 9-print-dialog
+print_dialog 9-print-dialog
 xdotool key --clearmodifiers Return
 # The progress sheet, titled like the document, comes while the run goes on.
 progress=\$(new_window "address-labels-5163" "\$window" "\$sheet" "\$print")
@@ -63,13 +53,11 @@ sleep 1
 shot 12-menu-again
 xdotool key --clearmodifiers Escape
 ls "$work" > "$work/files-after"
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 echo "e2e: files after the run: $(tr '\n' ' ' < "$work/files-after")"
 if grep -q '\.pdf$' "$work/files-after"; then

@@ -164,13 +164,11 @@ for _ in \$(seq 1 150); do
 done
 sleep 1
 shot 8-exported
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 echo "e2e: searches:"; cat "$work/searches.txt"
 grep -q '^100 Main Street Springfield' "$work/first-search" || {

@@ -57,13 +57,11 @@ xdotool key --clearmodifiers ctrl+s
 saved_after
 sleep 0.5
 shot 6-saved
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 "$app" print "$doc" --side back --copies 1 --pdf "$work/back.pdf" > "$work/print.log" 2>&1 || {
     echo "e2e: printing the back failed:"; cat "$work/print.log"; exit 1; }

@@ -15,9 +15,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdfimages md5sum; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdfimages md5sum
 e2e_example postcard
 library="$work/home/Pictures/iPhoto Library"
 
@@ -106,13 +104,11 @@ cp "$saved" "$work/before-save"
 xdotool key --clearmodifiers ctrl+s
 saved_after
 sleep 0.5
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 # Preferences kept the library typed into its folder dialog.
 python3 - "$work/home/.config/Labelwright/Defaults.plist" "$library" <<'KEPT'

@@ -56,13 +56,11 @@ for _ in \$(seq 1 100); do
 done
 sleep 0.5
 shot 6-saved
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 echo "e2e: pages of the saved postcard (objects, background objects, comment):"
 python3 "$probe" pages "$saved"

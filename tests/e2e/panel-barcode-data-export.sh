@@ -48,13 +48,11 @@ xdotool key --clearmodifiers ctrl+s
 saved_after
 sleep 0.5
 shot 4-saved
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=offscreen \
     LABELWRIGHT_RESOURCES="$source_dir/resources" \

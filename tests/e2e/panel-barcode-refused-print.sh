@@ -67,13 +67,11 @@ if xdotool search --onlyvisible --class "." | grep -qx "\$alert"; then
 fi
 now=\$(xdotool search --onlyvisible --class "." | sort)
 [ "\$now" = "\$before_windows" ] || { echo "e2e: a window opened after Cancel"; exit 1; }
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 code=0
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=offscreen \

@@ -18,34 +18,11 @@ e2e_example envelope-10
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-fill-\$1.png"; }
-save() {
-    xdotool windowfocus --sync \$window
-    sleep 0.5
-    cp "$saved" "$work/before-save"
-    xdotool key --clearmodifiers ctrl+s
-    saved_after
-    sleep 0.5
-    python3 "$probe" record "$saved" "$work/\$1.thread"
-}
-
 shot 1-opened
-read left top width height < <(python3 "$probe" page-rect "$out/e2e-fill-1-opened.png")
-read tx ty < <(python3 "$probe" color-center "$out/e2e-fill-1-opened.png" 170 190 220 80)
-xdotool mousemove --sync \$tx \$ty click 1
-sleep 0.5
-scale=\$(python3 -c "print(\$width / 684)")
-x0=\$(python3 -c "print(round(\$left + 40 * \$scale))"); y0=\$(python3 -c "print(round(\$top + 150 * \$scale))")
-x1=\$(python3 -c "print(round(\$left + 200 * \$scale))"); y1=\$(python3 -c "print(round(\$top + 230 * \$scale))")
-xdotool mousemove --sync \$x0 \$y0
-sleep 0.3
-xdotool mousedown 1
-for step in 1 2 3 4 5; do
-    xdotool mousemove --sync \$((x0 + (x1 - x0) * step / 5)) \$((y0 + (y1 - y0) * step / 5))
-    sleep 0.1
-done
-xdotool mouseup 1
-sleep 1
-save drawn
+choose_box_tool "$out/e2e-fill-1-opened.png"
+# A rectangle from (40, 150) to (200, 230) in page points: the empty lower left of the paper.
+draw_box "$out/e2e-fill-1-opened.png" 40 150 200 230
+save_record "$work/drawn.thread"
 
 xdotool key --clearmodifiers ctrl+shift+i
 sleep 1
@@ -61,7 +38,7 @@ sleep 0.7
 xdotool key --clearmodifiers Down Return
 sleep 1.5
 shot 3-gradient
-save gradient
+save_record "$work/gradient.thread"
 eval "\$(xdotool getwindowgeometry --shell \$panel)"
 [ "\$HEIGHT" -gt "\$before" ] || { echo "e2e: the panel kept its height (\$before) for the gradient"; exit 1; }
 # The Shadow group ends the sheet: its check box lies 195 pixels above the panel's bottom.
@@ -70,21 +47,19 @@ sleep 1
 shot 4-shadow
 eval "\$(xdotool getwindowgeometry --shell \$panel)"
 python3 "$probe" white-boxes "$out/e2e-fill-4-shadow.png" \$X \$((Y + HEIGHT - 190)) \$WIDTH 190 > "$work/shadow-boxes"
-save shadow
+save_record "$work/shadow.thread"
 xdotool key --clearmodifiers ctrl+z
 sleep 1
-save undone1
+save_record "$work/undone1.thread"
 xdotool key --clearmodifiers ctrl+z
 sleep 1
-save undone2
+save_record "$work/undone2.thread"
 shot 5-undone
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 # Angle, Distance and Blur of the shadow: whole white fields (the colour well too).
 cat "$work/shadow-boxes"
 [ "$(wc -l < "$work/shadow-boxes")" -ge 3 ] || { echo "e2e: the Shadow group's fields are not whole"; exit 1; }

@@ -17,35 +17,11 @@ e2e_example envelope-10
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-panel-\$1.png"; }
-save() {
-    xdotool windowfocus --sync \$window
-    sleep 0.5
-    cp "$saved" "$work/before-save"
-    xdotool key --clearmodifiers ctrl+s
-    saved_after
-    sleep 0.5
-}
-
 shot 1-opened
-read left top width height < <(python3 "$probe" page-rect "$out/e2e-panel-1-opened.png")
-read tx ty < <(python3 "$probe" color-center "$out/e2e-panel-1-opened.png" 170 190 220 80)
-xdotool mousemove --sync \$tx \$ty click 1
-sleep 0.5
-# A rectangle from (40, 150) to (200, 230) in page points, as the drawing test makes it.
-scale=\$(python3 -c "print(\$width / 684)")
-x0=\$(python3 -c "print(round(\$left + 40 * \$scale))"); y0=\$(python3 -c "print(round(\$top + 150 * \$scale))")
-x1=\$(python3 -c "print(round(\$left + 200 * \$scale))"); y1=\$(python3 -c "print(round(\$top + 230 * \$scale))")
-xdotool mousemove --sync \$x0 \$y0
-sleep 0.3
-xdotool mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove --sync \$((x0 + (x1 - x0) * step / 10)) \$((y0 + (y1 - y0) * step / 10))
-    sleep 0.1
-done
-xdotool mouseup 1
-sleep 1
-save
-python3 "$probe" record "$saved" "$work/drawn.thread"
+choose_box_tool "$out/e2e-panel-1-opened.png"
+# A rectangle from (40, 150) to (200, 230) in page points: the empty lower left of the paper.
+draw_box "$out/e2e-panel-1-opened.png" 40 150 200 230
+save_record "$work/drawn.thread"
 
 # Window > Inspector > Geometry shows the panel on that sheet.
 xdotool key --clearmodifiers ctrl+2
@@ -64,21 +40,17 @@ xdotool type --delay 80 "300 pt"
 xdotool key --clearmodifiers Tab
 sleep 1
 shot 3-typed
-save
-python3 "$probe" record "$saved" "$work/typed.thread"
+save_record "$work/typed.thread"
 
 xdotool key --clearmodifiers ctrl+z
 sleep 1
-save
+save_record "$work/undone.thread"
 shot 4-undone
-python3 "$probe" record "$saved" "$work/undone.thread"
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 python3 - "$probe" "$work/drawn.thread" "$work/typed.thread" "$work/undone.thread" <<'CHECK'
 import importlib.util, sys

@@ -20,23 +20,6 @@ convert -size 24x18 xc:'rgb(220,40,40)' "$pictures/Day 2/boat.png"
 convert -size 24x18 xc:'rgb(40,160,60)' "$pictures/Day 2/hill.png"
 echo "not a picture" > "$pictures/notes.txt"
 
-# The grid's panel colour (214, 221, 229): the grid's left edge and its top, the first row
-# that is mostly that colour.
-cat > "$work/grid.py" <<'PY'
-import subprocess, sys
-w, h = map(int, subprocess.check_output(["identify", "-format", "%w %h", sys.argv[1]]).split())
-raw = subprocess.check_output(["convert", sys.argv[1], "-depth", "8", "rgb:-"])
-def grid(x, y):
-    i = 3 * (y * w + x)
-    return abs(raw[i] - 214) < 4 and abs(raw[i + 1] - 221) < 4 and abs(raw[i + 2] - 229) < 4
-for y in range(h):
-    xs = [x for x in range(w // 2) if grid(x, y)]
-    if len(xs) > 100:
-        print(min(xs), y)
-        sys.exit(0)
-sys.exit("no picture grid on screen")
-PY
-
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-picture-folder-\$1.png"; }
@@ -59,26 +42,16 @@ xdotool type --delay 40 "$pictures"
 xdotool key Return
 sleep 2
 shot 1-opened
-read gl gt < <(python3 "$work/grid.py" "$out/e2e-picture-folder-1-opened.png")
-read left top width height < <(python3 "$probe" page-rect "$out/e2e-picture-folder-1-opened.png")
-# From the first cell to the middle of the paper's lower left.
-sx=\$((gl + 40)); sy=\$((gt + 40))
-dx=\$((left + width / 4)); dy=\$((top + height * 3 / 4))
-drag \$sx \$sy \$dx \$dy
+read gl gt < <(python3 "$probe" grid-origin "$out/e2e-picture-folder-1-opened.png")
+drop_first_picture \$gl \$gt "$out/e2e-picture-folder-1-opened.png"
 sleep 2
 shot 2-dropped
-cp "$saved" "$work/before-save"
-xdotool key --clearmodifiers ctrl+s
-saved_after
-sleep 0.5
-python3 "$probe" record "$saved" "$work/dropped.thread"
-kill \$pid
-wait \$pid 2>/dev/null || true
+save_record "$work/dropped.thread"
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 echo "e2e: objects after the drop:"; python3 "$probe" objects "$work/dropped.thread"
 python3 - "$probe" "$work/dropped.thread" "$doc" "$work/home/.config/Labelwright/Defaults.plist" \
@@ -87,11 +60,7 @@ import os, plistlib, subprocess, sys
 sys.dont_write_bytecode = True  # no cache beside the sources
 sys.path.insert(0, os.path.dirname(sys.argv[1]))
 import screen_probe as probe
-objects = probe.objects(sys.argv[2])
-assert [c for c, _ in objects[:2]] == ["Address Panel", "Address Panel"], "the address blocks changed"
-new = [c for c, _ in objects[2:]]
-assert len(new) == 1, "one dropped object expected, not %r" % new
-assert "Picture" in new[0] or "Image" in new[0], "the dropped object is %s, not a picture" % new[0]
+assert probe.one_dropped_picture(sys.argv[2]) == 0, probe.one_dropped_picture(sys.argv[2])
 
 # The picture's file inside the package: the red 24 x 18 PNG of the first cell.
 root = plistlib.load(open(sys.argv[2], "rb"))

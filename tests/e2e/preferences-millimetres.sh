@@ -38,13 +38,11 @@ units p 1
 shot 1-points
 units m 2
 shot 3-millimetres
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 python3 - "$probe" "$out/e2e-prefs-1-points.png" "$out/e2e-prefs-3-millimetres.png" "$settings" <<'CHECK'
 import os, plistlib, sys

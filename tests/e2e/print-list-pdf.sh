@@ -14,9 +14,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdfinfo pdftotext; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdfinfo pdftotext
 e2e_example address-labels-5163
 
 cards="$work/home/.local/share/contacts"
@@ -37,50 +35,20 @@ lists="$work/home/.local/share/Labelwright/PrintListsDatabase.plist"
 shot() { import -window root "$out/e2e-printlist-\$1.png"; }
 
 shot 1-opened
-xdotool key --clearmodifiers ctrl+p
-sheet=\$(new_window "address-labels-5163" "\$window")
-xdotool windowfocus --sync "\$sheet" || true
-sleep 2
+open_print_sheet
 shot 2-sheet
-# The sheet opens on the list pop-up; its last item is "Edit List…".
-xdotool key --clearmodifiers End
-lists_window=\$(new_window "^Print List\$" "\$window" "\$sheet")
-xdotool windowfocus --sync "\$lists_window" || true
-sleep 2
-shot 3-print-lists
-xdotool key --clearmodifiers shift+Down shift+Down
-sleep 0.5
-xdotool key --clearmodifiers alt+a
-sleep 1
-shot 4-three-added
-xdotool key --clearmodifiers alt+o
-sleep 1
-again=\$(new_window "address-labels-5163" "\$window" "\$sheet")
-xdotool windowfocus --sync "\$again" || true
-sleep 2
+lists_shot=3-print-lists list_shot=4-three-added print_list_from_sheet shift+Down shift+Down
 shot 5-sheet-with-list
-xdotool key --clearmodifiers Return
-dialog=\$(timeout 60 xdotool search --sync --onlyvisible --name "^Print\$" | head -1)
-xdotool windowfocus --sync "\$dialog" || true
-sleep 2
-shot 6-print-dialog
-xdotool key --clearmodifiers Return
-for _ in \$(seq 1 150); do
-    if [ -s "$work/address-labels-5163.pdf" ]; then break; fi
-    sleep 0.2
-done
-sleep 1
-shot 7-printed
-kill \$pid
-wait \$pid 2>/dev/null || true
+print_dialog 6-print-dialog
+print_to_pdf "$work/address-labels-5163.pdf" 7-printed
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 pdf="$work/address-labels-5163.pdf"
-[ -s "$pdf" ] || { echo "e2e: no PDF was printed; application log:"; cat "$work/app.log"; exit 1; }
+e2e_printed "$pdf"
 pdftotext "$pdf" "$work/labels.txt"
 python3 - "$work/labels.txt" "$lists" <<'CHECK'
 import plistlib, re, sys, unicodedata

@@ -12,9 +12,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdfinfo pdftotext; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdfinfo pdftotext
 e2e_example address-labels-5163
 
 # The ten example contacts are the user's address book.
@@ -24,39 +22,12 @@ cp "$source_dir/examples/contacts.vcf" "$work/home/.local/share/contacts/"
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-print-\$1.png"; }
-# The newest visible window named like the document that is not the document window: the sheet.
-other_window() {
-    for _ in \$(seq 1 60); do
-        for id in \$(xdotool search --onlyvisible --name "\$1" 2>/dev/null); do
-            if [ "\$id" != "\$window" ]; then echo "\$id"; return 0; fi
-        done
-        sleep 0.5
-    done
-    echo "e2e: no window named \$1 appeared" >&2; return 1
-}
-
 shot 1-opened
-xdotool key --clearmodifiers ctrl+p
-sheet=\$(other_window "address-labels-5163")
-xdotool windowfocus --sync "\$sheet" || true
-sleep 2
+open_print_sheet
 shot 2-sheet
-# The sheet opens on the list pop-up, whose last item "Edit List…" opens the print-lists window
-# on a new list: everyone in its table (Ctrl+A), Add (Alt+A), OK (Alt+O).
-xdotool key --clearmodifiers End
-lists_window=\$(new_window "^Print List\$" "\$window" "\$sheet")
-xdotool windowfocus --sync "\$lists_window" || true
-sleep 2
-xdotool key --clearmodifiers ctrl+a
-sleep 0.5
-xdotool key --clearmodifiers alt+a
-sleep 1
-shot 2-list-made
-xdotool key --clearmodifiers alt+o
-sleep 1
-sheet=\$(new_window "address-labels-5163" "\$window" "\$sheet")
-xdotool windowfocus --sync "\$sheet" || true
-sleep 2
+# The sheet opens on the list pop-up, whose "Edit List…" makes a new list: everyone in the
+# print-lists window's table (Ctrl+A).
+list_shot=2-list-made print_list_from_sheet ctrl+a
 # The sheet is back on the new list: label 7 and cut lines.
 xdotool key --clearmodifiers alt+s
 sleep 0.3
@@ -65,28 +36,16 @@ sleep 1
 xdotool key --clearmodifiers alt+c
 sleep 1.5
 shot 3-sheet-set
-xdotool key --clearmodifiers Return
-dialog=\$(timeout 60 xdotool search --sync --onlyvisible --name "^Print" | head -1)
-xdotool windowfocus --sync "\$dialog" || true
-sleep 2
-shot 4-print-dialog
-xdotool key --clearmodifiers Return
-for _ in \$(seq 1 150); do
-    if [ -s "$work/address-labels-5163.pdf" ]; then break; fi
-    sleep 0.2
-done
-sleep 1
-shot 5-printed
-kill \$pid
-wait \$pid 2>/dev/null || true
+print_dialog 4-print-dialog
+print_to_pdf "$work/address-labels-5163.pdf" 5-printed
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 pdf="$work/address-labels-5163.pdf"
-[ -s "$pdf" ] || { echo "e2e: no PDF was printed; application log:"; cat "$work/app.log"; exit 1; }
+e2e_printed "$pdf"
 pdfinfo "$pdf" | tee "$work/pdfinfo.txt"
 pdftotext "$pdf" "$work/labels.txt"
 python3 - "$source_dir/examples/contacts.vcf" "$work/pdfinfo.txt" "$work/labels.txt" <<'CHECK'

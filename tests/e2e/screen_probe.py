@@ -274,6 +274,20 @@ def grid_origin(png):
     raise SystemExit("no picture grid on screen")
 
 
+def one_dropped_picture(record_path):
+    """Exit status 0 when the record holds the #10 envelope example's two address blocks, then
+    one picture (the one a journey dropped)."""
+    found = objects(record_path)
+    if [c for c, _ in found[:2]] != ["Address Panel", "Address Panel"]:
+        return "the address blocks changed"
+    new = [c for c, _ in found[2:]]
+    if len(new) != 1:
+        return "one dropped object expected, not %r" % new
+    if "Picture" not in new[0] and "Image" not in new[0]:
+        return "the dropped object is %s, not a picture" % new[0]
+    return 0
+
+
 def contacts_box(png):
     """The contacts list of the side catalog (its ground 212, 219, 228) in the left half of the
     screen: left, top, width, height."""
@@ -436,6 +450,8 @@ def main():
     elif command == "put-record":
         # put-record DOC RECORD: RECORD becomes the record of the one-file document DOC
         put_record(sys.argv[2], sys.argv[3])
+    elif command == "one-dropped-picture":
+        sys.exit(one_dropped_picture(sys.argv[2]))
     elif command == "moved-only":
         sys.exit(moved_only(sys.argv[2], sys.argv[3]))
     else:

@@ -55,8 +55,7 @@ wait \$pid || { echo "e2e: the program ended with status \$?"; exit 1; }
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 echo "e2e: the title while typing: $(cat "$work/title-typing")"
 grep -q '^postcard\*' "$work/title-typing" || { echo "e2e: no change mark in the title while typing"; exit 1; }

@@ -63,28 +63,13 @@ python3 -c 'import plistlib, sys
 plistlib.dump({"ImageSearchHost": "http://127.0.0.1:" + sys.argv[2]}, open(sys.argv[1], "wb"))' \
     "$work/home/.config/Labelwright/Defaults.plist" "$port"
 
-cat > "$work/grid.py" <<'PY'
-import subprocess, sys
-w, h = map(int, subprocess.check_output(["identify", "-format", "%w %h", sys.argv[1]]).split())
-raw = subprocess.check_output(["convert", sys.argv[1], "-depth", "8", "rgb:-"])
-def grid(x, y):
-    i = 3 * (y * w + x)
-    return abs(raw[i] - 214) < 4 and abs(raw[i + 1] - 221) < 4 and abs(raw[i + 2] - 229) < 4
-for y in range(h):
-    xs = [x for x in range(w // 2) if grid(x, y)]
-    if len(xs) > 100:
-        print(min(xs), y)
-        sys.exit(0)
-sys.exit("no picture grid on screen")
-PY
-
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-websearch-\$1.png"; }
 menu_letters w l c
 sleep 1
 shot 1-opened
-read gl gt < <(python3 "$work/grid.py" "$out/e2e-websearch-1-opened.png")
+read gl gt < <(python3 "$probe" grid-origin "$out/e2e-websearch-1-opened.png")
 # The search field lies just above the grid; its mode menu at its left end.
 xdotool mousemove --sync \$((gl + 60)) \$((gt - 16)) click 1
 sleep 0.5
@@ -94,32 +79,16 @@ sleep 0.8
 xdotool key Down Down Return
 sleep 3
 shot 2-searched
-read left top width height < <(python3 "$probe" page-rect "$out/e2e-websearch-2-searched.png")
-sx=\$((gl + 40)); sy=\$((gt + 40))
-dx=\$((left + width / 4)); dy=\$((top + height * 3 / 4))
-drag \$sx \$sy \$dx \$dy
+drop_first_picture \$gl \$gt "$out/e2e-websearch-2-searched.png"
 sleep 3
 shot 3-dropped
-cp "$saved" "$work/before-save"
-xdotool key --clearmodifiers ctrl+s
-saved_after
-sleep 0.5
-python3 "$probe" record "$saved" "$work/dropped.thread"
-kill \$pid
-wait \$pid 2>/dev/null || true
+save_record "$work/dropped.thread"
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 echo "e2e: objects after the drop:"; python3 "$probe" objects "$work/dropped.thread"
-python3 - "$probe" "$work/dropped.thread" <<'CHECK'
-import runpy, sys
-objects = runpy.run_path(sys.argv[1])["objects"](sys.argv[2])
-assert [c for c, _ in objects[:2]] == ["Address Panel", "Address Panel"], "the address blocks changed"
-new = [c for c, _ in objects[2:]]
-assert len(new) == 1, "one dropped object expected, not %r" % new
-assert "Picture" in new[0] or "Image" in new[0], "the dropped object is %s, not a picture" % new[0]
-CHECK
+python3 "$probe" one-dropped-picture "$work/dropped.thread"
 echo "e2e: passed; screenshots in $out"
