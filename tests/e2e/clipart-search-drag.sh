@@ -16,13 +16,7 @@ e2e_example envelope-10
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-clipart-\$1.png"; }
-menu_letters w l c
-sleep 1
-shot 1-opened
-read gl gt < <(python3 "$probe" grid-origin "$out/e2e-clipart-1-opened.png")
-# The search field lies just above the grid.
-xdotool mousemove --sync \$((gl + 60)) \$((gt - 16)) click 1
-sleep 0.5
+open_clipart_search "$out/e2e-clipart-1-opened.png"
 xdotool type --delay 80 bird
 xdotool key Return
 sleep 3

@@ -252,6 +252,17 @@ end_session() {
     kill $pid
     wait $pid 2>/dev/null || true
 }
+# `open_clipart_search PNG`: the side catalog on its clip-art pane (Window > Clipart > Clipart
+# Collection, by the menu's letters), its screenshot kept as PNG, the picture grid's origin in
+# `gl` and `gt`, and a click into the search field just above the grid.
+open_clipart_search() {
+    menu_letters w l c
+    sleep 1
+    import -window root "$1"
+    read gl gt < <(python3 "$probe" grid-origin "$1")
+    xdotool mousemove --sync $((gl + 60)) $((gt - 16)) click 1
+    sleep 0.5
+}
 # `drop_first_picture GL GT SHOT`: the first cell of the picture grid whose origin is GL, GT
 # dragged onto the middle of the paper's lower left, the paper found in the screenshot SHOT.
 drop_first_picture() {

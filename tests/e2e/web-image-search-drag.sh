@@ -66,14 +66,9 @@ plistlib.dump({"ImageSearchHost": "http://127.0.0.1:" + sys.argv[2]}, open(sys.a
 { e2e_session_head; cat <<SESSION
 
 shot() { import -window root "$out/e2e-websearch-\$1.png"; }
-menu_letters w l c
-sleep 1
-shot 1-opened
-read gl gt < <(python3 "$probe" grid-origin "$out/e2e-websearch-1-opened.png")
-# The search field lies just above the grid; its mode menu at its left end.
-xdotool mousemove --sync \$((gl + 60)) \$((gt - 16)) click 1
-sleep 0.5
+open_clipart_search "$out/e2e-websearch-1-opened.png"
 xdotool type --delay 80 leaf
+# The search field's mode menu lies at its left end.
 xdotool mousemove --sync \$((gl + 12)) \$((gt - 16)) click 1
 sleep 0.8
 xdotool key Down Down Return
