@@ -40,43 +40,33 @@ void CEnvelopeEditorController::buildPane()
     _winLeftOffset = makeField("winLeftOffset", 13, FieldKind::Length);
     _imageView->setFixedSize(300, 200);
 
-    auto *form = new QGridLayout;
-    int row = 0;
-    auto pair = [&](QWidget *a, QWidget *b, int column) {
-        form->addWidget(a, row, column, Qt::AlignRight);
-        form->addWidget(b, row, column + 1);
-    };
-    form->addWidget(caption("Name", v), row, 0, Qt::AlignRight);
-    form->addWidget(_name, row++, 1, 1, 3);
-    pair(caption("Units", v), _units, 0);
-    ++row;
-    form->addWidget(lableFor(vm("Envelope"), sectionLabel, v), row++, 0, 1, 4);
-    pair(caption("Width", v), _width, 0);
-    pair(caption("Height", v), _height, 2);
-    ++row;
-    form->addWidget(lableFor(vm("Window"), sectionLabel, v), row++, 0, 1, 4);
-    form->addWidget(_enableWindow, row++, 0, 1, 4);
-    pair(caption("Width", v), _winWidth, 0);
-    pair(caption("Height", v), _winHeight, 2);
-    ++row;
-    pair(caption("Bottom Offset", v), _winBottomOffset, 0);
-    pair(caption("Left Offset", v), _winLeftOffset, 2);
-    ++row;
-    form->setRowStretch(row, 1);
+    FormRows form{new QGridLayout};
+    addNameRow(form);
+    form.pair(caption("Units", v), _units, 0);
+    form.next();
+    form.across(lableFor(vm("Envelope"), sectionLabel, v));
+    form.pair(caption("Width", v), _width, 0);
+    form.pair(caption("Height", v), _height, 2);
+    form.next();
+    form.across(lableFor(vm("Window"), sectionLabel, v));
+    form.across(_enableWindow);
+    form.pair(caption("Width", v), _winWidth, 0);
+    form.pair(caption("Height", v), _winHeight, 2);
+    form.next();
+    form.pair(caption("Bottom Offset", v), _winBottomOffset, 0);
+    form.pair(caption("Left Offset", v), _winLeftOffset, 2);
+    form.next();
+    form.grid->setRowStretch(form.row, 1);
 
-    layOutPane(form);
+    layOutPane(form.grid);
 }
 
 void CEnvelopeEditorController::setFormat(const CATemplateFormat &layout, bool contextInfo)
 {
-    if (!_view)
+    if (!takeCopy(layout))
         return;
-    _format = layout.copy();
     _enableWindow->setChecked(false);
-    clearFieldError();
-    updateControls();
-    _contextInfo = contextInfo;
-    _name->setFocus(Qt::OtherFocusReason);
+    showEditedCopy(contextInfo);
 }
 
 void CEnvelopeEditorController::updateControls()
@@ -84,14 +74,7 @@ void CEnvelopeEditorController::updateControls()
     if (!_format)
         return;
     const CATemplateFormat &layout = *_format;
-    _name->setText(layout.ID());
-    const int unit = layout.Units() == 0 ? 0 : 1;
-    const double m = editorUnitsPerPoint(unit);
-    setLengthFormats(unit);
-    const double minimum = unit == 0 ? 3.81 : 0.15;
-    setFieldLimits(_width, minimum, std::nullopt);
-    setFieldLimits(_height, minimum, std::nullopt);
-    _units->setCurrentIndex(unit);
+    const double m = showNameAndUnit(layout, _width, _height);
     setFieldNumber(_width, layout.getWidth() * m);
     setFieldNumber(_height, layout.getHeight() * m);
     _enableWindow->setChecked(layout.hasWindow());
@@ -119,7 +102,7 @@ void CEnvelopeEditorController::textField(QLineEdit *field)
     if (!_format || !field)
         return;
     CATemplateFormat &layout = *_format;
-    const float points = toFloat(fieldNumber(field) * editorPointsPerUnit(layout.Units()));
+    const float points = pointsOf(field, editorPointsPerUnit(layout.Units()));
     switch (tagOf(field)) {
     case 4:
         layout.setID(field->text());
@@ -156,14 +139,11 @@ void CEnvelopeEditorController::updatePreview()
 
 bool CEnvelopeEditorController::saveChanges()
 {
-    if (!commitEditing())
+    const std::optional<double> f = storeNameAndUnit();
+    if (!f)
         return false;
     CATemplateFormat &layout = *_format;
-    layout.setID(_name->text());
-    const int unit = _units->currentIndex() == 0 ? 0 : 1;
-    layout.setUnits(unit);
-    const double f = editorPointsPerUnit(unit);
-    auto points = [&](QLineEdit *field) { return toFloat(fieldNumber(field) * f); };
+    auto points = [&](QLineEdit *field) { return pointsOf(field, *f); };
     layout.setWidth(points(_width));
     layout.setHeight(points(_height));
     layout.setHasWindow(_enableWindow->isChecked());

@@ -63,41 +63,35 @@ void CLabelEditorController::buildPane()
     _labelPaperHeightField = caption("Page Height", v);
     _imageView->setFixedSize(240, 300);
 
-    auto *form = new QGridLayout;
-    int row = 0;
-    auto pair = [&](QWidget *a, QWidget *b, int column) {
-        form->addWidget(a, row, column, Qt::AlignRight);
-        form->addWidget(b, row, column + 1);
-    };
-    form->addWidget(caption("Name", v), row, 0, Qt::AlignRight);
-    form->addWidget(_name, row++, 1, 1, 3);
-    pair(caption("Paper Size", v), _pageSize, 0);
-    pair(caption("Units", v), _units, 2);
-    ++row;
-    pair(_labelPaperWidthField, _paperWidthField, 0);
-    pair(_labelPaperHeightField, _paperHeightField, 2);
-    ++row;
-    form->addWidget(_labelSize, row++, 0, 1, 4);
-    pair(caption("Width", v), _width, 0);
-    pair(caption("Height", v), _height, 2);
-    ++row;
-    pair(caption("Corner Radius", v), _cornerRadius, 0);
-    ++row;
-    form->addWidget(_paperSizeAsCardSize, row++, 0, 1, 4);
-    form->addWidget(lableFor(vm("Layout"), sectionLabel, v), row++, 0, 1, 4);
-    form->addWidget(_auto, row++, 0, 1, 4);
-    pair(caption("Columns", v), _columns, 0);
-    pair(caption("Rows", v), _rows, 2);
-    ++row;
-    pair(caption("Top Margin", v), _topMargin, 0);
-    pair(caption("Left Margin", v), _leftMargin, 2);
-    ++row;
-    pair(caption("Horizontal Spacing", v), _horSpace, 0);
-    pair(caption("Vertical Spacing", v), _vertSpace, 2);
-    ++row;
-    form->setRowStretch(row, 1);
+    FormRows form{new QGridLayout};
+    addNameRow(form);
+    form.pair(caption("Paper Size", v), _pageSize, 0);
+    form.pair(caption("Units", v), _units, 2);
+    form.next();
+    form.pair(_labelPaperWidthField, _paperWidthField, 0);
+    form.pair(_labelPaperHeightField, _paperHeightField, 2);
+    form.next();
+    form.across(_labelSize);
+    form.pair(caption("Width", v), _width, 0);
+    form.pair(caption("Height", v), _height, 2);
+    form.next();
+    form.pair(caption("Corner Radius", v), _cornerRadius, 0);
+    form.next();
+    form.across(_paperSizeAsCardSize);
+    form.across(lableFor(vm("Layout"), sectionLabel, v));
+    form.across(_auto);
+    form.pair(caption("Columns", v), _columns, 0);
+    form.pair(caption("Rows", v), _rows, 2);
+    form.next();
+    form.pair(caption("Top Margin", v), _topMargin, 0);
+    form.pair(caption("Left Margin", v), _leftMargin, 2);
+    form.next();
+    form.pair(caption("Horizontal Spacing", v), _horSpace, 0);
+    form.pair(caption("Vertical Spacing", v), _vertSpace, 2);
+    form.next();
+    form.grid->setRowStretch(form.row, 1);
 
-    layOutPane(form);
+    layOutPane(form.grid);
 }
 
 void CLabelEditorController::fillPaperSizePopUp()
@@ -123,9 +117,8 @@ bool CLabelEditorController::paperIsOther() const
 
 void CLabelEditorController::setFormat(const CATemplateFormat &layout, bool contextInfo)
 {
-    if (!_view)
+    if (!takeCopy(layout))
         return;
-    _format = layout.copy();
     _auto->setChecked(false);
     _oldRowsNumber = _format->getRows() != 0 ? _format->getRows() : 1;
     _oldColumnsNumber = _format->getColumns() != 0 ? _format->getColumns() : 1;
@@ -143,10 +136,7 @@ void CLabelEditorController::setFormat(const CATemplateFormat &layout, bool cont
     // Only cards and postcards can be the page themselves.
     _paperSizeAsCardSize->setVisible(cards);
 
-    clearFieldError();
-    updateControls();
-    _contextInfo = contextInfo;
-    _name->setFocus(Qt::OtherFocusReason);
+    showEditedCopy(contextInfo);
 }
 
 void CLabelEditorController::updateControls()
@@ -154,22 +144,16 @@ void CLabelEditorController::updateControls()
     if (!_format)
         return;
     CATemplateFormat &layout = *_format;
-    _name->setText(layout.ID());
     // A paper the pop-up does not list (the label roll) stays the layout's paper.
     _pageSize->setCurrentIndex(_pageSize->findData(layout.PageSize()));
     const QSizeF namedPaper = CAPageSizeFormats::getSizeById(layout.PageSize());
     setImageSize();
 
-    const int unit = layout.Units() == 0 ? 0 : 1;
-    const double m = editorUnitsPerPoint(unit);
-    setLengthFormats(unit);
-    const double minimum = unit == 0 ? 3.81 : 0.15;
-    setFieldLimits(_width, minimum, std::nullopt);
-    setFieldLimits(_height, minimum, std::nullopt);
+    const double m = showNameAndUnit(layout, _width, _height);
     // A paper of no size would be stored and printed on; the smallest label is the least.
+    const double minimum = layout.Units() == 0 ? 3.81 : 0.15;
     setFieldLimits(_paperWidthField, minimum, std::nullopt);
     setFieldLimits(_paperHeightField, minimum, std::nullopt);
-    _units->setCurrentIndex(unit);
 
     setFieldNumber(_cornerRadius, layout.getCornerRadius() * m);
     _cornerRadius->setEnabled(true);
@@ -219,8 +203,7 @@ void CLabelEditorController::textField(QLineEdit *field)
     if (!_format || !field)
         return;
     CATemplateFormat &layout = *_format;
-    const double f = editorPointsPerUnit(layout.Units());
-    const float points = toFloat(fieldNumber(field) * f);
+    const float points = pointsOf(field, editorPointsPerUnit(layout.Units()));
     const int tag = tagOf(field);
     switch (tag) {
     case 4:
@@ -376,14 +359,11 @@ void CLabelEditorController::updatePreview()
 
 bool CLabelEditorController::saveChanges()
 {
-    if (!commitEditing())
+    const std::optional<double> f = storeNameAndUnit();
+    if (!f)
         return false;
     CATemplateFormat &layout = *_format;
-    layout.setID(_name->text());
-    const int unit = _units->currentIndex() == 0 ? 0 : 1;
-    layout.setUnits(unit);
-    const double f = editorPointsPerUnit(unit);
-    auto points = [&](QLineEdit *field) { return toFloat(fieldNumber(field) * f); };
+    auto points = [&](QLineEdit *field) { return pointsOf(field, *f); };
     if (paperIsOther()) {
         layout.setPageWidth(points(_paperWidthField));
         layout.setPageHeight(points(_paperHeightField));

@@ -4,6 +4,8 @@
 #include "CEnvelopeEditorController.h"
 #include "CLabelEditorController.h"
 #include "LabelBuilder.h"
+#include "LayoutEditorRules.h"
+#include "LayoutValues.h"
 #include "Strings.h"
 
 #include <QApplication>
@@ -415,6 +417,67 @@ void LayoutEditorController::showImage(const QImage &image)
 {
     _image = image;
     _imageView->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+}
+
+void LayoutEditorController::FormRows::pair(QWidget *caption, QWidget *field, int column)
+{
+    grid->addWidget(caption, row, column, Qt::AlignRight);
+    grid->addWidget(field, row, column + 1);
+}
+
+void LayoutEditorController::FormRows::across(QWidget *widget)
+{
+    grid->addWidget(widget, row++, 0, 1, 4);
+}
+
+void LayoutEditorController::addNameRow(FormRows &rows)
+{
+    rows.grid->addWidget(caption("Name", _view), rows.row, 0, Qt::AlignRight);
+    rows.grid->addWidget(_name, rows.row++, 1, 1, 3);
+}
+
+bool LayoutEditorController::takeCopy(const CATemplateFormat &layout)
+{
+    if (!_view)
+        return false;
+    _format = layout.copy();
+    return true;
+}
+
+void LayoutEditorController::showEditedCopy(bool contextInfo)
+{
+    clearFieldError();
+    updateControls();
+    _contextInfo = contextInfo;
+    _name->setFocus(Qt::OtherFocusReason);
+}
+
+double LayoutEditorController::showNameAndUnit(const CATemplateFormat &layout, QLineEdit *width,
+                                               QLineEdit *height)
+{
+    _name->setText(layout.ID());
+    const int unit = layout.Units() == 0 ? 0 : 1;
+    setLengthFormats(unit);
+    const double minimum = unit == 0 ? 3.81 : 0.15;
+    setFieldLimits(width, minimum, std::nullopt);
+    setFieldLimits(height, minimum, std::nullopt);
+    _units->setCurrentIndex(unit);
+    return editorUnitsPerPoint(unit);
+}
+
+std::optional<double> LayoutEditorController::storeNameAndUnit()
+{
+    if (!commitEditing())
+        return std::nullopt;
+    _format->setID(_name->text());
+    const int unit = _units->currentIndex() == 0 ? 0 : 1;
+    _format->setUnits(unit);
+    return editorPointsPerUnit(unit);
+}
+
+float LayoutEditorController::pointsOf(QLineEdit *field, double pointsPerUnit) const
+{
+    return toFloat(fieldNumber(field) * pointsPerUnit);
 }
 
 } // namespace lw

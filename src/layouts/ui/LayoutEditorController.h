@@ -88,6 +88,30 @@ protected:
     // Lays the pane out: the editor's form beside the preview, the message line and the buttons
     // under them.
     void layOutPane(QGridLayout *form);
+    // The rows of an editor's form: a caption and its field in two of its four columns, or one
+    // widget across all four; `next` starts the next row.
+    struct FormRows {
+        QGridLayout *grid;
+        int row = 0;
+        void pair(QWidget *caption, QWidget *field, int column);
+        void across(QWidget *widget);
+        void next() { ++row; }
+    };
+    // The form's first row, the layout's name.
+    void addNameRow(FormRows &rows);
+
+    // Starts editing a copy of the layout; false when the pane is gone. `showEditedCopy` then
+    // shows it, keeps the flag for editorOK and puts the focus into the name.
+    bool takeCopy(const CATemplateFormat &layout);
+    void showEditedCopy(bool contextInfo);
+    // What every editor's controls show first: the name, the unit with its length formats and
+    // the smallest width and height of a piece. Returns the display units per point.
+    double showNameAndUnit(const CATemplateFormat &layout, QLineEdit *width, QLineEdit *height);
+    // The first steps of storing the fields: the edit in progress ended, name and unit stored.
+    // The points per display unit, or none while a field holds a refused text.
+    std::optional<double> storeNameAndUnit();
+    // A length field's value in points, in the unit given as points per display unit.
+    float pointsOf(QLineEdit *field, double pointsPerUnit) const;
 
     CCNumberFormatter *formatterOf(QLineEdit *field) const;
     // Formats "0.00" (millimetres, unit 0) or "0.0000" (inches) for every length field.
