@@ -5,7 +5,6 @@
 #include "CCDocPagesPreviewCatalog.h"
 #include "CFTCoreDoc.h"
 #include "PageNavigatorHost.h"
-#include "PageTurnButtons.h"
 #include "PagesPreviewRules.h"
 #include "Strings.h"
 
@@ -19,36 +18,20 @@
 
 namespace lw {
 
-QToolButton *pageNavigatorButton(QWidget *parent, const QString &name, const QString &text,
-                                 const QString &toolTip)
+namespace {
+
+QString cc(const char *key)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(toolTip);
-    button->setAutoRaise(true);
-    return button;
+    return Strings::cc(QString::fromUtf8(key));
 }
 
-CCDocPagesPreviewView::CCDocPagesPreviewView(QWidget *parent) : QWidget(parent)
+} // namespace
+
+CCDocPagesPreviewView::CCDocPagesPreviewView(QWidget *parent)
+    : PageNavigatorView(parent, false, cc("Insert a new page."), QStringLiteral("addPage:"),
+                        cc("Remove selected pages."), QStringLiteral("removePage:"))
 {
     setObjectName(QStringLiteral("documentPreviewView"));
-    const auto cc = [](const char *key) { return Strings::cc(QString::fromUtf8(key)); };
-
-    m_pagesPreview = new CCDocPagesPreviewCatalog(this);
-    m_pagesPreview->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar { width: 11px; }"));
-    m_rotatePageLeftButton = pageNavigatorButton(this, QStringLiteral("rotatePageLeftButton"),
-                                                 QStringLiteral("\u21ba"), cc("Rotate Page Left"));
-    m_rotatePageRightButton =
-        pageNavigatorButton(this, QStringLiteral("rotatePageRightButton"), QStringLiteral("\u21bb"),
-                            cc("Rotate Page Right"));
-    m_addPageButton = pageNavigatorButton(this, QStringLiteral("addPageButton"),
-                                          QStringLiteral("+"), cc("Insert a new page."));
-    m_removePageButton =
-        pageNavigatorButton(this, QStringLiteral("removePageButton"), QStringLiteral("\u2212"),
-                            cc("Remove selected pages."));
-    m_removePageButton->setEnabled(false);
     m_masterPagePopup = pageNavigatorButton(this, QStringLiteral("masterPagePopup"),
                                             cc("No Master"), cc("Set or edit Master pages."));
     m_masterPagePopup->setPopupMode(QToolButton::InstantPopup);
@@ -64,15 +47,6 @@ CCDocPagesPreviewView::CCDocPagesPreviewView(QWidget *parent) : QWidget(parent)
         pageNavigatorButton(this, QStringLiteral("pageCommentButton"), QStringLiteral("\u270e"),
                             cc("Show Page Comment Panel"));
 
-    using Turn = PageNavigatorHost::Turn;
-    connect(m_rotatePageLeftButton, &QToolButton::clicked, this, [this] { turn(Turn::Left); });
-    connect(m_rotatePageRightButton, &QToolButton::clicked, this, [this] { turn(Turn::Right); });
-    m_rotatePageLeftButton->setEnabled(false);
-    m_rotatePageRightButton->setEnabled(false);
-    connect(m_addPageButton, &QToolButton::clicked, this,
-            [this] { perform(QStringLiteral("addPage:")); });
-    connect(m_removePageButton, &QToolButton::clicked, this,
-            [this] { perform(QStringLiteral("removePage:")); });
     connect(m_pageCommentButton, &QToolButton::clicked, this,
             [this] { perform(QStringLiteral("togglePageCommentWindowVisible:")); });
 
@@ -88,24 +62,11 @@ CCDocPagesPreviewView::CCDocPagesPreviewView(QWidget *parent) : QWidget(parent)
     routedItem(m_contextMenu, cc("Select All Pages"), QStringLiteral("selectAllPages:"));
     routedItem(m_contextMenu, cc("Select Odd/Even Pages"),
                QStringLiteral("selectAllOddOrEvenPages:"));
-    m_pagesPreview->setContextMenu(m_contextMenu);
-    m_pagesPreview->setAllowsDragAndDrop(true);
-    for (QMenu *menu : {m_contextMenu, m_editMasterPageMenu}) {
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-            if (m_router) {
-                m_router->validate(menu->actions());
-            }
-        });
-    }
+    m_list->setContextMenu(m_contextMenu);
+    m_list->setAllowsDragAndDrop(true);
+    validateWhenShown(m_contextMenu);
+    validateWhenShown(m_editMasterPageMenu);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(2, 2, 2, 2);
-    buttons->setSpacing(0);
-    buttons->addWidget(m_rotatePageLeftButton);
-    buttons->addWidget(m_rotatePageRightButton);
-    buttons->addStretch(1);
-    buttons->addWidget(m_addPageButton);
-    buttons->addWidget(m_removePageButton);
     auto *comment = new QHBoxLayout;
     comment->setContentsMargins(2, 2, 2, 2);
     comment->setSpacing(2);
@@ -114,8 +75,8 @@ CCDocPagesPreviewView::CCDocPagesPreviewView(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(buttons);
-    layout->addWidget(m_pagesPreview, 1);
+    layout->addLayout(buttonRow());
+    layout->addWidget(m_list, 1);
     layout->addWidget(m_masterPagePopup);
     layout->addLayout(comment);
 }
@@ -125,50 +86,9 @@ CCDocPagesPreviewView::~CCDocPagesPreviewView()
     setHost(nullptr, nullptr);
 }
 
-QAction *CCDocPagesPreviewView::routedItem(QMenu *menu, const QString &title,
-                                           const QString &selector, int tag)
-{
-    QAction *action = menu->addAction(title);
-    setActionSelector(action, selector);
-    if (tag >= 0) {
-        setActionTag(action, tag);
-    }
-    connect(action, &QAction::triggered, this, [this, action] {
-        if (m_router) {
-            m_router->perform(action);
-        }
-    });
-    return action;
-}
-
-void CCDocPagesPreviewView::turn(PageNavigatorHost::Turn way)
-{
-    turnCurrentSide(m_host, way, m_rotatePageLeftButton, m_rotatePageRightButton);
-}
-
-void CCDocPagesPreviewView::updateRotateButtons()
-{
-    updatePageTurnButtons(m_host, m_rotatePageLeftButton, m_rotatePageRightButton);
-}
-
-void CCDocPagesPreviewView::perform(const QString &selector)
-{
-    if (m_host) {
-        m_host->perform(selector);
-    }
-}
-
 void CCDocPagesPreviewView::setHost(PageNavigatorHost *host, ActionRouter *router)
 {
-    for (const QMetaObject::Connection &c : std::as_const(m_hostConnections)) {
-        disconnect(c);
-    }
-    m_hostConnections.clear();
-    m_host = host;
-    m_router = router;
-    m_pagesPreview->setHost(host);
-    updateRotateButtons();
-    if (!host) {
+    if (!attachHost(host, router)) {
         return;
     }
     m_hostConnections << connect(host, &PageNavigatorHost::currentSideShapeChanged, this,
@@ -179,7 +99,7 @@ void CCDocPagesPreviewView::setHost(PageNavigatorHost *host, ActionRouter *route
                                  &CCDocPagesPreviewView::updateMPMenu)
                       << connect(host, &PageNavigatorHost::contentOfPagesChanged, this,
                                  &CCDocPagesPreviewView::contentOfPagesChanged)
-                      << connect(host, &PageNavigatorHost::selectedPagesChanged, m_pagesPreview,
+                      << connect(host, &PageNavigatorHost::selectedPagesChanged, m_list,
                                  &CCDocPagesPreviewCatalog::updatePageSelection)
                       << connect(host, &PageNavigatorHost::currentPageChanged, this,
                                  &CCDocPagesPreviewView::currentPageChanged)
@@ -188,23 +108,12 @@ void CCDocPagesPreviewView::setHost(PageNavigatorHost *host, ActionRouter *route
     pagesChanged();
 }
 
-bool CCDocPagesPreviewView::ready() const
-{
-    return m_host && m_host->coreDocument() && m_host->currentSide() >= 0;
-}
-
 void CCDocPagesPreviewView::pagesChanged()
 {
-    if (!ready()) {
-        return;
+    if (reloadPages()) {
+        updateMPMenu();
+        updatePageComment();
     }
-    m_pagesPreview->loadPages();
-    m_pagesPreview->updatePageSelection();
-    m_pagesPreview->scrollToPage(m_host->currentSide());
-    updateMPMenu();
-    updatePageComment();
-    m_removePageButton->setEnabled(m_host->coreDocument()->getSidesCount(false) > 1);
-    updateRotateButtons();
 }
 
 void CCDocPagesPreviewView::contentOfPagesChanged(const QList<int> &pages)
@@ -212,10 +121,10 @@ void CCDocPagesPreviewView::contentOfPagesChanged(const QList<int> &pages)
     if (!ready()) {
         return;
     }
-    const int count = m_pagesPreview->totalPages();
+    const int count = m_list->totalPages();
     for (const int page : pages) {
         if (page >= 0 && page < count) {
-            m_pagesPreview->updatePageWithNumber(page);
+            m_list->updatePageWithNumber(page);
         }
     }
     updateMPMenu();
@@ -228,8 +137,8 @@ void CCDocPagesPreviewView::currentPageChanged()
     if (!ready()) {
         return;
     }
-    m_pagesPreview->updatePageSelection();
-    m_pagesPreview->scrollToPage(m_host->currentSide());
+    m_list->updatePageSelection();
+    m_list->scrollToPage(m_host->currentSide());
     updateMPMenu();
     updatePageComment();
     updateRotateButtons();
@@ -241,7 +150,7 @@ void CCDocPagesPreviewView::undoStepChanged()
     if (!ready() || m_host->isEditingText()) {
         return;
     }
-    m_pagesPreview->updatePageWithNumber(m_host->currentSide());
+    m_list->updatePageWithNumber(m_host->currentSide());
     updateMPMenu();
     updateRotateButtons();
 }

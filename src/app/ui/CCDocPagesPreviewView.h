@@ -6,10 +6,7 @@
 // (PageNavigatorHost) and sends every command along the window's action chain, so the menu
 // items are enabled, checked and run like the menu bar's. Main thread only.
 
-#include "PageNavigatorHost.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "PageNavigatorView.h"
 
 class QAction;
 class QLineEdit;
@@ -21,11 +18,7 @@ namespace lw {
 class ActionRouter;
 class CCDocPagesPreviewCatalog;
 
-// The small flat buttons of both navigators (rotate, add, remove, pop-up).
-QToolButton *pageNavigatorButton(QWidget *parent, const QString &name, const QString &text,
-                                 const QString &toolTip);
-
-class CCDocPagesPreviewView : public QWidget
+class CCDocPagesPreviewView : public PageNavigatorView
 {
     Q_OBJECT
 public:
@@ -36,7 +29,7 @@ public:
     void setHost(PageNavigatorHost *host, ActionRouter *router);
     PageNavigatorHost *host() const { return m_host; }
 
-    CCDocPagesPreviewCatalog *pagesPreview() const { return m_pagesPreview; }
+    CCDocPagesPreviewCatalog *pagesPreview() const { return m_list; }
     QMenu *contextMenu() const { return m_contextMenu; }
     QMenu *masterPageMenu() const { return m_editMasterPageMenu; }
     QToolButton *masterPagePopup() const { return m_masterPagePopup; }
@@ -51,30 +44,16 @@ public:
     void updatePageComment();
 
 private:
-    // The rotate buttons: each on only while it can turn the page shown.
-    void turn(PageNavigatorHost::Turn way);
-    void updateRotateButtons();
     void pagesChanged();
     void contentOfPagesChanged(const QList<int> &pages);
     void currentPageChanged();
     void undoStepChanged();
-    bool ready() const;
-    QAction *routedItem(QMenu *menu, const QString &title, const QString &selector, int tag = -1);
-    void perform(const QString &selector);
 
-    QPointer<PageNavigatorHost> m_host;
-    QPointer<ActionRouter> m_router;
-    CCDocPagesPreviewCatalog *m_pagesPreview = nullptr;
-    QToolButton *m_rotatePageLeftButton = nullptr;
-    QToolButton *m_rotatePageRightButton = nullptr;
-    QToolButton *m_addPageButton = nullptr;
-    QToolButton *m_removePageButton = nullptr;
     QToolButton *m_masterPagePopup = nullptr;
     QToolButton *m_pageCommentButton = nullptr;
     QLineEdit *m_pageCommentTextField = nullptr;
     QMenu *m_contextMenu = nullptr;
     QMenu *m_editMasterPageMenu = nullptr;
-    QList<QMetaObject::Connection> m_hostConnections;
 };
 
 } // namespace lw

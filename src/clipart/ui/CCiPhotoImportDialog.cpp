@@ -4,6 +4,7 @@
 #include "CCMainWindowController.h"
 #include "CCPhotoLibraryBrowserView.h"
 #include "CCPhotos.h"
+#include "CCiPhoto.h"
 #include "DocumentWindow.h"
 #include "IArrayController.h"
 #include "ModalPresenter.h"
