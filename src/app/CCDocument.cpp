@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -267,28 +268,71 @@ QString folderEntryReason(int failure)
     }
 }
 
-// Writes a package file into the document's private folder; the name is a plain one (the
-// readers refuse others).
-bool storeUnpacked(const QString &folder, const QString &name, const QByteArray &bytes,
-                   QString *error)
+// Makes a package file in the document's private folder and hands its descriptor on; the
+// name is a plain one (the readers refuse others). Answers -1 with the reason in *error.
+int createUnpacked(const QString &folder, const QString &name, QString *error)
 {
     const QString target = Paths::safeChildPath(folder, name);
     if (target.isEmpty()) {
         setError(error, QStringLiteral("its entry \"%1\" is not a plain file name").arg(name));
-        return false;
+        return -1;
     }
     const int fd = ::open(encoded(target).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    const int failure = fd < 0 ? errno : writeAll(fd, bytes.constData(), bytes.size());
-    if (fd >= 0) {
-        ::close(fd);
+    if (fd < 0) {
+        setError(error, QStringLiteral("its file \"%1\" could not be unpacked: %2")
+                            .arg(name, systemReason(errno)));
     }
+    return fd;
+}
+
+// Writes a package file into the document's private folder.
+bool storeUnpacked(const QString &folder, const QString &name, const QByteArray &bytes,
+                   QString *error)
+{
+    const int fd = createUnpacked(folder, name, error);
+    if (fd < 0) {
+        return false;
+    }
+    const int failure = writeAll(fd, bytes.constData(), bytes.size());
+    ::close(fd);
     if (failure != 0) {
         setError(error, QStringLiteral("its file \"%1\" could not be unpacked: %2")
                             .arg(name, systemReason(failure)));
         return false;
     }
     return true;
+}
+
+// Unpacks one entry of an archive into the folder in pieces, never holding it whole. A file
+// cut short (a full disk, a refused entry) is removed: no half picture is read as a whole one.
+bool unpackEntry(ZipPackage::Reader &reader, const QString &folder, const QString &name,
+                 QString *error)
+{
+    const int fd = createUnpacked(folder, name, error);
+    if (fd < 0) {
+        return false;
+    }
+    int failure = 0;
+    const bool read = reader.readTo(name, [fd, &failure](const char *bytes, qsizetype size) {
+        failure = writeAll(fd, bytes, size);
+        return failure == 0;
+    }, error);
+    ::close(fd);
+    if (failure != 0) {
+        setError(error, QStringLiteral("its file \"%1\" could not be unpacked: %2")
+                            .arg(name, systemReason(failure)));
+    }
+    if (!read || failure != 0) {
+        ::unlink(encoded(Paths::safeChildPath(folder, name)).constData());
+        return false;
+    }
+    return true;
+}
+
+QString openFailure(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The document \"%1\" could not be opened: %2.").arg(path, reason);
 }
 
 } // namespace
@@ -357,8 +401,7 @@ bool CCDocument::readRecordAt(const QString &path, QByteArray *record, QString *
                               const QString &unpackInto, QHash<QString, QString> *refused)
 {
     const auto failed = [&](const QString &reason) {
-        setError(error, QStringLiteral("The document \"%1\" could not be opened: %2.")
-                            .arg(path, reason));
+        setError(error, openFailure(path, reason));
         return false;
     };
     const QByteArray name = encoded(path);
@@ -369,11 +412,17 @@ bool CCDocument::readRecordAt(const QString &path, QByteArray *record, QString *
     }
     if (S_ISREG(info.st_mode) && ZipPackage::looksLikeZip(path)) {
         QString reason;
-        const auto store = [&unpackInto](const QString &entry, const QByteArray &bytes,
-                                         QString *storeError) {
-            return unpackInto.isEmpty() || storeUnpacked(unpackInto, entry, bytes, storeError);
-        };
-        return ZipPackage::read(path, kRecordFileName, record, store, &reason) || failed(reason);
+        ZipPackage::Reader reader;
+        if (!reader.open(path, &reason) || !reader.readAll(kRecordFileName, record, &reason)) {
+            return failed(reason);
+        }
+        for (const QString &entry : reader.names()) {
+            if (!unpackInto.isEmpty() && entry != kRecordFileName &&
+                !unpackEntry(reader, unpackInto, entry, &reason)) {
+                return failed(reason);
+            }
+        }
+        return true;
     }
     if (S_ISREG(info.st_mode)) {
         // A flat file: the record alone.
@@ -441,11 +490,43 @@ bool CCDocument::readFromPath(const QString &path, QString *error)
     }
     QByteArray data;
     QHash<QString, QString> refused;
-    if (!readRecordAt(path, &data, error, unpacked->path(), &refused)) {
-        return false;
-    }
-    if (!readRecord(std::move(data), unpacked->path(), error, refused)) {
-        return false;
+    if (ZipPackage::looksLikeZip(path)) {
+        // A one-file document: the record first, then only the files it names, as it names
+        // them. The others are never unpacked, whatever their number or size.
+        ZipPackage::Reader reader;
+        QString reason;
+        if (!reader.open(path, &reason) || !reader.readAll(kRecordFileName, &data, &reason)) {
+            setError(error, openFailure(path, reason));
+            return false;
+        }
+        const QString folder = unpacked->path();
+        auto source = std::make_shared<CDDArchive::PackageFileSource>(
+            [&reader, &reason, folder, tried = QSet<QString>()](const QString &name) mutable {
+                if (!reason.isEmpty() || name == kRecordFileName || tried.contains(name) ||
+                    !reader.contains(name)) {
+                    return;
+                }
+                tried.insert(name);
+                if (!unpackEntry(reader, folder, name, &reason)) {
+                    // Stops the reading: a document cut off at a limit is no document.
+                    throw std::runtime_error(reason.toStdString());
+                }
+            });
+        const bool read = readRecord(std::move(data), folder, error, refused, std::move(source));
+        if (!reason.isEmpty()) { // also when a reader on the way caught the stop
+            setError(error, openFailure(path, reason));
+            return false;
+        }
+        if (!read) {
+            return false;
+        }
+    } else {
+        if (!readRecordAt(path, &data, error, unpacked->path(), &refused)) {
+            return false;
+        }
+        if (!readRecord(std::move(data), unpacked->path(), error, refused)) {
+            return false;
+        }
     }
     m_unpacked = std::move(unpacked);
     m_filePath = path;
@@ -484,7 +565,8 @@ bool CCDocument::readFromData(const QByteArray &data, QString *error)
 }
 
 bool CCDocument::readRecord(QByteArray data, const QString &archivePath, QString *error,
-                            const QHash<QString, QString> &refused)
+                            const QHash<QString, QString> &refused,
+                            std::shared_ptr<const CDDArchive::PackageFileSource> source)
 {
     // The record is outside input: anything but an XML property-list dictionary is refused
     // before the current contents are touched, so an autosave cannot overwrite the user's file
@@ -512,6 +594,7 @@ bool CCDocument::readRecord(QByteArray data, const QString &archivePath, QString
     m_ftDoc = makeCoreDocument();
     CDDArchive archive(false, kPackageTypeDocument, CDDString(archivePath));
     archive.setRefusedPackageFiles(refused);
+    archive.setPackageFileSource(std::move(source));
     archive.Attach(*std::exchange(root, std::nullopt));
     try {
         serialize(archive);

@@ -17,6 +17,7 @@
 // The application's document (CADocument) derives from this class and adds its own keys to the
 // root dictionary through the two hooks. Main thread only.
 
+#include "CDDArchive.h"
 #include "CDDBezierPath.h"
 #include "CDDString.h"
 #include "PropertyList.h"
@@ -111,7 +112,8 @@ public:
 
     // Reads a document file, a package folder or a flat file; the path becomes the loading path
     // and, on success, the document's file. False with a message in `error` when the path holds
-    // no readable record.
+    // no readable record. Of a one-file document only the files the record names are unpacked,
+    // when it names them, within ZipPackage's limits.
     bool readFromPath(const QString &path, QString *error = nullptr);
     // The record's bytes ("doc.thread") of the document at `path`, in any of its forms; false
     // with the reason in *error. With `unpackInto`, the package's other files are written into
@@ -194,7 +196,8 @@ private:
     // Takes the record's bytes by value: they are let go once parsed, before the objects are
     // made, so that a large document is not held three times over.
     bool readRecord(QByteArray data, const QString &archivePath, QString *error,
-                    const QHash<QString, QString> &refused = {});
+                    const QHash<QString, QString> &refused = {},
+                    std::shared_ptr<const CDDArchive::PackageFileSource> source = {});
     // The stamp of the record file at the document's path: modification time and size.
     static QPair<qint64, qint64> fileStamp(const QString &path);
     void rememberFileStamp();
