@@ -12,9 +12,16 @@
 #include <QTemporaryFile>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lw {
 
@@ -57,12 +64,85 @@ QString appFolder(const char *variable, const QString &homeRelative)
 struct TemporaryState {
     QMutex mutex;
     std::unique_ptr<QTemporaryDir> dir; // removed with its contents when the program ends
+    int lock = -1;                      // held while the run lives; closed with the folder
 };
 
 TemporaryState &temporaryState()
 {
     static TemporaryState state;
     return state;
+}
+
+const char kRunLockName[] = "run.lock";
+const QString kRunFolderPrefix = QStringLiteral("labelwright-");
+
+// The run's folder for the signal watcher: a copy under a lock of its own, so that a signal
+// arriving while the folder is being made does not wait on the maker.
+struct RunFolderForSignals {
+    std::mutex mutex;
+    QString path;
+};
+
+RunFolderForSignals &runFolderForSignals()
+{
+    static RunFolderForSignals *folder = new RunFolderForSignals; // outlives static destructors
+    return *folder;
+}
+
+// Marks the folder as this live run's: an exclusive lock on its "run.lock", which the system
+// lets go of however the process ends. The lock is taken before the file gets its name, so a
+// cleaner never sees the file unlocked while this run lives. Answers the descriptor or -1.
+int lockRunFolder(const QString &folder)
+{
+    const QByteArray pending = QFile::encodeName(folder + QStringLiteral("/.run.lock.new"));
+    const int fd = ::open(pending.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        ::unlink(pending.constData());
+        return -1;
+    }
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    [[maybe_unused]] const ssize_t written = ::write(fd, pid.constData(), size_t(pid.size()));
+    const QByteArray lockPath = QFile::encodeName(folder + QLatin1Char('/') +
+                                                  QLatin1String(kRunLockName));
+    if (::rename(pending.constData(), lockPath.constData()) != 0) {
+        ::close(fd);
+        ::unlink(pending.constData());
+        return -1;
+    }
+    return fd;
+}
+
+// Whether `folder` (a run folder of this user) belongs to a run that has ended: its lock file
+// is there and nobody holds it. A folder without one is left alone: it may be a run that is
+// making it at this moment.
+bool isAbandonedRunFolder(const QString &folder)
+{
+    const QByteArray lockPath =
+        QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kRunLockName));
+    const int fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool abandoned = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                           info.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd); // lets go of the lock again
+    return abandoned;
+}
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminatingSignal(int number)
+{
+    const int saved = errno;
+    const char byte = char(number);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
 }
 
 } // namespace
@@ -133,8 +213,82 @@ QString Paths::temporaryDir()
         // QTemporaryDir already makes it 0700; say so in case that ever changes.
         QFile::setPermissions(state.dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                      QFileDevice::ExeOwner);
+        if (state.lock >= 0) {
+            ::close(state.lock);
+        }
+        state.lock = lockRunFolder(state.dir->path());
+        if (state.lock < 0) {
+            qWarning("Paths: cannot mark the temporary folder %s as in use",
+                     qUtf8Printable(state.dir->path()));
+        }
+        RunFolderForSignals &forSignals = runFolderForSignals();
+        std::lock_guard signalLock(forSignals.mutex);
+        forSignals.path = state.dir->path();
     }
     return state.dir->path();
+}
+
+int Paths::removeAbandonedTemporaryDirs()
+{
+    const QString own = [] {
+        TemporaryState &state = temporaryState();
+        QMutexLocker lock(&state.mutex);
+        return state.dir ? state.dir->path() : QString();
+    }();
+    int removed = 0;
+    const QDir temp(QDir::tempPath());
+    const QStringList names =
+        temp.entryList({kRunFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden |
+                                                                  QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QString folder = temp.filePath(name);
+        struct stat info {};
+        if (folder == own || ::lstat(QFile::encodeName(folder).constData(), &info) != 0 ||
+            !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+            !isAbandonedRunFolder(folder)) {
+            continue;
+        }
+        // removeRecursively removes links, never what they lead to.
+        if (QDir(folder).removeRecursively()) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void Paths::removeTemporaryDirOnTermination()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (::pipe2(g_signalPipe, O_CLOEXEC) != 0) {
+            qWarning("Paths: cannot watch for termination signals");
+            return;
+        }
+        // The folder is removed on a thread of its own: little may be done inside a handler.
+        std::thread([] {
+            char number = 0;
+            while (::read(g_signalPipe[0], &number, 1) < 0 && errno == EINTR) {
+            }
+            {
+                RunFolderForSignals &forSignals = runFolderForSignals();
+                std::lock_guard lock(forSignals.mutex);
+                if (!forSignals.path.isEmpty()) {
+                    QDir(forSignals.path).removeRecursively();
+                }
+            }
+            // Ends as the signal would have ended it, for whoever waits on the exit status.
+            ::signal(int(uchar(number)), SIG_DFL);
+            ::raise(int(uchar(number)));
+            ::_exit(128 + int(uchar(number)));
+        }).detach();
+        struct sigaction action {};
+        action.sa_handler = onTerminatingSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+            ::sigaction(number, &action, nullptr);
+        }
+    });
 }
 
 QString Paths::temporaryFile(const QString &pattern)
