@@ -193,15 +193,8 @@ public:
         if (m_failure != 0) {
             return m_failure;
         }
-        if (m_path.isEmpty()) {
-            m_path = freshSiblingName(m_folder, m_name);
-            const QByteArray self = QByteArray("/proc/self/fd/") + QByteArray::number(m_fd);
-            if (m_path.isEmpty() || ::linkat(AT_FDCWD, self.constData(), AT_FDCWD,
-                                              encoded(m_path).constData(),
-                                              AT_SYMLINK_FOLLOW) != 0) {
-                m_path.clear();
-                return m_failure = errno ? errno : EEXIST;
-            }
+        if (m_path.isEmpty() && nameHidden() != 0) {
+            return m_failure;
         }
         if (::rename(encoded(m_path).constData(), encoded(destination).constData()) != 0) {
             return m_failure = errno;
@@ -210,7 +203,57 @@ public:
         return 0;
     }
 
+    // Swaps the written file with the folder at `destination` in one step, so that the path
+    // always holds a whole document; the folder is left under the file's hidden name, in
+    // *folderNowAt. Where the file system cannot swap, the folder is renamed aside first.
+    // Answers 0 or the errno.
+    int exchangeWith(const QString &destination, QString *folderNowAt)
+    {
+        if (m_failure != 0) {
+            return m_failure;
+        }
+        if (m_path.isEmpty() && nameHidden() != 0) {
+            return m_failure;
+        }
+        const QByteArray hidden = encoded(m_path);
+        const QByteArray target = encoded(destination);
+        if (::renameat2(AT_FDCWD, hidden.constData(), AT_FDCWD, target.constData(),
+                        RENAME_EXCHANGE) != 0) {
+            if (errno != EINVAL && errno != ENOSYS) {
+                return m_failure = errno;
+            }
+            const QString aside = freshSiblingName(m_folder, m_name);
+            if (aside.isEmpty() ||
+                ::rename(target.constData(), encoded(aside).constData()) != 0) {
+                return m_failure = errno ? errno : EEXIST;
+            }
+            if (::rename(hidden.constData(), target.constData()) != 0) {
+                m_failure = errno;
+                ::rename(encoded(aside).constData(), target.constData()); // the folder back
+                return m_failure;
+            }
+            *folderNowAt = aside;
+        } else {
+            *folderNowAt = m_path;
+        }
+        m_path.clear(); // it names the folder now: not ours to remove
+        return 0;
+    }
+
 private:
+    // Gives the unnamed file its hidden name; answers 0 or the errno.
+    int nameHidden()
+    {
+        m_path = freshSiblingName(m_folder, m_name);
+        const QByteArray self = QByteArray("/proc/self/fd/") + QByteArray::number(m_fd);
+        if (m_path.isEmpty() || ::linkat(AT_FDCWD, self.constData(), AT_FDCWD,
+                                          encoded(m_path).constData(), AT_SYMLINK_FOLLOW) != 0) {
+            m_path.clear();
+            return m_failure = errno ? errno : EEXIST;
+        }
+        return 0;
+    }
+
     QString m_folder;
     QString m_name;
     QString m_path; // the hidden name while one is given
@@ -771,23 +814,34 @@ bool CCDocument::writeToPath(const QString &path, SaveOperation operation, QStri
     passStep(SaveStep::FileWritten);
 
     if (folderPackage) {
-        // The folder of an earlier version goes where the user can take it back from.
-        if (!Paths::moveToTrash(target)) {
-            setError(error, QStringLiteral("Could not save \"%1\": the document folder of the "
-                                           "earlier version could not be moved to the trash. "
-                                           "The document on disk was kept.").arg(path));
-            return false;
+        // The new file takes the folder's place first; only then does the folder of the
+        // earlier version go where the user can take it back from. A crash in between leaves
+        // the new document at its path and the folder beside it.
+        QString folderNowAt;
+        if (const int number = file.exchangeWith(target, &folderNowAt)) {
+            return failed(number);
         }
-        m_saveNotice = QStringLiteral(
-                           "The document \"%1\" is now kept in one file. Its folder from the "
-                           "earlier version was moved to the trash.")
-                           .arg(destination.fileName());
+        syncFolder(parentPath);
+        passStep(SaveStep::SwappedIn);
+        if (Paths::moveToTrash(folderNowAt, target)) {
+            m_saveNotice = QStringLiteral(
+                               "The document \"%1\" is now kept in one file. Its folder from the "
+                               "earlier version was moved to the trash.")
+                               .arg(destination.fileName());
+        } else {
+            m_saveNotice = QStringLiteral(
+                               "The document \"%1\" is now kept in one file. Its folder from the "
+                               "earlier version could not be moved to the trash and is kept "
+                               "beside it as \"%2\".")
+                               .arg(destination.fileName(), QFileInfo(folderNowAt).fileName());
+        }
+    } else {
+        if (const int number = file.renameTo(target)) {
+            return failed(number);
+        }
+        syncFolder(parentPath);
+        passStep(SaveStep::SwappedIn);
     }
-    if (const int number = file.renameTo(target)) {
-        return failed(number);
-    }
-    syncFolder(parentPath);
-    passStep(SaveStep::SwappedIn);
 
     if (operation != SaveOperation::Autosave && operation != SaveOperation::AutosaveElsewhere) {
         UserDefaults::shared().setString(m_export ? kLastExportDirectory : kLastSaveDirectory,

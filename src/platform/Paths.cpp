@@ -3,6 +3,8 @@
 #include <QStandardPaths>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -370,13 +372,70 @@ QString Paths::entryCheckReason(EntryCheck check)
     return {};
 }
 
-bool Paths::moveToTrash(const QString &path)
+namespace {
+
+// The user's own trash (freedesktop "home trash") under its original name: the info file is
+// made first, exclusively, then the file or folder renamed into "files". False when the trash
+// is on another file system or cannot be written; nothing is moved then.
+bool moveToHomeTrash(const QString &path, const QString &originalPath)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty()) {
+        return false;
+    }
+    const QDir trash(data + QStringLiteral("/Trash"));
+    if (!QDir().mkpath(trash.filePath(QStringLiteral("files"))) ||
+        !QDir().mkpath(trash.filePath(QStringLiteral("info")))) {
+        return false;
+    }
+    const QFileInfo original(originalPath);
+    const QString base = original.fileName();
+    const QByteArray info =
+        QByteArrayLiteral("[Trash Info]\nPath=") +
+        QUrl::toPercentEncoding(original.absoluteFilePath(), "/") +
+        QByteArrayLiteral("\nDeletionDate=") +
+        QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toUtf8() + '\n';
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QString name = attempt == 0 ? base : QStringLiteral("%1.%2").arg(base).arg(attempt);
+        const QString infoPath = trash.filePath(QStringLiteral("info/%1.trashinfo").arg(name));
+        const QString filesPath = trash.filePath(QStringLiteral("files/") + name);
+        const int fd = ::open(QFile::encodeName(infoPath).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return false;
+        }
+        const bool written = ::write(fd, info.constData(), size_t(info.size())) == info.size();
+        ::close(fd);
+        struct stat existing {};
+        if (written && ::lstat(QFile::encodeName(filesPath).constData(), &existing) != 0 &&
+            ::rename(QFile::encodeName(path).constData(), QFile::encodeName(filesPath).constData()) ==
+                0) {
+            return true;
+        }
+        const int failure = errno;
+        ::unlink(QFile::encodeName(infoPath).constData());
+        if (!written || failure != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool Paths::moveToTrash(const QString &path, const QString &originalPath)
 {
     // Qt makes the "Trash" folder but not the data folder it lives in, which a fresh home
     // does not have yet.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (!data.isEmpty()) {
         QDir().mkpath(data);
+    }
+    if (!originalPath.isEmpty() && originalPath != path && moveToHomeTrash(path, originalPath)) {
+        return true;
     }
     return QFile::moveToTrash(path);
 }

@@ -68,7 +68,9 @@ public:
 
     // Moves a file or folder to the desktop's trash (the freedesktop trash: the user's data
     // folder's "Trash", made when missing, or the volume's own). False when it cannot.
-    static bool moveToTrash(const QString &path);
+    // With `originalPath`, the trash remembers that path and name instead of `path`'s (a folder
+    // moved aside under a hidden name just before).
+    static bool moveToTrash(const QString &path, const QString &originalPath = QString());
 };
 
 } // namespace lw

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,9 +224,37 @@ TEST_F(DocumentPackage, AFolderOfAnEarlierVersionOpensAndItsFirstSaveTrashesIt)
     QString error;
     ASSERT_TRUE(document.readFromPath(package, &error)) << error.toStdString();
     EXPECT_FALSE(document.isShowLayoutElements());
-    ASSERT_TRUE(document.writeToPath(package, CCDocument::SaveOperation::Save, &error))
-        << error.toStdString();
+    const QString trash = QDir(qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() +
+                                                                      "/.local/share"))
+                              .filePath(QStringLiteral("Trash"));
+    // The order: the new file is at the document's path while the folder is still beside it,
+    // not yet in the trash; a crash there loses nothing.
+    bool swappedIn = false;
+    CCDocument::setSaveStepHookForTesting([&](CCDocument::SaveStep step) {
+        if (step != CCDocument::SaveStep::SwappedIn) {
+            return;
+        }
+        swappedIn = true;
+        EXPECT_TRUE(ZipPackage::looksLikeZip(package));
+        EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/files/Labels.lwdoc")));
+        const QStringList beside = leftovers();
+        EXPECT_EQ(beside.size(), 2) << beside.join(u' ').toStdString(); // the file, the folder
+        for (const QString &name : beside) {
+            if (name.startsWith(u'.')) {
+                EXPECT_EQ(readAllDocumentPackage(path(name + QStringLiteral("/a.tif"))), "picture");
+            }
+        }
+    });
+    const bool written = document.writeToPath(package, CCDocument::SaveOperation::Save, &error);
+    CCDocument::setSaveStepHookForTesting({});
+    ASSERT_TRUE(written) << error.toStdString();
+    EXPECT_TRUE(swappedIn);
     EXPECT_TRUE(ZipPackage::looksLikeZip(package));
+    // The trash knows where the folder came from, for putting it back.
+    QFile info(trash + QStringLiteral("/info/Labels.lwdoc.trashinfo"));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(info.readAll().contains("\nPath=" + QUrl::toPercentEncoding(package, "/") + "\n"));
+    EXPECT_EQ(leftovers(), QStringList({QStringLiteral("Labels.lwdoc")}));
     const QString notice = document.takeSaveNotice();
     EXPECT_TRUE(notice.contains(QStringLiteral("trash"))) << notice.toStdString();
     EXPECT_TRUE(document.takeSaveNotice().isEmpty());
