@@ -95,6 +95,16 @@ public:
     // The document's file (empty while untitled) and the file being read.
     QString filePath() const { return m_filePath; }
     void setFilePath(const QString &path) { m_filePath = path; }
+    // The stamp (modification time in ms, size) the document's file had when it was opened or
+    // last saved; {-1, -1} without a file.
+    QPair<qint64, qint64> fileStampAsOpened() const { return m_fileStamp; }
+    // A recovered copy takes back the document's own file and the stamp that file had, so that
+    // saving asks first when someone else changed the file since.
+    void restoreFile(const QString &path, QPair<qint64, qint64> stamp)
+    {
+        m_filePath = path;
+        m_fileStamp = stamp;
+    }
     QString loadingFilePath() const { return m_loadingFilePath; }
     void setLoadingFilePath(const QString &path) { m_loadingFilePath = path; }
 

@@ -42,9 +42,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QMap>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -613,4 +617,86 @@ TEST_F(ApplicationDelegateTest, TypingIntoANewAddressBlockFillsItAndTheRecipient
     ASSERT_NE(person, nullptr) << "the typed name is the recipient's";
     EXPECT_EQ(person->stringValue(kABFirstNameProperty), QStringLiteral("Ann"));
     EXPECT_EQ(person->stringValue(kABLastNameProperty), QStringLiteral("Lee"));
+}
+
+// A saved document edited when the program was killed: the next start names it with the time
+// of its copy, brings it back under its own name and file, and Save writes that file.
+TEST_F(ApplicationDelegateTest, ASavedDocumentLeftByACrashComesBackAsItselfAndSavesToItsFile)
+{
+    if (!lwtest::hasProgram(QStringLiteral("python3"))) {
+        GTEST_SKIP() << "python3 reads the saved document";
+    }
+    const QString postcard = copyOfExample(QStringLiteral("postcard.lwdoc"));
+    const auto objects = [](const QString &document) {
+        const auto result = lwtest::run(
+            QStringLiteral("python3"),
+            {sourcePathApplicationDelegate(QStringLiteral("tests/e2e/screen_probe.py")),
+             QStringLiteral("objects"), document});
+        return result.out.count('\n');
+    };
+    const qsizetype before = objects(postcard);
+    ASSERT_GT(before, 0);
+    ASSERT_EQ(delegate->launch({postcard}), 1);
+    CAMainWindowController *window = delegate->windows().first();
+    for (const char *command : {"selectAll:", "delete:"}) {
+        QAction *action = window->mainMenu()->action(QString::fromLatin1(command));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(window->router()->validate(action)) << command;
+        action->trigger();
+    }
+    delegate->autosaveDocuments();
+    ASSERT_EQ(AutosaveStore::pendingCopies().size(), 1);
+
+    // The run is killed: its copy and what it knows of the document stay as they are.
+    const QString copy = AutosaveStore::pendingCopies().first();
+    QMap<QString, QByteArray> left;
+    for (const QString &file : QDir(AutosaveStore::folder()).entryList(QDir::Files)) {
+        QFile kept(QDir(AutosaveStore::folder()).filePath(file));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        left.insert(kept.fileName(), kept.readAll());
+    }
+    delegate.reset();
+    controller.removeAllDocuments();
+    for (auto it = left.cbegin(); it != left.cend(); ++it) {
+        QFile back(it.key());
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly));
+        back.write(it.value());
+    }
+    {
+        QFile written(copy);
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        written.setFileTime(QDateTime(QDate(2026, 12, 24), QTime(18, 30)),
+                            QFileDevice::FileModificationTime);
+    }
+
+    // The question the program asks names the document and when its copy was made.
+    const auto question = DocumentPrompts::makeOpenAutosavedBox(AutosaveStore::pendingDescriptions());
+    EXPECT_TRUE(question->informativeText().endsWith(
+        QStringLiteral("\n\npostcard.lwdoc, autosaved ") +
+        QLocale().toString(QDateTime(QDate(2026, 12, 24), QTime(18, 30)), QLocale::ShortFormat)))
+        << question->informativeText().toStdString();
+
+    CADocumentController run;
+    ApplicationDelegate next(run);
+    prompts.asked.clear();
+    EXPECT_EQ(next.launch({}), 1);
+    ASSERT_EQ(next.windows().size(), 1);
+    CAMainWindowController *recovered = next.windows().first();
+    EXPECT_EQ(recovered->document()->filePath(), postcard);
+    EXPECT_TRUE(recovered->document()->isDocumentEdited());
+    EXPECT_TRUE(recovered->window()->windowTitle().startsWith(QStringLiteral("postcard")))
+        << recovered->window()->windowTitle().toStdString();
+
+    QAction *save = recovered->mainMenu()->action(QStringLiteral("saveDocument:"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(recovered->router()->validate(save));
+    save->trigger();
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("open autosaved")}) << "no save panel";
+    EXPECT_FALSE(recovered->document()->isDocumentEdited());
+    EXPECT_LT(objects(postcard), before) << "the deletion reached the document's own file";
+    EXPECT_TRUE(AutosaveStore::pendingCopies().isEmpty());
+    EXPECT_EQ(QDir(AutosaveStore::folder()).entryList(QDir::Files), QStringList());
+    prompts.saveChanges = DocumentPrompts::SaveChangesAnswer::DontSave;
+    recovered->close();
+    settleApplicationDelegate();
 }

@@ -132,8 +132,10 @@ int ApplicationDelegate::recoverAutosavedDocuments()
                      qPrintable(error));
             continue;
         }
-        // A recovered document is untitled and holds changes that were never saved.
-        document->setFilePath(QString());
+        // A recovered document holds changes that were never saved; it is the document it was,
+        // with its own file, or untitled as it was.
+        const AutosaveStore::Origin origin = AutosaveStore::origin(copy);
+        document->restoreFile(origin.documentPath, origin.fileStamp);
         document->setLoadingFilePath(QString());
         CADocument *kept = m_controller.addDocument(std::move(document));
         startClean(*kept);
