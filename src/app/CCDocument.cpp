@@ -40,6 +40,7 @@ namespace {
 
 const QString kLastSaveDirectory = QStringLiteral("FTLastSaveDirectory");
 const QString kLastExportDirectory = QStringLiteral("FTLastExportDirectory");
+const QString kLastDocumentDirectory = QStringLiteral("LWLastDocumentDirectory");
 
 std::function<bool(const QString &)> &writeFilter()
 {
@@ -846,6 +847,9 @@ bool CCDocument::writeToPath(const QString &path, SaveOperation operation, QStri
     if (operation != SaveOperation::Autosave && operation != SaveOperation::AutosaveElsewhere) {
         UserDefaults::shared().setString(m_export ? kLastExportDirectory : kLastSaveDirectory,
                                          parentPath);
+        if (!m_export) {
+            setLastDocumentDirectory(parentPath);
+        }
     }
     if (operation != SaveOperation::SaveTo && operation != SaveOperation::AutosaveElsewhere) {
         m_filePath = path;
@@ -871,6 +875,22 @@ QString CCDocument::savePanelDirectory() const
         UserDefaults::shared().object(m_export ? kLastExportDirectory : kLastSaveDirectory);
     const QString folder = stored.type() == PropertyList::Type::String ? stored.toString() : QString();
     return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+QString CCDocument::lastDocumentDirectory()
+{
+    for (const QString &key : {kLastDocumentDirectory, kLastSaveDirectory}) {
+        const PropertyList stored = UserDefaults::shared().object(key);
+        if (stored.type() == PropertyList::Type::String && !stored.toString().isEmpty()) {
+            return stored.toString();
+        }
+    }
+    return {};
+}
+
+void CCDocument::setLastDocumentDirectory(const QString &folder)
+{
+    UserDefaults::shared().setString(kLastDocumentDirectory, folder);
 }
 
 CDDBezierPath CCDocument::documentSurfacePathForRect(const QRectF &, double) const

@@ -179,6 +179,10 @@ public:
     // The folder a save panel starts in: the remembered folder of the mode, or the home folder;
     // the templates folder (made when missing) while saving as a template.
     QString savePanelDirectory() const;
+    // The folder a document was last opened from or saved into ("LWLastDocumentDirectory", else
+    // "FTLastSaveDirectory"), where File > Open starts; empty when there is none yet.
+    static QString lastDocumentDirectory();
+    static void setLastDocumentDirectory(const QString &folder);
 
     // The outline of the printable surface; the application's document answers it. The base
     // raises "Not correct subclassing".

@@ -40,6 +40,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
@@ -76,8 +78,15 @@ public:
         asked << QStringLiteral("save changes to ") + name;
         return saveChanges;
     }
-    QString askSavePath(QWidget *, const QString &, const QString &) override { return {}; }
-    QStringList askOpenPaths(QWidget *, const QString &) override { return {}; }
+    QString askSavePath(QWidget *, const QString &, const QString &) override
+    {
+        return std::exchange(savePath, {});
+    }
+    QStringList askOpenPaths(QWidget *, const QString &directory) override
+    {
+        openPanelDirectories << directory;
+        return std::exchange(openPaths, {});
+    }
     void showError(QWidget *, const QString &message, const QString &) override
     {
         errors << message;
@@ -89,6 +98,9 @@ public:
         asked << QStringLiteral("open autosaved");
         return openAutosaved;
     }
+    QString savePath;                 // chosen in the next save panel
+    QStringList openPaths;            // chosen in the next open panel
+    QStringList openPanelDirectories; // where each open panel started
 };
 
 // A pass of the event loop, so that closed windows are deleted and leave the controller.
@@ -699,4 +711,42 @@ TEST_F(ApplicationDelegateTest, ASavedDocumentLeftByACrashComesBackAsItselfAndSa
     prompts.saveChanges = DocumentPrompts::SaveChangesAnswer::DontSave;
     recovered->close();
     settleApplicationDelegate();
+}
+
+// File > Open starts where the user last opened or saved a document, the home folder before.
+TEST_F(ApplicationDelegateTest, TheOpenPanelStartsWhereADocumentWasLastOpenedOrSaved)
+{
+    UserDefaults::shared().remove(QStringLiteral("LWLastDocumentDirectory"));
+    UserDefaults::shared().remove(QStringLiteral("FTLastSaveDirectory"));
+    ASSERT_EQ(delegate->launch({}), 1);
+    CAMainWindowController *first = delegate->windows().first();
+    const auto openWithPanel = [&](CAMainWindowController *window) {
+        QAction *open = window->mainMenu()->action(QStringLiteral("openDocument:"));
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(window->router()->validate(open));
+        open->trigger();
+    };
+    QDir(dir.path()).mkpath(QStringLiteral("opened"));
+    const QString opened = QDir(dir.path()).filePath(QStringLiteral("opened/postcard.lwdoc"));
+    ASSERT_TRUE(QFile::copy(sourcePathApplicationDelegate(QStringLiteral("examples/postcard.lwdoc")),
+                            opened));
+    prompts.openPaths = {opened};
+    openWithPanel(first);
+    ASSERT_EQ(delegate->windows().size(), 2);
+    CAMainWindowController *postcard = delegate->windows().last();
+    openWithPanel(postcard);
+
+    // Saved elsewhere: the next panel starts there.
+    QDir(dir.path()).mkpath(QStringLiteral("saved"));
+    const QString saved = QDir(dir.path()).filePath(QStringLiteral("saved/Card.lwdoc"));
+    prompts.savePath = saved;
+    QAction *saveAs = postcard->mainMenu()->action(QStringLiteral("saveDocumentAs:"));
+    ASSERT_NE(saveAs, nullptr);
+    ASSERT_TRUE(postcard->router()->validate(saveAs));
+    saveAs->trigger();
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    openWithPanel(postcard);
+    EXPECT_EQ(prompts.openPanelDirectories,
+              QStringList({QDir::homePath(), QFileInfo(opened).absolutePath(),
+                           QFileInfo(saved).absolutePath()}));
 }

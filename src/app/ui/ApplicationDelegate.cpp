@@ -188,10 +188,15 @@ CAMainWindowController *ApplicationDelegate::newDocument(int tag)
 void ApplicationDelegate::openDocumentWithPanel()
 {
     QWidget *parent = m_mainWCController ? m_mainWCController->window() : nullptr;
-    const QString start = UserDefaults::shared().string(QStringLiteral("FTLastSaveDirectory"),
-                                                        QDir::homePath());
+    // Where the user last opened or saved a document; the home folder the first time.
+    QString start = CCDocument::lastDocumentDirectory();
+    if (start.isEmpty() || !QFileInfo(start).isDir()) {
+        start = QDir::homePath();
+    }
     for (const QString &path : DocumentPrompts::shared().askOpenPaths(parent, start)) {
-        openDocument(path);
+        if (openDocument(path)) {
+            CCDocument::setLastDocumentDirectory(QFileInfo(path).absolutePath());
+        }
     }
 }
 
