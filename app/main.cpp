@@ -11,6 +11,7 @@
 #include "InfoWindows.h"
 #include "InspectorController.h"
 #include "InspectorLink.h"
+#include "Paths.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -94,6 +95,10 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("labelwright"));
     // Window titles read "NAME — Labelwright", as the desktop's other programs name theirs.
     QApplication::setApplicationDisplayName(QStringLiteral("Labelwright"));
+
+    // A plain kill leaves no unpacked pictures behind; what killed runs left is cleared.
+    lw::Paths::removeTemporaryDirOnTermination();
+    lw::Paths::removeAbandonedTemporaryDirs();
 
     const QStringList arguments = QCoreApplication::arguments();
     if (lw::CommandLine::isCommand(arguments)) {

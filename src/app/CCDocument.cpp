@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,6 +40,7 @@ namespace {
 
 const QString kLastSaveDirectory = QStringLiteral("FTLastSaveDirectory");
 const QString kLastExportDirectory = QStringLiteral("FTLastExportDirectory");
+const QString kLastDocumentDirectory = QStringLiteral("LWLastDocumentDirectory");
 
 std::function<bool(const QString &)> &writeFilter()
 {
@@ -192,15 +194,8 @@ public:
         if (m_failure != 0) {
             return m_failure;
         }
-        if (m_path.isEmpty()) {
-            m_path = freshSiblingName(m_folder, m_name);
-            const QByteArray self = QByteArray("/proc/self/fd/") + QByteArray::number(m_fd);
-            if (m_path.isEmpty() || ::linkat(AT_FDCWD, self.constData(), AT_FDCWD,
-                                              encoded(m_path).constData(),
-                                              AT_SYMLINK_FOLLOW) != 0) {
-                m_path.clear();
-                return m_failure = errno ? errno : EEXIST;
-            }
+        if (m_path.isEmpty() && nameHidden() != 0) {
+            return m_failure;
         }
         if (::rename(encoded(m_path).constData(), encoded(destination).constData()) != 0) {
             return m_failure = errno;
@@ -209,7 +204,57 @@ public:
         return 0;
     }
 
+    // Swaps the written file with the folder at `destination` in one step, so that the path
+    // always holds a whole document; the folder is left under the file's hidden name, in
+    // *folderNowAt. Where the file system cannot swap, the folder is renamed aside first.
+    // Answers 0 or the errno.
+    int exchangeWith(const QString &destination, QString *folderNowAt)
+    {
+        if (m_failure != 0) {
+            return m_failure;
+        }
+        if (m_path.isEmpty() && nameHidden() != 0) {
+            return m_failure;
+        }
+        const QByteArray hidden = encoded(m_path);
+        const QByteArray target = encoded(destination);
+        if (::renameat2(AT_FDCWD, hidden.constData(), AT_FDCWD, target.constData(),
+                        RENAME_EXCHANGE) != 0) {
+            if (errno != EINVAL && errno != ENOSYS) {
+                return m_failure = errno;
+            }
+            const QString aside = freshSiblingName(m_folder, m_name);
+            if (aside.isEmpty() ||
+                ::rename(target.constData(), encoded(aside).constData()) != 0) {
+                return m_failure = errno ? errno : EEXIST;
+            }
+            if (::rename(hidden.constData(), target.constData()) != 0) {
+                m_failure = errno;
+                ::rename(encoded(aside).constData(), target.constData()); // the folder back
+                return m_failure;
+            }
+            *folderNowAt = aside;
+        } else {
+            *folderNowAt = m_path;
+        }
+        m_path.clear(); // it names the folder now: not ours to remove
+        return 0;
+    }
+
 private:
+    // Gives the unnamed file its hidden name; answers 0 or the errno.
+    int nameHidden()
+    {
+        m_path = freshSiblingName(m_folder, m_name);
+        const QByteArray self = QByteArray("/proc/self/fd/") + QByteArray::number(m_fd);
+        if (m_path.isEmpty() || ::linkat(AT_FDCWD, self.constData(), AT_FDCWD,
+                                          encoded(m_path).constData(), AT_SYMLINK_FOLLOW) != 0) {
+            m_path.clear();
+            return m_failure = errno ? errno : EEXIST;
+        }
+        return 0;
+    }
+
     QString m_folder;
     QString m_name;
     QString m_path; // the hidden name while one is given
@@ -267,28 +312,71 @@ QString folderEntryReason(int failure)
     }
 }
 
-// Writes a package file into the document's private folder; the name is a plain one (the
-// readers refuse others).
-bool storeUnpacked(const QString &folder, const QString &name, const QByteArray &bytes,
-                   QString *error)
+// Makes a package file in the document's private folder and hands its descriptor on; the
+// name is a plain one (the readers refuse others). Answers -1 with the reason in *error.
+int createUnpacked(const QString &folder, const QString &name, QString *error)
 {
     const QString target = Paths::safeChildPath(folder, name);
     if (target.isEmpty()) {
         setError(error, QStringLiteral("its entry \"%1\" is not a plain file name").arg(name));
-        return false;
+        return -1;
     }
     const int fd = ::open(encoded(target).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    const int failure = fd < 0 ? errno : writeAll(fd, bytes.constData(), bytes.size());
-    if (fd >= 0) {
-        ::close(fd);
+    if (fd < 0) {
+        setError(error, QStringLiteral("its file \"%1\" could not be unpacked: %2")
+                            .arg(name, systemReason(errno)));
     }
+    return fd;
+}
+
+// Writes a package file into the document's private folder.
+bool storeUnpacked(const QString &folder, const QString &name, const QByteArray &bytes,
+                   QString *error)
+{
+    const int fd = createUnpacked(folder, name, error);
+    if (fd < 0) {
+        return false;
+    }
+    const int failure = writeAll(fd, bytes.constData(), bytes.size());
+    ::close(fd);
     if (failure != 0) {
         setError(error, QStringLiteral("its file \"%1\" could not be unpacked: %2")
                             .arg(name, systemReason(failure)));
         return false;
     }
     return true;
+}
+
+// Unpacks one entry of an archive into the folder in pieces, never holding it whole. A file
+// cut short (a full disk, a refused entry) is removed: no half picture is read as a whole one.
+bool unpackEntry(ZipPackage::Reader &reader, const QString &folder, const QString &name,
+                 QString *error)
+{
+    const int fd = createUnpacked(folder, name, error);
+    if (fd < 0) {
+        return false;
+    }
+    int failure = 0;
+    const bool read = reader.readTo(name, [fd, &failure](const char *bytes, qsizetype size) {
+        failure = writeAll(fd, bytes, size);
+        return failure == 0;
+    }, error);
+    ::close(fd);
+    if (failure != 0) {
+        setError(error, QStringLiteral("its file \"%1\" could not be unpacked: %2")
+                            .arg(name, systemReason(failure)));
+    }
+    if (!read || failure != 0) {
+        ::unlink(encoded(Paths::safeChildPath(folder, name)).constData());
+        return false;
+    }
+    return true;
+}
+
+QString openFailure(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The document \"%1\" could not be opened: %2.").arg(path, reason);
 }
 
 } // namespace
@@ -357,8 +445,7 @@ bool CCDocument::readRecordAt(const QString &path, QByteArray *record, QString *
                               const QString &unpackInto, QHash<QString, QString> *refused)
 {
     const auto failed = [&](const QString &reason) {
-        setError(error, QStringLiteral("The document \"%1\" could not be opened: %2.")
-                            .arg(path, reason));
+        setError(error, openFailure(path, reason));
         return false;
     };
     const QByteArray name = encoded(path);
@@ -369,11 +456,17 @@ bool CCDocument::readRecordAt(const QString &path, QByteArray *record, QString *
     }
     if (S_ISREG(info.st_mode) && ZipPackage::looksLikeZip(path)) {
         QString reason;
-        const auto store = [&unpackInto](const QString &entry, const QByteArray &bytes,
-                                         QString *storeError) {
-            return unpackInto.isEmpty() || storeUnpacked(unpackInto, entry, bytes, storeError);
-        };
-        return ZipPackage::read(path, kRecordFileName, record, store, &reason) || failed(reason);
+        ZipPackage::Reader reader;
+        if (!reader.open(path, &reason) || !reader.readAll(kRecordFileName, record, &reason)) {
+            return failed(reason);
+        }
+        for (const QString &entry : reader.names()) {
+            if (!unpackInto.isEmpty() && entry != kRecordFileName &&
+                !unpackEntry(reader, unpackInto, entry, &reason)) {
+                return failed(reason);
+            }
+        }
+        return true;
     }
     if (S_ISREG(info.st_mode)) {
         // A flat file: the record alone.
@@ -441,11 +534,43 @@ bool CCDocument::readFromPath(const QString &path, QString *error)
     }
     QByteArray data;
     QHash<QString, QString> refused;
-    if (!readRecordAt(path, &data, error, unpacked->path(), &refused)) {
-        return false;
-    }
-    if (!readRecord(std::move(data), unpacked->path(), error, refused)) {
-        return false;
+    if (ZipPackage::looksLikeZip(path)) {
+        // A one-file document: the record first, then only the files it names, as it names
+        // them. The others are never unpacked, whatever their number or size.
+        ZipPackage::Reader reader;
+        QString reason;
+        if (!reader.open(path, &reason) || !reader.readAll(kRecordFileName, &data, &reason)) {
+            setError(error, openFailure(path, reason));
+            return false;
+        }
+        const QString folder = unpacked->path();
+        auto source = std::make_shared<CDDArchive::PackageFileSource>(
+            [&reader, &reason, folder, tried = QSet<QString>()](const QString &name) mutable {
+                if (!reason.isEmpty() || name == kRecordFileName || tried.contains(name) ||
+                    !reader.contains(name)) {
+                    return;
+                }
+                tried.insert(name);
+                if (!unpackEntry(reader, folder, name, &reason)) {
+                    // Stops the reading: a document cut off at a limit is no document.
+                    throw std::runtime_error(reason.toStdString());
+                }
+            });
+        const bool read = readRecord(std::move(data), folder, error, refused, std::move(source));
+        if (!reason.isEmpty()) { // also when a reader on the way caught the stop
+            setError(error, openFailure(path, reason));
+            return false;
+        }
+        if (!read) {
+            return false;
+        }
+    } else {
+        if (!readRecordAt(path, &data, error, unpacked->path(), &refused)) {
+            return false;
+        }
+        if (!readRecord(std::move(data), unpacked->path(), error, refused)) {
+            return false;
+        }
     }
     m_unpacked = std::move(unpacked);
     m_filePath = path;
@@ -484,7 +609,8 @@ bool CCDocument::readFromData(const QByteArray &data, QString *error)
 }
 
 bool CCDocument::readRecord(QByteArray data, const QString &archivePath, QString *error,
-                            const QHash<QString, QString> &refused)
+                            const QHash<QString, QString> &refused,
+                            std::shared_ptr<const CDDArchive::PackageFileSource> source)
 {
     // The record is outside input: anything but an XML property-list dictionary is refused
     // before the current contents are touched, so an autosave cannot overwrite the user's file
@@ -512,6 +638,7 @@ bool CCDocument::readRecord(QByteArray data, const QString &archivePath, QString
     m_ftDoc = makeCoreDocument();
     CDDArchive archive(false, kPackageTypeDocument, CDDString(archivePath));
     archive.setRefusedPackageFiles(refused);
+    archive.setPackageFileSource(std::move(source));
     archive.Attach(*std::exchange(root, std::nullopt));
     try {
         serialize(archive);
@@ -688,27 +815,41 @@ bool CCDocument::writeToPath(const QString &path, SaveOperation operation, QStri
     passStep(SaveStep::FileWritten);
 
     if (folderPackage) {
-        // The folder of an earlier version goes where the user can take it back from.
-        if (!Paths::moveToTrash(target)) {
-            setError(error, QStringLiteral("Could not save \"%1\": the document folder of the "
-                                           "earlier version could not be moved to the trash. "
-                                           "The document on disk was kept.").arg(path));
-            return false;
+        // The new file takes the folder's place first; only then does the folder of the
+        // earlier version go where the user can take it back from. A crash in between leaves
+        // the new document at its path and the folder beside it.
+        QString folderNowAt;
+        if (const int number = file.exchangeWith(target, &folderNowAt)) {
+            return failed(number);
         }
-        m_saveNotice = QStringLiteral(
-                           "The document \"%1\" is now kept in one file. Its folder from the "
-                           "earlier version was moved to the trash.")
-                           .arg(destination.fileName());
+        syncFolder(parentPath);
+        passStep(SaveStep::SwappedIn);
+        if (Paths::moveToTrash(folderNowAt, target)) {
+            m_saveNotice = QStringLiteral(
+                               "The document \"%1\" is now kept in one file. Its folder from the "
+                               "earlier version was moved to the trash.")
+                               .arg(destination.fileName());
+        } else {
+            m_saveNotice = QStringLiteral(
+                               "The document \"%1\" is now kept in one file. Its folder from the "
+                               "earlier version could not be moved to the trash and is kept "
+                               "beside it as \"%2\".")
+                               .arg(destination.fileName(), QFileInfo(folderNowAt).fileName());
+        }
+    } else {
+        if (const int number = file.renameTo(target)) {
+            return failed(number);
+        }
+        syncFolder(parentPath);
+        passStep(SaveStep::SwappedIn);
     }
-    if (const int number = file.renameTo(target)) {
-        return failed(number);
-    }
-    syncFolder(parentPath);
-    passStep(SaveStep::SwappedIn);
 
     if (operation != SaveOperation::Autosave && operation != SaveOperation::AutosaveElsewhere) {
         UserDefaults::shared().setString(m_export ? kLastExportDirectory : kLastSaveDirectory,
                                          parentPath);
+        if (!m_export) {
+            setLastDocumentDirectory(parentPath);
+        }
     }
     if (operation != SaveOperation::SaveTo && operation != SaveOperation::AutosaveElsewhere) {
         m_filePath = path;
@@ -734,6 +875,22 @@ QString CCDocument::savePanelDirectory() const
         UserDefaults::shared().object(m_export ? kLastExportDirectory : kLastSaveDirectory);
     const QString folder = stored.type() == PropertyList::Type::String ? stored.toString() : QString();
     return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+QString CCDocument::lastDocumentDirectory()
+{
+    for (const QString &key : {kLastDocumentDirectory, kLastSaveDirectory}) {
+        const PropertyList stored = UserDefaults::shared().object(key);
+        if (stored.type() == PropertyList::Type::String && !stored.toString().isEmpty()) {
+            return stored.toString();
+        }
+    }
+    return {};
+}
+
+void CCDocument::setLastDocumentDirectory(const QString &folder)
+{
+    UserDefaults::shared().setString(kLastDocumentDirectory, folder);
 }
 
 CDDBezierPath CCDocument::documentSurfacePathForRect(const QRectF &, double) const

@@ -17,6 +17,7 @@
 // The application's document (CADocument) derives from this class and adds its own keys to the
 // root dictionary through the two hooks. Main thread only.
 
+#include "CDDArchive.h"
 #include "CDDBezierPath.h"
 #include "CDDString.h"
 #include "PropertyList.h"
@@ -94,6 +95,16 @@ public:
     // The document's file (empty while untitled) and the file being read.
     QString filePath() const { return m_filePath; }
     void setFilePath(const QString &path) { m_filePath = path; }
+    // The stamp (modification time in ms, size) the document's file had when it was opened or
+    // last saved; {-1, -1} without a file.
+    QPair<qint64, qint64> fileStampAsOpened() const { return m_fileStamp; }
+    // A recovered copy takes back the document's own file and the stamp that file had, so that
+    // saving asks first when someone else changed the file since.
+    void restoreFile(const QString &path, QPair<qint64, qint64> stamp)
+    {
+        m_filePath = path;
+        m_fileStamp = stamp;
+    }
     QString loadingFilePath() const { return m_loadingFilePath; }
     void setLoadingFilePath(const QString &path) { m_loadingFilePath = path; }
 
@@ -111,7 +122,8 @@ public:
 
     // Reads a document file, a package folder or a flat file; the path becomes the loading path
     // and, on success, the document's file. False with a message in `error` when the path holds
-    // no readable record.
+    // no readable record. Of a one-file document only the files the record names are unpacked,
+    // when it names them, within ZipPackage's limits.
     bool readFromPath(const QString &path, QString *error = nullptr);
     // The record's bytes ("doc.thread") of the document at `path`, in any of its forms; false
     // with the reason in *error. With `unpackInto`, the package's other files are written into
@@ -167,6 +179,10 @@ public:
     // The folder a save panel starts in: the remembered folder of the mode, or the home folder;
     // the templates folder (made when missing) while saving as a template.
     QString savePanelDirectory() const;
+    // The folder a document was last opened from or saved into ("LWLastDocumentDirectory", else
+    // "FTLastSaveDirectory"), where File > Open starts; empty when there is none yet.
+    static QString lastDocumentDirectory();
+    static void setLastDocumentDirectory(const QString &folder);
 
     // The outline of the printable surface; the application's document answers it. The base
     // raises "Not correct subclassing".
@@ -194,7 +210,8 @@ private:
     // Takes the record's bytes by value: they are let go once parsed, before the objects are
     // made, so that a large document is not held three times over.
     bool readRecord(QByteArray data, const QString &archivePath, QString *error,
-                    const QHash<QString, QString> &refused = {});
+                    const QHash<QString, QString> &refused = {},
+                    std::shared_ptr<const CDDArchive::PackageFileSource> source = {});
     // The stamp of the record file at the document's path: modification time and size.
     static QPair<qint64, qint64> fileStamp(const QString &path);
     void rememberFileStamp();

@@ -268,6 +268,7 @@ CDDArchive &CDDArchive::operator=(const CDDArchive &other)
     m_record = other.m_record;
     m_packageContent = other.m_packageContent;
     m_refusedPackageFiles = other.m_refusedPackageFiles;
+    m_packageFileSource = other.m_packageFileSource;
     m_textExt = other.m_textExt;
     m_array = PropertyList();
     m_defaultComponent = nullptr;
@@ -286,6 +287,7 @@ void CDDArchive::inheritFrom(const CDDArchive *parent)
         m_packageType = parent->m_packageType;
         m_archivePath = parent->GetArchivePath();
         m_refusedPackageFiles = parent->m_refusedPackageFiles;
+        m_packageFileSource = parent->m_packageFileSource;
         m_version = parent->m_version;
         m_textExt = parent->m_textExt;
     } else {
@@ -402,6 +404,9 @@ QString CDDArchive::packageFilePath(const QString &name) const
         qWarning("The file \"%s\" of the document is not read: %s.", qUtf8Printable(name),
                  qUtf8Printable(refused.value()));
         return {};
+    }
+    if (m_packageFileSource && *m_packageFileSource) {
+        (*m_packageFileSource)(name);
     }
     const Paths::EntryCheck check = Paths::checkEntry(package, name);
     switch (check) {

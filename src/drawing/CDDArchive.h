@@ -141,6 +141,13 @@ public:
     {
         m_refusedPackageFiles = refused;
     }
+    // Called with a file's name before packageFilePath looks for it: a one-file document
+    // unpacks its files only when the record names them. Shared by the nested archives.
+    using PackageFileSource = std::function<void(const QString &name)>;
+    void setPackageFileSource(std::shared_ptr<const PackageFileSource> source) const
+    {
+        m_packageFileSource = std::move(source);
+    }
 
     void SetArchivePath(const CDDString &path) const { m_archivePath = path; }
     // The archive path, or the process-wide override path while the override is on.
@@ -311,6 +318,7 @@ private:
     mutable PropertyList m_array; // Null when no array is open
     mutable PropertyList m_packageContent;
     mutable QHash<QString, QString> m_refusedPackageFiles;
+    mutable std::shared_ptr<const PackageFileSource> m_packageFileSource;
     mutable std::shared_ptr<TextExtTable> m_textExt;
     mutable CFTComponent *m_defaultComponent = nullptr;
     mutable DefaultColors m_defaultColors;

@@ -373,6 +373,10 @@ public:
     // What the last reading of a document record could not read, one line each naming its
     // page and place ("object (page 2, object 3): ..."); empty for a whole record.
     QStringList mUnreadParts;
+    // The last record's label width or height was no size a label can have (also told in
+    // mUnreadParts): whatever is printed from it is no print of the document, and the commands
+    // refuse it.
+    bool mLabelSizeUnread = false;
     // Filled only by reading a document record; 0 before.
     double mPrintableSizeX = 0.0;
     double mPrintableSizeY = 0.0;

@@ -342,6 +342,10 @@ void readPages(CFTCoreDoc &doc, const CDDArchive &root)
         }
     }
 
+    // No page at all: a record another program or damage left with nothing to show.
+    if (records.empty() && (contents.isNull() || contents.isArray())) {
+        doc.mUnreadParts.append(QStringLiteral("the document holds no pages"));
+    }
     const int version = root.version();
     for (std::size_t n = 0; n < records.size(); ++n) {
         const int i = static_cast<int>(n);
@@ -350,6 +354,12 @@ void readPages(CFTCoreDoc &doc, const CDDArchive &root)
             continue;
         }
         const CDDArchive &record = *records[n];
+        // Every page we write has its list of objects, empty or not; one without it is damaged.
+        const bool pageRecord = !contents.isArray() || contents.at(i).isDictionary();
+        if (pageRecord && !record.contains(key_Components)) {
+            doc.mUnreadParts.append(
+                QStringLiteral("page %1 cannot be read: it holds no list of objects").arg(i + 1));
+        }
         side->setPageOrientation(intValue(record, key_PageOrientation, 0));
         if (version > 372 || i > 0) {
             doc.SetDocumentRotateOn90RelativeLabel(boolValue(record, key_Horizontal), i, false);
@@ -481,13 +491,26 @@ int CFTCoreDoc::Serialize(const CDDArchive &archive)
             setDocumentType(type);
         }
     }
-    double size = 0.0;
-    if (archive.GetData(key_CardWidth, &size)) {
-        SetLabelSizeX(size);
-    }
-    if (archive.GetData(key_CardHeight, &size)) {
-        SetLabelSizeY(size);
-    }
+    mUnreadParts.clear();
+    mLabelSizeUnread = false;
+    // A size no label can have is told: it would print blank pages.
+    const auto labelSize = [&](const char *key, const QString &what, auto apply) {
+        double size = 0.0;
+        if (!archive.GetData(key, &size)) {
+            return;
+        }
+        // Kept as stored (a print copy of the document reads what the document holds); the
+        // commands refuse a document that has it.
+        apply(size);
+        if (!(std::isfinite(size) && size > 0.0 && size <= FTValueLimits::kMaxLayoutLength)) {
+            mLabelSizeUnread = true;
+            mUnreadParts.append(QStringLiteral("the label %1 (\"%2\" %3) cannot be read: it is no "
+                                               "size a label can have")
+                                    .arg(what, QLatin1String(key), QString::number(size)));
+        }
+    };
+    labelSize(key_CardWidth, QStringLiteral("width"), [this](double size) { SetLabelSizeX(size); });
+    labelSize(key_CardHeight, QStringLiteral("height"), [this](double size) { SetLabelSizeY(size); });
     archive.GetData(key_PaperColor, mPaperColor);
     archive.GetData(key_Units, &mUnits);
 
@@ -503,7 +526,6 @@ int CFTCoreDoc::Serialize(const CDDArchive &archive)
         mDefComponentText.Serialize(text, nullptr);
     }
 
-    mUnreadParts.clear();
     readMasterPages(*this, archive);
     readPages(*this, archive);
     readFoldLines(*this, archive, foldLine);

@@ -3,6 +3,8 @@
 #include <QStandardPaths>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,9 +14,16 @@
 #include <QTemporaryFile>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lw {
 
@@ -57,12 +66,85 @@ QString appFolder(const char *variable, const QString &homeRelative)
 struct TemporaryState {
     QMutex mutex;
     std::unique_ptr<QTemporaryDir> dir; // removed with its contents when the program ends
+    int lock = -1;                      // held while the run lives; closed with the folder
 };
 
 TemporaryState &temporaryState()
 {
     static TemporaryState state;
     return state;
+}
+
+const char kRunLockName[] = "run.lock";
+const QString kRunFolderPrefix = QStringLiteral("labelwright-");
+
+// The run's folder for the signal watcher: a copy under a lock of its own, so that a signal
+// arriving while the folder is being made does not wait on the maker.
+struct RunFolderForSignals {
+    std::mutex mutex;
+    QString path;
+};
+
+RunFolderForSignals &runFolderForSignals()
+{
+    static RunFolderForSignals *folder = new RunFolderForSignals; // outlives static destructors
+    return *folder;
+}
+
+// Marks the folder as this live run's: an exclusive lock on its "run.lock", which the system
+// lets go of however the process ends. The lock is taken before the file gets its name, so a
+// cleaner never sees the file unlocked while this run lives. Answers the descriptor or -1.
+int lockRunFolder(const QString &folder)
+{
+    const QByteArray pending = QFile::encodeName(folder + QStringLiteral("/.run.lock.new"));
+    const int fd = ::open(pending.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        ::unlink(pending.constData());
+        return -1;
+    }
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    [[maybe_unused]] const ssize_t written = ::write(fd, pid.constData(), size_t(pid.size()));
+    const QByteArray lockPath = QFile::encodeName(folder + QLatin1Char('/') +
+                                                  QLatin1String(kRunLockName));
+    if (::rename(pending.constData(), lockPath.constData()) != 0) {
+        ::close(fd);
+        ::unlink(pending.constData());
+        return -1;
+    }
+    return fd;
+}
+
+// Whether `folder` (a run folder of this user) belongs to a run that has ended: its lock file
+// is there and nobody holds it. A folder without one is left alone: it may be a run that is
+// making it at this moment.
+bool isAbandonedRunFolder(const QString &folder)
+{
+    const QByteArray lockPath =
+        QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kRunLockName));
+    const int fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool abandoned = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                           info.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd); // lets go of the lock again
+    return abandoned;
+}
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminatingSignal(int number)
+{
+    const int saved = errno;
+    const char byte = char(number);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
 }
 
 } // namespace
@@ -133,8 +215,82 @@ QString Paths::temporaryDir()
         // QTemporaryDir already makes it 0700; say so in case that ever changes.
         QFile::setPermissions(state.dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                      QFileDevice::ExeOwner);
+        if (state.lock >= 0) {
+            ::close(state.lock);
+        }
+        state.lock = lockRunFolder(state.dir->path());
+        if (state.lock < 0) {
+            qWarning("Paths: cannot mark the temporary folder %s as in use",
+                     qUtf8Printable(state.dir->path()));
+        }
+        RunFolderForSignals &forSignals = runFolderForSignals();
+        std::lock_guard signalLock(forSignals.mutex);
+        forSignals.path = state.dir->path();
     }
     return state.dir->path();
+}
+
+int Paths::removeAbandonedTemporaryDirs()
+{
+    const QString own = [] {
+        TemporaryState &state = temporaryState();
+        QMutexLocker lock(&state.mutex);
+        return state.dir ? state.dir->path() : QString();
+    }();
+    int removed = 0;
+    const QDir temp(QDir::tempPath());
+    const QStringList names =
+        temp.entryList({kRunFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden |
+                                                                  QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QString folder = temp.filePath(name);
+        struct stat info {};
+        if (folder == own || ::lstat(QFile::encodeName(folder).constData(), &info) != 0 ||
+            !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+            !isAbandonedRunFolder(folder)) {
+            continue;
+        }
+        // removeRecursively removes links, never what they lead to.
+        if (QDir(folder).removeRecursively()) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void Paths::removeTemporaryDirOnTermination()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (::pipe2(g_signalPipe, O_CLOEXEC) != 0) {
+            qWarning("Paths: cannot watch for termination signals");
+            return;
+        }
+        // The folder is removed on a thread of its own: little may be done inside a handler.
+        std::thread([] {
+            char number = 0;
+            while (::read(g_signalPipe[0], &number, 1) < 0 && errno == EINTR) {
+            }
+            {
+                RunFolderForSignals &forSignals = runFolderForSignals();
+                std::lock_guard lock(forSignals.mutex);
+                if (!forSignals.path.isEmpty()) {
+                    QDir(forSignals.path).removeRecursively();
+                }
+            }
+            // Ends as the signal would have ended it, for whoever waits on the exit status.
+            ::signal(int(uchar(number)), SIG_DFL);
+            ::raise(int(uchar(number)));
+            ::_exit(128 + int(uchar(number)));
+        }).detach();
+        struct sigaction action {};
+        action.sa_handler = onTerminatingSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+            ::sigaction(number, &action, nullptr);
+        }
+    });
 }
 
 QString Paths::temporaryFile(const QString &pattern)
@@ -216,13 +372,70 @@ QString Paths::entryCheckReason(EntryCheck check)
     return {};
 }
 
-bool Paths::moveToTrash(const QString &path)
+namespace {
+
+// The user's own trash (freedesktop "home trash") under its original name: the info file is
+// made first, exclusively, then the file or folder renamed into "files". False when the trash
+// is on another file system or cannot be written; nothing is moved then.
+bool moveToHomeTrash(const QString &path, const QString &originalPath)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty()) {
+        return false;
+    }
+    const QDir trash(data + QStringLiteral("/Trash"));
+    if (!QDir().mkpath(trash.filePath(QStringLiteral("files"))) ||
+        !QDir().mkpath(trash.filePath(QStringLiteral("info")))) {
+        return false;
+    }
+    const QFileInfo original(originalPath);
+    const QString base = original.fileName();
+    const QByteArray info =
+        QByteArrayLiteral("[Trash Info]\nPath=") +
+        QUrl::toPercentEncoding(original.absoluteFilePath(), "/") +
+        QByteArrayLiteral("\nDeletionDate=") +
+        QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toUtf8() + '\n';
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QString name = attempt == 0 ? base : QStringLiteral("%1.%2").arg(base).arg(attempt);
+        const QString infoPath = trash.filePath(QStringLiteral("info/%1.trashinfo").arg(name));
+        const QString filesPath = trash.filePath(QStringLiteral("files/") + name);
+        const int fd = ::open(QFile::encodeName(infoPath).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return false;
+        }
+        const bool written = ::write(fd, info.constData(), size_t(info.size())) == info.size();
+        ::close(fd);
+        struct stat existing {};
+        if (written && ::lstat(QFile::encodeName(filesPath).constData(), &existing) != 0 &&
+            ::rename(QFile::encodeName(path).constData(), QFile::encodeName(filesPath).constData()) ==
+                0) {
+            return true;
+        }
+        const int failure = errno;
+        ::unlink(QFile::encodeName(infoPath).constData());
+        if (!written || failure != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool Paths::moveToTrash(const QString &path, const QString &originalPath)
 {
     // Qt makes the "Trash" folder but not the data folder it lives in, which a fresh home
     // does not have yet.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (!data.isEmpty()) {
         QDir().mkpath(data);
+    }
+    if (!originalPath.isEmpty() && originalPath != path && moveToHomeTrash(path, originalPath)) {
+        return true;
     }
     return QFile::moveToTrash(path);
 }

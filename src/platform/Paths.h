@@ -29,9 +29,17 @@ public:
     static QString resourcesDir();
     static QString resourcePath(const QString &relative);
 
-    // The run's private temporary folder (mode 0700) under QDir::tempPath(), made on first use
-    // and removed when the program ends. Empty when it cannot be made.
+    // The run's private temporary folder (mode 0700) "labelwright-XXXXXX" under
+    // QDir::tempPath(), made on first use and removed when the program ends. Its "run.lock" is
+    // held locked while the run lives. Empty when it cannot be made.
     static QString temporaryDir();
+    // Removes the temporary folders of this user's runs that ended without removing theirs (a
+    // crash, SIGKILL): those whose "run.lock" nobody holds. A live run's folder, and one without
+    // a lock file, is left alone. Answers the number removed.
+    static int removeAbandonedTemporaryDirs();
+    // On SIGTERM, SIGINT and SIGHUP (a plain kill, Ctrl+C, the end of a session) the run's
+    // temporary folder is removed before the program ends of that signal.
+    static void removeTemporaryDirOnTermination();
     // A fresh unique file in temporaryDir(), reserved by creating it empty. `pattern` is a
     // single file name; its "XXXXXX" is replaced by random characters (appended when missing).
     // Empty when the pattern is not a plain name or the file cannot be made.
@@ -60,7 +68,9 @@ public:
 
     // Moves a file or folder to the desktop's trash (the freedesktop trash: the user's data
     // folder's "Trash", made when missing, or the volume's own). False when it cannot.
-    static bool moveToTrash(const QString &path);
+    // With `originalPath`, the trash remembers that path and name instead of `path`'s (a folder
+    // moved aside under a hidden name just before).
+    static bool moveToTrash(const QString &path, const QString &originalPath = QString());
 };
 
 } // namespace lw

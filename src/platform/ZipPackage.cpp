@@ -1,6 +1,7 @@
 #include "ZipPackage.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <condition_variable>
@@ -10,6 +11,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -310,11 +312,65 @@ bool ZipPackage::build(const QByteArray &mimeType, const std::vector<Entry> &ent
     return read;
 }
 
-bool ZipPackage::read(const QString &path, const QString &recordName, QByteArray *record,
-                      const std::function<bool(const QString &, const QByteArray &, QString *)>
-                          &store,
-                      QString *error)
+struct ZipPackage::Reader::State
 {
+    ArchiveHandle archive;
+    QStringList names;                    // mimetype left out, archive order
+    QHash<QString, zip_uint64_t> indexes; // name → entry
+    qint64 archiveSize = 0;
+    qint64 unpacked = 0;
+};
+
+ZipPackage::Reader::Reader() = default;
+ZipPackage::Reader::~Reader() = default;
+
+bool ZipPackage::Reader::isOpen() const
+{
+    return m_state && m_state->archive;
+}
+
+QStringList ZipPackage::Reader::names() const
+{
+    return m_state ? m_state->names : QStringList();
+}
+
+bool ZipPackage::Reader::contains(const QString &name) const
+{
+    return m_state && m_state->indexes.contains(name);
+}
+
+qint64 ZipPackage::Reader::unpackedBytes() const
+{
+    return m_state ? m_state->unpacked : 0;
+}
+
+namespace {
+
+QString tooLargeReason()
+{
+    return QStringLiteral("it would unpack to more than %1 GB, more than any real document holds")
+        .arg(ZipPackage::kMaxUnpackedTotal / (qint64(1) << 30));
+}
+
+QString overCompressedReason(const QString &name)
+{
+    return QStringLiteral("its entry \"%1\" is packed more tightly than any real document's "
+                          "(over %2 to 1): it looks built to fill the disk")
+        .arg(name)
+        .arg(ZipPackage::kMaxRatio);
+}
+
+bool overRatio(qint64 unpacked, qint64 packed)
+{
+    return unpacked > ZipPackage::kRatioFloor &&
+           unpacked / std::max<qint64>(packed, 1) > ZipPackage::kMaxRatio;
+}
+
+} // namespace
+
+bool ZipPackage::Reader::open(const QString &path, QString *error)
+{
+    m_state.reset();
     // Non-blocking: a named pipe given as a document must not hang the program.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -332,6 +388,13 @@ bool ZipPackage::read(const QString &path, const QString &recordName, QByteArray
     ArchiveHandle archive(zip_fdopen(fd, ZIP_CHECKCONS, &code));
     if (!archive) {
         ::close(fd);
+        if (code == ZIP_ER_EXISTS) {
+            setZipError(error, QStringLiteral("it holds two files of the same name, so which "
+                                              "one belongs to the document cannot be told; it "
+                                              "was not written by Labelwright or was changed "
+                                              "since"));
+            return false;
+        }
         zip_error_t zipError;
         zip_error_init_with_code(&zipError, code);
         setZipError(error, QStringLiteral("it is not a readable document archive (%1)")
@@ -340,9 +403,17 @@ bool ZipPackage::read(const QString &path, const QString &recordName, QByteArray
         return false;
     }
 
-    bool recordFound = false;
-    QSet<QString> seen;
+    auto state = std::make_unique<State>();
+    state->archiveSize = qint64(info.st_size);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count > kMaxEntries) {
+        setZipError(error, QStringLiteral("it holds %1 files, more than the %2 a document may "
+                                          "hold")
+                               .arg(count)
+                               .arg(kMaxEntries));
+        return false;
+    }
+    qint64 declaredTotal = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = zip_uint64_t(i);
         const char *rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
@@ -363,14 +434,10 @@ bool ZipPackage::read(const QString &path, const QString &recordName, QByteArray
                 return false;
             }
         }
-        if (seen.contains(name)) {
-            continue; // the first entry of a name wins, as when writing
-        }
-        seen.insert(name);
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive.get(), index, 0, &stat) != 0 ||
-            !(stat.valid & ZIP_STAT_SIZE)) {
+            !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE)) {
             setZipError(error, QStringLiteral("its entry \"%1\" cannot be read").arg(name));
             return false;
         }
@@ -378,33 +445,132 @@ bool ZipPackage::read(const QString &path, const QString &recordName, QByteArray
             setZipError(error, QStringLiteral("its entry \"%1\" is too large").arg(name));
             return false;
         }
-        EntryHandle file(zip_fopen_index(archive.get(), index, 0));
-        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-        char extra = 0;
-        // One more byte is asked for at the end: libzip checks the entry's checksum there.
-        if (!file ||
-            zip_fread(file.get(), bytes.data(), stat.size) != zip_int64_t(stat.size) ||
-            zip_fread(file.get(), &extra, 1) != 0) {
-            setZipError(error, QStringLiteral("its entry \"%1\" is damaged (%2)")
-                                   .arg(name, QString::fromLocal8Bit(
-                                                  file ? zip_file_strerror(file.get())
-                                                       : zip_strerror(archive.get()))));
+        if (overRatio(qint64(stat.size), qint64(stat.comp_size))) {
+            setZipError(error, overCompressedReason(name));
             return false;
         }
-        file.reset();
-        if (name == kMimeTypeEntry) {
-            continue;
+        declaredTotal += qint64(stat.size);
+        if (declaredTotal > kMaxUnpackedTotal) {
+            setZipError(error, tooLargeReason());
+            return false;
         }
-        if (name == recordName) {
-            *record = std::move(bytes);
-            recordFound = true;
-        } else if (!store(name, bytes, error)) {
+        if (state->indexes.contains(name)) {
+            continue; // libzip refuses these at opening; kept as the first wins, as when writing
+        }
+        state->indexes.insert(name, index);
+        if (name != kMimeTypeEntry) {
+            state->names.append(name);
+        }
+    }
+    state->archive = std::move(archive);
+    m_state = std::move(state);
+    return true;
+}
+
+bool ZipPackage::Reader::readTo(const QString &name, const Sink &sink, QString *error)
+{
+    if (!isOpen() || !m_state->indexes.contains(name)) {
+        setZipError(error, QStringLiteral("it holds no \"%1\"").arg(name));
+        return false;
+    }
+    zip_t *archive = m_state->archive.get();
+    const zip_uint64_t index = m_state->indexes.value(name);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0) {
+        setZipError(error, QStringLiteral("its entry \"%1\" cannot be read").arg(name));
+        return false;
+    }
+    const auto damaged = [&](zip_file_t *file) {
+        setZipError(error, QStringLiteral("its entry \"%1\" is damaged (%2)")
+                               .arg(name, QString::fromLocal8Bit(file ? zip_file_strerror(file)
+                                                                      : zip_strerror(archive))));
+        return false;
+    };
+    EntryHandle file(zip_fopen_index(archive, index, 0));
+    if (!file) {
+        return damaged(nullptr);
+    }
+    constexpr qsizetype kPiece = 256 * 1024;
+    std::unique_ptr<char[]> piece(new char[kPiece]);
+    qint64 done = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file.get(), piece.get(), zip_uint64_t(kPiece));
+        if (got < 0) {
+            return damaged(file.get());
+        }
+        if (got == 0) {
+            break; // libzip checks the entry's checksum at its end
+        }
+        done += got;
+        m_state->unpacked += got;
+        // The bytes really unpacked count, not the sizes the archive declares.
+        if (done > qint64(stat.size)) {
+            setZipError(error, QStringLiteral("its entry \"%1\" is damaged (it is longer than "
+                                              "it says)")
+                                   .arg(name));
+            return false;
+        }
+        if (overRatio(done, qint64(stat.comp_size))) {
+            setZipError(error, overCompressedReason(name));
+            return false;
+        }
+        if (m_state->unpacked > kMaxUnpackedTotal ||
+            overRatio(m_state->unpacked, m_state->archiveSize)) {
+            setZipError(error, m_state->unpacked > kMaxUnpackedTotal
+                                   ? tooLargeReason()
+                                   : overCompressedReason(name));
+            return false;
+        }
+        if (!sink(piece.get(), qsizetype(got))) {
             return false;
         }
     }
-    if (!recordFound) {
+    if (done != qint64(stat.size)) {
+        setZipError(error, QStringLiteral("its entry \"%1\" is damaged (it is shorter than it "
+                                          "says)")
+                               .arg(name));
+        return false;
+    }
+    return true;
+}
+
+bool ZipPackage::Reader::readAll(const QString &name, QByteArray *out, QString *error)
+{
+    out->clear();
+    const bool read = readTo(name, [out](const char *bytes, qsizetype size) {
+        out->append(bytes, size);
+        return true;
+    }, error);
+    if (!read) {
+        out->clear();
+    }
+    return read;
+}
+
+bool ZipPackage::read(const QString &path, const QString &recordName, QByteArray *record,
+                      const std::function<bool(const QString &, const QByteArray &, QString *)>
+                          &store,
+                      QString *error)
+{
+    Reader reader;
+    if (!reader.open(path, error)) {
+        return false;
+    }
+    if (!reader.contains(recordName)) {
         setZipError(error, QStringLiteral("it holds no \"%1\"").arg(recordName));
         return false;
+    }
+    for (const QString &name : reader.names()) {
+        QByteArray bytes;
+        if (!reader.readAll(name, &bytes, error)) {
+            return false;
+        }
+        if (name == recordName) {
+            *record = std::move(bytes);
+        } else if (!store(name, bytes, error)) {
+            return false;
+        }
     }
     return true;
 }

@@ -6,10 +6,14 @@
 #include "MissingPictures.h"
 #include "PrintCommand.h"
 
+#include "CFTCoreDoc.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <cstdio>
 
 namespace lw {
 
@@ -30,6 +34,33 @@ bool holdsAnObject(const CFTCoreDoc &document)
     }
     return false;
 }
+
+// While a document is read for a command, the reader's log lines that the damage list below
+// restates in the command's own words are left out; everything else goes on as before.
+class RestatedWarningsHidden
+{
+public:
+    RestatedWarningsHidden() { s_previous = qInstallMessageHandler(&RestatedWarningsHidden::handle); }
+    ~RestatedWarningsHidden() { qInstallMessageHandler(s_previous); }
+    RestatedWarningsHidden(const RestatedWarningsHidden &) = delete;
+    RestatedWarningsHidden &operator=(const RestatedWarningsHidden &) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg &&
+            (message.startsWith(QLatin1String("Unknown nClassID (=")) ||
+             message.startsWith(QLatin1String("Archived key value for ClassID not specified")))) {
+            return;
+        }
+        if (s_previous) {
+            s_previous(type, context, message);
+        } else {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+        }
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 } // namespace
 
@@ -73,7 +104,12 @@ std::unique_ptr<CADocument> CommandLine::loadDocument(const QString &path, QText
     }
     auto document = std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
     QString error;
-    if (!document->readFromPath(info.absoluteFilePath(), &error) || !document->ftDocument()) {
+    bool read = false;
+    {
+        const RestatedWarningsHidden hidden;
+        read = document->readFromPath(info.absoluteFilePath(), &error);
+    }
+    if (!read || !document->ftDocument()) {
         printError(err, QStringLiteral("cannot read document \"%1\": %2")
                             .arg(path, error.isEmpty() ? QStringLiteral("not a document") : error));
         return nullptr;
@@ -81,13 +117,17 @@ std::unique_ptr<CADocument> CommandLine::loadDocument(const QString &path, QText
     // Damaged page and object lists: each part left out is named; a document of which nothing
     // could be read is no document to print.
     const CFTCoreDoc &core = *document->ftDocument();
-    if (!core.mUnreadParts.isEmpty() && !holdsAnObject(core)) {
+    if (!core.mUnreadParts.isEmpty() && (!holdsAnObject(core) || core.mLabelSizeUnread)) {
         for (const QString &part : core.mUnreadParts) {
             printError(err, part);
         }
-        printError(err, QStringLiteral("cannot read document \"%1\": its pages hold nothing that "
-                                       "can be read")
-                            .arg(path));
+        printError(err, core.mLabelSizeUnread
+                            ? QStringLiteral("cannot read document \"%1\": the size of its "
+                                             "labels cannot be read")
+                                  .arg(path)
+                            : QStringLiteral("cannot read document \"%1\": its pages hold "
+                                             "nothing that can be read")
+                                  .arg(path));
         return nullptr;
     }
     for (const QString &part : core.mUnreadParts) {

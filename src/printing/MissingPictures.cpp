@@ -25,8 +25,9 @@ QString refusedProblem(const QString &refused)
         .arg(refused);
 }
 
-// Why the picture would print as nothing; empty when it prints.
-QString problemOf(CDDPicture &picture, const QString &refused)
+// Why the picture would print as nothing; empty when it prints. A picture that is to be
+// filled (merged from the contacts, or replaceable) may have no file yet.
+QString problemOf(CDDPicture &picture, const QString &refused, bool toBeFilled)
 {
     if (picture.getData()) {
         return {};
@@ -35,7 +36,8 @@ QString problemOf(CDDPicture &picture, const QString &refused)
         return refusedProblem(refused);
     }
     if (picture.getDataRef().isEmpty()) {
-        return {};
+        return toBeFilled ? QString()
+                          : QStringLiteral("the picture names no file (its file name \"\" is empty)");
     }
     const QString ref = picture.getDataRef().getData();
     if (CDDPictureImagePtr image = CDDPicture::getDataFromRef(picture.getDataRef())) {
@@ -116,7 +118,9 @@ void check(const CFTCoreDoc::ComponentList &list, const QString &place, int &num
         }
         const QString where = QStringLiteral("(%1, object %2)").arg(place).arg(number);
         CDDPicture *image = picture->getData();
-        const QString problem = image ? problemOf(*image, picture->refusedPictureRef()) : QString();
+        const bool toBeFilled = picture->getPictureSourceState() || picture->isReplaceable();
+        const QString problem =
+            image ? problemOf(*image, picture->refusedPictureRef(), toBeFilled) : QString();
         if (!problem.isEmpty()) {
             lines.append(QStringLiteral("picture %1: %2").arg(where, problem));
         }

@@ -1,6 +1,7 @@
 // The document package: reading packages and flat files, writing beside and swapping in, the
 // remembered folders, and the guards around bad records and failed writes.
 
+#include "CADocument.h"
 #include "CCDocument.h"
 #include "CDDArchive.h"
 #include "CFTCoreDoc.h"
@@ -8,6 +9,7 @@
 #include "FTModelNotifications.h"
 #include "NotificationCenter.h"
 #include "NotificationQueue.h"
+#include "Paths.h"
 #include "PropertyList.h"
 #include "UserDefaults.h"
 #include "ZipPackage.h"
@@ -17,8 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +36,28 @@ QByteArray readAllDocumentPackage(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The bytes of every file under `folder`.
+qint64 folderSize(const QString &folder)
+{
+    qint64 size = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        size += it.nextFileInfo().size();
+    }
+    return size;
+}
+
+// Every file name under `folder`.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        names.append(it.nextFileInfo().fileName());
+    }
+    return names;
 }
 
 void writeAll(const QString &path, const QByteArray &bytes)
@@ -197,9 +224,37 @@ TEST_F(DocumentPackage, AFolderOfAnEarlierVersionOpensAndItsFirstSaveTrashesIt)
     QString error;
     ASSERT_TRUE(document.readFromPath(package, &error)) << error.toStdString();
     EXPECT_FALSE(document.isShowLayoutElements());
-    ASSERT_TRUE(document.writeToPath(package, CCDocument::SaveOperation::Save, &error))
-        << error.toStdString();
+    const QString trash = QDir(qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() +
+                                                                      "/.local/share"))
+                              .filePath(QStringLiteral("Trash"));
+    // The order: the new file is at the document's path while the folder is still beside it,
+    // not yet in the trash; a crash there loses nothing.
+    bool swappedIn = false;
+    CCDocument::setSaveStepHookForTesting([&](CCDocument::SaveStep step) {
+        if (step != CCDocument::SaveStep::SwappedIn) {
+            return;
+        }
+        swappedIn = true;
+        EXPECT_TRUE(ZipPackage::looksLikeZip(package));
+        EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/files/Labels.lwdoc")));
+        const QStringList beside = leftovers();
+        EXPECT_EQ(beside.size(), 2) << beside.join(u' ').toStdString(); // the file, the folder
+        for (const QString &name : beside) {
+            if (name.startsWith(u'.')) {
+                EXPECT_EQ(readAllDocumentPackage(path(name + QStringLiteral("/a.tif"))), "picture");
+            }
+        }
+    });
+    const bool written = document.writeToPath(package, CCDocument::SaveOperation::Save, &error);
+    CCDocument::setSaveStepHookForTesting({});
+    ASSERT_TRUE(written) << error.toStdString();
+    EXPECT_TRUE(swappedIn);
     EXPECT_TRUE(ZipPackage::looksLikeZip(package));
+    // The trash knows where the folder came from, for putting it back.
+    QFile info(trash + QStringLiteral("/info/Labels.lwdoc.trashinfo"));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(info.readAll().contains("\nPath=" + QUrl::toPercentEncoding(package, "/") + "\n"));
+    EXPECT_EQ(leftovers(), QStringList({QStringLiteral("Labels.lwdoc")}));
     const QString notice = document.takeSaveNotice();
     EXPECT_TRUE(notice.contains(QStringLiteral("trash"))) << notice.toStdString();
     EXPECT_TRUE(document.takeSaveNotice().isEmpty());
@@ -298,6 +353,18 @@ TEST_F(DocumentPackage, RefusesArchivesWhoseEntriesAreNotPlainFilesOrAreDamaged)
                  "z.writestr(i, '/etc/passwd')",
          "a link"},
         {"no record", "z.writestr('a.tif', 'x')", "doc.thread"},
+        {"two entries of one name",
+         "z.write(r, 'doc.thread'); z.writestr('a.tif', 'x'); z.writestr('a.tif', 'y')",
+         "two files of the same name"},
+        {"more entries than a document holds",
+         "z.write(r, 'doc.thread')\nfor i in range(10001): z.writestr('%d.tif' % i, '')",
+         "more than the 10000"},
+        // 100 MB of zeros deflate to 100 kB: far past any real document's ratio.
+        {"zip bomb", "z.write(r, 'doc.thread'); z.writestr('a.tif', bytes(100 << 20))",
+         "packed more tightly than any real document's"},
+        {"three zip bombs",
+         "z.write(r, 'doc.thread')\nfor n in 'abc': z.writestr(n + '.tif', bytes(100 << 20))",
+         "packed more tightly than any real document's"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,6 +384,13 @@ TEST_F(DocumentPackage, RefusesArchivesWhoseEntriesAreNotPlainFilesOrAreDamaged)
         EXPECT_FALSE(document.readFromPath(archive, &error));
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
         EXPECT_TRUE(document.isShowLayoutElements()) << "nothing was read";
+        // Nothing written beside the document, above the program's folder or into it.
+        EXPECT_EQ(leftovers(), QStringList({QStringLiteral("Crafted.lwdoc"),
+                                            QStringLiteral("record.thread")}));
+        EXPECT_FALSE(QFileInfo::exists(QDir(Paths::temporaryDir()).filePath(
+            QStringLiteral("../evil.tif"))));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/evil.tif")));
+        EXPECT_LT(folderSize(Paths::temporaryDir()), qint64(1) << 20);
     }
 
     // Damaged: cut short, and one byte of the deflated record changed.
@@ -413,3 +487,31 @@ TEST_F(DocumentPackage, TypeAndLayoutChangesTellTheWindowOnlyWhenTheyChangeSomet
 }
 
 } // namespace
+
+// A one-file document unpacks the pictures its record names and nothing else: a large file the
+// record never mentions stays in the archive.
+TEST_F(DocumentPackage, OnlyTheFilesTheRecordNamesAreUnpacked)
+{
+    if (!lwtest::hasProgram(QStringLiteral("python3"))) {
+        GTEST_SKIP() << "python3 adds the entry";
+    }
+    const QString document = path(QStringLiteral("Postcard.lwdoc"));
+    const auto made = lwtest::run(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import os, shutil, sys, zipfile\n"
+                        "shutil.copy(sys.argv[1], sys.argv[2])\n"
+                        "z = zipfile.ZipFile(sys.argv[2], 'a')\n"
+                        "z.writestr('unnamed.bin', os.urandom(8 << 20))\n"
+                        "z.close()\n"),
+         lwtest::dataPath(QStringLiteral("../../examples/postcard.lwdoc")), document});
+    ASSERT_EQ(made.exitCode, 0) << made.err.constData();
+
+    CADocument opened(documentType(0), CADocument::ForReading{});
+    QString error;
+    ASSERT_TRUE(opened.readFromPath(document, &error)) << error.toStdString();
+    const QStringList unpacked = filesUnder(Paths::temporaryDir());
+    EXPECT_TRUE(unpacked.contains(QStringLiteral("si0-0.tif"))) << unpacked.join(u' ').toStdString();
+    EXPECT_FALSE(unpacked.contains(QStringLiteral("unnamed.bin")));
+    EXPECT_LT(folderSize(Paths::temporaryDir()), qint64(1) << 20);
+}

@@ -90,6 +90,30 @@ lwtest::ProcessResult runChild(const char *name, const QList<QPair<QByteArray, Q
             process->readAllStandardError()};
 }
 
+// The run folders ("labelwright-*") in the temporary folder `temp`.
+QStringList runFolders(const QString &temp)
+{
+    return QDir(temp).entryList({QStringLiteral("labelwright-*")}, QDir::Dirs | QDir::Hidden);
+}
+
+QProcessEnvironment programEnvironment(const QString &temp)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+// A start of the program that ends at once, as a user asking for its version.
+void startProgramAndQuit(const QString &temp)
+{
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment(temp));
+    program.start(QStringLiteral(LW_PROGRAM), {QStringLiteral("--version")});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
+}
+
 class InterruptedSave : public testing::Test
 {
 protected:
@@ -114,6 +138,7 @@ TEST(InterruptedSaveChild, DISABLED_SaveKilledAtStep)
 {
     const QString path = qEnvironmentVariable("LWTEST_SAVE_PATH");
     const int step = qEnvironmentVariableIntValue("LWTEST_SAVE_STEP");
+    qputenv("TMPDIR", qgetenv("LWTEST_RUN_TMPDIR")); // the run folder where the test looks
     CCDocument::setUnnamedFilesRefusedForTesting(qEnvironmentVariableIsSet("LWTEST_SAVE_NAMED"));
     CCDocument document;
     ASSERT_TRUE(document.readFromPath(path));
@@ -184,8 +209,14 @@ TEST_F(InterruptedSave, AKillAtEachStepLeavesTheOldOrTheNewDocumentAndTouchesNot
         if (c.named) {
             env.append(qMakePair(QByteArray("LWTEST_SAVE_NAMED"), QByteArray("1")));
         }
+        QTemporaryDir runTemp;
+        env.append(qMakePair(QByteArray("LWTEST_RUN_TMPDIR"), runTemp.path().toUtf8()));
         const lwtest::ProcessResult r = runChild("DISABLED_SaveKilledAtStep", env);
         ASSERT_FALSE(r.out.contains("SAVED")) << "the child was not stopped";
+        // The killed run's folder with its unpacked files is left; the next start removes it.
+        EXPECT_EQ(runFolders(runTemp.path()).size(), 1);
+        startProgramAndQuit(runTemp.path());
+        EXPECT_EQ(runFolders(runTemp.path()), QStringList());
         const std::optional<Saved> onDisk = saved(m_package);
         ASSERT_TRUE(onDisk);
         EXPECT_EQ(onDisk->flag, c.flagOnDisk);
@@ -255,4 +286,52 @@ TEST_F(InterruptedSave, DiskErrorsAreToldInTheSystemsWordsAndKeepTheOldDocument)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(besides(m_dir.path()), QStringList());
+}
+
+// A plain kill (SIGTERM, SIGINT, SIGHUP) of the program with a document open removes its
+// folder; a start after a SIGKILL removes the killed run's folder and leaves a live run's.
+TEST_F(InterruptedSave, NoRunFolderOutlivesItsRunButALiveOnesStays)
+{
+    const QString document = lwtest::dataPath(QStringLiteral("../../examples/postcard.lwdoc"));
+    // The program with the document open, once it has unpacked the picture.
+    const auto openProgram = [&document](const QString &temp, const QStringList &others = {}) {
+        auto program = std::make_unique<QProcess>();
+        program->setProcessEnvironment(programEnvironment(temp));
+        program->start(QStringLiteral(LW_PROGRAM), {document});
+        const bool unpacked = lwtest::spinUntil([&temp, &others] {
+            const QStringList folders = runFolders(temp);
+            return folders.size() == 1 && !others.contains(folders.first()) &&
+                   !QDir(QDir(temp).filePath(folders.first()))
+                        .entryList({QStringLiteral("package-*")}, QDir::Dirs)
+                        .isEmpty();
+        });
+        EXPECT_TRUE(unpacked) << program->readAllStandardError().constData();
+        return program;
+    };
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        QTemporaryDir temp;
+        std::unique_ptr<QProcess> program = openProgram(temp.path());
+        ::kill(pid_t(program->processId()), number);
+        ASSERT_TRUE(program->waitForFinished(60000));
+        EXPECT_EQ(program->exitStatus(), QProcess::CrashExit) << "ended by the signal";
+        EXPECT_EQ(runFolders(temp.path()), QStringList());
+    }
+
+    QTemporaryDir temp;
+    std::unique_ptr<QProcess> killed = openProgram(temp.path());
+    const QStringList killedFolder = runFolders(temp.path());
+    ::kill(pid_t(killed->processId()), SIGKILL);
+    ASSERT_TRUE(killed->waitForFinished(60000));
+    EXPECT_EQ(runFolders(temp.path()), killedFolder);
+    std::unique_ptr<QProcess> live = openProgram(temp.path(), killedFolder);
+    // The live run started after the killed one: it removed that folder and kept its own.
+    const QStringList liveFolder = runFolders(temp.path());
+    ASSERT_EQ(liveFolder.size(), 1);
+    EXPECT_NE(liveFolder, killedFolder);
+    startProgramAndQuit(temp.path());
+    EXPECT_EQ(runFolders(temp.path()), liveFolder) << "a live run's folder stays";
+    live->terminate();
+    ASSERT_TRUE(live->waitForFinished(60000));
+    EXPECT_EQ(runFolders(temp.path()), QStringList());
 }

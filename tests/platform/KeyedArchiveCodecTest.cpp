@@ -696,3 +696,22 @@ TEST(KeyedArchiveCodecTest, DamagedTextsOfOneRunReadAsTheFullCoderReadsThem)
         }
     }
 }
+
+// A reader that decodes colours out of one buffer it fills again for each (a document's values
+// read in place) gets each buffer's own colour: what the decoder remembers is its own copy,
+// never a view of the caller's bytes.
+TEST(KeyedArchiveCodecTest, ColoursDecodedFromAReusedBufferAreEachTheirOwn)
+{
+    QByteArray blue = lw::KeyedArchiveCodec::encodeColor(QColor(0, 0, 255));
+    const QByteArray red = lw::KeyedArchiveCodec::encodeColor(QColor(255, 0, 0));
+    ASSERT_EQ(blue.size(), red.size());
+    std::vector<char> buffer(blue.cbegin(), blue.cend());
+    const auto first = lw::KeyedArchiveCodec::decodeColor(
+        QByteArray::fromRawData(buffer.data(), qsizetype(buffer.size())));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->rgb(), QColor(0, 0, 255).rgb());
+    std::copy(red.cbegin(), red.cend(), buffer.begin());
+    const auto second = lw::KeyedArchiveCodec::decodeColor(red);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->rgb(), QColor(255, 0, 0).rgb());
+}

@@ -535,6 +535,58 @@ TEST_F(CommandLineTest, DamagedPageAndObjectListsAreToldAndNothingReadableIsRefu
          CommandLine::DocumentError,
          {QStringLiteral("page 1 cannot be read: it is no page record"),
           QStringLiteral("its pages hold nothing that can be read")}},
+        {"page without its list of objects",
+         [](lw::PropertyList &r) {
+             QList<lw::PropertyList> pages = r.value(QStringLiteral("Document Contents")).items();
+             pages[0].remove(QStringLiteral("Components"));
+             r.insert(QStringLiteral("Document Contents"), lw::PropertyList::array(pages));
+         },
+         CommandLine::DocumentError,
+         {QStringLiteral("page 1 cannot be read: it holds no list of objects"),
+          QStringLiteral("its pages hold nothing that can be read")}},
+        {"empty page record",
+         [](lw::PropertyList &r) {
+             r.insert(QStringLiteral("Document Contents"),
+                      lw::PropertyList::array({lw::PropertyList::dictionary()}));
+         },
+         CommandLine::DocumentError,
+         {QStringLiteral("page 1 cannot be read: it holds no list of objects"),
+          QStringLiteral("its pages hold nothing that can be read")}},
+        {"empty list of pages",
+         [](lw::PropertyList &r) {
+             r.insert(QStringLiteral("Document Contents"), lw::PropertyList::array());
+         },
+         CommandLine::DocumentError,
+         {QStringLiteral("the document holds no pages"),
+          QStringLiteral("its pages hold nothing that can be read")}},
+        {"no list of pages",
+         [](lw::PropertyList &r) { r.remove(QStringLiteral("Document Contents")); },
+         CommandLine::DocumentError,
+         {QStringLiteral("the document holds no pages"),
+          QStringLiteral("its pages hold nothing that can be read")}},
+        {"only the document type",
+         [](lw::PropertyList &r) {
+             const lw::PropertyList type = r.value(QStringLiteral("Document Type"));
+             r = lw::PropertyList::dictionary();
+             r.insert(QStringLiteral("Document Type"), type);
+         },
+         CommandLine::DocumentError,
+         {QStringLiteral("the document holds no pages"),
+          QStringLiteral("its pages hold nothing that can be read")}},
+        {"a width no label has",
+         [](lw::PropertyList &r) {
+             r.insert(QStringLiteral("Card Width"), lw::PropertyList::string(QStringLiteral("1e308")));
+         },
+         CommandLine::DocumentError,
+         {QStringLiteral("the label width (\"Card Width\" 1e+308) cannot be read"),
+          QStringLiteral("the size of its labels cannot be read")}},
+        // A page whose list of objects is empty is a real empty page, not damage.
+        {"empty page",
+         [&](lw::PropertyList &r) {
+             changeFirstPageObjects(r, [](QList<lw::PropertyList> &o) { o.clear(); });
+         },
+         CommandLine::Success,
+         {}},
     };
     const QString damaged = path(QStringLiteral("damaged.lwdoc"));
     for (const auto &c : cases) {
@@ -550,6 +602,9 @@ TEST_F(CommandLineTest, DamagedPageAndObjectListsAreToldAndNothingReadableIsRefu
         EXPECT_EQ(run.code, c.code) << run.err.toStdString();
         for (const QString &part : c.said) {
             EXPECT_TRUE(run.err.contains(part)) << run.err.toStdString();
+        }
+        if (c.said.isEmpty()) {
+            EXPECT_FALSE(run.err.contains(QStringLiteral("cannot be read"))) << run.err.toStdString();
         }
         EXPECT_EQ(QFile::exists(path(QStringLiteral("a.pdf"))), c.code == CommandLine::Success);
     }
@@ -592,4 +647,26 @@ TEST_F(CommandLineTest, MessagesNameWhatIsWrongWithTheFileGiven)
         EXPECT_FALSE(run.err.contains(c.notSaid)) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.pdf"))));
     }
+}
+
+// The program's own output for a damaged object: the command's line naming the object, not
+// the reader's log line beside it.
+TEST_F(CommandLineTest, ADamagedObjectIsToldOnceInTheCommandsWords)
+{
+    const QString damaged = path(QStringLiteral("unknown-kind.lwdoc"));
+    const auto document = printingtest::makeDocument(printingtest::SheetGeometry{});
+    ASSERT_TRUE(document->writeToPath(damaged, lw::CCDocument::SaveOperation::SaveTo));
+    ASSERT_TRUE(editRecord(damaged, [](lw::PropertyList &r) {
+        changeFirstPageObjects(r, [](QList<lw::PropertyList> &o) {
+            lw::PropertyList object = lw::PropertyList::dictionary();
+            object.insert(QStringLiteral("Class ID"), lw::PropertyList::string(QStringLiteral("-1")));
+            o.append(object);
+        });
+    }));
+    const auto run = lwtest::run(QStringLiteral(LW_PROGRAM),
+                                 {QStringLiteral("print"), damaged, QStringLiteral("--contacts"),
+                                  contactsPath, QStringLiteral("--pdf"), path(QStringLiteral("a.pdf"))});
+    EXPECT_EQ(run.exitCode, CommandLine::Success) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("labelwright: warning: object (page 1, object ")) << run.err.constData();
+    EXPECT_FALSE(run.err.contains("nClassID")) << run.err.constData();
 }

@@ -237,7 +237,7 @@ TEST_F(MissingPicturesTest, EachIsNamedAndTheRunStopsUnlessToldToGoOn)
 // stops, and goes on only when told to.
 TEST_F(MissingPicturesTest, RefusedReferencesAndOtherKindsOfFileAreNamedToo)
 {
-    enum class Damage { Reference, Link, Pipe, Folder, MaskRemoved, MaskReference };
+    enum class Damage { Reference, EmptyReference, Link, Pipe, Folder, MaskRemoved, MaskReference };
     const struct {
         const char *name;
         Damage damage;
@@ -251,6 +251,8 @@ TEST_F(MissingPicturesTest, RefusedReferencesAndOtherKindsOfFileAreNamedToo)
          "is not read"},
         {"the package itself", Damage::Reference, QStringLiteral("."), "is not read"},
         {"sub-folder", Damage::Reference, QStringLiteral("inner/x.tif"), "is not read"},
+        // Not a picture waiting to be filled: one whose file is lost, like a missing one.
+        {"empty", Damage::EmptyReference, QStringLiteral("\"\""), "names no file"},
         {"link", Damage::Link, {}, "is not read"},
         {"pipe", Damage::Pipe, {}, "is not read"},
         {"folder", Damage::Folder, {}, "is not read"},
@@ -277,6 +279,9 @@ TEST_F(MissingPicturesTest, RefusedReferencesAndOtherKindsOfFileAreNamedToo)
         case Damage::Reference:
         case Damage::MaskReference:
             ASSERT_TRUE(rewriteReference(m_package, fileName, c.reference));
+            break;
+        case Damage::EmptyReference:
+            ASSERT_TRUE(rewriteReference(m_package, fileName, QString()));
             break;
         case Damage::Link:
             ASSERT_TRUE(QFile::remove(file));

@@ -40,11 +40,17 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QMap>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -72,8 +78,15 @@ public:
         asked << QStringLiteral("save changes to ") + name;
         return saveChanges;
     }
-    QString askSavePath(QWidget *, const QString &, const QString &) override { return {}; }
-    QStringList askOpenPaths(QWidget *, const QString &) override { return {}; }
+    QString askSavePath(QWidget *, const QString &, const QString &) override
+    {
+        return std::exchange(savePath, {});
+    }
+    QStringList askOpenPaths(QWidget *, const QString &directory) override
+    {
+        openPanelDirectories << directory;
+        return std::exchange(openPaths, {});
+    }
     void showError(QWidget *, const QString &message, const QString &) override
     {
         errors << message;
@@ -85,6 +98,9 @@ public:
         asked << QStringLiteral("open autosaved");
         return openAutosaved;
     }
+    QString savePath;                 // chosen in the next save panel
+    QStringList openPaths;            // chosen in the next open panel
+    QStringList openPanelDirectories; // where each open panel started
 };
 
 // A pass of the event loop, so that closed windows are deleted and leave the controller.
@@ -613,4 +629,124 @@ TEST_F(ApplicationDelegateTest, TypingIntoANewAddressBlockFillsItAndTheRecipient
     ASSERT_NE(person, nullptr) << "the typed name is the recipient's";
     EXPECT_EQ(person->stringValue(kABFirstNameProperty), QStringLiteral("Ann"));
     EXPECT_EQ(person->stringValue(kABLastNameProperty), QStringLiteral("Lee"));
+}
+
+// A saved document edited when the program was killed: the next start names it with the time
+// of its copy, brings it back under its own name and file, and Save writes that file.
+TEST_F(ApplicationDelegateTest, ASavedDocumentLeftByACrashComesBackAsItselfAndSavesToItsFile)
+{
+    if (!lwtest::hasProgram(QStringLiteral("python3"))) {
+        GTEST_SKIP() << "python3 reads the saved document";
+    }
+    const QString postcard = copyOfExample(QStringLiteral("postcard.lwdoc"));
+    const auto objects = [](const QString &document) {
+        const auto result = lwtest::run(
+            QStringLiteral("python3"),
+            {sourcePathApplicationDelegate(QStringLiteral("tests/e2e/screen_probe.py")),
+             QStringLiteral("objects"), document});
+        return result.out.count('\n');
+    };
+    const qsizetype before = objects(postcard);
+    ASSERT_GT(before, 0);
+    ASSERT_EQ(delegate->launch({postcard}), 1);
+    CAMainWindowController *window = delegate->windows().first();
+    for (const char *command : {"selectAll:", "delete:"}) {
+        QAction *action = window->mainMenu()->action(QString::fromLatin1(command));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(window->router()->validate(action)) << command;
+        action->trigger();
+    }
+    delegate->autosaveDocuments();
+    ASSERT_EQ(AutosaveStore::pendingCopies().size(), 1);
+
+    // The run is killed: its copy and what it knows of the document stay as they are.
+    const QString copy = AutosaveStore::pendingCopies().first();
+    QMap<QString, QByteArray> left;
+    for (const QString &file : QDir(AutosaveStore::folder()).entryList(QDir::Files)) {
+        QFile kept(QDir(AutosaveStore::folder()).filePath(file));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        left.insert(kept.fileName(), kept.readAll());
+    }
+    delegate.reset();
+    controller.removeAllDocuments();
+    for (auto it = left.cbegin(); it != left.cend(); ++it) {
+        QFile back(it.key());
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly));
+        back.write(it.value());
+    }
+    {
+        QFile written(copy);
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        written.setFileTime(QDateTime(QDate(2026, 12, 24), QTime(18, 30)),
+                            QFileDevice::FileModificationTime);
+    }
+
+    // The question the program asks names the document and when its copy was made.
+    const auto question = DocumentPrompts::makeOpenAutosavedBox(AutosaveStore::pendingDescriptions());
+    EXPECT_TRUE(question->informativeText().endsWith(
+        QStringLiteral("\n\npostcard.lwdoc, autosaved ") +
+        QLocale().toString(QDateTime(QDate(2026, 12, 24), QTime(18, 30)), QLocale::ShortFormat)))
+        << question->informativeText().toStdString();
+
+    CADocumentController run;
+    ApplicationDelegate next(run);
+    prompts.asked.clear();
+    EXPECT_EQ(next.launch({}), 1);
+    ASSERT_EQ(next.windows().size(), 1);
+    CAMainWindowController *recovered = next.windows().first();
+    EXPECT_EQ(recovered->document()->filePath(), postcard);
+    EXPECT_TRUE(recovered->document()->isDocumentEdited());
+    EXPECT_TRUE(recovered->window()->windowTitle().startsWith(QStringLiteral("postcard")))
+        << recovered->window()->windowTitle().toStdString();
+
+    QAction *save = recovered->mainMenu()->action(QStringLiteral("saveDocument:"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(recovered->router()->validate(save));
+    save->trigger();
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("open autosaved")}) << "no save panel";
+    EXPECT_FALSE(recovered->document()->isDocumentEdited());
+    EXPECT_LT(objects(postcard), before) << "the deletion reached the document's own file";
+    EXPECT_TRUE(AutosaveStore::pendingCopies().isEmpty());
+    EXPECT_EQ(QDir(AutosaveStore::folder()).entryList(QDir::Files), QStringList());
+    prompts.saveChanges = DocumentPrompts::SaveChangesAnswer::DontSave;
+    recovered->close();
+    settleApplicationDelegate();
+}
+
+// File > Open starts where the user last opened or saved a document, the home folder before.
+TEST_F(ApplicationDelegateTest, TheOpenPanelStartsWhereADocumentWasLastOpenedOrSaved)
+{
+    UserDefaults::shared().remove(QStringLiteral("LWLastDocumentDirectory"));
+    UserDefaults::shared().remove(QStringLiteral("FTLastSaveDirectory"));
+    ASSERT_EQ(delegate->launch({}), 1);
+    CAMainWindowController *first = delegate->windows().first();
+    const auto openWithPanel = [&](CAMainWindowController *window) {
+        QAction *open = window->mainMenu()->action(QStringLiteral("openDocument:"));
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(window->router()->validate(open));
+        open->trigger();
+    };
+    QDir(dir.path()).mkpath(QStringLiteral("opened"));
+    const QString opened = QDir(dir.path()).filePath(QStringLiteral("opened/postcard.lwdoc"));
+    ASSERT_TRUE(QFile::copy(sourcePathApplicationDelegate(QStringLiteral("examples/postcard.lwdoc")),
+                            opened));
+    prompts.openPaths = {opened};
+    openWithPanel(first);
+    ASSERT_EQ(delegate->windows().size(), 2);
+    CAMainWindowController *postcard = delegate->windows().last();
+    openWithPanel(postcard);
+
+    // Saved elsewhere: the next panel starts there.
+    QDir(dir.path()).mkpath(QStringLiteral("saved"));
+    const QString saved = QDir(dir.path()).filePath(QStringLiteral("saved/Card.lwdoc"));
+    prompts.savePath = saved;
+    QAction *saveAs = postcard->mainMenu()->action(QStringLiteral("saveDocumentAs:"));
+    ASSERT_NE(saveAs, nullptr);
+    ASSERT_TRUE(postcard->router()->validate(saveAs));
+    saveAs->trigger();
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    openWithPanel(postcard);
+    EXPECT_EQ(prompts.openPanelDirectories,
+              QStringList({QDir::homePath(), QFileInfo(opened).absolutePath(),
+                           QFileInfo(saved).absolutePath()}));
 }

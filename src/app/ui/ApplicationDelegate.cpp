@@ -132,8 +132,10 @@ int ApplicationDelegate::recoverAutosavedDocuments()
                      qPrintable(error));
             continue;
         }
-        // A recovered document is untitled and holds changes that were never saved.
-        document->setFilePath(QString());
+        // A recovered document holds changes that were never saved; it is the document it was,
+        // with its own file, or untitled as it was.
+        const AutosaveStore::Origin origin = AutosaveStore::origin(copy);
+        document->restoreFile(origin.documentPath, origin.fileStamp);
         document->setLoadingFilePath(QString());
         CADocument *kept = m_controller.addDocument(std::move(document));
         startClean(*kept);
@@ -186,10 +188,15 @@ CAMainWindowController *ApplicationDelegate::newDocument(int tag)
 void ApplicationDelegate::openDocumentWithPanel()
 {
     QWidget *parent = m_mainWCController ? m_mainWCController->window() : nullptr;
-    const QString start = UserDefaults::shared().string(QStringLiteral("FTLastSaveDirectory"),
-                                                        QDir::homePath());
+    // Where the user last opened or saved a document; the home folder the first time.
+    QString start = CCDocument::lastDocumentDirectory();
+    if (start.isEmpty() || !QFileInfo(start).isDir()) {
+        start = QDir::homePath();
+    }
     for (const QString &path : DocumentPrompts::shared().askOpenPaths(parent, start)) {
-        openDocument(path);
+        if (openDocument(path)) {
+            CCDocument::setLastDocumentDirectory(QFileInfo(path).absolutePath());
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "DocumentPrompts.h"
 
+#include "AutosaveStore.h"
+
 #include "Strings.h"
 
 #include <QDir>
@@ -215,9 +217,21 @@ bool DocumentPrompts::askOverwriteChangedFile(QWidget *window, const QString &do
            QMessageBox::DestructiveRole;
 }
 
+std::unique_ptr<QMessageBox> DocumentPrompts::makeOpenAutosavedBox(const QStringList &documents)
+{
+    auto box = makeBox(Box::OpenAutosaved, nullptr, {});
+    if (!documents.isEmpty()) {
+        // Which documents come back, so that the answer is not given blind.
+        box->setInformativeText(box->informativeText() + QStringLiteral("\n\n") +
+                                documents.join(QLatin1Char('\n')));
+    }
+    return box;
+}
+
 bool DocumentPrompts::askOpenAutosaved()
 {
-    return runBox(*makeBox(Box::OpenAutosaved, nullptr, {})) == QMessageBox::AcceptRole;
+    return runBox(*makeOpenAutosavedBox(AutosaveStore::pendingDescriptions())) ==
+           QMessageBox::AcceptRole;
 }
 
 bool DocumentPrompts::askReplaceProtected(QWidget *window, const QString &documentName)

@@ -43,7 +43,8 @@ public:
     virtual bool askRevert(QWidget *window, const QString &documentName);
     // The file was changed by someone else: true to overwrite it with this window's document.
     virtual bool askOverwriteChangedFile(QWidget *window, const QString &documentName);
-    // Autosaved documents of an earlier run are waiting: true for "Open Files".
+    // Autosaved documents of an earlier run are waiting: true for "Open Files". The question
+    // lists them by name and time (AutosaveStore::pendingDescriptions).
     virtual bool askOpenAutosaved();
     // The document's file is write-protected: true to replace it all the same.
     virtual bool askReplaceProtected(QWidget *window, const QString &documentName);
@@ -55,6 +56,8 @@ public:
     enum class Box { SaveChanges, Revert, OverwriteChangedFile, Error, OpenAutosaved };
     static std::unique_ptr<QMessageBox> makeBox(Box box, QWidget *window, const QString &name,
                                                 const QString &reason = {});
+    // The recovery question with the documents it brings back, a line each.
+    static std::unique_ptr<QMessageBox> makeOpenAutosavedBox(const QStringList &documents);
 };
 
 } // namespace lw
