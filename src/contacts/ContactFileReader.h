@@ -59,13 +59,19 @@ public:
     // that cannot be read; `kind` and `error` say which and why.
     static std::optional<QByteArray> tableDataOf(const QByteArray &data, Kind *kind,
                                                  QString *error);
+    // The sentence for a header column that names a part of an address the reading does not
+    // take (CADelimitedText::unreadAddressColumns).
+    static QString unreadColumnWarning(const QString &column);
     // "vCard", "SpreadsheetML", "delimited text".
     static QString kindName(Kind kind);
 
-    // Whether the person holds anything a label can show: a part of the name, the company,
-    // department or job title, a custom field, a postal address, a phone number, an e-mail
-    // address or a URL.
+    // Whether the person holds anything an address label shows: a part of the name, the
+    // company, department or job title, a custom field or a postal address. A phone number,
+    // e-mail address or URL alone would print a blank label.
     static bool hasContactField(const Person &person);
+    // Why a person gives no label (empty when hasContactField): nothing at all, or only a
+    // phone number, e-mail address or URL; `nothing` is the reason for nothing at all.
+    static QString missingField(const Person &person, const QString &nothing);
 };
 
 } // namespace lw

@@ -70,7 +70,7 @@ TEST(ContactFileReader, TellsKindsApartAndReadsOrRefusesThem)
          "BEGIN:VCARD\r\nNOTE:call back\r\nEND:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n",
          Kind::VCard,
          {},
-         {"card 1: no name, company, address or other contact field",
+         {"card 1 (line 1): no name, company or address",
           "card 2 (line 4): no readable name, address or other field"},
          "none of its 2 cards"},
         {"SpreadsheetML",

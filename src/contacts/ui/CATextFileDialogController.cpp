@@ -61,6 +61,13 @@ const QStringList &CATextFileDialogController::keyList()
         for (int i = 1; i <= 9; ++i) {
             list.append(QStringLiteral("custom%1").arg(i));
         }
+        // Keys of exporters' columns, after the others so that the tags above stay as they were.
+        for (const char *kind : {"work", "home", "other"}) {
+            for (const char *line : {"street2", "street3", "pobox"}) {
+                list.append(QLatin1String(kind) + QLatin1String(line));
+            }
+        }
+        list.append(QStringLiteral("fullname"));
         return list;
     }();
     return keys;
@@ -159,6 +166,7 @@ void CATextFileDialogController::openDialog(CADelimitedText &table, bool delimit
     m_delimitedText = &table;
     m_bAutoHeader = autoHeader;
     m_registry = table.registry();
+    updateKeys();
     m_done = std::move(done);
 
     const QString delimiter = table.delimiter().value_or(QString());
@@ -257,9 +265,28 @@ QString CATextFileDialogController::keyForRow(int row) const
     return keyList().first();
 }
 
+void CATextFileDialogController::updateKeys()
+{
+    // The numbered keys of an export's header ("address1street") are offered too, as long as
+    // the table shows.
+    QStringList keys = keyList();
+    for (auto it = m_registry.cbegin(); it != m_registry.cend(); ++it) {
+        if (!keys.contains(it.key())) {
+            keys.append(it.key());
+        }
+    }
+    if (keys != m_keys) {
+        m_keys = keys;
+        // The menus are made again with the new keys.
+        for (int r = 0; r < m_tableView->rowCount(); ++r) {
+            m_tableView->removeCellWidget(r, KeysColumn);
+        }
+    }
+}
+
 void CATextFileDialogController::keyChange(int row, int tag)
 {
-    if (row < 0 || tag < 0 || tag >= keyList().size()) {
+    if (row < 0 || tag < 0 || tag >= m_keys.size()) {
         return;
     }
     const QString current = keyForRow(row);
@@ -268,7 +295,7 @@ void CATextFileDialogController::keyChange(int row, int tag)
     }
     if (tag != 0) {
         // A key mapped to another field before moves here.
-        m_registry.insert(keyList().at(tag), row);
+        m_registry.insert(m_keys.at(tag), row);
     }
     reloadTable();
 }
@@ -319,6 +346,7 @@ void CATextFileDialogController::changeDelimiter(int index)
     // The fields are new: the mapping of the old ones no longer fits, take the one recognised
     // for the new split; and the record count changed, so refresh the counter and buttons too.
     m_registry = m_delimitedText->registry();
+    updateKeys();
     updateControls();
 }
 
@@ -369,7 +397,7 @@ void CATextFileDialogController::reloadTable()
         auto *keys = qobject_cast<QComboBox *>(m_tableView->cellWidget(row, KeysColumn));
         if (!keys) {
             keys = new QComboBox;
-            for (const QString &key : keyList()) {
+            for (const QString &key : std::as_const(m_keys)) {
                 keys->addItem(vmTextFileDialogController(key.toLatin1().constData()));
             }
             connect(keys, &QComboBox::activated, this, [this, keys](int tag) {
@@ -383,7 +411,7 @@ void CATextFileDialogController::reloadTable()
             });
             m_tableView->setCellWidget(row, KeysColumn, keys);
         }
-        keys->setCurrentIndex(int(keyList().indexOf(keyForRow(row))));
+        keys->setCurrentIndex(int(m_keys.indexOf(keyForRow(row))));
         const int lines = int(qMax(data.count(QLatin1Char('\n')), header.count(QLatin1Char('\n')))) + 1;
         m_tableView->setRowHeight(row, qMax(m_tableView->verticalHeader()->minimumSectionSize(),
                                             15 * lines + 10));

@@ -35,7 +35,8 @@ public:
     // The process-wide controller, made on first use.
     static CATextFileDialogController &sharedController();
 
-    // "skip" then the 45 contact field keys; the index is the menu tag.
+    // "skip" then the contact field keys; the index is the menu tag. A table's header may
+    // register further keys (an export's numbered columns), offered after these.
     static const QStringList &keyList();
 
     // Shows the dialog on `window` for `table`; `done` gets 0 (Import) or 1 (Cancel) after the
@@ -77,6 +78,7 @@ public:
 
 private:
     void updateControls();
+    void updateKeys();
     void reloadTable();
     void finish(int result);
     int addDelimiterItem(const QString &delimiter);
@@ -93,6 +95,7 @@ private:
 
     CADelimitedText *m_delimitedText = nullptr;
     QMap<QString, int> m_registry;
+    QStringList m_keys = keyList();
     QStringList m_delimiterList;
     int m_delimiterIndex = 0;
     QStringList m_encodingList;
