@@ -2,6 +2,7 @@
 
 #include "CADataSourceContainer.h"
 
+#include "ContactFileReader.h"
 #include "TextEncoding.h"
 #include "UserDefaults.h"
 #include "VCardCodec.h"
@@ -426,9 +427,18 @@ std::optional<QList<Person>> CADataSourceContainer::importDataFromVCFSource(QObj
     if (!files->isEmpty()) {
         defaults.setString(kVCFDirectoryKey, QFileInfo(files->first()).absolutePath());
     }
+    // As the command line reads them: a card with nothing a label prints (only a phone number
+    // or e-mail address) is no contact.
+    const PersonCheck printable = [](const Person &person) {
+        return ContactFileReader::missingField(person, QStringLiteral("nothing to print"));
+    };
     QList<Person> persons;
     for (const QString &file : *files) {
-        persons.append(personFromVCFFile(file));
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxVCardFileSize) {
+            continue;
+        }
+        persons.append(readVCardData(in.readAll(), printable).persons.toList());
     }
     return persons;
 }

@@ -5,6 +5,7 @@
 // (the work address, another when the person has none). Shared by the readers' tests on the
 // command line's reading and by the window's import tests, which must give the same.
 
+#include "ContactFileReader.h"
 #include "PersonFieldAccess.h"
 
 #include <QString>
@@ -113,6 +114,16 @@ inline QString labelOf(const lw::Person &person, lw::addressType kind = lw::addr
                        field(textCategoryZIP),
                        field(textCategoryCountry)}
         .join(QLatin1Char('|'));
+}
+
+// The labels of a file as the command line reads it.
+inline QStringList labelsOfFile(const QString &path)
+{
+    QStringList labels;
+    for (const lw::Person &person : lw::ContactFileReader::readFile(path).persons) {
+        labels.append(labelOf(person));
+    }
+    return labels;
 }
 
 } // namespace lwtest

@@ -5,6 +5,7 @@
 #include "ModalPresenter.h"
 #include "Strings.h"
 #include "TextEncoding.h"
+#include "TextFileContactImport.h"
 #include "WindowFrame.h"
 
 #include <QCheckBox>
@@ -96,6 +97,13 @@ CATextFileDialogController::CATextFileDialogController(QWidget *parent) : QDialo
     m_delimiterButton = new QComboBox(this);
     m_encodingButton = new QComboBox(this);
     m_info = new QLabel(this);
+    // What the dialog has to say about the file or the mapping (a header no rule knows, an
+    // Import that would give no label); hidden while there is nothing to say.
+    m_notice = new QLabel(this);
+    m_notice->setWordWrap(true);
+    m_notice->setAccessibleName(vmTextFileDialogController("Import problem"));
+    m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notice->hide();
 
     m_delimiterList = {QStringLiteral("\t"), QStringLiteral(","), QStringLiteral(";"), QString()};
     m_delimiterButton->addItems({vmTextFileDialogController("Tab"), QStringLiteral(","), QStringLiteral(";"), vmTextFileDialogController("None")});
@@ -126,6 +134,7 @@ CATextFileDialogController::CATextFileDialogController(QWidget *parent) : QDialo
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addLayout(records);
+    layout->addWidget(m_notice);
     layout->addWidget(m_tableView, 1);
     layout->addLayout(buttons);
     WindowFrame::resizeWithinScreen(*this, QSize(560, 420));
@@ -180,6 +189,7 @@ void CATextFileDialogController::openDialog(CADelimitedText &table, bool delimit
     m_encodingButton->setCurrentIndex(encoding < 0 ? 0 : int(encoding));
 
     m_currRecord = 0;
+    updateNotice(false);
     updateControls();
     m_delimiterButton->setEnabled(delimiterEnabled);
     m_encodingButton->setEnabled(encodingEnabled);
@@ -230,9 +240,33 @@ void CATextFileDialogController::finish(int result)
 
 void CATextFileDialogController::btnOK()
 {
-    if (m_delimitedText && m_delimitedText->recordsCount() > 0) {
-        finish(0);
+    if (!m_delimitedText || m_delimitedText->recordsCount() == 0) {
+        return;
     }
+    // An import that gives no contact with a name, company or address would replace the
+    // contacts imported before with blank labels: the dialog stays, and says why.
+    if (!TextFileContactImport::givesLabels(m_delimitedText->personData(), m_registry)) {
+        updateNotice(true);
+        return;
+    }
+    finish(0);
+}
+
+void CATextFileDialogController::updateNotice(bool refused)
+{
+    QString text;
+    if (refused) {
+        text = TextFileContactImport::noLabelNotice();
+    } else if (m_registry.isEmpty()) {
+        text = TextFileContactImport::unknownHeaderNotice();
+    }
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString CATextFileDialogController::notice() const
+{
+    return m_notice->isHidden() ? QString() : m_notice->text();
 }
 
 void CATextFileDialogController::btnCancel()
@@ -297,6 +331,7 @@ void CATextFileDialogController::keyChange(int row, int tag)
         // A key mapped to another field before moves here.
         m_registry.insert(m_keys.at(tag), row);
     }
+    updateNotice(false);
     reloadTable();
 }
 
@@ -347,6 +382,7 @@ void CATextFileDialogController::changeDelimiter(int index)
     // for the new split; and the record count changed, so refresh the counter and buttons too.
     m_registry = m_delimitedText->registry();
     updateKeys();
+    updateNotice(false);
     updateControls();
 }
 

@@ -75,10 +75,13 @@ public:
     QComboBox *delimiterButton() const { return m_delimiterButton; }
     QComboBox *encodingButton() const { return m_encodingButton; }
     QLabel *info() const { return m_info; }
+    // The sentence the dialog shows about the file or the mapping; empty when none shows.
+    QString notice() const;
 
 private:
     void updateControls();
     void updateKeys();
+    void updateNotice(bool refused);
     void reloadTable();
     void finish(int result);
     int addDelimiterItem(const QString &delimiter);
@@ -92,6 +95,7 @@ private:
     QComboBox *m_delimiterButton = nullptr;
     QComboBox *m_encodingButton = nullptr;
     QLabel *m_info = nullptr;
+    QLabel *m_notice = nullptr;
 
     CADelimitedText *m_delimitedText = nullptr;
     QMap<QString, int> m_registry;
