@@ -70,12 +70,14 @@ inline const std::vector<ContactExport> &contactExports()
         {"german.csv", true, {}, {}, "names no column the program knows"},
         {"apple.vcf",
          false,
-         {"Rosalind Franklin|King's College|Strand|London||WC2R 2LS|United Kingdom",
+         // The home address, which the card marks preferred, before the work address.
+         {"Rosalind Franklin|King's College|22 Drayton Gardens|London|Greater London|SW10 9RY|"
+          "United Kingdom",
           "|Example Labs|1 Infinite Loop\nBuilding 4|Cupertino|CA|95014|United States"},
          {}},
         {"thunderbird.vcf",
          false,
-         {"Jane Goodall||1 Research Way|Gombe|Kigoma||Tanzania",
+         {"Jane Goodall||8 Birch Hill|Bournemouth|Dorset|BH2 5AA|United Kingdom",
           "Rachel Carson||11701 Berwick Rd\nSilver Spring MD 20904\nUSA||||"},
          {}},
         {"evolution.vcf",

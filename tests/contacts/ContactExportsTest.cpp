@@ -5,6 +5,7 @@
 #include "ContactFileReader.h"
 #include "MultiValue.h"
 #include "TestSupport.h"
+#include "VCardCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,26 @@ TEST(ContactExports, PreferredAddressesAndCourtesyTitlesAreKept)
         EXPECT_EQ(stringForPersonCategory(&person, addressTypePrimary, textCategoryStreet, false),
                   QString::fromUtf8(c.primaryStreet));
     }
+    // A contact's preferred address stands before the work address every new block asks for,
+    // after a save in a print list (the vCard written and read again) as well; a block set to
+    // Home gets the home address; values nobody ranked keep the work address first, saved or
+    // not.
+    const auto street = [](const Person &person, addressType kind) {
+        return stringForPersonCategory(&person, kind, textCategoryStreet, true);
+    };
+    const Person franklin = read("apple.vcf").persons.at(0);
     const Person liskov = read("outlook.csv").persons.at(0);
+    const Person storedFranklin = VCardCodec::read(VCardCodec::write(franklin)).at(0);
+    const Person storedLiskov = VCardCodec::read(VCardCodec::write(liskov)).at(0);
+    for (const Person &p : {franklin, storedFranklin}) {
+        EXPECT_EQ(street(p, addressTypeWork), "22 Drayton Gardens");
+        EXPECT_EQ(street(p, addressTypeHome), "22 Drayton Gardens");
+    }
+    for (const Person &p : {liskov, storedLiskov}) {
+        EXPECT_EQ(street(p, addressTypeWork), "32 Vassar St\nSuite 400\nBuilding C");
+        EXPECT_EQ(street(p, addressTypeHome), "7 Elm Rd");
+    }
+
     EXPECT_EQ(liskov.stringValue(kABTitleProperty), "Dr.");
     EXPECT_EQ(liskov.stringValue(kABJobTitleProperty), "Fellow");
 }
