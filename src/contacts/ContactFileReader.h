@@ -11,7 +11,8 @@
 // prints blank labels for it.
 //
 // Persons are kept packed as they are read (PersonList), and a table is mapped record by record
-// without keeping it whole, so that memory stays a small multiple of the file. A value longer
+// without keeping it whole, so that memory stays a small multiple of the file. A header column
+// that looks like part of an address but that no rule reads gives a warning naming it. A value longer
 // than 64 KiB (kMaxFieldBytes of a vCard as written, kMaxFieldLength characters of a table) is
 // cut to that size with a warning.
 //

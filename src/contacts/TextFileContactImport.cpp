@@ -112,6 +112,24 @@ QString unknownHeaderNotice()
                           "\"Map To\" the contact field each column holds.");
 }
 
+QString unreadColumnsNotice(const QStringList &columns)
+{
+    if (columns.isEmpty()) {
+        return {};
+    }
+    QStringList quoted;
+    for (const QString &column : columns) {
+        quoted.append(QLatin1Char('"') + column + QLatin1Char('"'));
+    }
+    return (columns.size() == 1
+                ? QStringLiteral("The column %1 looks like part of an address, but no field is "
+                                 "chosen for it: choose one under \"Map To\" or it is not read.")
+                : QStringLiteral("The columns %1 look like parts of an address, but no field is "
+                                 "chosen for them: choose one under \"Map To\" or they are not "
+                                 "read."))
+        .arg(quoted.join(QStringLiteral(", ")));
+}
+
 QString noLabelNotice()
 {
     return QStringLiteral("No contact would have a name, company or address: choose under "

@@ -42,6 +42,9 @@ bool looksLikeHeader(const QList<QStringList> &records);
 // which no contact would have a name, company or address (Import is refused then).
 QString unknownHeaderNotice();
 QString noLabelNotice();
+// The sentence for header columns that look like an address part but are mapped to nothing;
+// empty for none.
+QString unreadColumnsNotice(const QStringList &columns);
 // Whether some record gives a person with a name, company or address under the registry.
 bool givesLabels(const QList<QStringList> &records, const QMap<QString, int> &registry);
 

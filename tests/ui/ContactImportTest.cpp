@@ -467,6 +467,32 @@ TEST_F(ContactImportTest, AnImportWithoutNamesOrAddressesIsSentBackWithASentence
     EXPECT_EQ(kept->at(0).stringValue(kABLastNameProperty), "Lee");
 }
 
+// A column that looks like part of an address but that no rule reads is said in the dialog
+// until the user maps it.
+TEST_F(ContactImportTest, TheDialogNamesAnAddressColumnLeftUnread)
+{
+    chosen = {write("people.csv", "First Name,Last Name,Street,Suburb,City\n"
+                                  "Ada,Lovelace,12 St James's Square,St James's,London\n")};
+    commands()->importContactsFromTextFile();
+    ASSERT_EQ(presenter.sheets.size(), 1);
+    auto *dialog = qobject_cast<CATextFileDialogController *>(presenter.sheets.first());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->notice(),
+              TextFileContactImport::unreadColumnsNotice({QStringLiteral("Suburb")}));
+    EXPECT_TRUE(dialog->notice().contains(QLatin1String("\"Suburb\""))) << dialog->notice().toStdString();
+    dialog->keyChange(3, int(CATextFileDialogController::keyList().indexOf("workstreet2")));
+    EXPECT_TRUE(dialog->notice().isEmpty());
+    dialog->importButton()->click();
+    CALaunchScriptController &runner = CALaunchScriptController::sharedLaunchScriptController();
+    ASSERT_TRUE(waitForIdle(runner));
+    const auto persons =
+        CADataSourceContainer::sharedDataSourceContainer().TextFileSource(nullptr, false);
+    ASSERT_TRUE(persons);
+    ASSERT_EQ(persons->size(), 1);
+    EXPECT_EQ(lwtest::labelOf(persons->first()),
+              "Ada Lovelace||12 St James's Square\nSt James's|London|||");
+}
+
 TEST_F(ContactImportTest, PastedAddressBecomesTheRecipientOnlyWhenConfirmed)
 {
     const QString text = QStringLiteral("Mr. John Smith\nAcme Widgets\n1200 Main Street\n"

@@ -259,6 +259,10 @@ void CATextFileDialogController::updateNotice(bool refused)
         text = TextFileContactImport::noLabelNotice();
     } else if (m_registry.isEmpty()) {
         text = TextFileContactImport::unknownHeaderNotice();
+    } else if (m_delimitedText && m_delimitedText->hasHeader() &&
+               !m_delimitedText->lineField().isEmpty()) {
+        text = TextFileContactImport::unreadColumnsNotice(CADelimitedText::unreadAddressColumns(
+            m_delimitedText->lineField().first(), m_registry));
     }
     m_notice->setText(text);
     m_notice->setVisible(!text.isEmpty());
