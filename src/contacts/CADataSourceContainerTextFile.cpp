@@ -377,8 +377,14 @@ Person CADataSourceContainer::parsePerson(const QStringList &record,
             address.insert(kABAddressStateKey, group.value(QStringLiteral("state")));
             address.insert(kABAddressZIPKey, group.value(QStringLiteral("zip")));
             address.insert(kABAddressCountryKey, group.value(QStringLiteral("country")));
+            // An address Google holds only as its formatted text (typed in one field) prints
+            // as those lines.
             if (!hasAnyValue(address)) {
-                continue;
+                const QString formatted = group.value(QStringLiteral("formatted")).trimmed();
+                if (formatted.isEmpty()) {
+                    continue;
+                }
+                address.insert(kABAddressStreetKey, formatted);
             }
             addresses.addValue(address, addressLabelFor(label));
             if (primary && !primaryChosen) {

@@ -753,7 +753,7 @@ std::optional<QString> numberedColumnKey(const QString &column)
             {QStringLiteral("region"), QStringLiteral("state")},
             {QStringLiteral("postal code"), QStringLiteral("zip")},
             {QStringLiteral("country"), QStringLiteral("country")},
-            {QStringLiteral("formatted"), QString()},
+            {QStringLiteral("formatted"), QStringLiteral("formatted")},
         };
         const auto it = parts.constFind(part);
         if (it == parts.cend()) {

@@ -32,7 +32,8 @@ inline const std::vector<ContactExport> &contactExports()
           "United Kingdom",
           "Grace Hopper||100 Harbor Dr\nSuite 5|San Diego|CA|92101|"
           "United States",
-          "Alan Turing||||||"},
+          "Alan Turing||||||",
+          "Mary Jackson||5 Poquoson Ave\nHampton VA 23662||||"},
          {}},
         {"google-old.csv",
          true,

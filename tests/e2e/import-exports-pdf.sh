@@ -53,7 +53,7 @@ print("e2e: Google labels:\n" + google)
 print("e2e: Apple labels:\n" + apple)
 for text in ("Ada Lovelace", "12 St James's Square", "Floor 2", "London", "SW1Y 4JH",
              "Grace Hopper", "100 Harbor Dr", "Suite 5", "San Diego", "CA", "92101",
-             "Alan Turing"):
+             "Alan Turing", "Mary Jackson", "5 Poquoson Ave"):
     assert text in google, "the Google labels show " + text
 assert not re.search(r"^\s*(Work|Home)\s*$", google, re.M), "a label word printed as a street"
 for text in ("Rosalind Franklin", "22 Drayton Gardens", "SW10 9RY", "Example Labs",
