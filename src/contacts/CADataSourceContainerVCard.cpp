@@ -433,12 +433,17 @@ std::optional<QList<Person>> CADataSourceContainer::importDataFromVCFSource(QObj
         return ContactFileReader::missingField(person, QStringLiteral("nothing to print"));
     };
     QList<Person> persons;
+    m_lastVCardSkipped.clear();
     for (const QString &file : *files) {
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxVCardFileSize) {
             continue;
         }
-        persons.append(readVCardData(in.readAll(), printable).persons.toList());
+        VCardContents contents = readVCardData(in.readAll(), printable);
+        persons.append(contents.persons.toList());
+        for (const QString &reason : std::as_const(contents.skipped)) {
+            m_lastVCardSkipped.append(QFileInfo(file).fileName() + QStringLiteral(", ") + reason);
+        }
     }
     return persons;
 }

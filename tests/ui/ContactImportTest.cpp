@@ -419,6 +419,20 @@ TEST_F(ContactImportTest, TheWindowImportsEachExportAsTheCommandLineReadsIt)
         EXPECT_EQ(labels.join(QStringLiteral("\n--\n")).toStdString(),
                   e.labels.join(QStringLiteral("\n--\n")).toStdString());
         EXPECT_EQ(labels, lwtest::labelsOfFile(path));
+        // The rows and cards the command line names as skipped are said here too.
+        if (!e.skipped.isEmpty()) {
+            ASSERT_FALSE(presenter.alerts.isEmpty());
+            const QString said = presenter.alerts.last();
+            if (e.table) {
+                EXPECT_TRUE(said.contains(QStringLiteral("%1 of the").arg(e.skipped.size())))
+                    << said.toStdString();
+            } else {
+                for (const QString &reason : e.skipped) {
+                    EXPECT_TRUE(said.contains(reason)) << said.toStdString();
+                }
+            }
+            presenter.alerts.clear();
+        }
     }
     EXPECT_TRUE(presenter.alerts.isEmpty()) << presenter.alerts.join(QLatin1Char('\n')).toStdString();
 }
