@@ -434,18 +434,23 @@ CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
     bytes = withoutEndMark(bytes);
 
     QList<QString> head; // the first lines, until the header is known
+    QList<qsizetype> headLines; // their line numbers in the file
     QString delimiter;
     qsizetype header = -2; // -2: not looked for yet; -1: none
     QStringList fields;
+    qsizetype lineNumber = 0; // of the line being cut, from 1
+    qsizetype nextLine = 1;
     const auto settle = [&] {
         QList<QStringView> views(head.cbegin(), head.cend());
         delimiter = detectDelimiter(views);
         QList<QStringList> records;
-        for (const QString &line : std::as_const(head)) {
+        QList<qsizetype> recordLines;
+        for (qsizetype h = 0; h < head.size(); ++h) {
             QStringList split;
-            splitFields(line, delimiter, split, &read.cutFields);
+            splitFields(head[h], delimiter, split, &read.cutFields);
             if (hasText(split)) {
                 records.append(std::move(split));
+                recordLines.append(headLines[h]);
             }
         }
         head.clear();
@@ -458,16 +463,20 @@ CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
             read.header = records[header];
         }
         for (qsizetype i = header + 1; header >= 0 && i < records.size(); ++i) {
-            take(records[i], i + 1, std::as_const(read.registry));
+            take(records[i], recordLines[i], std::as_const(read.registry));
         }
     };
     cutBytesOutsideQuotes(bytes, [&](QByteArrayView raw) {
+        // A quoted field may hold line ends: the next line's number counts them.
+        lineNumber = nextLine;
+        nextLine += 1 + raw.count('\n') + raw.count('\r') - raw.count("\r\n");
         if (raw.isEmpty() || header == -1) {
             return;
         }
         const QString line = latin1 ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
         if (header == -2) {
             head.append(line);
+            headLines.append(lineNumber);
             if (head.size() > kMaxTitleLines) {
                 settle();
             }
@@ -477,7 +486,7 @@ CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
         splitFields(line, delimiter, fields, &read.cutFields);
         if (hasText(fields)) {
             ++read.count;
-            take(fields, read.count, std::as_const(read.registry));
+            take(fields, lineNumber, std::as_const(read.registry));
         }
     });
     if (header == -2) {

@@ -134,8 +134,8 @@ public:
         QMap<QString, int> registry; // the header's; empty: no header, no record handed over
         qsizetype cutFields = 0;
     };
-    // `take` gets each record below the header, its number among the records (from 1) and the
-    // header's registry. Lines are decoded one by one, so beside the data only a line is held.
+    // `take` gets each record below the header, the number of the line it starts on in the
+    // file (from 1; blank lines and line ends inside quotes counted) and the header's registry. Lines are decoded one by one, so beside the data only a line is held.
     using RecordTake = std::function<void(QStringList &record, qsizetype number,
                                           const QMap<QString, int> &registry)>;
     static Records readRecords(const QByteArray &data, const RecordTake &take);

@@ -116,7 +116,7 @@ void readTable(const QByteArray &text, ContactFileReader::Result &result)
                 reason.isEmpty()) {
                 result.persons.append(person);
             } else {
-                result.skipped.append(QStringLiteral("row %1: %2").arg(row).arg(reason));
+                result.skipped.append(QStringLiteral("line %1: %2").arg(row).arg(reason));
             }
         });
     if (read.cutFields > 0) {

@@ -41,7 +41,7 @@ public:
         bool opened = false; // the file could be read at all
         Kind kind = Kind::DelimitedText;
         PersonList persons;
-        QStringList skipped; // one reason per record left out, "row 4: …", "card 2 (line 9): …"
+        QStringList skipped; // one reason per record left out, "line 4: …" (the line the row starts on), "card 2 (line 9): …"
         QStringList warnings; // what was read otherwise than written: "card 3: a value …"
         QString error;       // why no person came out; empty when some did
         bool empty = false;  // nothing but white space: a file of no kind

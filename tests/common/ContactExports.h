@@ -51,7 +51,7 @@ inline const std::vector<ContactExport> &contactExports()
          true,
          {"Margaret Hamilton|Example Labs|75 Tech Sq\nRoom 601|Cambridge|MA|02139|USA",
           "Linus Pauling||12 Oak Ln\nApt 3|Portland|OR|97201|USA"},
-         {"row 4: only a phone number, e-mail address or web address, nothing a label prints "
+         {"line 4: only a phone number, e-mail address or web address, nothing a label prints "
           "(no name, company or address)"}},
         {"libreoffice.csv",
          true,
