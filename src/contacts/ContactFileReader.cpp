@@ -116,7 +116,13 @@ void readTable(const QByteArray &text, ContactFileReader::Result &result)
                 reason.isEmpty()) {
                 result.persons.append(person);
             } else {
-                result.skipped.append(QStringLiteral("line %1: %2").arg(row).arg(reason));
+                // A sheet's rows are its lines as converted (empty rows kept as lines).
+                result.skipped.append(
+                    (result.kind == ContactFileReader::Kind::SpreadsheetML
+                         ? QStringLiteral("row %1: %2")
+                         : QStringLiteral("line %1: %2"))
+                        .arg(row)
+                        .arg(reason));
             }
         });
     if (read.cutFields > 0) {
