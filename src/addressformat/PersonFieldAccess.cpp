@@ -574,7 +574,15 @@ QString stringForPersonCategory(const Person *person, addressType kind, textCate
         if (addresses.isEmpty()) {
             return {};
         }
-        return cleanedAddressPart(personValue(addresses, kind, category, fallback, usedKind,
+        // A member that shows the contact's preferred address (the flag passed as `fallback`)
+        // and asks for the work address, as every new member does, takes the address the
+        // contact marked preferred (a card's "type=pref" or "PREF=1") when it marked one; a
+        // member set to Home, Other or Primary gets what it was set to.
+        const addressType asked = fallback && kind == addressTypeWork &&
+                                          addresses.hasChosenPrimary()
+                                      ? addressTypePrimary
+                                      : kind;
+        return cleanedAddressPart(personValue(addresses, asked, category, fallback, usedKind,
                                               kABAddressWorkLabel, kABAddressHomeLabel));
     }
     QString label;

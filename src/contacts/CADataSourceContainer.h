@@ -118,6 +118,8 @@ public:
     // ---- vCard files.
     // The persons of every file chosen in the open panel, or nothing when it was cancelled.
     std::optional<QList<Person>> importDataFromVCFSource(QObject *window);
+    // The reasons for the cards the last vCard-file import left out ("card 2 (line 8): …").
+    const QStringList &lastVCardSkipped() const { return m_lastVCardSkipped; }
     static QList<Person> personFromVCFFile(const QString &path);
     // The same from the file's bytes.
     static QList<Person> personFromVCFData(const QByteArray &data);
@@ -187,6 +189,7 @@ private:
     bool m_errorDuringImporting = false;
     OpenPanel m_openPanel;
     TextImportDialog m_textImportDialog;
+    QStringList m_lastVCardSkipped;
 };
 
 } // namespace lw

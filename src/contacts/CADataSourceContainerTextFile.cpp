@@ -23,13 +23,14 @@ const QChar kPilcrow(0x00B6);
 
 constexpr qint64 kMaxTextFileSize = CADelimitedText::kMaxDataSize;
 
-enum class Target { Property, Phone, Email, Url, Address, Primary };
+enum class Target { Property, Phone, Email, Url, Address, StreetLine, FullName, Primary };
 
 struct FieldMapping {
     QString key;
     Target target;
     QString property; // the property, the label of a phone/e-mail/URL, or the address key
     addressType kind = addressTypePrimary; // the address of an address part
+    int line = 0; // a further street line: 1 and 2 the second and third, 3 the post-office box
 };
 
 QString propertyOf(textCategory category)
@@ -95,6 +96,17 @@ const QList<FieldMapping> &fieldMappings()
                           kind});
             }
         }
+        // Further street lines (Outlook's "Business Street 2", "… 3", Thunderbird's "Home Address
+        // 2") and the post-office box, which follow the street in that order.
+        for (const auto &[kindName, kind] : kinds) {
+            const QString k = QLatin1String(kindName);
+            m.append({k + QStringLiteral("street2"), Target::StreetLine, QString(), kind, 1});
+            m.append({k + QStringLiteral("street3"), Target::StreetLine, QString(), kind, 2});
+            m.append({k + QStringLiteral("pobox"), Target::StreetLine, QString(), kind, 3});
+        }
+        // A whole name in one column (Thunderbird's "Display Name"): used only when the record
+        // holds no name part.
+        m.append({QStringLiteral("fullname"), Target::FullName, QString()});
         m.append({QStringLiteral("primaryaddress"), Target::Primary, QString()});
         return m;
     }();
@@ -129,6 +141,76 @@ const QVariantMap &emptyAddress()
     return address;
 }
 
+// One of Google's numbered groups: "address2street" → {"address", 2, "street"}.
+struct NumberedKey {
+    QString group;
+    int number = 0;
+    QString part;
+};
+
+std::optional<NumberedKey> numberedKey(const QString &key)
+{
+    for (const QLatin1String group :
+         {QLatin1String("address"), QLatin1String("phone"), QLatin1String("email")}) {
+        if (!key.startsWith(group)) {
+            continue;
+        }
+        qsizetype i = group.size();
+        while (i < key.size() && key[i].isDigit()) {
+            ++i;
+        }
+        if (i == group.size() || i - group.size() > 3) {
+            return std::nullopt;
+        }
+        return NumberedKey{group, key.mid(group.size(), i - group.size()).toInt(), key.mid(i)};
+    }
+    return std::nullopt;
+}
+
+// A numbered group's label as written ("Home", "* Work", "Mobile"); the star marks the
+// primary entry in Google's older export.
+QString groupLabel(QString text, bool *primary)
+{
+    text = text.trimmed();
+    *primary = text.startsWith(QLatin1Char('*'));
+    if (*primary) {
+        text = text.mid(1).trimmed();
+    }
+    return text.toLower();
+}
+
+QString addressLabelFor(const QString &label)
+{
+    if (label == QLatin1String("home")) {
+        return kABAddressHomeLabel;
+    }
+    if (label == QLatin1String("work")) {
+        return kABAddressWorkLabel;
+    }
+    return getLabelForAddressType(textCategoryStreet, addressTypeOther);
+}
+
+QString phoneLabelFor(const QString &label)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("mobile"), kABPhoneMobileLabel},
+        {QStringLiteral("home"), kABPhoneHomeLabel},
+        {QStringLiteral("work"), kABPhoneWorkLabel},
+        {QStringLiteral("main"), kABPhoneMainLabel},
+        {QStringLiteral("home fax"), kABPhoneHomeFAXLabel},
+        {QStringLiteral("work fax"), kABPhoneWorkFAXLabel},
+        {QStringLiteral("pager"), kABPhonePagerLabel},
+    };
+    return labels.value(label, kABOtherLabel);
+}
+
+QString emailLabelFor(const QString &label)
+{
+    return label == QLatin1String("home")   ? kABEmailHomeLabel
+           : label == QLatin1String("work") ? kABEmailWorkLabel
+                                            : kABOtherLabel;
+}
+
 bool hasAnyValue(const QVariantMap &address)
 {
     for (const QVariant &value : address) {
@@ -161,6 +243,14 @@ Person CADataSourceContainer::parsePerson(const QStringList &record,
     QVariantMap work = emptyAddress();
     QVariantMap other = emptyAddress();
     QString primaryLabel;
+    QString fullName;
+    // Further street lines per address kind (home, work, other), by line.
+    QMap<int, QString> streetLines[3];
+    // Google's numbered groups by group and number ("address1"), part → text.
+    QMap<QString, QMap<QString, QString>> numberedGroups;
+    const auto kindIndex = [](addressType kind) {
+        return kind == addressTypeHome ? 0 : kind == addressTypeWork ? 1 : 2;
+    };
 
     for (auto it = registry.begin(); it != registry.end(); ++it) {
         const int column = it.value();
@@ -170,6 +260,11 @@ Person CADataSourceContainer::parsePerson(const QStringList &record,
         }
         const FieldMapping *mapping = mappingFor(it.key());
         if (!mapping) {
+            if (const std::optional<NumberedKey> numbered = numberedKey(it.key())) {
+                QMap<QString, QString> &group =
+                    numberedGroups[numbered->group + QString::number(numbered->number)];
+                group.insert(numbered->part, text);
+            }
             continue;
         }
         switch (mapping->target) {
@@ -191,6 +286,12 @@ Person CADataSourceContainer::parsePerson(const QStringList &record,
                                                 : other)
                 .insert(mapping->property, text);
             break;
+        case Target::StreetLine:
+            streetLines[kindIndex(mapping->kind)].insert(mapping->line, text);
+            break;
+        case Target::FullName:
+            fullName = text.trimmed();
+            break;
         case Target::Primary:
             if (text == QLatin1String("work")) {
                 primaryLabel = kABAddressWorkLabel;
@@ -198,6 +299,37 @@ Person CADataSourceContainer::parsePerson(const QStringList &record,
                 primaryLabel = kABAddressHomeLabel;
             }
             break;
+        }
+    }
+
+    // Further street lines go below the street, in their order.
+    QVariantMap *byKind[3] = {&home, &work, &other};
+    for (int k = 0; k < 3; ++k) {
+        QStringList lines;
+        const QString street = byKind[k]->value(kABAddressStreetKey).toString();
+        if (!street.isEmpty()) {
+            lines.append(street);
+        }
+        for (const QString &line : std::as_const(streetLines[k])) {
+            if (!line.trimmed().isEmpty()) {
+                lines.append(line);
+            }
+        }
+        if (!streetLines[k].isEmpty()) {
+            byKind[k]->insert(kABAddressStreetKey, lines.join(QLatin1Char('\n')));
+        }
+    }
+    if (!fullName.isEmpty() && person.stringValue(kABFirstNameProperty).isEmpty() &&
+        person.stringValue(kABLastNameProperty).isEmpty() &&
+        person.stringValue(kABMiddleNameProperty).isEmpty() &&
+        fullName != person.stringValue(kABOrganizationProperty)) {
+        // As a card with a formatted name only is read: the last word is the last name.
+        QStringList words = fullName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() == 1) {
+            person.setValue(words.first(), kABFirstNameProperty);
+        } else {
+            person.setValue(words.takeLast(), kABLastNameProperty);
+            person.setValue(words.join(QLatin1Char(' ')), kABFirstNameProperty);
         }
     }
 
@@ -215,6 +347,64 @@ Person CADataSourceContainer::parsePerson(const QStringList &record,
         const int index = addresses.indexOfLabel(primaryLabel);
         if (index >= 0) {
             addresses.setPrimaryIdentifier(addresses.identifierAtIndex(index));
+        }
+    }
+    // Google's numbered addresses, phones and e-mail addresses, each labelled by its own label
+    // column; in number order (QMap orders "address10" before "address2": sort by number).
+    QList<std::pair<int, QString>> groups;
+    for (auto it = numberedGroups.cbegin(); it != numberedGroups.cend(); ++it) {
+        const std::optional<NumberedKey> key = numberedKey(it.key());
+        groups.append({key ? key->number : 0, it.key()});
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    bool primaryChosen = !primaryLabel.isEmpty();
+    for (const auto &[number, name] : std::as_const(groups)) {
+        const QMap<QString, QString> &group = numberedGroups[name];
+        bool primary = false;
+        const QString label = groupLabel(group.value(QStringLiteral("label")), &primary);
+        if (name.startsWith(QLatin1String("address"))) {
+            QVariantMap address = emptyAddress();
+            QStringList lines;
+            for (const char *part : {"street", "extended", "pobox"}) {
+                const QString line = group.value(QLatin1String(part)).trimmed();
+                if (!line.isEmpty()) {
+                    lines.append(group.value(QLatin1String(part)));
+                }
+            }
+            address.insert(kABAddressStreetKey, lines.join(QLatin1Char('\n')));
+            address.insert(kABAddressCityKey, group.value(QStringLiteral("city")));
+            address.insert(kABAddressStateKey, group.value(QStringLiteral("state")));
+            address.insert(kABAddressZIPKey, group.value(QStringLiteral("zip")));
+            address.insert(kABAddressCountryKey, group.value(QStringLiteral("country")));
+            // An address Google holds only as its formatted text (typed in one field) prints
+            // as those lines.
+            if (!hasAnyValue(address)) {
+                const QString formatted = group.value(QStringLiteral("formatted")).trimmed();
+                if (formatted.isEmpty()) {
+                    continue;
+                }
+                address.insert(kABAddressStreetKey, formatted);
+            }
+            addresses.addValue(address, addressLabelFor(label));
+            if (primary && !primaryChosen) {
+                addresses.setPrimaryIdentifier(addresses.identifierAtIndex(addresses.count() - 1));
+                primaryChosen = true;
+            }
+            continue;
+        }
+        // Google joins several values of one entry with " ::: ".
+        const QStringList values =
+            group.value(QStringLiteral("value")).split(QStringLiteral(" ::: "), Qt::SkipEmptyParts);
+        for (const QString &value : values) {
+            if (value.trimmed().isEmpty()) {
+                continue;
+            }
+            if (name.startsWith(QLatin1String("phone"))) {
+                phones.addValue(value.trimmed(), phoneLabelFor(label));
+            } else {
+                emails.addValue(value.trimmed(), emailLabelFor(label));
+            }
         }
     }
     person.setValue(QVariant::fromValue(addresses), kABAddressProperty);

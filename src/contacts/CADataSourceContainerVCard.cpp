@@ -2,6 +2,7 @@
 
 #include "CADataSourceContainer.h"
 
+#include "ContactFileReader.h"
 #include "TextEncoding.h"
 #include "UserDefaults.h"
 #include "VCardCodec.h"
@@ -13,6 +14,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -33,27 +35,156 @@ bool isStray(char c)
     return c == '\0' || c == '\x1a';
 }
 
-// Where each card starts: every line that begins with the marker, in any case, stray bytes
-// before it passed over. vCard names are case-insensitive and address books mix the cases
-// within one file; a marker inside a line (a note quoting a card) starts nothing.
+// A NUL in place of a line end (files joined by tools that end strings with one) ends a line
+// too.
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r' || c == '\0';
+}
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// What a line of a vCard file is for the splitting: a card's BEGIN or END marker, the start
+// of a nested card (vCard 2.1 "AGENT:" with the card on the lines below, or
+// "AGENT:BEGIN:VCARD"), or anything else. Markers are told apart as RFC 2426 allows them to be
+// written: in any case, with a group ("home.BEGIN:VCARD"), with blanks around the colon or
+// before the line, after a byte-order mark that a joined file left in mid-file.
+enum class LineKind { Other, Begin, End, Agent, AgentBegin };
+
+LineKind lineKind(QByteArrayView line)
+{
+    qsizetype i = 0;
+    const auto skip = [&] {
+        for (;;) {
+            if (i < line.size() && (isAsciiSpace(line[i]) || isStray(line[i]))) {
+                ++i;
+            } else if (line.sliced(i).startsWith("\xEF\xBB\xBF")) {
+                i += 3;
+            } else {
+                return;
+            }
+        }
+    };
+    skip();
+    // An optional group: letters, digits and hyphens before a dot.
+    qsizetype name = i;
+    while (name < line.size() && (std::isalnum(uchar(line[name])) || line[name] == '-')) {
+        ++name;
+    }
+    if (name < line.size() && line[name] == '.' && name > i) {
+        i = name + 1;
+    }
+    const auto word = [&](QByteArrayView w) {
+        if (line.size() - i >= w.size() &&
+            qstrnicmp(line.data() + i, w.size(), w.data(), w.size()) == 0) {
+            i += w.size();
+            return true;
+        }
+        return false;
+    };
+    const auto colonThenVCard = [&] {
+        while (i < line.size() && isAsciiSpace(line[i])) {
+            ++i;
+        }
+        if (i >= line.size() || line[i] != ':') {
+            return false;
+        }
+        ++i;
+        while (i < line.size() && isAsciiSpace(line[i])) {
+            ++i;
+        }
+        return word("vcard");
+    };
+    const auto restBlank = [&] {
+        while (i < line.size() && (isAsciiSpace(line[i]) || isStray(line[i]))) {
+            ++i;
+        }
+        return i == line.size();
+    };
+    const qsizetype at = i;
+    if (word("begin") && colonThenVCard() && restBlank()) {
+        return LineKind::Begin;
+    }
+    i = at;
+    if (word("end") && colonThenVCard() && restBlank()) {
+        return LineKind::End;
+    }
+    i = at;
+    if (word("agent")) {
+        // Parameters may stand before the value.
+        while (i < line.size() && line[i] != ':') {
+            ++i;
+        }
+        if (i >= line.size()) {
+            return LineKind::Other;
+        }
+        ++i;
+        while (i < line.size() && isAsciiSpace(line[i])) {
+            ++i;
+        }
+        if (i == line.size()) {
+            return LineKind::Agent;
+        }
+        // The card on this line alone; a 3.0 agent is one escaped value ("BEGIN:VCARD\\nFN:…")
+        // and nests nothing.
+        if (word("begin") && colonThenVCard() && restBlank()) {
+            return LineKind::AgentBegin;
+        }
+    }
+    return LineKind::Other;
+}
+
+// Where each card starts: every line that is a BEGIN marker, stray bytes, blanks and a
+// byte-order mark before it passed over, and the offset is that of the marker itself. vCard
+// names are case-insensitive and address books mix the cases within one file; a marker inside
+// a line (a note quoting a card) starts nothing, nor does a card nested in another (an agent's),
+// which is part of the card around it.
 QList<qsizetype> cardStarts(QByteArrayView data)
 {
-    constexpr QByteArrayView marker("begin:vcard");
     QList<qsizetype> starts;
     qsizetype at = 0;
+    int nested = 0;         // open nested cards
+    bool agentAbove = false; // the line before was "AGENT:" with its card to follow
     while (at < data.size()) {
-        qsizetype m = at;
-        while (m < data.size() && isStray(data[m])) {
-            ++m;
+        qsizetype end = at;
+        while (end < data.size() && !isLineEnd(data[end])) {
+            ++end;
         }
-        if (data.size() - m >= marker.size() &&
-            qstrnicmp(data.data() + m, marker.size(), marker.data(), marker.size()) == 0) {
-            starts.append(m);
+        const QByteArrayView line = data.sliced(at, end - at);
+        const LineKind kind = lineKind(line);
+        switch (kind) {
+        case LineKind::Begin:
+            // A marker below "AGENT:" opens the agent's card; any other starts a card, even
+            // where an agent's card was left without its END.
+            if (agentAbove) {
+                ++nested;
+            } else {
+                nested = 0;
+                qsizetype m = at;
+                while (m < end && (isAsciiSpace(data[m]) || isStray(data[m]) ||
+                                   uchar(data[m]) >= 0x80)) {
+                    ++m; // to the marker: blanks, strays and the mark's bytes
+                }
+                starts.append(m);
+            }
+            break;
+        case LineKind::End:
+            if (nested > 0) {
+                --nested;
+            }
+            break;
+        case LineKind::AgentBegin:
+            ++nested;
+            break;
+        default:
+            break;
         }
-        while (at < data.size() && data[at] != '\n' && data[at] != '\r') {
-            ++at;
-        }
-        while (at < data.size() && (data[at] == '\n' || data[at] == '\r')) {
+        agentAbove = kind == LineKind::Agent;
+        at = end;
+        while (at < data.size() && isLineEnd(data[at])) {
             ++at;
         }
     }
@@ -93,7 +224,8 @@ void takeCard(CADataSourceContainer::VCardContents &contents,
     if (std::optional<Person> person = VCardCodec::readOne(card, &cut)) {
         contents.cutValues += cut;
         if (const QString reason = reject ? reject(*person) : QString(); !reason.isEmpty()) {
-            contents.skipped.append(QStringLiteral("card %1: %2").arg(number).arg(reason));
+            contents.skipped.append(
+                QStringLiteral("card %1 (line %2): %3").arg(number).arg(lineOf()).arg(reason));
             return;
         }
         contents.persons.append(*person);
@@ -295,9 +427,23 @@ std::optional<QList<Person>> CADataSourceContainer::importDataFromVCFSource(QObj
     if (!files->isEmpty()) {
         defaults.setString(kVCFDirectoryKey, QFileInfo(files->first()).absolutePath());
     }
+    // As the command line reads them: a card with nothing a label prints (only a phone number
+    // or e-mail address) is no contact.
+    const PersonCheck printable = [](const Person &person) {
+        return ContactFileReader::missingField(person, QStringLiteral("nothing to print"));
+    };
     QList<Person> persons;
+    m_lastVCardSkipped.clear();
     for (const QString &file : *files) {
-        persons.append(personFromVCFFile(file));
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly) || in.size() > kMaxVCardFileSize) {
+            continue;
+        }
+        VCardContents contents = readVCardData(in.readAll(), printable);
+        persons.append(contents.persons.toList());
+        for (const QString &reason : std::as_const(contents.skipped)) {
+            m_lastVCardSkipped.append(QFileInfo(file).fileName() + QStringLiteral(", ") + reason);
+        }
     }
     return persons;
 }

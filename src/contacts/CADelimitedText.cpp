@@ -2,6 +2,9 @@
 
 #include "TextEncoding.h"
 
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QtDebug>
 
@@ -431,18 +434,23 @@ CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
     bytes = withoutEndMark(bytes);
 
     QList<QString> head; // the first lines, until the header is known
+    QList<qsizetype> headLines; // their line numbers in the file
     QString delimiter;
     qsizetype header = -2; // -2: not looked for yet; -1: none
     QStringList fields;
+    qsizetype lineNumber = 0; // of the line being cut, from 1
+    qsizetype nextLine = 1;
     const auto settle = [&] {
         QList<QStringView> views(head.cbegin(), head.cend());
         delimiter = detectDelimiter(views);
         QList<QStringList> records;
-        for (const QString &line : std::as_const(head)) {
+        QList<qsizetype> recordLines;
+        for (qsizetype h = 0; h < head.size(); ++h) {
             QStringList split;
-            splitFields(line, delimiter, split, &read.cutFields);
+            splitFields(head[h], delimiter, split, &read.cutFields);
             if (hasText(split)) {
                 records.append(std::move(split));
+                recordLines.append(headLines[h]);
             }
         }
         head.clear();
@@ -451,17 +459,24 @@ CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
             read.firstLine = records.first();
         }
         header = headerIndex(records, &read.registry);
+        if (header >= 0) {
+            read.header = records[header];
+        }
         for (qsizetype i = header + 1; header >= 0 && i < records.size(); ++i) {
-            take(records[i], i + 1, std::as_const(read.registry));
+            take(records[i], recordLines[i], std::as_const(read.registry));
         }
     };
     cutBytesOutsideQuotes(bytes, [&](QByteArrayView raw) {
+        // A quoted field may hold line ends: the next line's number counts them.
+        lineNumber = nextLine;
+        nextLine += 1 + raw.count('\n') + raw.count('\r') - raw.count("\r\n");
         if (raw.isEmpty() || header == -1) {
             return;
         }
         const QString line = latin1 ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
         if (header == -2) {
             head.append(line);
+            headLines.append(lineNumber);
             if (head.size() > kMaxTitleLines) {
                 settle();
             }
@@ -471,7 +486,7 @@ CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
         splitFields(line, delimiter, fields, &read.cutFields);
         if (hasText(fields)) {
             ++read.count;
-            take(fields, read.count, std::as_const(read.registry));
+            take(fields, lineNumber, std::as_const(read.registry));
         }
     });
     if (header == -2) {
@@ -645,9 +660,217 @@ const QMap<QString, int> &CADelimitedText::parseHeader()
     return m_registry;
 }
 
+namespace {
+
+// Columns that address-book exporters name exactly (Google Contacts in both its headers,
+// Outlook, Thunderbird), read by name before the word rules below: those rules take Google's
+// "Address 1 - Label" for a street and its "Given Name" for nothing, and keep only the first of
+// Outlook's three street columns. An empty key: a column known and deliberately not read.
+const QHash<QString, QString> &exporterColumns()
+{
+    static const QHash<QString, QString> columns = [] {
+        QHash<QString, QString> c{
+            // Google, older header.
+            {QStringLiteral("given name"), QStringLiteral("firstname")},
+            {QStringLiteral("additional name"), QStringLiteral("middlename")},
+            {QStringLiteral("family name"), QStringLiteral("lastname")},
+            {QStringLiteral("yomi name"), QString()},
+            {QStringLiteral("given name yomi"), QString()},
+            {QStringLiteral("additional name yomi"), QString()},
+            {QStringLiteral("family name yomi"), QString()},
+            {QStringLiteral("name prefix"), QStringLiteral("prefix")},
+            {QStringLiteral("name suffix"), QStringLiteral("suffix")},
+            {QStringLiteral("maiden name"), QStringLiteral("maidenname")},
+            {QStringLiteral("short name"), QString()},
+            {QStringLiteral("location"), QString()},
+            {QStringLiteral("group membership"), QString()},
+            // Google, newer header.
+            {QStringLiteral("phonetic first name"), QString()},
+            {QStringLiteral("phonetic middle name"), QString()},
+            {QStringLiteral("phonetic last name"), QString()},
+            {QStringLiteral("file as"), QString()},
+            {QStringLiteral("organization name"), QStringLiteral("companyname")},
+            {QStringLiteral("organization title"), QStringLiteral("title")},
+            {QStringLiteral("organization department"), QStringLiteral("department")},
+            {QStringLiteral("labels"), QString()},
+            // Outlook.
+            {QStringLiteral("business street"), QStringLiteral("workstreet")},
+            {QStringLiteral("business street 2"), QStringLiteral("workstreet2")},
+            {QStringLiteral("business street 3"), QStringLiteral("workstreet3")},
+            {QStringLiteral("business city"), QStringLiteral("workcity")},
+            {QStringLiteral("business state"), QStringLiteral("workstate")},
+            {QStringLiteral("business postal code"), QStringLiteral("workzip")},
+            {QStringLiteral("business country/region"), QStringLiteral("workcountry")},
+            {QStringLiteral("business country"), QStringLiteral("workcountry")},
+            {QStringLiteral("business address po box"), QStringLiteral("workpobox")},
+            {QStringLiteral("home street"), QStringLiteral("homestreet")},
+            {QStringLiteral("home street 2"), QStringLiteral("homestreet2")},
+            {QStringLiteral("home street 3"), QStringLiteral("homestreet3")},
+            {QStringLiteral("home address po box"), QStringLiteral("homepobox")},
+            {QStringLiteral("home country/region"), QStringLiteral("homecountry")},
+            {QStringLiteral("other street"), QStringLiteral("otherstreet")},
+            {QStringLiteral("other street 2"), QStringLiteral("otherstreet2")},
+            {QStringLiteral("other street 3"), QStringLiteral("otherstreet3")},
+            {QStringLiteral("other city"), QStringLiteral("othercity")},
+            {QStringLiteral("other state"), QStringLiteral("otherstate")},
+            {QStringLiteral("other postal code"), QStringLiteral("otherzip")},
+            {QStringLiteral("other country/region"), QStringLiteral("othercountry")},
+            {QStringLiteral("other country"), QStringLiteral("othercountry")},
+            {QStringLiteral("other address po box"), QStringLiteral("otherpobox")},
+            {QStringLiteral("web page"), QStringLiteral("homepage")},
+            // Thunderbird.
+            {QStringLiteral("display name"), QStringLiteral("fullname")},
+            {QStringLiteral("home address 2"), QStringLiteral("homestreet2")},
+            {QStringLiteral("work address 2"), QStringLiteral("workstreet2")},
+            {QStringLiteral("organization"), QStringLiteral("companyname")},
+            {QStringLiteral("primary email"), QStringLiteral("emailwork")},
+            {QStringLiteral("secondary email"), QStringLiteral("emailhome")},
+            {QStringLiteral("web page 1"), QStringLiteral("homepage")},
+            {QStringLiteral("web page 2"), QString()},
+        };
+        return c;
+    }();
+    return columns;
+}
+
+// Google's numbered groups, "Address 1 - Street": the label column of the group says per
+// record whether it is a home or a work address, so the parts register under the group's
+// number ("address1street", "address1label"), not under a kind.
+std::optional<QString> numberedColumnKey(const QString &column)
+{
+    if (!column.contains(QLatin1String(" - "))) {
+        return std::nullopt;
+    }
+    static const QRegularExpression pattern(
+        QStringLiteral("^(address|phone|e-mail|organization|website|relation|event|im|"
+                       "custom field|external id) (\\d{1,3}) - (.+)$"));
+    const QRegularExpressionMatch match = pattern.match(column);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const QString group = match.captured(1);
+    const QString number = match.captured(2);
+    const QString part = match.captured(3).trimmed();
+    if (group == QLatin1String("address")) {
+        static const QHash<QString, QString> parts{
+            {QStringLiteral("type"), QStringLiteral("label")},
+            {QStringLiteral("label"), QStringLiteral("label")},
+            {QStringLiteral("street"), QStringLiteral("street")},
+            {QStringLiteral("extended address"), QStringLiteral("extended")},
+            {QStringLiteral("po box"), QStringLiteral("pobox")},
+            {QStringLiteral("city"), QStringLiteral("city")},
+            {QStringLiteral("region"), QStringLiteral("state")},
+            {QStringLiteral("postal code"), QStringLiteral("zip")},
+            {QStringLiteral("country"), QStringLiteral("country")},
+            {QStringLiteral("formatted"), QStringLiteral("formatted")},
+        };
+        const auto it = parts.constFind(part);
+        if (it == parts.cend()) {
+            return std::nullopt; // a part no export writes: said as not understood
+        }
+        return it->isEmpty() ? QString() : QStringLiteral("address") + number + *it;
+    }
+    if (group == QLatin1String("organization") && number == QLatin1String("1")) {
+        if (part == QLatin1String("name")) {
+            return QStringLiteral("companyname");
+        }
+        if (part == QLatin1String("title")) {
+            return QStringLiteral("title");
+        }
+        if (part == QLatin1String("department")) {
+            return QStringLiteral("department");
+        }
+        return QString();
+    }
+    if (group == QLatin1String("phone") || group == QLatin1String("e-mail")) {
+        const QString prefix = group == QLatin1String("phone") ? QStringLiteral("phone")
+                                                               : QStringLiteral("email");
+        if (part == QLatin1String("type") || part == QLatin1String("label")) {
+            return prefix + number + QStringLiteral("label");
+        }
+        if (part == QLatin1String("value")) {
+            return prefix + number + QStringLiteral("value");
+        }
+    }
+    return QString();
+}
+
+// Words by which a column names a part of a postal address, for saying which of them is read
+// by no rule.
+bool namesAddressPart(const QString &column)
+{
+    if (containsAny(column, {"url", "mail", "web", "phone", "fax"})) {
+        return false;
+    }
+    return containsAny(column, {"street", "city", "state", "zip", "postal", "postcode", "country",
+                                "address", "region", "province", "po box", "suburb", "county"});
+}
+
+} // namespace
+
+QStringList CADelimitedText::unreadAddressColumns(const QStringList &header,
+                                                  const QMap<QString, int> &registry)
+{
+    QSet<int> read;
+    for (const int column : registry) {
+        read.insert(column);
+    }
+    QStringList unread;
+    for (int index = 0; index < int(header.size()); ++index) {
+        const QString column = header[index].trimmed().toLower();
+        if (read.contains(index) || column.isEmpty() || column.size() > 200 ||
+            !namesAddressPart(column)) {
+            continue;
+        }
+        if (const auto known = exporterColumns().constFind(column);
+            known != exporterColumns().cend() && known->isEmpty()) {
+            continue;
+        }
+        if (const std::optional<QString> key = numberedColumnKey(column); key && key->isEmpty()) {
+            continue;
+        }
+        unread.append(header[index].trimmed());
+    }
+    return unread;
+}
+
 QMap<QString, int> CADelimitedText::registryForHeader(const QStringList &header)
 {
     QMap<QString, int> registry;
+    // Exporters' own column names first; the columns they name are left out of the word rules.
+    QSet<int> named;
+    bool hasJobTitle = false;
+    for (qsizetype index = 0; index < header.size() && index < 4096; ++index) {
+        if (header[index].size() >= 4 && header[index].size() <= 64 &&
+            header[index].trimmed().compare(QLatin1String("job title"), Qt::CaseInsensitive) == 0) {
+            hasJobTitle = true;
+        }
+    }
+    for (int index = 0; index < int(header.size()); ++index) {
+        const QString &text = header[index];
+        if (text.size() < 4 || text.size() > 64) {
+            continue;
+        }
+        const QString column = text.trimmed().toLower();
+        std::optional<QString> key;
+        if (const auto known = exporterColumns().constFind(column);
+            known != exporterColumns().cend()) {
+            key = *known;
+        } else {
+            key = numberedColumnKey(column);
+        }
+        // Outlook's "Title" beside its "Job Title" is the courtesy title.
+        if (!key && hasJobTitle && column == QLatin1String("title")) {
+            key = QStringLiteral("prefix");
+        }
+        if (!key) {
+            continue;
+        }
+        named.insert(index);
+        if (!key->isEmpty() && !registry.contains(*key)) {
+            registry.insert(*key, index);
+        }
+    }
     // No column word is shorter than three letters: shorter names (the empty columns of a line
     // of commas) are passed over, and names are lowered one at a time, so a line of millions
     // of columns costs little more than its reading.
@@ -666,6 +889,9 @@ QMap<QString, int> CADelimitedText::registryForHeader(const QStringList &header)
     bool anyWork = false;
     bool anyHome = false;
     for (qsizetype index = 0; index < header.size(); ++index) {
+        if (named.contains(int(index))) {
+            continue;
+        }
         const QString column = lowered(index);
         if (column.isEmpty() || !isAddressLike(column)) {
             continue;
@@ -692,7 +918,7 @@ QMap<QString, int> CADelimitedText::registryForHeader(const QStringList &header)
     };
 
     for (int index = 0; index < int(header.size()); ++index) {
-        const QString c = lowered(index);
+        const QString c = named.contains(index) ? QString() : lowered(index);
         if (c.isEmpty()) {
             continue;
         }

@@ -115,7 +115,14 @@ public:
     static QStringList delimiterCandidates(); // tab, comma, semicolon
 
     // Field key → column of a header row, as parseHeader() recognises it.
+    // Exporters' own column names (Google Contacts, Outlook, Thunderbird) are read by name
+    // first; Google's numbered groups register as "address1street", "address1label",
+    // "phone1value", … (the label column decides per record which address it is).
     static QMap<QString, int> registryForHeader(const QStringList &header);
+    // The header's columns that name a part of a postal address but that the registry reads
+    // not, as written: for saying so rather than dropping them in silence.
+    static QStringList unreadAddressColumns(const QStringList &header,
+                                            const QMap<QString, int> &registry);
 
     // Reads data as the constructor does, record by record, without keeping the table: for
     // readers that map each record as it comes and keep only what they make of it.
@@ -123,11 +130,12 @@ public:
         bool decoded = false;   // false: too large or not decodable
         qsizetype count = 0;    // records, the header and title lines included
         QStringList firstLine;  // the first record
+        QStringList header;     // the header row; empty without one
         QMap<QString, int> registry; // the header's; empty: no header, no record handed over
         qsizetype cutFields = 0;
     };
-    // `take` gets each record below the header, its number among the records (from 1) and the
-    // header's registry. Lines are decoded one by one, so beside the data only a line is held.
+    // `take` gets each record below the header, the number of the line it starts on in the
+    // file (from 1; blank lines and line ends inside quotes counted) and the header's registry. Lines are decoded one by one, so beside the data only a line is held.
     using RecordTake = std::function<void(QStringList &record, qsizetype number,
                                           const QMap<QString, int> &registry)>;
     static Records readRecords(const QByteArray &data, const RecordTake &take);

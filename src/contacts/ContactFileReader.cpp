@@ -88,6 +88,17 @@ QString cutWarning(qsizetype count)
         .arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
 }
 
+} // namespace
+
+QString ContactFileReader::unreadColumnWarning(const QString &column)
+{
+    return QStringLiteral("the column \"%1\" looks like part of an address, but the program "
+                          "does not know which part: it is not read")
+        .arg(column);
+}
+
+namespace {
+
 // Record by record: the table is never kept whole, only the persons made of it.
 void readTable(const QByteArray &text, ContactFileReader::Result &result)
 {
@@ -100,15 +111,26 @@ void readTable(const QByteArray &text, ContactFileReader::Result &result)
                 field.replace(kPilcrowContactFileReader, QLatin1Char('\n'));
             }
             const Person person = CADataSourceContainer::parsePerson(record, registry);
-            if (ContactFileReader::hasContactField(person)) {
+            if (const QString reason = ContactFileReader::missingField(
+                    person, QStringLiteral("no value in a column the program knows"));
+                reason.isEmpty()) {
                 result.persons.append(person);
             } else {
+                // A sheet's rows are its lines as converted (empty rows kept as lines).
                 result.skipped.append(
-                    QStringLiteral("row %1: no value in a column the program knows").arg(row));
+                    (result.kind == ContactFileReader::Kind::SpreadsheetML
+                         ? QStringLiteral("row %1: %2")
+                         : QStringLiteral("line %1: %2"))
+                        .arg(row)
+                        .arg(reason));
             }
         });
     if (read.cutFields > 0) {
         result.warnings.append(cutWarning(read.cutFields));
+    }
+    for (const QString &column :
+         CADelimitedText::unreadAddressColumns(read.header, read.registry)) {
+        result.warnings.append(ContactFileReader::unreadColumnWarning(column));
     }
     if (read.count == 0) {
         result.empty = read.decoded && text.trimmed().isEmpty();
@@ -146,9 +168,20 @@ void readCards(CADataSourceContainer::VCardContents &&contents,
 
 QString contactFieldMissing(const Person &person)
 {
-    return ContactFileReader::hasContactField(person)
-               ? QString()
-               : QStringLiteral("no name, company, address or other contact field");
+    return ContactFileReader::missingField(person, QStringLiteral("no name, company or address"));
+}
+
+bool hasAnyOf(const Person &person, std::initializer_list<QString> properties)
+{
+    for (const QString &property : properties) {
+        const MultiValue values = person.multiValue(property);
+        for (int i = 0; i < values.count(); ++i) {
+            if (hasText(values.valueAtIndex(i))) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -302,16 +335,19 @@ bool ContactFileReader::hasContactField(const Person &person)
             return true;
         }
     }
-    for (const QString &property :
-         {kABAddressProperty, kABPhoneProperty, kABEmailProperty, kABURLsProperty}) {
-        const MultiValue values = person.multiValue(property);
-        for (int i = 0; i < values.count(); ++i) {
-            if (hasText(values.valueAtIndex(i))) {
-                return true;
-            }
-        }
+    return hasAnyOf(person, {kABAddressProperty});
+}
+
+QString ContactFileReader::missingField(const Person &person, const QString &nothing)
+{
+    if (hasContactField(person)) {
+        return {};
     }
-    return false;
+    if (hasAnyOf(person, {kABPhoneProperty, kABEmailProperty, kABURLsProperty})) {
+        return QStringLiteral("only a phone number, e-mail address or web address, nothing a "
+                              "label prints (no name, company or address)");
+    }
+    return nothing;
 }
 
 } // namespace lw

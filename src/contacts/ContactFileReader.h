@@ -11,7 +11,8 @@
 // prints blank labels for it.
 //
 // Persons are kept packed as they are read (PersonList), and a table is mapped record by record
-// without keeping it whole, so that memory stays a small multiple of the file. A value longer
+// without keeping it whole, so that memory stays a small multiple of the file. A header column
+// that looks like part of an address but that no rule reads gives a warning naming it. A value longer
 // than 64 KiB (kMaxFieldBytes of a vCard as written, kMaxFieldLength characters of a table) is
 // cut to that size with a warning.
 //
@@ -40,7 +41,7 @@ public:
         bool opened = false; // the file could be read at all
         Kind kind = Kind::DelimitedText;
         PersonList persons;
-        QStringList skipped; // one reason per record left out, "row 4: …", "card 2 (line 9): …"
+        QStringList skipped; // one reason per record left out, "line 4: …" (the line the row starts on), "card 2 (line 9): …"
         QStringList warnings; // what was read otherwise than written: "card 3: a value …"
         QString error;       // why no person came out; empty when some did
         bool empty = false;  // nothing but white space: a file of no kind
@@ -59,13 +60,19 @@ public:
     // that cannot be read; `kind` and `error` say which and why.
     static std::optional<QByteArray> tableDataOf(const QByteArray &data, Kind *kind,
                                                  QString *error);
+    // The sentence for a header column that names a part of an address the reading does not
+    // take (CADelimitedText::unreadAddressColumns).
+    static QString unreadColumnWarning(const QString &column);
     // "vCard", "SpreadsheetML", "delimited text".
     static QString kindName(Kind kind);
 
-    // Whether the person holds anything a label can show: a part of the name, the company,
-    // department or job title, a custom field, a postal address, a phone number, an e-mail
-    // address or a URL.
+    // Whether the person holds anything an address label shows: a part of the name, the
+    // company, department or job title, a custom field or a postal address. A phone number,
+    // e-mail address or URL alone would print a blank label.
     static bool hasContactField(const Person &person);
+    // Why a person gives no label (empty when hasContactField): nothing at all, or only a
+    // phone number, e-mail address or URL; `nothing` is the reason for nothing at all.
+    static QString missingField(const Person &person, const QString &nothing);
 };
 
 } // namespace lw

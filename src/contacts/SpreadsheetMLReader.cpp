@@ -175,7 +175,7 @@ private:
             } else if (token == QXmlStreamReader::StartElement) {
                 hasContent = true;
                 if (isNamed(m_xml, QLatin1StringView("Cell"))) {
-                    readCell(fields, columns, column);
+                    readCell(fields, column);
                     ++column;
                 } else {
                     m_xml.skipCurrentElement();
@@ -187,7 +187,7 @@ private:
         }
     }
 
-    void readCell(QStringList &fields, qsizetype columns, qsizetype &column)
+    void readCell(QStringList &fields, qsizetype &column)
     {
         // An index below 1 (or no number at all) is ignored: the cell follows the previous one.
         bool ok = false;
@@ -205,7 +205,12 @@ private:
                 spreadsheetAttribute(m_xml.attributes(), QLatin1StringView("Type")) ==
                 QLatin1StringView("Number");
             const QString field = csvField(readDataText(), numeric);
-            if (column < columns) {
+            // The index places the cell whether or not the table says how many columns it
+            // has: a left-out empty cell must not move the ones after it to the left.
+            if (column >= fields.size() && column < SpreadsheetMLReader::kMaxColumns) {
+                fields.resize(column + 1);
+            }
+            if (column < fields.size()) {
                 fields[column] = field;
             } else {
                 fields.append(field);

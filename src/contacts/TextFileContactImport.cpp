@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 
 namespace lw::TextFileContactImport {
@@ -58,8 +59,96 @@ TableRead readTable(const QString &path)
                          .arg(name);
         return read;
     }
+    // A first row that names no known column but reads as titles (no digit in it, where the
+    // next rows have digits, as postcodes and house numbers give them) is a header all the
+    // same: it must never become a person.
+    if (table->registry().isEmpty() && !table->hasHeader() &&
+        looksLikeHeader(table->lineField())) {
+        table->setHasHeader(true);
+    }
     read.table = std::move(table);
     return read;
+}
+
+bool looksLikeHeader(const QList<QStringList> &records)
+{
+    if (records.size() < 2) {
+        return false;
+    }
+    const auto hasDigit = [](const QString &text) {
+        return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+    };
+    const QStringList &first = records.first();
+    qsizetype titles = 0;
+    for (const QString &field : first) {
+        if (hasDigit(field)) {
+            return false;
+        }
+        titles += field.trimmed().isEmpty() ? 0 : 1;
+    }
+    if (titles < 2) {
+        return false;
+    }
+    // A column whose title has no digit while every row below it (of the first few) has one.
+    const qsizetype rows = std::min<qsizetype>(records.size(), 11);
+    for (qsizetype column = 0; column < first.size(); ++column) {
+        if (first[column].trimmed().isEmpty()) {
+            continue;
+        }
+        bool digits = true;
+        for (qsizetype row = 1; row < rows && digits; ++row) {
+            digits = column < records[row].size() && hasDigit(records[row][column]);
+        }
+        if (digits) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString unknownHeaderNotice()
+{
+    return QStringLiteral("The first line names no column the program knows. Choose under "
+                          "\"Map To\" the contact field each column holds.");
+}
+
+QString unreadColumnsNotice(const QStringList &columns)
+{
+    if (columns.isEmpty()) {
+        return {};
+    }
+    QStringList quoted;
+    for (const QString &column : columns) {
+        quoted.append(QLatin1Char('"') + column + QLatin1Char('"'));
+    }
+    return (columns.size() == 1
+                ? QStringLiteral("The column %1 looks like part of an address, but no field is "
+                                 "chosen for it: choose one under \"Map To\" or it is not read.")
+                : QStringLiteral("The columns %1 look like parts of an address, but no field is "
+                                 "chosen for them: choose one under \"Map To\" or they are not "
+                                 "read."))
+        .arg(quoted.join(QStringLiteral(", ")));
+}
+
+QString noLabelNotice()
+{
+    return QStringLiteral("No contact would have a name, company or address: choose under "
+                          "\"Map To\" a name or address field for the columns that hold them, "
+                          "or Cancel.");
+}
+
+bool givesLabels(const QList<QStringList> &records, const QMap<QString, int> &registry)
+{
+    for (QStringList fields : records) {
+        for (QString &field : fields) {
+            field.replace(QChar(0x00B6), QLatin1Char('\n'));
+        }
+        if (ContactFileReader::hasContactField(
+                CADataSourceContainer::parsePerson(fields, registry))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<QList<Person>> mapRecords(const QList<QStringList> &records,
@@ -79,7 +168,12 @@ std::optional<QList<Person>> mapRecords(const QList<QStringList> &records,
         for (QString &field : fields) {
             field.replace(QChar(0x00B6), QLatin1Char('\n'));
         }
-        persons.append(CADataSourceContainer::parsePerson(fields, registry));
+        // As the command line reads a table: a row that gives nothing a label prints is no
+        // contact (a blank label).
+        Person person = CADataSourceContainer::parsePerson(fields, registry);
+        if (ContactFileReader::hasContactField(person)) {
+            persons.append(std::move(person));
+        }
         if (runner) {
             runner->setProgressIndex(++index);
         }

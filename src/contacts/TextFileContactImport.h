@@ -35,7 +35,21 @@ struct TableRead {
 };
 TableRead readTable(const QString &path);
 
-// Every record as a person (a pilcrow in a field is a line break), in order; the runner, when
+// Whether the first record is a header naming no known column: titles without a digit above
+// rows that have digits in some column (postcodes, house numbers).
+bool looksLikeHeader(const QList<QStringList> &records);
+// The import dialog's sentences: a first line that names no known column, and a mapping under
+// which no contact would have a name, company or address (Import is refused then).
+QString unknownHeaderNotice();
+QString noLabelNotice();
+// The sentence for header columns that look like an address part but are mapped to nothing;
+// empty for none.
+QString unreadColumnsNotice(const QStringList &columns);
+// Whether some record gives a person with a name, company or address under the registry.
+bool givesLabels(const QList<QStringList> &records, const QMap<QString, int> &registry);
+
+// Every record that gives a label as a person (rows with nothing a label prints are left out,
+// as the command line leaves them; a pilcrow in a field is a line break), in order; the runner, when
 // given, gets the progress and is polled for a stop between records: nothing when stopped.
 std::optional<QList<Person>> mapRecords(const QList<QStringList> &records,
                                         const QMap<QString, int> &registry,

@@ -89,6 +89,19 @@ int MultiValue::primaryIndex() const
     return 0;
 }
 
+bool MultiValue::hasChosenPrimary() const
+{
+    if (d->primary == 0) {
+        return false;
+    }
+    for (const MultiValueEntry &entry : d->entries) {
+        if (entry.identifier == d->primary) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString MultiValue::primaryIdentifier() const
 {
     return identifierAtIndex(primaryIndex());

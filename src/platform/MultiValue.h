@@ -45,6 +45,9 @@ public:
     QString primaryIdentifier() const;
     // -1 for an empty multi-value.
     int primaryIndex() const;
+    // Whether an entry was made primary (by the one who made the values: a card's "pref", a
+    // table's primary-address column, an editor), rather than being primary as the first.
+    bool hasChosenPrimary() const;
 
     // The index of the first entry with that label, -1 when none.
     int indexOfLabel(const QString &label) const;

@@ -287,7 +287,9 @@ bool PersonListData::putValue(const QVariant &v)
         const MultiValue &mv = *static_cast<const MultiValue *>(v.constData());
         bytes.append(TagMultiValue);
         putVarint(quint64(mv.count()));
-        putVarint(quint64(std::max(0, mv.primaryIndex())));
+        // The primary position plus one when it was chosen, 0 when the first is primary only
+        // as the first: a chosen first entry must come back chosen.
+        putVarint(mv.hasChosenPrimary() ? quint64(mv.primaryIndex()) + 1 : 0);
         for (const MultiValueEntry &entry : MultiValueAccess::entries(mv)) {
             putAtom(entry.label);
             if (!putValue(entry.value)) {
@@ -391,14 +393,14 @@ QVariant PersonListData::value(Reader &r) const
     case TagMultiValue: {
         MultiValue mv;
         const quint64 n = r.varint();
-        const int primary = int(r.varint());
+        const quint64 primary = r.varint(); // chosen position plus one, 0 for none
         MultiValueAccess::reserve(mv, qsizetype(n));
         for (quint64 i = 0; i < n; ++i) {
             const QString &label = atoms.at(qsizetype(r.varint()));
             MultiValueAccess::append(mv, value(r), label);
         }
-        if (primary > 0 && quint64(primary) < n) {
-            MultiValueAccess::setPrimaryIndex(mv, primary);
+        if (primary > 0 && primary - 1 < n) {
+            MultiValueAccess::setPrimaryIndex(mv, int(primary - 1));
         }
         return QVariant::fromValue(std::move(mv));
     }

@@ -87,6 +87,30 @@ bool containsNoCase(QByteArrayView haystack, QByteArrayView needle)
     return false;
 }
 
+// Whether a line ends with a backslash that escapes nothing (an odd run of them).
+bool endsWithLoneBackslash(QByteArrayView line)
+{
+    qsizetype run = 0;
+    while (run < line.size() && line[line.size() - 1 - run] == '\\') {
+        ++run;
+    }
+    return run % 2 == 1;
+}
+
+// A BEGIN or END marker line, which a continuation never takes in.
+bool isMarkerLine(QByteArrayView line)
+{
+    line = line.trimmed();
+    const qsizetype dot = line.indexOf('.');
+    const qsizetype colon = line.indexOf(':');
+    if (dot >= 0 && colon > dot) {
+        line = line.sliced(dot + 1);
+    }
+    return (line.size() >= 5 && qstrnicmp(line.data(), 5, "BEGIN", 5) == 0) ||
+           (line.size() >= 3 && qstrnicmp(line.data(), 3, "END", 3) == 0 &&
+            line.sliced(3).trimmed().startsWith(':'));
+}
+
 // Logical lines of vCard data: folded lines joined, quoted-printable soft breaks joined, 2.1
 // base64 lines that were not indented joined, blank lines skipped.
 class LineReader
@@ -134,6 +158,15 @@ public:
                     piece = next.text.sliced(1);
                 } else if (base64 && !next.text.contains(':') && looksBase64(next.text)) {
                     piece = next.text.trimmed();
+                } else if (endsWithLoneBackslash(out.text) && !isMarkerLine(next.text)) {
+                    // vCard 2.1 writers that continue a value with a backslash at the line's
+                    // end: the value goes on below, the break a line break of the value
+                    // unless it falls between two components.
+                    out.text.chop(1);
+                    if (!out.text.endsWith(';')) {
+                        out.text.append("\\n");
+                    }
+                    piece = next.text;
                 } else {
                     break;
                 }
@@ -177,16 +210,21 @@ private:
         }
         const char *s = m_data.constData();
         qsizetype i = from;
-        while (i < n && s[i] != '\n' && s[i] != '\r') {
+        while (i < n && s[i] != '\n' && s[i] != '\r' && s[i] != '\0') {
             ++i;
         }
         p.begin = from;
         p.text = QByteArrayView(s + from, i - from);
-        if (i < n && s[i] == '\r') {
+        // A NUL in place of a line end (joined files) ends the line too.
+        if (i < n && s[i] == '\0') {
             ++i;
-        }
-        if (i < n && s[i] == '\n') {
-            ++i;
+        } else {
+            if (i < n && s[i] == '\r') {
+                ++i;
+            }
+            if (i < n && s[i] == '\n') {
+                ++i;
+            }
         }
         p.end = i;
         m_scanned = p;
@@ -560,6 +598,10 @@ QString rawText(const Property &p)
     QString s;
     if (p.encoding == "QUOTED-PRINTABLE") {
         s = decodeText(quotedPrintableDecoded(p.value()), p.charset);
+    } else if (p.encoding == "B" || p.encoding == "BASE64") {
+        // Text some writers send base64-encoded (a name, a street): the decoded bytes are the
+        // text, in its charset.
+        s = decodeText(QByteArray::fromBase64(p.value().toByteArray()), p.charset);
     } else {
         s = decodeText(p.value(), p.charset);
     }
@@ -648,6 +690,44 @@ Parts splitEscaped(const QString &s, QChar separator)
     return parts;
 }
 
+// A component's several values (vCard 3.0 and 4.0 separate them with unescaped commas:
+// "Jean,Paul"), joined with `separator`; the component as it stands otherwise.
+QString joinedValues(const QString &component, QStringView separator)
+{
+    if (!component.contains(QLatin1Char(','))) {
+        return component;
+    }
+    const Parts values = splitEscaped(component, QLatin1Char(','));
+    QString out;
+    for (const QString &value : values) {
+        const QString v = value.trimmed();
+        if (!v.isEmpty()) {
+            if (!out.isEmpty()) {
+                out.append(separator);
+            }
+            out.append(v);
+        }
+    }
+    return out;
+}
+
+// A structured value's components, each still escaped (for a second split at commas).
+Parts splitRaw(const QString &s, QChar separator)
+{
+    Parts parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('\\')) {
+            ++i;
+        } else if (s[i] == separator) {
+            parts.append(s.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.append(s.mid(start));
+    return parts;
+}
+
 // A part of plain ASCII as unescaped() would make it of its Latin-1 string.
 QString unescapedAscii(QByteArrayView part)
 {
@@ -664,7 +744,7 @@ QString unescapedAscii(QByteArrayView part)
 Parts splitValue(const Property &p, char separator)
 {
     const QByteArrayView v = p.value();
-    bool plain = p.charset.isEmpty() && p.encoding != "QUOTED-PRINTABLE";
+    bool plain = p.charset.isEmpty() && p.encoding.isEmpty();
     for (qsizetype i = 0; plain && i < v.size(); ++i) {
         plain = uchar(v[i]) < 0x80 && v[i] != '\r';
     }
@@ -948,6 +1028,22 @@ private:
 
     bool handle(const Property &p);
     void photo(const Property &p);
+    // A structured value's components, a component's several values (3.0 and 4.0 only; 2.1
+    // knows no commas as separators) joined with `separator`.
+    Parts components(const Property &p, QStringView separator) const
+    {
+        if (!m_commaValues || !p.value().contains(',')) {
+            return splitValue(p, ';');
+        }
+        Parts parts;
+        for (const QString &component : splitRaw(rawText(p), QLatin1Char(';'))) {
+            parts.append(component.contains(QLatin1Char(',')) ? joinedValues(component, separator)
+                                                              : unescaped(component));
+        }
+        return parts;
+    }
+    // An address from a LABEL line, for a card whose addresses are all empty.
+    void addressFromLabel();
 
     CardLines &m_props;
     GroupMap<QString> m_groupLabels; // group -> X-ABLabel
@@ -962,6 +1058,7 @@ private:
     QString m_abUid;
     QByteArray m_image;
     bool m_company = false;
+    bool m_commaValues = true;
     bool m_groupCard = false;
     bool m_seenName = false;
     bool m_seenOrg = false;
@@ -986,6 +1083,51 @@ void CardBuilder::photo(const Property &p)
     }
     if (m_image.isEmpty()) {
         m_image = bytes;
+    }
+}
+
+// The lines of a LABEL parameter (vCard 4.0 "ADR;LABEL=\"1 Main St\\nCityville\""), with the
+// line breaks of RFC 6868 ("^n") and of vCard text ("\n") made real ones.
+QString labelParameter(const Property &p)
+{
+    const QByteArray raw = p.param("LABEL");
+    if (raw.isEmpty()) {
+        return {};
+    }
+    QString text = decodeUndeclared(raw);
+    text.replace(QLatin1String("^n"), QLatin1String("\n"));
+    text.replace(QLatin1String("^'"), QLatin1String("\""));
+    text.replace(QLatin1String("^^"), QLatin1String("^"));
+    return unescaped(text).trimmed();
+}
+
+void CardBuilder::addressFromLabel()
+{
+    if (m_multi.contains(kABAddressProperty)) {
+        const MultiValue &values = m_multi[kABAddressProperty].values;
+        for (int i = 0; i < values.count(); ++i) {
+            const QVariantMap map = values.valueAtIndex(i).toMap();
+            for (auto it = map.cbegin(); it != map.cend(); ++it) {
+                if (it.key() != kABAddressCountryCodeKey && !it.value().toString().isEmpty()) {
+                    return; // a structured address is there
+                }
+            }
+        }
+    }
+    for (const Property &p : m_props) {
+        if (p.name != "LABEL") {
+            continue;
+        }
+        const QString label = text(p).trimmed();
+        if (label.isEmpty()) {
+            continue;
+        }
+        QVariantMap address;
+        address.insert(kABAddressStreetKey, label);
+        // An empty address entry of the card gives way to it.
+        m_multi[kABAddressProperty] = Multi{};
+        addEntry(kABAddressProperty, std::move(address), labelFor(Kind::Address, p), p.pref);
+        return;
     }
 }
 
@@ -1031,7 +1173,7 @@ bool CardBuilder::handle(const Property &p)
             return true;
         }
         m_seenName = true;
-        const Parts c = splitValue(p, ';');
+        const Parts c = components(p, u" ");
         const QString *keys[] = {&kABLastNameProperty, &kABFirstNameProperty,
                                  &kABMiddleNameProperty, &kABTitleProperty, &kABSuffixProperty};
         for (qsizetype i = 0; i < c.size() && i < 5; ++i) {
@@ -1064,10 +1206,12 @@ bool CardBuilder::handle(const Property &p)
         return used();
     }
     if (n == Name::ADR) {
-        const Parts c = splitValue(p, ';');
+        const Parts c = components(p, u", ");
+        const Parts lines = components(p, u"\n");
         // Post-office box and extended address have no key of their own: they become further
         // street lines.
-        const Parts street{part(c, 2).trimmed(), part(c, 1).trimmed(), part(c, 0).trimmed()};
+        const Parts street{part(lines, 2).trimmed(), part(lines, 1).trimmed(),
+                           part(lines, 0).trimmed()};
         // Filled as a plain map and handed over whole: QMap's insert checks for sharing at
         // every entry.
         std::map<QString, QVariant> a;
@@ -1081,6 +1225,10 @@ bool CardBuilder::handle(const Property &p)
         put(kABAddressStateKey, part(c, 4).trimmed());
         put(kABAddressZIPKey, part(c, 5).trimmed());
         put(kABAddressCountryKey, part(c, 6).trimmed());
+        // vCard 4.0's formatted label stands in for empty components.
+        if (a.empty()) {
+            put(kABAddressStreetKey, labelParameter(p));
+        }
         if (!p.group().isEmpty()) {
             put(kABAddressCountryCodeKey, m_groupCountry.value(p.group()));
         }
@@ -1216,6 +1364,12 @@ std::optional<Person> CardBuilder::build(QString *uid)
             m_groupCountry.insert(p.group(), text(p).trimmed());
         }
     }
+    for (const Property &p : m_props) {
+        if (p.id == Name::VERSION) {
+            m_commaValues = !text(p).trimmed().startsWith(QLatin1String("2."));
+            break;
+        }
+    }
     QVarLengthArray<bool, 64> known(m_props.size(), false);
     bool usable = false;
     for (qsizetype i = 0; i < m_props.size(); ++i) {
@@ -1226,6 +1380,8 @@ std::optional<Person> CardBuilder::build(QString *uid)
     if (!usable || m_groupCard) {
         return std::nullopt;
     }
+    // A card whose only postal data is a LABEL (2.1 and 3.0) prints the label's lines.
+    addressFromLabel();
 
     // The first line with a value, as the lines come.
     const auto firstText = [](const QVarLengthArray<const Property *, 2> &lines) {
@@ -1301,10 +1457,22 @@ bool capValue(Property &p)
     return true;
 }
 
+// RFC 2426's grammar lets a group stand before BEGIN and END ("home.BEGIN:VCARD").
 bool isCardMarker(const Property &p, Name name)
 {
-    return p.id == name && p.group().isEmpty() &&
-           p.value().trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
+    return p.id == name && p.value().trimmed().compare("VCARD", Qt::CaseInsensitive) == 0;
+}
+
+// An agent's card nested in a card (vCard 2.1 "AGENT:" with the card on the lines below, or
+// "AGENT:BEGIN:VCARD" with its lines below): none of its lines belong to the card around it.
+// Answers whether the agent's lines follow.
+bool opensNestedCard(const Property &p)
+{
+    if (p.name != "AGENT") {
+        return false;
+    }
+    const QByteArrayView v = p.value().trimmed();
+    return v.isEmpty() || v.compare("BEGIN:VCARD", Qt::CaseInsensitive) == 0;
 }
 
 // Walks the data card by card, handing each person's card to `sink`; a sink answering false
@@ -1320,6 +1488,8 @@ bool walkCards(const QByteArray &data, Sink &&sink, bool *joinsNext = nullptr)
     qsizetype cardBegin = 0;
     int cutValues = 0;
     bool going = true;
+    int nested = 0;          // open agent cards inside the card
+    bool agentAbove = false; // "AGENT:" with its card on the lines below
     const auto finish = [&](qsizetype end) {
         // Made in one piece: a default Card would first make a person with a fresh id.
         QString uid;
@@ -1335,6 +1505,34 @@ bool walkCards(const QByteArray &data, Sink &&sink, bool *joinsNext = nullptr)
         const qsizetype end = line.end;
         if (!parseProperty(std::move(line.text), p)) {
             continue; // not a content line: garbage inside or between cards
+        }
+        const bool agentWasAbove = agentAbove;
+        agentAbove = false;
+        if (card && (nested > 0 || agentWasAbove)) {
+            if (isCardMarker(p, Name::BEGIN) && agentWasAbove) {
+                ++nested;
+                continue;
+            }
+            if (nested > 0) {
+                if (isCardMarker(p, Name::END)) {
+                    --nested;
+                } else if (isCardMarker(p, Name::BEGIN)) {
+                    nested = 0; // the agent's card lacked its END: this is the next card
+                } else {
+                    continue;
+                }
+                if (nested >= 0 && !isCardMarker(p, Name::BEGIN)) {
+                    continue;
+                }
+            }
+        }
+        if (card && opensNestedCard(p)) {
+            if (p.value().trimmed().isEmpty()) {
+                agentAbove = true;
+            } else {
+                ++nested;
+            }
+            continue;
         }
         if (isCardMarker(p, Name::BEGIN)) {
             if (card) {

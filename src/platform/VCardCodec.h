@@ -3,7 +3,7 @@
 //
 // Writing: vCard 3.0 the way the system address book writes it, in UTF-8 with CRLF line ends
 // and lines folded at 75 octets: N, FN, ORG (organization;department), typed TEL/EMAIL/ADR/URL
-// entries ("type=WORK;type=pref" on the primary one), entries with other labels grouped with
+// entries ("type=WORK;type=pref" on the primary one when it was chosen, not merely first), entries with other labels grouped with
 // an "itemN.X-ABLabel" line, "itemN.X-ABADR" for an address's country code, X-ABDATE and
 // X-ABRELATEDNAMES, X-AIM and the other messaging names, "X-ABShowAs:COMPANY",
 // PHOTO (base64), CATEGORIES, REV, X-ABUID and UID. "Custom1"…"Custom9" go out as
@@ -15,7 +15,12 @@
 // when valid, else Windows-1252), UTF-16 and UTF-32 files (with or without a byte-order
 // mark), escaped commas, semicolons and line breaks, lower-case names and parameters, bare
 // 2.1 parameters, several cards in one input, anything between cards ignored, a missing END
-// closed by the next BEGIN or the end of the data. A line that cannot be parsed is skipped; a
+// closed by the next BEGIN or the end of the data, BEGIN and END with a group
+// ("home.BEGIN:VCARD"), a NUL in place of a line end, a 2.1 value continued with a backslash
+// at the line's end, an agent's card nested in a card (passed over, never a card of its own),
+// base64-encoded text values, several comma-separated values of an N or ADR component (3.0
+// and 4.0; joined by a blank, street values by a line break), and a LABEL (or 4.0's
+// ADR;LABEL=) as the street lines of a card whose addresses are empty. A line that cannot be parsed is skipped; a
 // card without any usable line gives no person. A logical line longer than kMaxLineBytes, and
 // a picture larger than kMaxImageBytes once decoded, are dropped with a warning. A text value
 // longer than kMaxFieldBytes as written is cut there (at a character's start) and counted in

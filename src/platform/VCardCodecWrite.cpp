@@ -154,7 +154,9 @@ private:
     void entries(const char *name, const MultiValue &mv, const QByteArray &baseTypes,
                  TypesFor typesFor, ValueOf valueOf, Extra extraLine, bool alwaysGrouped)
     {
-        const int primary = mv.primaryIndex();
+        // Only a primary entry that was chosen is marked: marking the first of values that
+        // nobody ranked would make it the contact's preferred one when read back.
+        const int primary = mv.hasChosenPrimary() ? mv.primaryIndex() : -1;
         for (int i = 0; i < mv.count(); ++i) {
             const QString label = mv.labelAtIndex(i);
             const QByteArray types = alwaysGrouped ? QByteArray() : typesFor(label);

@@ -1,5 +1,7 @@
 #include "CADocumentScripting.h"
 
+#include "ContactFileReader.h"
+
 #include "CADataSourceContainer.h"
 #include "CADocument.h"
 
@@ -13,8 +15,16 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcScripting, "lw.printing.scripting")
 
-CADocumentScripting::Outcome store(CADocument &document, const PersonList &persons, bool add)
+CADocumentScripting::Outcome store(CADocument &document, const PersonList &read, bool add)
 {
+    // As the command line's reading: a record with nothing a label prints (a header row no rule
+    // knew, a row of unknown columns, a card with only a phone number) is no person to merge.
+    PersonList persons;
+    for (const Person &person : read) {
+        if (ContactFileReader::hasContactField(person)) {
+            persons.append(person);
+        }
+    }
     if (persons.isEmpty()) {
         return CADocumentScripting::Outcome::NoPersons;
     }

@@ -404,3 +404,94 @@ save_record() {
 }
 HEAD
 }
+
+# ---- Contact readers' journeys.
+# e2e_reader_tools: more shell functions for session scripts, after e2e_session_head.
+# `open_text_import FILE SHOTS` goes as import_contacts goes up to the import dialog and leaves
+# it open (its id in `dialog`; "SHOTS-5-import-dialog.png" taken). `import_vcards FILE SHOTS`
+# imports a vCard file: File > Import Contacts > From vCard File…, the file typed into the open
+# panel ("SHOTS-6-imported.png" after). `print_pane PDF SHOTS` selects every row of the
+# contacts pane (a click in its table, Ctrl+A), prints them (Ctrl+P, the print sheet's and the
+# print dialog's default buttons) and waits for PDF, the file the print dialog offers.
+e2e_reader_tools() {
+    cat <<'TOOLS'
+open_text_import() {
+    eval "$(xdotool getwindowgeometry --shell $window)"
+    import -window root "$2-1-opened.png"
+    xdotool mousemove --sync $((X + 20)) $((Y + 11)) click 1
+    sleep 1
+    import -window root "$2-2-file-menu.png"
+    read ix iy < <(python3 "$probe" menu-rows "$2-1-opened.png" "$2-2-file-menu.png" | tail -7 | head -1)
+    xdotool mousemove --sync $((ix + 30)) $((iy + 3))
+    sleep 0.3
+    xdotool mousemove --sync $ix $iy click 1
+    sleep 1
+    xdotool key --clearmodifiers Down
+    sleep 0.5
+    xdotool key --clearmodifiers Return
+    panel=$(new_window "^Open" "$window")
+    xdotool windowfocus --sync "$panel" || true
+    sleep 1
+    xdotool type --delay 10 "$1"
+    sleep 0.3
+    xdotool key --clearmodifiers Return
+    dialog=$(new_window "^Import\$" "$window")
+    xdotool windowfocus --sync "$dialog" || true
+    sleep 1
+    import -window root "$2-5-import-dialog.png"
+}
+import_vcards() {
+    eval "$(xdotool getwindowgeometry --shell $window)"
+    import -window root "$2-1-opened.png"
+    xdotool mousemove --sync $((X + 20)) $((Y + 11)) click 1
+    sleep 1
+    import -window root "$2-2-file-menu.png"
+    read ix iy < <(python3 "$probe" menu-rows "$2-1-opened.png" "$2-2-file-menu.png" | tail -7 | head -1)
+    xdotool mousemove --sync $((ix + 30)) $((iy + 3))
+    sleep 0.3
+    xdotool mousemove --sync $ix $iy click 1
+    sleep 1
+    xdotool key --clearmodifiers Down Down
+    sleep 0.5
+    import -window root "$2-3-import-menu.png"
+    xdotool key --clearmodifiers Return
+    panel=$(new_window "^Open" "$window")
+    xdotool windowfocus --sync "$panel" || true
+    sleep 1
+    xdotool type --delay 10 "$1"
+    sleep 0.3
+    import -window root "$2-4-open-panel.png"
+    xdotool key --clearmodifiers Return
+    sleep 3
+    xdotool windowfocus --sync "$window" || true
+    sleep 0.5
+    import -window root "$2-6-imported.png"
+}
+print_pane() {
+    import -window root "$2-7-before-print.png"
+    read lx ly lw lh < <(python3 "$probe" contacts-box "$2-7-before-print.png")
+    xdotool mousemove --sync $((lx + 40)) $((ly + 8)) click 1
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+a
+    sleep 1
+    import -window root "$2-8-all-selected.png"
+    xdotool key --clearmodifiers ctrl+p
+    local sheet print
+    sheet=$(new_window "$(basename "$1" .pdf)" "$window")
+    xdotool windowfocus --sync "$sheet" || true
+    sleep 3
+    import -window root "$2-9-sheet.png"
+    xdotool key --clearmodifiers Return
+    print=$(timeout 60 xdotool search --sync --onlyvisible --name "^Print\$" | head -1)
+    xdotool windowfocus --sync "$print" || true
+    sleep 2
+    xdotool key --clearmodifiers Return
+    for _ in $(seq 1 300); do
+        if [ -s "$1" ] && pdfinfo "$1" >/dev/null 2>&1; then break; fi
+        sleep 0.2
+    done
+    sleep 1
+    import -window root "$2-10-printed.png"
+}
+TOOLS
+}

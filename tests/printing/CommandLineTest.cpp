@@ -239,6 +239,19 @@ TEST_F(CommandLineTest, ContactImportsAddOrReplaceThePersonList)
               Outcome::Unreadable);
     EXPECT_EQ(document.personList().size(), 4);
 
+    // A header in words no rule knows gives no persons (not one blank person per row, the
+    // header among them), and a card with only a phone number none: the list stays.
+    const QString german = path(QStringLiteral("kontakte.csv"));
+    writeFile(german, "Vorname;Nachname;Stra\xDF" "e;PLZ;Ort\nLise;Meitner;Thielallee 63;14195;"
+                      "Berlin\n");
+    EXPECT_EQ(lw::CADocumentScripting::importContactsFromTextFileScriptCommand(document, german),
+              Outcome::NoPersons);
+    const QString phoneOnly = path(QStringLiteral("phone.vcf"));
+    writeFile(phoneOnly, "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:+1 555 0100\r\nEND:VCARD\r\n");
+    EXPECT_EQ(lw::CADocumentScripting::importContactsFromVCFFileScriptCommand(document, phoneOnly),
+              Outcome::NoPersons);
+    EXPECT_EQ(document.personList().size(), 4);
+
     // The file's content decides, not its name; the persons replace the list.
     const QString upper = path(QStringLiteral("people.VCF"));
     writeFile(upper, vcard(QStringLiteral("Esche")) + vcard(QStringLiteral("Fichte")).toLower());

@@ -3,6 +3,10 @@
 // dialog and background run, and the pasted address made a person through the service dialog.
 #include "CommandsTestSupport.h"
 
+#include "ContactExports.h"
+#include "ContactFileReader.h"
+#include "TestSupport.h"
+
 #include "AddressRecognizer.h"
 #include "CADataSourceContainer.h"
 #include "CADelimitedText.h"
@@ -17,6 +21,7 @@
 #include "ModalPresenter.h"
 #include "MultiValue.h"
 #include "TextEncoding.h"
+#include "TextFileContactImport.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -373,6 +378,133 @@ TEST_F(ContactImportTest, UnreadableFilesGiveAnErrorAndCancelGivesNothing)
         CADataSourceContainer::sharedDataSourceContainer().VCFSource(nullptr, false);
     ASSERT_TRUE(persons);
     EXPECT_EQ(persons->size(), 2);
+}
+
+// The exports of the common address books and spreadsheets, imported as a user imports them
+// (File > Import Contacts, the dialog's Import as it opens), give the labels the command line
+// gives; a file the command line refuses imports nothing here either.
+TEST_F(ContactImportTest, TheWindowImportsEachExportAsTheCommandLineReadsIt)
+{
+    CALaunchScriptController &runner = CALaunchScriptController::sharedLaunchScriptController();
+    CADataSourceContainer &container = CADataSourceContainer::sharedDataSourceContainer();
+    for (const lwtest::ContactExport &e : lwtest::contactExports()) {
+        SCOPED_TRACE(e.file);
+        if (e.error) {
+            continue; // the refusal is the next test's
+        }
+        const QString path =
+            lwtest::dataPath(QStringLiteral("contacts/exports/") + QLatin1String(e.file));
+        chosen = {path};
+        presenter.sheets.clear();
+        presenter.dones.clear();
+        std::optional<QList<Person>> persons;
+        if (e.table) {
+            commands()->importContactsFromTextFile();
+            ASSERT_EQ(presenter.sheets.size(), 1);
+            auto *dialog = qobject_cast<CATextFileDialogController *>(presenter.sheets.first());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->notice().isEmpty()) << dialog->notice().toStdString();
+            dialog->importButton()->click();
+            ASSERT_TRUE(waitForIdle(runner));
+            persons = container.TextFileSource(nullptr, false);
+        } else {
+            commands()->importContactsFromVCardFile();
+            persons = container.VCFSource(nullptr, false);
+        }
+        ASSERT_TRUE(persons);
+        QStringList labels;
+        for (const Person &person : *persons) {
+            labels.append(lwtest::labelOf(person));
+        }
+        EXPECT_EQ(labels.join(QStringLiteral("\n--\n")).toStdString(),
+                  e.labels.join(QStringLiteral("\n--\n")).toStdString());
+        EXPECT_EQ(labels, lwtest::labelsOfFile(path));
+        // The rows and cards the command line names as skipped are said here too.
+        if (!e.skipped.isEmpty()) {
+            ASSERT_FALSE(presenter.alerts.isEmpty());
+            const QString said = presenter.alerts.last();
+            if (e.table) {
+                EXPECT_TRUE(said.contains(QStringLiteral("%1 of the").arg(e.skipped.size())))
+                    << said.toStdString();
+            } else {
+                for (const QString &reason : e.skipped) {
+                    EXPECT_TRUE(said.contains(reason)) << said.toStdString();
+                }
+            }
+            presenter.alerts.clear();
+        }
+    }
+    EXPECT_TRUE(presenter.alerts.isEmpty()) << presenter.alerts.join(QLatin1Char('\n')).toStdString();
+}
+
+// A header in words no rule knows: the dialog says so; Import with every column on "skip" is
+// refused with a sentence and the dialog stays; the first row is the header, never a person;
+// Cancel keeps the contacts imported before.
+TEST_F(ContactImportTest, AnImportWithoutNamesOrAddressesIsSentBackWithASentence)
+{
+    CALaunchScriptController &runner = CALaunchScriptController::sharedLaunchScriptController();
+    CADataSourceContainer &container = CADataSourceContainer::sharedDataSourceContainer();
+    chosen = {write("people.csv", "First Name,Last Name,City\nAnn,Lee,Oslo\nBo,Kim,Rome\n")};
+    commands()->importContactsFromTextFile();
+    ASSERT_EQ(presenter.sheets.size(), 1);
+    qobject_cast<CATextFileDialogController *>(presenter.sheets.first())->importButton()->click();
+    ASSERT_TRUE(waitForIdle(runner));
+    ASSERT_EQ(container.TextFileSource(nullptr, false)->size(), 2);
+
+    presenter.sheets.clear();
+    presenter.dones.clear();
+    chosen = {lwtest::dataPath(QStringLiteral("contacts/exports/german.csv"))};
+    commands()->importContactsFromTextFile();
+    ASSERT_EQ(presenter.sheets.size(), 1);
+    auto *dialog = qobject_cast<CATextFileDialogController *>(presenter.sheets.first());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->notice(), TextFileContactImport::unknownHeaderNotice());
+    EXPECT_TRUE(dialog->headerCheckBox()->isChecked()) << "the title row is the header";
+    EXPECT_EQ(dialog->info()->text(), "1/2");
+    EXPECT_EQ(dialog->headerStringForRow(0), "Vorname");
+    EXPECT_EQ(dialog->dataStringForRow(0), "Lise");
+
+    dialog->importButton()->click();
+    EXPECT_EQ(dialog->notice(), TextFileContactImport::noLabelNotice());
+    EXPECT_EQ(presenter.sheets.size(), 1) << "no run starts";
+    EXPECT_FALSE(runner.isProgressLaunching());
+
+    // Mapping a column takes the refusal back; Cancel (as Escape) ends the dialog.
+    dialog->keyChange(1, int(CATextFileDialogController::keyList().indexOf("lastname")));
+    EXPECT_TRUE(dialog->notice().isEmpty());
+    ASSERT_EQ(presenter.dones.size(), 1);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    presenter.dones.first()(QDialog::Rejected);
+    const auto kept = container.TextFileSource(nullptr, false);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 2) << "the earlier import is kept";
+    EXPECT_EQ(kept->at(0).stringValue(kABLastNameProperty), "Lee");
+}
+
+// A column that looks like part of an address but that no rule reads is said in the dialog
+// until the user maps it.
+TEST_F(ContactImportTest, TheDialogNamesAnAddressColumnLeftUnread)
+{
+    chosen = {write("people.csv", "First Name,Last Name,Street,Suburb,City\n"
+                                  "Ada,Lovelace,12 St James's Square,St James's,London\n")};
+    commands()->importContactsFromTextFile();
+    ASSERT_EQ(presenter.sheets.size(), 1);
+    auto *dialog = qobject_cast<CATextFileDialogController *>(presenter.sheets.first());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->notice(),
+              TextFileContactImport::unreadColumnsNotice({QStringLiteral("Suburb")}));
+    EXPECT_TRUE(dialog->notice().contains(QLatin1String("\"Suburb\""))) << dialog->notice().toStdString();
+    dialog->keyChange(3, int(CATextFileDialogController::keyList().indexOf("workstreet2")));
+    EXPECT_TRUE(dialog->notice().isEmpty());
+    dialog->importButton()->click();
+    CALaunchScriptController &runner = CALaunchScriptController::sharedLaunchScriptController();
+    ASSERT_TRUE(waitForIdle(runner));
+    const auto persons =
+        CADataSourceContainer::sharedDataSourceContainer().TextFileSource(nullptr, false);
+    ASSERT_TRUE(persons);
+    ASSERT_EQ(persons->size(), 1);
+    EXPECT_EQ(lwtest::labelOf(persons->first()),
+              "Ada Lovelace||12 St James's Square\nSt James's|London|||");
 }
 
 TEST_F(ContactImportTest, PastedAddressBecomesTheRecipientOnlyWhenConfirmed)

@@ -5,6 +5,7 @@
 #include "ModalPresenter.h"
 #include "Strings.h"
 #include "TextEncoding.h"
+#include "TextFileContactImport.h"
 #include "WindowFrame.h"
 
 #include <QCheckBox>
@@ -61,6 +62,13 @@ const QStringList &CATextFileDialogController::keyList()
         for (int i = 1; i <= 9; ++i) {
             list.append(QStringLiteral("custom%1").arg(i));
         }
+        // Keys of exporters' columns, after the others so that the tags above stay as they were.
+        for (const char *kind : {"work", "home", "other"}) {
+            for (const char *line : {"street2", "street3", "pobox"}) {
+                list.append(QLatin1String(kind) + QLatin1String(line));
+            }
+        }
+        list.append(QStringLiteral("fullname"));
         return list;
     }();
     return keys;
@@ -89,6 +97,13 @@ CATextFileDialogController::CATextFileDialogController(QWidget *parent) : QDialo
     m_delimiterButton = new QComboBox(this);
     m_encodingButton = new QComboBox(this);
     m_info = new QLabel(this);
+    // What the dialog has to say about the file or the mapping (a header no rule knows, an
+    // Import that would give no label); hidden while there is nothing to say.
+    m_notice = new QLabel(this);
+    m_notice->setWordWrap(true);
+    m_notice->setAccessibleName(vmTextFileDialogController("Import problem"));
+    m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notice->hide();
 
     m_delimiterList = {QStringLiteral("\t"), QStringLiteral(","), QStringLiteral(";"), QString()};
     m_delimiterButton->addItems({vmTextFileDialogController("Tab"), QStringLiteral(","), QStringLiteral(";"), vmTextFileDialogController("None")});
@@ -119,6 +134,7 @@ CATextFileDialogController::CATextFileDialogController(QWidget *parent) : QDialo
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addLayout(records);
+    layout->addWidget(m_notice);
     layout->addWidget(m_tableView, 1);
     layout->addLayout(buttons);
     WindowFrame::resizeWithinScreen(*this, QSize(560, 420));
@@ -159,6 +175,7 @@ void CATextFileDialogController::openDialog(CADelimitedText &table, bool delimit
     m_delimitedText = &table;
     m_bAutoHeader = autoHeader;
     m_registry = table.registry();
+    updateKeys();
     m_done = std::move(done);
 
     const QString delimiter = table.delimiter().value_or(QString());
@@ -172,6 +189,7 @@ void CATextFileDialogController::openDialog(CADelimitedText &table, bool delimit
     m_encodingButton->setCurrentIndex(encoding < 0 ? 0 : int(encoding));
 
     m_currRecord = 0;
+    updateNotice(false);
     updateControls();
     m_delimiterButton->setEnabled(delimiterEnabled);
     m_encodingButton->setEnabled(encodingEnabled);
@@ -222,9 +240,37 @@ void CATextFileDialogController::finish(int result)
 
 void CATextFileDialogController::btnOK()
 {
-    if (m_delimitedText && m_delimitedText->recordsCount() > 0) {
-        finish(0);
+    if (!m_delimitedText || m_delimitedText->recordsCount() == 0) {
+        return;
     }
+    // An import that gives no contact with a name, company or address would replace the
+    // contacts imported before with blank labels: the dialog stays, and says why.
+    if (!TextFileContactImport::givesLabels(m_delimitedText->personData(), m_registry)) {
+        updateNotice(true);
+        return;
+    }
+    finish(0);
+}
+
+void CATextFileDialogController::updateNotice(bool refused)
+{
+    QString text;
+    if (refused) {
+        text = TextFileContactImport::noLabelNotice();
+    } else if (m_registry.isEmpty()) {
+        text = TextFileContactImport::unknownHeaderNotice();
+    } else if (m_delimitedText && m_delimitedText->hasHeader() &&
+               !m_delimitedText->lineField().isEmpty()) {
+        text = TextFileContactImport::unreadColumnsNotice(CADelimitedText::unreadAddressColumns(
+            m_delimitedText->lineField().first(), m_registry));
+    }
+    m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString CATextFileDialogController::notice() const
+{
+    return m_notice->isHidden() ? QString() : m_notice->text();
 }
 
 void CATextFileDialogController::btnCancel()
@@ -257,9 +303,28 @@ QString CATextFileDialogController::keyForRow(int row) const
     return keyList().first();
 }
 
+void CATextFileDialogController::updateKeys()
+{
+    // The numbered keys of an export's header ("address1street") are offered too, as long as
+    // the table shows.
+    QStringList keys = keyList();
+    for (auto it = m_registry.cbegin(); it != m_registry.cend(); ++it) {
+        if (!keys.contains(it.key())) {
+            keys.append(it.key());
+        }
+    }
+    if (keys != m_keys) {
+        m_keys = keys;
+        // The menus are made again with the new keys.
+        for (int r = 0; r < m_tableView->rowCount(); ++r) {
+            m_tableView->removeCellWidget(r, KeysColumn);
+        }
+    }
+}
+
 void CATextFileDialogController::keyChange(int row, int tag)
 {
-    if (row < 0 || tag < 0 || tag >= keyList().size()) {
+    if (row < 0 || tag < 0 || tag >= m_keys.size()) {
         return;
     }
     const QString current = keyForRow(row);
@@ -268,8 +333,9 @@ void CATextFileDialogController::keyChange(int row, int tag)
     }
     if (tag != 0) {
         // A key mapped to another field before moves here.
-        m_registry.insert(keyList().at(tag), row);
+        m_registry.insert(m_keys.at(tag), row);
     }
+    updateNotice(false);
     reloadTable();
 }
 
@@ -319,6 +385,8 @@ void CATextFileDialogController::changeDelimiter(int index)
     // The fields are new: the mapping of the old ones no longer fits, take the one recognised
     // for the new split; and the record count changed, so refresh the counter and buttons too.
     m_registry = m_delimitedText->registry();
+    updateKeys();
+    updateNotice(false);
     updateControls();
 }
 
@@ -369,7 +437,7 @@ void CATextFileDialogController::reloadTable()
         auto *keys = qobject_cast<QComboBox *>(m_tableView->cellWidget(row, KeysColumn));
         if (!keys) {
             keys = new QComboBox;
-            for (const QString &key : keyList()) {
+            for (const QString &key : std::as_const(m_keys)) {
                 keys->addItem(vmTextFileDialogController(key.toLatin1().constData()));
             }
             connect(keys, &QComboBox::activated, this, [this, keys](int tag) {
@@ -383,7 +451,7 @@ void CATextFileDialogController::reloadTable()
             });
             m_tableView->setCellWidget(row, KeysColumn, keys);
         }
-        keys->setCurrentIndex(int(keyList().indexOf(keyForRow(row))));
+        keys->setCurrentIndex(int(m_keys.indexOf(keyForRow(row))));
         const int lines = int(qMax(data.count(QLatin1Char('\n')), header.count(QLatin1Char('\n')))) + 1;
         m_tableView->setRowHeight(row, qMax(m_tableView->verticalHeader()->minimumSectionSize(),
                                             15 * lines + 10));

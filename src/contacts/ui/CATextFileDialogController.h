@@ -35,7 +35,8 @@ public:
     // The process-wide controller, made on first use.
     static CATextFileDialogController &sharedController();
 
-    // "skip" then the 45 contact field keys; the index is the menu tag.
+    // "skip" then the contact field keys; the index is the menu tag. A table's header may
+    // register further keys (an export's numbered columns), offered after these.
     static const QStringList &keyList();
 
     // Shows the dialog on `window` for `table`; `done` gets 0 (Import) or 1 (Cancel) after the
@@ -74,9 +75,13 @@ public:
     QComboBox *delimiterButton() const { return m_delimiterButton; }
     QComboBox *encodingButton() const { return m_encodingButton; }
     QLabel *info() const { return m_info; }
+    // The sentence the dialog shows about the file or the mapping; empty when none shows.
+    QString notice() const;
 
 private:
     void updateControls();
+    void updateKeys();
+    void updateNotice(bool refused);
     void reloadTable();
     void finish(int result);
     int addDelimiterItem(const QString &delimiter);
@@ -90,9 +95,11 @@ private:
     QComboBox *m_delimiterButton = nullptr;
     QComboBox *m_encodingButton = nullptr;
     QLabel *m_info = nullptr;
+    QLabel *m_notice = nullptr;
 
     CADelimitedText *m_delimitedText = nullptr;
     QMap<QString, int> m_registry;
+    QStringList m_keys = keyList();
     QStringList m_delimiterList;
     int m_delimiterIndex = 0;
     QStringList m_encodingList;

@@ -165,8 +165,24 @@ void ContactImportCommands::importContactsFromTextFile()
                 return;
             }
             CALaunchScriptController &r = CALaunchScriptController::sharedLaunchScriptController();
+            // The rows that give no label are left out, as the command line leaves them; the
+            // user is told how many.
+            const qsizetype rows = table->recordsCount();
+            const auto done = [sheetWindow, rows](std::optional<qsizetype> count) {
+                if (!count || *count >= rows || !sheetWindow) {
+                    return;
+                }
+                AlertRequest request;
+                request.message = Strings::vm(QStringLiteral("Some rows were not imported."));
+                request.informativeText =
+                    QStringLiteral("%1 of the %2 rows hold no name, company or address, nothing "
+                                   "a label prints, and were left out.")
+                        .arg(rows - *count)
+                        .arg(rows);
+                ModalPresenter::current().presentAlert(sheetWindow, request, {});
+            };
             // The dialog may have outlived another import started meanwhile: refuse, don't queue.
-            if (!TextFileContactImport::launch(r, *table, {})) {
+            if (!TextFileContactImport::launch(r, *table, done)) {
                 QApplication::beep();
                 return;
             }
@@ -191,6 +207,16 @@ void ContactImportCommands::importContactsFromVCardFile()
         return;
     }
     container.updateCacheForSource(ContactsVCFSource);
+    // The cards left out are named, as the command line names them.
+    if (const QStringList &skipped = container.lastVCardSkipped(); !skipped.isEmpty()) {
+        constexpr qsizetype kListed = 10;
+        QStringList lines = skipped.first(std::min(skipped.size(), kListed));
+        if (skipped.size() > kListed) {
+            lines.append(QStringLiteral("and %1 more").arg(skipped.size() - kListed));
+        }
+        showError(Strings::vm(QStringLiteral("Some cards were not imported.")),
+                  lines.join(QLatin1Char('\n')));
+    }
 }
 
 void ContactImportCommands::pasteAddress()
