@@ -198,43 +198,66 @@ new_window() {
     done
     echo "e2e: no window named $name appeared" >&2; return 1
 }
-# `import_contacts FILE SHOTS` imports a text file of contacts into the window `$window` as a
-# user does: File > Import Contacts > From Text File…, the file typed into the open panel, the
-# import dialog's OK. SHOTS is the screenshots' path and name start; "SHOTS-1-opened.png" is
-# the window before.
-import_contacts() {
+# `open_import_item N FILE SHOTS`: File > Import Contacts in the window `$window` and the Nth
+# item of its submenu (1 From Text File…, 2 From vCard File…), FILE typed into the open panel
+# and Return. SHOTS is the screenshots' path and name start: "SHOTS-1-opened.png" (taken when
+# missing) is the window before, then "-2-file-menu", "-3-import-menu" and "-4-open-panel".
+open_import_item() {
+    [ -f "$3-1-opened.png" ] || import -window root "$3-1-opened.png"
     eval "$(xdotool getwindowgeometry --shell $window)"
     xdotool mousemove --sync $((X + 20)) $((Y + 11)) click 1
     sleep 1
-    import -window root "$2-2-file-menu.png"
+    import -window root "$3-2-file-menu.png"
     # Import Contacts is the seventh row from the bottom of the File menu (above Change
     # Layout…, Update Linked Data, Calibrate Printer…, Merge Printing…, Print… and Quit).
-    read ix iy < <(python3 "$probe" menu-rows "$2-1-opened.png" "$2-2-file-menu.png" | tail -7 | head -1)
+    read ix iy < <(python3 "$probe" menu-rows "$3-1-opened.png" "$3-2-file-menu.png" | tail -7 | head -1)
     xdotool mousemove --sync $((ix + 30)) $((iy + 3))
     sleep 0.3
     xdotool mousemove --sync $ix $iy click 1
     sleep 1
-    # The submenu opened by the click takes the keys: its first item, From Text File…
-    xdotool key --clearmodifiers Down
+    # The submenu opened by the click takes the keys.
+    for _ in $(seq 1 "$1"); do xdotool key --clearmodifiers Down; done
     sleep 0.5
-    import -window root "$2-3-import-menu.png"
+    import -window root "$3-3-import-menu.png"
     xdotool key --clearmodifiers Return
     panel=$(new_window "^Open" "$window")
     xdotool windowfocus --sync "$panel" || true
     sleep 1
-    xdotool type --delay 10 "$1"
+    xdotool type --delay 10 "$2"
     sleep 0.3
-    import -window root "$2-4-open-panel.png"
+    import -window root "$3-4-open-panel.png"
     xdotool key --clearmodifiers Return
+}
+# `open_text_import FILE SHOTS`: a text file of contacts up to the import dialog, left open
+# (its id in `dialog`; "SHOTS-5-import-dialog.png" taken).
+open_text_import() {
+    open_import_item 1 "$1" "$2"
     dialog=$(new_window "^Import\$" "$window")
     xdotool windowfocus --sync "$dialog" || true
     sleep 1
     import -window root "$2-5-import-dialog.png"
-    xdotool key --clearmodifiers Return
+}
+# `back_to_window SHOT`: the document window focused again after an import, its screenshot
+# SHOT taken.
+back_to_window() {
     sleep 3
     xdotool windowfocus --sync "$window" || true
     sleep 0.5
-    import -window root "$2-6-imported.png"
+    import -window root "$1"
+}
+# `import_contacts FILE SHOTS` imports a text file of contacts as a user does: File > Import
+# Contacts > From Text File…, the file typed into the open panel, the import dialog's OK
+# ("SHOTS-6-imported.png" after).
+import_contacts() {
+    open_text_import "$1" "$2"
+    xdotool key --clearmodifiers Return
+    back_to_window "$2-6-imported.png"
+}
+# `import_vcards FILE SHOTS`: a vCard file imported, File > Import Contacts > From vCard File…
+# ("SHOTS-6-imported.png" after).
+import_vcards() {
+    open_import_item 2 "$1" "$2"
+    back_to_window "$2-6-imported.png"
 }
 drag() {
     xdotool mousemove --sync "$1" "$2"
@@ -317,36 +340,36 @@ open_print_sheet() {
 }
 # `print_list_from_sheet KEY...`: the sheet's list pop-up (where it opens) on its last item,
 # "Edit List…", which opens the print-lists window on a new list; KEY... chooses people in its
-# table, Add (Alt+A) and OK (Alt+O). The sheet back on the list is `sheet` again. Screenshots:
-# `lists_shot` of the new list's window, `list_shot` after Add, when they are set.
+# table, Add (Alt+A) and OK (Alt+O). The sheet back on the list is `sheet` again. Screenshots
+# (PNG paths): `lists_shot` of the new list's window, `list_shot` after Add, when they are set.
 print_list_from_sheet() {
     xdotool key --clearmodifiers End
     lists_window=$(new_window "^Print List\$" "$window" "$sheet")
     xdotool windowfocus --sync "$lists_window" || true
     sleep 2
-    [ -z "${lists_shot:-}" ] || shot "$lists_shot"
+    [ -z "${lists_shot:-}" ] || import -window root "$lists_shot"
     xdotool key --clearmodifiers "$@"
     sleep 0.5
     xdotool key --clearmodifiers alt+a
     sleep 1
-    [ -z "${list_shot:-}" ] || shot "$list_shot"
+    [ -z "${list_shot:-}" ] || import -window root "$list_shot"
     xdotool key --clearmodifiers alt+o
     sleep 1
     sheet=$(new_window "$docname" "$window" "$sheet")
     xdotool windowfocus --sync "$sheet" || true
     sleep 2
 }
-# `print_dialog SHOT`: Next (Return) in the print sheet; the print dialog in `print`, focused,
-# its screenshot SHOT taken.
+# `print_dialog [PNG]`: Next (Return) in the print sheet; the print dialog in `print`, focused,
+# its screenshot kept as PNG when given.
 print_dialog() {
     xdotool key --clearmodifiers Return
     print=$(timeout 60 xdotool search --sync --onlyvisible --name "^Print\$" | head -1)
     xdotool windowfocus --sync "$print" || true
     sleep 2
-    shot "$1"
+    [ -z "${1:-}" ] || import -window root "$1"
 }
-# `print_to_pdf PDF SHOT`: Print (Return) in the print dialog, which offers the PDF file PDF;
-# waits until the file is whole and takes the screenshot SHOT.
+# `print_to_pdf PDF PNG`: Print (Return) in the print dialog, which offers the PDF file PDF;
+# waits until the file is whole and keeps the screenshot PNG.
 print_to_pdf() {
     xdotool key --clearmodifiers Return
     for _ in $(seq 1 300); do
@@ -354,7 +377,20 @@ print_to_pdf() {
         sleep 0.2
     done
     sleep 1
-    shot "$2"
+    import -window root "$2"
+}
+# `print_pane PDF SHOTS`: every row of the contacts pane selected and printed (Ctrl+P, the
+# print sheet's and the print dialog's default buttons) into PDF, the file the print dialog
+# offers; screenshots "SHOTS-7-before-print.png" to "SHOTS-10-printed.png".
+print_pane() {
+    import -window root "$2-7-before-print.png"
+    select_all_contacts "$2-7-before-print.png"
+    import -window root "$2-8-all-selected.png"
+    open_print_sheet
+    sleep 1
+    import -window root "$2-9-sheet.png"
+    print_dialog
+    print_to_pdf "$1" "$2-10-printed.png"
 }
 TOOLS
 }
@@ -405,93 +441,3 @@ save_record() {
 HEAD
 }
 
-# ---- Contact readers' journeys.
-# e2e_reader_tools: more shell functions for session scripts, after e2e_session_head.
-# `open_text_import FILE SHOTS` goes as import_contacts goes up to the import dialog and leaves
-# it open (its id in `dialog`; "SHOTS-5-import-dialog.png" taken). `import_vcards FILE SHOTS`
-# imports a vCard file: File > Import Contacts > From vCard File…, the file typed into the open
-# panel ("SHOTS-6-imported.png" after). `print_pane PDF SHOTS` selects every row of the
-# contacts pane (a click in its table, Ctrl+A), prints them (Ctrl+P, the print sheet's and the
-# print dialog's default buttons) and waits for PDF, the file the print dialog offers.
-e2e_reader_tools() {
-    cat <<'TOOLS'
-open_text_import() {
-    eval "$(xdotool getwindowgeometry --shell $window)"
-    import -window root "$2-1-opened.png"
-    xdotool mousemove --sync $((X + 20)) $((Y + 11)) click 1
-    sleep 1
-    import -window root "$2-2-file-menu.png"
-    read ix iy < <(python3 "$probe" menu-rows "$2-1-opened.png" "$2-2-file-menu.png" | tail -7 | head -1)
-    xdotool mousemove --sync $((ix + 30)) $((iy + 3))
-    sleep 0.3
-    xdotool mousemove --sync $ix $iy click 1
-    sleep 1
-    xdotool key --clearmodifiers Down
-    sleep 0.5
-    xdotool key --clearmodifiers Return
-    panel=$(new_window "^Open" "$window")
-    xdotool windowfocus --sync "$panel" || true
-    sleep 1
-    xdotool type --delay 10 "$1"
-    sleep 0.3
-    xdotool key --clearmodifiers Return
-    dialog=$(new_window "^Import\$" "$window")
-    xdotool windowfocus --sync "$dialog" || true
-    sleep 1
-    import -window root "$2-5-import-dialog.png"
-}
-import_vcards() {
-    eval "$(xdotool getwindowgeometry --shell $window)"
-    import -window root "$2-1-opened.png"
-    xdotool mousemove --sync $((X + 20)) $((Y + 11)) click 1
-    sleep 1
-    import -window root "$2-2-file-menu.png"
-    read ix iy < <(python3 "$probe" menu-rows "$2-1-opened.png" "$2-2-file-menu.png" | tail -7 | head -1)
-    xdotool mousemove --sync $((ix + 30)) $((iy + 3))
-    sleep 0.3
-    xdotool mousemove --sync $ix $iy click 1
-    sleep 1
-    xdotool key --clearmodifiers Down Down
-    sleep 0.5
-    import -window root "$2-3-import-menu.png"
-    xdotool key --clearmodifiers Return
-    panel=$(new_window "^Open" "$window")
-    xdotool windowfocus --sync "$panel" || true
-    sleep 1
-    xdotool type --delay 10 "$1"
-    sleep 0.3
-    import -window root "$2-4-open-panel.png"
-    xdotool key --clearmodifiers Return
-    sleep 3
-    xdotool windowfocus --sync "$window" || true
-    sleep 0.5
-    import -window root "$2-6-imported.png"
-}
-print_pane() {
-    import -window root "$2-7-before-print.png"
-    read lx ly lw lh < <(python3 "$probe" contacts-box "$2-7-before-print.png")
-    xdotool mousemove --sync $((lx + 40)) $((ly + 8)) click 1
-    sleep 0.5
-    xdotool key --clearmodifiers ctrl+a
-    sleep 1
-    import -window root "$2-8-all-selected.png"
-    xdotool key --clearmodifiers ctrl+p
-    local sheet print
-    sheet=$(new_window "$(basename "$1" .pdf)" "$window")
-    xdotool windowfocus --sync "$sheet" || true
-    sleep 3
-    import -window root "$2-9-sheet.png"
-    xdotool key --clearmodifiers Return
-    print=$(timeout 60 xdotool search --sync --onlyvisible --name "^Print\$" | head -1)
-    xdotool windowfocus --sync "$print" || true
-    sleep 2
-    xdotool key --clearmodifiers Return
-    for _ in $(seq 1 300); do
-        if [ -s "$1" ] && pdfinfo "$1" >/dev/null 2>&1; then break; fi
-        sleep 0.2
-    done
-    sleep 1
-    import -window root "$2-10-printed.png"
-}
-TOOLS
-}

@@ -36,8 +36,8 @@ shot 7-all-selected
 open_print_sheet
 sleep 1
 shot 8-sheet
-print_dialog 9-print-dialog
-print_to_pdf "$work/address-labels-5163.pdf" 10-printed
+print_dialog "$out/e2e-selection-9-print-dialog.png"
+print_to_pdf "$work/address-labels-5163.pdf" "$out/e2e-selection-10-printed.png"
 end_session
 SESSION
 } > "$work/session.sh"

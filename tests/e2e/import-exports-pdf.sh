@@ -22,7 +22,7 @@ cp "$source_dir/tests/data/contacts/exports/google-new.csv" "$work/contacts.csv"
 cp "$source_dir/tests/data/contacts/exports/apple.vcf" "$work/contacts.vcf"
 pdf="$work/address-labels-5163.pdf"
 
-{ e2e_session_head; e2e_reader_tools; cat <<SESSION
+{ e2e_session_head; cat <<SESSION
 
 import -window root "$out/e2e-exports-google-1-opened.png"
 import_contacts "$work/contacts.csv" "$out/e2e-exports-google"
@@ -32,13 +32,11 @@ mv "$pdf" "$work/google.pdf"
 import_vcards "$work/contacts.vcf" "$out/e2e-exports-apple"
 print_pane "$pdf" "$out/e2e-exports-apple"
 mv "$pdf" "$work/apple.pdf"
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 for f in google apple; do
     [ -s "$work/$f.pdf" ] || { echo "e2e: no PDF of the $f contacts; application log:"; cat "$work/app.log"; exit 1; }

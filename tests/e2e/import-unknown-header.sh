@@ -21,7 +21,7 @@ printf 'First Name,Last Name,Street,City,State,ZIP\nPat,Keptone,1 Elm St,Springf
 cp "$source_dir/tests/data/contacts/exports/german.csv" "$work/kontakte.csv"
 pdf="$work/address-labels-5163.pdf"
 
-{ e2e_session_head; e2e_reader_tools; cat <<SESSION
+{ e2e_session_head; cat <<SESSION
 
 import -window root "$out/e2e-unknown-first-1-opened.png"
 import_contacts "$work/people.csv" "$out/e2e-unknown-first"
@@ -39,13 +39,11 @@ sleep 2
 xdotool windowfocus --sync "\$window" || true
 sleep 0.5
 print_pane "$pdf" "$out/e2e-unknown-kept"
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 [ -s "$work/dialog-stayed" ] || { echo "e2e: the dialog did not stay"; exit 1; }
 [ -s "$pdf" ] || { echo "e2e: no PDF was printed; application log:"; cat "$work/app.log"; exit 1; }

@@ -33,7 +33,7 @@ shot 7-all-selected
 open_print_sheet
 sleep 1
 shot 8-sheet
-print_dialog 9-print-dialog
+print_dialog "$out/e2e-long-9-print-dialog.png"
 xdotool key --clearmodifiers Return
 # The progress sheet, titled like the document, comes while the run goes on.
 progress=\$(new_window "address-labels-5163" "\$window" "\$sheet" "\$print")

@@ -37,10 +37,10 @@ shot() { import -window root "$out/e2e-printlist-\$1.png"; }
 shot 1-opened
 open_print_sheet
 shot 2-sheet
-lists_shot=3-print-lists list_shot=4-three-added print_list_from_sheet shift+Down shift+Down
+lists_shot="$out/e2e-printlist-3-print-lists.png" list_shot="$out/e2e-printlist-4-three-added.png" print_list_from_sheet shift+Down shift+Down
 shot 5-sheet-with-list
-print_dialog 6-print-dialog
-print_to_pdf "$work/address-labels-5163.pdf" 7-printed
+print_dialog "$out/e2e-printlist-6-print-dialog.png"
+print_to_pdf "$work/address-labels-5163.pdf" "$out/e2e-printlist-7-printed.png"
 end_session
 SESSION
 } > "$work/session.sh"

@@ -27,7 +27,7 @@ open_print_sheet
 shot 2-sheet
 # The sheet opens on the list pop-up, whose "Edit List…" makes a new list: everyone in the
 # print-lists window's table (Ctrl+A).
-list_shot=2-list-made print_list_from_sheet ctrl+a
+list_shot="$out/e2e-print-2-list-made.png" print_list_from_sheet ctrl+a
 # The sheet is back on the new list: label 7 and cut lines.
 xdotool key --clearmodifiers alt+s
 sleep 0.3
@@ -36,8 +36,8 @@ sleep 1
 xdotool key --clearmodifiers alt+c
 sleep 1.5
 shot 3-sheet-set
-print_dialog 4-print-dialog
-print_to_pdf "$work/address-labels-5163.pdf" 5-printed
+print_dialog "$out/e2e-print-4-print-dialog.png"
+print_to_pdf "$work/address-labels-5163.pdf" "$out/e2e-print-5-printed.png"
 end_session
 SESSION
 } > "$work/session.sh"
