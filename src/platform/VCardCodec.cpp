@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <limits>
+#include <cctype>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -97,6 +98,18 @@ bool endsWithLoneBackslash(QByteArrayView line)
     return run % 2 == 1;
 }
 
+// Whether a line starts a property of its own ("TEL;TYPE=CELL:…"): a name of letters, digits,
+// hyphens and dots (a group) before the first ';' or ':', and a colon. A note ending in a
+// Windows path's backslash must not take the next property in.
+bool looksLikeProperty(QByteArrayView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (std::isalnum(uchar(line[i])) || line[i] == '-' || line[i] == '.')) {
+        ++i;
+    }
+    return i > 0 && i < line.size() && (line[i] == ':' || line[i] == ';') && line.contains(':');
+}
+
 // A BEGIN or END marker line, which a continuation never takes in.
 bool isMarkerLine(QByteArrayView line)
 {
@@ -158,7 +171,8 @@ public:
                     piece = next.text.sliced(1);
                 } else if (base64 && !next.text.contains(':') && looksBase64(next.text)) {
                     piece = next.text.trimmed();
-                } else if (endsWithLoneBackslash(out.text) && !isMarkerLine(next.text)) {
+                } else if (endsWithLoneBackslash(out.text) && !isMarkerLine(next.text) &&
+                           !looksLikeProperty(next.text)) {
                     // vCard 2.1 writers that continue a value with a backslash at the line's
                     // end: the value goes on below, the break a line break of the value
                     // unless it falls between two components.

@@ -70,6 +70,10 @@ TEST(VCardShapes, EveryCardIsReadOrCountedWithItsLine)
          "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Hopper;Grace\r\nADR;WORK:;;1 Navy Way;\\\r\n"
          "Arlington;VA;22201;USA\r\nEND:VCARD\r\n",
          {"Grace Hopper||1 Navy Way|Arlington|VA|22201|USA"}, {}},
+        {"a value ending in a backslash before a property takes nothing in",
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Hopper;Grace\r\nNOTE:saved in C:\\temp\\\r\n"
+         "ADR;WORK:;;1 Navy Way;Arlington;VA;22201;USA\r\nEND:VCARD\r\n",
+         {"Grace Hopper||1 Navy Way|Arlington|VA|22201|USA"}, {}},
         {"a nested agent's card is part of its card",
          "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lovelace;Ada\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\n"
          "N:Babbage;Charles\r\nADR:;;1 Dorset St;London;;W1U 4EG;\r\nEND:VCARD\r\n"
