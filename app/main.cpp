@@ -1,4 +1,5 @@
 // Entry point: the desktop application, or, with a command, a headless run of that command.
+#include "AccessibleNaming.h"
 #include "AComponent.h"
 #include "ApplicationDelegate.h"
 #include "CAAssistantController.h"
@@ -124,6 +125,8 @@ int main(int argc, char **argv)
     // The contact importer's file panel and text-import dialog (tests install their own).
     lw::ContactImportCommands::installDefaultHooks();
     lw::installContactsPane();
+    // Controls a screen reader would meet without a name take the one their window shows.
+    lw::AccessibleNaming::install();
     int result = EXIT_FAILURE;
     {
         // The windows go before their documents, and both before the application object.

@@ -653,8 +653,14 @@ void InspectorController::buildWindow()
     m_stack = new QStackedWidget(m_window);
     layout->addWidget(m_stack, 1);
     for (const Sheet &s : sheets()) {
-        QAction *a = m_toolbar->addAction(inspectorIcon(s.imagesName), Strings::cc(s.displayName));
-        a->setToolTip(Strings::cc(s.displayName));
+        // "Fill & Shadow": its "&" is no mnemonic, neither shown nor read aloud.
+        const QString title = Strings::cc(s.displayName);
+        QString shown = title;
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *a = m_toolbar->addAction(inspectorIcon(s.imagesName), shown);
+        a->setIconText(shown);
+        a->setToolTip(title);
+        m_toolbar->widgetForAction(a)->setAccessibleName(title);
         a->setCheckable(true);
         a->setData(s.identifier);
         m_toolbarGroup->addAction(a);

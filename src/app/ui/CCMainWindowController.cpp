@@ -1,5 +1,7 @@
 #include "CCMainWindowController.h"
 
+#include "AccessibleNaming.h"
+
 #include "ActionRouter.h"
 #include "AutosaveStore.h"
 #include "CADocView.h"
@@ -96,6 +98,8 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     : KeyValue(parent)
     , m_document(document)
 {
+    // Every window from now on names its controls for screen readers.
+    AccessibleNaming::install();
     setKeysAffecting(kZoomFitWidth, {kFitSizeMode});
     setKeysAffecting(kZoomFitHeight, {kFitSizeMode});
     setKeysAffecting(kZoomFitPage, {kFitSizeMode});
