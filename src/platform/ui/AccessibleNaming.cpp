@@ -1,6 +1,8 @@
 #include "AccessibleNaming.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -26,6 +28,89 @@
 namespace lw {
 
 namespace {
+
+// A pop-up as Qt shows it, but named by its label rather than by its value: on Linux Qt's
+// own interface reads the current item as the name, so "Printer: PDF File" is heard as
+// "PDF File".
+class NamedComboBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit NamedComboBoxAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+        addControllingSignal(QStringLiteral("activated(int)"));
+    }
+    QComboBox *box() const { return static_cast<QComboBox *>(object()); }
+    int childCount() const override { return box()->isEditable() ? 2 : 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == 0) {
+            return QAccessible::queryAccessibleInterface(box()->view());
+        }
+        if (index == 1 && box()->isEditable()) {
+            return QAccessible::queryAccessibleInterface(box()->lineEdit());
+        }
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child) {
+            return -1;
+        }
+        if (child->object() == box()->view()) {
+            return 0;
+        }
+        return box()->isEditable() && child->object() == box()->lineEdit() ? 1 : -1;
+    }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        const QString value = box()->isEditable() ? box()->lineEdit()->text() : box()->currentText();
+        if (t == QAccessible::Value) {
+            return value;
+        }
+        if (t == QAccessible::Name) {
+            const QString name = QAccessibleWidget::text(t);
+            return name.isEmpty() ? value : name;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = box()->view() && box()->view()->isVisible();
+        s.editable = box()->isEditable();
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        return {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()};
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == QAccessibleActionInterface::showMenuAction() ||
+            action == QAccessibleActionInterface::pressAction()) {
+            if (box()->view()->isVisible()) {
+                box()->hidePopup();
+            } else {
+                box()->showPopup();
+            }
+        }
+    }
+};
+
+QAccessibleInterface *namedComboBoxFactory(const QString &, QObject *object)
+{
+    if (auto *box = qobject_cast<QComboBox *>(object)) {
+        return new NamedComboBoxAccessible(box);
+    }
+    // A plain widget made a window (the properties panel) is a window, not a filler.
+    if (object && object->isWidgetType() && object->metaObject() == &QWidget::staticMetaObject &&
+        static_cast<QWidget *>(object)->isWindow()) {
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
 
 bool isField(const QWidget *w)
 {
@@ -355,6 +440,7 @@ void AccessibleNaming::install()
     }
     filter = new AccessibleNaming(qApp);
     qApp->installEventFilter(filter);
+    QAccessible::installFactory(namedComboBoxFactory);
 }
 
 bool AccessibleNaming::eventFilter(QObject *watched, QEvent *event)

@@ -4,7 +4,9 @@
 // only a symbol, a pop-up that would be read by its value) the name a sighted user reads off
 // the window: its label, its tool tip, the title of its group. It works as the application's
 // event filter on each widget as it is first shown, so windows built later are named too; a
-// name set in code is never replaced. Main thread only.
+// name set in code is never replaced. Its accessibility factory names pop-ups by their label
+// (Qt on Linux reads their value as the name) and makes a plain widget that is a window a
+// window to the listener. Main thread only.
 
 #include <QObject>
 #include <QString>
