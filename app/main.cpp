@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Labelwright"));
     QApplication::setOrganizationName(QStringLiteral("Labelwright"));
     QApplication::setApplicationVersion(QStringLiteral(LW_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("labelwright"));
+    QApplication::setDesktopFileName(QStringLiteral("org.labelwright.Labelwright"));
     // Window titles read "NAME — Labelwright", as the desktop's other programs name theirs.
     QApplication::setApplicationDisplayName(QStringLiteral("Labelwright"));
 
