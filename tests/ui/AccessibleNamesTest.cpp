@@ -5,6 +5,7 @@
 // count them: `test_ui --gtest_filter=AccessibleNames*` (with LW_LIST_ACCESSIBLE_NAMES=1 it lists
 // the named controls too).
 #include "AccessibleNaming.h"
+#include "CCModeControl.h"
 #include "CFTText.h"
 #include "CommandsTestSupport.h"
 #include "InspectorController.h"
@@ -274,6 +275,46 @@ TEST_F(AccessibleNamesSweep, EveryControlOfEveryWindowHasAName)
     EXPECT_GE(windows.size(), 6) << windows.join(", ").toStdString();
     EXPECT_TRUE(found.isEmpty()) << found.size() << " without a name:\n"
                                  << found.join("\n").toStdString();
+}
+
+// The toolbar's segmented controls are groups of named buttons; pressing "Text Tool" through
+// its action, as a screen reader does, chooses the tool and shows it on.
+TEST_F(AccessibleNamesSweep, TheToolbarsCellsAreButtonsAScreenReaderPresses)
+{
+    const struct {
+        const char *control;
+        QStringList cells;
+    } controls[] = {
+        {"toolModeControl", {"Selection Tool", "Text Tool", "Rectangle Tool", "Line Tool"}},
+        {"mediaModeControl", {"Contacts", "Pictures", "Clipart"}},
+        {"zoomModeControl", {"Zoom In", "Zoom Out"}},
+    };
+    for (const auto &c : controls) {
+        auto *control = window->window()->findChild<CCModeControl *>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr) << c.control;
+        QAccessibleInterface *group = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(group, nullptr);
+        EXPECT_FALSE(group->text(QAccessible::Name).isEmpty()) << c.control;
+        QStringList names;
+        for (int i = 0; i < group->childCount(); ++i) {
+            QAccessibleInterface *cell = group->child(i);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->role(), QAccessible::PushButton);
+            EXPECT_EQ(cell->parent(), group);
+            EXPECT_EQ(group->indexOfChild(cell), i);
+            names << cell->text(QAccessible::Name);
+        }
+        EXPECT_EQ(names, c.cells) << c.control;
+    }
+    auto *tools = window->window()->findChild<CCModeControl *>(QStringLiteral("toolModeControl"));
+    QAccessibleInterface *text = QAccessible::queryAccessibleInterface(tools)->child(1);
+    ASSERT_NE(text->actionInterface(), nullptr);
+    EXPECT_FALSE(text->state().checked);
+    text->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+    EXPECT_EQ(view()->tool(), 1);
+    EXPECT_TRUE(text->state().checked);
+    EXPECT_EQ(tools->selectedCell(), 1);
 }
 
 // The properties panel's six sheets for a box and a text, chosen as the user does; the panel
