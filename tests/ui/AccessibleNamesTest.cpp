@@ -6,6 +6,7 @@
 // the named controls too).
 #include "AccessibleNaming.h"
 #include "CCModeControl.h"
+#include "CACatalogContactsController.h"
 #include "CFTText.h"
 #include "CommandsTestSupport.h"
 #include "InspectorController.h"
@@ -158,6 +159,8 @@ class AccessibleNamesSweep : public commandstest::CommandsFixture
 protected:
     void SetUp() override
     {
+        // The document window's contacts pane, as the program installs it.
+        installContactsPane();
         CommandsFixture::SetUp();
         ModalPresenter::setCurrent(&presenter);
     }
