@@ -1,4 +1,5 @@
 #include "CACatalogContactsView.h"
+#include "PlaceholderWidth.h"
 #include "PaletteColours.h"
 
 #include "AddressBook.h"
@@ -97,6 +98,7 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
     m_searchField->setPlaceholderText(Strings::vm(QStringLiteral("Search")));
     m_searchField->setToolTip(Strings::vm(QStringLiteral("Search contacts")));
     m_searchField->setClearButtonEnabled(true);
+    keepPlaceholderReadable(m_searchField);
     m_sortButton = new QToolButton(this);
     m_sortButton->setObjectName(QStringLiteral("contactsSortButton"));
     m_sortButton->setText(Strings::vm(QStringLiteral("Sort")));

@@ -1,4 +1,5 @@
 #include "PrintMultipleWindow.h"
+#include "PlaceholderWidth.h"
 
 #include "CADataSourceContainer.h"
 #include "CAEnvironment.h"
@@ -136,6 +137,7 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     m_search->setObjectName(QStringLiteral("printMultipleSearch"));
     m_search->setPlaceholderText(vmPrintMultipleWindow("Search"));
     m_search->setClearButtonEnabled(true);
+    keepPlaceholderReadable(m_search);
     m_sourceSort = new QComboBox(this);
     m_sourceSort->setAccessibleName(vmPrintMultipleWindow("Sort Contacts"));
     m_sourceSort->setObjectName(QStringLiteral("printMultipleSourceSort"));
