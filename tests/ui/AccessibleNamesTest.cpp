@@ -298,6 +298,7 @@ TEST_F(AccessibleNamesSweep, TheToolbarsCellsAreButtonsAScreenReaderPresses)
         QAccessibleInterface *group = QAccessible::queryAccessibleInterface(control);
         ASSERT_NE(group, nullptr);
         EXPECT_FALSE(group->text(QAccessible::Name).isEmpty()) << c.control;
+        ASSERT_EQ(group->childCount(), c.cells.size()) << c.control << ": one child per cell";
         QStringList names;
         for (int i = 0; i < group->childCount(); ++i) {
             QAccessibleInterface *cell = group->child(i);
@@ -311,6 +312,7 @@ TEST_F(AccessibleNamesSweep, TheToolbarsCellsAreButtonsAScreenReaderPresses)
     }
     auto *tools = window->window()->findChild<CCModeControl *>(QStringLiteral("toolModeControl"));
     QAccessibleInterface *text = QAccessible::queryAccessibleInterface(tools)->child(1);
+    ASSERT_NE(text, nullptr);
     ASSERT_NE(text->actionInterface(), nullptr);
     EXPECT_FALSE(text->state().checked);
     text->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
