@@ -1,4 +1,5 @@
 // Entry point: the desktop application, or, with a command, a headless run of that command.
+#include "AccessibleNaming.h"
 #include "AComponent.h"
 #include "ApplicationDelegate.h"
 #include "CAAssistantController.h"
@@ -92,7 +93,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Labelwright"));
     QApplication::setOrganizationName(QStringLiteral("Labelwright"));
     QApplication::setApplicationVersion(QStringLiteral(LW_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("labelwright"));
+    QApplication::setDesktopFileName(QStringLiteral("org.labelwright.Labelwright"));
     // Window titles read "NAME — Labelwright", as the desktop's other programs name theirs.
     QApplication::setApplicationDisplayName(QStringLiteral("Labelwright"));
 
@@ -129,6 +130,8 @@ int main(int argc, char **argv)
     // The contact importer's file panel and text-import dialog (tests install their own).
     lw::ContactImportCommands::installDefaultHooks();
     lw::installContactsPane();
+    // Controls a screen reader would meet without a name take the one their window shows.
+    lw::AccessibleNaming::install();
     int result = EXIT_FAILURE;
     {
         // The windows go before their documents, and both before the application object.

@@ -71,7 +71,8 @@ QList<SmartFieldFormat> dateTimeFormats(const QLocale &locale)
         }
     }
     formats.append({QStringLiteral("EE MMM d yyyy"), QStringLiteral("Full Date Format")});
-    formats.append({QStringLiteral("hh:mm z"), QStringLiteral("Full Time Format")});
+    // A 24-hour clock: "hh" without AM/PM would print 06:37 at 18:37.
+    formats.append({QStringLiteral("HH:mm z"), QStringLiteral("Full Time Format")});
     return formats;
 }
 

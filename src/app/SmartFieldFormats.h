@@ -50,7 +50,7 @@ constexpr textCategory kFirstPageCategory = 131;
 constexpr textCategory kLastPageCategory = 133;
 
 // The date-and-time formats: the locale's full date, short date, short date and time, medium
-// time (each only when the locale has one), then "EE MMM d yyyy" and "hh:mm z".
+// time (each only when the locale has one), then "EE MMM d yyyy" and "HH:mm z" (24-hour).
 QList<SmartFieldFormat> dateTimeFormats(const QLocale &locale = QLocale());
 // The page formats; the descriptions and the first format are translated.
 QList<SmartFieldFormat> pageFormats();

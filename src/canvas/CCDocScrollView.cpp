@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -480,6 +481,15 @@ void CCDocScrollView::resizeEvent(QResizeEvent *event)
 void CCDocScrollView::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);
+    // Actual size follows the window to a screen of another resolution.
+    if (!m_screenConnection) {
+        if (QWindow *handle = window()->windowHandle()) {
+            m_screenConnection = connect(handle, &QWindow::screenChanged, this, [this] {
+                m_docView->updateDisplayModeFactor();
+                setDisplayFactor(m_docView->displayModeFactor());
+            });
+        }
+    }
     // Passes made while hidden had no scroll ranges to place the page with.
     if (m_centreOnShow) {
         setupGeometryForDisplayCurrentPage();

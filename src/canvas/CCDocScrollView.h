@@ -155,6 +155,7 @@ private:
     bool m_centreOnShow = false;
     QMetaObject::Connection m_undoConnection;
     QMetaObject::Connection m_redoConnection;
+    QMetaObject::Connection m_screenConnection;
 };
 
 } // namespace lw

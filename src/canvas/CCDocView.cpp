@@ -219,13 +219,14 @@ void CCDocView::selectionChanged()
 void CCDocView::updateDisplayModeFactor()
 {
     // The physical resolution in logical pixels, so that 100 % shows the real size; a screen
-    // that reports no size (or an impossible one) counts as 72 points per inch.
+    // that reports no size (or an impossible one) counts as 72 points per inch. Qt counts
+    // physical dots per inch in device-independent pixels already: the device pixel ratio
+    // must not divide them again.
     double factor = 1.0;
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (s) {
         const double dpi = (s->physicalDotsPerInchX() + s->physicalDotsPerInchY()) / 2.0;
-        const double ratio = s->devicePixelRatio() > 0.0 ? s->devicePixelRatio() : 1.0;
-        const double candidate = dpi / ratio / 72.0;
+        const double candidate = dpi / 72.0;
         if (std::isfinite(candidate) && candidate > 0.1 && candidate < 20.0) {
             factor = candidate;
         }

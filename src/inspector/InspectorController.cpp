@@ -653,8 +653,15 @@ void InspectorController::buildWindow()
     m_stack = new QStackedWidget(m_window);
     layout->addWidget(m_stack, 1);
     for (const Sheet &s : sheets()) {
-        QAction *a = m_toolbar->addAction(inspectorIcon(s.imagesName), Strings::cc(s.displayName));
-        a->setToolTip(Strings::cc(s.displayName));
+        // "Fill & Shadow": its "&" is no mnemonic, neither shown nor read aloud.
+        const QString title = Strings::cc(s.displayName);
+        QString shown = title;
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *a = m_toolbar->addAction(shown);
+        setInspectorIcon(a, s.imagesName);
+        a->setIconText(shown);
+        a->setToolTip(title);
+        m_toolbar->widgetForAction(a)->setAccessibleName(title);
         a->setCheckable(true);
         a->setData(s.identifier);
         m_toolbarGroup->addAction(a);
@@ -752,9 +759,9 @@ QWidget *InspectorController::buildGeometrySheet()
     auto *flipLabel = label(page);
     setLable(lableFor(cc("Flip"), colonLabel), flipLabel);
     o.flipX = button(page, QString(), cc("Flip horizontally"));
-    o.flipX->setIcon(inspectorIcon(QStringLiteral("flipX")));
+    setInspectorIcon(o.flipX, QStringLiteral("flipX"));
     o.flipY = button(page, QString(), cc("Flip vertically"));
-    o.flipY->setIcon(inspectorIcon(QStringLiteral("flipY")));
+    setInspectorIcon(o.flipY, QStringLiteral("flipY"));
     auto *flips = new QHBoxLayout;
     flips->addWidget(o.flipX);
     flips->addWidget(o.flipY);
@@ -935,7 +942,7 @@ QWidget *InspectorController::buildGraphicSheet()
     o.gradientSecond->setToolTip(cc("Click to set the end color for a gradient fill"));
     o.gradientSwap = button(o.fillGradHeadView, QString(),
                             cc("Click to swap the start and end colors of a gradient fill"));
-    o.gradientSwap->setIcon(inspectorIcon(QStringLiteral("swapColors")));
+    setInspectorIcon(o.gradientSwap, QStringLiteral("swapColors"));
     grid->addWidget(o.gradientFirst, 0, 0);
     grid->addWidget(o.gradientSwap, 0, 1, Qt::AlignCenter);
     grid->addWidget(o.gradientSecond, 0, 2);
@@ -1298,7 +1305,7 @@ QWidget *InspectorController::buildAlignmentSheet()
         grid->addWidget(section(title, page), row++, 0, 1, 3);
         for (int i = 0; i < count; ++i, ++index) {
             QPushButton *b = button(page, QString(), tips[index]);
-            b->setIcon(inspectorIcon(keys[index]));
+            setInspectorIcon(b, keys[index]);
             b->setIconSize(QSize(24, 24));
             grid->addWidget(b, row + i / 3, i % 3);
             bindTo(this, mainWCKey(QLatin1Char('.') + keys[index]), nullptr, {}, b, {});
@@ -1443,6 +1450,10 @@ bool InspectorController::eventFilter(QObject *watched, QEvent *event)
                 }
             });
         }
+    }
+    if (watched == m_window && (event->type() == QEvent::PaletteChange ||
+                                event->type() == QEvent::ApplicationPaletteChange)) {
+        refreshInspectorIcons(m_window);
     }
     if (watched == m_window && event->type() == QEvent::Close) {
         // The close button hides the panel.

@@ -1,5 +1,9 @@
 #include "InspectorIcons.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QWidget>
+
 #include "CDDPen.h"
 #include "PaletteColours.h"
 
@@ -29,14 +33,22 @@ QIcon draw(const std::function<void(QPainter &)> &paint, QSize size = {kSize, kS
     return QIcon(pixmap);
 }
 
+// A picture's colour (the blue of objects, the red of guides), lightened on a dark panel so
+// that it stands out from the ground as it does on a light one.
+QColor accent(const QColor &forLightPalette)
+{
+    return isDarkPalette(QGuiApplication::palette()) ? forLightPalette.lighter(160)
+                                                     : forLightPalette;
+}
+
 // Bars of an alignment picture: rectangles as (x, y, w, h) in a 24-point square and a guide.
 QIcon bars(std::initializer_list<QRectF> rects, QLineF guide)
 {
     return draw([rects, guide](QPainter &p) {
         for (const QRectF &r : rects) {
-            p.fillRect(r, QColor(90, 120, 170));
+            p.fillRect(r, accent(QColor(90, 120, 170)));
         }
-        p.setPen(QPen(QColor(200, 40, 40), 1.5));
+        p.setPen(QPen(accent(QColor(200, 40, 40)), 1.5));
         p.drawLine(guide);
     });
 }
@@ -54,7 +66,7 @@ QIcon makeIcon(const QString &name)
     }
     if (name == QLatin1String("inspector_transform")) {
         return draw([](QPainter &p) {
-            p.setBrush(QColor(90, 120, 170));
+            p.setBrush(accent(QColor(90, 120, 170)));
             p.drawRect(QRectF(6, 6, 12, 12));
             p.setBrush(Qt::white);
             for (QPointF c : {QPointF(6, 6), QPointF(18, 6), QPointF(6, 18), QPointF(18, 18)}) {
@@ -90,8 +102,9 @@ QIcon makeIcon(const QString &name)
     }
     if (name == QLatin1String("inspector_txt")) {
         return draw([](QPainter &p) {
+            // The "T" in the palette's ink, as every outline here.
+            p.setBrush(p.pen().color());
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(60, 60, 60));
             p.drawRect(QRectF(5, 4, 14, 3));
             p.drawRect(QRectF(10.5, 4, 3, 16));
         });
@@ -101,7 +114,7 @@ QIcon makeIcon(const QString &name)
     }
     if (name == QLatin1String("flipX")) {
         return draw([](QPainter &p) {
-            p.setBrush(QColor(90, 120, 170));
+            p.setBrush(accent(QColor(90, 120, 170)));
             p.drawPolygon(QPolygonF({QPointF(10, 5), QPointF(10, 19), QPointF(3, 19)}));
             p.setBrush(Qt::white);
             p.drawPolygon(QPolygonF({QPointF(14, 5), QPointF(14, 19), QPointF(21, 19)}));
@@ -110,7 +123,7 @@ QIcon makeIcon(const QString &name)
     }
     if (name == QLatin1String("flipY")) {
         return draw([](QPainter &p) {
-            p.setBrush(QColor(90, 120, 170));
+            p.setBrush(accent(QColor(90, 120, 170)));
             p.drawPolygon(QPolygonF({QPointF(5, 10), QPointF(19, 10), QPointF(19, 3)}));
             p.setBrush(Qt::white);
             p.drawPolygon(QPolygonF({QPointF(5, 14), QPointF(19, 14), QPointF(19, 21)}));
@@ -200,7 +213,7 @@ QIcon makeIcon(const QString &name)
         // The object and where text runs: left, right, above and below, inward ("textWrap0" …).
         const int kind = name.mid(8).toInt();
         return draw([kind](QPainter &p) {
-            p.fillRect(QRectF(8, 8, 8, 8), QColor(90, 120, 170));
+            p.fillRect(QRectF(8, 8, 8, 8), accent(QColor(90, 120, 170)));
             for (int i = 0; i < 5; ++i) {
                 const double y = 3 + i * 4.5;
                 const bool beside = y > 6 && y < 18;
@@ -255,6 +268,43 @@ QIcon dashPatternIcon(int dashStyle)
         it = cache.insert(key, icon);
     }
     return *it;
+}
+
+namespace {
+
+const char kIconName[] = "lwInspectorIcon";
+
+} // namespace
+
+void setInspectorIcon(QAbstractButton *button, const QString &name)
+{
+    button->setProperty(kIconName, name);
+    button->setIcon(inspectorIcon(name));
+}
+
+void setInspectorIcon(QAction *action, const QString &name)
+{
+    action->setProperty(kIconName, name);
+    action->setIcon(inspectorIcon(name));
+}
+
+void refreshInspectorIcons(QWidget *root)
+{
+    if (!root) {
+        return;
+    }
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        const QString name = button->property(kIconName).toString();
+        if (!name.isEmpty()) {
+            button->setIcon(inspectorIcon(name));
+        }
+    }
+    for (QAction *action : root->findChildren<QAction *>()) {
+        const QString name = action->property(kIconName).toString();
+        if (!name.isEmpty()) {
+            action->setIcon(inspectorIcon(name));
+        }
+    }
 }
 
 } // namespace lw

@@ -89,7 +89,7 @@ QList<QPushButton *> pictureRow(InspectorController *panel, QWidget *parent, QGr
         auto *b = new QPushButton(parent);
         b->setCheckable(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setIcon(inspectorIcon(iconPrefix + id.toString()));
+        setInspectorIcon(b, iconPrefix + id.toString());
         b->setIconSize(QSize(20, 20));
         b->setToolTip(toolTips.value(i));
         const ControlBindingOptions o = makeOpt(

@@ -85,7 +85,7 @@ TEST(SmartFieldFormatsTest, DateFormatsFollowTheLocaleThenTheFixedTwo)
                                          "Date/Time Format", "Time Format", "Full Date Format",
                                          "Full Time Format"}));
     EXPECT_EQ(formats.at(4).format, QStringLiteral("EE MMM d yyyy"));
-    EXPECT_EQ(formats.at(5).format, QStringLiteral("hh:mm z"));
+    EXPECT_EQ(formats.at(5).format, QStringLiteral("HH:mm z"));
 
     const QDateTime local = kMoment.toLocalTime();
     const QString full = F::datePreview(formats.at(0).format, local);

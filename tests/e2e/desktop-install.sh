@@ -19,16 +19,21 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/labelwright"
 test -f "$prefix/share/labelwright/strings/en/cc.strings"
-desktop-file-validate "$prefix/share/applications/labelwright.desktop"
-grep -q '^Exec=labelwright %F$' "$prefix/share/applications/labelwright.desktop"
-grep -q '^MimeType=application/x-labelwright-document;$' "$prefix/share/applications/labelwright.desktop"
+desktop-file-validate "$prefix/share/applications/org.labelwright.Labelwright.desktop"
+grep -q '^Exec=labelwright %F$' "$prefix/share/applications/org.labelwright.Labelwright.desktop"
+grep -q '^MimeType=application/x-labelwright-document;$' "$prefix/share/applications/org.labelwright.Labelwright.desktop"
+grep -q '^Icon=org.labelwright.Labelwright$' "$prefix/share/applications/org.labelwright.Labelwright.desktop"
+# Software centres match the AppStream id with the menu entry's file name.
+id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$source_dir/app/desktop/org.labelwright.Labelwright.metainfo.xml")
+[ -f "$prefix/share/applications/$id.desktop" ] ||
+    { echo "desktop integration: no menu entry $id.desktop for the AppStream id"; exit 1; }
 update-mime-database "$prefix/share/mime"
 grep -q '^50:application/x-labelwright-document:\*\.lwdoc$' "$prefix/share/mime/globs2"
 python3 -c "import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])" \
-    "$prefix/share/icons/hicolor/scalable/apps/labelwright.svg"
+    "$prefix/share/icons/hicolor/scalable/apps/org.labelwright.Labelwright.svg"
 
 # Icons: the program's and the document type's, scalable and in every fixed size.
-for icon in apps/labelwright mimetypes/application-x-labelwright-document; do
+for icon in apps/org.labelwright.Labelwright mimetypes/application-x-labelwright-document; do
     python3 -c "import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])" \
         "$prefix/share/icons/hicolor/scalable/$icon.svg"
     for size in 16 22 24 32 48 64 128 256 512; do
@@ -40,7 +45,7 @@ done
 grep -q '^application/x-labelwright-document:application-x-labelwright-document$' \
     "$prefix/share/mime/icons"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.labelwright.Labelwright.metainfo.xml"
-grep -q '<launchable type="desktop-id">labelwright.desktop</launchable>' \
+grep -q '<launchable type="desktop-id">org.labelwright.Labelwright.desktop</launchable>' \
     "$prefix/share/metainfo/org.labelwright.Labelwright.metainfo.xml"
 
 # The installed program reads the installed resources, even with the checkout still in place.

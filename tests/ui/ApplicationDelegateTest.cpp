@@ -25,6 +25,7 @@
 #include "CCTextView.h"
 #include "CADocumentController.h"
 #include "CAEnvironment.h"
+#include "DesktopRecentFiles.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
 #include "InspectorController.h"
@@ -55,6 +56,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace lw;
 
@@ -233,6 +235,67 @@ TEST_F(ApplicationDelegateTest, DocumentsFromTheCommandLineOpenOnceAndJoinOpenRe
     settleApplicationDelegate();
     EXPECT_EQ(delegate->windows().size(), 2);
     EXPECT_EQ(controller.documents().size(), 2);
+}
+
+// GLib's own bookmark-file code (what GTK's file dialogs read and write the desktop's recent
+// files with), through tests/e2e/glib_recent_files.py; the lines it prints.
+QStringList glibRecentFiles(const QStringList &args)
+{
+    const lwtest::ProcessResult r = lwtest::run(
+        QStringLiteral("/usr/bin/python3"),
+        QStringList{sourcePathApplicationDelegate(QStringLiteral("tests/e2e/glib_recent_files.py")),
+                    DesktopRecentFiles::listPath()} +
+            args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QString::fromUtf8(r.out).trimmed().split(QLatin1Char('\n'));
+}
+
+// Opening and saving a document puts it on the desktop's recent files with its type, next to
+// what other programs put there; the program's own Open Recent list is kept as before.
+TEST_F(ApplicationDelegateTest, OpenedAndSavedDocumentsJoinTheDesktopsRecentFiles)
+{
+    QFile::remove(DesktopRecentFiles::listPath());
+    // Another program's entry, written by GLib as GTK writes it.
+    const QString notes = QDir(dir.path()).filePath(QStringLiteral("notes.txt"));
+    const QString notesUri = QUrl::fromLocalFile(notes).toString(QUrl::FullyEncoded);
+    glibRecentFiles({QStringLiteral("add"), notesUri, QStringLiteral("text/plain"),
+                     QStringLiteral("gedit"), QStringLiteral("gedit %u")});
+
+    const QString envelope = copyOfExample(QStringLiteral("envelope-10.lwdoc"));
+    const QString uri = QUrl::fromLocalFile(envelope).toString(QUrl::FullyEncoded);
+    CAMainWindowController *window = delegate->openDocument(envelope);
+    ASSERT_NE(window, nullptr);
+    const auto judge = [&] {
+        return glibRecentFiles({QStringLiteral("show"), uri, QCoreApplication::applicationName()}) +
+               glibRecentFiles({QStringLiteral("show"), notesUri, QStringLiteral("gedit")});
+    };
+    const QString command = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    // GLib hands the command back with the document put in for "%u".
+    EXPECT_EQ(judge(), (QStringList{QStringLiteral("application/x-labelwright-document"),
+                                    QStringLiteral("1"), command + QLatin1Char(' ') + uri,
+                                    QStringLiteral("text/plain"), QStringLiteral("1"),
+                                    QStringLiteral("gedit ") + notesUri}));
+
+    QAction *save = window->mainMenu()->action(QStringLiteral("saveDocument:"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(window->router()->validate(save));
+    save->trigger();
+    settleApplicationDelegate();
+    EXPECT_EQ(judge().value(1), QStringLiteral("2")) << "the save counts as a second use";
+    EXPECT_EQ(RecentDocuments::shared().list(), QStringList{envelope});
+
+    // A list that is not a bookmark file is left as it is; the document still opens.
+    window->close();
+    settleApplicationDelegate();
+    QFile broken(DesktopRecentFiles::listPath());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a bookmark file");
+    broken.close();
+    EXPECT_NE(delegate->openDocument(envelope), nullptr);
+    QFile kept(DesktopRecentFiles::listPath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("not a bookmark file"));
+    kept.remove();
 }
 
 TEST_F(ApplicationDelegateTest, UntitledDocumentsLeftByACrashAreRecoveredOnceAsked)

@@ -1,6 +1,7 @@
 // Every window and sheet the menus open, as the user opens them: no label, check box, radio
 // button or push button is narrower or lower than its text needs. The same cases run at 200 %
 // (LW_TEST_SCALE_FACTOR=2, see CMakeLists.txt).
+#include "CACatalogContactsController.h"
 #include "CAPreferencesController.h"
 #include "CAPreferencesWindow.h"
 #include "CFTText.h"
@@ -13,6 +14,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyleOptionFrame>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,6 +110,44 @@ QStringList cutTexts(QWidget *root)
             check(button, words, needed);
         }
     }
+    // Tabs elide a title that does not fit; a field cuts its placeholder.
+    for (QTabBar *bar : root->findChildren<QTabBar *>()) {
+        if (!bar->isVisibleTo(root)) {
+            continue;
+        }
+        for (int i = 0; i < bar->count(); ++i) {
+            QString text = bar->tabText(i);
+            text.remove(QLatin1Char('&'));
+            QStyleOptionTab option;
+            option.initFrom(bar);
+            option.text = text;
+            const int needed = bar->fontMetrics().horizontalAdvance(text) +
+                               bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, bar);
+            if (bar->tabRect(i).width() + 1 < needed) {
+                cut << QStringLiteral("tab \"%1\": %2 of %3")
+                           .arg(text)
+                           .arg(bar->tabRect(i).width())
+                           .arg(needed);
+            }
+        }
+    }
+    for (QLineEdit *field : root->findChildren<QLineEdit *>()) {
+        const QString text = field->placeholderText();
+        if (!field->isVisibleTo(root) || text.isEmpty() || !field->text().isEmpty()) {
+            continue;
+        }
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        const QRect inside =
+            field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+        const QMargins margins = field->textMargins();
+        // The text's own margin of two pixels each side, as the line edit draws it.
+        const int room = inside.width() - margins.left() - margins.right() - 4;
+        const int needed = field->fontMetrics().horizontalAdvance(text);
+        if (room + 1 < needed) {
+            cut << QStringLiteral("placeholder \"%1\": %2 of %3").arg(text).arg(room).arg(needed);
+        }
+    }
     return cut;
 }
 
@@ -113,6 +156,8 @@ class CutTextSweep : public commandstest::CommandsFixture
 protected:
     void SetUp() override
     {
+        // The document window's contacts pane, as the program installs it.
+        installContactsPane();
         CommandsFixture::SetUp();
         ModalPresenter::setCurrent(&presenter);
     }

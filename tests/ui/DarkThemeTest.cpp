@@ -8,8 +8,10 @@
 #include "CCDocPagesPreviewCatalog.h"
 #include "CCModeControl.h"
 #include "CCatalogTabView.h"
+#include "InspectorController.h"
 #include "MainToolbar.h"
 
+#include <QAbstractButton>
 #include <QListView>
 #include <QStyleFactory>
 #include <QToolBar>
@@ -128,4 +130,41 @@ TEST_F(DarkThemeTest, TheContactsListAndThePageStripHaveADarkGround)
     EXPECT_LT(pages.pixelColor(pages.width() / 2, pages.height() - 4).lightness(), 110);
     // The page numbers are light on it.
     EXPECT_GT(standingOut(pages), 10);
+}
+
+// The properties panel made under a light theme, then the desktop turns dark while it runs:
+// the sheet buttons ("T" of the Text sheet among them) and the panel's icon buttons show light
+// ink on the dark panel.
+TEST_F(DarkThemeTest, ThePanelsIconsFollowTheThemeToDark)
+{
+    QApplication::setPalette(saved);
+    InspectorController panel;
+    panel.setMainWindowController(window.get(), &undo());
+    panel.changeSheet(QStringLiteral("geometry"));
+    QApplication::processEvents();
+    QApplication::setPalette(darkFusionPalette());
+    QApplication::processEvents();
+    QStringList faint;
+    int checked = 0;
+    for (const char *sheet : {"geometry", "graphic", "text", "image", "align", "document"}) {
+        panel.changeSheet(QString::fromLatin1(sheet));
+        QApplication::processEvents();
+        for (QAbstractButton *button : panel.window()->findChildren<QAbstractButton *>()) {
+            if (button->icon().isNull() || !button->isVisible()) {
+                continue;
+            }
+            ++checked;
+            // The icon as drawn, on the button's own dark ground.
+            const QImage image = button->grab().toImage();
+            if (standingOut(image) <= 8) {
+                faint << QStringLiteral("%1 %2").arg(QString::fromLatin1(sheet),
+                                                     button->toolTip().isEmpty()
+                                                         ? button->text()
+                                                         : button->toolTip());
+            }
+        }
+    }
+    EXPECT_GE(checked, 12);
+    EXPECT_TRUE(faint.isEmpty()) << faint.join("\n").toStdString();
+    panel.window()->hide();
 }

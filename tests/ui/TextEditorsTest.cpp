@@ -29,6 +29,8 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QTest>
+#include <QTimeZone>
 
 using namespace lw;
 using namespace commandstest;
@@ -137,6 +139,29 @@ TEST_F(TextEditorsTest, InsertDateAndTimeMakesAPageFieldAtTheChosenPlace)
     EXPECT_EQ(view()->selection(), List{field});
     undoStep();
     EXPECT_EQ(onlyField(), nullptr);
+}
+
+// "Full Time Format" clicked in the sheet puts a 24-hour clock on the label: at 18:37 it
+// reads "18:37", not "06:37".
+TEST_F(TextEditorsTest, FullTimeFormatShowsTheEveningHour)
+{
+    choose(QStringLiteral("openSmartFieldEditorForDateTime"));
+    ASSERT_NE(sheet(), nullptr);
+    sheet()->show();
+    QTableWidget *table = sheet()->dateTimeTable();
+    const QList<QTableWidgetItem *> rows =
+        table->findItems(QStringLiteral("Full Time Format"), Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1);
+    table->scrollToItem(rows.first());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualItemRect(rows.first()).center());
+    sheet()->dialogOK();
+    CFTSmartField *field = onlyField();
+    ASSERT_NE(field, nullptr);
+    const QDateTime evening(QDate(2026, 3, 5), QTime(18, 37), QTimeZone::utc());
+    const QString shown =
+        CFTSmartField::FormatValue(CDDVariant{QVariant(evening)}, field->GetDataFormat()).getData();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("18:37"))) << shown.toStdString();
 }
 
 TEST_F(TextEditorsTest, OkTakesTheFormatFieldNotTheSelectedRow)

@@ -1020,7 +1020,8 @@ TEST_F(WindowControllerTest, AnArabicParagraphStartsAtTheRightOfItsFrameAndAnEng
         widget->mapTo(canvas, widget->widgetPoint(selected.first().topRight())).x();
     const double selectedLeft =
         widget->mapTo(canvas, widget->widgetPoint(selected.first().topLeft())).x();
-    EXPECT_NEAR(selectedRight, arabicRight, 3.0) << "from the right end of the word";
+    // The word's right edge is the right side of its last inked column.
+    EXPECT_NEAR(selectedRight, arabicRight + 1, 3.0) << "from the right end of the word";
     EXPECT_GT(selectedLeft, arabicLeft + 3.0) << "not through the whole word";
     frame->endEditText();
 

@@ -84,6 +84,7 @@ void CACustAddrFormatEditorController::buildListFace(QWidget *face)
 {
     lableFor(vmCustAddrFormatEditorController("Template Name"), colonLabel, face)->setGeometry(20, 10, 400, 20);
     m_table = new QListWidget(face);
+    m_table->setAccessibleName(vmCustAddrFormatEditorController("Template Name"));
     m_table->setGeometry(20, 32, 400, 190);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_table, &QListWidget::itemDoubleClicked, this, [this] { doEditCustomFormat(); });

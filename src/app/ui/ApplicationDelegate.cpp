@@ -16,6 +16,7 @@
 #include "CFTTextExt.h"
 #include "CADocView.h"
 #include "CCDocScrollView.h"
+#include "DesktopRecentFiles.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
 #include "PageCommands.h"
@@ -34,6 +35,23 @@
 namespace lw {
 
 namespace {
+
+// The program's own Open Recent list, and the desktop's recent files (file dialogs, the
+// shell), which list a document file with its type.
+void noteRecentDocument(const QString &absolute)
+{
+    RecentDocuments::shared().add(absolute);
+    if (!QFileInfo(absolute).isFile()) {
+        return; // a package folder of an earlier version: the desktop would not know its type
+    }
+    const QString command = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QString error;
+    if (!DesktopRecentFiles::add(absolute, CCDocument::kMimeType,
+                                 QCoreApplication::applicationName(),
+                                 QStringLiteral("'%1 %u'").arg(command), &error)) {
+        qWarning("The desktop's recent files are not updated: %s", qUtf8Printable(error));
+    }
+}
 
 // A document that was just made or read starts without changes and without undo steps.
 void startClean(CADocument &document)
@@ -171,7 +189,7 @@ CAMainWindowController *ApplicationDelegate::openDocument(const QString &path)
         CADocument *kept = m_controller.addDocument(std::move(document));
         startClean(*kept);
         CAMainWindowController *window = makeWindow(kept);
-        RecentDocuments::shared().add(absolute);
+        noteRecentDocument(absolute);
         return window;
     }
     DocumentPrompts::shared().showError(
@@ -230,8 +248,7 @@ CAMainWindowController *ApplicationDelegate::makeWindow(CADocument *document)
                 AutosaveStore::discard(saved->autosaveCopyPath());
                 saved->setAutosaveCopyPath(QString());
                 if (saved->document()) {
-                    RecentDocuments::shared().add(
-                        QFileInfo(saved->document()->filePath()).absoluteFilePath());
+                    noteRecentDocument(QFileInfo(saved->document()->filePath()).absoluteFilePath());
                 }
             });
     connect(window, &CCMainWindowController::windowWillClose, this,

@@ -41,6 +41,7 @@ CCDocPagesPreviewView::CCDocPagesPreviewView(QWidget *parent)
     m_editMasterPageMenu->setObjectName(QStringLiteral("editMasterPageMenu"));
     m_masterPagePopup->setMenu(m_editMasterPageMenu);
     m_pageCommentTextField = new QLineEdit(this);
+    m_pageCommentTextField->setAccessibleName(Strings::cc(QStringLiteral("Page Comment")));
     m_pageCommentTextField->setObjectName(QStringLiteral("pageCommentTextField"));
     m_pageCommentTextField->setReadOnly(true);
     m_pageCommentButton =

@@ -1,5 +1,7 @@
 #include "CCMainWindowController.h"
 
+#include "AccessibleNaming.h"
+
 #include "ActionRouter.h"
 #include "AutosaveStore.h"
 #include "CADocView.h"
@@ -50,6 +52,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lw {
 
@@ -96,6 +99,8 @@ CCMainWindowController::CCMainWindowController(CADocument *document, QObject *pa
     : KeyValue(parent)
     , m_document(document)
 {
+    // Every window from now on names its controls for screen readers.
+    AccessibleNaming::install();
     setKeysAffecting(kZoomFitWidth, {kFitSizeMode});
     setKeysAffecting(kZoomFitHeight, {kFitSizeMode});
     setKeysAffecting(kZoomFitPage, {kFitSizeMode});
@@ -370,8 +375,7 @@ void CCMainWindowController::windowDidLoad()
     UserDefaults &defaults = UserDefaults::shared();
     // The side catalog opens unless it was closed last time.
     if (defaults.boolean(kShowClipartPanel, true)) {
-        const int left =
-            std::max(1, static_cast<int>(defaults.real(kMainSplitterPosition, kDefaultLeftWidth)));
+        const int left = leftPanelWidth(defaults.real(kMainSplitterPosition, kDefaultLeftWidth));
         m_splitView->setSizes({left, std::max(1, m_splitView->width() - left)});
     }
     m_scrollView->setRulersVisible(defaults.boolean(kRulersVisible, true));
@@ -627,14 +631,24 @@ void CCMainWindowController::collapseClipartPanel()
 {
     const int total = std::max(1, m_splitView->width());
     if (isLeftPanelCollapsed()) {
-        const int left = static_cast<int>(
-            UserDefaults::shared().real(kMainSplitterPosition, kDefaultLeftWidth));
+        const int left =
+            leftPanelWidth(UserDefaults::shared().real(kMainSplitterPosition, kDefaultLeftWidth));
         m_splitView->setSizes({left, std::max(1, total - left)});
     } else {
         m_splitView->setSizes({0, total});
     }
     UserDefaults::shared().setBoolean(kShowClipartPanel, !isLeftPanelCollapsed());
     storeSplitterPosition();
+}
+
+int CCMainWindowController::leftPanelWidth(double stored) const
+{
+    // Never narrower than its words need at the desktop's font (the tabs' titles, the fields'
+    // placeholders), whatever width was stored under a smaller one.
+    const int needed = std::max(m_viewLeftSplit->minimumSizeHint().width(),
+                                m_catalogTabView->tabTitlesWidth());
+    const int width = std::isfinite(stored) ? static_cast<int>(stored) : int(kDefaultLeftWidth);
+    return std::max({1, width, needed});
 }
 
 void CCMainWindowController::storeSplitterPosition()

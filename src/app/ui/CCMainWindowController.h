@@ -210,6 +210,8 @@ private:
     void updateSelectedComponents();
     WindowCommandSet *commandSetForAction(const QString &selector) const;
     WindowCommandSet *commandSetForKey(const QString &key) const;
+    // The side catalog's width from the stored one, widened to what its words need.
+    int leftPanelWidth(double stored) const;
     void storeSplitterPosition();
     void restoreFrame();
     void storeFrame();

@@ -3,6 +3,8 @@
 #include "PaletteColours.h"
 #include "ToolbarIcons.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,9 +13,153 @@
 
 namespace lw {
 
+namespace {
+
+// One cell of a mode control as a button: named, pressable, checked while on.
+class ModeCellAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    ModeCellAccessible(QAccessibleInterface *parent, int index) : m_parent(parent), m_index(index) {}
+
+    CCModeControl *control() const { return static_cast<CCModeControl *>(m_parent->object()); }
+    bool isValid() const override { return m_parent->isValid() && control() && m_index < control()->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_parent->window(); }
+    QAccessibleInterface *parent() const override { return m_parent; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid()) {
+            return {};
+        }
+        const CCModeControl::Cell &cell = control()->cell(m_index);
+        if (t == QAccessible::Name) {
+            return cell.name;
+        }
+        if (t == QAccessible::Description) {
+            return cell.toolTip;
+        }
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid()) {
+            return {};
+        }
+        const QRect local = control()->cellRect(m_index);
+        return QRect(control()->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override
+    {
+        return QAccessible::PushButton;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.disabled = !control()->isEnabled();
+        s.invisible = !control()->isVisible();
+        s.checkable = !control()->stateAlwaysOff();
+        s.checked = control()->isOn(m_index);
+        s.pressed = control()->isOn(m_index);
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && isValid() && control()->isEnabled()) {
+            control()->pressCell(m_index);
+        }
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QAccessibleInterface *m_parent;
+    int m_index;
+};
+
+class ModeControlAccessible : public QAccessibleWidget
+{
+public:
+    explicit ModeControlAccessible(CCModeControl *control)
+        : QAccessibleWidget(control, QAccessible::Grouping)
+    {
+    }
+    ~ModeControlAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(m_cells)) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+    CCModeControl *control() const { return static_cast<CCModeControl *>(object()); }
+    int childCount() const override { return control()->count(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount()) {
+            return nullptr;
+        }
+        while (m_cells.size() <= index) {
+            auto *cell = new ModeCellAccessible(const_cast<ModeControlAccessible *>(this),
+                                                int(m_cells.size()));
+            m_cells << QAccessible::registerAccessibleInterface(cell);
+        }
+        return QAccessible::accessibleInterface(m_cells.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int i = 0; i < m_cells.size(); ++i) {
+            if (QAccessible::accessibleInterface(m_cells.at(i)) == child) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint local = control()->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < childCount(); ++i) {
+            if (control()->cellRect(i).contains(local)) {
+                return child(i);
+            }
+        }
+        return nullptr;
+    }
+    QStringList actionNames() const override { return {}; }
+
+private:
+    mutable QList<QAccessible::Id> m_cells;
+};
+
+QAccessibleInterface *modeControlFactory(const QString &, QObject *object)
+{
+    if (auto *control = qobject_cast<CCModeControl *>(object)) {
+        return new ModeControlAccessible(control);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 CCModeControl::CCModeControl(const QList<Cell> &cells, Mode mode, QWidget *parent)
     : QWidget(parent), m_cells(cells), m_mode(mode)
 {
+    static const bool factory = [] {
+        QAccessible::installFactory(modeControlFactory);
+        return true;
+    }();
+    (void)factory;
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_Hover);
 }
@@ -39,8 +185,21 @@ int CCModeControl::cellAt(const QPoint &point) const
 
 void CCModeControl::selectCell(int index)
 {
+    const int before = m_selected;
     m_selected = index >= 0 && index < count() ? index : -1;
     update();
+    if (before != m_selected && QAccessible::isActive()) {
+        for (int cell : {before, m_selected}) {
+            if (cell < 0) {
+                continue;
+            }
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(this, changed);
+            event.setChild(cell);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 void CCModeControl::selectCellWithRepresentedObject(int value)
@@ -136,10 +295,18 @@ void CCModeControl::mouseReleaseEvent(QMouseEvent *event)
         cellAt(event->position().toPoint()) != pressed) {
         return;
     }
-    if (m_mode == Mode::Radio) {
-        selectCell(pressed);
+    pressCell(pressed);
+}
+
+void CCModeControl::pressCell(int index)
+{
+    if (index < 0 || index >= count()) {
+        return;
     }
-    emit cellClicked(pressed);
+    if (m_mode == Mode::Radio) {
+        selectCell(index);
+    }
+    emit cellClicked(index);
 }
 
 void CCModeControl::mouseDoubleClickEvent(QMouseEvent *event)

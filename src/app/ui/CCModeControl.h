@@ -4,7 +4,8 @@
 // bound glyph, a tool tip, the selector it sends, a represented value and a tag that picks its
 // segment (0 left end, 1 middle, 2 right end). A radio control keeps one cell selected; a
 // highlight control selects only when told. Cells that are always off never show as on. A
-// double click on a cell is reported too (the tool control binds the tool with it).
+// double click on a cell is reported too (the tool control binds the tool with it). To a screen
+// reader the control is a group with one button per cell, each with its name and a press action.
 // Main thread only.
 
 #include <QList>
@@ -25,6 +26,8 @@ public:
         int represented = 0;
         int tag = 0;
         bool bound = false;
+        // What a screen reader says for the cell ("Text Tool").
+        QString name;
     };
     enum class Mode { Radio, Highlight };
 
@@ -49,6 +52,8 @@ public:
     // Whether the cell shows the on state (selected and not always off).
     bool isOn(int index) const { return !m_alwaysOff && index == m_selected; }
     QRect cellRect(int index) const;
+    // A click on the cell, as a mouse or a screen reader's press gives it.
+    void pressCell(int index);
 
     QSize sizeHint() const override;
 

@@ -1,5 +1,7 @@
 #include "CCatalogTabView.h"
 
+#include <QStyleOptionTab>
+
 #include "CAEnvironment.h"
 #include "Strings.h"
 
@@ -31,6 +33,19 @@ std::array<CCatalogTabView::PaneFactory, CCatalogTabView::kPaneCount> &registere
 }
 
 } // namespace
+
+int CCatalogTabView::tabTitlesWidth() const
+{
+    int tabs = 0;
+    for (int i = 0; i < tabBar()->count(); ++i) {
+        QStyleOptionTab option;
+        option.initFrom(tabBar());
+        option.text = tabBar()->tabText(i);
+        tabs += tabBar()->fontMetrics().horizontalAdvance(option.text) +
+                style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, tabBar());
+    }
+    return tabs;
+}
 
 CCatalogTabView::CCatalogTabView(QWidget *parent)
     : QTabWidget(parent), m_factories(registeredFactories())

@@ -31,6 +31,10 @@ public:
 
     explicit CCatalogTabView(QWidget *parent = nullptr);
     ~CCatalogTabView() override;
+    // The width the three tabs' titles need at the current font, so that the window opens the
+    // panel wide enough under a larger desktop font instead of eliding "Contacts" to "Cont…"
+    // (a user may still drag it narrower).
+    int tabTitlesWidth() const;
 
     // "contacts", "picture", "clipart" by index; empty / -1 for anything else.
     static QString identifierAt(int index);

@@ -46,15 +46,17 @@ QList<CCModeControl::Cell> toolCells()
          cc("Selection Tool: Select or resize objects."),
          QStringLiteral("selectMode:"),
          0,
-         0},
+         0,
+         false,
+         cc("Selection Tool")},
         {QStringLiteral("T_box"), QStringLiteral("T_box_s2b"),
          Strings::vm(QStringLiteral("Text Tool: Insert a text field")), QStringLiteral("textMode:"),
-         1, 1},
+         1, 1, false, cc("Text Tool")},
         {QStringLiteral("box"), QStringLiteral("box_s2b"), cc("Rectangle Tool: Draw rectangles."),
-         QStringLiteral("fieldMode:"), 2, 1},
+         QStringLiteral("fieldMode:"), 2, 1, false, cc("Rectangle Tool")},
         {QStringLiteral("line"), QStringLiteral("line_s2b"),
          cc("Line Tool: Draw lines (hold Shift to draw at 45°)."), QStringLiteral("separatorMode:"),
-         3, 2},
+         3, 2, false, cc("Line Tool")},
     };
 }
 
@@ -66,27 +68,35 @@ QList<CCModeControl::Cell> mediaCells()
          cc("Show contact sources and print lists."),
          QStringLiteral("contactsCollection:"),
          0,
-         0},
+         0,
+         false,
+         cc("Contacts")},
         {QStringLiteral("import_picture"),
          {},
          cc("Show pictures from Photos, iPhoto, Aperture or a custom folder."),
          QStringLiteral("pictureCollection:"),
          1,
-         1},
+         1,
+         false,
+         cc("Pictures")},
         {QStringLiteral("clipart"),
          {},
          cc("Show clipart collections and Smart Shapes."),
          QStringLiteral("clipartCollection:"),
          2,
-         2},
+         2,
+         false,
+         cc("Clipart")},
     };
 }
 
 QList<CCModeControl::Cell> zoomCells()
 {
     return {
-        {QStringLiteral("zoom_in"), {}, cc("Click to zoom in"), QStringLiteral("zoomIn:"), 0, 0},
-        {QStringLiteral("zoom_out"), {}, cc("Click to zoom out"), QStringLiteral("zoomOut:"), 1, 2},
+        {QStringLiteral("zoom_in"), {}, cc("Click to zoom in"), QStringLiteral("zoomIn:"), 0, 0, false,
+         cc("Zoom In")},
+        {QStringLiteral("zoom_out"), {}, cc("Click to zoom out"), QStringLiteral("zoomOut:"), 1, 2, false,
+         cc("Zoom Out")},
     };
 }
 
@@ -185,6 +195,7 @@ QAction *MainToolbar::controlItem(const QString &identifier, const QString &labe
     QAction *action = addWidget(control);
     action->setObjectName(identifier);
     action->setText(label);
+    control->setAccessibleName(label);
     return action;
 }
 

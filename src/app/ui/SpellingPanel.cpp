@@ -27,8 +27,10 @@ SpellingPanel::SpellingPanel()
     m_wordLabel = new QLabel(this);
     m_wordLabel->setObjectName(QStringLiteral("misspeltWord"));
     m_replacement = new QLineEdit(this);
+    m_replacement->setAccessibleName(Strings::cc(QStringLiteral("Replacement")));
     m_replacement->setObjectName(QStringLiteral("replacement"));
     m_guesses = new QListWidget(this);
+    m_guesses->setAccessibleName(Strings::cc(QStringLiteral("Guesses")));
     m_guesses->setObjectName(QStringLiteral("guesses"));
     m_change = new QPushButton(Strings::cc(QStringLiteral("Change")), this);
     m_change->setObjectName(QStringLiteral("change"));

@@ -1,3 +1,4 @@
+#include "Strings.h"
 #include "CCCustomFolderBrowserView.h"
 
 #include "CCPictCatalog.h"
@@ -22,6 +23,7 @@ CCCustomFolderBrowserView::CCCustomFolderBrowserView(QWidget *parent) : QWidget(
     auto *split = new QSplitter(Qt::Vertical, this);
     m_outline = new QTreeWidget(split);
     m_outline->setObjectName(QStringLiteral("folderOutline"));
+    m_outline->setAccessibleName(Strings::cc(QStringLiteral("Folders")));
     m_outline->setHeaderHidden(true);
     m_pictCatalog = new CCPictCatalog(split);
     split->addWidget(m_outline);

@@ -1,4 +1,5 @@
 #include "CCSearchField.h"
+#include "PlaceholderWidth.h"
 
 #include "Strings.h"
 
@@ -12,6 +13,7 @@ namespace lw {
 CCSearchField::CCSearchField(QWidget *parent) : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("searchField"));
+    keepPlaceholderReadable(this);
     m_menu = new QMenu(this);
     auto *group = new QActionGroup(m_menu);
     m_collection = m_menu->addAction(Strings::cc(QStringLiteral("Collection")));

@@ -1,4 +1,5 @@
 #include "CACatalogContactsView.h"
+#include "PlaceholderWidth.h"
 #include "PaletteColours.h"
 
 #include "AddressBook.h"
@@ -88,13 +89,16 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
 
     m_sourcePopup = new QComboBox(this);
     m_sourcePopup->setObjectName(QStringLiteral("contactsSourcePopup"));
+    m_sourcePopup->setAccessibleName(Strings::vm(QStringLiteral("Contact Source")));
     m_groupPopup = new QComboBox(this);
     m_groupPopup->setObjectName(QStringLiteral("contactsGroupPopup"));
+    m_groupPopup->setAccessibleName(Strings::vm(QStringLiteral("Group")));
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("contactsSearchField"));
     m_searchField->setPlaceholderText(Strings::vm(QStringLiteral("Search")));
     m_searchField->setToolTip(Strings::vm(QStringLiteral("Search contacts")));
     m_searchField->setClearButtonEnabled(true);
+    keepPlaceholderReadable(m_searchField);
     m_sortButton = new QToolButton(this);
     m_sortButton->setObjectName(QStringLiteral("contactsSortButton"));
     m_sortButton->setText(Strings::vm(QStringLiteral("Sort")));
@@ -107,6 +111,7 @@ CACatalogContactsView::CACatalogContactsView(QWidget *parent, AddressBook *book,
     m_updateButton->setText(Strings::vm(QStringLiteral("Update")));
     m_tableView = new QListView(this);
     m_tableView->setObjectName(QStringLiteral("contactsTable"));
+    m_tableView->setAccessibleName(Strings::vm(QStringLiteral("Contacts")));
     m_tableView->setUniformItemSizes(true);
     m_tableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);

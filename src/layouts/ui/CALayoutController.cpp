@@ -133,6 +133,7 @@ void CALayoutController::buildInterface()
         auto *pageLayout = new QVBoxLayout(pages[tab]);
         m_models[tab] = new LayoutListModel(m_chooser, LayoutChooser::Tab(tab), this);
         m_tables[tab] = makeTable(m_models[tab], pages[tab]);
+        m_tables[tab]->setAccessibleName(tabTitles[tab]);
         pageLayout->addWidget(m_tables[tab], 1);
         m_tabView->addTab(pages[tab], tabTitles[tab]);
     }
@@ -176,6 +177,7 @@ void CALayoutController::buildInterface()
     static_cast<QVBoxLayout *>(pages[2]->layout())->addLayout(recentButtons);
 
     m_modelsTextView = new QPlainTextEdit(m_selectionSplitView);
+    m_modelsTextView->setAccessibleName(Strings::vm(QStringLiteral("Models")));
     m_modelsTextView->setReadOnly(true);
     // The stored divider may leave it as little as 20 pixels.
     m_modelsTextView->setMinimumHeight(1);

@@ -1,3 +1,4 @@
+#include "AccessibleNaming.h"
 #include "CalibrationDialog.h"
 
 #include "CACalibrationController.h"
@@ -51,6 +52,7 @@ CalibrationDialog::CalibrationDialog(CACalibrationController &controller, QWidge
     };
     form->addRow(new QLabel(step(0), this));
     m_printer = new QComboBox(this);
+    m_printer->setAccessibleName(Strings::vm(QStringLiteral("Printer")));
     m_printer->addItems(c.printers);
     connect(m_printer, &QComboBox::activated, this, [this](int index) {
         act([this, index] {
@@ -83,6 +85,7 @@ CalibrationDialog::CalibrationDialog(CACalibrationController &controller, QWidge
     if (c.hasScale) {
         m_scaleCheck = new QCheckBox(c.scaleTitle, this);
         m_scale = new QDoubleSpinBox(this);
+        m_scale->setAccessibleName(AccessibleNaming::readableText(c.scaleTitle));
         m_scale->setRange(-1000.0, 1000.0);
         m_scale->setDecimals(2);
         m_scale->setSingleStep(0.5);

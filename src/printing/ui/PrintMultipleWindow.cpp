@@ -1,4 +1,5 @@
 #include "PrintMultipleWindow.h"
+#include "PlaceholderWidth.h"
 
 #include "CADataSourceContainer.h"
 #include "CAEnvironment.h"
@@ -136,10 +137,13 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     m_search->setObjectName(QStringLiteral("printMultipleSearch"));
     m_search->setPlaceholderText(vmPrintMultipleWindow("Search"));
     m_search->setClearButtonEnabled(true);
+    keepPlaceholderReadable(m_search);
     m_sourceSort = new QComboBox(this);
+    m_sourceSort->setAccessibleName(vmPrintMultipleWindow("Sort Contacts"));
     m_sourceSort->setObjectName(QStringLiteral("printMultipleSourceSort"));
     fillSortPopUp(m_sourceSort);
     m_sourceTable = new QListView(this);
+    m_sourceTable->setAccessibleName(vmPrintMultipleWindow("Contacts"));
     m_sourceTable->setObjectName(QStringLiteral("printMultipleSourceTable"));
     m_sourceTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_sourceTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -158,6 +162,7 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
 
     m_listsPane = new QWidget(this);
     m_listsTable = new QListWidget(m_listsPane);
+    m_listsTable->setAccessibleName(vmPrintMultipleWindow("Print Lists"));
     m_listsTable->setObjectName(QStringLiteral("printMultipleLists"));
     m_listsTable->setEditTriggers(QAbstractItemView::DoubleClicked |
                                   QAbstractItemView::EditKeyPressed);
@@ -177,6 +182,7 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     listsLayout->addLayout(listButtons);
 
     m_personTable = new PersonDropList(this);
+    m_personTable->setAccessibleName(vmPrintMultipleWindow("People on the List"));
     m_personTable->setObjectName(QStringLiteral("printMultiplePersons"));
     m_personTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_newPerson = new QPushButton(vmPrintMultipleWindow("New"), this);
@@ -184,6 +190,7 @@ PrintMultipleWindow::PrintMultipleWindow(CAPrintMultipleController &controller, 
     m_removePerson = new QPushButton(vmPrintMultipleWindow("Remove"), this);
     m_removePerson->setObjectName(QStringLiteral("printMultipleRemovePerson"));
     m_sortPopUp = new QComboBox(this);
+    m_sortPopUp->setAccessibleName(vmPrintMultipleWindow("Sort the List"));
     m_sortPopUp->setObjectName(QStringLiteral("printMultipleSort"));
     fillSortPopUp(m_sortPopUp);
     m_notice = new QLabel(this);

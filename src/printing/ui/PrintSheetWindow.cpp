@@ -96,6 +96,7 @@ void PrintSheetWindow::build()
     m_pane->setPrintViewSource([this] { return m_controller.printView(); });
     auto *pageRow = new QHBoxLayout;
     m_zoom = new QSlider(Qt::Horizontal, this);
+    m_zoom->setAccessibleName(Strings::vm(QStringLiteral("Zoom")));
     m_zoom->setRange(25, 400);
     m_zoom->setValue(100);
     connect(m_zoom, &QSlider::valueChanged, this,
@@ -104,6 +105,7 @@ void PrintSheetWindow::build()
     auto *zoomIn = new QPushButton(QStringLiteral("+"), this);
     for (QPushButton *button : {zoomOut, zoomIn}) {
         button->setAutoDefault(false);
+        button->setToolTip(Strings::vm(button == zoomIn ? QStringLiteral("Zoom In") : QStringLiteral("Zoom Out")));
         button->setFixedWidth(button->sizeHint().height());
     }
     // The pane keeps the exact product; the slider shows it rounded.
@@ -124,6 +126,7 @@ void PrintSheetWindow::build()
     pageRow->addWidget(zoomIn);
     pageRow->addWidget(new QLabel(Strings::vm(QStringLiteral("Page")) + QLatin1Char(':'), this));
     m_page = new QSpinBox(this);
+    m_page->setAccessibleName(Strings::vm(QStringLiteral("Page")));
     connect(m_page, &QSpinBox::valueChanged, this, [this](int value) {
         act([this, value] {
             m_controller.controls().pageField.value = value;
@@ -333,6 +336,7 @@ void PrintSheetWindow::build()
         auto *mergeRow = new QHBoxLayout;
         mergeRow->addWidget(m_merge);
         m_personList = new QComboBox(box);
+        m_personList->setAccessibleName(Strings::vm(QStringLiteral("Print List")));
         connect(m_personList, &QComboBox::activated, this, [this](int index) {
             act([this, index] {
                 m_controller.controls().personList.selectedIndex = index;
@@ -342,6 +346,7 @@ void PrintSheetWindow::build()
         mergeRow->addWidget(m_personList, 1);
         persons->addLayout(mergeRow);
         m_personTable = new QListWidget(box);
+        m_personTable->setAccessibleName(Strings::vm(QStringLiteral("People")));
         m_personTable->setSelectionMode(QAbstractItemView::NoSelection);
         persons->addWidget(m_personTable, 1);
         m_peopleText = new QLabel(box);
