@@ -2,6 +2,7 @@
 
 #include "CoalescingPaintDevice.h"
 #include "DrawingRecorder.h"
+#include "Paths.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -147,6 +148,10 @@ PdfPageWriters::PdfPageWriters(int count, const Setup &setup) : m_setup(setup)
     for (int i = 0; i < count; ++i) {
         auto writer = std::make_unique<Writer>();
         Writer *w = writer.get();
+        // In the run's own folder, which goes with the run however it ends.
+        if (const QString folder = Paths::temporaryDir(); !folder.isEmpty()) {
+            w->file.setFileTemplate(folder + QStringLiteral("/pages-XXXXXX"));
+        }
         if (w->file.open()) {
             w->thread = std::thread([w, this] { w->run(m_setup); });
         } else {

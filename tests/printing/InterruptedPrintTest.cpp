@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -73,4 +75,38 @@ TEST(InterruptedPrintTest, SignalDuringTheRunLeavesNoOutput)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   (QStringList{QStringLiteral("labels.lwdoc"), QStringLiteral("people.vcf")}));
     }
+
+    // SIGKILL: nothing can be tidied then. What the run unpacked and wrote on the way is in its
+    // own temporary folder, which the next start removes.
+    QTemporaryDir runTemp;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), runTemp.path());
+    QProcess killed;
+    killed.setProcessEnvironment(environment);
+    killed.start(QStringLiteral(LW_PROGRAM),
+                 {QStringLiteral("print"), document, QStringLiteral("--contacts"), contacts,
+                  QStringLiteral("--pdf"), pdf});
+    ASSERT_TRUE(killed.waitForStarted(10000));
+    QByteArray err;
+    const QDeadlineTimer deadline(60000);
+    while (!err.contains("labelwright: page ") && killed.state() == QProcess::Running &&
+           !deadline.hasExpired()) {
+        killed.waitForReadyRead(200);
+        err += killed.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("labelwright: page ")) << err.toStdString();
+    ASSERT_EQ(::kill(pid_t(killed.processId()), SIGKILL), 0);
+    ASSERT_TRUE(killed.waitForFinished(60000));
+    EXPECT_FALSE(QFile::exists(pdf));
+    const QStringList left =
+        QDir(runTemp.path()).entryList({QStringLiteral("labelwright-*")}, QDir::Dirs);
+    EXPECT_EQ(left.size(), 1);
+    EXPECT_EQ(QDir(runTemp.path()).entryList(QDir::Files | QDir::Hidden), QStringList())
+        << "nothing of the run beside its folder";
+    QProcess next;
+    next.setProcessEnvironment(environment);
+    next.start(QStringLiteral(LW_PROGRAM), {QStringLiteral("--version")});
+    ASSERT_TRUE(next.waitForFinished(60000));
+    EXPECT_EQ(QDir(runTemp.path()).entryList({QStringLiteral("labelwright-*")}, QDir::Dirs),
+              QStringList());
 }
