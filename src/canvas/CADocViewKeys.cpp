@@ -155,17 +155,24 @@ void CADocView::nudgeSelection(double dx, double dy, bool continuesBurst)
     selectionChanged();
 }
 
-void CADocView::endAnyEditing()
+bool CADocView::endAnyEditing()
 {
     if (!m_coreView) {
-        return;
+        return false;
     }
-    for (CFTComponent *c : m_coreView->selection()) {
-        if (c->isEditing()) {
+    bool ended = false;
+    for (CFTComponent *c : m_coreView->GetCurrentComponents()) {
+        if (c && c->isEditing()) {
             c->endEditText();
             invalidateObject(c);
+            ended = true;
         }
     }
+    if (ended) {
+        // The keys go on to the canvas, where the arrows move the object still selected.
+        setFocus(Qt::OtherFocusReason);
+    }
+    return ended;
 }
 
 // Keys -----------------------------------------------------------------------------------------
@@ -211,6 +218,11 @@ void CADocView::keyPressEvent(QKeyEvent *event)
         const double dx = key == Qt::Key_Left ? -step : (key == Qt::Key_Right ? step : 0.0);
         const double dy = key == Qt::Key_Up ? -step : (key == Qt::Key_Down ? step : 0.0);
         nudgeSelection(dx, dy, event->isAutoRepeat());
+        event->accept();
+        return;
+    }
+    // Escape ends in-place editing (the object stays selected), as Command-Return does.
+    if (key == Qt::Key_Escape && !command && !option && !control && endAnyEditing()) {
         event->accept();
         return;
     }
