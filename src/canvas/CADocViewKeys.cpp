@@ -3,6 +3,7 @@
 #include "CADocView.h"
 
 #include "CCDocScrollView.h"
+#include "CCFieldEditorWidget.h"
 #include "CCTextExtContainer.h"
 #include "CCTextView.h"
 #include "CDDPicture.h"
@@ -92,16 +93,23 @@ void CADocView::mouseDoubleClickEvent(QMouseEvent *event)
     if (dynamic_cast<CFTText *>(object) || dynamic_cast<CFTTextExt *>(object)) {
         object->startEditText(nullptr);
         // The caret goes where the text or frame was double-clicked.
+        CCFieldEditor *started = nullptr;
         if (auto *frame = dynamic_cast<CFTTextExt *>(object)) {
             CCTextView *textView = CCTextView::shared();
             if (frame->isEditing() &&
                 textView->textContainer() == frame->textBlock().textContainer() &&
                 textView->view()) {
                 textView->passStartingEvent(*event);
+                started = textView;
             }
         } else if (CCFieldEditor *editor = CDDText::sharedEditor();
                    object->isEditing() && editor->textContainer() && editor->view()) {
             editor->passStartingEvent(*event);
+            started = editor;
+        }
+        // A third click right after this double click goes to the editor's widget.
+        if (auto *widget = started ? dynamic_cast<CCFieldEditorWidget *>(started->view()) : nullptr) {
+            widget->noteDoubleClick(widget->mapFrom(this, event->position()), event->timestamp());
         }
         invalidateObject(object);
     }

@@ -1111,6 +1111,37 @@ void CCFieldEditor::selectWordAtPoint(QPointF point)
     setSelectedRange(word.length > 0 ? word : Range{index, 0});
 }
 
+void CCFieldEditor::selectParagraphAtPoint(QPointF point)
+{
+    unmarkText();
+    setSelectedRange(paragraphRangeAt(characterIndexForInsertionAtPoint(point)));
+}
+
+CCFieldEditor::Range CCFieldEditor::paragraphRangeAt(qsizetype index) const
+{
+    const TextStorage *storage = textStorage();
+    if (!storage) {
+        return {0, 0};
+    }
+    const QString &text = storage->string();
+    const auto endsParagraph = [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2029);
+    };
+    index = std::clamp<qsizetype>(index, 0, text.size());
+    qsizetype start = index;
+    while (start > 0 && !endsParagraph(text.at(start - 1))) {
+        --start;
+    }
+    qsizetype end = index;
+    while (end < text.size() && !endsParagraph(text.at(end))) {
+        ++end;
+    }
+    if (end < text.size()) {
+        ++end; // the paragraph's end goes with it
+    }
+    return {start, end - start};
+}
+
 void CCFieldEditor::passStartingEvent(const QInputEvent &event)
 {
     if (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease) {

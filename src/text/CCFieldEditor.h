@@ -259,6 +259,11 @@ public:
     // A double click at the point selects the word there (a space or a mark alone when the
     // point is on one).
     void selectWordAtPoint(QPointF point);
+    // A triple click at the point selects its paragraph with the paragraph's end.
+    void selectParagraphAtPoint(QPointF point);
+    // The paragraph around a position of the edited text: from after the previous paragraph
+    // end to after its own (line breaks inside a paragraph do not end it).
+    Range paragraphRangeAt(qsizetype index) const;
     // The word around a position of the edited text, by the text's word boundaries.
     Range wordRangeAt(qsizetype index) const;
     // The event that started editing: key presses and releases are keys, anything else is a
