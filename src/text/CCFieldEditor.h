@@ -203,8 +203,10 @@ public:
     // was taken.
     bool takeDrop(const QMimeData &data, qsizetype at);
     // Text dragged within: the selection moves (or, with `copy`, is copied) to the caret
-    // position `at`, and ends up selected there. A drop inside the selection only puts the
-    // caret there. False without a selection.
+    // position `at`, and ends up selected there. A run that starts and ends in a word moves
+    // with smart spacing: the gap it leaves closes to one space, and a space comes between it
+    // and a word it would touch. A drop inside the selection only puts the caret there. False
+    // without a selection.
     bool moveSelection(qsizetype at, bool copy);
 
     // Geometry (editor coordinates) -----------------------------------------------------------------
