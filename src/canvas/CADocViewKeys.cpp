@@ -108,7 +108,8 @@ void CADocView::mouseDoubleClickEvent(QMouseEvent *event)
             started = editor;
         }
         // A third click right after this double click goes to the editor's widget.
-        if (auto *widget = started ? dynamic_cast<CCFieldEditorWidget *>(started->view()) : nullptr) {
+        if (auto *widget =
+                started ? dynamic_cast<CCFieldEditorWidget *>(started->view()) : nullptr) {
             widget->noteDoubleClick(widget->mapFrom(this, event->position()), event->timestamp());
         }
         invalidateObject(object);

@@ -9,8 +9,8 @@
 #include "KeyValueMarker.h"
 #include "TextCategory.h"
 
-#include <memory>
 #include <algorithm>
+#include <memory>
 
 namespace lw {
 
@@ -89,9 +89,8 @@ QStringList textGroups(const QList<CComponent *> &selected)
     }
     // The address-block group only where it can apply: texts, circular texts and text boxes
     // show the text format alone; with nothing selected the group stays, as it was.
-    const bool designObjects = std::any_of(selected.begin(), selected.end(), [](CComponent *c) {
-        return c && c->ftComponent();
-    });
+    const bool designObjects = std::any_of(selected.begin(), selected.end(),
+                                           [](CComponent *c) { return c && c->ftComponent(); });
     if (designObjects) {
         return {QStringLiteral("textView")};
     }

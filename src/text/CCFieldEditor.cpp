@@ -666,8 +666,8 @@ bool CCFieldEditor::moveSelection(qsizetype at, bool copy)
     const AttributedString part = storage->attributedString().mid(from);
     // Smart spacing, as word processors move words: only a run that starts and ends in a word.
     const auto wordy = [](QChar c) { return c.isLetterOrNumber(); };
-    const bool smart = !part.text().isEmpty() && wordy(part.text().front()) &&
-                       wordy(part.text().back());
+    const bool smart =
+        !part.text().isEmpty() && wordy(part.text().front()) && wordy(part.text().back());
     const auto charAt = [storage](qsizetype i) {
         const QString &text = storage->string();
         return i >= 0 && i < text.size() ? text.at(i) : QChar();

@@ -39,7 +39,8 @@ protected:
     QAction *viewItem(const QString &title) const
     {
         for (QAction *top : window->window()->menuBar()->actions()) {
-            if (top->menu() && withoutMnemonic(top->text()) == Strings::cc(QStringLiteral("View"))) {
+            if (top->menu() &&
+                withoutMnemonic(top->text()) == Strings::cc(QStringLiteral("View"))) {
                 emit top->menu()->aboutToShow();
                 for (QAction *a : top->menu()->actions()) {
                     if (withoutMnemonic(a->text()) == title) {
@@ -65,8 +66,8 @@ TEST_F(CanvasKeysTest, PageUpAndPageDownScrollTheCanvasByTheViewsHeight)
     ASSERT_GT(bar->maximum(), 2 * bar->pageStep());
     bar->setValue(0);
     // A click on the paper, as a user starts.
-    const QPoint paper = window->docView()->mapFrom(
-        scroll->viewport(), QPoint(scroll->viewport()->width() / 2, 20));
+    const QPoint paper =
+        window->docView()->mapFrom(scroll->viewport(), QPoint(scroll->viewport()->width() / 2, 20));
     QTest::mouseClick(window->docView(), Qt::LeftButton, {}, paper);
     QApplication::processEvents();
     press(Qt::Key_PageDown);

@@ -480,7 +480,8 @@ TEST_F(InspectorTextSheetTest, TheTextColorWellShowsTheTextsColourBeforeAndAfter
     CFTBarCode *code = barcode(CFTBarCode::kCode128, "12345");
     CFTText *plain = text(0);
     plain->SetString(CDDString(QStringLiteral("Black words")));
-    for (CFTComponent *object : {static_cast<CFTComponent *>(plain), static_cast<CFTComponent *>(code)}) {
+    for (CFTComponent *object :
+         {static_cast<CFTComponent *>(plain), static_cast<CFTComponent *>(code)}) {
         SCOPED_TRACE(object->getClassID());
         selectOnly({object});
         ASSERT_EQ(o().color->color(), QColor(Qt::black));

@@ -88,9 +88,9 @@ protected:
         QApplication::processEvents();
         endStep();
         EXPECT_EQ(list().size(), before + 1);
-        return list().size() > before ? view()->selection().empty() ? nullptr
-                                                                    : view()->selection().back()
-                                      : nullptr;
+        return list().size() > before
+                   ? view()->selection().empty() ? nullptr : view()->selection().back()
+                   : nullptr;
     }
     QImage canvasImage()
     {
@@ -146,7 +146,8 @@ protected:
 
 TEST_F(NewObjectPlacesTest, ANewCircularTextHoldsItsSampleTextOnACircleInsideItsBox)
 {
-    auto *circle = dynamic_cast<CFTCircleText *>(insert(Strings::cc(QStringLiteral("Circular Text"))));
+    auto *circle =
+        dynamic_cast<CFTCircleText *>(insert(Strings::cc(QStringLiteral("Circular Text"))));
     ASSERT_NE(circle, nullptr);
     const QRectF box(circle->GetOriginX(), circle->GetOriginY(), circle->GetSizeX(),
                      circle->GetSizeY());
@@ -202,12 +203,15 @@ TEST_F(NewObjectPlacesTest, ASecondNewObjectDoesNotLandExactlyOnTheFirst)
     const struct {
         const char *title;
         const char *submenu;
-    } kinds[] = {{"Text Box", nullptr}, {"Circular Text", nullptr}, {"QR Code", "Barcode"},
+    } kinds[] = {{"Text Box", nullptr},
+                 {"Circular Text", nullptr},
+                 {"QR Code", "Barcode"},
                  {"Counter", nullptr}};
     for (const auto &kind : kinds) {
         SCOPED_TRACE(kind.title);
         const QString title = QString::fromLatin1(kind.title);
-        const QString sub = kind.submenu ? Strings::cc(QString::fromLatin1(kind.submenu)) : QString();
+        const QString sub =
+            kind.submenu ? Strings::cc(QString::fromLatin1(kind.submenu)) : QString();
         CFTComponent *first = insert(kind.submenu ? title : Strings::cc(title), sub);
         ASSERT_NE(first, nullptr);
         first->endEditText();

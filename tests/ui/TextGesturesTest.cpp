@@ -86,9 +86,9 @@ protected:
 
 TEST_F(TextGesturesTest, ATripleClickSelectsTheParagraph)
 {
-    CFTTextExt *frame = frameWith({QStringLiteral("First words here"),
-                                   QStringLiteral("Second paragraph words"),
-                                   QStringLiteral("Third one")});
+    CFTTextExt *frame =
+        frameWith({QStringLiteral("First words here"), QStringLiteral("Second paragraph words"),
+                   QStringLiteral("Third one")});
     ASSERT_NE(frame, nullptr);
     // Into the second line, a little right of its start.
     const QPointF second(frame->GetOriginX() + 20.0, frame->GetOriginY() + 20.0);

@@ -268,7 +268,8 @@ void CCFieldEditorWidget::mousePressEvent(QMouseEvent *event)
     const bool thirdClick =
         m_afterDoubleClick && !(event->modifiers() & Qt::ShiftModifier) &&
         event->timestamp() - m_doubleClickTime <= quint64(QApplication::doubleClickInterval()) &&
-        (event->position() - m_doubleClickAt).manhattanLength() <= QApplication::startDragDistance();
+        (event->position() - m_doubleClickAt).manhattanLength() <=
+            QApplication::startDragDistance();
     m_afterDoubleClick = false;
     if (thirdClick) {
         m_editor->selectParagraphAtPoint(editorPoint(event->position()));
