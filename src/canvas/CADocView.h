@@ -110,8 +110,9 @@ public:
     // Moves the selection as part of a nudge burst: the first of a burst makes the step "Move",
     // the following ones (keys held down) join it.
     void nudgeSelection(double dx, double dy, bool continuesBurst);
-    // Ends the text editing of the selected objects.
-    void endAnyEditing();
+    // Ends the in-place editing of the current list's objects and gives the canvas the keys;
+    // false when nothing was being edited.
+    bool endAnyEditing();
 
 signals:
     // The canvas changed the tool (after a use of an unbound tool, on a rotation handle, ...).

@@ -3,6 +3,7 @@
 #include "CADocView.h"
 
 #include "CCDocScrollView.h"
+#include "CCFieldEditorWidget.h"
 #include "CCTextExtContainer.h"
 #include "CCTextView.h"
 #include "CDDPicture.h"
@@ -92,16 +93,24 @@ void CADocView::mouseDoubleClickEvent(QMouseEvent *event)
     if (dynamic_cast<CFTText *>(object) || dynamic_cast<CFTTextExt *>(object)) {
         object->startEditText(nullptr);
         // The caret goes where the text or frame was double-clicked.
+        CCFieldEditor *started = nullptr;
         if (auto *frame = dynamic_cast<CFTTextExt *>(object)) {
             CCTextView *textView = CCTextView::shared();
             if (frame->isEditing() &&
                 textView->textContainer() == frame->textBlock().textContainer() &&
                 textView->view()) {
                 textView->passStartingEvent(*event);
+                started = textView;
             }
         } else if (CCFieldEditor *editor = CDDText::sharedEditor();
                    object->isEditing() && editor->textContainer() && editor->view()) {
             editor->passStartingEvent(*event);
+            started = editor;
+        }
+        // A third click right after this double click goes to the editor's widget.
+        if (auto *widget =
+                started ? dynamic_cast<CCFieldEditorWidget *>(started->view()) : nullptr) {
+            widget->noteDoubleClick(widget->mapFrom(this, event->position()), event->timestamp());
         }
         invalidateObject(object);
     }
@@ -155,17 +164,24 @@ void CADocView::nudgeSelection(double dx, double dy, bool continuesBurst)
     selectionChanged();
 }
 
-void CADocView::endAnyEditing()
+bool CADocView::endAnyEditing()
 {
     if (!m_coreView) {
-        return;
+        return false;
     }
-    for (CFTComponent *c : m_coreView->selection()) {
-        if (c->isEditing()) {
+    bool ended = false;
+    for (CFTComponent *c : m_coreView->GetCurrentComponents()) {
+        if (c && c->isEditing()) {
             c->endEditText();
             invalidateObject(c);
+            ended = true;
         }
     }
+    if (ended) {
+        // The keys go on to the canvas, where the arrows move the object still selected.
+        setFocus(Qt::OtherFocusReason);
+    }
+    return ended;
 }
 
 // Keys -----------------------------------------------------------------------------------------
@@ -211,6 +227,11 @@ void CADocView::keyPressEvent(QKeyEvent *event)
         const double dx = key == Qt::Key_Left ? -step : (key == Qt::Key_Right ? step : 0.0);
         const double dy = key == Qt::Key_Up ? -step : (key == Qt::Key_Down ? step : 0.0);
         nudgeSelection(dx, dy, event->isAutoRepeat());
+        event->accept();
+        return;
+    }
+    // Escape ends in-place editing (the object stays selected), as Command-Return does.
+    if (key == Qt::Key_Escape && !command && !option && !control && endAnyEditing()) {
         event->accept();
         return;
     }

@@ -846,7 +846,6 @@ QList<SRect> CFTComponent::getCursorRectsByType(cursorType kind, double halfSize
     const FTNewObjectsGeometry turned =
         FTNewFromOldObjectsGeometry({FTMakeRect(x, y, width, height), angle});
     const FTPoint centre = FTMakePoint(x + width / 2.0, y + height / 2.0);
-    const QPointF qCentre(centre.x, centre.y);
     for (int i = 0; i < 4; ++i) {
         if ((corners == 1 && i % 2 != 0) || (corners == 2 && i % 2 == 0)) {
             continue;
@@ -855,23 +854,19 @@ QList<SRect> CFTComponent::getCursorRectsByType(cursorType kind, double halfSize
         if (lookRotateCursorByAngle(FTAngleOfVector(centre, corner)) != kind) {
             continue;
         }
-        QList<QRectF> squares = buildNearestSquares(QPointF(corner.x, corner.y), side);
-        std::stable_sort(squares.begin(), squares.end(), [&](const QRectF &a, const QRectF &b) {
-            return sortFunctionDistanceCenterRectFromPoint(a, b, qCentre) < 0;
-        });
-        squares.remove(0, std::min<qsizetype>(5, squares.size()));
-        if (squares.isEmpty()) {
-            continue;
-        }
-        try {
-            const FTLine line(centre, corner);
-            std::stable_sort(squares.begin(), squares.end(), [&](const QRectF &a, const QRectF &b) {
-                return sortFunctionDistanceCenterRectFromLine(a, b, &line) < 0;
-            });
-        } catch (...) {
-            // A corner on the centre gives no line; the squares keep their order.
-        }
-        out.append(sRect(squares.first()));
+        // The zone lies just outside the corner, diagonally away from the object: a square
+        // three handles wide from the handle's outer corner, so that a pointer moving out of
+        // the corner meets it whichever way it goes.
+        double ux = corner.x;
+        double uy = corner.y;
+        rotatePoint(&ux, &uy, -angle, centre.x, centre.y);
+        const double sx = ux < centre.x ? -1.0 : 1.0;
+        const double sy = uy < centre.y ? -1.0 : 1.0;
+        const double zone = 3.0 * side;
+        double zx = ux + sx * (halfSize + zone / 2.0);
+        double zy = uy + sy * (halfSize + zone / 2.0);
+        rotatePoint(&zx, &zy, angle, centre.x, centre.y);
+        out.append(SRect{zx - zone / 2.0, zy - zone / 2.0, zone, zone});
     }
     return out;
 }

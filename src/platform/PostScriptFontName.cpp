@@ -117,10 +117,20 @@ QString familyFor(const QString &psFamily)
 
 } // namespace
 
+QString PostScriptFontName::familyWithoutFoundry(const QString &family)
+{
+    // The font database tells families of several foundries apart as "Family [Foundry]".
+    const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
+    if (open > 0 && family.endsWith(QLatin1Char(']'))) {
+        return family.left(open);
+    }
+    return family;
+}
+
 QString PostScriptFontName::fromFont(const QFont &font)
 {
     QString family;
-    for (QChar c : font.family()) {
+    for (QChar c : familyWithoutFoundry(font.family())) {
         if (!c.isSpace()) {
             family.append(c);
         }

@@ -17,7 +17,11 @@ public:
 
     // Family without blanks, then "-" and the weight and slant words when the font is not
     // regular: "DejaVuSans", "DejaVuSans-Bold", "DejaVuSerif-SemiboldItalic".
+    // A foundry the font database adds to tell families apart ("Nimbus Roman [urw]") is no part
+    // of the name: no other machine has it.
     static QString fromFont(const QFont &font);
+    // The family without such a foundry.
+    static QString familyWithoutFoundry(const QString &family);
 
     // The font a PostScript name stands for: an installed family whose name without blanks
     // matches (also after dropping an "MT"/"PSMT" ending), else the name split at its capitals;

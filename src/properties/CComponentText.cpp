@@ -148,7 +148,13 @@ void CComponent::setVAlignment(const QVariant &value)
 
 QVariant CComponent::textColor() const
 {
-    return styleGate(m_comp) ? colorValue(m_comp->GetTextColor()) : QVariant();
+    if (!styleGate(m_comp)) {
+        return {};
+    }
+    // A text without a colour of its own is drawn black, and its well says so (an empty
+    // value would leave the well showing whatever it showed before).
+    const QVariant color = colorValue(m_comp->GetTextColor());
+    return color.isValid() ? color : QVariant(QColor(Qt::black));
 }
 
 void CComponent::setTextColor(const QVariant &value)

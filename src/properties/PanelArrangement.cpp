@@ -9,6 +9,7 @@
 #include "KeyValueMarker.h"
 #include "TextCategory.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace lw {
@@ -85,6 +86,13 @@ QStringList textGroups(const QList<CComponent *> &selected)
                         : QStringLiteral("textFieldsAddressView"),
                     QStringLiteral("textView")};
         }
+    }
+    // The address-block group only where it can apply: texts, circular texts and text boxes
+    // show the text format alone; with nothing selected the group stays, as it was.
+    const bool designObjects = std::any_of(selected.begin(), selected.end(),
+                                           [](CComponent *c) { return c && c->ftComponent(); });
+    if (designObjects) {
+        return {QStringLiteral("textView")};
     }
     return {QStringLiteral("addressPanelView"), QStringLiteral("textView")};
 }

@@ -664,15 +664,54 @@ bool CCFieldEditor::moveSelection(qsizetype at, bool copy)
         return true;
     }
     const AttributedString part = storage->attributedString().mid(from);
+    // Smart spacing, as word processors move words: only a run that starts and ends in a word.
+    const auto wordy = [](QChar c) { return c.isLetterOrNumber(); };
+    const bool smart =
+        !part.text().isEmpty() && wordy(part.text().front()) && wordy(part.text().back());
+    const auto charAt = [storage](qsizetype i) {
+        const QString &text = storage->string();
+        return i >= 0 && i < text.size() ? text.at(i) : QChar();
+    };
     if (!copy) {
         deleteSelection();
         if (at > from.location) {
             at -= from.length;
         }
+        // The gap the word leaves closes to one space (none at the text's start or before a
+        // mark that follows a word).
+        const qsizetype gap = from.location;
+        if (smart && charAt(gap - 1) == QLatin1Char(' ') &&
+            (charAt(gap) == QLatin1Char(' ') || charAt(gap).isNull() || charAt(gap).isPunct())) {
+            setSelectedRange({gap - 1, 1});
+            deleteSelection();
+            if (at >= gap) {
+                --at;
+            }
+        } else if (smart && gap == 0 && charAt(0) == QLatin1Char(' ')) {
+            setSelectedRange({0, 1});
+            deleteSelection();
+            if (at > 0) {
+                --at;
+            }
+        }
+    }
+    AttributedString placed = part;
+    qsizetype lead = 0;
+    if (smart) {
+        const AttributedString::Attributes look = part.attributesAt(0);
+        // A space between the word and a word it would touch on either side.
+        if (wordy(charAt(at - 1))) {
+            placed = AttributedString(QStringLiteral(" "), look);
+            placed.append(part);
+            lead = 1;
+        }
+        if (wordy(charAt(at))) {
+            placed.append(AttributedString(QStringLiteral(" "), look));
+        }
     }
     setSelectedRange({at, 0});
-    insertText(part);
-    setSelectedRange({at, part.length()});
+    insertText(placed);
+    setSelectedRange({at + lead, part.length()});
     return true;
 }
 
@@ -1109,6 +1148,37 @@ void CCFieldEditor::selectWordAtPoint(QPointF point)
     }
     const Range word = wordRangeAt(index);
     setSelectedRange(word.length > 0 ? word : Range{index, 0});
+}
+
+void CCFieldEditor::selectParagraphAtPoint(QPointF point)
+{
+    unmarkText();
+    setSelectedRange(paragraphRangeAt(characterIndexForInsertionAtPoint(point)));
+}
+
+CCFieldEditor::Range CCFieldEditor::paragraphRangeAt(qsizetype index) const
+{
+    const TextStorage *storage = textStorage();
+    if (!storage) {
+        return {0, 0};
+    }
+    const QString &text = storage->string();
+    const auto endsParagraph = [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2029);
+    };
+    index = std::clamp<qsizetype>(index, 0, text.size());
+    qsizetype start = index;
+    while (start > 0 && !endsParagraph(text.at(start - 1))) {
+        --start;
+    }
+    qsizetype end = index;
+    while (end < text.size() && !endsParagraph(text.at(end))) {
+        ++end;
+    }
+    if (end < text.size()) {
+        ++end; // the paragraph's end goes with it
+    }
+    return {start, end - start};
 }
 
 void CCFieldEditor::passStartingEvent(const QInputEvent &event)

@@ -203,8 +203,10 @@ public:
     // was taken.
     bool takeDrop(const QMimeData &data, qsizetype at);
     // Text dragged within: the selection moves (or, with `copy`, is copied) to the caret
-    // position `at`, and ends up selected there. A drop inside the selection only puts the
-    // caret there. False without a selection.
+    // position `at`, and ends up selected there. A run that starts and ends in a word moves
+    // with smart spacing: the gap it leaves closes to one space, and a space comes between it
+    // and a word it would touch. A drop inside the selection only puts the caret there. False
+    // without a selection.
     bool moveSelection(qsizetype at, bool copy);
 
     // Geometry (editor coordinates) -----------------------------------------------------------------
@@ -259,6 +261,11 @@ public:
     // A double click at the point selects the word there (a space or a mark alone when the
     // point is on one).
     void selectWordAtPoint(QPointF point);
+    // A triple click at the point selects its paragraph with the paragraph's end.
+    void selectParagraphAtPoint(QPointF point);
+    // The paragraph around a position of the edited text: from after the previous paragraph
+    // end to after its own (line breaks inside a paragraph do not end it).
+    Range paragraphRangeAt(qsizetype index) const;
     // The word around a position of the edited text, by the text's word boundaries.
     Range wordRangeAt(qsizetype index) const;
     // The event that started editing: key presses and releases are keys, anything else is a

@@ -452,3 +452,34 @@ TEST_F(CanvasToolsTest, RotationHandlesOutsideTheCornersShowARotationCursor)
         QTest::mouseClick(canvas(), Qt::LeftButton, {}, pixelOf({150, 125}));
     }
 }
+
+TEST_F(CanvasToolsTest, ThePointerMovingDiagonallyOutOfACornerMeetsTheRotationCursor)
+{
+    auto *box = addBox(100, 100, 100, 50, Qt::blue);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, pixelOf({150, 125}));
+    ASSERT_EQ(view->selection(), lw::CFTCoreView::ComponentList{box});
+    const struct {
+        const char *name;
+        QPointF corner;
+        QPoint outward;
+        int cursor;
+    } corners[] = {
+        {"top left", {100, 100}, {-1, -1}, 264},
+        {"top right", {200, 100}, {1, -1}, 258},
+        {"bottom right", {200, 150}, {1, 1}, 260},
+        {"bottom left", {100, 150}, {-1, 1}, 262},
+    };
+    for (const auto &c : corners) {
+        SCOPED_TRACE(c.name);
+        // From just beside the handle to three handles away, along the diagonal.
+        for (int d = 4; d <= 12; ++d) {
+            QTest::mouseMove(canvas(), pixelOf(c.corner) + c.outward * d);
+            EXPECT_EQ(canvas()->currentCursorType(), c.cursor) << d << " pixels out";
+        }
+        // Far out the pointer is the arrow again, and on the handle it resizes.
+        QTest::mouseMove(canvas(), pixelOf(c.corner) + c.outward * 30);
+        EXPECT_NE(canvas()->currentCursorType(), c.cursor);
+        QTest::mouseMove(canvas(), pixelOf(c.corner));
+        EXPECT_TRUE(canvas()->currentCursorType() == 2 || canvas()->currentCursorType() == 3);
+    }
+}

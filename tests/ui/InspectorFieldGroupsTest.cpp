@@ -13,9 +13,11 @@
 #include "CFTAAddressPanel.h"
 #include "CFTAddressText.h"
 #include "CFTBarCode.h"
+#include "CFTCircleText.h"
 #include "CFTCounterField.h"
 #include "CFTFileField.h"
 #include "CFTPhotosTitleField.h"
+#include "CFTTextExt.h"
 #include "InspectorController.h"
 #include "PanelControls.h"
 #include "Strings.h"
@@ -267,9 +269,12 @@ TEST_F(InspectorFieldGroupsTest, GroupsShownForEachSelection)
     auto *photos = new CFTPhotosTitleField(nullptr);
     auto *code = new CFTBarCode(CFTBarCode::kCode39, 10, 10);
     CFTComponent *shape = box(150, 20, 40, 30);
+    auto *circle = new CFTCircleText(200, 20, 60, 60, nullptr);
+    auto *frame = new CFTTextExt(20, 120, 100, 50);
     for (CFTComponent *c : {static_cast<CFTComponent *>(city), static_cast<CFTComponent *>(counter),
                             static_cast<CFTComponent *>(file), static_cast<CFTComponent *>(photos),
-                            static_cast<CFTComponent *>(code)}) {
+                            static_cast<CFTComponent *>(code), static_cast<CFTComponent *>(circle),
+                            static_cast<CFTComponent *>(frame)}) {
         doc()->AddObject(c, 0, false, false);
     }
     CFTAAddressPanel *b = block();
@@ -293,7 +298,11 @@ TEST_F(InspectorFieldGroupsTest, GroupsShownForEachSelection)
          QStringList{"barcodeHeadView", "barcodeValueView", "barcodeTailView"} + text},
         {"block then counter", {b, counter},
          QStringList{"textFieldsHeaderView", "textFieldsCounterView"} + text},
-        {"a shape", {shape}, QStringList{"addressPanelView"} + text},
+        // The address-block group only for address blocks (and with nothing selected).
+        {"a shape", {shape}, text},
+        {"circular text", {circle}, text},
+        {"text box", {frame}, text},
+        {"text box then block", {frame, b}, QStringList{"addressPanelView"} + text},
         {"nothing", {}, QStringList{"addressPanelView"} + text},
     };
     const QPoint corner = panel->window()->pos();

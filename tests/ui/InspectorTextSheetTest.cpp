@@ -472,3 +472,28 @@ TEST_F(InspectorTextSheetTest, AlignmentButtonsShowTheSideANaturalParagraphStart
         }
     }
 }
+
+TEST_F(InspectorTextSheetTest, TheTextColorWellShowsTheTextsColourBeforeAndAfterASizeChange)
+{
+    // A text and a barcode drawn black without a colour of their own, each selected by itself,
+    // then a size typed into the sheet and one chosen by its slider.
+    CFTBarCode *code = barcode(CFTBarCode::kCode128, "12345");
+    CFTText *plain = text(0);
+    plain->SetString(CDDString(QStringLiteral("Black words")));
+    for (CFTComponent *object :
+         {static_cast<CFTComponent *>(plain), static_cast<CFTComponent *>(code)}) {
+        SCOPED_TRACE(object->getClassID());
+        selectOnly({object});
+        ASSERT_EQ(o().color->color(), QColor(Qt::black));
+        QLineEdit *size = o().size.field;
+        size->setFocus();
+        size->setText(QStringLiteral("20"));
+        size->setModified(true);
+        emit size->editingFinished();
+        settle();
+        EXPECT_EQ(o().color->color(), QColor(Qt::black)) << o().color->color().name().toStdString();
+        QTest::mouseClick(o().size.slider, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(o().color->color(), QColor(Qt::black)) << o().color->color().name().toStdString();
+    }
+}

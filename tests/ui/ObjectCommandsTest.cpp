@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVariantMap>
 
+#include <string_view>
+
 using namespace lw;
 using namespace commandstest;
 
@@ -169,12 +171,16 @@ TEST_F(ObjectCommandsTest, NewObjectsAppearInTheMiddleOfTheVisibleCanvas)
         EXPECT_NEAR(made->GetOriginX() + made->GetSizeX() / 2.0, centre.x(), 0.01);
         EXPECT_NEAR(made->GetOriginY() + made->GetSizeY() / 2.0, centre.y(), 0.01);
         EXPECT_EQ(stepName(), Strings::cc(QStringLiteral("Create")));
+        if (std::string_view(c.name) == "vertical text box") {
+            auto *vertical = dynamic_cast<CFTTextExt *>(made);
+            ASSERT_NE(vertical, nullptr);
+            EXPECT_TRUE(vertical->IsVerticalForms());
+            EXPECT_DOUBLE_EQ(vertical->GetSizeX(), 100.0);
+            EXPECT_DOUBLE_EQ(vertical->GetSizeY(), 50.0);
+        }
+        // Each kind on an empty side: a second one of the same size would step aside.
+        undoStep();
     }
-    auto *vertical = dynamic_cast<CFTTextExt *>(list()[4]);
-    ASSERT_NE(vertical, nullptr);
-    EXPECT_TRUE(vertical->IsVerticalForms());
-    EXPECT_DOUBLE_EQ(vertical->GetSizeX(), 100.0);
-    EXPECT_DOUBLE_EQ(vertical->GetSizeY(), 50.0);
 }
 
 TEST_F(ObjectCommandsTest, InsertBarcodeTakesTheTypeFromTheItemAndRefusesOthers)

@@ -141,7 +141,8 @@ TEST_F(TextDragAndDrop, SelectedTextMovesOrCopiesWithinTheText)
     QTest::mouseDClick(widget.get(), Qt::LeftButton, {}, pointOn(5));
     ASSERT_EQ(selected(), QStringLiteral("two"));
 
-    // Dropped after "three": moved there, and selected.
+    // Dropped after "three": moved there with the usual smart spacing (the gap it leaves closes,
+    // a space comes between it and "three"), and selected.
     QPoint target = pointOn(12, 0.9);
     int drags = 0;
     CCFieldEditorWidget::setDragRunner([&](QDrag &drag) {
@@ -152,16 +153,16 @@ TEST_F(TextDragAndDrop, SelectedTextMovesOrCopiesWithinTheText)
     });
     dragFrom(5);
     EXPECT_EQ(drags, 1);
-    EXPECT_EQ(text(), QStringLiteral("one  threetwo"));
+    EXPECT_EQ(text(), QStringLiteral("one three two"));
     EXPECT_EQ(selected(), QStringLiteral("two"));
 
-    // With Ctrl the text is copied to the start.
+    // With Ctrl the text is copied to the start, a space after it.
     target = pointOn(0, 0.1);
     CCFieldEditorWidget::setDragRunner([&](QDrag &drag) {
         return deliver(widget.get(), drag.mimeData(), target, Qt::ControlModifier);
     });
     dragFrom(11);
-    EXPECT_EQ(text(), QStringLiteral("twoone  threetwo"));
+    EXPECT_EQ(text(), QStringLiteral("two one three two"));
     EXPECT_EQ(selected(), QStringLiteral("two"));
 
     // Dropped on itself nothing moves; a click in the selection without a drag places the caret.
@@ -169,9 +170,9 @@ TEST_F(TextDragAndDrop, SelectedTextMovesOrCopiesWithinTheText)
     CCFieldEditorWidget::setDragRunner(
         [&](QDrag &drag) { return deliver(widget.get(), drag.mimeData(), target); });
     dragFrom(0);
-    EXPECT_EQ(text(), QStringLiteral("twoone  threetwo"));
+    EXPECT_EQ(text(), QStringLiteral("two one three two"));
     QTest::mouseDClick(widget.get(), Qt::LeftButton, {}, pointOn(4));
-    ASSERT_EQ(selected(), QStringLiteral("twoone"));
+    ASSERT_EQ(selected(), QStringLiteral("one"));
     mouse(QEvent::MouseButtonPress, pointOn(2, 0.9));
     mouse(QEvent::MouseButtonRelease, pointOn(2, 0.9));
     EXPECT_EQ(editor()->selectedRange().length, 0);

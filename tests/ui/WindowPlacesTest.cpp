@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -223,4 +224,53 @@ TEST_F(WindowPlacesTest, ThePanelLeftShownAtQuitIsShownAtTheNextStart)
     EXPECT_TRUE(delegate->windows().isEmpty());
     EXPECT_TRUE(UserDefaults::shared().boolean(QStringLiteral("FTPropertiesWindowVisible"), false));
     panel.setVisible(false);
+}
+
+TEST_F(WindowPlacesTest, TheCircularTextAndPageCommentWindowsOpenBesideTheDocumentWindow)
+{
+    CAMainWindowController *window = newWindow();
+    ASSERT_NE(window, nullptr);
+    window->window()->resize(QSize(480, 380)
+                                 .boundedTo(available().size() * 3 / 4)
+                                 .expandedTo(window->window()->minimumSizeHint()));
+    window->window()->move(available().left() + 40, available().top() + 40);
+    settle();
+    const auto choose = [&](const char *selector) {
+        QAction *item = window->mainMenu()->action(QLatin1String(selector));
+        ASSERT_NE(item, nullptr) << selector;
+        ASSERT_TRUE(window->router()->validate(item)) << selector;
+        item->trigger();
+        settle();
+    };
+    const auto shownOfKind = [](const char *className) -> QWidget * {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->inherits(className)) {
+                return w;
+            }
+        }
+        return nullptr;
+    };
+    const QRect document = window->window()->frameGeometry();
+    // The circular text's sheet closes when another window takes the focus: one at a time.
+    const struct {
+        const char *selector;
+        const char *panel;
+    } cases[] = {{"insertCircleText:", "lw::CCDCircleTextEditor"},
+                 {"togglePageCommentWindowVisible:", "lw::CCPageCommentController"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.panel);
+        choose(c.selector);
+        QWidget *panel = shownOfKind(c.panel);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+        const QRect shown = panel->frameGeometry();
+        EXPECT_TRUE(available().contains(shown));
+        EXPECT_EQ(shown.top(), document.top()) << "not over the menu bar at the screen's corner";
+        if (available().right() - document.right() >= shown.width() + 8) {
+            EXPECT_FALSE(shown.intersects(document));
+            EXPECT_GE(shown.left(), document.right());
+        }
+        panel->close();
+        settle();
+    }
 }

@@ -362,6 +362,10 @@ CFTComponent *AddressCommands::insertAddressField(int category)
         document->updateObjectsTextWithPerson(person, toFrom);
         CAEnvironment::sharedEnvironment().setCanUpdatePerson(true);
     }
+    // A field of fixed text is typed into right away, as a new text box is.
+    if (category == kPlainText) {
+        field->startEditText(nullptr);
+    }
     window().invalidateObject(field);
     return field;
 }

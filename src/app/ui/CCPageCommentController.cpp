@@ -8,6 +8,7 @@
 #include "QuitKey.h"
 #include "Strings.h"
 #include "UserDefaults.h"
+#include "WindowFrame.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -84,6 +85,7 @@ void CCPageCommentController::setWindowVisible(bool visible)
     }
     if (!m_frameRestored) {
         m_frameRestored = true;
+        bool placed = false;
         const QStringList parts = UserDefaults::shared().string(kFrameKeyPageCommentController).split(QLatin1Char(' '));
         if (parts.size() == 4) {
             const QRect frame(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(),
@@ -92,7 +94,12 @@ void CCPageCommentController::setWindowVisible(bool visible)
             const QScreen *screen = QGuiApplication::screenAt(frame.center());
             if (frame.width() > 50 && frame.height() > 50 && screen) {
                 setGeometry(frame);
+                placed = true;
             }
+        }
+        // Without a stored place it opens beside its document window, not over the menu bar.
+        if (!placed && m_mainWindowController && m_mainWindowController->window()) {
+            WindowFrame::placeBeside(*this, *m_mainWindowController->window());
         }
     }
     show();

@@ -16,6 +16,7 @@
 #include "DocumentWindow.h"
 #include "FTModelNotifications.h"
 #include "FormatPanels.h"
+#include "PostScriptFontName.h"
 #include "MainWindowMenuValidation.h"
 #include "NotificationCenter.h"
 #include "Strings.h"
@@ -391,8 +392,11 @@ bool FormatCommands::applyToEditedText(const QString &key, const QVariant &value
     return false;
 }
 
-void FormatCommands::changeFont(const QFont &font)
+void FormatCommands::changeFont(const QFont &chosen)
 {
+    // The family as the rest of the document names fonts, without the font database's foundry.
+    QFont font(chosen);
+    font.setFamily(PostScriptFontName::familyWithoutFoundry(chosen.family()));
     if (CCTextView *textView = highlightedFieldEditor()) {
         textView->changeFieldFont([&font](const QFont &) { return font; });
         window().docView()->setNeedsDisplay();

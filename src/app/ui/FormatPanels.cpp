@@ -4,6 +4,7 @@
 
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 
 namespace lw {
 
@@ -58,7 +59,11 @@ void FormatPanels::showFontPanel(const QFont &font)
     QFontDialog *panel = fontPanel();
     {
         const QSignalBlocker blocker(panel);
-        panel->setCurrentFont(font);
+        // The panel lists installed families: a text in "Helvetica" shows the family that
+        // draws it, not the panel's first entry.
+        QFont shown(font);
+        shown.setFamily(QFontInfo(font).family());
+        panel->setCurrentFont(shown);
     }
     panel->show();
     panel->raise();

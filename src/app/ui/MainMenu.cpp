@@ -342,7 +342,7 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     // Desktops take Ctrl+Alt+T (a terminal) and Ctrl+Alt+Left/Right (workspaces) before the
     // program sees them: each has a second key that reaches it (listed in Help).
     Builder::alsoKey(
-        b.toggle(cc("Hide Toolbar"), cc("Show Toolbar"), W(".window.toolbar.visible"), "Ctrl+Alt+T"),
+        b.toggle(cc("Hide Toolbar"), cc("Show Toolbar"), W(".toolbarVisible"), "Ctrl+Alt+T"),
         "Ctrl+Alt+Shift+T");
     b.cmd(ccE("Customize Toolbar"), QStringLiteral("runToolbarCustomizationPalette:"));
     b.sep();

@@ -24,6 +24,7 @@
 #include "NotificationCenter.h"
 #include "SpellingCommands.h"
 #include "Strings.h"
+#include "TextFormats.h"
 #include "UndoManager.h"
 
 #include <QAction>
@@ -31,6 +32,8 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace lw {
 
@@ -45,6 +48,22 @@ const QStringList &handledActionsObjectCommands()
         QStringLiteral("insertBarcode:"),    QStringLiteral("replaceBasicShapeWithMenu:"),
         QStringLiteral("replaceBasicShape:"), QStringLiteral("insertCircleText:")};
     return actions;
+}
+
+// New objects that would stand on an earlier one's origin step by this much (points).
+constexpr double kCascadeStep = 10.0;
+constexpr double kSameSpot = 0.5;
+constexpr int kMaxCascade = 50;
+
+// The side of a square whose inscribed circle holds the text on one line along its baseline
+// circle with a quarter of the circle left free, so that the ends do not meet.
+double circleSideHoldingText(const CFTCircleText &text)
+{
+    const QFont font = text.GetFont(nullptr).value_or(TextFormats::defaultFont());
+    const double width = TextFormats::stringWidth(text.GetTextData(), font);
+    const double lineHeight = TextFormats::defaultLineHeight(font);
+    const double baselineRadius = width / (1.5 * std::numbers::pi);
+    return std::ceil(2.0 * (baselineRadius + lineHeight));
 }
 
 bool lies(const CFTCoreDoc &doc, const CFTComponent *object, const ObjectPlace &place)
@@ -364,9 +383,23 @@ CFTComponent *ObjectCommands::insertCentred(CFTComponent *object)
     }
     // The centre in single precision, as the canvas's coordinates are.
     const QPointF centre = centerRect(visible);
-    const QRectF frame =
+    QRectF frame =
         makeRectByCenterAndSize(QPointF(double(float(centre.x())), double(float(centre.y()))),
                                 QSizeF(object->GetSizeX(), object->GetSizeY()));
+    // A new object exactly over an earlier one would hide it and look like one object: it
+    // steps down and to the right until it stands on its own.
+    if (view) {
+        const CFTCoreView::ComponentList present = view->GetCurrentComponents();
+        const auto covers = [&present](const QRectF &r) {
+            return std::any_of(present.begin(), present.end(), [&r](const CFTComponent *c) {
+                return c && std::abs(c->GetOriginX() - r.x()) < kSameSpot &&
+                       std::abs(c->GetOriginY() - r.y()) < kSameSpot;
+            });
+        };
+        for (int step = 0; step < kMaxCascade && covers(frame); ++step) {
+            frame.translate(kCascadeStep, kCascadeStep);
+        }
+    }
     object->SetOrigin(frame.x(), frame.y());
     if (!insertObject(object)) {
         delete object;
@@ -415,7 +448,12 @@ CFTComponent *ObjectCommands::insertCircleText()
     if (!doc) {
         return nullptr;
     }
-    CFTComponent *text = insertCentred(new CFTCircleText(0.0, 0.0, &doc->mDefComponentText));
+    auto *circle = new CFTCircleText(0.0, 0.0, &doc->mDefComponentText);
+    // The object never sizes itself to its text, so the command gives it a circle that holds
+    // its sample text: otherwise the box is one character small and its handles pile up.
+    const double side = circleSideHoldingText(*circle);
+    circle->SetSize(side, side);
+    CFTComponent *text = insertCentred(circle);
     // Its text is edited in its own sheet, as after a double click.
     if (text && window().docView()) {
         emit window().docView()->editorRequested(QStringLiteral("openCircleTextEditor"));

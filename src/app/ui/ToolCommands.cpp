@@ -21,6 +21,8 @@ const QString kCropMode = QStringLiteral("cropMode");
 const QString kBindTool = QStringLiteral("bindSelectedToolMode:");
 const QString kSetCropMode = QStringLiteral("setCropMode:");
 const QString kCollapse = QStringLiteral("collapseClipartPanel:");
+// View > Hide Toolbar / Show Toolbar.
+const QString kToolbarVisible = QStringLiteral("toolbarVisible");
 
 } // namespace
 
@@ -108,11 +110,15 @@ void ToolCommands::performAction(const QString &selector, QAction *)
 
 bool ToolCommands::respondsToKey(const QString &key) const
 {
-    return key == kCropMode;
+    return key == kCropMode || key == kToolbarVisible;
 }
 
 QVariant ToolCommands::value(const QString &key) const
 {
+    if (key == kToolbarVisible) {
+        // Hidden only by the command: a window not yet shown still has its toolbar.
+        return !m_toolbar->isHidden();
+    }
     if (key == kCropMode && window().ftView()) {
         return window().ftView()->isCropMode();
     }
@@ -121,6 +127,12 @@ QVariant ToolCommands::value(const QString &key) const
 
 bool ToolCommands::setValue(const QString &key, const QVariant &value)
 {
+    if (key == kToolbarVisible) {
+        window().willChangeValueForKey(kToolbarVisible);
+        m_toolbar->setHidden(!value.toBool());
+        window().didChangeValueForKey(kToolbarVisible);
+        return true;
+    }
     if (key != kCropMode || !window().ftView()) {
         return false;
     }

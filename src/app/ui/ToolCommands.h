@@ -2,7 +2,8 @@
 // ToolCommands: the window's tool commands and its toolbar. The tool actions ("selectMode:",
 // "textMode:", "fieldMode:", ... as ToolbarItems lists them) set the core view's tool, clear
 // the bound flag and the crop mode and move the tool control; "bindSelectedToolMode:" keeps the
-// tool after use; "setCropMode:" and the key "cropMode" switch the crop mode. It makes the
+// tool after use; "setCropMode:" and the key "cropMode" switch the crop mode, the key
+// "toolbarVisible" (View > Hide Toolbar) hides and shows the toolbar. It makes the
 // window's toolbar (MainToolbar) and the canvas's context menu (CanvasContextMenu), gives the
 // canvas the window's chain, and hands the canvas's editor requests (double clicks) to the
 // window's keys. "collapseClipartPanel:" opens or closes the side panel. Registered after the

@@ -130,6 +130,24 @@ void restore(QWidget &window, const QString &stored, QSize minimum, QSize fallba
                             margins.top() > 0 ? margins.top() : kDefaultStep));
 }
 
+void placeBeside(QWidget &panel, const QWidget &document)
+{
+    const QScreen *screen = screenOf(document);
+    if (!screen || !document.isVisible()) {
+        return;
+    }
+    constexpr int kGap = 8;
+    const QRect beside = document.frameGeometry();
+    const QSize frame = panel.size().grownBy(decoration());
+    const QRect available = screen->availableGeometry();
+    QPoint place(beside.right() + 1 + kGap, beside.top());
+    if (place.x() + frame.width() > available.right() + 1 &&
+        beside.left() - kGap - frame.width() >= available.left()) {
+        place.setX(beside.left() - kGap - frame.width());
+    }
+    panel.move(placeInside(place, frame, available, {}, 0));
+}
+
 void keepInsideScreen(QWidget &window)
 {
     const QScreen *screen = screenOf(window);

@@ -44,6 +44,10 @@ QPoint placeInside(QPoint frameTopLeft, QSize frameSize, const QRect &available,
 // the frames of `others`. The window may be shown or not.
 void restore(QWidget &window, const QString &stored, QSize minimum, QSize fallback,
              const QList<const QWidget *> &others = {});
+// Puts a panel that opens for a document window beside it: right of its frame, else left of
+// it, top edges level; on a screen too small for both, inside the screen. Nothing when the
+// document window is not shown.
+void placeBeside(QWidget &panel, const QWidget &document);
 // Moves a window whose frame reaches past the available screen back inside it.
 void keepInsideScreen(QWidget &window);
 // Gives `window` the first size `size`, made smaller where its screen has less room.

@@ -258,6 +258,11 @@ int CCDCircleTextEditor::runSheetForComponent(CFTCircleText *component, CCDocVie
     }
     m_zoom->setValue(kSliderScale);
     setZoom(1.0);
+    // The first time beside the document window; after that where the user left it.
+    if (!m_placed && canvas && canvas->window()) {
+        WindowFrame::placeBeside(*this, *canvas->window());
+        m_placed = true;
+    }
     show();
     raise();
     m_observations << connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,

@@ -121,6 +121,7 @@ private:
     QPointer<CCDocView> m_inView;
     QList<QMetaObject::Connection> m_observations;
     bool m_applying = false;
+    bool m_placed = false; // put beside the document window on its first opening
 };
 
 } // namespace lw

@@ -250,11 +250,30 @@ void CCFieldEditorWidget::setDragRunner(DragRunner runner)
     };
 }
 
+void CCFieldEditorWidget::noteDoubleClick(QPointF widgetPoint, quint64 timestamp)
+{
+    m_afterDoubleClick = true;
+    m_doubleClickAt = widgetPoint;
+    m_doubleClickTime = timestamp;
+}
+
 void CCFieldEditorWidget::mousePressEvent(QMouseEvent *event)
 {
     m_dragCandidate = false;
     if (event->button() != Qt::LeftButton || !m_editor->textContainer()) {
+        m_afterDoubleClick = false;
         QWidget::mousePressEvent(event);
+        return;
+    }
+    const bool thirdClick =
+        m_afterDoubleClick && !(event->modifiers() & Qt::ShiftModifier) &&
+        event->timestamp() - m_doubleClickTime <= quint64(QApplication::doubleClickInterval()) &&
+        (event->position() - m_doubleClickAt).manhattanLength() <=
+            QApplication::startDragDistance();
+    m_afterDoubleClick = false;
+    if (thirdClick) {
+        m_editor->selectParagraphAtPoint(editorPoint(event->position()));
+        event->accept();
         return;
     }
     const CCFieldEditor::Range selected = m_editor->selectedRange();
@@ -358,6 +377,7 @@ void CCFieldEditorWidget::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     m_editor->selectWordAtPoint(editorPoint(event->position()));
+    noteDoubleClick(event->position(), event->timestamp());
     event->accept();
 }
 

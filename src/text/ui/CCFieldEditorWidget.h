@@ -90,6 +90,11 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
+public:
+    // A double click that started the editing of a text on the canvas, so that the next press
+    // can be its third click.
+    void noteDoubleClick(QPointF widgetPoint, quint64 timestamp);
+
 private:
     double scale() const;
     // Moves and sizes the widget over the frame and the text laid out in it.
@@ -98,6 +103,11 @@ private:
 
     CCFieldEditor *m_editor;
     QTransform m_transform;
+    // The last double click (widget point and event time): a press soon after at the same
+    // place is the third click, which selects the paragraph.
+    bool m_afterDoubleClick = false;
+    QPointF m_doubleClickAt;
+    quint64 m_doubleClickTime = 0;
     QPointF m_origin; // where the editor's origin lies in the widget
     bool m_continuousSpellChecking = false;
     // A press in the selection may start a drag of it; without one it places the caret.
