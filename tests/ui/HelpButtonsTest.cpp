@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
