@@ -892,6 +892,37 @@ QList<QRectF> CCFieldEditor::rangeRects(Range range)
     return rects;
 }
 
+QList<QRectF> CCFieldEditor::wordRects(const QList<Range> &words)
+{
+    QList<QRectF> rects;
+    CCLayoutManager *manager = layoutManager();
+    if (!manager || words.isEmpty()) {
+        return rects;
+    }
+    ensureDisplayLayout();
+    const std::vector<CCLayoutManager::LineFragment> lines = containerLineFragments();
+    size_t first = 0;
+    for (const Range &word : words) {
+        while (first < lines.size() && lines[first].glyphRange.end() <= word.location) {
+            ++first;
+        }
+        for (size_t i = first; i < lines.size() && lines[i].glyphRange.location < word.end();
+             ++i) {
+            const CCLayoutManager::LineFragment &line = lines[i];
+            const qsizetype start = std::max(line.glyphRange.location, word.location);
+            const qsizetype end = std::min(line.glyphRange.end(), word.end());
+            if (start >= end) {
+                continue;
+            }
+            for (const auto &[left, right] : manager->spansInLine(line, {start, end - start}, true)) {
+                rects.append(QRectF(left, line.rect.top(), std::max(0.0, right - left),
+                                    line.rect.height()));
+            }
+        }
+    }
+    return rects;
+}
+
 // Spelling -----------------------------------------------------------------------------------------
 
 bool CCFieldEditor::checkSpelling()
@@ -914,22 +945,57 @@ bool CCFieldEditor::checkSpelling()
 
 QList<CCFieldEditor::Range> CCFieldEditor::misspelledRanges() const
 {
-    QList<Range> ranges;
     const TextStorage *storage = textStorage();
+    const SpellingMarks::Check check = spellingCheck();
+    if (!storage || !check) {
+        return {};
+    }
+    SpellingMarks marks;
+    marks.update(storage->string());
+    marks.checkPending(check, storage->length() + 1);
+    return marks.marks({0, storage->length() + 1});
+}
+
+SpellingMarks::Check CCFieldEditor::spellingCheck()
+{
+    if (const auto &all = hooks().misspellings) {
+        return all;
+    }
     const auto &find = hooks().misspelling;
-    if (!storage || !find) {
-        return ranges;
+    if (!find) {
+        return {};
     }
-    const QString text = storage->string();
-    for (qsizetype from = 0; from < text.size();) {
-        const std::optional<Range> word = find(text, from);
-        if (!word || word->location < from || word->length <= 0 || word->end() > text.size()) {
-            break;
+    return [find](const QString &text) {
+        QList<Range> ranges;
+        for (qsizetype from = 0; from < text.size();) {
+            const std::optional<Range> word = find(text, from);
+            if (!word || word->location < from || word->length <= 0 ||
+                word->end() > text.size()) {
+                break;
+            }
+            ranges.append(*word);
+            from = word->end();
         }
-        ranges.append(*word);
-        from = word->end();
-    }
-    return ranges;
+        return ranges;
+    };
+}
+
+namespace {
+quint64 &spellingGenerationCounter()
+{
+    static quint64 generation = 0;
+    return generation;
+}
+} // namespace
+
+void CCFieldEditor::spellingChanged()
+{
+    ++spellingGenerationCounter();
+}
+
+quint64 CCFieldEditor::spellingGeneration()
+{
+    return spellingGenerationCounter();
 }
 
 // Keys and clicks ----------------------------------------------------------------------------------

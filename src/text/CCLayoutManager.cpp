@@ -70,6 +70,32 @@ std::pair<double, double> lineSpan(const QRectF &fragment, double padding,
     return {left, std::max(0.0, right - left)};
 }
 
+// Whether any character of the text is written right to left (or embeds or isolates such).
+bool holdsRightToLeft(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        } else if (c < 0x0590) {
+            continue; // Latin, Greek, Cyrillic and the rest before Hebrew
+        }
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // A Qt layout given new text keeps the formats it has seen; it is retired after this many, so
@@ -96,6 +122,8 @@ struct CCLayoutManager::ParagraphLayout {
     const QPaintDevice *device = nullptr;
     int uses = 0;
     bool rightToLeft = false;
+    // No character of the paragraph runs right to left.
+    bool leftToRightOnly = true;
     // Offsets in the paragraph before which the layout's text holds a soft hyphen (ascending).
     QList<qsizetype> softHyphens;
     // A paragraph of one plain format is laid out in its font alone (Qt resolves no formats
@@ -524,6 +552,7 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         paragraph->layout = std::make_unique<QTextLayout>(content, font, device);
     }
     paragraph->rightToLeft = content.isRightToLeft();
+    paragraph->leftToRightOnly = !paragraph->rightToLeft && !holdsRightToLeft(content);
     paragraph->layout->setTextOption(start.options[paragraph->rightToLeft]);
     // Qt drops the shaped glyphs at the end of each layout unless asked to keep them; every
     // drawing of the text would shape it again.
@@ -896,7 +925,7 @@ double CCLayoutManager::caretXInLine(const LineFragment &fragment, qsizetype ind
 }
 
 QList<std::pair<double, double>> CCLayoutManager::spansInLine(const LineFragment &fragment,
-                                                              Range characters)
+                                                              Range characters, bool joined)
 {
     ensureLayout();
     QList<std::pair<double, double>> spans;
@@ -906,6 +935,16 @@ QList<std::pair<double, double>> CCLayoutManager::spansInLine(const LineFragment
     const qsizetype from = std::max(characters.location, fragment.glyphRange.location);
     const qsizetype to = std::min(characters.end(), fragment.glyphRange.end());
     const int lineEnd = line.textStart() + line.textLength();
+    if (joined && paragraph.leftToRightOnly) {
+        int first = std::max(paragraph.glyphToLayout(from - pStart), line.textStart());
+        int last = std::min(paragraph.glyphToLayout(to - 1 - pStart), lineEnd - 1);
+        if (from < to && first <= last) {
+            const double left = line.cursorToX(&first, QTextLine::Leading);
+            const double right = line.cursorToX(&last, QTextLine::Trailing);
+            spans.append({std::min(left, right), std::max(left, right)});
+        }
+        return spans;
+    }
     // Each character's glyph lies between its leading and trailing edge; in a run of the other
     // direction, or of joined letters, logical neighbours need not be neighbours on the line.
     std::vector<std::pair<double, double>> extents;

@@ -131,7 +131,11 @@ public:
     double caretXInLine(const LineFragment &fragment, qsizetype index);
     // The horizontal spans the characters of the range take on the fragment's line as drawn,
     // left to right (one span per visual run; right-to-left text runs from right to left).
-    QList<std::pair<double, double>> spansInLine(const LineFragment &fragment, Range characters);
+    // With `joined`, a line of left-to-right text answers one span, from the first character's
+    // leading edge to the last one's trailing edge (enough for a mark under a word, and two
+    // measurements instead of two a character).
+    QList<std::pair<double, double>> spansInLine(const LineFragment &fragment, Range characters,
+                                                 bool joined = false);
     // The shaped glyphs of the range's characters on the fragment's line as it draws them (in
     // context: joined letters keep their joined forms), in container coordinates.
     QList<QGlyphRun> glyphRunsInLine(const LineFragment &fragment, Range characters);
