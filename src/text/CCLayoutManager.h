@@ -12,8 +12,10 @@
 // it (the glyphs plus the container's padding at both ends) and its range of characters. One
 // glyph stands for each UTF-16 code unit, so glyph and character indices are the same numbers.
 //
-// Layout is lazy: changes of the storage or of a container's geometry only mark it stale, and
-// the next query lays out everything again. Lengths are points in container coordinates (y
+// Layout is lazy: changes of the storage or of a container's geometry only mark it stale. After
+// an edit of the text the next query makes only the paragraphs the edit met anew and places
+// lines from the first of them on, until a paragraph the edit did not meet starts where it
+// started before (its lines and all after it stay); anything else lays out everything again. Lengths are points in container coordinates (y
 // downwards). The manager shares the ownership of its containers, owns its typesetter, and
 // neither owns nor outlives the storage's attention: it detaches itself when destroyed. Main
 // thread only.
@@ -180,6 +182,14 @@ private:
     struct ParagraphLayout;
 
     void layout();
+    // After an edit: the paragraphs the edit did not meet keep their layouts, moved to their
+    // places in the new paragraphs; `oldIndexOf` gets each new paragraph's index before (-1
+    // for none). False when none is kept.
+    bool keepUnchangedParagraphs(const QList<TextStorage::Paragraph> &paragraphs,
+                                 std::vector<int> &oldIndexOf);
+    // Takes the old lines from a paragraph on, moved by the edit.
+    void reuseLinesFrom(const std::vector<LineFragment> &oldFragments, int oldParagraph,
+                        int newParagraph, qsizetype delta);
     // The text, its formats or the hyphenation changed: paragraphs are shaped again.
     void invalidateContent();
     // Keeps the layout valid for the container's new size when no line would break elsewhere.
@@ -206,6 +216,20 @@ private:
     // textContainerChangedGeometry); cleared by anything else that makes the layout stale.
     bool m_refitPending = false;
     bool m_contentValid = false;
+    // The lines were placed in the containers as they are now (no container, typesetter or
+    // size changed since), so that lines an edit did not move can stay.
+    bool m_placementValid = false;
+    bool m_sizeChangedAfterPlacement = false; // while stale by an edit
+    // The storage's edits since the last layout (the changed range in the text now, and the
+    // change of length).
+    struct PendingEdit {
+        bool pending = false;
+        Range range;
+        qsizetype delta = 0;
+    };
+    PendingEdit m_edit;
+    qsizetype m_editDelta = 0;
+    int m_lastContainerIndex = 0;
     bool m_lastLayoutComplete = false; // every paragraph found room
     double m_lastLayoutPadding = 0.0;
     bool m_inLayout = false;
