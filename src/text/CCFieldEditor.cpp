@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace lw {
@@ -892,7 +893,7 @@ QList<QRectF> CCFieldEditor::rangeRects(Range range)
     return rects;
 }
 
-QList<QRectF> CCFieldEditor::wordRects(const QList<Range> &words)
+QList<QRectF> CCFieldEditor::wordRects(const QList<Range> &words, const QRectF &within)
 {
     QList<QRectF> rects;
     CCLayoutManager *manager = layoutManager();
@@ -901,6 +902,22 @@ QList<QRectF> CCFieldEditor::wordRects(const QList<Range> &words)
     }
     ensureDisplayLayout();
     const std::vector<CCLayoutManager::LineFragment> lines = containerLineFragments();
+    // Per line, the characters that may show in `within`: lines above or below it show none;
+    // a line of left-to-right text shows those between the characters at its two sides.
+    std::vector<Range> shown(lines.size(), Range{0, std::numeric_limits<qsizetype>::max() / 2});
+    if (!within.isNull()) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const CCLayoutManager::LineFragment &line = lines[i];
+            if (line.rect.bottom() < within.top() || line.rect.top() > within.bottom()) {
+                shown[i] = {0, 0};
+            } else if (manager->isLeftToRightOnly(line)) {
+                const double y = line.rect.center().y();
+                const qsizetype from = manager->glyphIndexForPoint({within.left(), y}, m_container);
+                const qsizetype to = manager->glyphIndexForPoint({within.right(), y}, m_container);
+                shown[i] = {std::max<qsizetype>(0, from - 1), to + 2 - std::max<qsizetype>(0, from - 1)};
+            }
+        }
+    }
     size_t first = 0;
     for (const Range &word : words) {
         while (first < lines.size() && lines[first].glyphRange.end() <= word.location) {
@@ -911,7 +928,7 @@ QList<QRectF> CCFieldEditor::wordRects(const QList<Range> &words)
             const CCLayoutManager::LineFragment &line = lines[i];
             const qsizetype start = std::max(line.glyphRange.location, word.location);
             const qsizetype end = std::min(line.glyphRange.end(), word.end());
-            if (start >= end) {
+            if (start >= end || end <= shown[i].location || start >= shown[i].end()) {
                 continue;
             }
             for (const auto &[left, right] : manager->spansInLine(line, {start, end - start}, true)) {

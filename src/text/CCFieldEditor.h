@@ -233,8 +233,9 @@ public:
     // One rectangle per line of a range of the text.
     QList<QRectF> rangeRects(Range range);
     // The rectangles of the lines the words lie on, from each word's first glyph to its last
-    // (one per word and line; the words in text order), for the marks under them.
-    QList<QRectF> wordRects(const QList<Range> &words);
+    // (one per word and line; the words in text order), for the marks under them. With
+    // `within` (editor coordinates), only those of the words that may lie in it.
+    QList<QRectF> wordRects(const QList<Range> &words, const QRectF &within = QRectF());
 
     // Spelling -----------------------------------------------------------------------------------
 

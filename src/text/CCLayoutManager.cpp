@@ -1141,6 +1141,12 @@ QList<std::pair<double, double>> CCLayoutManager::spansInLine(const LineFragment
     return spans;
 }
 
+bool CCLayoutManager::isLeftToRightOnly(const LineFragment &fragment)
+{
+    ensureLayout();
+    return m_paragraphs[size_t(fragment.paragraph)]->leftToRightOnly;
+}
+
 QList<QGlyphRun> CCLayoutManager::glyphRunsInLine(const LineFragment &fragment,
                                                   Range characters)
 {

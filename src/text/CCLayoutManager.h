@@ -138,6 +138,9 @@ public:
     // measurements instead of two a character).
     QList<std::pair<double, double>> spansInLine(const LineFragment &fragment, Range characters,
                                                  bool joined = false);
+    // Whether every character of the fragment's paragraph runs left to right (its characters
+    // then lie left to right in the order of the text).
+    bool isLeftToRightOnly(const LineFragment &fragment);
     // The shaped glyphs of the range's characters on the fragment's line as it draws them (in
     // context: joined letters keep their joined forms), in container coordinates.
     QList<QGlyphRun> glyphRunsInLine(const LineFragment &fragment, Range characters);

@@ -429,7 +429,7 @@ QVariant CCFieldEditorWidget::inputMethodQuery(Qt::InputMethodQuery query) const
 
 // Drawing ------------------------------------------------------------------------------------------
 
-void CCFieldEditorWidget::paintEvent(QPaintEvent *)
+void CCFieldEditorWidget::paintEvent(QPaintEvent *event)
 {
     CCLayoutManager *manager = m_editor->layoutManager();
     if (!manager) {
@@ -464,7 +464,10 @@ void CCFieldEditorWidget::paintEvent(QPaintEvent *)
         refreshSpellingMarks();
         const QList<CCFieldEditor::Range> words =
             m_spellingMarks.marks(m_editor->containerCharacterRange());
-        for (const QRectF &rect : m_editor->wordRects(words)) {
+        // Only the words where the widget is drawn: a long text reaches far past the view.
+        const QRectF exposed(editorPoint(event->rect().topLeft()),
+                             editorPoint(event->rect().bottomRight() + QPoint(1, 1)));
+        for (const QRectF &rect : m_editor->wordRects(words, exposed)) {
             const double y = rect.bottom() - 1.0 / scale();
             painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
         }
