@@ -13,6 +13,9 @@ void installDefaultSpellChecking()
     CCFieldEditor::hooks().misspelling = [](const QString &text, qsizetype from) {
         return SpellChecker::shared().firstMisspelledWord(text, from);
     };
+    CCFieldEditor::hooks().misspellings = [](const QString &text) {
+        return SpellChecker::shared().misspelledWords(text);
+    };
 }
 
 } // namespace lw

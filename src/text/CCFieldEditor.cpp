@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace lw {
@@ -931,6 +932,53 @@ QList<QRectF> CCFieldEditor::rangeRects(Range range)
     return rects;
 }
 
+QList<QRectF> CCFieldEditor::wordRects(const QList<Range> &words, const QRectF &within)
+{
+    QList<QRectF> rects;
+    CCLayoutManager *manager = layoutManager();
+    if (!manager || words.isEmpty()) {
+        return rects;
+    }
+    ensureDisplayLayout();
+    const std::vector<CCLayoutManager::LineFragment> lines = containerLineFragments();
+    // Per line, the characters that may show in `within`: lines above or below it show none;
+    // a line of left-to-right text shows those between the characters at its two sides.
+    std::vector<Range> shown(lines.size(), Range{0, std::numeric_limits<qsizetype>::max() / 2});
+    if (!within.isNull()) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const CCLayoutManager::LineFragment &line = lines[i];
+            if (line.rect.bottom() < within.top() || line.rect.top() > within.bottom()) {
+                shown[i] = {0, 0};
+            } else if (manager->isLeftToRightOnly(line)) {
+                const double y = line.rect.center().y();
+                const qsizetype from = manager->glyphIndexForPoint({within.left(), y}, m_container);
+                const qsizetype to = manager->glyphIndexForPoint({within.right(), y}, m_container);
+                shown[i] = {std::max<qsizetype>(0, from - 1), to + 2 - std::max<qsizetype>(0, from - 1)};
+            }
+        }
+    }
+    size_t first = 0;
+    for (const Range &word : words) {
+        while (first < lines.size() && lines[first].glyphRange.end() <= word.location) {
+            ++first;
+        }
+        for (size_t i = first; i < lines.size() && lines[i].glyphRange.location < word.end();
+             ++i) {
+            const CCLayoutManager::LineFragment &line = lines[i];
+            const qsizetype start = std::max(line.glyphRange.location, word.location);
+            const qsizetype end = std::min(line.glyphRange.end(), word.end());
+            if (start >= end || end <= shown[i].location || start >= shown[i].end()) {
+                continue;
+            }
+            for (const auto &[left, right] : manager->spansInLine(line, {start, end - start}, true)) {
+                rects.append(QRectF(left, line.rect.top(), std::max(0.0, right - left),
+                                    line.rect.height()));
+            }
+        }
+    }
+    return rects;
+}
+
 // Spelling -----------------------------------------------------------------------------------------
 
 bool CCFieldEditor::checkSpelling()
@@ -953,22 +1001,57 @@ bool CCFieldEditor::checkSpelling()
 
 QList<CCFieldEditor::Range> CCFieldEditor::misspelledRanges() const
 {
-    QList<Range> ranges;
     const TextStorage *storage = textStorage();
+    const SpellingMarks::Check check = spellingCheck();
+    if (!storage || !check) {
+        return {};
+    }
+    SpellingMarks marks;
+    marks.update(storage->string());
+    marks.checkPending(check, storage->length() + 1);
+    return marks.marks({0, storage->length() + 1});
+}
+
+SpellingMarks::Check CCFieldEditor::spellingCheck()
+{
+    if (const auto &all = hooks().misspellings) {
+        return all;
+    }
     const auto &find = hooks().misspelling;
-    if (!storage || !find) {
-        return ranges;
+    if (!find) {
+        return {};
     }
-    const QString text = storage->string();
-    for (qsizetype from = 0; from < text.size();) {
-        const std::optional<Range> word = find(text, from);
-        if (!word || word->location < from || word->length <= 0 || word->end() > text.size()) {
-            break;
+    return [find](const QString &text) {
+        QList<Range> ranges;
+        for (qsizetype from = 0; from < text.size();) {
+            const std::optional<Range> word = find(text, from);
+            if (!word || word->location < from || word->length <= 0 ||
+                word->end() > text.size()) {
+                break;
+            }
+            ranges.append(*word);
+            from = word->end();
         }
-        ranges.append(*word);
-        from = word->end();
-    }
-    return ranges;
+        return ranges;
+    };
+}
+
+namespace {
+quint64 &spellingGenerationCounter()
+{
+    static quint64 generation = 0;
+    return generation;
+}
+} // namespace
+
+void CCFieldEditor::spellingChanged()
+{
+    ++spellingGenerationCounter();
+}
+
+quint64 CCFieldEditor::spellingGeneration()
+{
+    return spellingGenerationCounter();
 }
 
 // Keys and clicks ----------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 
 #include "AttributedString.h"
 #include "CCLayoutManager.h"
+#include "SpellingMarks.h"
 #include "TextContainer.h"
 #include "TextStorage.h"
 
@@ -70,6 +71,9 @@ public:
         std::function<UndoManager *()> undoManager;
         // The first misspelled word of a text at or after a position; unset, nothing is.
         std::function<std::optional<Range>(const QString &text, qsizetype from)> misspelling;
+        // Every misspelled word of a text, in one pass; unset, `misspelling` is asked word
+        // after word.
+        std::function<QList<Range>(const QString &text)> misspellings;
         // No misspelling is left in the edited text: the check moves on to the next object.
         std::function<void()> continueSpellCheck;
     };
@@ -230,6 +234,10 @@ public:
     QList<QRectF> selectionRects();
     // One rectangle per line of a range of the text.
     QList<QRectF> rangeRects(Range range);
+    // The rectangles of the lines the words lie on, from each word's first glyph to its last
+    // (one per word and line; the words in text order), for the marks under them. With
+    // `within` (editor coordinates), only those of the words that may lie in it.
+    QList<QRectF> wordRects(const QList<Range> &words, const QRectF &within = QRectF());
 
     // Spelling -----------------------------------------------------------------------------------
 
@@ -238,6 +246,12 @@ public:
     virtual bool checkSpelling();
     // The misspelled words of the edited text (continuous checking marks them).
     QList<Range> misspelledRanges() const;
+    // Every misspelled word of a text by the installed hooks; null without a checker.
+    static SpellingMarks::Check spellingCheck();
+    // The checker's answers changed (a word was learned or ignored): marks kept of earlier
+    // answers are stale once the generation moved on.
+    static void spellingChanged();
+    static quint64 spellingGeneration();
 
     // Keys and clicks ------------------------------------------------------------------------------
 

@@ -70,6 +70,32 @@ std::pair<double, double> lineSpan(const QRectF &fragment, double padding,
     return {left, std::max(0.0, right - left)};
 }
 
+// Whether any character of the text is written right to left (or embeds or isolates such).
+bool holdsRightToLeft(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        } else if (c < 0x0590) {
+            continue; // Latin, Greek, Cyrillic and the rest before Hebrew
+        }
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // A Qt layout given new text keeps the formats it has seen; it is retired after this many, so
@@ -96,6 +122,8 @@ struct CCLayoutManager::ParagraphLayout {
     const QPaintDevice *device = nullptr;
     int uses = 0;
     bool rightToLeft = false;
+    // No character of the paragraph runs right to left.
+    bool leftToRightOnly = true;
     // Offsets in the paragraph before which the layout's text holds a soft hyphen (ascending).
     QList<qsizetype> softHyphens;
     // A paragraph of one plain format is laid out in its font alone (Qt resolves no formats
@@ -103,6 +131,9 @@ struct CCLayoutManager::ParagraphLayout {
     std::optional<QPen> inkPen;
     // The line height of the font where the paragraph starts: its first line's first guess.
     double firstLineHeight = 0.0;
+    // Where its first line was placed from: the container and the height there.
+    int placedContainer = -1;
+    double placedY = 0.0;
 
     // Layout position of a boundary between characters (before any hyphen inserted there).
     int toLayout(qsizetype offset) const
@@ -185,6 +216,7 @@ void CCLayoutManager::insertTextContainer(std::shared_ptr<TextContainer> contain
     m_containers.insert(index, container);
     container->setLayoutManager(this);
     m_layoutValid = false;
+    m_placementValid = false;
     m_refitPending = false;
     renumberContainers(index);
 }
@@ -197,6 +229,7 @@ std::shared_ptr<TextContainer> CCLayoutManager::removeTextContainerAtIndex(int i
     std::shared_ptr<TextContainer> container = m_containers.takeAt(index);
     containerLeft(container.get());
     m_layoutValid = false;
+    m_placementValid = false;
     m_refitPending = false;
     renumberContainers(index);
     return container;
@@ -239,6 +272,7 @@ void CCLayoutManager::setTypesetter(std::unique_ptr<Typesetter> typesetter)
 {
     m_typesetter = typesetter ? std::move(typesetter) : std::make_unique<Typesetter>();
     m_layoutValid = false;
+    m_placementValid = false;
     m_refitPending = false;
 }
 
@@ -246,7 +280,27 @@ void CCLayoutManager::setTypesetter(std::unique_ptr<Typesetter> typesetter)
 
 void CCLayoutManager::textStorageDidChange()
 {
-    invalidateContent();
+    if (!m_storage || !m_contentValid) {
+        invalidateContent();
+        return;
+    }
+    // Kept until the next layout, which makes only the paragraphs the edits met anew; edits
+    // in between are joined as the storage joins those of one batch.
+    const Range range = m_storage->editedRange();
+    const qsizetype delta = m_storage->changeInLength();
+    if (m_edit.pending) {
+        Range earlier = m_edit.range;
+        if (earlier.location >= range.location + range.length - delta) {
+            earlier.location += delta;
+        }
+        const qsizetype start = std::min(earlier.location, range.location);
+        m_edit.range = {start, std::max(earlier.end(), range.end()) - start};
+        m_edit.delta += delta;
+    } else {
+        m_edit = {true, range, delta};
+    }
+    m_layoutValid = false;
+    m_refitPending = false;
 }
 
 void CCLayoutManager::invalidateContent()
@@ -254,6 +308,9 @@ void CCLayoutManager::invalidateContent()
     m_contentValid = false;
     m_layoutValid = false;
     m_refitPending = false;
+    m_placementValid = false;
+    m_sizeChangedAfterPlacement = false;
+    m_edit = {};
 }
 
 void CCLayoutManager::textContainerChangedGeometry(TextContainer *container)
@@ -261,6 +318,7 @@ void CCLayoutManager::textContainerChangedGeometry(TextContainer *container)
     if (m_inLayout) {
         m_layoutValid = false;
         m_refitPending = false;
+        m_placementValid = false;
         return;
     }
     if (m_layoutValid || m_refitPending) {
@@ -269,6 +327,13 @@ void CCLayoutManager::textContainerChangedGeometry(TextContainer *container)
         const bool fits = refitToContainerSize(container);
         m_refitPending = !fits;
         m_layoutValid = fits;
+        m_placementValid = m_placementValid && fits;
+    } else if (m_placementValid && m_edit.pending) {
+        // Stale by an edit: whether the lines still fit the new size is judged when the text
+        // is laid out (a measured text takes a huge size and its own back).
+        m_sizeChangedAfterPlacement = true;
+    } else {
+        m_placementValid = false;
     }
 }
 
@@ -409,42 +474,102 @@ void CCLayoutManager::layout()
     m_inLayout = true;
     m_layoutValid = true;
     m_refitPending = false;
-    // Paragraphs stay while only the containers change: their text, formats and hyphenation
-    // are not made again (Qt still shapes a paragraph again when its lines are broken again).
-    if (!m_contentValid) {
+    const QString text = m_storage ? m_storage->string() : QString();
+    const QList<TextStorage::Paragraph> paragraphs =
+        m_containers.isEmpty() ? QList<TextStorage::Paragraph>() : TextStorage::paragraphs(text);
+
+    // After an edit of some paragraphs the others keep their layouts (moved with the text), and
+    // the lines before the first changed one stay where they are.
+    std::vector<LineFragment> oldFragments;
+    std::vector<int> oldIndexOf; // for each paragraph now, its index before the edit (or -1)
+    size_t keptFragments = 0;
+    if (m_sizeChangedAfterPlacement && m_placementValid) {
+        m_placementValid = m_contentValid && m_containers.size() == 1 &&
+                           refitToContainerSize(m_containers.first().get());
+    }
+    m_sizeChangedAfterPlacement = false;
+    if (m_contentValid && m_edit.pending && m_placementValid &&
+        keepUnchangedParagraphs(paragraphs, oldIndexOf)) {
+        oldFragments = std::move(m_fragments);
+        // The first paragraph made anew: every line before it stays.
+        size_t firstNew = 0;
+        while (firstNew < m_paragraphs.size() && m_paragraphs[firstNew] &&
+               oldIndexOf[firstNew] == int(firstNew)) {
+            ++firstNew;
+        }
+        while (keptFragments < oldFragments.size() &&
+               size_t(oldFragments[keptFragments].paragraph) < firstNew) {
+            ++keptFragments;
+        }
+    } else if (!m_contentValid || m_edit.pending) {
+        // Paragraphs stay while only the containers change: their text, formats and
+        // hyphenation are not made again (Qt still shapes a paragraph again when its lines are
+        // broken again).
         for (const std::unique_ptr<ParagraphLayout> &old : m_paragraphs) {
-            if (old->layout && old->uses < kMaxLayoutReuses &&
+            if (old && old->layout && old->uses < kMaxLayoutReuses &&
                 m_spareLayouts.size() < kMaxSpareLayouts) {
                 m_spareLayouts.push_back({std::move(old->layout), old->device, old->uses});
             }
         }
         m_paragraphs.clear();
-        m_contentValid = true;
     }
+    m_contentValid = true;
+    m_edit = {};
+    m_paragraphs.resize(size_t(paragraphs.size()));
     m_fragments.clear();
+    m_fragments.insert(m_fragments.end(), oldFragments.begin(),
+                       oldFragments.begin() + qsizetype(keptFragments));
+    const QRectF oldExtraRect = m_extraLineRect;
+    const int oldExtraContainer = m_extraLineContainer;
     m_extraLineRect = QRectF();
     m_extraLineContainer = -1;
 
-    const QString text = m_storage ? m_storage->string() : QString();
     bool allPlaced = true;
     int containerIndex = 0;
     double y = 0.0;
+    int firstParagraph = 0;
+    if (keptFragments > 0 && keptFragments == oldFragments.size() && !m_lastLayoutComplete) {
+        // The edit lies in text the containers had no room for: nothing shown moves.
+        firstParagraph = int(paragraphs.size());
+        allPlaced = false;
+        containerIndex = m_lastContainerIndex;
+    } else if (keptFragments > 0) {
+        const LineFragment &last = m_fragments.back();
+        containerIndex = last.container;
+        y = last.rect.bottom();
+        firstParagraph = last.paragraph + 1;
+    }
 
     if (m_containers.isEmpty()) {
         allPlaced = text.isEmpty();
     } else {
-        const QList<TextStorage::Paragraph> paragraphs = TextStorage::paragraphs(text);
         const bool hyphenate = TextHyphenator::isHyphenationOn(m_hyphenationFactor);
-        for (int pi = 0; pi < paragraphs.size() && allPlaced; ++pi) {
-            if (pi >= int(m_paragraphs.size())) {
-                m_paragraphs.push_back(makeParagraph(text, paragraphs[pi], hyphenate));
+        bool reusedRest = false;
+        for (int pi = firstParagraph; pi < paragraphs.size() && allPlaced; ++pi) {
+            std::unique_ptr<ParagraphLayout> &paragraph = m_paragraphs[size_t(pi)];
+            if (paragraph && !oldIndexOf.empty() && oldIndexOf[size_t(pi)] >= 0 &&
+                paragraph->placedContainer == containerIndex && paragraph->placedY == y) {
+                // An unchanged paragraph starts where it started before: it and every line
+                // after it lie as they did.
+                reuseLinesFrom(oldFragments, oldIndexOf[size_t(pi)], pi, m_editDelta);
+                allPlaced = m_lastLayoutComplete;
+                containerIndex = m_lastContainerIndex;
+                m_extraLineRect = oldExtraRect;
+                m_extraLineContainer = oldExtraContainer;
+                reusedRest = true;
+                break;
             }
-            QTextLayout *layout = m_paragraphs[pi]->layout.get();
+            if (!paragraph) {
+                paragraph = makeParagraph(text, paragraphs[pi], hyphenate);
+            }
+            paragraph->placedContainer = containerIndex;
+            paragraph->placedY = y;
+            QTextLayout *layout = paragraph->layout.get();
             layout->beginLayout();
             bool firstLine = true;
             for (QTextLine line = layout->createLine(); line.isValid();
                  line = layout->createLine()) {
-                if (!placeLine(line, *m_paragraphs[pi], pi, firstLine, containerIndex, y)) {
+                if (!placeLine(line, *paragraph, pi, firstLine, containerIndex, y)) {
                     allPlaced = false;
                     break;
                 }
@@ -453,12 +578,16 @@ void CCLayoutManager::layout()
             layout->endLayout();
         }
         // The text is empty or ends with a paragraph's terminator.
-        if (allPlaced && (paragraphs.isEmpty() || paragraphs.last().terminatorLength > 0)) {
+        if (!reusedRest && allPlaced && firstParagraph <= paragraphs.size() &&
+            (paragraphs.isEmpty() || paragraphs.last().terminatorLength > 0)) {
             placeExtraLine(containerIndex, y);
         }
     }
+    m_editDelta = 0;
 
     m_lastLayoutComplete = allPlaced;
+    m_lastContainerIndex = containerIndex;
+    m_placementValid = true;
     m_lastLayoutPadding = m_containers.isEmpty() ? 0.0 : m_containers.first()->lineFragmentPadding();
     TextContainer *last = nullptr;
     if (allPlaced && !m_containers.isEmpty()) {
@@ -466,6 +595,75 @@ void CCLayoutManager::layout()
     }
     m_inLayout = false;
     didCompleteLayoutForTextContainer(last, true);
+}
+
+bool CCLayoutManager::keepUnchangedParagraphs(const QList<TextStorage::Paragraph> &paragraphs,
+                                              std::vector<int> &oldIndexOf)
+{
+    // The edited characters in the text before the edit; a paragraph meeting them (or ending
+    // where they start: its terminator may have changed) is made anew.
+    const qsizetype editStart = m_edit.range.location;
+    const qsizetype editEndBefore = m_edit.range.end() - m_edit.delta;
+    const QPaintDevice *device = TextFormats::layoutDevice();
+    std::vector<std::unique_ptr<ParagraphLayout>> old = std::move(m_paragraphs);
+    m_paragraphs.clear();
+    m_paragraphs.resize(size_t(paragraphs.size()));
+    oldIndexOf.assign(size_t(paragraphs.size()), -1);
+    bool any = false;
+    for (size_t i = 0; i < old.size(); ++i) {
+        std::unique_ptr<ParagraphLayout> &paragraph = old[i];
+        if (!paragraph || !paragraph->layout || paragraph->device != device) {
+            continue;
+        }
+        const TextStorage::Paragraph before = paragraph->paragraph;
+        TextStorage::Paragraph now = before;
+        if (before.end() < editStart) {
+            // Before the edit: the same place.
+        } else if (before.start > editEndBefore) {
+            now.start += m_edit.delta;
+        } else {
+            continue;
+        }
+        // Where the paragraph is in the text now; it must be the same paragraph.
+        const auto at = std::lower_bound(
+            paragraphs.begin(), paragraphs.end(), now.start,
+            [](const TextStorage::Paragraph &p, qsizetype start) { return p.start < start; });
+        if (at == paragraphs.end() || at->start != now.start ||
+            at->contentLength != now.contentLength ||
+            at->terminatorLength != now.terminatorLength) {
+            continue;
+        }
+        const size_t index = size_t(at - paragraphs.begin());
+        paragraph->paragraph = now;
+        m_paragraphs[index] = std::move(paragraph);
+        oldIndexOf[index] = int(i);
+        any = true;
+    }
+    m_editDelta = m_edit.delta;
+    // Layouts of the edited paragraphs serve the new ones.
+    for (std::unique_ptr<ParagraphLayout> &paragraph : old) {
+        if (paragraph && paragraph->layout && paragraph->uses < kMaxLayoutReuses &&
+            m_spareLayouts.size() < kMaxSpareLayouts) {
+            m_spareLayouts.push_back(
+                {std::move(paragraph->layout), paragraph->device, paragraph->uses});
+        }
+    }
+    return any;
+}
+
+void CCLayoutManager::reuseLinesFrom(const std::vector<LineFragment> &oldFragments,
+                                     int oldParagraph, int newParagraph, qsizetype delta)
+{
+    const int shift = newParagraph - oldParagraph;
+    for (const LineFragment &f : oldFragments) {
+        if (f.paragraph < oldParagraph) {
+            continue;
+        }
+        LineFragment moved = f;
+        moved.glyphRange.location += delta;
+        moved.paragraph += shift;
+        m_fragments.push_back(moved);
+    }
 }
 
 std::unique_ptr<CCLayoutManager::ParagraphLayout>
@@ -524,6 +722,7 @@ CCLayoutManager::makeParagraph(const QString &text, const TextStorage::Paragraph
         paragraph->layout = std::make_unique<QTextLayout>(content, font, device);
     }
     paragraph->rightToLeft = content.isRightToLeft();
+    paragraph->leftToRightOnly = !paragraph->rightToLeft && !holdsRightToLeft(content);
     paragraph->layout->setTextOption(start.options[paragraph->rightToLeft]);
     // Qt drops the shaped glyphs at the end of each layout unless asked to keep them; every
     // drawing of the text would shape it again.
@@ -896,7 +1095,7 @@ double CCLayoutManager::caretXInLine(const LineFragment &fragment, qsizetype ind
 }
 
 QList<std::pair<double, double>> CCLayoutManager::spansInLine(const LineFragment &fragment,
-                                                              Range characters)
+                                                              Range characters, bool joined)
 {
     ensureLayout();
     QList<std::pair<double, double>> spans;
@@ -906,6 +1105,16 @@ QList<std::pair<double, double>> CCLayoutManager::spansInLine(const LineFragment
     const qsizetype from = std::max(characters.location, fragment.glyphRange.location);
     const qsizetype to = std::min(characters.end(), fragment.glyphRange.end());
     const int lineEnd = line.textStart() + line.textLength();
+    if (joined && paragraph.leftToRightOnly) {
+        int first = std::max(paragraph.glyphToLayout(from - pStart), line.textStart());
+        int last = std::min(paragraph.glyphToLayout(to - 1 - pStart), lineEnd - 1);
+        if (from < to && first <= last) {
+            const double left = line.cursorToX(&first, QTextLine::Leading);
+            const double right = line.cursorToX(&last, QTextLine::Trailing);
+            spans.append({std::min(left, right), std::max(left, right)});
+        }
+        return spans;
+    }
     // Each character's glyph lies between its leading and trailing edge; in a run of the other
     // direction, or of joined letters, logical neighbours need not be neighbours on the line.
     std::vector<std::pair<double, double>> extents;
@@ -930,6 +1139,12 @@ QList<std::pair<double, double>> CCLayoutManager::spansInLine(const LineFragment
         }
     }
     return spans;
+}
+
+bool CCLayoutManager::isLeftToRightOnly(const LineFragment &fragment)
+{
+    ensureLayout();
+    return m_paragraphs[size_t(fragment.paragraph)]->leftToRightOnly;
 }
 
 QList<QGlyphRun> CCLayoutManager::glyphRunsInLine(const LineFragment &fragment,

@@ -12,8 +12,10 @@
 // it (the glyphs plus the container's padding at both ends) and its range of characters. One
 // glyph stands for each UTF-16 code unit, so glyph and character indices are the same numbers.
 //
-// Layout is lazy: changes of the storage or of a container's geometry only mark it stale, and
-// the next query lays out everything again. Lengths are points in container coordinates (y
+// Layout is lazy: changes of the storage or of a container's geometry only mark it stale. After
+// an edit of the text the next query makes only the paragraphs the edit met anew and places
+// lines from the first of them on, until a paragraph the edit did not meet starts where it
+// started before (its lines and all after it stay); anything else lays out everything again. Lengths are points in container coordinates (y
 // downwards). The manager shares the ownership of its containers, owns its typesetter, and
 // neither owns nor outlives the storage's attention: it detaches itself when destroyed. Main
 // thread only.
@@ -131,7 +133,14 @@ public:
     double caretXInLine(const LineFragment &fragment, qsizetype index);
     // The horizontal spans the characters of the range take on the fragment's line as drawn,
     // left to right (one span per visual run; right-to-left text runs from right to left).
-    QList<std::pair<double, double>> spansInLine(const LineFragment &fragment, Range characters);
+    // With `joined`, a line of left-to-right text answers one span, from the first character's
+    // leading edge to the last one's trailing edge (enough for a mark under a word, and two
+    // measurements instead of two a character).
+    QList<std::pair<double, double>> spansInLine(const LineFragment &fragment, Range characters,
+                                                 bool joined = false);
+    // Whether every character of the fragment's paragraph runs left to right (its characters
+    // then lie left to right in the order of the text).
+    bool isLeftToRightOnly(const LineFragment &fragment);
     // The shaped glyphs of the range's characters on the fragment's line as it draws them (in
     // context: joined letters keep their joined forms), in container coordinates.
     QList<QGlyphRun> glyphRunsInLine(const LineFragment &fragment, Range characters);
@@ -176,6 +185,14 @@ private:
     struct ParagraphLayout;
 
     void layout();
+    // After an edit: the paragraphs the edit did not meet keep their layouts, moved to their
+    // places in the new paragraphs; `oldIndexOf` gets each new paragraph's index before (-1
+    // for none). False when none is kept.
+    bool keepUnchangedParagraphs(const QList<TextStorage::Paragraph> &paragraphs,
+                                 std::vector<int> &oldIndexOf);
+    // Takes the old lines from a paragraph on, moved by the edit.
+    void reuseLinesFrom(const std::vector<LineFragment> &oldFragments, int oldParagraph,
+                        int newParagraph, qsizetype delta);
     // The text, its formats or the hyphenation changed: paragraphs are shaped again.
     void invalidateContent();
     // Keeps the layout valid for the container's new size when no line would break elsewhere.
@@ -202,6 +219,20 @@ private:
     // textContainerChangedGeometry); cleared by anything else that makes the layout stale.
     bool m_refitPending = false;
     bool m_contentValid = false;
+    // The lines were placed in the containers as they are now (no container, typesetter or
+    // size changed since), so that lines an edit did not move can stay.
+    bool m_placementValid = false;
+    bool m_sizeChangedAfterPlacement = false; // while stale by an edit
+    // The storage's edits since the last layout (the changed range in the text now, and the
+    // change of length).
+    struct PendingEdit {
+        bool pending = false;
+        Range range;
+        qsizetype delta = 0;
+    };
+    PendingEdit m_edit;
+    qsizetype m_editDelta = 0;
+    int m_lastContainerIndex = 0;
     bool m_lastLayoutComplete = false; // every paragraph found room
     double m_lastLayoutPadding = 0.0;
     bool m_inLayout = false;

@@ -592,3 +592,189 @@ TEST(LayoutManagerTest, AResizedContainerGivesTheLayoutOfItsNewSize)
         EXPECT_EQ(resized.lines(), fresh.lines()) << k.name;
     }
 }
+
+namespace {
+
+// A typesetter that counts the lines it is asked for (each placed line asks at least once).
+struct CountingTypesetter : lw::Typesetter {
+    mutable int asked = 0;
+    void getLineFragmentRect(const TextContainer &container, QRectF *lineFragmentRect,
+                             QRectF *usedRect, QRectF *remainingRect, qsizetype startingGlyph,
+                             const QRectF &proposed, double lineSpacing, double before,
+                             double after) const override
+    {
+        ++asked;
+        lw::Typesetter::getLineFragmentRect(container, lineFragmentRect, usedRect, remainingRect,
+                                            startingGlyph, proposed, lineSpacing, before, after);
+    }
+};
+
+// A chain of containers of the given sizes on a storage.
+struct Chain {
+    Chain(const AttributedString &text, const QList<QSizeF> &sizes) : storage(text)
+    {
+        for (const QSizeF &size : sizes) {
+            auto container = std::make_shared<TextContainer>(size);
+            container->setLineFragmentPadding(2.0);
+            manager.addTextContainer(container);
+            containers.append(container);
+        }
+        manager.setTextStorage(&storage);
+    }
+    TextStorage storage;
+    QList<std::shared_ptr<TextContainer>> containers;
+    CCLayoutManager manager;
+};
+
+// The lines of `laid` are those a fresh chain of the same containers gives its text.
+void expectChainAsFresh(Chain &laid, const QString &step)
+{
+    QList<QSizeF> sizes;
+    for (const auto &container : laid.containers) {
+        sizes.append(container->size());
+    }
+    Chain fresh(laid.storage.attributedString(), sizes);
+    const auto &got = laid.manager.lineFragments();
+    const auto &want = fresh.manager.lineFragments();
+    ASSERT_EQ(got.size(), want.size()) << step.toStdString();
+    for (size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].container, want[k].container) << step.toStdString() << " line " << k;
+        EXPECT_EQ(got[k].rect, want[k].rect) << step.toStdString() << " line " << k;
+        EXPECT_EQ(got[k].usedRect, want[k].usedRect) << step.toStdString() << " line " << k;
+        EXPECT_EQ(got[k].glyphRange, want[k].glyphRange) << step.toStdString() << " line " << k;
+        EXPECT_EQ(got[k].baseline, want[k].baseline) << step.toStdString() << " line " << k;
+        const qsizetype g = got[k].glyphRange.location;
+        EXPECT_EQ(laid.manager.locationForGlyphAtIndex(g), fresh.manager.locationForGlyphAtIndex(g))
+            << step.toStdString() << " line " << k;
+    }
+    EXPECT_EQ(laid.manager.extraLineFragmentRect(), fresh.manager.extraLineFragmentRect())
+        << step.toStdString();
+    EXPECT_EQ(laid.manager.enoughContainers(), fresh.manager.enoughContainers())
+        << step.toStdString();
+    for (qsizetype i = 0; i < laid.containers.size(); ++i) {
+        EXPECT_EQ(laid.manager.glyphRangeForTextContainer(laid.containers[i].get()),
+                  fresh.manager.glyphRangeForTextContainer(fresh.containers[i].get()))
+            << step.toStdString() << " container " << i;
+    }
+}
+
+} // namespace
+
+TEST(LayoutManagerTest, TypingLaysOutFromTheEditedParagraphAsAFreshLayoutWould)
+{
+    // Five paragraphs of words through three containers of six lines each (the last ones do
+    // not fit), and the same text in one unbounded container; keys and pastes as a user types
+    // them, each laid out at once and compared with a fresh layout of the text.
+    const double h = lwtest::lineHeight72(mono());
+    const double c = lwtest::width72(QStringLiteral("a"), mono());
+    QString text;
+    for (int p = 0; p < 5; ++p) {
+        for (int w = 0; w < 14; ++w) {
+            text += QStringLiteral("word%1%2 ").arg(p).arg(w);
+        }
+        text += QStringLiteral("end\n");
+    }
+    struct Edit {
+        const char *what;
+        Range range;
+        QString with;
+    };
+    const qsizetype third = text.indexOf(QStringLiteral("word20"));
+    const Edit edits[] = {
+        {"a letter at the start", {0, 0}, QStringLiteral("a")},
+        {"Backspace of it", {0, 1}, QString()},
+        {"a word in the middle of the third paragraph", {third + 20, 0}, QStringLiteral("longer ")},
+        {"Return splits a paragraph", {third + 3, 0}, QStringLiteral("\n")},
+        {"Backspace joins it again", {third + 3, 1}, QString()},
+        {"the end of a paragraph taken away", {third - 4, 4}, QString()},
+        {"paragraphs pasted", {10, 0}, QStringLiteral("pasted one\npasted two two two two\n")},
+        {"a letter at the very end", {-1, 0}, QStringLiteral("z")},
+        {"a Return at the very end", {-1, 0}, QStringLiteral("\n")},
+        {"text of the hidden overflow", {-40, 5}, QStringLiteral("hidden")},
+        {"an empty paragraph typed", {0, 0}, QStringLiteral("\n")},
+        {"a carriage return before a line feed", {third, 0}, QStringLiteral("\r")},
+    };
+    const QList<QList<QSizeF>> shapes = {
+        {QSizeF(30.0 * c + 4.0, 6.5 * h), QSizeF(30.0 * c + 4.0, 6.5 * h),
+         QSizeF(20.0 * c + 4.0, 6.5 * h)},
+        {QSizeF(1.0e6, 1.0e6)},
+    };
+    for (const QList<QSizeF> &shape : shapes) {
+        SCOPED_TRACE(shape.size() == 1 ? "one unbounded container" : "three containers");
+        Chain laid(monoText(text), shape);
+        expectChainAsFresh(laid, QStringLiteral("before typing"));
+        for (const Edit &e : edits) {
+            const qsizetype n = laid.storage.length();
+            Range range = e.range;
+            if (range.location < 0) {
+                range.location += n + 1;
+            }
+            if (range.location < 0 || range.end() > n) {
+                continue;
+            }
+            laid.storage.replaceCharacters(range, e.with);
+            expectChainAsFresh(laid, QString::fromUtf8(e.what));
+        }
+        // A style change in place and two edits in one batch.
+        QFont bold = mono();
+        bold.setBold(true);
+        laid.storage.addAttribute({third, 12}, lw::TextAttribute::Font, bold);
+        expectChainAsFresh(laid, QStringLiteral("a word made bold"));
+        laid.storage.beginEditing();
+        laid.storage.replaceCharacters({5, 0}, QStringLiteral("xy"));
+        laid.storage.replaceCharacters({laid.storage.length() - 30, 3}, QStringLiteral("q"));
+        laid.storage.endEditing();
+        expectChainAsFresh(laid, QStringLiteral("two edits in one batch"));
+        // Two edits laid out together, the later one before the earlier.
+        laid.storage.replaceCharacters({third + 40, 0}, QStringLiteral("later "));
+        laid.storage.replaceCharacters({2, 0}, QStringLiteral("earlier "));
+        expectChainAsFresh(laid, QStringLiteral("two edits before one layout"));
+        // A size taken and given back while the text is stale (as measuring does).
+        laid.storage.replaceCharacters({0, 0}, QStringLiteral("m"));
+        const QSizeF size = laid.containers.first()->size();
+        laid.containers.first()->setSize(QSizeF(1.0e6, 1.0e6));
+        expectChainAsFresh(laid, QStringLiteral("measured"));
+        laid.storage.replaceCharacters({0, 1}, QString());
+        laid.containers.first()->setSize(QSizeF(1.0e6, 2.0e6));
+        laid.containers.first()->setSize(size);
+        expectChainAsFresh(laid, QStringLiteral("put back"));
+    }
+}
+
+TEST(LayoutManagerTest, AKeyLaysOutOnlyTheLinesThatMove)
+{
+    // Twenty paragraphs of three lines; the typesetter counts the lines laid out.
+    const double c = lwtest::width72(QStringLiteral("a"), mono());
+    QString text;
+    for (int p = 0; p < 20; ++p) {
+        text += QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa %1\n").arg(p);
+    }
+    TextStorage storage(monoText(text));
+    CCLayoutManager manager;
+    auto counting = std::make_unique<CountingTypesetter>();
+    CountingTypesetter *typesetter = counting.get();
+    manager.setTypesetter(std::move(counting));
+    auto container = std::make_shared<TextContainer>(QSizeF(25.0 * c, 1.0e6));
+    container->setLineFragmentPadding(0.0);
+    manager.addTextContainer(container);
+    manager.setTextStorage(&storage);
+    const size_t lines = manager.lineFragments().size();
+    ASSERT_GE(lines, 60u);
+
+    // A letter typed into the second paragraph: its lines are laid out, and those below it,
+    // which start where they did, are not.
+    const qsizetype second = text.indexOf(QLatin1Char('\n')) + 1;
+    typesetter->asked = 0;
+    storage.replaceCharacters({second + 6, 0}, QStringLiteral("x"));
+    EXPECT_EQ(manager.lineFragments().size(), lines);
+    EXPECT_GT(typesetter->asked, 0);
+    EXPECT_LE(typesetter->asked, 3 * 6) << "the edited paragraph's three lines, a few tries each";
+    EXPECT_EQ(manager.lineFragments()[3].glyphRange.location, second);
+    EXPECT_EQ(manager.lineFragments().back().glyphRange.end(), storage.length());
+
+    // A word that adds a line moves every line below: all of them are laid out again.
+    typesetter->asked = 0;
+    storage.replaceCharacters({second, 0}, QStringLiteral("a new line of words enough "));
+    EXPECT_EQ(manager.lineFragments().size(), lines + 1);
+    EXPECT_GE(typesetter->asked, int(lines) - 3);
+}

@@ -62,6 +62,7 @@ protected:
         }
         lw::SpellingCommands::beep() = {};
         lw::CCFieldEditor::hooks().misspelling = {};
+        lw::CCFieldEditor::hooks().misspellings = {};
         lw::CCFieldEditor::hooks().continueSpellCheck = {};
         lw::CCFieldEditor::hooks().undoManager = {};
         CDDText::sharedEditor()->setView(nullptr);

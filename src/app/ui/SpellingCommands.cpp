@@ -301,12 +301,14 @@ void SpellingCommands::correctWord(const QString &replacement)
 void SpellingCommands::ignoreWord(const QString &word)
 {
     SpellChecker::shared().ignoreWord(word);
+    CCFieldEditor::spellingChanged();
     checkSpelling();
 }
 
 void SpellingCommands::learnWord(const QString &word)
 {
     SpellChecker::shared().learnWord(word);
+    CCFieldEditor::spellingChanged();
     checkSpelling();
 }
 

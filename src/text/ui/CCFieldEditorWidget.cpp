@@ -27,6 +27,10 @@ namespace {
 
 // Room around the frame for the caret at its edges (pixels).
 constexpr int kMargin = 2;
+// Edited paragraphs are checked for spelling once typing has paused this long (ms), and then
+// about this many characters at a time, so that a key pressed meanwhile waits for no check.
+constexpr int kSpellingPause = 120;
+constexpr qsizetype kSpellingBudget = 4000;
 
 CCFieldEditorWidget::DragRunner &dragRunner()
 {
@@ -83,6 +87,8 @@ CCFieldEditorWidget::CCFieldEditorWidget(QWidget *documentView, CCFieldEditor *e
     m_takesDrags = dynamic_cast<CCTextView *>(m_editor) != nullptr;
     setAcceptDrops(m_takesDrags);
     hide();
+    m_spellingTimer.setSingleShot(true);
+    connect(&m_spellingTimer, &QTimer::timeout, this, &CCFieldEditorWidget::checkSpellingWhileIdle);
     m_editor->setView(this);
     if (m_editor->textContainer()) {
         editorDidStartEditing();
@@ -164,6 +170,7 @@ void CCFieldEditorWidget::toggleContinuousSpellChecking()
     m_continuousSpellChecking = !m_continuousSpellChecking;
     CCEnvironment::setCheckSpellingAsYouTypeOnDefault(
         !CCEnvironment::checkSpellingAsYouTypeOnDefault());
+    m_marksStorage = nullptr; // checked afresh when turned on again
     update();
 }
 
@@ -442,7 +449,7 @@ QVariant CCFieldEditorWidget::inputMethodQuery(Qt::InputMethodQuery query) const
 
 // Drawing ------------------------------------------------------------------------------------------
 
-void CCFieldEditorWidget::paintEvent(QPaintEvent *)
+void CCFieldEditorWidget::paintEvent(QPaintEvent *event)
 {
     CCLayoutManager *manager = m_editor->layoutManager();
     if (!manager) {
@@ -474,11 +481,15 @@ void CCFieldEditorWidget::paintEvent(QPaintEvent *)
         pen.setWidth(2);
         pen.setStyle(Qt::DotLine);
         painter.setPen(pen);
-        for (const CCFieldEditor::Range &word : m_editor->misspelledRanges()) {
-            for (const QRectF &rect : m_editor->rangeRects(word)) {
-                const double y = rect.bottom() - 1.0 / scale();
-                painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
-            }
+        refreshSpellingMarks();
+        const QList<CCFieldEditor::Range> words =
+            m_spellingMarks.marks(m_editor->containerCharacterRange());
+        // Only the words where the widget is drawn: a long text reaches far past the view.
+        const QRectF exposed(editorPoint(event->rect().topLeft()),
+                             editorPoint(event->rect().bottomRight() + QPoint(1, 1)));
+        for (const QRectF &rect : m_editor->wordRects(words, exposed)) {
+            const double y = rect.bottom() - 1.0 / scale();
+            painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
         }
     }
 
@@ -511,6 +522,50 @@ void CCFieldEditorWidget::paintEvent(QPaintEvent *)
         painter.setPen(pen);
         painter.drawLine(QPointF(caretX, caret.top()), QPointF(caretX, caret.bottom()));
     }
+}
+
+// Spelling -------------------------------------------------------------------------------------------
+
+void CCFieldEditorWidget::refreshSpellingMarks()
+{
+    const TextStorage *storage = m_editor->textStorage();
+    const SpellingMarks::Check check = CCFieldEditor::spellingCheck();
+    if (!storage || !check) {
+        m_spellingMarks.clear();
+        m_marksStorage = nullptr;
+        return;
+    }
+    if (storage != m_marksStorage || CCFieldEditor::spellingGeneration() != m_marksGeneration) {
+        m_spellingMarks.clear();
+        m_spellingMarks.update(storage->string());
+        m_spellingMarks.checkPending(check, storage->length() + 1);
+        m_marksStorage = storage;
+        m_marksGeneration = CCFieldEditor::spellingGeneration();
+        m_marksChangeCount = storage->changeCount();
+        return;
+    }
+    // Only a change of the text restarts the pause; other drawing leaves it running.
+    if (storage->changeCount() != m_marksChangeCount) {
+        m_marksChangeCount = storage->changeCount();
+        if (m_spellingMarks.update(storage->string())) {
+            m_spellingTimer.start(kSpellingPause);
+        }
+    }
+}
+
+void CCFieldEditorWidget::checkSpellingWhileIdle()
+{
+    const TextStorage *storage = m_editor->textStorage();
+    if (!m_continuousSpellChecking || !storage || storage != m_marksStorage) {
+        return;
+    }
+    // The text may have changed since the marks last saw it.
+    m_spellingMarks.update(storage->string());
+    m_marksChangeCount = storage->changeCount();
+    if (m_spellingMarks.checkPending(CCFieldEditor::spellingCheck(), kSpellingBudget)) {
+        m_spellingTimer.start(0);
+    }
+    update();
 }
 
 } // namespace lw

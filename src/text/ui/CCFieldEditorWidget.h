@@ -15,6 +15,7 @@
 #include "CCFieldEditor.h"
 #include "TextualObjectInserting.h"
 
+#include <QTimer>
 #include <QTransform>
 #include <QWidget>
 
@@ -100,6 +101,10 @@ private:
     // Moves and sizes the widget over the frame and the text laid out in it.
     void updatePlacement();
     void startTextDrag();
+    // Brings the spelling marks in step with the text: a text new to them (or a checker that
+    // changed its answers) is checked at once, an edited paragraph later, when typing pauses.
+    void refreshSpellingMarks();
+    void checkSpellingWhileIdle();
 
     CCFieldEditor *m_editor;
     QTransform m_transform;
@@ -110,6 +115,11 @@ private:
     quint64 m_doubleClickTime = 0;
     QPointF m_origin; // where the editor's origin lies in the widget
     bool m_continuousSpellChecking = false;
+    SpellingMarks m_spellingMarks;
+    const TextStorage *m_marksStorage = nullptr; // the text the marks were made for
+    quint64 m_marksGeneration = 0;
+    quint64 m_marksChangeCount = 0;
+    QTimer m_spellingTimer;
     // A press in the selection may start a drag of it; without one it places the caret.
     bool m_dragCandidate = false;
     QPointF m_pressPosition;
