@@ -508,6 +508,30 @@ TEST_F(ChangeLayoutSheet, AfterAnEditTheSheetHasTheChoosersSizeAndTabAgain)
     EXPECT_EQ(custom->ID(), id);
 }
 
+// Escape goes back one level as Cancel does: in the editor to the chooser (the sheet stays),
+// on the chooser out of the sheet, the document's layout unchanged.
+TEST_F(ChangeLayoutSheet, EscapeInTheEditorGoesBackToTheChooser)
+{
+    const QString oldId = layoutId();
+    CASheetController *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    QDialog *window = sheet->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(sheet->button(QStringLiteral("Edit")), Qt::LeftButton);
+    ASSERT_TRUE(sheet->isEditorShown());
+    // The sheet's keys go to its focus widget: the editor's.
+    QWidget *focused = window->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(sheet->editorController()->view()->isAncestorOf(focused));
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isEditorShown());
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(sheet->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(layoutId(), oldId);
+}
+
 TEST(LayoutSheetOpening, EachDocumentTypeOpensOnItsOwnLayout)
 {
     resetStores();
