@@ -30,6 +30,9 @@
 #include "InspectorController.h"
 #include "InspectorLink.h"
 #include "MainMenu.h"
+#include "PanelControls.h"
+#include "CFTComponent.h"
+#include "CDDColor.h"
 #include "PageCommands.h"
 #include "MenuMnemonics.h"
 #include "RecentDocuments.h"
@@ -40,7 +43,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QColorDialog>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -509,6 +515,84 @@ TEST_F(ApplicationDelegateTest, F6TakesTheKeyboardIntoThePropertiesPanelAndBack)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
     QTRY_VERIFY(documentWindow->isActiveWindow());
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(window->docView()));
+    panel.releaseWindow();
+}
+
+// The keyboard alone sets a box's fill colour: Insert > Smart Shape > Rectangle, the opacity
+// typed into the panel, F6 into the panel, Tab to the fill colour well, Space opens the colour
+// window, a colour typed there, F6 back to the document. The box keeps its opacity.
+TEST_F(ApplicationDelegateTest, TheFillColourWellWorksByKeyboardAndKeepsTheOpacity)
+{
+    InspectorController panel;
+    linkInspector(*delegate, panel);
+    CAMainWindowController *window = delegate->newDocument(0);
+    ASSERT_NE(window, nullptr);
+    QWidget *documentWindow = window->window();
+    documentWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(documentWindow));
+    documentWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(documentWindow));
+    window->docView()->setFocus();
+    QMenu *shapes = window->mainMenu()->submenu(QStringLiteral("Smart Shape"));
+    ASSERT_NE(shapes, nullptr);
+    QAction *rectangle = nullptr;
+    for (QAction *a : shapes->actions()) {
+        if (withoutMnemonic(a->text()) == QStringLiteral("Rectangle")) {
+            rectangle = a;
+        }
+    }
+    ASSERT_NE(rectangle, nullptr);
+    ASSERT_TRUE(window->router()->validate(rectangle));
+    rectangle->trigger();
+    const auto objects = window->document()->ftDocument()->GetComponents(0, false, false);
+    ASSERT_EQ(objects.size(), 1u);
+    CFTComponent *box = objects.front();
+    panel.changeSheet(QStringLiteral("graphic"));
+    QApplication::processEvents(); // the panel follows the new selection
+    const InspectorController::Outlets &o = panel.outlets();
+    ASSERT_NE(o.fillOpacity.field, nullptr);
+    ASSERT_TRUE(o.fillColor && o.fillColor->isVisibleTo(panel.window()))
+        << "a box shows its fill colour";
+    o.fillOpacity.field->setFocus();
+    o.fillOpacity.field->selectAll();
+    QTest::keyClicks(o.fillOpacity.field, QStringLiteral("50"));
+    QTest::keyClick(o.fillOpacity.field, Qt::Key_Return);
+    ASSERT_NEAR(box->GetOpacity(), 0.5, 1e-4);
+
+    documentWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(documentWindow));
+    window->docView()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QTRY_VERIFY(panel.window()->isActiveWindow());
+    for (int i = 0; i < 80 && QApplication::focusWidget() != o.fillColor; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(o.fillColor))
+        << "Tab reaches the fill colour well";
+    QTest::keyClick(o.fillColor, Qt::Key_Space);
+    QColorDialog *colours = o.fillColor->shownPanel();
+    ASSERT_NE(colours, nullptr) << "Space opens the colour window";
+    QTRY_VERIFY(colours->isActiveWindow());
+    QLineEdit *html = nullptr;
+    for (QLineEdit *field : colours->findChildren<QLineEdit *>()) {
+        if (field->text().startsWith(u'#')) {
+            html = field;
+        }
+    }
+    ASSERT_NE(html, nullptr);
+    html->setFocus();
+    html->selectAll();
+    QTest::keyClicks(html, QStringLiteral("#cc2200"));
+    QTest::keyClick(html, Qt::Key_Return);
+    const QColor chosen = box->GetFillColor()->getData();
+    EXPECT_EQ(chosen.rgb(), QColor(0xcc, 0x22, 0x00).rgb());
+    EXPECT_NEAR(box->GetOpacity(), 0.5, 1e-4) << "the colour window keeps the opacity";
+
+    // F6 in the colour window: back to the document, whose keys work again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QTRY_VERIFY(documentWindow->isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(window->docView()));
+    colours->hide();
     panel.releaseWindow();
 }
 
