@@ -491,7 +491,7 @@ TEST_F(ApplicationDelegateTest, F6TakesTheKeyboardIntoThePropertiesPanelAndBack)
 
     // F6 from the canvas: the hidden panel shows and has the keyboard.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    QTRY_VERIFY(panel.window()->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.window()->isActiveWindow(); }));
     EXPECT_TRUE(panel.isVisible());
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->window(), panel.window());
@@ -513,7 +513,7 @@ TEST_F(ApplicationDelegateTest, F6TakesTheKeyboardIntoThePropertiesPanelAndBack)
 
     // F6 in the panel: back to the canvas.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    QTRY_VERIFY(documentWindow->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return documentWindow->isActiveWindow(); }));
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(window->docView()));
     panel.releaseWindow();
 }
@@ -563,7 +563,7 @@ TEST_F(ApplicationDelegateTest, TheFillColourWellWorksByKeyboardAndKeepsTheOpaci
     ASSERT_TRUE(QTest::qWaitForWindowActive(documentWindow));
     window->docView()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    QTRY_VERIFY(panel.window()->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.window()->isActiveWindow(); }));
     for (int i = 0; i < 80 && QApplication::focusWidget() != o.fillColor; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
@@ -572,7 +572,7 @@ TEST_F(ApplicationDelegateTest, TheFillColourWellWorksByKeyboardAndKeepsTheOpaci
     QTest::keyClick(o.fillColor, Qt::Key_Space);
     QColorDialog *colours = o.fillColor->shownPanel();
     ASSERT_NE(colours, nullptr) << "Space opens the colour window";
-    QTRY_VERIFY(colours->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colours->isActiveWindow(); }));
     QLineEdit *html = nullptr;
     for (QLineEdit *field : colours->findChildren<QLineEdit *>()) {
         if (field->text().startsWith(u'#')) {
@@ -590,7 +590,7 @@ TEST_F(ApplicationDelegateTest, TheFillColourWellWorksByKeyboardAndKeepsTheOpaci
 
     // F6 in the colour window: back to the document, whose keys work again.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    QTRY_VERIFY(documentWindow->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return documentWindow->isActiveWindow(); }));
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(window->docView()));
     colours->hide();
     panel.releaseWindow();
@@ -615,10 +615,10 @@ TEST_F(ApplicationDelegateTest, F11FillsTheScreenAndGivesTheWindowBack)
     EXPECT_EQ(toggleTitle(), QStringLiteral("Enter Full Screen"));
 
     QTest::keyClick(window->docView(), Qt::Key_F11);
-    QTRY_VERIFY(documentWindow->isFullScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return documentWindow->isFullScreen(); }));
     EXPECT_EQ(toggleTitle(), QStringLiteral("Exit Full Screen"));
     QTest::keyClick(window->docView(), Qt::Key_F11);
-    QTRY_VERIFY(!documentWindow->isFullScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !documentWindow->isFullScreen(); }));
     EXPECT_EQ(toggleTitle(), QStringLiteral("Enter Full Screen"));
 }
 
