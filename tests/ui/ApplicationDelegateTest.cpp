@@ -596,6 +596,44 @@ TEST_F(ApplicationDelegateTest, TheFillColourWellWorksByKeyboardAndKeepsTheOpaci
     panel.releaseWindow();
 }
 
+// While the keyboard is in the properties panel the document's shortcuts still work: Ctrl+S
+// typed in a field of the panel saves the document the panel shows.
+TEST_F(ApplicationDelegateTest, DocumentShortcutsWorkWhileThePanelHasTheKeyboard)
+{
+    InspectorController panel;
+    linkInspector(*delegate, panel);
+    const QString path = copyOfExample(QStringLiteral("envelope-10.lwdoc"));
+    CAMainWindowController *window = delegate->openDocument(path);
+    ASSERT_NE(window, nullptr);
+    QWidget *documentWindow = window->window();
+    documentWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(documentWindow));
+    documentWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(documentWindow));
+    QAction *insertBox = nullptr;
+    for (QAction *a : window->mainMenu()->submenu(QStringLiteral("Smart Shape"))->actions()) {
+        if (withoutMnemonic(a->text()) == QStringLiteral("Rectangle")) {
+            insertBox = a;
+        }
+    }
+    ASSERT_NE(insertBox, nullptr);
+    ASSERT_TRUE(window->router()->validate(insertBox));
+    insertBox->trigger();
+    settleApplicationDelegate(); // the step ends with the event
+    ASSERT_TRUE(window->document()->isDocumentEdited());
+
+    window->docView()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.window()->isActiveWindow(); }));
+    QWidget *inPanel = QApplication::focusWidget();
+    ASSERT_NE(inPanel, nullptr);
+    ASSERT_EQ(inPanel->window(), panel.window());
+    QTest::keyClick(inPanel, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window->document()->isDocumentEdited()) << "Ctrl+S in the panel saves";
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+    panel.releaseWindow();
+}
+
 TEST_F(ApplicationDelegateTest, F11FillsTheScreenAndGivesTheWindowBack)
 {
     CAMainWindowController *window = delegate->newDocument(0);
