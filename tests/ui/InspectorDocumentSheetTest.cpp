@@ -8,6 +8,9 @@
 #include "CAEnvironment.h"
 #include "CAOneCodeSettingsSheet.h"
 #include "ModalPresenter.h"
+#include "MainMenu.h"
+#include "ActionRouter.h"
+#include "PostalBarcodeData.h"
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
 #include "CFTAAddressPanel.h"
@@ -197,6 +200,48 @@ TEST_F(InspectorDocumentSheetTest, FieldMenuStatesAndOneStepToggles)
     selectOnly({});
     EXPECT_TRUE(o().addressPanelView->isVisible());
     EXPECT_FALSE(o().addressOnOffFields->isEnabled());
+}
+
+// Format > Country > Germany, a country without a postal barcode: "Show postal barcode" goes
+// off and the location pop-up with it, as nothing is drawn; back to the United States they
+// come back with the barcode.
+TEST_F(InspectorDocumentSheetTest, TheBarcodeSwitchesFollowTheCountrysBarcode)
+{
+    CFTAAddressPanel *b = block();
+    selectOnly({b});
+    QTest::mouseClick(o().addressShowBarcode, Qt::LeftButton, {},
+                      QPoint(8, o().addressShowBarcode->height() / 2));
+    settle();
+    ASSERT_TRUE(o().addressShowBarcode->isChecked());
+    ASSERT_TRUE(o().addressBarcodeLocation->isEnabled());
+    const auto country = [this](const QString &code) -> QAction * {
+        for (QAction *a : window->mainMenu()->actions(QStringLiteral("changeCountryWithMenu:"))) {
+            if (actionRepresentedObject(a).toString() == code) {
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    const struct {
+        const char *code;
+        bool drawn;
+    } cases[] = {{"de", false}, {"us", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        QAction *item = country(QString::fromLatin1(c.code));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(window->router()->validate(item));
+        item->trigger();
+        settle();
+        b->updateFormat(); // laid out as the next drawing does
+        settle();
+        const auto *member =
+            dynamic_cast<const CFTABarcode *>(b->GetObjectForTextCategory(textCategoryBarcode));
+        const bool drawn = member && member->getBarcodeType() != BarcodeTypeNone;
+        ASSERT_EQ(drawn, c.drawn) << "the country's barcode";
+        EXPECT_EQ(o().addressShowBarcode->isChecked(), c.drawn);
+        EXPECT_EQ(o().addressBarcodeLocation->isEnabled(), c.drawn);
+    }
 }
 
 TEST_F(InspectorDocumentSheetTest, PostalBarcodeShownMovedAndHiddenEachOneStep)
