@@ -36,6 +36,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace lw;
@@ -605,16 +607,75 @@ namespace {
 class AlertsOnly : public ModalPresenter
 {
 public:
-    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
+    void presentAlert(QWidget *window, const AlertRequest &request, AlertDone done) override
     {
         alerts << request;
+        if (realAlerts) {
+            ModalPresenter::windows().presentAlert(window, request, std::move(done));
+            return;
+        }
         dones << std::move(done);
     }
     void presentSheet(QDialog *dialog, SheetDone) override { sheets << dialog; }
+    bool realAlerts = false; // alerts shown as the program shows them
     QList<AlertRequest> alerts;
     QList<AlertDone> dones;
     QList<QDialog *> sheets;
 };
+
+// The set-up question as the program shows it: Escape and its close button take "Ignore" (no
+// settings sheet), Return takes "Open Preferences…".
+TEST_F(InspectorDocumentSheetTest, IntelligentMailSetUpAlertKeys)
+{
+    AlertsOnly presenter;
+    presenter.realAlerts = true;
+    ModalPresenter::setCurrent(&presenter);
+    const QString kept = CAEnvironment::oneCodeMailerIdentifier();
+    CAEnvironment::setOneCodeMailerIdentifier(QStringLiteral("000000000"));
+    const struct {
+        const char *what;
+        int key; // 0: the window's close button
+        bool opensSettings;
+    } cases[] = {{"Escape", Qt::Key_Escape, false}, {"close button", 0, false},
+                 {"Return", Qt::Key_Return, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        presenter.sheets.clear();
+        CFTAAddressPanel *b = block();
+        wrap(b);
+        selectOnly({b});
+        QTest::mouseClick(o().addressShowBarcode, Qt::LeftButton, {},
+                          QPoint(8, o().addressShowBarcode->height() / 2));
+        settle();
+        QComboBox *type = o().addressUSABarcodeType;
+        const int intelligent = type->findText(QStringLiteral("Intelligent Mail"));
+        ASSERT_GE(intelligent, 0);
+        type->setCurrentIndex(intelligent);
+        emit type->activated(intelligent);
+        settle();
+        QPointer<QMessageBox> box;
+        for (QMessageBox *shown : window->window()->findChildren<QMessageBox *>()) {
+            if (shown->isVisible()) {
+                box = shown;
+            }
+        }
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        if (c.key) {
+            QTest::keyClick(box, Qt::Key(c.key));
+        } else {
+            box->close();
+        }
+        settle();
+        EXPECT_TRUE(!box || !box->isVisible());
+        EXPECT_EQ(presenter.sheets.size(), c.opensSettings ? 1 : 0);
+        for (QDialog *sheet : std::as_const(presenter.sheets)) {
+            sheet->hide();
+        }
+    }
+    CAEnvironment::setOneCodeMailerIdentifier(kept);
+    ModalPresenter::setCurrent(nullptr);
+}
 
 // Switching a block's US barcode to Intelligent Mail without a Mailer ID asks for the set-up;
 // "Open Preferences…" opens the Intelligent Mail settings. With a Mailer ID nothing is asked.
