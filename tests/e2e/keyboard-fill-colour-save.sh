@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A box's fill colour set with the keyboard alone, under a window manager (openbox), from a fresh
 # home: Escape closes the welcome window, Escape on the assistant (its Cancel, with no document
-# open) leaves a blank label; Ctrl+N makes a new label, Alt+I, S, E insert a rectangle (Insert >
+# open) leaves a blank label, which has the keyboard beside the properties panel; Ctrl+N makes a
+# new label, Alt+I, S, E insert a rectangle (Insert >
 # Smart Shape > Rectangle by the menus' letters), Ctrl+3 shows the panel's Fill & Shadow sheet,
 # Ctrl+S saves the label under a name typed into the save dialog; F6 takes the keyboard into the
 # panel, Tab Tab reach the fill colour well, Space opens the colour window, Alt+H its HTML field,
@@ -43,10 +44,11 @@ sleep 1
 shot 1-assistant
 xdotool key --clearmodifiers Escape
 first=\$(timeout 60 xdotool search --sync --onlyvisible --name "^Untitled" | head -1)
-sleep 2
+sleep 3
 shot 2-blank-label
-xdotool windowfocus --sync \$first 2>/dev/null || true
-sleep 0.5
+# The properties panel opened beside it; the document window keeps the keyboard.
+active=\$(xdotool getactivewindow)
+[ "\$active" = "\$first" ] || { echo "e2e: at start the keyboard is in \$(xdotool getwindowname \$active)"; exit 1; }
 xdotool key --clearmodifiers ctrl+n
 window=\$(timeout 60 xdotool search --sync --onlyvisible --name "^Untitled 2" | head -1)
 sleep 2
