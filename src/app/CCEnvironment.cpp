@@ -13,6 +13,8 @@
 #include "UserDefaultsColors.h"
 
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -385,6 +387,40 @@ void CCEnvironment::setNeedShowGoogleImageSearchAlert(bool show)
 
 // ---- Web links
 
+namespace {
+
+// Qt hands web and mail addresses to xdg-open, which is started and so counts as opened even
+// when it then finds no program for them. Ask the desktop's defaults first.
+bool desktopHasProgramFor(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+        scheme != QLatin1String("mailto")) {
+        return true;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+        return true; // Qt looks for a browser itself, and says when it finds none
+    }
+    if (scheme != QLatin1String("mailto") && !qEnvironmentVariableIsEmpty("BROWSER")) {
+        return true; // xdg-open falls back on it
+    }
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty()) {
+        return true;
+    }
+    QProcess process;
+    process.start(query, {QStringLiteral("query"), QStringLiteral("default"),
+                          QStringLiteral("x-scheme-handler/") + scheme});
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+        return true; // no answer is no proof that nothing would open it
+    }
+    return !process.readAllStandardOutput().trimmed().isEmpty();
+}
+
+} // namespace
+
 bool CCEnvironment::openUrl(const QUrl &url)
 {
     if (!url.isValid() || !isAllowedLinkScheme(url.scheme())) {
@@ -394,6 +430,11 @@ bool CCEnvironment::openUrl(const QUrl &url)
     }
     if (const auto &opener = hooks().urlOpener) {
         return opener(url);
+    }
+    if (!desktopHasProgramFor(url)) {
+        qWarning("CCEnvironment: no program of the desktop opens %s addresses",
+                 qUtf8Printable(url.scheme()));
+        return false;
     }
     return QDesktopServices::openUrl(url);
 }
@@ -484,6 +525,11 @@ bool CCEnvironment::gotoGoogleImageSearch(const QString &text)
             setNeedShowGoogleImageSearchAlert(!suppress);
         }
     }
+    return openGoogleImageSearch(text);
+}
+
+bool CCEnvironment::openGoogleImageSearch(const QString &text)
+{
     return openUrl(googleImageSearchUrl(text));
 }
 

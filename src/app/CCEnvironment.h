@@ -202,6 +202,9 @@ public:
     // Shows the notice (through the presenter, while the setting asks for it), then opens the
     // image search for `text`.
     static bool gotoGoogleImageSearch(const QString &text);
+    // The image search for `text` in the web browser, without the notice (the window showed
+    // it); false when the address could not be made or no program of the desktop took it.
+    static bool openGoogleImageSearch(const QString &text);
     // https://<"FTImageSearchHost", else www.google.com>/search?q=<text>&tbm=isch, the text
     // percent-escaped as UTF-8; invalid for an unusable host.
     static QUrl googleImageSearchUrl(const QString &text);

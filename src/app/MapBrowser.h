@@ -8,8 +8,8 @@
 // The map service is the setting "MapServiceHost": empty means the public OpenStreetMap
 // services (no key needed); "host[:port]" means https to that host, and a full address such
 // as "http://127.0.0.1:8000" is taken as is (plain http only to this machine). A service
-// needing a key is not supported: the static map's address is kept in the document with the
-// picture, and a key in it would be saved in the clear. Main thread only.
+// needing a key is not supported (the key would travel in the static map's address). The
+// default service's static pictures have no path. Main thread only.
 
 #include <QString>
 #include <QUrl>

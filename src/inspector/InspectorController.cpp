@@ -26,6 +26,7 @@
 #include "ModalPresenter.h"
 
 #include <QAction>
+#include <QColorDialog>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
@@ -217,7 +218,7 @@ QPushButton *button(QWidget *parent, const QString &title, const QString &toolTi
 {
     auto *b = new QPushButton(title, parent);
     b->setToolTip(toolTip);
-    b->setFocusPolicy(Qt::NoFocus);
+    takesKeys(b);
     return b;
 }
 
@@ -635,7 +636,19 @@ void InspectorController::buildWindow()
     back->setObjectName(QStringLiteral("backToDocument"));
     back->setShortcut(QKeySequence(Qt::Key_F6));
     back->setShortcutContext(Qt::WindowShortcut);
-    connect(back, &QAction::triggered, this, &InspectorController::focusDocument);
+    // F6 goes on to a colour window opened from the panel, else back to the document.
+    connect(back, &QAction::triggered, this, [this] {
+        const Outlets &o = m_outlets;
+        for (ColorWell *w : {o.shadowColor, o.lineColor, o.fillColor, o.gradientFirst,
+                             o.gradientSecond, o.imageTintColor, o.text.color}) {
+            if (QWidget *panel = w ? w->shownPanel() : nullptr) {
+                panel->activateWindow();
+                panel->raise();
+                return;
+            }
+        }
+        focusDocument();
+    });
     m_window->addAction(back);
     auto *layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -715,6 +728,15 @@ void InspectorController::buildWindow()
     connect(selectionWatch, &KeyValueObserver::valueChanged, this,
             &InspectorController::clearRefusal);
     connect(this, &InspectorController::sheetChanged, this, &InspectorController::clearRefusal);
+
+    // The colour window's F6 takes the keyboard back to the document.
+    const Outlets &o = m_outlets;
+    for (ColorWell *w : {o.shadowColor, o.lineColor, o.fillColor, o.gradientFirst,
+                         o.gradientSecond, o.imageTintColor, o.text.color}) {
+        if (w) {
+            connect(w, &ColorWell::leftByKey, this, &InspectorController::focusDocument);
+        }
+    }
 
     watchRefusals();
     restoreFrame();
@@ -904,6 +926,7 @@ QWidget *InspectorController::buildGraphicSheet()
     auto *colorLabel = label(o.fillColorView);
     o.fillColor = new ColorWell(o.fillColorView);
     o.fillColor->setToolTip(cc("Click to set fill color"));
+    o.fillColor->setAlphaKept(true); // the Opacity field below is its alpha
     grid->addWidget(colorLabel, row, 0);
     grid->addWidget(o.fillColor, row++, 1, Qt::AlignLeft);
     bindTo(this, selCompKey(QStringLiteral(".fillColorColor")), colorLabel,

@@ -119,7 +119,7 @@ QWidget *InspectorController::buildDocumentSheet()
     grid->addWidget(o.docPreview, row++, 0, 1, 3, Qt::AlignHCenter);
     o.docChangeLayout = new QPushButton(lableFor(vm("Change Layout"), ellipsisLabel), o.documentView);
     o.docChangeLayout->setToolTip(vm("Change paper or create a custom layout"));
-    o.docChangeLayout->setFocusPolicy(Qt::NoFocus);
+    takesKeys(o.docChangeLayout);
     grid->addWidget(o.docChangeLayout, row++, 0, 1, 3, Qt::AlignHCenter);
     bindTo(this, mainWCKey(QStringLiteral(".openChangeLayoutDialog")), nullptr, {},
            o.docChangeLayout, {});

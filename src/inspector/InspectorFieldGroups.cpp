@@ -86,7 +86,7 @@ QWidget *InspectorController::buildAddressPanelView(QWidget *parent)
     grid->addWidget(lableFor(vm("Address Panel"), sectionLabel, o.addressPanelView), row++, 0, 1, 3);
     o.addressOnOffFields = new QPushButton(vm("ON_OFF"), o.addressPanelView);
     o.addressOnOffFields->setToolTip(vm("Enable or disable fields in the address panel"));
-    o.addressOnOffFields->setFocusPolicy(Qt::NoFocus);
+    takesKeys(o.addressOnOffFields);
     o.addressOnOffFields->setMenu(new QMenu(o.addressOnOffFields));
     // Built again as it opens: undo may have changed the modes since the selection did.
     connect(o.addressOnOffFields->menu(), &QMenu::aboutToShow, this,
@@ -114,7 +114,7 @@ QWidget *InspectorController::buildAddressPanelView(QWidget *parent)
     o.addressDeattacheBarcode = new QPushButton(vm("Detach Barcode"), o.addressPanelView);
     o.addressDeattacheBarcode->setToolTip(
         vm("Click to detach postal barcode from the address panel"));
-    o.addressDeattacheBarcode->setFocusPolicy(Qt::NoFocus);
+    takesKeys(o.addressDeattacheBarcode);
     grid->addWidget(o.addressDeattacheBarcode, row++, 0, 1, 3, Qt::AlignRight);
     // The button is a command: a click detaches (the key's value goes from YES to NO).
     connect(o.addressDeattacheBarcode, &QPushButton::clicked, this, [this] {

@@ -88,7 +88,7 @@ QList<QPushButton *> pictureRow(InspectorController *panel, QWidget *parent, QGr
         const QVariant id = entries[i].toMap().value(QStringLiteral("id"));
         auto *b = new QPushButton(parent);
         b->setCheckable(true);
-        b->setFocusPolicy(Qt::NoFocus);
+        takesKeys(b);
         setInspectorIcon(b, iconPrefix + id.toString());
         b->setIconSize(QSize(20, 20));
         b->setToolTip(toolTips.value(i));

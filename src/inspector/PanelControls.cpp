@@ -1,6 +1,8 @@
 #include "PanelControls.h"
 
+#include <QAction>
 #include <QColorDialog>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
 #include <QToolButton>
@@ -107,9 +109,39 @@ void ValueSlider::setDoubleValue(double v)
     setValue(int(std::lround(t * maximum())));
 }
 
+namespace {
+
+// Return and Enter press a button that has the keyboard, as Space does.
+class ReturnPresses : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            auto *button = qobject_cast<QAbstractButton *>(watched);
+            if (button && button->isEnabled() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void takesKeys(QAbstractButton *button)
+{
+    static ReturnPresses *filter = new ReturnPresses;
+    // Tab only: a click on the panel must not take the keys from the document.
+    button->setFocusPolicy(Qt::TabFocus);
+    button->installEventFilter(filter);
+}
+
 ColorWell::ColorWell(QWidget *parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, &ColorWell::activate);
 }
 
@@ -139,14 +171,36 @@ void ColorWell::deactivate()
     update();
 }
 
+QColorDialog *ColorWell::shownPanel() const
+{
+    return m_panel && m_panel->isVisible() ? m_panel.data() : nullptr;
+}
+
+void ColorWell::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void ColorWell::activate()
 {
     if (!m_panel) {
         m_panel = new QColorDialog(m_color);
-        m_panel->setOption(QColorDialog::ShowAlphaChannel);
+        m_panel->setOption(QColorDialog::ShowAlphaChannel, !m_alphaKept);
         m_panel->setOption(QColorDialog::NoButtons);
         m_panel->setAttribute(Qt::WA_DeleteOnClose, false);
-        connect(m_panel, &QColorDialog::currentColorChanged, this, [this](const QColor &c) {
+        auto *back = new QAction(m_panel);
+        back->setShortcut(QKeySequence(Qt::Key_F6));
+        back->setShortcutContext(Qt::WindowShortcut);
+        connect(back, &QAction::triggered, this, &ColorWell::leftByKey);
+        m_panel->addAction(back);
+        connect(m_panel, &QColorDialog::currentColorChanged, this, [this](QColor c) {
+            if (m_alphaKept && c.isValid()) {
+                c.setAlphaF(m_color.alphaF());
+            }
             if (isActive() && c.isValid() && c != m_color) {
                 setColor(c);
                 emit colorChosen(c);
@@ -156,6 +210,7 @@ void ColorWell::activate()
     m_panel->setCurrentColor(m_color);
     m_panel->show(); // a panel beside the window, never a modal loop
     m_panel->raise();
+    m_panel->activateWindow(); // a well pressed by key goes on with the keys there
     update();
 }
 
@@ -169,8 +224,11 @@ void ColorWell::paintEvent(QPaintEvent *)
     QPainter p(this);
     const QRect r = rect().adjusted(0, 0, -1, -1);
     p.fillRect(r, palette().button());
-    p.setPen(isActive() ? palette().highlight().color() : palette().mid().color());
+    p.setPen(isActive() || hasFocus() ? palette().highlight().color() : palette().mid().color());
     p.drawRect(r);
+    if (hasFocus()) {
+        p.drawRect(r.adjusted(1, 1, -1, -1));
+    }
     const QRect swatch = r.adjusted(4, 4, -3, -3);
     if (m_color.alpha() < 255) {
         // A checkerboard under a translucent colour.

@@ -86,6 +86,10 @@ private:
     bool m_onlyTicks = false;
 };
 
+// Tab reaches `button` and Space or Return press it; a click leaves the keyboard where it was
+// (the document window keeps its keys).
+void takesKeys(QAbstractButton *button);
+
 class ColorWell : public QAbstractButton
 {
     Q_OBJECT
@@ -100,17 +104,26 @@ public:
     bool isActive() const;
     void deactivate();
     QSize sizeHint() const override;
+    // The colour's opacity belongs to another control: the panel hides it and a chosen colour
+    // keeps the well's.
+    void setAlphaKept(bool kept) { m_alphaKept = kept; }
+    // The colour panel while it is shown, else null.
+    QColorDialog *shownPanel() const;
 
 signals:
     void colorChosen(const QColor &color);
+    // F6 in the colour panel: the keyboard goes back to the document.
+    void leftByKey();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void activate();
 
     QColor m_color = Qt::white;
+    bool m_alphaKept = false;
     QPointer<QColorDialog> m_panel;
 };
 

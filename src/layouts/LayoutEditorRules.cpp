@@ -28,6 +28,25 @@ QSizeF layoutPaperSize(const CATemplateFormat &layout)
     return CAPageSizeFormats::getSizeById(layout.PageSize());
 }
 
+GridFit gridFit(const CATemplateFormat &layout)
+{
+    GridFit fit;
+    fit.paper = layoutPaperSize(layout);
+    const int columns = layout.getColumns();
+    const int rows = layout.getRows();
+    if (columns <= 0 || rows <= 0) {
+        return fit;
+    }
+    fit.neededWidth = layout.getLeftMargin() + columns * layout.getWidth() +
+                      (columns - 1) * layout.getHSpace();
+    fit.neededHeight = layout.getTopMargin() + rows * layout.getHeight() +
+                       (rows - 1) * layout.getVSpace();
+    constexpr double slack = 1.0; // products measured in hundredths of an inch or millimetres
+    fit.fits = fit.neededWidth <= fit.paper.width() + slack &&
+               fit.neededHeight <= fit.paper.height() + slack;
+    return fit;
+}
+
 namespace {
 
 // Whole labels of `label` that fit into `paper`, at least one. A quotient a rounding error

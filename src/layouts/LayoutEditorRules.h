@@ -42,6 +42,17 @@ AutoPlacement autoPlacement(float paperWidth, float paperHeight, float labelWidt
 // other changes. Answers whether the layout was changed.
 bool applyAutoPlacement(CATemplateFormat &layout);
 
+// What a layout's grid takes of its paper: margins, labels and gaps across and down, in
+// points, against layoutPaperSize. `fits` allows one point for the rounding of products'
+// measures; a layout without columns or rows (the paper is the piece) always fits.
+struct GridFit {
+    bool fits = true;
+    float neededWidth = 0.0f;
+    float neededHeight = 0.0f;
+    QSizeF paper;
+};
+GridFit gridFit(const CATemplateFormat &layout);
+
 // The largest corner radius a label of this width and height takes: half the smaller side.
 float cornerRadiusLimit(float width, float height);
 

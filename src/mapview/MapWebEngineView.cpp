@@ -66,6 +66,15 @@ protected:
     {
         return new ExternalLinkPage(m_hooks, this);
     }
+    // The page's one word to the program: its tiles did not come.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
+                                  const QString &source) override
+    {
+        if (message == QLatin1String("labelwright:tiles-failed") &&
+            QUrl(source).toLocalFile() == m_hooks.pagePath && m_hooks.tilesFailed) {
+            m_hooks.tilesFailed();
+        }
+    }
 
 private:
     const lw::MapWebViewHooks m_hooks;

@@ -12,6 +12,7 @@
 #include "KeyValueMarker.h"
 #include "MergeFieldVocabulary.h"
 #include "NotificationCenter.h"
+#include "PostalBarcodeData.h"
 #include "Strings.h"
 #include "TextCategory.h"
 #include "UndoManager.h"
@@ -157,7 +158,14 @@ QVariant AComponent::isVisibleBarcode() const
     if (!block || !block->GetToFrom()) {
         return {};
     }
-    return !block->isBarcodeHidden();
+    if (block->isBarcodeHidden()) {
+        return false;
+    }
+    // Shown means drawn: a country without a postal barcode (Germany) draws none, whatever
+    // the block's switch says.
+    const auto *member =
+        dynamic_cast<const CFTABarcode *>(block->GetObjectForTextCategory(textCategoryBarcode));
+    return member && member->getBarcodeType() != BarcodeTypeNone;
 }
 
 QVariant AComponent::locationBarcode() const

@@ -58,8 +58,9 @@ field 493 263 "8"
 xdotool key --clearmodifiers Tab
 sleep 0.5
 shot 4-typed
-# OK lists the layout; Choose makes the document.
-at 779 520; xdotool click 1
+# OK lists the layout; Choose makes the document. The editor's buttons take the place of the
+# assistant's own while it is shown.
+at 779 548; xdotool click 1
 sleep 1.5
 shot 5-listed
 at 788 557; xdotool click 1

@@ -50,6 +50,34 @@ TEST_F(LayoutEditorRules, UnitFactorsConvertFieldValuesToPointsAndBack)
     EXPECT_NEAR(2.625f * editorPointsPerUnit(1) * editorUnitsPerPoint(1), 2.625f, 1e-6);
 }
 
+// The grid against its paper: margins (9 pt), labels and gaps (7 pt) across and down.
+TEST_F(LayoutEditorRules, GridFitAddsMarginsLabelsAndGapsAgainstThePaper)
+{
+    const float mm = 72.0f / 25.4f;
+    const struct {
+        const char *what;
+        const char *paper;
+        float width, height;
+        int columns, rows;
+        bool fits;
+    } cases[] = {
+        {"3 x 62 mm across A5 (148 mm)", "A5", 62 * mm, 20 * mm, 3, 2, false},
+        {"2 x 62 mm across A5", "A5", 62 * mm, 20 * mm, 2, 2, true},
+        {"10 rows of 20 mm down A5 (210 mm)", "A5", 62 * mm, 20 * mm, 2, 10, false},
+        {"exactly the paper's width", "A5", (148 * mm - 9 - 7) / 2, 20 * mm, 2, 2, true},
+        {"no grid: the paper is the piece", "A5", 400 * mm, 400 * mm, 0, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto layout = makeLayout(QString::fromLatin1(c.paper), 0, c.width, c.height, c.columns,
+                                 c.rows);
+        const GridFit fit = gridFit(*layout);
+        EXPECT_EQ(fit.fits, c.fits) << fit.neededWidth << " x " << fit.neededHeight << " on "
+                                    << fit.paper.width() << " x " << fit.paper.height();
+        EXPECT_NEAR(fit.paper.width(), 148 * mm, 0.5);
+    }
+}
+
 TEST_F(LayoutEditorRules, AddressLabelsOnLetterFillThreeColumnsOfElevenRows)
 {
     for (const QString &paper : {QStringLiteral("Letter"), QStringLiteral("Other")}) {

@@ -85,6 +85,7 @@ public:
 
     QStringList searches; // the search texts, decoded
     QList<QUrl> pictures; // the static pictures asked for
+    bool tiles = true;    // false: every tile is missing, as from a service that went away
 
 private:
     void answer(QTcpSocket *socket)
@@ -106,7 +107,9 @@ private:
                        .toLatin1();
             type = "application/json";
         } else if (url.path().startsWith(QLatin1String("/tile/"))) {
-            body = png(256, 256, QColor(200, 200, 200));
+            if (tiles) {
+                body = png(256, 256, QColor(200, 200, 200));
+            }
         } else if (url.path() == QLatin1String("/staticmap")) {
             pictures << url;
             body = png(500, 300, QColor(30, 160, 60));
@@ -304,6 +307,46 @@ TEST_F(MapBrowserTest, WithoutItsMapViewModuleTheSheetSaysSoAndPlacesNothing)
         EXPECT_FALSE(sheet->isVisible());
         delete sheet;
     }
+}
+
+// A service that finds the place but sends no tiles: the sheet says so as the tiles fail, before
+// OK, and only once.
+TEST_F(MapBrowserTest, TilesThatDoNotComeAreSaidAtOnce)
+{
+    service.tiles = false;
+    setSender(QStringLiteral("12 Mill Lane"), QStringLiteral("Springfield"));
+    choose(QStringLiteral("openGoogleMapsBrowser"));
+    CGoogleMapsBrowserController *sheet = browser();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.alerts.isEmpty(); }, 30000));
+    EXPECT_EQ(presenter.alerts, QStringList{QStringLiteral("Unable to connect to the Google Maps server.")});
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(pictures().empty());
+    QTest::qWait(500);
+    EXPECT_EQ(presenter.alerts.size(), 1) << "said once";
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+}
+
+// For the system administrator the web engine would end the program (it refuses to start
+// without its sandbox): the sheet says why instead, and the document goes on unchanged.
+TEST_F(MapBrowserTest, AsRootWithTheSandboxTheSheetSaysWhyAndTheDocumentStays)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs to run as root";
+    }
+    const QByteArray kept = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    auto restore = qScopeGuard([kept] { qputenv("QTWEBENGINE_DISABLE_SANDBOX", kept); });
+    box(10, 10, 40, 20);
+    const qsizetype objects = list().size();
+    auto *sheet = new CGoogleMapsBrowserController(window.get(), window->window());
+    sheet->startGoogleMapsBrowser();
+    EXPECT_EQ(sheet->mapView(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.alerts.isEmpty(); }, 10000));
+    EXPECT_EQ(presenter.alerts.first(), QStringLiteral("The map cannot be shown."));
+    QTest::mouseClick(sheet->catchButton(), Qt::LeftButton);
+    EXPECT_EQ(qsizetype(list().size()), objects);
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    delete sheet;
 }
 
 } // namespace

@@ -31,6 +31,9 @@
 #include "InspectorController.h"
 #include "InspectorLink.h"
 #include "MainMenu.h"
+#include "PanelControls.h"
+#include "CFTComponent.h"
+#include "CDDColor.h"
 #include "PageCommands.h"
 #include "MenuMnemonics.h"
 #include "RecentDocuments.h"
@@ -43,7 +46,10 @@
 
 #include <utility>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QColorDialog>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -564,7 +570,7 @@ TEST_F(ApplicationDelegateTest, F6TakesTheKeyboardIntoThePropertiesPanelAndBack)
 
     // F6 from the canvas: the hidden panel shows and has the keyboard.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    QTRY_VERIFY(panel.window()->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.window()->isActiveWindow(); }));
     EXPECT_TRUE(panel.isVisible());
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->window(), panel.window());
@@ -586,8 +592,124 @@ TEST_F(ApplicationDelegateTest, F6TakesTheKeyboardIntoThePropertiesPanelAndBack)
 
     // F6 in the panel: back to the canvas.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    QTRY_VERIFY(documentWindow->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return documentWindow->isActiveWindow(); }));
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(window->docView()));
+    panel.releaseWindow();
+}
+
+// The keyboard alone sets a box's fill colour: Insert > Smart Shape > Rectangle, the opacity
+// typed into the panel, F6 into the panel, Tab to the fill colour well, Space opens the colour
+// window, a colour typed there, F6 back to the document. The box keeps its opacity.
+TEST_F(ApplicationDelegateTest, TheFillColourWellWorksByKeyboardAndKeepsTheOpacity)
+{
+    InspectorController panel;
+    linkInspector(*delegate, panel);
+    CAMainWindowController *window = delegate->newDocument(0);
+    ASSERT_NE(window, nullptr);
+    QWidget *documentWindow = window->window();
+    documentWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(documentWindow));
+    documentWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(documentWindow));
+    window->docView()->setFocus();
+    QMenu *shapes = window->mainMenu()->submenu(QStringLiteral("Smart Shape"));
+    ASSERT_NE(shapes, nullptr);
+    QAction *rectangle = nullptr;
+    for (QAction *a : shapes->actions()) {
+        if (withoutMnemonic(a->text()) == QStringLiteral("Rectangle")) {
+            rectangle = a;
+        }
+    }
+    ASSERT_NE(rectangle, nullptr);
+    ASSERT_TRUE(window->router()->validate(rectangle));
+    rectangle->trigger();
+    const auto objects = window->document()->ftDocument()->GetComponents(0, false, false);
+    ASSERT_EQ(objects.size(), 1u);
+    CFTComponent *box = objects.front();
+    panel.changeSheet(QStringLiteral("graphic"));
+    QApplication::processEvents(); // the panel follows the new selection
+    const InspectorController::Outlets &o = panel.outlets();
+    ASSERT_NE(o.fillOpacity.field, nullptr);
+    ASSERT_TRUE(o.fillColor && o.fillColor->isVisibleTo(panel.window()))
+        << "a box shows its fill colour";
+    o.fillOpacity.field->setFocus();
+    o.fillOpacity.field->selectAll();
+    QTest::keyClicks(o.fillOpacity.field, QStringLiteral("50"));
+    QTest::keyClick(o.fillOpacity.field, Qt::Key_Return);
+    ASSERT_NEAR(box->GetOpacity(), 0.5, 1e-4);
+
+    documentWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(documentWindow));
+    window->docView()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.window()->isActiveWindow(); }));
+    for (int i = 0; i < 80 && QApplication::focusWidget() != o.fillColor; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(o.fillColor))
+        << "Tab reaches the fill colour well";
+    QTest::keyClick(o.fillColor, Qt::Key_Space);
+    QColorDialog *colours = o.fillColor->shownPanel();
+    ASSERT_NE(colours, nullptr) << "Space opens the colour window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colours->isActiveWindow(); }));
+    QLineEdit *html = nullptr;
+    for (QLineEdit *field : colours->findChildren<QLineEdit *>()) {
+        if (field->text().startsWith(u'#')) {
+            html = field;
+        }
+    }
+    ASSERT_NE(html, nullptr);
+    html->setFocus();
+    html->selectAll();
+    QTest::keyClicks(html, QStringLiteral("#cc2200"));
+    QTest::keyClick(html, Qt::Key_Return);
+    const QColor chosen = box->GetFillColor()->getData();
+    EXPECT_EQ(chosen.rgb(), QColor(0xcc, 0x22, 0x00).rgb());
+    EXPECT_NEAR(box->GetOpacity(), 0.5, 1e-4) << "the colour window keeps the opacity";
+
+    // F6 in the colour window: back to the document, whose keys work again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return documentWindow->isActiveWindow(); }));
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(window->docView()));
+    colours->hide();
+    panel.releaseWindow();
+}
+
+// While the keyboard is in the properties panel the document's shortcuts still work: Ctrl+S
+// typed in a field of the panel saves the document the panel shows.
+TEST_F(ApplicationDelegateTest, DocumentShortcutsWorkWhileThePanelHasTheKeyboard)
+{
+    InspectorController panel;
+    linkInspector(*delegate, panel);
+    const QString path = copyOfExample(QStringLiteral("envelope-10.lwdoc"));
+    CAMainWindowController *window = delegate->openDocument(path);
+    ASSERT_NE(window, nullptr);
+    QWidget *documentWindow = window->window();
+    documentWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(documentWindow));
+    documentWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(documentWindow));
+    QAction *insertBox = nullptr;
+    for (QAction *a : window->mainMenu()->submenu(QStringLiteral("Smart Shape"))->actions()) {
+        if (withoutMnemonic(a->text()) == QStringLiteral("Rectangle")) {
+            insertBox = a;
+        }
+    }
+    ASSERT_NE(insertBox, nullptr);
+    ASSERT_TRUE(window->router()->validate(insertBox));
+    insertBox->trigger();
+    settleApplicationDelegate(); // the step ends with the event
+    ASSERT_TRUE(window->document()->isDocumentEdited());
+
+    window->docView()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.window()->isActiveWindow(); }));
+    QWidget *inPanel = QApplication::focusWidget();
+    ASSERT_NE(inPanel, nullptr);
+    ASSERT_EQ(inPanel->window(), panel.window());
+    QTest::keyClick(inPanel, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window->document()->isDocumentEdited()) << "Ctrl+S in the panel saves";
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
     panel.releaseWindow();
 }
 
@@ -610,10 +732,10 @@ TEST_F(ApplicationDelegateTest, F11FillsTheScreenAndGivesTheWindowBack)
     EXPECT_EQ(toggleTitle(), QStringLiteral("Enter Full Screen"));
 
     QTest::keyClick(window->docView(), Qt::Key_F11);
-    QTRY_VERIFY(documentWindow->isFullScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return documentWindow->isFullScreen(); }));
     EXPECT_EQ(toggleTitle(), QStringLiteral("Exit Full Screen"));
     QTest::keyClick(window->docView(), Qt::Key_F11);
-    QTRY_VERIFY(!documentWindow->isFullScreen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !documentWindow->isFullScreen(); }));
     EXPECT_EQ(toggleTitle(), QStringLiteral("Enter Full Screen"));
 }
 

@@ -23,6 +23,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -121,7 +123,7 @@ TEST(ClipArtBrowser, InternetModeOpensTheBrowserOnTheEscapedWords)
         opened.push_back(url);
         return true;
     });
-    CCEnvironment::setImageSearchAlertPresenter([](const ImageSearchAlert &) { return false; });
+    CCEnvironment::setNeedShowGoogleImageSearchAlert(false); // its notice switched off
     CCPictBrowserView view(std::make_unique<ClipArtCollection>());
     CCSearchField *field = view.searchField();
     field->setText(QStringLiteral("bird & cage?#"));
@@ -137,7 +139,7 @@ TEST(ClipArtBrowser, InternetModeOpensTheBrowserOnTheEscapedWords)
     field->switchToCollection();
     EXPECT_EQ(opened.size(), 1u);
     CCEnvironment::setUrlOpener({});
-    CCEnvironment::setImageSearchAlertPresenter({});
+    CCEnvironment::setNeedShowGoogleImageSearchAlert(true);
 }
 
 TEST(ClipArtBrowser, ProgressValueWrapsAtItsMaximum)
@@ -346,7 +348,7 @@ public:
     {
         alerts << request;
         if (done) {
-            done({});
+            done(answer);
         }
     }
     void presentSheet(QDialog *dialog, SheetDone done) override
@@ -354,6 +356,7 @@ public:
         sheets << dialog;
         dones << std::move(done);
     }
+    AlertAnswer answer; // how every alert is answered
     QList<AlertRequest> alerts;
     QList<QDialog *> sheets;
     QList<SheetDone> dones;
@@ -374,7 +377,7 @@ TEST_F(InternetKeywordsPanel, OkHandsTheWordsToTheBrowserAndCancelNothing)
         opened.push_back(url);
         return true;
     });
-    CCEnvironment::setImageSearchAlertPresenter([](const ImageSearchAlert &) { return false; });
+    CCEnvironment::setNeedShowGoogleImageSearchAlert(true);
 
     ASSERT_TRUE(window->sendAction(QStringLiteral("setSearchInternet:")));
     ASSERT_EQ(presenter.sheets.size(), 1);
@@ -383,6 +386,12 @@ TEST_F(InternetKeywordsPanel, OkHandsTheWordsToTheBrowserAndCancelNothing)
     QTest::keyClicks(panel->searchField(), QStringLiteral("red bird & cage"));
     panel->search();
     presenter.dones[0](panel->result());
+    // The program's own notice comes first, then the browser opens.
+    ASSERT_EQ(presenter.alerts.size(), 1);
+    EXPECT_EQ(presenter.alerts[0].message,
+              QStringLiteral("Image search will start in your Web browser."));
+    EXPECT_TRUE(presenter.alerts[0].showsSuppression);
+    EXPECT_EQ(presenter.alerts[0].suppressionTitle, QStringLiteral("Don't show again"));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded),
               QStringLiteral("red bird & cage"));
@@ -401,17 +410,48 @@ TEST_F(InternetKeywordsPanel, OkHandsTheWordsToTheBrowserAndCancelNothing)
     ASSERT_EQ(presenter.sheets.size(), 3);
     EXPECT_EQ(presenter.sheets[2], panel);
 
+    // "Don't show again" ticked: the next search opens without the notice.
+    presenter.answer.suppressed = true;
+    panel->search();
+    presenter.dones[2](panel->result());
+    ASSERT_EQ(presenter.alerts.size(), 2);
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_FALSE(CCEnvironment::needShowGoogleImageSearchAlert());
+    ASSERT_TRUE(window->sendAction(QStringLiteral("setSearchInternet:")));
+    panel->search();
+    presenter.dones[3](panel->result());
+    EXPECT_EQ(presenter.alerts.size(), 2);
+    EXPECT_EQ(opened.size(), 3u);
+
+    CCEnvironment::setNeedShowGoogleImageSearchAlert(true);
     CCEnvironment::setUrlOpener({});
-    CCEnvironment::setImageSearchAlertPresenter({});
     ModalPresenter::setCurrent(nullptr);
 }
 
+// A desktop whose xdg-open finds no web browser (the desktop's own xdg-mime answers nothing for
+// https): the notice, then the alert that says so, instead of nothing at all.
 TEST_F(InternetKeywordsPanel, WithoutAWebBrowserTheSearchSaysSo)
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+        GTEST_SKIP() << "xdg-utils is missing (scripts/setup installs it)";
+    }
     SheetKeeper presenter;
     ModalPresenter::setCurrent(&presenter);
-    CCEnvironment::setUrlOpener([](const QUrl &) { return false; }); // no browser takes it
-    CCEnvironment::setImageSearchAlertPresenter([](const ImageSearchAlert &) { return false; });
+    CCEnvironment::setNeedShowGoogleImageSearchAlert(true);
+    // A desktop with no programs registered at all.
+    QTemporaryDir empty;
+    const QByteArray names[] = {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS", "XDG_DATA_HOME",
+                                "XDG_CONFIG_HOME", "XDG_CURRENT_DESKTOP", "BROWSER"};
+    QList<QPair<QByteArray, QByteArray>> kept;
+    for (const QByteArray &name : names) {
+        kept.append({name, qgetenv(name.constData())});
+        if (name == "XDG_CURRENT_DESKTOP" || name == "BROWSER") {
+            qunsetenv(name.constData());
+        } else {
+            qputenv(name.constData(), empty.path().toLocal8Bit());
+        }
+    }
 
     ASSERT_TRUE(window->sendAction(QStringLiteral("setSearchInternet:")));
     ASSERT_EQ(presenter.sheets.size(), 1);
@@ -420,10 +460,13 @@ TEST_F(InternetKeywordsPanel, WithoutAWebBrowserTheSearchSaysSo)
     QTest::keyClicks(panel->searchField(), QStringLiteral("lighthouse"));
     panel->search();
     presenter.dones[0](panel->result());
-    ASSERT_EQ(presenter.alerts.size(), 1);
-    EXPECT_EQ(presenter.alerts[0].message, QStringLiteral("The search could not be opened."));
-    EXPECT_TRUE(presenter.alerts[0].informativeText.contains(QStringLiteral("No web browser")));
-    EXPECT_TRUE(presenter.alerts[0].informativeText.contains(QStringLiteral("lighthouse")));
+    ASSERT_EQ(presenter.alerts.size(), 2);
+    EXPECT_EQ(presenter.alerts[0].message,
+              QStringLiteral("Image search will start in your Web browser."));
+    EXPECT_EQ(presenter.alerts[1].message, QStringLiteral("The search could not be opened."));
+    EXPECT_TRUE(presenter.alerts[1].informativeText.contains(QStringLiteral("No web browser")));
+    EXPECT_TRUE(presenter.alerts[1].informativeText.contains(QStringLiteral("lighthouse")));
+    presenter.alerts.removeFirst(); // the pane's part below counts from the alert
 
     // The pictures pane's web search, with no search service set, goes the same way.
     CAEnvironment::setClipartViewItemId(QStringLiteral("clipart"));
@@ -434,10 +477,15 @@ TEST_F(InternetKeywordsPanel, WithoutAWebBrowserTheSearchSaysSo)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QTest::keyClicks(view.searchField(), QStringLiteral("harbour"));
     view.searchField()->switchToInternet(); // the field's menu: searches at once
-    ASSERT_EQ(presenter.alerts.size(), 2);
-    EXPECT_TRUE(presenter.alerts[1].informativeText.contains(QStringLiteral("harbour")));
+    ASSERT_EQ(presenter.alerts.size(), 3); // the notice again (not switched off), the alert
+    EXPECT_TRUE(presenter.alerts[2].informativeText.contains(QStringLiteral("harbour")));
 
-    CCEnvironment::setUrlOpener({});
-    CCEnvironment::setImageSearchAlertPresenter({});
+    for (const auto &[name, value] : kept) {
+        if (value.isNull()) {
+            qunsetenv(name.constData());
+        } else {
+            qputenv(name.constData(), value);
+        }
+    }
     ModalPresenter::setCurrent(nullptr);
 }

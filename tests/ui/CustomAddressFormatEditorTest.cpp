@@ -20,6 +20,7 @@
 #include "TextCategory.h"
 #include "UserDefaults.h"
 
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -146,7 +147,10 @@ TEST_F(CustomAddressFormatEditorTest, FieldsDraggedOntoTheGridAreSavedAndLaidOut
     // Add: a new untitled format filled from the default template.
     click(editor, QStringLiteral("Add…"));
     ASSERT_EQ(editor->face(), CACustAddrFormatEditorController::DesignFace);
-    EXPECT_EQ(editor->size(), QSize(599, 433));
+    // As wide as before, and as much again as the palette's labels widen it.
+    EXPECT_EQ(editor->size(), QSize(599 + editor->paletteMatrix()->cellWidth() -
+                                        CATextCellMatrix::kCellWidth,
+                                    433));
     EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Untitled"));
     EXPECT_FALSE(editor->grid().isEmpty());
 
@@ -383,6 +387,47 @@ TEST_F(CustomAddressFormatEditorTest, CancelAfterAddRemoveAndADamagedFormat)
 }
 
 } // namespace
+
+// The palette's labels all show at their one size: the cells are as wide as the longest
+// needs, so "ZIP/Postal Code" and "Middle Name" are not shrunk to fit (their ink is as wide as
+// the text at the labels' 10 pixels), and the grid lies right of the palette, in the window.
+TEST_F(CustomAddressFormatEditorTest, PaletteLabelsKeepTheirSize)
+{
+    CACustAddrFormatEditorController *editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    click(editor, QStringLiteral("Add…"));
+    ASSERT_EQ(editor->face(), CACustAddrFormatEditorController::DesignFace);
+    CATextCellMatrix *palette = editor->paletteMatrix();
+    QImage shot(palette->size(), QImage::Format_RGB32);
+    palette->render(&shot);
+    QFont font = palette->font();
+    font.setPixelSize(10);
+    const QFontMetrics full(font);
+    const QList<textCategory> categories = CATextCellMatrix::paletteCategories();
+    for (int row = 0; row < categories.size(); ++row) {
+        const QString label = palette->labelFor(categories[row]);
+        if (label.isEmpty()) {
+            continue;
+        }
+        const QRect cell = palette->cellRect({row, 0});
+        int left = -1, right = -1;
+        for (int x = cell.left() + 2; x < cell.right() - 1; ++x) {
+            for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+                if (qGray(shot.pixel(x, y)) < 110) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                    break;
+                }
+            }
+        }
+        EXPECT_GE(right - left + 1, 0.85 * full.horizontalAdvance(label))
+            << label.toStdString() << " is drawn smaller than its size";
+    }
+    const QRect grid(editor->gridMatrix()->mapTo(editor, QPoint(0, 0)),
+                     editor->gridMatrix()->size());
+    EXPECT_GE(grid.left(), palette->mapTo(editor, QPoint(palette->width(), 0)).x());
+    EXPECT_TRUE(editor->rect().contains(grid));
+}
 
 // Every field of the palette shows its whole label ("State/Province", "ZIP/Postal Code"): no
 // ink runs into the cell's last columns, where a cut label would end, also at 200 %.

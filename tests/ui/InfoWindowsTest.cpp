@@ -29,6 +29,7 @@
 #include "PictureSources.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -44,11 +45,16 @@ using namespace lw;
 namespace {
 
 struct FakePresenterInfoWindows : ModalPresenter {
-    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
+    void presentAlert(QWidget *window, const AlertRequest &request, AlertDone done) override
     {
         alerts << request;
+        if (realAlerts) {
+            ModalPresenter::windows().presentAlert(window, request, std::move(done));
+            return;
+        }
         pendingAlert = std::move(done);
     }
+    bool realAlerts = false; // alerts shown as the program shows them
     void presentSheet(QDialog *dialog, SheetDone done) override
     {
         sheets << dialog;
@@ -342,6 +348,60 @@ TEST_F(InfoWindowsTest, IntelligentMailSheetRefusesBadValuesAndStoresGoodOnes)
     presenter.pendingSheet(QDialog::Rejected);
     EXPECT_EQ(CAEnvironment::oneCodeMailerIdentifier(), "012345");
     EXPECT_EQ(sheet->mailerIdentifierField()->text(), "012345");
+}
+
+// The refusal as the program shows it: Escape and its close button take "Use Previous" (the
+// sheet ends, nothing stored); Return takes "Try Again…" (the sheet stays for the fix).
+TEST_F(InfoWindowsTest, IntelligentMailRefusalKeysKeepThePreviousValues)
+{
+    presenter.realAlerts = true;
+    CAPreferencesController controller;
+    CAPreferencesWindow window(controller);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QString before = CAEnvironment::oneCodeMailerIdentifier();
+    const struct {
+        const char *what;
+        int key; // 0: the window's close button
+        bool sheetEnds;
+    } cases[] = {
+        {"Return", Qt::Key_Return, false},
+        {"Escape", Qt::Key_Escape, true},
+        {"close button", 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        presenter.sheets.clear();
+        window.changeOneCodeBarcodeSettings();
+        ASSERT_EQ(presenter.sheets.size(), 1);
+        CAOneCodeSettingsSheet *sheet = window.oneCodeSheet();
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        sheet->setResult(0);
+        sheet->barcodeIdentifierField()->setText(QStringLiteral("05")); // second digit 0 to 4
+        sheet->ok();
+        QPointer<QMessageBox> box = sheet->findChild<QMessageBox *>();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        if (c.key) {
+            QTest::keyClick(box, Qt::Key(c.key));
+        } else {
+            box->close();
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(!box || !box->isVisible());
+        EXPECT_EQ(sheet->result(), c.sheetEnds ? int(QDialog::Rejected) : 0);
+        EXPECT_EQ(sheet->isVisible(), !c.sheetEnds);
+        EXPECT_EQ(CAEnvironment::oneCodeMailerIdentifier(), before);
+        delete box.data();
+        if (!c.sheetEnds) {
+            sheet->reject();
+        }
+        if (presenter.pendingSheet) {
+            presenter.pendingSheet(sheet->result());
+            presenter.pendingSheet = {};
+        }
+    }
 }
 
 TEST_F(InfoWindowsTest, AboutCreditsScrollOnePointPerTickAndWrap)

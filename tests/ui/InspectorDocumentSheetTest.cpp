@@ -8,6 +8,9 @@
 #include "CAEnvironment.h"
 #include "CAOneCodeSettingsSheet.h"
 #include "ModalPresenter.h"
+#include "MainMenu.h"
+#include "ActionRouter.h"
+#include "PostalBarcodeData.h"
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
 #include "CFTAAddressPanel.h"
@@ -33,6 +36,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace lw;
@@ -197,6 +202,48 @@ TEST_F(InspectorDocumentSheetTest, FieldMenuStatesAndOneStepToggles)
     selectOnly({});
     EXPECT_TRUE(o().addressPanelView->isVisible());
     EXPECT_FALSE(o().addressOnOffFields->isEnabled());
+}
+
+// Format > Country > Germany, a country without a postal barcode: "Show postal barcode" goes
+// off and the location pop-up with it, as nothing is drawn; back to the United States they
+// come back with the barcode.
+TEST_F(InspectorDocumentSheetTest, TheBarcodeSwitchesFollowTheCountrysBarcode)
+{
+    CFTAAddressPanel *b = block();
+    selectOnly({b});
+    QTest::mouseClick(o().addressShowBarcode, Qt::LeftButton, {},
+                      QPoint(8, o().addressShowBarcode->height() / 2));
+    settle();
+    ASSERT_TRUE(o().addressShowBarcode->isChecked());
+    ASSERT_TRUE(o().addressBarcodeLocation->isEnabled());
+    const auto country = [this](const QString &code) -> QAction * {
+        for (QAction *a : window->mainMenu()->actions(QStringLiteral("changeCountryWithMenu:"))) {
+            if (actionRepresentedObject(a).toString() == code) {
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    const struct {
+        const char *code;
+        bool drawn;
+    } cases[] = {{"de", false}, {"us", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        QAction *item = country(QString::fromLatin1(c.code));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(window->router()->validate(item));
+        item->trigger();
+        settle();
+        b->updateFormat(); // laid out as the next drawing does
+        settle();
+        const auto *member =
+            dynamic_cast<const CFTABarcode *>(b->GetObjectForTextCategory(textCategoryBarcode));
+        const bool drawn = member && member->getBarcodeType() != BarcodeTypeNone;
+        ASSERT_EQ(drawn, c.drawn) << "the country's barcode";
+        EXPECT_EQ(o().addressShowBarcode->isChecked(), c.drawn);
+        EXPECT_EQ(o().addressBarcodeLocation->isEnabled(), c.drawn);
+    }
 }
 
 TEST_F(InspectorDocumentSheetTest, PostalBarcodeShownMovedAndHiddenEachOneStep)
@@ -560,16 +607,75 @@ namespace {
 class AlertsOnly : public ModalPresenter
 {
 public:
-    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
+    void presentAlert(QWidget *window, const AlertRequest &request, AlertDone done) override
     {
         alerts << request;
+        if (realAlerts) {
+            ModalPresenter::windows().presentAlert(window, request, std::move(done));
+            return;
+        }
         dones << std::move(done);
     }
     void presentSheet(QDialog *dialog, SheetDone) override { sheets << dialog; }
+    bool realAlerts = false; // alerts shown as the program shows them
     QList<AlertRequest> alerts;
     QList<AlertDone> dones;
     QList<QDialog *> sheets;
 };
+
+// The set-up question as the program shows it: Escape and its close button take "Ignore" (no
+// settings sheet), Return takes "Open Preferences…".
+TEST_F(InspectorDocumentSheetTest, IntelligentMailSetUpAlertKeys)
+{
+    AlertsOnly presenter;
+    presenter.realAlerts = true;
+    ModalPresenter::setCurrent(&presenter);
+    const QString kept = CAEnvironment::oneCodeMailerIdentifier();
+    CAEnvironment::setOneCodeMailerIdentifier(QStringLiteral("000000000"));
+    const struct {
+        const char *what;
+        int key; // 0: the window's close button
+        bool opensSettings;
+    } cases[] = {{"Escape", Qt::Key_Escape, false}, {"close button", 0, false},
+                 {"Return", Qt::Key_Return, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        presenter.sheets.clear();
+        CFTAAddressPanel *b = block();
+        wrap(b);
+        selectOnly({b});
+        QTest::mouseClick(o().addressShowBarcode, Qt::LeftButton, {},
+                          QPoint(8, o().addressShowBarcode->height() / 2));
+        settle();
+        QComboBox *type = o().addressUSABarcodeType;
+        const int intelligent = type->findText(QStringLiteral("Intelligent Mail"));
+        ASSERT_GE(intelligent, 0);
+        type->setCurrentIndex(intelligent);
+        emit type->activated(intelligent);
+        settle();
+        QPointer<QMessageBox> box;
+        for (QMessageBox *shown : window->window()->findChildren<QMessageBox *>()) {
+            if (shown->isVisible()) {
+                box = shown;
+            }
+        }
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        if (c.key) {
+            QTest::keyClick(box, Qt::Key(c.key));
+        } else {
+            box->close();
+        }
+        settle();
+        EXPECT_TRUE(!box || !box->isVisible());
+        EXPECT_EQ(presenter.sheets.size(), c.opensSettings ? 1 : 0);
+        for (QDialog *sheet : std::as_const(presenter.sheets)) {
+            sheet->hide();
+        }
+    }
+    CAEnvironment::setOneCodeMailerIdentifier(kept);
+    ModalPresenter::setCurrent(nullptr);
+}
 
 // Switching a block's US barcode to Intelligent Mail without a Mailer ID asks for the set-up;
 // "Open Preferences…" opens the Intelligent Mail settings. With a Mailer ID nothing is asked.

@@ -469,6 +469,8 @@ TEST_F(ChangeLayoutSheet, TheLabelEditorTakesLengthsTypedWithTheirUnit)
     EXPECT_EQ(height->text(), QStringLiteral("abc mm")) << "refused text stays to be mended";
     EXPECT_FALSE(height->toolTip().isEmpty()) << "and the refusal is said";
     type(height, QStringLiteral("30 mm"));
+    // Ten rows of 30 mm run off the Letter sheet; eight fit.
+    type(editor->findChild<QLineEdit *>(QStringLiteral("rows")), QStringLiteral("8"));
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
     ASSERT_FALSE(sheet->isEditorShown());
     const auto stored = sheet->chooser().selectedLayout(Tab::CustomTab);
@@ -506,6 +508,77 @@ TEST_F(ChangeLayoutSheet, AfterAnEditTheSheetHasTheChoosersSizeAndTabAgain)
     EXPECT_EQ(sheet->tabView()->currentIndex(), int(Tab::CustomTab));
     EXPECT_EQ(sheet->chooser().selectedLayout(Tab::CustomTab), custom);
     EXPECT_EQ(custom->ID(), id);
+}
+
+// Labels that run off their paper are refused and said, as other wrong values are: three
+// 62 mm labels across an A5 sheet; two fit and are taken.
+TEST_F(ChangeLayoutSheet, TheLabelEditorRefusesLabelsThatDoNotFitTheirPaper)
+{
+    CASheetController *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->tabView()->setCurrentIndex(int(Tab::PredefinedTab));
+    QTest::keyClicks(sheet->searchField(), QStringLiteral("EA-700x423"));
+    QTest::mouseClick(sheet->button(QStringLiteral("Create Custom")), Qt::LeftButton);
+    ASSERT_TRUE(sheet->isEditorShown());
+    QWidget *editor = sheet->editorController()->view();
+    auto *paper = editor->findChild<QComboBox *>(QStringLiteral("pageSize"));
+    ASSERT_NE(paper, nullptr);
+    const int a5 = paper->findText(QStringLiteral("A5"));
+    ASSERT_GE(a5, 0);
+    paper->setCurrentIndex(a5);
+    emit paper->activated(a5);
+    const auto type = [editor](const char *name, const QString &text) {
+        auto *field = editor->findChild<QLineEdit *>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    type("width", QStringLiteral("62 mm"));
+    type("height", QStringLiteral("20 mm"));
+    type("leftMargin", QStringLiteral("5 mm"));
+    type("horSpace", QStringLiteral("0 mm"));
+    type("columns", QStringLiteral("3"));
+    type("rows", QStringLiteral("2"));
+    auto *ok = editor->findChild<QPushButton *>(QStringLiteral("btnOk"));
+    auto *message = editor->findChild<QLabel *>(QStringLiteral("message"));
+    ASSERT_TRUE(ok && message);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(sheet->isEditorShown()) << "refused";
+    EXPECT_TRUE(message->text().contains(QStringLiteral("do not fit"))) << message->text().toStdString();
+    EXPECT_TRUE(message->text().contains(QStringLiteral("191.00 mm"))) << message->text().toStdString();
+    type("columns", QStringLiteral("2"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_FALSE(sheet->isEditorShown());
+    const auto stored = sheet->chooser().selectedLayout(Tab::CustomTab);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getColumns(), 2);
+    EXPECT_EQ(stored->PageSize(), QStringLiteral("A5"));
+}
+
+// Escape goes back one level as Cancel does: in the editor to the chooser (the sheet stays),
+// on the chooser out of the sheet, the document's layout unchanged.
+TEST_F(ChangeLayoutSheet, EscapeInTheEditorGoesBackToTheChooser)
+{
+    const QString oldId = layoutId();
+    CASheetController *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    QDialog *window = sheet->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(sheet->button(QStringLiteral("Edit")), Qt::LeftButton);
+    ASSERT_TRUE(sheet->isEditorShown());
+    // The sheet's keys go to its focus widget: the editor's.
+    QWidget *focused = window->focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(sheet->editorController()->view()->isAncestorOf(focused));
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isEditorShown());
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(sheet->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(layoutId(), oldId);
 }
 
 TEST(LayoutSheetOpening, EachDocumentTypeOpensOnItsOwnLayout)

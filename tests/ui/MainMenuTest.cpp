@@ -337,21 +337,28 @@ TEST_F(MainMenuTest, AltLettersAndF10OpenTheMenusFromTheKeyboard)
     QMenuBar *bar = menu->menuBar();
 
     QTest::keyClick(editor, Qt::Key_F, Qt::AltModifier);
-    QTRY_VERIFY(item("File")->menu()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("File")->menu()->isVisible(); }));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
     QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
                                                       : static_cast<QWidget *>(bar),
                     Qt::Key_Escape);
-    QTRY_VERIFY(!QApplication::activePopupWidget());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }));
     editor->setFocus();
 
     // F10, then to the right along the bar to Format.
     QTest::keyClick(editor, Qt::Key_F10);
-    QTRY_VERIFY(item("File")->menu()->isVisible());
-    for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("File")->menu()->isVisible(); }));
+    // Right goes along the bar; on an item with a submenu it opens that first, as on the
+    // desktop, and the next Right goes on from there.
+    for (int i = 0; i < 12 && !item("Format")->menu()->isVisible(); ++i) {
+        QWidget *open = QApplication::activePopupWidget();
+        ASSERT_NE(open, nullptr);
+        QTest::keyClick(open, Qt::Key_Right);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return QApplication::activePopupWidget() && QApplication::activePopupWidget() != open;
+        })) << i;
     }
-    QTRY_VERIFY(item("Format")->menu()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item("Format")->menu()->isVisible(); }));
     EXPECT_EQ(bar->activeAction(), item("Format"));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }

@@ -510,9 +510,11 @@ TEST_F(PicturesPane, GeneratorsListTheDepotsAgainWhenTheyChange)
     EXPECT_EQ(view.pictCatalog()->imagesCount(), 4);
     EXPECT_EQ(view.topLevelCount(), 3);
 
-    // The buttons' box is centred at 90 % of the width, kept between 120 and 250 points; a view
-    // narrower than the box shows the box from its left edge.
+    // The buttons' box is centred at 90 % of the width, kept between 120 and 250 points and
+    // never narrower than the buttons' whole titles; a view narrower than the box shows the
+    // box from its left edge.
     view.show();
+    const int needed = view.controlsBox()->minimumSizeHint().width();
     const struct {
         int width;
         int box;
@@ -521,8 +523,12 @@ TEST_F(PicturesPane, GeneratorsListTheDepotsAgainWhenTheyChange)
         view.resize(size.width, 300);
         QApplication::processEvents();
         const QRect box = view.controlsBox()->geometry();
-        EXPECT_EQ(box.width(), size.box) << size.width;
-        if (size.width >= size.box) {
+        EXPECT_EQ(box.width(), std::max(size.box, needed)) << size.width;
+        for (QPushButton *button : view.controlsBox()->findChildren<QPushButton *>()) {
+            EXPECT_GE(button->width(), button->sizeHint().width())
+                << button->text().toStdString() << " is cut at a view of " << size.width;
+        }
+        if (size.width >= box.width()) {
             EXPECT_LE(std::abs(box.center().x() - size.width / 2), 1) << size.width;
         } else {
             EXPECT_GE(box.left(), 0) << size.width;

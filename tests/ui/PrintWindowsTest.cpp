@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -62,11 +63,15 @@ namespace {
 class FakePresenterPrintWindows : public ModalPresenter
 {
 public:
-    void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
+    void presentAlert(QWidget *window, const AlertRequest &request, AlertDone done) override
     {
         alerts << request.message;
         texts << request.informativeText;
         helpPages << request.helpPage;
+        if (realAlerts) {
+            ModalPresenter::windows().presentAlert(window, request, std::move(done));
+            return;
+        }
         if (done) {
             AlertAnswer answer;
             answer.button = button;
@@ -76,6 +81,7 @@ public:
     }
     bool suppress = false;
     int button = 0;
+    bool realAlerts = false; // alerts shown as the program shows them
     QStringList texts;
     QStringList helpPages;
     void presentSheet(QDialog *dialog, SheetDone done) override
@@ -354,6 +360,73 @@ TEST_F(PrintWindowsTest, IncompleteBarcodeIsNamedBeforePrinting)
     EXPECT_TRUE(presenter.alerts.isEmpty());
     if (sheet) {
         presenter.finishLast(QDialog::Rejected);
+    }
+}
+
+// The alert as the program shows it: Return, Escape and the window's close button all end it
+// without printing; only a click on "Print Anyway" opens the print sheet.
+TEST_F(PrintWindowsTest, IncompleteBarcodeAlertKeysPrintNothing)
+{
+    auto *code = new CFTBarCode(CFTBarCode::kEAN13, 20, 20);
+    code->getBarcode()->setDataValue("123");
+    ASSERT_TRUE(document->ftDocument()->AddObject(code, 0, false, false));
+    presenter.realAlerts = true;
+    const auto shownAlert = [this]() -> QMessageBox * {
+        for (QMessageBox *box : window->window()->findChildren<QMessageBox *>()) {
+            if (box->isVisible()) {
+                return box;
+            }
+        }
+        return nullptr;
+    };
+    enum class End { Return, Escape, Close, PrintAnyway };
+    const struct {
+        const char *what;
+        End end;
+        qsizetype sheets;
+    } cases[] = {
+        {"Return", End::Return, 0},
+        {"Escape", End::Escape, 0},
+        {"close button", End::Close, 0},
+        {"Print Anyway", End::PrintAnyway, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype sheets = presenter.sheets.size();
+        choose(QStringLiteral("printDocument:"), 0);
+        QMessageBox *box = shownAlert();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        QStringList titles;
+        for (QAbstractButton *b : box->buttons()) {
+            titles << b->text();
+        }
+        EXPECT_TRUE(titles.contains(QStringLiteral("Print Anyway"))) << titles.join(u',').toStdString();
+        switch (c.end) {
+        case End::Return:
+            QTest::keyClick(box, Qt::Key_Return);
+            break;
+        case End::Escape:
+            QTest::keyClick(box, Qt::Key_Escape);
+            break;
+        case End::Close:
+            box->close();
+            break;
+        case End::PrintAnyway:
+            for (QAbstractButton *b : box->buttons()) {
+                if (b->text() == QStringLiteral("Print Anyway")) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+            }
+            break;
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(shownAlert(), nullptr);
+        EXPECT_EQ(presenter.sheets.size(), sheets + c.sheets);
+        if (presenter.sheets.size() > sheets) {
+            presenter.finishLast(QDialog::Rejected);
+        }
+        EXPECT_FALSE(commands()->road().isRunning());
     }
 }
 

@@ -21,6 +21,7 @@
 #include "TemplateCatalog.h"
 #include "TemplateDocument.h"
 #include "CALayoutController.h"
+#include "CALayoutControllerWithPreview.h"
 #include "CASheetController.h"
 #include "LayoutChooser.h"
 #include "LayoutEditorPane.h"
@@ -32,9 +33,12 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -624,4 +628,76 @@ TEST_F(AssistantTest, ACustomSizeUsedOnceIsReusedFromTheRecentLayouts)
     EXPECT_TRUE(isSixtyByThirty(*shown.back()));
     CASheetController::setEditorFactory(nullptr);
     UserDefaults::shared().remove(CATemplateFormat::recentPrefKey(documentTypeLabel));
+}
+
+// The keyboard in the assistant: Escape in the layout editor shown by Create Custom… goes back
+// to the chooser (the assistant stays), Escape on the chooser is the assistant's Cancel. While
+// the editor is shown only its own Cancel and OK show; the assistant's come back after.
+TEST_F(AssistantTest, EscapeGoesBackOneLevelAndOnlyTheEditorsButtonsShowInIt)
+{
+    CASheetController::setEditorFactory(nullptr); // the program's own editor
+    hasDocuments = true;
+    assistant->showDialog();
+    assistant->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(assistant->window()));
+    assistant->selectLabelType(1);
+    CALayoutController *layouts = assistant->chooser();
+    ASSERT_NE(layouts, nullptr);
+    layouts->tabView()->setCurrentIndex(int(LayoutChooser::PredefinedTab));
+    layouts->chooser().selectRow(LayoutChooser::PredefinedTab, 0);
+    const auto shownButtons = [this] {
+        QStringList texts;
+        for (QPushButton *button : assistant->window()->findChildren<QPushButton *>()) {
+            if (button->isVisible() && (button->text() == QStringLiteral("Cancel") ||
+                                        button->text() == QStringLiteral("OK") ||
+                                        button->text() == QStringLiteral("Choose"))) {
+                texts << button->text();
+            }
+        }
+        texts.sort();
+        return texts.join(u',').toStdString();
+    };
+    EXPECT_EQ(shownButtons(), "Cancel,Choose");
+
+    QTest::mouseClick(layouts->button(QStringLiteral("Create Custom")), Qt::LeftButton);
+    ASSERT_FALSE(layouts->isVisible()) << "the editor is shown in the chooser's place";
+    EXPECT_EQ(shownButtons(), "Cancel,OK");
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(assistant->window()->isAncestorOf(focused));
+    EXPECT_TRUE(focused->isVisible()) << "the keys go to the editor";
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_TRUE(assistant->isVisible());
+    EXPECT_TRUE(layouts->isVisible()) << "back to the chooser";
+    EXPECT_EQ(shownButtons(), "Cancel,Choose");
+    EXPECT_TRUE(shown.empty());
+
+    // Escape on the chooser is Cancel: the window goes, no document is made.
+    QTest::keyClick(layouts->tableView(LayoutChooser::PredefinedTab), Qt::Key_Escape);
+    EXPECT_FALSE(assistant->isVisible());
+    EXPECT_TRUE(shown.empty());
+}
+
+// The preview and size line follow the selection: a search that lists nothing shows neither.
+TEST_F(AssistantTest, ASearchThatMatchesNothingEmptiesThePreview)
+{
+    assistant->showDialog();
+    assistant->selectLabelType(1);
+    auto *layouts = dynamic_cast<CALayoutControllerWithPreview *>(assistant->chooser());
+    ASSERT_NE(layouts, nullptr);
+    layouts->tabView()->setCurrentIndex(int(LayoutChooser::PredefinedTab));
+    layouts->searchField()->clear();
+    QTest::keyClicks(layouts->searchField(), QStringLiteral("5160"));
+    QApplication::processEvents();
+    ASSERT_NE(layouts->getSelectedFormat(), nullptr);
+    EXPECT_FALSE(layouts->imageView()->pixmap().isNull());
+    EXPECT_FALSE(layouts->paperSizeText().isEmpty());
+
+    QTest::keyClicks(layouts->searchField(), QStringLiteral("qqq"));
+    QApplication::processEvents();
+    EXPECT_EQ(layouts->tableView(LayoutChooser::PredefinedTab)->model()->rowCount(), 0);
+    EXPECT_EQ(layouts->getSelectedFormat(), nullptr);
+    EXPECT_TRUE(layouts->imageView()->pixmap().isNull());
+    EXPECT_TRUE(layouts->paperSizeText().isEmpty()) << layouts->paperSizeText().toStdString();
+    EXPECT_FALSE(assistant->isChooseEnabled());
 }

@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -895,6 +896,42 @@ TEST_F(WindowControllerTest, ACornerDragAfterAMoveIsOneMoreStep)
     EXPECT_EQ(block->GetNSBoundRect(), moved) << "the first undo takes back the second drag";
     choose(QStringLiteral("undo:"));
     EXPECT_EQ(block->GetNSBoundRect(), before);
+}
+
+// Alt with a letter opens its menu while a text is being edited; nothing is typed.
+TEST_F(WindowControllerTest, AltLettersOpenTheMenusWhileATextIsEdited)
+{
+    CFTTextExt *frame = blankDocumentWithNewFrame();
+    ASSERT_NE(frame, nullptr);
+    CCFieldEditorWidget *widget = window->textViewWidget();
+    window->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+    widget->setFocus();
+    QTest::keyClicks(widget, QStringLiteral("Hi"));
+    QMenu *fileMenu = nullptr;
+    for (QAction *a : window->window()->menuBar()->actions()) {
+        if (a->menu() && a->text().remove(u'&') == QStringLiteral("File")) {
+            fileMenu = a->menu();
+        }
+    }
+    ASSERT_NE(fileMenu, nullptr);
+    // As X11 sends it: the key with its letter as text.
+    const auto altKey = [widget](Qt::Key key, const QString &letter) {
+        QTest::sendKeyEvent(QTest::Press, widget, key, letter, Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, key, letter, Qt::AltModifier);
+    };
+    altKey(Qt::Key_F, QStringLiteral("f"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileMenu->isVisible(); }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    if (QApplication::activePopupWidget()) {
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }));
+    // A letter that names no menu types nothing either.
+    altKey(Qt::Key_Q, QStringLiteral("q"));
+    EXPECT_TRUE(frame->isEditing());
+    EXPECT_EQ(frame->textStorage()->string(), QStringLiteral("Hi"));
+    frame->endEditText();
 }
 
 TEST_F(WindowControllerTest, BoldAndItalicInAFrameKeepTheFontAndSizeOfTheText)

@@ -118,20 +118,23 @@ void CACustAddrFormatEditorController::buildDesignFace(QWidget *face)
     m_paletteScroll->setWidget(m_palette);
     m_paletteScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_paletteScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_paletteScroll->setGeometry(20, 80, CATextCellMatrix::kCellWidth + 20, 300);
+    m_paletteScroll->setGeometry(20, 80, m_palette->cellWidth() + 20, 300);
+    // The grid and what lies right of the palette move over by as much as its labels widen it.
+    m_paletteWidening = m_palette->cellWidth() - CATextCellMatrix::kCellWidth;
+    const int gridLeft = 140 + m_paletteWidening;
 
     m_gridView = new CATextCellMatrix(CATextCellMatrix::Kind::Grid, face);
     m_gridView->setGrid(&m_grid);
     m_gridView->setLabelProvider(m_vocabulary.labelFor);
-    m_gridView->move(140, 80);
+    m_gridView->move(gridLeft, 80);
 
     m_trash = new CATrashImageView(face);
-    m_trash->move(140 + m_gridView->width() - m_trash->width(), 80 + m_gridView->height() + 12);
-    m_designError = errorLabel(QRect(140, 273, 360, 100), face);
+    m_trash->move(gridLeft + m_gridView->width() - m_trash->width(), 80 + m_gridView->height() + 12);
+    m_designError = errorLabel(QRect(gridLeft, 273, 360, 100), face);
 
     auto *clear = button(vmCustAddrFormatEditorController("Clear"), QRect(52, kDesignButtonsTop, 90, kButtonHeight), face);
-    auto *cancel = button(vmCustAddrFormatEditorController("Cancel"), QRect(390, kDesignButtonsTop, 90, kButtonHeight), face);
-    auto *ok = button(vmCustAddrFormatEditorController("OK"), QRect(490, kDesignButtonsTop, 90, kButtonHeight), face);
+    auto *cancel = button(vmCustAddrFormatEditorController("Cancel"), QRect(390 + m_paletteWidening, kDesignButtonsTop, 90, kButtonHeight), face);
+    auto *ok = button(vmCustAddrFormatEditorController("OK"), QRect(490 + m_paletteWidening, kDesignButtonsTop, 90, kButtonHeight), face);
     ok->setDefault(true);
     connect(clear, &QPushButton::clicked, this, [this] { onDesignClearButton(); });
     connect(cancel, &QPushButton::clicked, this, [this] { onDesignCancelButton(); });
@@ -161,7 +164,7 @@ void CACustAddrFormatEditorController::buildDesignFace(QWidget *face)
     }
     // The field travelling with the pointer.
     m_dragImage = new QLabel(face);
-    m_dragImage->setFixedSize(CATextCellMatrix::kCellWidth, CATextCellMatrix::kCellHeight);
+    m_dragImage->setFixedSize(m_palette->cellWidth(), CATextCellMatrix::kCellHeight);
     m_dragImage->setStyleSheet(QStringLiteral(
         "background: rgba(226,234,248,220); border: 1px solid #96a0b4; border-radius: 4px;"
         "padding-left: 3px; font-size: 10px;"));
@@ -252,7 +255,7 @@ void CACustAddrFormatEditorController::placeHelpButton()
 void CACustAddrFormatEditorController::displayTemplateView()
 {
     m_tabView->setCurrentIndex(DesignFace);
-    setFixedSize(kDesignSize);
+    setFixedSize(kDesignSize + QSize(m_paletteWidening, 0));
     m_tabView->setGeometry(rect());
     placeHelpButton();
     updateCtrl();
@@ -457,7 +460,7 @@ void CACustAddrFormatEditorController::moveDrag(QPoint globalPos)
         return;
     QWidget *face = m_dragImage->parentWidget();
     m_dragImage->move(face->mapFromGlobal(globalPos) -
-                      QPoint(CATextCellMatrix::kCellWidth / 2, CATextCellMatrix::kCellHeight / 2));
+                      QPoint(m_dragImage->width() / 2, CATextCellMatrix::kCellHeight / 2));
     m_gridView->setHighlight(isOver(m_gridView, globalPos)
                                  ? m_gridView->cellAt(m_gridView->mapFromGlobal(globalPos))
                                  : CustomFormatGrid::Cell{});

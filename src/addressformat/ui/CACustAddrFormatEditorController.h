@@ -137,6 +137,7 @@ private:
     QLineEdit *m_nameField = nullptr;
     QScrollArea *m_paletteScroll = nullptr;
     CATextCellMatrix *m_palette = nullptr;
+    int m_paletteWidening = 0; // how much wider than kCellWidth the palette's labels made it
     CATextCellMatrix *m_gridView = nullptr;
     CATrashImageView *m_trash = nullptr;
     QLabel *m_designError = nullptr;

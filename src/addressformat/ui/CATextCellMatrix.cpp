@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace lw {
 
 namespace {
@@ -44,7 +46,32 @@ void CATextCellMatrix::setGrid(const CustomFormatGrid *grid)
 void CATextCellMatrix::setLabelProvider(std::function<QString(textCategory)> labelFor)
 {
     m_labelFor = std::move(labelFor);
+    fitCellsToLabels();
     update();
+}
+
+void CATextCellMatrix::fitCellsToLabels()
+{
+    if (m_kind != Kind::Palette) {
+        return;
+    }
+    // The palette's labels at their own size: the cell grows to the longest, with the air and
+    // the 5 points the drawing keeps free at the right.
+    const QFontMetrics metrics(labelFont(this));
+    int widest = 0;
+    for (textCategory category : paletteCategories()) {
+        widest = std::max(widest, metrics.horizontalAdvance(labelFor(category)));
+    }
+    m_cellWidth = std::max(int(kCellWidth), widest + 12);
+    setFixedSize(sizeHint());
+}
+
+void CATextCellMatrix::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        fitCellsToLabels();
+    }
+    QWidget::changeEvent(event);
 }
 
 int CATextCellMatrix::rowCount() const
@@ -62,7 +89,7 @@ CustomFormatGrid::Cell CATextCellMatrix::cellAt(QPoint point) const
     if (point.x() < 0 || point.y() < 0)
         return {};
     const int row = point.y() / kCellHeight;
-    const int column = point.x() / kCellWidth;
+    const int column = point.x() / m_cellWidth;
     if (row >= rowCount() || column >= columnCount())
         return {};
     return {row, column};
@@ -70,7 +97,7 @@ CustomFormatGrid::Cell CATextCellMatrix::cellAt(QPoint point) const
 
 QRect CATextCellMatrix::cellRect(CustomFormatGrid::Cell cell) const
 {
-    return QRect(cell.column * kCellWidth, cell.row * kCellHeight, kCellWidth, kCellHeight);
+    return QRect(cell.column * m_cellWidth, cell.row * kCellHeight, m_cellWidth, kCellHeight);
 }
 
 textCategory CATextCellMatrix::categoryAt(CustomFormatGrid::Cell cell) const
@@ -105,7 +132,7 @@ QSize CATextCellMatrix::sizeHint() const
 {
     // The grid's last lines lie just past its cells.
     const int edge = m_kind == Kind::Grid ? 1 : 0;
-    return {columnCount() * kCellWidth + edge, rowCount() * kCellHeight + edge};
+    return {columnCount() * m_cellWidth + edge, rowCount() * kCellHeight + edge};
 }
 
 namespace {

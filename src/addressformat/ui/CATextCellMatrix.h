@@ -1,7 +1,8 @@
 #pragma once
 // CATextCellMatrix: a matrix of field cells of the custom address-format editor, used twice:
 // as the palette (one column of the 56 field rows, empty rows between groups) and as the grid
-// (9 by 6 cells of 70 by 20 pixels showing a CustomFormatGrid the editor owns). A press on a
+// (9 by 6 cells of 70 by 20 pixels showing a CustomFormatGrid the editor owns). The palette's
+// cells are as wide as its longest label needs at the labels' font. A press on a
 // field reports the start of a drag; the editor follows the pointer from there and decides
 // where the field lands.
 
@@ -48,6 +49,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // The cells' width: kCellWidth, or for the palette as wide as its longest label needs.
+    int cellWidth() const { return m_cellWidth; }
 
 signals:
     void dragStarted(lw::CATextCellMatrix *source, int category, int row, int column,
@@ -55,11 +58,15 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void fitCellsToLabels();
+
     Kind m_kind;
+    int m_cellWidth = kCellWidth;
     const CustomFormatGrid *m_grid = nullptr;
     std::function<QString(textCategory)> m_labelFor;
     CustomFormatGrid::Cell m_highlight;

@@ -229,6 +229,7 @@ void AddressCommands::showOneCodeMailerIDAlertSheet()
         "You may set proper parameters in the Preferences or click Ignore to continue with sample settings."));
     request.buttons = {Strings::vm(QStringLiteral("Open Preferences")) + QChar(0x2026),
                        Strings::vm(QStringLiteral("Ignore"))};
+    request.cancelButton = 1;
     ModalPresenter::current().presentAlert(window().window(), request, [](const AlertAnswer &answer) {
         if (answer.button != 0) {
             return;

@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -99,6 +100,15 @@ public:
     std::function<void()> closing;
 
 protected:
+    // Escape is Cancel; an editor shown in the window takes its own Escape first.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
     void closeEvent(QCloseEvent *event) override
     {
         // Cancel hides the window itself; the close only has to be accepted.
@@ -173,7 +183,10 @@ void CAAssistantController::build()
     }
     column->addWidget(m_stack, 1);
 
-    auto *buttons = new QHBoxLayout;
+    // The window's own buttons give way to a layout editor's while one is shown.
+    auto *buttonRow = new QWidget(window);
+    auto *buttons = new QHBoxLayout(buttonRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
     m_openButton = new QToolButton(window);
     m_openButton->setText(Strings::vm(QStringLiteral("Open")));
     m_openButton->setPopupMode(QToolButton::InstantPopup);
@@ -186,7 +199,15 @@ void CAAssistantController::build()
     m_chooseButton->setDefault(true);
     buttons->addWidget(cancelButton);
     buttons->addWidget(m_chooseButton);
-    column->addLayout(buttons);
+    column->addWidget(buttonRow);
+    connect(m_stack, &QStackedWidget::currentChanged, buttonRow, [this, buttonRow] {
+        QWidget *page = m_stack->currentWidget();
+        bool own = page == m_design;
+        for (CALayoutController *chooser : m_choosers) {
+            own = own || page == chooser;
+        }
+        buttonRow->setVisible(own);
+    });
 
     connect(m_switch, &QButtonGroup::idClicked, this, &CAAssistantController::selectLabelType);
     connect(m_chooseButton, &QPushButton::clicked, this, &CAAssistantController::buttonChoose);

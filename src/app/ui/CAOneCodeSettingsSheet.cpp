@@ -77,6 +77,7 @@ void CAOneCodeSettingsSheet::ok()
     request.informativeText = CAPreferencesController::oneCodeAlertMessage(invalid);
     request.buttons = {Strings::vm(QStringLiteral("Try Again")) + QChar(0x2026),
                        Strings::vm(QStringLiteral("Use Previous"))};
+    request.cancelButton = 1;
     ModalPresenter::current().presentAlert(this, request, [this](const AlertAnswer &answer) {
         if (answer.button == 1) {
             reject();

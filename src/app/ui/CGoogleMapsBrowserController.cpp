@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QtGui/private/qopenglcontext_p.h>
 
+#include <unistd.h>
+
 namespace lw {
 
 namespace {
@@ -89,6 +91,22 @@ MapWebView *makeMapView(QWidget *parent, const MapWebViewHooks &hooks, QString *
     return nullptr;
 }
 
+// The web engine ends the whole program when its sandbox cannot start, as it cannot for the
+// system administrator (root). The sandbox is kept: the map browser says why it cannot open.
+bool webEngineWouldRefuseToStart(QString *why)
+{
+    const bool sandboxOff = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+                            qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS")
+                                .contains(QLatin1String("--no-sandbox"));
+    if (::geteuid() != 0 || sandboxOff) {
+        return false;
+    }
+    *why = Strings::cc(QStringLiteral(
+        "The web engine that draws the map does not run for the system administrator (root). "
+        "Start the program as a normal user to use the map browser."));
+    return true;
+}
+
 const QString kMapLoadedScript =
     QStringLiteral("typeof getMapObject === 'function' && getMapObject() !== undefined");
 
@@ -107,10 +125,24 @@ CGoogleMapsBrowserController::CGoogleMapsBrowserController(CCMainWindowControlle
     hooks.openLink = [](const QUrl &url) { CAEnvironment::gotoMapLink(url); };
     hooks.loadStarted = [this] {
         m_mapLoaded = false;
+        m_tilesFailed = false;
+        m_toldTilesFailed = false;
         m_progress->show();
     };
     hooks.loadFinished = [this](bool) { pageFinished(); };
-    m_mapView = makeMapView(this, hooks, &m_mapViewError);
+    hooks.tilesFailed = [this] {
+        // Said when it happens, not only at OK (once a load; a page that did not load at all
+        // is said by its own alert).
+        m_tilesFailed = true;
+        if (m_mapLoaded) {
+            sayTilesFailed();
+        }
+    };
+    if (webEngineWouldRefuseToStart(&m_mapViewError)) {
+        m_mapView = nullptr;
+    } else {
+        m_mapView = makeMapView(this, hooks, &m_mapViewError);
+    }
     QWidget *view = m_mapView ? m_mapView->widget() : new QWidget(this);
     if (!m_mapView) {
         qWarning().noquote() << "The map view cannot be shown:" << m_mapViewError;
@@ -284,6 +316,9 @@ void CGoogleMapsBrowserController::pageFinished()
         m_mapLoaded = result.toBool();
         if (m_mapLoaded) {
             goToPlace();
+            if (m_tilesFailed) {
+                sayTilesFailed();
+            }
         } else {
             showConnectionAlert();
         }
@@ -322,6 +357,41 @@ void CGoogleMapsBrowserController::catchTheMap()
         showMissingViewAlert();
         return;
     }
+    const std::optional<MapBrowser::Service> service = MapBrowser::service();
+    if (service && !service->staticMap.contains(QLatin1String("{path}"))) {
+        // The service's pictures have no path: say so before a drawn path is left out.
+        m_mapView->runJavaScript(
+            QStringLiteral("typeof pathPointCount === 'function' ? pathPointCount() : 0"),
+            [this](const QVariant &points) {
+                if (points.toInt() < 2) {
+                    placeStaticMap();
+                    return;
+                }
+                AlertRequest request;
+                request.message = Strings::cc(QStringLiteral("The map service draws no paths."));
+                request.informativeText = Strings::cc(QStringLiteral(
+                    "Its map pictures show the markers but not the path you drew. Place the map "
+                    "without the path, or set up a map service that draws paths."));
+                request.buttons = {Strings::cc(QStringLiteral("Cancel")),
+                                   Strings::cc(QStringLiteral("Place Without Path"))};
+                request.cancelButton = 0;
+                ModalPresenter::current().presentAlert(this, request,
+                                                       [this](const AlertAnswer &answer) {
+                                                           if (answer.button == 1) {
+                                                               placeStaticMap();
+                                                           }
+                                                       });
+            });
+        return;
+    }
+    placeStaticMap();
+}
+
+void CGoogleMapsBrowserController::placeStaticMap()
+{
+    if (!m_mapView || !m_window || !m_window->document()) {
+        return;
+    }
     m_mapView->runJavaScript(
         QStringLiteral("typeof getStaticMapURL === 'function' ? getStaticMapURL() : undefined"),
         [this](const QVariant &result) {
@@ -354,6 +424,14 @@ void CGoogleMapsBrowserController::showConnectionAlert()
         "your Internet connection and try again."));
     request.buttons = {Strings::cc(QStringLiteral("OK"))};
     ModalPresenter::current().presentAlert(this, request, {});
+}
+
+void CGoogleMapsBrowserController::sayTilesFailed()
+{
+    if (!m_toldTilesFailed) {
+        m_toldTilesFailed = true;
+        showConnectionAlert();
+    }
 }
 
 void CGoogleMapsBrowserController::showMissingViewAlert()

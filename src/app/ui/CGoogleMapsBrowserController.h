@@ -75,12 +75,17 @@ private:
     void refillAddress();
     void pageFinished();
     void showConnectionAlert();
+    // The static map of the page placed as a picture (after the path question, if any).
+    void placeStaticMap();
+    void sayTilesFailed();
     void showMissingViewAlert();
 
     CCMainWindowController *m_window;
     std::optional<Person> m_person;
     bool m_personChanged = true;
     bool m_mapLoaded = false;
+    bool m_tilesFailed = false;     // a tile of this load did not come
+    bool m_toldTilesFailed = false; // and the alert said so
     bool m_pageRequested = false;
     MapWebView *m_mapView = nullptr;
     QString m_mapViewError;

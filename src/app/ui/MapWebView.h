@@ -22,6 +22,8 @@ struct MapWebViewHooks
     std::function<void(const QUrl &)> openLink;
     std::function<void()> loadStarted;
     std::function<void(bool ok)> loadFinished;
+    // The page could not get its first map tiles from the service (told once a load).
+    std::function<void()> tilesFailed;
 };
 
 class MapWebView

@@ -45,8 +45,11 @@ public:
             buttons.append(box->addButton(titles[i], i == 0 ? QMessageBox::AcceptRole
                                                             : QMessageBox::RejectRole));
         }
+        const qsizetype cancel = request.cancelButton >= 0 && request.cancelButton < buttons.size()
+                                     ? request.cancelButton
+                                     : buttons.size() - 1;
         box->setDefaultButton(buttons.first());
-        box->setEscapeButton(buttons.last());
+        box->setEscapeButton(buttons[cancel]);
         QCheckBox *check = nullptr;
         if (request.showsSuppression) {
             check = new QCheckBox(request.suppressionTitle.isEmpty()
@@ -62,11 +65,11 @@ public:
                 grid->addWidget(help, grid->rowCount(), 0, Qt::AlignLeft | Qt::AlignBottom);
             }
         }
-        QObject::connect(box, &QMessageBox::finished, box, [box, buttons, check, done] {
+        QObject::connect(box, &QMessageBox::finished, box, [box, buttons, cancel, check, done] {
             AlertAnswer answer;
             const auto *clicked = box->clickedButton();
             const qsizetype index = buttons.indexOf(clicked);
-            answer.button = index >= 0 ? int(index) : int(buttons.size() - 1);
+            answer.button = index >= 0 ? int(index) : int(cancel);
             answer.suppressed = check && check->isChecked();
             if (done) {
                 done(answer);
@@ -94,10 +97,15 @@ ModalPresenter *g_presenter = nullptr;
 
 } // namespace
 
-ModalPresenter &ModalPresenter::current()
+ModalPresenter &ModalPresenter::windows()
 {
     static QtModalPresenter qtPresenter;
-    return g_presenter ? *g_presenter : qtPresenter;
+    return qtPresenter;
+}
+
+ModalPresenter &ModalPresenter::current()
+{
+    return g_presenter ? *g_presenter : windows();
 }
 
 void ModalPresenter::setCurrent(ModalPresenter *presenter)

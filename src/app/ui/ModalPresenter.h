@@ -21,14 +21,17 @@ struct AlertRequest {
     QString message;         // the bold first line
     QString informativeText; // the explanation below it
     QStringList buttons;     // first is the default; empty means one "OK"
+    // The button that does nothing (Cancel, Don't…): Escape and the window's close button take
+    // it. -1 means the last button.
+    int cancelButton = -1;
     bool showsSuppression = false;
     QString suppressionTitle; // empty means "Don't show again"
     QString helpPage;         // a help page: a "?" button opens it and leaves the alert up
 };
 
 struct AlertAnswer {
-    int button = 0;          // index into the request's buttons (0 also when cancelled by Escape
-                             // with a single button; the last button otherwise)
+    int button = 0;          // index into the request's buttons; Escape and the close button
+                             // answer the request's cancelButton
     bool suppressed = false; // the "don't show again" box was ticked
 };
 
@@ -49,6 +52,8 @@ public:
     // The presenter in use: the Qt one unless a test installed another (null restores it).
     static ModalPresenter &current();
     static void setCurrent(ModalPresenter *presenter);
+    // The presenter that shows real windows, whichever is current.
+    static ModalPresenter &windows();
 };
 
 // Shows `request` unless the user switched it off: the boolean user default `defaultsKey`

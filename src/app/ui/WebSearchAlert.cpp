@@ -1,7 +1,10 @@
 #include "WebSearchAlert.h"
 
+#include "CCEnvironment.h"
 #include "ModalPresenter.h"
 #include "Strings.h"
+
+#include <QPointer>
 
 namespace lw {
 
@@ -22,6 +25,35 @@ void sayWebSearchNotOpened(QWidget *window, const QUrl &address, const QString &
                 .arg(address.toDisplayString());
     }
     ModalPresenter::current().presentAlert(window, request, [](const AlertAnswer &) {});
+}
+
+void startWebImageSearch(QWidget *window, const QString &text)
+{
+    QPointer<QWidget> alive = window;
+    const auto open = [alive, text] {
+        if (!CCEnvironment::openGoogleImageSearch(text)) {
+            sayWebSearchNotOpened(alive, CCEnvironment::googleImageSearchUrl(text),
+                                  QStringLiteral("FTImageSearchHost"));
+        }
+    };
+    if (!CCEnvironment::needShowGoogleImageSearchAlert()) {
+        open();
+        return;
+    }
+    const ImageSearchAlert notice = CCEnvironment::imageSearchAlert();
+    AlertRequest request;
+    request.style = AlertRequest::Style::Informational;
+    request.message = notice.messageText;
+    request.informativeText = notice.informativeText;
+    request.buttons = {notice.buttonTitle};
+    request.showsSuppression = true;
+    request.suppressionTitle = notice.suppressionTitle;
+    ModalPresenter::current().presentAlert(window, request, [open](const AlertAnswer &answer) {
+        if (answer.suppressed) {
+            CCEnvironment::setNeedShowGoogleImageSearchAlert(false);
+        }
+        open();
+    });
 }
 
 } // namespace lw

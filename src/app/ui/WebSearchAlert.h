@@ -13,4 +13,8 @@ namespace lw {
 // `hostSetting` names no usable host). The alert is modal to `window`.
 void sayWebSearchNotOpened(QWidget *window, const QUrl &address, const QString &hostSetting);
 
+// A web image search for `text`: the notice that it starts in the web browser (until its box
+// "Don't show again" is ticked), then the search opened, or said why it did not open.
+void startWebImageSearch(QWidget *window, const QString &text);
+
 } // namespace lw

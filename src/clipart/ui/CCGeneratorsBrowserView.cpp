@@ -47,7 +47,8 @@ CCGeneratorsBrowserView::CCGeneratorsBrowserView(QWidget *parent, QString userDe
     layout->setContentsMargins(4, 4, 4, 4);
     m_pictCatalog = new CCPictCatalog(this);
     layout->addWidget(m_pictCatalog, 1);
-    // The buttons' box is centred, 90 % of the view's width kept between 120 and 250.
+    // The buttons' box is centred, 90 % of the view's width kept between 120 and 250, and wide
+    // enough for the buttons' titles.
     m_controlsBox = new QWidget(this);
     auto *buttons = new QHBoxLayout(m_controlsBox);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -91,7 +92,9 @@ CCGeneratorsBrowserView::~CCGeneratorsBrowserView()
 void CCGeneratorsBrowserView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_controlsBox->setFixedWidth(std::clamp(int(0.9 * width()), 120, 250));
+    // Never narrower than its buttons' titles need (a large font or a long translation).
+    m_controlsBox->setFixedWidth(std::max(std::clamp(int(0.9 * width()), 120, 250),
+                                          m_controlsBox->layout()->minimumSize().width()));
 }
 
 void CCGeneratorsBrowserView::setFolderOpener(FolderOpener opener)

@@ -300,10 +300,7 @@ void CCPictBrowserView::searchInternet(const QString &text)
         return;
     }
     // The environment percent-escapes the text into the search address.
-    if (!CCEnvironment::gotoGoogleImageSearch(text)) {
-        sayWebSearchNotOpened(window(), CCEnvironment::googleImageSearchUrl(text),
-                              QStringLiteral("FTImageSearchHost"));
-    }
+    startWebImageSearch(window(), text);
     // Back to the collection, which searches the same text there.
     m_searchTextField->switchToCollection();
 }

@@ -97,11 +97,7 @@ void SearchInternetCommands::performAction(const QString &, QAction *)
     QPointer<QWidget> documentWindow = window().window();
     ModalPresenter::current().presentSheet(&panel, [shown, documentWindow](int result) {
         if (result > 0 && shown) {
-            const QString text = shown->searchString();
-            if (!CCEnvironment::gotoGoogleImageSearch(text)) {
-                sayWebSearchNotOpened(documentWindow, CCEnvironment::googleImageSearchUrl(text),
-                                      QStringLiteral("FTImageSearchHost"));
-            }
+            startWebImageSearch(documentWindow, shown->searchString());
         }
     });
 }

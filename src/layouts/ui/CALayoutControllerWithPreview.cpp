@@ -70,7 +70,9 @@ void CALayoutControllerWithPreview::updateFormat()
 void CALayoutControllerWithPreview::drawFormat()
 {
     if (!m_format) {
-        return; // the last picture stays
+        // Nothing selected (a search that matches nothing): no picture of an unlisted layout.
+        m_imageView->clear();
+        return;
     }
     const LayoutChooserPreview::Drawing drawing = LayoutChooserPreview::drawingFor(*m_format, docType());
     if (drawing == LayoutChooserPreview::Drawing::None) {

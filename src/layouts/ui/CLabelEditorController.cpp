@@ -124,6 +124,7 @@ void CLabelEditorController::setFormat(const CATemplateFormat &layout, bool cont
     _oldColumnsNumber = _format->getColumns() != 0 ? _format->getColumns() : 1;
     _oldLeftOffset = _format->getLeftMargin();
     _oldTopOffset = _format->getTopMargin();
+    _startFit = gridFit(*_format);
 
     const bool roll = _format->isLabelRoll();
     setLable(lableFor(vm(roll ? "Roll Width" : "Page Width"), colonLabel),
@@ -383,6 +384,25 @@ bool CLabelEditorController::saveChanges()
     layout.setHSpace(points(_horSpace));
     layout.setVSpace(points(_vertSpace));
     layout.setManufacturer(QStringLiteral("Custom"));
+    // Labels that run off their paper would print cut: said, and OK waits for the mend.
+    const GridFit fit = gridFit(layout);
+    const bool noWorse = !_startFit.fits && fit.paper == _startFit.paper &&
+                         fit.neededWidth <= _startFit.neededWidth + 1.0f &&
+                         fit.neededHeight <= _startFit.neededHeight + 1.0f;
+    if (!fit.fits && !noWorse) {
+        const double u = editorUnitsPerPoint(unit);
+        const QString name = unit == 0 ? QStringLiteral("mm") : QStringLiteral("in");
+        const auto length = [&](double pointsValue) {
+            return QString::number(pointsValue * u, 'f', 2) + QLatin1Char(' ') + name;
+        };
+        _message->setText(tr("The labels do not fit on the paper: with their margins and gaps "
+                             "they take %1 by %2, the paper is %3 by %4.")
+                              .arg(length(fit.neededWidth), length(fit.neededHeight),
+                                   length(fit.paper.width()), length(fit.paper.height())));
+        (fit.neededWidth > fit.paper.width() + 1.0 ? _columns : _rows)
+            ->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     return true;
 }
 

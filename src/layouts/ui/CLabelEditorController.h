@@ -11,6 +11,7 @@
 // the grid fields are filled (as many labels as fit, centred, no gaps) and disabled.
 
 #include "LayoutEditorController.h"
+#include "LayoutEditorRules.h"
 
 #include <QSize>
 
@@ -74,6 +75,9 @@ private:
     double _oldColumnsNumber = 1;
     double _oldLeftOffset = 0;
     double _oldTopOffset = 0;
+    // The grid of the layout as the edit began: a product that already runs a little off its
+    // paper is taken back no worse than it came.
+    GridFit _startFit;
     QSize _imageSize;
 };
 

@@ -318,6 +318,11 @@ bool LayoutEditorController::eventFilter(QObject *watched, QEvent *event)
             auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) && _fields.contains(focused))
                 return true;
+            // Escape is the editor's Cancel: one level back, not the window it sits in.
+            if (key == Qt::Key_Escape) {
+                btnCancel();
+                return true;
+            }
         }
         return QObject::eventFilter(watched, event);
     }

@@ -2,6 +2,7 @@
 
 #include "LayoutEditorController.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 namespace lw {
@@ -33,6 +34,10 @@ public:
     {
         if (layout) {
             m_controller->setFormat(*layout, createNew);
+        }
+        // The keys go to the editor shown in the chooser's place (Escape there goes back).
+        if (auto *name = m_controller->view()->findChild<QLineEdit *>(QStringLiteral("name"))) {
+            name->setFocus(Qt::OtherFocusReason);
         }
     }
     std::shared_ptr<CATemplateFormat> getFormat() const override

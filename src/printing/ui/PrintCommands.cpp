@@ -84,6 +84,7 @@ PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(
         request.informativeText = Strings::vm(QStringLiteral("Printing Back Side Info"));
         request.buttons = {Strings::vm(QStringLiteral("Continue")),
                            Strings::vm(QStringLiteral("Cancel"))};
+        request.cancelButton = 1;
         ModalPresenter::current().presentAlert(
             this->window().window(), request,
             [done](const AlertAnswer &answer) { done(answer.button == 0); });
@@ -249,6 +250,7 @@ void PrintCommands::printDocument(int tag)
         request.informativeText = lines.join(QLatin1Char('\n'));
         request.buttons = {Strings::vm(QStringLiteral("Cancel")),
                            Strings::vm(QStringLiteral("Print Anyway"))};
+        request.cancelButton = 0;
         QPointer<QWidget> alive = window().window();
         ModalPresenter::current().presentAlert(
             window().window(), request, [this, alive, tag](const AlertAnswer &answer) {

@@ -70,8 +70,9 @@ bool isEditingKey(const QKeyEvent &event, const CCFieldEditor &editor)
     default:
         break;
     }
+    // Alt with a letter opens a menu by its mnemonic (AltGr characters come without Alt).
     return !event.text().isEmpty() &&
-           !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+           !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier));
 }
 
 } // namespace
@@ -243,7 +244,11 @@ bool CCFieldEditorWidget::focusNextPrevChild(bool)
 
 void CCFieldEditorWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_editor->textContainer() || !m_editor->keyDown(*event)) {
+    // An Alt+letter no menu took is no typing either.
+    const bool altLetter = (event->modifiers() & Qt::AltModifier) &&
+                           !(event->modifiers() & Qt::ControlModifier) && !event->text().isEmpty() &&
+                           event->text().at(0).isPrint();
+    if (altLetter || !m_editor->textContainer() || !m_editor->keyDown(*event)) {
         QWidget::keyPressEvent(event);
         return;
     }
