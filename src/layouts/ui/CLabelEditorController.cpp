@@ -390,6 +390,7 @@ bool CLabelEditorController::saveChanges()
                          fit.neededWidth <= _startFit.neededWidth + 1.0f &&
                          fit.neededHeight <= _startFit.neededHeight + 1.0f;
     if (!fit.fits && !noWorse) {
+        const int unit = layout.Units() == 0 ? 0 : 1;
         const double u = editorUnitsPerPoint(unit);
         const QString name = unit == 0 ? QStringLiteral("mm") : QStringLiteral("in");
         const auto length = [&](double pointsValue) {
