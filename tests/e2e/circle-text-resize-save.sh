@@ -17,9 +17,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdftotext pdftoppm; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdftotext pdftoppm
 doc="$work/Circle.lwdoc"
 saved="$doc"
 
@@ -72,10 +70,16 @@ field 221 161 "4 in"
 xdotool key --clearmodifiers Tab
 field 493 161 "3 in"
 xdotool key --clearmodifiers Tab
+# Two columns of three: labels of that size that fit a Letter sheet (the editor refuses more).
+field 221 263 "2"
+xdotool key --clearmodifiers Tab
+field 493 263 "3"
+xdotool key --clearmodifiers Tab
 sleep 0.5
 shot 1-layout
-# OK lists the layout; Choose makes the document.
-at 779 520; xdotool click 1
+# OK lists the layout; Choose makes the document. The editor's buttons take the place of the
+# assistant's own while it is shown.
+at 779 548; xdotool click 1
 sleep 1.5
 at 788 557; xdotool click 1
 window=\$(timeout 60 xdotool search --sync --onlyvisible --name "Untitled" | head -1)
