@@ -289,6 +289,26 @@ PostalBarcodeData::Extent PostalBarcodeData::extent()
     }
 }
 
+QSizeF PostalBarcodeData::widestBars() const
+{
+    switch (m_type) {
+    case BarcodeTypeUSA:
+        if (m_isIntelligentMail) {
+            return {kOneCodeBoxWidth, kOneCodeBoxHeight};
+        }
+        // A ZIP+4 code's nine digits, as extent() measures them.
+        return {(5 * 9 + 7 + 1) * PostalBarDrawer::kPostnetPitch, kPostnetBoxHeight};
+    case BarcodeTypeRM4SCC:
+        // The seven characters of the longest postcode.
+        return {(4 * 7 + 6 + 2) * PostalBarDrawer::kRm4sccPitch, kRm4sccBoxHeight};
+    case BarcodeTypeCPC:
+        // The encoder always gives 52 bars.
+        return {(52 + 2) * PostalBarDrawer::kCpcPitch, kCpcBoxHeight};
+    default:
+        return {};
+    }
+}
+
 double PostalBarcodeData::alignedOriginX(double originX, double oldWidth, double newWidth,
                                          int alignment)
 {

@@ -142,6 +142,10 @@ public:
     // caller draws the label when the answer says so.
     DrawResult draw(QPainter &painter, QPointF origin, bool forOutput);
     Appearance appearance(bool forOutput);
+    // The box of the widest bars the kind draws for a contact's postcode (a ZIP+4 code, a UK
+    // postcode of seven characters): what an address block must leave room for. Empty for no
+    // kind.
+    QSizeF widestBars() const;
 
 private:
     void setLabelKey(const QString &key) { m_labelKey = key; }

@@ -16,12 +16,7 @@ constexpr double kTolerance = 0.5;
 // The box a postal barcode's bars cover; empty when it draws no bars.
 QRectF barsRect(CFTABarcode &postal)
 {
-    postal.CacheCodeBars();
-    if (postal.codeBarCount() == 0) {
-        return {};
-    }
-    postal.ExpandByText();
-    return postal.GetNSBoundRect();
+    return postal.printedBarsRect().value_or(QRectF());
 }
 
 QString sideName(int side)
