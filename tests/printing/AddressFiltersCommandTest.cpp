@@ -157,8 +157,11 @@ TEST_F(AddressFiltersCommand, DefaultsKeepCommasAndCountryAndWarnAboutTheLongAdd
     });
     ASSERT_NE(street, longLabel.end());
     EXPECT_TRUE(warnings.contains(
-        QStringLiteral("warning: the address runs past its label for 1 contact (1)")))
+        QStringLiteral("warning: the address runs past its label for 1 contact (1 Maximiliane "
+                       "Hohenzollern-Sigmaringen)")))
         << warnings.toStdString();
+    // Its bars stay on the label: nothing said of them.
+    EXPECT_FALSE(warnings.contains(QStringLiteral("barcode runs past"))) << warnings.toStdString();
     double right = 0.0;
     for (const Word &word : words) {
         if (word.text == QStringLiteral("Northwest")) {
@@ -170,7 +173,7 @@ TEST_F(AddressFiltersCommand, DefaultsKeepCommasAndCountryAndWarnAboutTheLongAdd
     EXPECT_TRUE(shows(labelWords(words, 1), QStringLiteral("Peoria,")));
     EXPECT_TRUE(shows(labelWords(words, 1), QStringLiteral("USA")));
     // The Canadian civic number has no bars, and the run says so.
-    EXPECT_TRUE(warnings.contains(QStringLiteral("no Canada Post barcode for 1 contact (3)")))
+    EXPECT_TRUE(warnings.contains(QStringLiteral("no Canada Post barcode for 1 contact (3 Ann Usher)")))
         << warnings.toStdString();
 }
 
@@ -207,3 +210,4 @@ TEST_F(AddressFiltersCommand, FitSuppressCountryAndHideCommasFromTheCommandLine)
     EXPECT_LT(heightOf(longLabel, QStringLiteral("Chicago")),
               heightOf(shortLabel, QStringLiteral("Peoria")));
 }
+
