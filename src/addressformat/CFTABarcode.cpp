@@ -176,7 +176,7 @@ std::optional<QRectF> CFTABarcode::printedBarsRect()
     if (m_data.appearance(true) != PostalBarcodeData::Appearance::Bars) {
         return std::nullopt;
     }
-    return QRectF(m_originX, m_originY, m_width, m_height);
+    return m_data.inkOf(QRectF(m_originX, m_originY, m_width, m_height));
 }
 
 void CFTABarcode::setLabelFont(const QFont &font)

@@ -80,8 +80,8 @@ public:
     void InvalidateCodeBars();
     void CacheCodeBars();
     void setLabelFont(const QFont &font);
-    // Where the member prints bars, laid out afresh; nullopt when it prints none (no code, a
-    // code the kind cannot carry).
+    // Where the member's bars put ink, laid out afresh; nullopt when it prints none (no code,
+    // a code the kind cannot carry).
     std::optional<QRectF> printedBarsRect();
     // The box of the widest bars the member's kind prints (PostalBarcodeData::widestBars).
     QSizeF widestBars() const { return m_data.widestBars(); }

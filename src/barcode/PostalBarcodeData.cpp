@@ -309,6 +309,26 @@ QSizeF PostalBarcodeData::widestBars() const
     }
 }
 
+QRectF PostalBarcodeData::inkOf(const QRectF &box) const
+{
+    double left = 0.0;
+    switch (m_type) {
+    case BarcodeTypeRM4SCC:
+        left = kRm4sccOffsetX;
+        break;
+    case BarcodeTypeCPC:
+        left = kCpcOffsetX;
+        break;
+    case BarcodeTypeUSA:
+        left = m_isIntelligentMail ? kOneCodeOffsetX : PostalBarDrawer::kPostnetPitch;
+        break;
+    default:
+        break;
+    }
+    // The right end is taken as the box's: the last bar comes close to it.
+    return box.adjusted(left, 2.0, 0.0, -2.0);
+}
+
 double PostalBarcodeData::alignedOriginX(double originX, double oldWidth, double newWidth,
                                          int alignment)
 {

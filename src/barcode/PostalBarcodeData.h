@@ -14,6 +14,7 @@
 #include "OneCodeTracking.h"
 
 #include <QByteArray>
+#include <QRectF>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -146,6 +147,9 @@ public:
     // postcode of seven characters): what an address block must leave room for. Empty for no
     // kind.
     QSizeF widestBars() const;
+    // The bars' ink within their box: left and top, the box's padding (the bars start one
+    // pitch in, 2 points below the top and end 2 points above the bottom).
+    QRectF inkOf(const QRectF &box) const;
 
 private:
     void setLabelKey(const QString &key) { m_labelKey = key; }

@@ -374,6 +374,13 @@ CAPrintingView::EdgeCrossings CAPrintingView::labelsCrossingEdges() const
         const std::optional<Person> person = personFor(i);
         for (qsizetype s = 0; s < sides.size(); ++s) {
             mergeForSide(*copy, state, person, i, sides.at(s));
+            for (const bool background : {false, true}) {
+                for (CFTComponent *object : core->GetComponents(sides.at(s), background, false)) {
+                    if (CFTAAddressPanel *block = addressBlock(object)) {
+                        block->layOutForOutput();
+                    }
+                }
+            }
             const SideNotes notes = sideNotes(*copy, sides.at(s));
             if (notes.runsPastLabel) {
                 found.lines.insert(i);

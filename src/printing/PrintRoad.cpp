@@ -21,6 +21,69 @@ namespace lw {
 
 namespace {
 
+// What the window asks before printing labels that would cross their edges.
+struct CutLabelsQuestion {
+    QString message;
+    QString details;
+    QStringList buttons;
+    int fitButton = -1;
+    int printButton = 0;
+};
+
+// "Ann Lee, Bo Chan and 3 others"
+QString namesOf(const CAPrintingView &view, const std::set<int> &indexes)
+{
+    constexpr int kNamed = 5;
+    QStringList names;
+    for (const int index : indexes) {
+        if (names.size() == kNamed) {
+            break;
+        }
+        names.append(view.personName(index));
+    }
+    const qsizetype others = qsizetype(indexes.size()) - names.size();
+    if (others > 0) {
+        return Strings::vm(QStringLiteral("%1 and %2 more")).arg(names.join(QStringLiteral(", "))).arg(others);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+CutLabelsQuestion cutLabelsQuestion(const CAPrintingView &view,
+                                    const CAPrintingView::EdgeCrossings &crossings)
+{
+    std::set<int> all = crossings.lines;
+    all.insert(crossings.bars.begin(), crossings.bars.end());
+    CutLabelsQuestion question;
+    question.message =
+        (all.size() == 1 ? Strings::vm(QStringLiteral("1 label would print past its edge."))
+                         : Strings::vm(QStringLiteral("%1 labels would print past their edges."))
+                               .arg(all.size()));
+    QStringList details;
+    if (!crossings.lines.empty()) {
+        details.append(Strings::vm(QStringLiteral("The address runs past the label for: %1."))
+                           .arg(namesOf(view, crossings.lines)));
+    }
+    if (!crossings.bars.empty()) {
+        details.append(
+            Strings::vm(QStringLiteral("The postal barcode runs past the label, and will not "
+                                       "scan, for: %1."))
+                .arg(namesOf(view, crossings.bars)));
+    }
+    const bool fitting = view.currentDocumentFilter().value(CAPrintingView::kFitAddressPanel).toBool();
+    if (!fitting) {
+        details.append(Strings::vm(QStringLiteral(
+            "Fit Address Blocks sets those addresses in a smaller type so that they fit.")));
+        question.buttons.append(Strings::vm(QStringLiteral("Fit Address Blocks")));
+        question.fitButton = 0;
+    }
+    question.printButton = int(question.buttons.size());
+    question.buttons.append(Strings::vm(QStringLiteral("Print Anyway")));
+    question.buttons.append(Strings::vm(QStringLiteral("Cancel")));
+    question.details = details.join(QLatin1Char('\n'));
+    return question;
+}
+
+
 const QString kPersonListPrintRoad = QStringLiteral("PersonList");
 const QString kCustomPersonListPrintRoad = QStringLiteral("CustomPersonList");
 const QString kCardsCountPrintRoad = QStringLiteral("CardsCount");
@@ -181,6 +244,39 @@ void PrintRoad::sheetDidEnd(int returnCode)
         return;
     }
 
+    // Labels that would print cut are named before anything prints, with the choice of
+    // fitting them.
+    const CAPrintingView::EdgeCrossings crossings =
+        m_services.askAboutCutLabels ? view->labelsCrossingEdges()
+                                     : CAPrintingView::EdgeCrossings{};
+    if (crossings.empty()) {
+        runAfterSheet();
+        return;
+    }
+    const CutLabelsQuestion question = cutLabelsQuestion(*view, crossings);
+    m_services.askAboutCutLabels(
+        question.message, question.details, question.buttons, [this, question](int answer) {
+            CAPrintingView *printView = m_controller ? m_controller->printView() : nullptr;
+            if (!printView) {
+                return;
+            }
+            if (answer == question.fitButton) {
+                printView->setFitAddressPanel(true);
+            } else if (answer != question.printButton) {
+                m_retired = std::move(m_controller);
+                dropTemporaryPrintList();
+                return;
+            }
+            runAfterSheet();
+        });
+}
+
+void PrintRoad::runAfterSheet()
+{
+    if (!m_controller) {
+        return;
+    }
+    QVariantMap context = m_controller->context();
     // The piece count is lent to the last used preset for the run.
     const QString preset = CADocument::currentPresetName();
     if (!preset.isEmpty() && preset != QLatin1String("Standard")) {

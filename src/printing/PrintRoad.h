@@ -89,6 +89,12 @@ public:
         // run, which then prints nothing and reports nothing. None: the run cannot be
         // cancelled.
         std::function<bool(int done, int total)> progress;
+        // Before anything prints: labels whose address lines or postal bars would cross their
+        // edge, told in `message` and `details`; `buttons` are the choices, whose index the
+        // answer gives (the last one, Cancel, also for Escape). None: the run goes on.
+        std::function<void(const QString &message, const QString &details,
+                           const QStringList &buttons, std::function<void(int)> answer)>
+            askAboutCutLabels;
         // The sheet's alert before two-sided printing (PrintSheetServices).
         std::function<bool(int printSide)> printingAlertWanted;
         std::function<void(const QString &text, const QString &helpPage)> showPrintingAlert;
@@ -138,6 +144,8 @@ private:
     UserDefaults &defaults() const;
     void runPrint(CAPrintingView &view, const PrintDestination &destination, int passes);
     void documentDidRunPrint(bool success, const std::optional<PrintDestination> &destination);
+    // The part of the sheet's end that prints, once the labels' edges are seen to.
+    void runAfterSheet();
     void endRun();
     bool print(CAPrintingView &view, const PrintDestination &destination, int passes);
     void report(const QString &error) const;

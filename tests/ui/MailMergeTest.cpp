@@ -14,6 +14,8 @@
 #include "CAMainWindowController.h"
 #include "CAPrintListArray.h"
 #include "CAPrintViewController.h"
+#include "CFTAAddressPanel.h"
+#include "CFTCoreDoc.h"
 #include "CATextFileDialogController.h"
 #include "CCatalogTabView.h"
 #include "ContactSources.h"
@@ -67,8 +69,11 @@ public:
     void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
     {
         alerts << request.message + QLatin1Char('|') + request.informativeText;
+        alertButtons << request.buttons;
         if (done) {
-            done({});
+            AlertAnswer answer;
+            answer.button = alertAnswer;
+            done(answer);
         }
     }
     void presentSheet(QDialog *dialog, SheetDone done) override
@@ -99,6 +104,8 @@ public:
         return sheets.isEmpty() ? nullptr : qobject_cast<T *>(sheets.last());
     }
     QStringList alerts;
+    QList<QStringList> alertButtons;
+    int alertAnswer = 0; // the button every alert is answered with
     QList<QDialog *> sheets;
     QList<SheetDone> ends;
 };
@@ -630,4 +637,118 @@ TEST_F(MailMergeTest, ALongRunShowsItsProgressAndCancelLeavesNoFile)
         }
     }
     PrintCommands::setProgressDelay(500);
+}
+
+// The rows (points from the page's top, 72 dpi) of page 1 of the PDF that poppler renders with
+// dark pixels between x0 and x1, from `from` down to `to`.
+QList<int> darkRows(const QString &pdf, int x0, int x1, int from, int to)
+{
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
+                                               QStringLiteral("-f"), QStringLiteral("1"),
+                                               QStringLiteral("-l"), QStringLiteral("1"),
+                                               QStringLiteral("-gray"), pdf});
+    EXPECT_TRUE(render.waitForFinished(60000));
+    QImage page;
+    page.loadFromData(render.readAllStandardOutput());
+    EXPECT_FALSE(page.isNull());
+    QList<int> rows;
+    for (int y = from; y < to && y < page.height(); ++y) {
+        for (int x = x0; x < x1 && x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 128) {
+                rows.append(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// A block moved down its 4 by 2 in label, as a drag leaves it: the postal bars of every address
+// with a company line would cross the label's bottom edge. Next names those contacts, and only
+// those, before the print dialog; Fit Address Blocks prints them fitted, Print Anyway as they
+// are (each label is cut at its edge: poppler's picture of the first label shows its bars'
+// lower part missing), Cancel prints nothing.
+TEST_F(MailMergeTest, LabelsThatWouldPrintCutAreNamedBeforePrinting)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdftoppm"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    importTextFile(write(QStringLiteral("companies.csv"),
+                         "First Name,Last Name,Company,Street,City,State,ZIP\n"
+                         "Ann,Lee,Acme Inc,1 Elm St,Peoria,IL,61602-1234\n"
+                         "Bo,Chan,,2 Oak St,Peoria,IL,61602-1234\n"
+                         "Cy,Diaz,,3 Ash St,Peoria,IL,61602-1234\n"
+                         "Di,Roe,Birch Co,4 Fir St,Peoria,IL,61602-1234\n"));
+    CFTAAddressPanel *block = nullptr;
+    for (CFTComponent *object : document->ftDocument()->GetComponents(0, false, false)) {
+        block = block ? block : dynamic_cast<CFTAAddressPanel *>(object);
+    }
+    ASSERT_NE(block, nullptr);
+    // The document's own recipient has a company: four lines. 12 points lower than the label
+    // holds them.
+    block->updateFormat();
+    const double labelHeight = document->ftDocument()->GetLabelSizeY();
+    block->SetOrigin(block->GetOriginX(), labelHeight - block->GetSizeY() + 12.0);
+    CACatalogContactsView *pane = contactsPane();
+    ASSERT_NE(pane, nullptr);
+    chooseSource(*pane, ContactsTextFileSource);
+    pane->tableView()->setFocus();
+    QTest::keyClick(pane->tableView(), Qt::Key_A, Qt::ControlModifier);
+
+    // The first label's bottom edge on the page (the sheet's top margin is half an inch).
+    const int edge = 36 + int(labelHeight);
+    struct Case {
+        const char *name;
+        int answer;
+        bool printed;
+        bool cut;
+    };
+    for (const Case &c : {Case{"Fit Address Blocks", 0, true, false},
+                          Case{"Print Anyway", 1, true, true}, Case{"Cancel", 2, false, false}}) {
+        SCOPED_TRACE(c.name);
+        presenter.alerts.clear();
+        presenter.alertButtons.clear();
+        presenter.alertAnswer = c.answer;
+        choose(QStringLiteral("printDocument:"), 0);
+        auto *sheet = presenter.last<PrintSheetWindow>();
+        ASSERT_NE(sheet, nullptr);
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        QTest::mouseClick(sheet->printButton(), Qt::LeftButton);
+        presenter.finishLast(sheet->result());
+        ASSERT_EQ(presenter.alerts.size(), 1) << "asked before the print dialog";
+        const QString alert = presenter.alerts.first();
+        EXPECT_TRUE(alert.startsWith(QStringLiteral("2 labels would print past their edges.")))
+            << alert.toStdString();
+        EXPECT_TRUE(alert.contains(QStringLiteral("The postal barcode runs past the label, and "
+                                                  "will not scan, for: Ann Lee, Di Roe.")))
+            << alert.toStdString();
+        EXPECT_FALSE(alert.contains(QStringLiteral("Chan")) || alert.contains(QStringLiteral("Diaz")));
+        EXPECT_EQ(presenter.alertButtons.first(),
+                  (QStringList{QStringLiteral("Fit Address Blocks"), QStringLiteral("Print Anyway"),
+                               QStringLiteral("Cancel")}));
+        auto *dialog = presenter.last<QPrintDialog>();
+        if (!c.printed) {
+            EXPECT_EQ(dialog, nullptr) << "Cancel ends the run";
+            continue;
+        }
+        ASSERT_NE(dialog, nullptr);
+        const QString pdf = dir.filePath(QStringLiteral("answer%1.pdf").arg(c.answer));
+        dialog->printer()->setOutputFileName(pdf);
+        presenter.finishLast(QDialog::Accepted);
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+        // The bars of the first label: the last dark rows above its edge. Whole bars are
+        // 11.88 points tall.
+        const QList<int> rows = darkRows(pdf, 20, 230, edge - 20, edge + 4);
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_LE(rows.last(), edge - 1) << "nothing past the label's edge";
+        if (c.cut) {
+            EXPECT_EQ(rows.last(), edge - 1) << "the bars reach the edge";
+            EXPECT_LT(rows.size(), 11) << "and are cut there";
+        } else {
+            EXPECT_LT(rows.last(), edge - 1) << "the bars end above the edge";
+            EXPECT_GE(rows.size(), 11) << "whole";
+        }
+    }
 }
