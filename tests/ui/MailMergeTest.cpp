@@ -55,6 +55,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -750,5 +751,30 @@ TEST_F(MailMergeTest, LabelsThatWouldPrintCutAreNamedBeforePrinting)
             EXPECT_LT(rows.last(), edge - 1) << "the bars end above the edge";
             EXPECT_GE(rows.size(), 11) << "whole";
         }
+    }
+}
+
+// Every person of a long selection is counted in the print sheet's "Number of labels", also
+// past the field's usual 9999 and at exactly 9999 (the field's end, whose step fills a sheet).
+TEST_F(MailMergeTest, TheNumberOfLabelsIsEveryPersonOfALongSelection)
+{
+    for (const int people : {9999, 10000}) {
+        SCOPED_TRACE(people);
+        importTextFile(write(QStringLiteral("many%1.csv").arg(people), csvOf(lastNames(people))));
+        CACatalogContactsView *pane = contactsPane();
+        ASSERT_NE(pane, nullptr);
+        chooseSource(*pane, ContactsTextFileSource);
+        ASSERT_EQ(pane->tableView()->model()->rowCount(), people);
+        pane->tableView()->setFocus();
+        QTest::keyClick(pane->tableView(), Qt::Key_A, Qt::ControlModifier);
+        choose(QStringLiteral("printDocument:"), 0);
+        auto *sheet = presenter.last<PrintSheetWindow>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->copiesField()->value(), people);
+        EXPECT_EQ(sheet->copiesField()->text(), QString::number(people));
+        // Ten labels a sheet.
+        EXPECT_EQ(sheet->pageCountLabel()->text(), QString::number((people + 9) / 10));
+        QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+        presenter.finishLast(sheet->result());
     }
 }
