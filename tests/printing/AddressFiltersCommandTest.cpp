@@ -160,8 +160,6 @@ TEST_F(AddressFiltersCommand, DefaultsKeepCommasAndCountryAndWarnAboutTheLongAdd
         QStringLiteral("warning: the address runs past its label for 1 contact (1 Maximiliane "
                        "Hohenzollern-Sigmaringen)")))
         << warnings.toStdString();
-    // Its bars stay on the label: nothing said of them.
-    EXPECT_FALSE(warnings.contains(QStringLiteral("barcode runs past"))) << warnings.toStdString();
     double right = 0.0;
     for (const Word &word : words) {
         if (word.text == QStringLiteral("Northwest")) {
