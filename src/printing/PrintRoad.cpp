@@ -317,7 +317,12 @@ bool PrintRoad::print(CAPrintingView &view, const PrintDestination &destination,
     QString error;
     bool ok = false;
     bool cancelled = false;
-    const CAPrintOperation::Progress progress = [this, &cancelled](int done, int total) {
+    int pagesDone = 0;
+    int pagesInAll = 0;
+    const CAPrintOperation::Progress progress = [this, &cancelled, &pagesDone,
+                                                 &pagesInAll](int done, int total) {
+        pagesDone = done;
+        pagesInAll = total;
         if (m_services.progress && !m_services.progress(done, total)) {
             cancelled = true;
         }
@@ -348,9 +353,17 @@ bool PrintRoad::print(CAPrintingView &view, const PrintDestination &destination,
                  : CAPrintOperation::printToPrinter(view, destination.printerName, &error,
                                                     progress, pass);
     }
-    // A cancelled run is what the user asked for: no error to tell.
+    // A cancelled run is what the user asked for: no error to tell, but what became of it.
     if (!ok && !cancelled) {
         report(error);
+    } else if (cancelled && m_services.tellCancelled) {
+        m_services.tellCancelled(
+            destination.isPdf()
+                ? Strings::vm(QStringLiteral("Printing was cancelled. No PDF file was written."))
+                : Strings::vm(QStringLiteral("Printing was cancelled after %1 of %2 pages. The "
+                                             "pages made before may still print."))
+                      .arg(pagesDone)
+                      .arg(pagesInAll));
     }
     return ok;
 }

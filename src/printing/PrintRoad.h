@@ -85,6 +85,8 @@ public:
         // on a printer sends the Zebra width command first either way.
         std::function<bool(CAPrintingView &, const PrintDestination &, int passes, QString *)>
             printJob;
+        // Tells what became of a run the user cancelled.
+        std::function<void(const QString &)> tellCancelled;
         // Told after each printed page (pages done, pages in all); answering false cancels the
         // run, which then prints nothing and reports nothing. None: the run cannot be
         // cancelled.

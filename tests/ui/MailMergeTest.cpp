@@ -594,7 +594,8 @@ TEST_F(MailMergeTest, ImportedContactsOutliveTheCacheFolder)
 }
 
 // A long run shows its progress sheet (here at once) and the window goes on; Cancel there stops
-// the run: no file is left, nothing is reported as failed, and printing works again after.
+// the run: no file is left, the run says so (nothing is reported as failed), and printing works
+// again after.
 TEST_F(MailMergeTest, ALongRunShowsItsProgressAndCancelLeavesNoFile)
 {
     PrintCommands::setProgressDelay(0);
@@ -629,13 +630,18 @@ TEST_F(MailMergeTest, ALongRunShowsItsProgressAndCancelLeavesNoFile)
         PrintCommands *commands = window->commandSet<PrintCommands>();
         EXPECT_EQ(commands->progressSheet(), nullptr);
         EXPECT_FALSE(commands->road().isRunning());
-        EXPECT_TRUE(presenter.alerts.isEmpty()) << presenter.alerts.join(u'\n').toStdString();
         if (cancel) {
+            // The run says what became of it; no error.
+            EXPECT_EQ(presenter.alerts,
+                      QStringList{QStringLiteral(
+                          "Printing was cancelled. No PDF file was written.|")});
             EXPECT_FALSE(QFileInfo::exists(pdf)) << "no partial file";
             EXPECT_FALSE(commands->road().lastRunSucceeded());
         } else {
+            EXPECT_TRUE(presenter.alerts.isEmpty()) << presenter.alerts.join(u'\n').toStdString();
             EXPECT_EQ(pdfPages(pdf), 3);
         }
+        presenter.alerts.clear();
     }
     PrintCommands::setProgressDelay(500);
 }

@@ -139,6 +139,12 @@ PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(
         request.message = warning;
         ModalPresenter::current().presentAlert(this->window().window(), request, {});
     };
+    services.tellCancelled = [this](const QString &what) {
+        AlertRequest request;
+        request.style = AlertRequest::Style::Informational;
+        request.message = what;
+        ModalPresenter::current().presentAlert(this->window().window(), request, {});
+    };
     services.progress = [this](int done, int total) { return runProgress(done, total); };
     services.printingAlertWanted = [](int) { return true; };
     services.showPrintingAlert = [this](const QString &text, const QString &helpPage) {
