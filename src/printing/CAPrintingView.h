@@ -31,6 +31,7 @@
 #include "PropertyList.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -222,6 +223,11 @@ public:
     // How warnings name the person of an index: the first and last name, else the company,
     // else "No Name".
     QString personName(int personIndex) const;
+
+    // The date and time every label of a run shows: read once when the run's map is made
+    // (updateDocumentMap), unless given here.
+    void setRunClock(const std::optional<QDateTime> &clock) { m_givenClock = clock; }
+    QDateTime runClock() const { return m_runClock; }
 
     // Settings ------------------------------------------------------------------------------------
 
@@ -419,6 +425,8 @@ private:
     std::set<int> m_runningPastLabel;
     std::set<int> m_withoutPostalBars;
     std::set<int> m_barsPastLabel;
+    std::optional<QDateTime> m_givenClock;
+    QDateTime m_runClock;
     QString m_copyError; // the copy could not be made: every job fails with it
     QString m_error;
 };

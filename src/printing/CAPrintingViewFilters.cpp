@@ -360,6 +360,7 @@ CAPrintingView::EdgeCrossings CAPrintingView::labelsCrossingEdges() const
     if (!copy) {
         return found;
     }
+    copy->ftDocument()->setRunClock(m_runClock);
     QList<int> sides;
     const CFTCoreDoc *core = copy->ftDocument();
     if (m_printSide != kSideBack) {
