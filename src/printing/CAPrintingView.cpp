@@ -174,6 +174,7 @@ void CAPrintingView::updateDocumentMap()
     m_runningPastLabel.clear();
     m_withoutPostalBars.clear();
     m_barsPastLabel.clear();
+    m_partsWithoutPlace.clear();
     m_oneCodeSidesPerPerson = 0;
     m_frontHasOneCode = false;
     if (m_personList.isEmpty()) {

@@ -220,6 +220,13 @@ public:
         bool empty() const { return lines.empty() && bars.empty(); }
     };
     EdgeCrossings labelsCrossingEdges() const;
+    // Persons (0-based) whose street, city, state or postcode the recipient block's format
+    // (their country's) has no place for, by the part's text category: those labels print
+    // without it.
+    const std::map<int, std::set<int>> &personsWithPartsWithoutPlace() const
+    {
+        return m_partsWithoutPlace;
+    }
     // How warnings name the person of an index: the first and last name, else the company,
     // else "No Name".
     QString personName(int personIndex) const;
@@ -340,6 +347,9 @@ private:
         bool withoutPostalBars = false;
         bool barsPastLabel = false;      // an address block's
         bool looseBarsPastLabel = false; // a stand-alone postal barcode's
+        // The address parts (text categories) the person holds that the recipient block's
+        // format has no place for.
+        std::set<int> partsWithoutPlace;
     };
     // A side prepared on a worker.
     struct PreparedSide;
@@ -425,6 +435,7 @@ private:
     std::set<int> m_runningPastLabel;
     std::set<int> m_withoutPostalBars;
     std::set<int> m_barsPastLabel;
+    std::map<int, std::set<int>> m_partsWithoutPlace; // text category -> persons
     std::optional<QDateTime> m_givenClock;
     QDateTime m_runClock;
     QString m_copyError; // the copy could not be made: every job fails with it

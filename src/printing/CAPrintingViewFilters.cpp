@@ -7,6 +7,7 @@
 #include "AddressPlacement.h"
 #include "CADocument.h"
 #include "CAEnvironment.h"
+#include "CAddressFormat.h"
 #include "CFTAAddressPanel.h"
 #include "CFTABarcode.h"
 #include "CFTAddressText.h"
@@ -281,6 +282,9 @@ void CAPrintingView::noteSide(int personIndex, const SideNotes &notes)
     if (notes.barsPastLabel) {
         m_barsPastLabel.insert(personIndex);
     }
+    for (const int part : notes.partsWithoutPlace) {
+        m_partsWithoutPlace[part].insert(personIndex);
+    }
 }
 
 CAPrintingView::SideNotes CAPrintingView::drawnSideNotes(const CADocument &document,
@@ -310,6 +314,17 @@ CAPrintingView::SideNotes CAPrintingView::sideNotes(const CADocument &document, 
             if (block && !m_fitAddressPanel && block->GetToFrom() && !block->isEmpty() &&
                 linesRunPastLabel(*block, width, height)) {
                 notes.runsPastLabel = true;
+            }
+            const Person *person = block && block->GetToFrom() ? document.currentPerson(true)
+                                                               : nullptr;
+            for (const textCategory part : {textCategoryStreet, textCategoryCity,
+                                            textCategoryState, textCategoryZIP}) {
+                if (person && block->getFormat() && !block->getFormat()->containKey(part) &&
+                    !stringForPersonCategory(person, block->GetAddressType(), part, true)
+                         .trimmed()
+                         .isEmpty()) {
+                    notes.partsWithoutPlace.insert(part);
+                }
             }
             CFTABarcode *postal = shownPostalBarcode(object);
             if (postal && postal->isEnabled() && !(block && block->isBarcodeHidden())) {

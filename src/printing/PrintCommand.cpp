@@ -1,6 +1,7 @@
 #include "PrintCommand.h"
 
 #include "BarcodeEdgeCheck.h"
+#include "TextCategory.h"
 #include "CADYMOPrintingView.h"
 #include "CADocument.h"
 #include "CADocumentScripting.h"
@@ -161,6 +162,16 @@ void warnAboutLabels(const CAPrintingView &view, bool fromList, QTextStream &err
             err, QStringLiteral("warning: the postal barcode runs past its label for %1 and will "
                                 "not scan")
                      .arg(contactsText(view, view.personsWithBarsPastLabel(), fromList)));
+    }
+    for (const auto &[part, persons] : view.personsWithPartsWithoutPlace()) {
+        const QString name = part == textCategoryStreet ? QStringLiteral("street")
+                             : part == textCategoryCity ? QStringLiteral("city")
+                             : part == textCategoryState ? QStringLiteral("state or region")
+                                                         : QStringLiteral("postcode");
+        CommandLine::printError(
+            err, QStringLiteral("warning: the address format of the country has no place for the "
+                                "%1 of %2: the label prints without it")
+                     .arg(name, contactsText(view, persons, fromList)));
     }
     if (!view.personsWithoutPostalBars().empty()) {
         CommandLine::printError(
