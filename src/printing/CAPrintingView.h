@@ -212,12 +212,16 @@ public:
     const std::set<int> &personsWithBarsPastLabel() const { return m_barsPastLabel; }
 
     // The persons (0-based indexes, as the run would print them) whose labels would print an
-    // address line or postal bars past the label's edge with the view's filters, measured on
-    // a copy of its own before a run: the print sheet names them before printing.
+    // address line or postal bars past the label's edge with the view's filters, or without
+    // an address part they hold, measured on a copy of its own before a run: the print sheet
+    // names them before printing.
     struct EdgeCrossings {
         std::set<int> lines; // address lines (only while fitting is off)
         std::set<int> bars;  // postal bars, of address blocks or stand-alone
-        bool empty() const { return lines.empty() && bars.empty(); }
+        // Persons by the text category of an address part they hold that their country's
+        // format has no place for (personsWithPartsWithoutPlace).
+        std::map<int, std::set<int>> partsWithoutPlace;
+        bool empty() const { return lines.empty() && bars.empty() && partsWithoutPlace.empty(); }
     };
     EdgeCrossings labelsCrossingEdges() const;
     // Persons (0-based) whose street, city, state or postcode the recipient block's format

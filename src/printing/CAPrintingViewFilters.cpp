@@ -404,6 +404,9 @@ CAPrintingView::EdgeCrossings CAPrintingView::labelsCrossingEdges() const
             if (notes.barsPastLabel || notes.looseBarsPastLabel) {
                 found.bars.insert(i);
             }
+            for (const int part : notes.partsWithoutPlace) {
+                found.partsWithoutPlace[part].insert(i);
+            }
             unmerge(*copy, state, i + 1 < persons || s + 1 < sides.size());
         }
     }

@@ -13,6 +13,7 @@
 #include "NotificationCenter.h"
 #include "PrintInfoSetup.h"
 #include "Strings.h"
+#include "TextCategory.h"
 #include "TemporaryPrintList.h"
 #include "UserDefaults.h"
 #include "ZebraPrinterCommands.h"
@@ -53,11 +54,27 @@ CutLabelsQuestion cutLabelsQuestion(const CAPrintingView &view,
 {
     std::set<int> all = crossings.lines;
     all.insert(crossings.bars.begin(), crossings.bars.end());
+    std::set<int> lacking;
+    for (const auto &entry : crossings.partsWithoutPlace) {
+        lacking.insert(entry.second.begin(), entry.second.end());
+    }
     CutLabelsQuestion question;
-    question.message =
-        (all.size() == 1 ? Strings::vm(QStringLiteral("1 label would print past its edge."))
-                         : Strings::vm(QStringLiteral("%1 labels would print past their edges."))
-                               .arg(all.size()));
+    QStringList messages;
+    if (!all.empty()) {
+        messages.append(
+            all.size() == 1 ? Strings::vm(QStringLiteral("1 label would print past its edge."))
+                            : Strings::vm(QStringLiteral("%1 labels would print past their edges."))
+                                  .arg(all.size()));
+    }
+    if (!lacking.empty()) {
+        messages.append(
+            lacking.size() == 1
+                ? Strings::vm(QStringLiteral("1 label would print without part of its address."))
+                : Strings::vm(QStringLiteral("%1 labels would print without part of their "
+                                             "address."))
+                      .arg(lacking.size()));
+    }
+    question.message = messages.join(QLatin1Char(' '));
     QStringList details;
     if (!crossings.lines.empty()) {
         details.append(Strings::vm(QStringLiteral("The address runs past the label for: %1."))
@@ -69,8 +86,18 @@ CutLabelsQuestion cutLabelsQuestion(const CAPrintingView &view,
                                        "scan, for: %1."))
                 .arg(namesOf(view, crossings.bars)));
     }
+    for (const auto &[part, persons] : crossings.partsWithoutPlace) {
+        const QString name = part == textCategoryStreet ? Strings::vm(QStringLiteral("street"))
+                             : part == textCategoryCity ? Strings::vm(QStringLiteral("city"))
+                             : part == textCategoryState
+                                 ? Strings::vm(QStringLiteral("state or region"))
+                                 : Strings::vm(QStringLiteral("postcode"));
+        details.append(Strings::vm(QStringLiteral("The address format of the country has no "
+                                                  "place for the %1 of: %2."))
+                           .arg(name, namesOf(view, persons)));
+    }
     const bool fitting = view.currentDocumentFilter().value(CAPrintingView::kFitAddressPanel).toBool();
-    if (!fitting) {
+    if (!fitting && !all.empty()) {
         details.append(Strings::vm(QStringLiteral(
             "Fit Address Blocks sets those addresses in a smaller type so that they fit.")));
         question.buttons.append(Strings::vm(QStringLiteral("Fit Address Blocks")));

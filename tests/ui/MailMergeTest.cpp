@@ -784,3 +784,39 @@ TEST_F(MailMergeTest, TheNumberOfLabelsIsEveryPersonOfALongSelection)
         presenter.finishLast(sheet->result());
     }
 }
+
+// People whose country's address format has no place for a part they hold (Ireland's
+// postcode, Peru's region) are named before the print dialog; Print Anyway goes on.
+TEST_F(MailMergeTest, PartsACountrysFormatCannotPrintAreNamedBeforePrinting)
+{
+    importTextFile(write(QStringLiteral("countries.csv"),
+                         "First Name,Last Name,Street,City,State,ZIP,Country\n"
+                         "Aoife,Ryan,1 Main St,Cityville,Regionia,12345,Ireland\n"
+                         "Bo,Short,1 Main St,Cityville,IL,12345,USA\n"
+                         "Rosa,Quispe,1 Main St,Cityville,Regionia,12345,Peru\n"));
+    CACatalogContactsView *pane = contactsPane();
+    ASSERT_NE(pane, nullptr);
+    chooseSource(*pane, ContactsTextFileSource);
+    pane->tableView()->setFocus();
+    QTest::keyClick(pane->tableView(), Qt::Key_A, Qt::ControlModifier);
+    presenter.alertAnswer = 0;
+    choose(QStringLiteral("printDocument:"), 0);
+    auto *sheet = presenter.last<PrintSheetWindow>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    QTest::mouseClick(sheet->printButton(), Qt::LeftButton);
+    presenter.finishLast(sheet->result());
+    ASSERT_EQ(presenter.alerts.size(), 1);
+    EXPECT_EQ(presenter.alerts.first(),
+              QStringLiteral("2 labels would print without part of their address.|"
+                             "The address format of the country has no place for the state or "
+                             "region of: Rosa Quispe.\n"
+                             "The address format of the country has no place for the postcode "
+                             "of: Aoife Ryan."));
+    EXPECT_EQ(presenter.alertButtons.first(),
+              (QStringList{QStringLiteral("Print Anyway"), QStringLiteral("Cancel")}));
+    auto *dialog = presenter.last<QPrintDialog>();
+    ASSERT_NE(dialog, nullptr) << "Print Anyway goes on to the print dialog";
+    presenter.finishLast(QDialog::Rejected);
+}
