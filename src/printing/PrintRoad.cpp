@@ -322,14 +322,26 @@ void PrintRoad::runAfterSheet()
                 return;
             }
             bool ok = false;
-            if (destination) {
+            std::optional<PrintDestination> target = destination;
+            if (target) {
                 CAPrintingView &printView = *m_controller->printView();
                 printView.setPrintViewMode(CAPrintingView::kModePrinting);
+                // The dialog's copies are more labels of the one run: they go on where the
+                // labels before end, the start label leaving only the first sheet's first
+                // labels empty, each person's labels side by side; the system prints one copy.
+                const int copies = target->printer ? target->printer->copyCount() : target->copies;
+                if (copies > 1) {
+                    printView.setCopies(printView.copies() * copies);
+                    target->copies = 1;
+                    if (target->printer) {
+                        target->printer->setCopyCount(1);
+                    }
+                }
                 // A printer's paper is turned over between the sides; a file takes both.
-                const bool twoPasses = printView.isPrintSideBoth() && !destination->isPdf();
-                ok = print(printView, *destination, twoPasses ? kFrontPass : kBothPasses);
+                const bool twoPasses = printView.isPrintSideBoth() && !target->isPdf();
+                ok = print(printView, *target, twoPasses ? kFrontPass : kBothPasses);
             }
-            documentDidRunPrint(ok, destination);
+            documentDidRunPrint(ok, target);
         });
 }
 

@@ -40,7 +40,9 @@ class ZebraPrinterDirectory;
 struct PrintDestination {
     QString printerName; // the system printer; empty for a PDF file
     QString pdfPath;
-    int copies = 1; // of a PDF file: whole sets; a printer takes its own from `printer`
+    // The print dialog's copies of a PDF file (a printer's are `printer`'s): more labels of the
+    // one run, never sets of their own.
+    int copies = 1;
     // The print dialog's printer with the user's copies and two-sided settings; null: the named
     // printer as set up. Belongs to the dialog's owner and outlives the run.
     QPrinter *printer = nullptr;

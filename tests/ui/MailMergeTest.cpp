@@ -405,10 +405,11 @@ TEST_F(MailMergeTest, ImportedFilesAreSourcesOfThePrintListsWindow)
     auto *sheet = presenter.last<PrintSheetWindow>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->personTable()->count(), 3);
-    // Two copies of a PDF file are two sets.
+    // Two copies of a PDF file are two labels of each person in the one run: six labels, side
+    // by side on one sheet of ten, not two sheets of three.
     const QString pdf = dir.filePath(QStringLiteral("lists.pdf"));
     printSheetToPdf(pdf, 2);
-    EXPECT_EQ(pdfPages(pdf), 2);
+    EXPECT_EQ(pdfPages(pdf), 1);
     const QString printed = pdfText(pdf);
     for (const char *name : {"Vcardone", "Vcardtwo", "Textone"}) {
         EXPECT_EQ(printed.count(QLatin1String(name)), 2) << name;
