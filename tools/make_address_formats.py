@@ -14,6 +14,10 @@ one line, trimmed ("," or "-"), becomes the first part's "Phonetic Delimiter"; t
 first part of a line (postal prefixes such as "CH-" or "〒") has no place in the format and is
 dropped. "Country" goes last, on a row of its own.
 
+A country whose record gives postal codes (a "zip" pattern or "zipex" examples) but whose layout
+has no "%Z" would print no postcode a contact holds: the postcode gets a line of its own after
+the last address line (as the layouts of such countries that have one place it).
+
 Codes are lower case; "gb" becomes "uk", the code that postal formats and stored documents use
 (as in Countries.xml). "zz" (the data set's default, no country) is left out. "CountryName" is
 the first name of the code in resources/Countries.xml, else the data set's name in title case.
@@ -109,6 +113,8 @@ def main():
         if key in SKIPPED_CODES:
             continue
         fmt = FMT_OVERRIDES.get(key, record.get("fmt", DEFAULT_FMT))
+        if ("zip" in record or "zipex" in record) and "%Z" not in fmt:
+            fmt += "%n%Z"
         known = names.get(key)
         display = known[0] if known else title_case(record["name"])
         description = {"CountryName": display}

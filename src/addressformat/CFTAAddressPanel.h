@@ -87,6 +87,9 @@ public:
     bool setFormat(const CAddressFormat *format, int flags) override;
     const CAddressFormat *getFormat() const override { return m_format.get(); }
     void updateFormat();
+    // Lays the block out as drawing it for output does, without drawing: what a print run
+    // measures before it prints.
+    void layOutForOutput();
     bool updateFormatRules() override;
     bool updatePhoneticRules(bool keepInnerCommas) override;
     // updateFormatRules() then updatePhoneticRules(keepInnerCommas) over one enumeration of

@@ -259,6 +259,15 @@ bool CFTAAddressPanel::isTextEqual(const void *textStorage) const
 
 // Drawing --------------------------------------------------------------------------------------------
 
+void CFTAAddressPanel::layOutForOutput()
+{
+    m_drawingForOutput = true;
+    if (m_needAutoExpand)
+        ExpandByText();
+    updateFormat();
+    m_needAutoExpand = false;
+}
+
 void CFTAAddressPanel::Draw(const CDDDrawer *drawer, bool selected, bool highlighted,
                             bool forOutput)
 {

@@ -170,6 +170,15 @@ void CFTABarcode::CacheCodeBars()
     m_data.CacheCodeBars();
 }
 
+std::optional<QRectF> CFTABarcode::printedBarsRect()
+{
+    ExpandByText();
+    if (m_data.appearance(true) != PostalBarcodeData::Appearance::Bars) {
+        return std::nullopt;
+    }
+    return m_data.inkOf(QRectF(m_originX, m_originY, m_width, m_height));
+}
+
 void CFTABarcode::setLabelFont(const QFont &font)
 {
     m_label.SetFont(font);

@@ -16,7 +16,10 @@
 #include "OneCodeSettings.h"
 #include "PostalBarcodeData.h"
 
+#include <QRectF>
+
 #include <functional>
+#include <optional>
 
 namespace lw {
 
@@ -77,6 +80,11 @@ public:
     void InvalidateCodeBars();
     void CacheCodeBars();
     void setLabelFont(const QFont &font);
+    // Where the member's bars put ink, laid out afresh; nullopt when it prints none (no code,
+    // a code the kind cannot carry).
+    std::optional<QRectF> printedBarsRect();
+    // The box of the widest bars the member's kind prints (PostalBarcodeData::widestBars).
+    QSizeF widestBars() const { return m_data.widestBars(); }
 
     // The merged texts and the bars' state, for the block and the inspector.
     const CDDString &zipText() const { return m_data.zipText(); }

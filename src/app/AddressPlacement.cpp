@@ -16,7 +16,11 @@ QRectF AddressPlacement::newBlockRect(const Setting &setting, const QSizeF &bloc
     const QRectF page(QPointF(0.0, 0.0), setting.label);
     const QRectF inside = insideRect(setting.label);
     QSizeF size = blockSize;
-    if (size.width() > inside.width() && inside.width() > 0.0) {
+    // A block larger than the inside that the label holds (sized to the label: its own
+    // margins keep its lines off the edges) keeps to the label itself.
+    const bool onLabel = size.width() <= page.width() && size.height() <= page.height() &&
+                         (size.width() > inside.width() || size.height() > inside.height());
+    if (!onLabel && size.width() > inside.width() && inside.width() > 0.0) {
         size.setWidth(inside.width());
     }
     const auto centred = [&size](const QRectF &area) {
@@ -40,7 +44,7 @@ QRectF AddressPlacement::newBlockRect(const Setting &setting, const QSizeF &bloc
         }
         origin = centred(visible);
     }
-    return keptInside(QRectF(origin, size), inside);
+    return keptInside(QRectF(origin, size), onLabel ? page : inside);
 }
 
 bool AddressPlacement::withinLabel(const QRectF &rect, const QSizeF &label)

@@ -30,8 +30,9 @@ public:
 
     // The label less a margin of 6 % of its shorter side.
     static QRectF insideRect(const QSizeF &label);
-    // The frame of a new block of `size`: its width cut to the inside of the label, then
-    // placed as `setting` says and kept inside.
+    // The frame of a new block of `size`, placed as `setting` says and kept inside; a block
+    // larger than the inside that the label holds is kept within the label, any other has its
+    // width cut to the inside.
     static QRectF newBlockRect(const Setting &setting, const QSizeF &size);
     // Whether `rect` lies within the label (its edges on the label's edges count as inside).
     static bool withinLabel(const QRectF &rect, const QSizeF &label);

@@ -289,6 +289,46 @@ PostalBarcodeData::Extent PostalBarcodeData::extent()
     }
 }
 
+QSizeF PostalBarcodeData::widestBars() const
+{
+    switch (m_type) {
+    case BarcodeTypeUSA:
+        if (m_isIntelligentMail) {
+            return {kOneCodeBoxWidth, kOneCodeBoxHeight};
+        }
+        // A ZIP+4 code's nine digits, as extent() measures them.
+        return {(5 * 9 + 7 + 1) * PostalBarDrawer::kPostnetPitch, kPostnetBoxHeight};
+    case BarcodeTypeRM4SCC:
+        // The seven characters of the longest postcode.
+        return {(4 * 7 + 6 + 2) * PostalBarDrawer::kRm4sccPitch, kRm4sccBoxHeight};
+    case BarcodeTypeCPC:
+        // The encoder always gives 52 bars.
+        return {(52 + 2) * PostalBarDrawer::kCpcPitch, kCpcBoxHeight};
+    default:
+        return {};
+    }
+}
+
+QRectF PostalBarcodeData::inkOf(const QRectF &box) const
+{
+    double left = 0.0;
+    switch (m_type) {
+    case BarcodeTypeRM4SCC:
+        left = kRm4sccOffsetX;
+        break;
+    case BarcodeTypeCPC:
+        left = kCpcOffsetX;
+        break;
+    case BarcodeTypeUSA:
+        left = m_isIntelligentMail ? kOneCodeOffsetX : PostalBarDrawer::kPostnetPitch;
+        break;
+    default:
+        break;
+    }
+    // The right end is taken as the box's: the last bar comes close to it.
+    return box.adjusted(left, 2.0, 0.0, -2.0);
+}
+
 double PostalBarcodeData::alignedOriginX(double originX, double oldWidth, double newWidth,
                                          int alignment)
 {

@@ -14,6 +14,7 @@
 #include "OneCodeTracking.h"
 
 #include <QByteArray>
+#include <QRectF>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -142,6 +143,13 @@ public:
     // caller draws the label when the answer says so.
     DrawResult draw(QPainter &painter, QPointF origin, bool forOutput);
     Appearance appearance(bool forOutput);
+    // The box of the widest bars the kind draws for a contact's postcode (a ZIP+4 code, a UK
+    // postcode of seven characters): what an address block must leave room for. Empty for no
+    // kind.
+    QSizeF widestBars() const;
+    // The bars' ink within their box: left and top, the box's padding (the bars start one
+    // pitch in, 2 points below the top and end 2 points above the bottom).
+    QRectF inkOf(const QRectF &box) const;
 
 private:
     void setLabelKey(const QString &key) { m_labelKey = key; }

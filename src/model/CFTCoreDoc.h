@@ -28,6 +28,8 @@
 #include "CFTLayoutGuideline.h"
 #include "FTModelTypes.h"
 
+#include <QDateTime>
+
 #include <array>
 #include <optional>
 #include <vector>
@@ -326,6 +328,11 @@ public:
     // The values of the smart fields drawn on page `page`: its own lists and its master page's,
     // with that page's number. A page is drawn at the cost of its own objects.
     void validateObjectsValueForPage(int page, bool placeholders) const;
+    // The date and time the smart fields show: a print run gives its copies the one it read
+    // when it started, so that every label of the run shows the same, across midnight too.
+    // None: the clock, read at each call above.
+    void setRunClock(const std::optional<QDateTime> &clock) { m_runClock = clock; }
+    const std::optional<QDateTime> &runClock() const { return m_runClock; }
 
     // Text wrap
     // ---------------------------------------------------------------------------------------
@@ -419,6 +426,8 @@ private:
     CDDString m_identifier;
     // The placeholder flag of the last renewal of every object's document values; none before.
     mutable std::optional<bool> m_valuesPlaceholders;
+    std::optional<QDateTime> m_runClock;
+    QDateTime clockNow() const;
 };
 
 } // namespace lw

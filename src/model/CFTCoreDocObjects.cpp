@@ -130,7 +130,7 @@ bool CFTCoreDoc::AddObject(CFTComponent *object, int index, bool background, boo
     } else if (object) {
         giveDocumentValues(ComponentList{object}, index + 1, static_cast<int>(m_pages.size()),
                            getDocumentAuthor(), getDocumentName(), master,
-                           QDateTime::currentDateTime());
+                           clockNow());
     }
     return true;
 }
@@ -329,6 +329,11 @@ void CFTCoreDoc::clearObjects() const
     forEachIteratedObject([](CFTComponent *object) { object->Clear(); });
 }
 
+QDateTime CFTCoreDoc::clockNow() const
+{
+    return m_runClock ? *m_runClock : QDateTime::currentDateTime();
+}
+
 void CFTCoreDoc::setValueObjects(int labelNumber) const
 {
     forEachIteratedObject([labelNumber](CFTComponent *object) { object->SetValue(labelNumber); });
@@ -339,7 +344,7 @@ void CFTCoreDoc::validateObjectsValue(bool placeholders) const
     const CDDString author = getDocumentAuthor();
     const CDDString name = getDocumentName();
     const int pageCount = static_cast<int>(m_pages.size());
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = clockNow();
     for (const SideList *sides : {&m_masterPages, &m_pages}) {
         for (std::size_t i = 0; i < sides->size(); ++i) {
             giveDocumentValues(*(*sides)[i], static_cast<int>(i) + 1, pageCount, author, name,
@@ -374,7 +379,7 @@ void CFTCoreDoc::validateMasterPageObjectsValueForPage(int page) const
     const ftSide *master = side ? side->getMasterPage() : nullptr;
     if (master) {
         giveDocumentValues(*master, page + 1, static_cast<int>(m_pages.size()), getDocumentAuthor(),
-                           getDocumentName(), false, QDateTime::currentDateTime());
+                           getDocumentName(), false, clockNow());
     }
 }
 
@@ -387,7 +392,7 @@ void CFTCoreDoc::validateObjectsValueForPage(int page, bool placeholders) const
     const int pageCount = static_cast<int>(m_pages.size());
     const CDDString author = getDocumentAuthor();
     const CDDString name = getDocumentName();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = clockNow();
     if (const ftSide *master = side->getMasterPage()) {
         giveDocumentValues(*master, page + 1, pageCount, author, name, placeholders, now);
     }

@@ -1,7 +1,6 @@
 #include "BarcodeEdgeCheck.h"
 
 #include "CADocument.h"
-#include "CFTAAddressPanel.h"
 #include "CFTABarcode.h"
 #include "CFTBarCode.h"
 #include "FTHelpers.h"
@@ -16,12 +15,7 @@ constexpr double kTolerance = 0.5;
 // The box a postal barcode's bars cover; empty when it draws no bars.
 QRectF barsRect(CFTABarcode &postal)
 {
-    postal.CacheCodeBars();
-    if (postal.codeBarCount() == 0) {
-        return {};
-    }
-    postal.ExpandByText();
-    return postal.GetNSBoundRect();
+    return postal.printedBarsRect().value_or(QRectF());
 }
 
 QString sideName(int side)
@@ -56,21 +50,9 @@ QStringList BarcodeEdgeCheck::cutBarcodes(CADocument &document, const QList<int>
                 if (object->GetAngle() != 0.0) {
                     continue;
                 }
-                if (object->getClassID() == kClassIDAddressPanel) {
-                    auto *block = dynamic_cast<CFTAAddressPanel *>(object);
-                    auto *postal =
-                        block ? dynamic_cast<CFTABarcode *>(
-                                    block->getAddressComponentWithTextCategory(textCategoryBarcode))
-                              : nullptr;
-                    if (!postal || !postal->isEnabled()) {
-                        continue;
-                    }
-                    block->updateFormat();
-                    rect = barsRect(*postal);
-                    what = postal->isUSAOneCodeBarcodeType()
-                               ? QStringLiteral("The Intelligent Mail barcode of an address block")
-                               : QStringLiteral("The postal barcode of an address block");
-                } else if (object->getClassID() == kClassIDPostalBarcode) {
+                // An address block's bars are measured label by label, its filters applied
+                // (CAPrintingView::personsWithBarsPastLabel).
+                if (object->getClassID() == kClassIDPostalBarcode) {
                     auto *postal = dynamic_cast<CFTABarcode *>(object);
                     if (!postal) {
                         continue;

@@ -2,10 +2,10 @@
 // BarcodeEdgeCheck: finds the barcodes of a document that run past the edge of their label (or
 // envelope, postcard) as the document stands, its recipient merged. A cut barcode does not
 // scan: an Intelligent Mail barcode needs at least 2.667 in, more than many address labels
-// are wide. Postal barcodes are measured by their bars, stand-alone or in an address block;
-// general barcodes by their box. Turned objects are left out.
-//
-// Lays out the address blocks it looks at (as drawing would). Main thread only.
+// are wide. Stand-alone postal barcodes are measured by their bars, general barcodes by their
+// box; the bars of address blocks, which move with the address, are measured label by label
+// in the print run (CAPrintingView::personsWithBarsPastLabel). Turned objects are left out.
+// Main thread only.
 
 #include <QList>
 #include <QString>

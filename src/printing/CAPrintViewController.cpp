@@ -292,8 +292,12 @@ void CAPrintViewController::awakeFromNib()
         c.personSourceTag = 0;
     }
     m_printInfo.dictionary.insert(kCardsCount, count);
+    // The person count itself, never the sheet-filling step of a stepper at its end: a list
+    // as long as the stepper's maximum prints every person.
+    holdPieceCount(count);
     c.copiesStepper.value = count;
-    copiesStep();
+    c.copiesField.value = count;
+    copies();
     c.pageStepper.value = 1;
     currentPageStep();
 
@@ -570,8 +574,15 @@ void CAPrintViewController::fillCopiesButton()
     }
 }
 
+void CAPrintViewController::holdPieceCount(int count)
+{
+    // The piece field shows a list's whole count, however long.
+    m_controls.copiesStepper.maximum = std::max(m_controls.copiesStepper.maximum, count);
+}
+
 void CAPrintViewController::setCopiesEverywhere(int count)
 {
+    holdPieceCount(count);
     m_printInfo.dictionary.insert(kCardsCount, count);
     m_controls.copiesField.value = count;
     copies();

@@ -227,6 +227,8 @@ private:
     void plugInImageView(std::unique_ptr<CAPrintingView> view);
     std::unique_ptr<CAPrintingView> makeEnvelopeView(const PersonList &persons) const;
     void rebuildMapIfReady();
+    // Raises the piece stepper's maximum to hold `count`.
+    void holdPieceCount(int count);
     void setCopiesEverywhere(int count);
     void endSheet(int code);
     void syncViewPrintInfo();

@@ -173,12 +173,17 @@ void CAPrintingView::updateDocumentMap()
     m_renderedImages = 0;
     m_runningPastLabel.clear();
     m_withoutPostalBars.clear();
+    m_barsPastLabel.clear();
+    m_partsWithoutPlace.clear();
     m_oneCodeSidesPerPerson = 0;
     m_frontHasOneCode = false;
     if (m_personList.isEmpty()) {
         m_usePrintList = false;
     }
+    // One date and time for every label of the run: the clock is read here, not per label.
+    m_runClock = m_givenClock ? *m_givenClock : QDateTime::currentDateTime();
     if (m_copy) {
+        m_copy->ftDocument()->setRunClock(m_runClock);
         m_copy->resetOneCodeBarcodeSerialNumber();
         const CFTCoreDoc *core = m_copy->ftDocument();
         // Serials run person by person, front before back, over the sides that carry one.

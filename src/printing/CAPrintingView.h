@@ -31,6 +31,7 @@
 #include "PropertyList.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -205,6 +206,39 @@ public:
     // number the bars cannot carry) and was left out. updateDocumentMap() starts them afresh.
     const std::set<int> &personsRunningPastLabel() const { return m_runningPastLabel; }
     const std::set<int> &personsWithoutPostalBars() const { return m_withoutPostalBars; }
+    // Persons whose address block's postal bars ran past the label's edge: fitting does not
+    // help bars wider than the label. (Stand-alone barcodes stand where the document has them
+    // for every person: BarcodeEdgeCheck tells of them before a run.)
+    const std::set<int> &personsWithBarsPastLabel() const { return m_barsPastLabel; }
+
+    // The persons (0-based indexes, as the run would print them) whose labels would print an
+    // address line or postal bars past the label's edge with the view's filters, or without
+    // an address part they hold, measured on a copy of its own before a run: the print sheet
+    // names them before printing.
+    struct EdgeCrossings {
+        std::set<int> lines; // address lines (only while fitting is off)
+        std::set<int> bars;  // postal bars, of address blocks or stand-alone
+        // Persons by the text category of an address part they hold that their country's
+        // format has no place for (personsWithPartsWithoutPlace).
+        std::map<int, std::set<int>> partsWithoutPlace;
+        bool empty() const { return lines.empty() && bars.empty() && partsWithoutPlace.empty(); }
+    };
+    EdgeCrossings labelsCrossingEdges() const;
+    // Persons (0-based) whose street, city, state or postcode the recipient block's format
+    // (their country's) has no place for, by the part's text category: those labels print
+    // without it.
+    const std::map<int, std::set<int>> &personsWithPartsWithoutPlace() const
+    {
+        return m_partsWithoutPlace;
+    }
+    // How warnings name the person of an index: the first and last name, else the company,
+    // else "No Name".
+    QString personName(int personIndex) const;
+
+    // The date and time every label of a run shows: read once when the run's map is made
+    // (updateDocumentMap), unless given here.
+    void setRunClock(const std::optional<QDateTime> &clock) { m_givenClock = clock; }
+    QDateTime runClock() const { return m_runClock; }
 
     // Settings ------------------------------------------------------------------------------------
 
@@ -315,6 +349,11 @@ private:
     struct SideNotes {
         bool runsPastLabel = false;
         bool withoutPostalBars = false;
+        bool barsPastLabel = false;      // an address block's
+        bool looseBarsPastLabel = false; // a stand-alone postal barcode's
+        // The address parts (text categories) the person holds that the recipient block's
+        // format has no place for.
+        std::set<int> partsWithoutPlace;
     };
     // A side prepared on a worker.
     struct PreparedSide;
@@ -352,6 +391,8 @@ private:
                   int side) const;
     // What the drawn side of a printed person showed.
     SideNotes drawnSideNotes(const CADocument &document, int side) const;
+    // What a side with its person merged shows, drawn or not.
+    SideNotes sideNotes(const CADocument &document, int side) const;
     void noteDrawnSide(const CADocument &document, int personIndex, int side);
     void noteSide(int personIndex, const SideNotes &notes);
     // Sets the serial number of the side's Intelligent Mail objects for the piece; answers the
@@ -397,6 +438,10 @@ private:
     int m_renderedImages = 0;
     std::set<int> m_runningPastLabel;
     std::set<int> m_withoutPostalBars;
+    std::set<int> m_barsPastLabel;
+    std::map<int, std::set<int>> m_partsWithoutPlace; // text category -> persons
+    std::optional<QDateTime> m_givenClock;
+    QDateTime m_runClock;
     QString m_copyError; // the copy could not be made: every job fails with it
     QString m_error;
 };

@@ -7,11 +7,13 @@
 #include "AddressPlacement.h"
 #include "CADocument.h"
 #include "CAEnvironment.h"
+#include "CAddressFormat.h"
 #include "CFTAAddressPanel.h"
 #include "CFTABarcode.h"
 #include "CFTAddressText.h"
 #include "FTHelpers.h"
 #include "PersonFieldAccess.h"
+#include "Strings.h"
 #include "TextCategory.h"
 
 #include <QRectF>
@@ -237,6 +239,31 @@ bool linesRunPastLabel(const CFTAAddressPanel &block, double width, double heigh
     return false;
 }
 
+// Whether the postal bars an object prints pass an edge of the label. Bars on a turned object
+// are measured by their turned corners.
+bool barsRunPastLabel(const CFTComponent &object, CFTABarcode &postal, double width,
+                      double height)
+{
+    const std::optional<QRectF> bars = postal.printedBarsRect();
+    if (!bars || bars->isEmpty()) {
+        return false;
+    }
+    const double cx = object.GetOriginX() + object.GetSizeX() / 2.0;
+    const double cy = object.GetOriginY() + object.GetSizeY() / 2.0;
+    std::array<double, 4> xs{bars->left(), bars->right(), bars->right(), bars->left()};
+    std::array<double, 4> ys{bars->top(), bars->top(), bars->bottom(), bars->bottom()};
+    for (size_t i = 0; i < xs.size(); ++i) {
+        if (object.GetAngle() != 0.0) {
+            rotatePoint(&xs[i], &ys[i], object.GetAngle(), cx, cy);
+        }
+        if (xs[i] < -kEdgeTolerance || ys[i] < -kEdgeTolerance || xs[i] > width + kEdgeTolerance ||
+            ys[i] > height + kEdgeTolerance) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void CAPrintingView::noteDrawnSide(const CADocument &document, int personIndex, int side)
@@ -252,14 +279,28 @@ void CAPrintingView::noteSide(int personIndex, const SideNotes &notes)
     if (notes.withoutPostalBars) {
         m_withoutPostalBars.insert(personIndex);
     }
+    if (notes.barsPastLabel) {
+        m_barsPastLabel.insert(personIndex);
+    }
+    for (const int part : notes.partsWithoutPlace) {
+        m_partsWithoutPlace[part].insert(personIndex);
+    }
 }
 
 CAPrintingView::SideNotes CAPrintingView::drawnSideNotes(const CADocument &document,
                                                          int side) const
 {
+    if (m_viewMode != kModePrinting) {
+        return {};
+    }
+    return sideNotes(document, side);
+}
+
+CAPrintingView::SideNotes CAPrintingView::sideNotes(const CADocument &document, int side) const
+{
     SideNotes notes;
     const CFTCoreDoc *core = document.ftDocument();
-    if (m_viewMode != kModePrinting || !core) {
+    if (!core) {
         return notes;
     }
     const double width = core->getDocumentSizeX(side, false);
@@ -274,7 +315,23 @@ CAPrintingView::SideNotes CAPrintingView::drawnSideNotes(const CADocument &docum
                 linesRunPastLabel(*block, width, height)) {
                 notes.runsPastLabel = true;
             }
+            const Person *person = block && block->GetToFrom() ? document.currentPerson(true)
+                                                               : nullptr;
+            for (const textCategory part : {textCategoryStreet, textCategoryCity,
+                                            textCategoryState, textCategoryZIP}) {
+                if (person && block->getFormat() && !block->getFormat()->containKey(part) &&
+                    !stringForPersonCategory(person, block->GetAddressType(), part, true)
+                         .trimmed()
+                         .isEmpty()) {
+                    notes.partsWithoutPlace.insert(part);
+                }
+            }
             CFTABarcode *postal = shownPostalBarcode(object);
+            if (postal && postal->isEnabled() && !(block && block->isBarcodeHidden())) {
+                if (barsRunPastLabel(*object, *postal, width, height)) {
+                    (block ? notes.barsPastLabel : notes.looseBarsPastLabel) = true;
+                }
+            }
             if (postal && postal->getBarcodeType() == BarcodeTypeCPC && postal->isEnabled() &&
                 !postal->zipText().isEmpty()) {
                 // Drawing cached the bars; none means the encoder refused the address.
@@ -286,6 +343,74 @@ CAPrintingView::SideNotes CAPrintingView::drawnSideNotes(const CADocument &docum
         }
     }
     return notes;
+}
+
+QString CAPrintingView::personName(int personIndex) const
+{
+    const std::optional<Person> person = personFor(personIndex);
+    if (person) {
+        const QString name = (person->stringValue(kABFirstNameProperty) + QLatin1Char(' ') +
+                              person->stringValue(kABLastNameProperty))
+                                 .simplified();
+        if (!name.isEmpty()) {
+            return name;
+        }
+        const QString company = person->stringValue(kABOrganizationProperty).simplified();
+        if (!company.isEmpty()) {
+            return company;
+        }
+    }
+    return Strings::vm(QStringLiteral("No Name"));
+}
+
+CAPrintingView::EdgeCrossings CAPrintingView::labelsCrossingEdges() const
+{
+    EdgeCrossings found;
+    if (m_copyData.isEmpty()) {
+        return found;
+    }
+    QString error;
+    const std::unique_ptr<CADocument> copy =
+        makePrintCopy(m_copyData, m_copyType, m_senderPerson, m_documentPerson, &error);
+    if (!copy) {
+        return found;
+    }
+    copy->ftDocument()->setRunClock(m_runClock);
+    QList<int> sides;
+    const CFTCoreDoc *core = copy->ftDocument();
+    if (m_printSide != kSideBack) {
+        sides.append(0);
+    }
+    if (m_printSide != kSideFront && core->getSidesCount(false) > 1 && !core->isEmpty(1)) {
+        sides.append(1);
+    }
+    MergeState state;
+    const int persons = m_usePrintList ? peopleCount() : 1;
+    for (int i = 0; i < persons; ++i) {
+        const std::optional<Person> person = personFor(i);
+        for (qsizetype s = 0; s < sides.size(); ++s) {
+            mergeForSide(*copy, state, person, i, sides.at(s));
+            for (const bool background : {false, true}) {
+                for (CFTComponent *object : core->GetComponents(sides.at(s), background, false)) {
+                    if (CFTAAddressPanel *block = addressBlock(object)) {
+                        block->layOutForOutput();
+                    }
+                }
+            }
+            const SideNotes notes = sideNotes(*copy, sides.at(s));
+            if (notes.runsPastLabel) {
+                found.lines.insert(i);
+            }
+            if (notes.barsPastLabel || notes.looseBarsPastLabel) {
+                found.bars.insert(i);
+            }
+            for (const int part : notes.partsWithoutPlace) {
+                found.partsWithoutPlace[part].insert(i);
+            }
+            unmerge(*copy, state, i + 1 < persons || s + 1 < sides.size());
+        }
+    }
+    return found;
 }
 
 QVariantMap CAPrintingView::processFilter(const QVariantMap &filter, CADocument &document,

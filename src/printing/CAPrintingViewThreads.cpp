@@ -96,6 +96,9 @@ void CAPrintingView::LabelPreparer::work(const std::stop_token &stop, int worker
     std::unique_ptr<CADocument> copy =
         makePrintCopy(m_view.m_copyData, m_view.m_copyType, m_view.m_senderPerson,
                       m_view.m_documentPerson, &error);
+    if (copy) {
+        copy->ftDocument()->setRunClock(m_view.m_runClock);
+    }
     MergeState state;
     bool merged = false;
     DrawingRecorder recorder(m_profile);

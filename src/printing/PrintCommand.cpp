@@ -1,6 +1,7 @@
 #include "PrintCommand.h"
 
 #include "BarcodeEdgeCheck.h"
+#include "TextCategory.h"
 #include "CADYMOPrintingView.h"
 #include "CADocument.h"
 #include "CADocumentScripting.h"
@@ -126,8 +127,9 @@ void warnOfCutBarcodes(QTextStream &err, CADocument &document, int side,
     }
 }
 
-// "3 contacts (1, 4, 7)", the numbers counted from 1; the first few only.
-QString contactsText(const std::set<int> &indexes, bool fromList)
+// "3 contacts (1 Ann Lee, 4 Bo Chan, 7 Acme Inc)", the numbers counted from 1; the first few
+// only.
+QString contactsText(const CAPrintingView &view, const std::set<int> &indexes, bool fromList)
 {
     if (!fromList) {
         return QStringLiteral("the document's recipient");
@@ -139,7 +141,7 @@ QString contactsText(const std::set<int> &indexes, bool fromList)
             numbers.append(QStringLiteral("…"));
             break;
         }
-        numbers.append(QString::number(index + 1));
+        numbers.append(QStringLiteral("%1 %2").arg(index + 1).arg(view.personName(index)));
     }
     return QStringLiteral("%1 %2 (%3)")
         .arg(indexes.size())
@@ -153,13 +155,29 @@ void warnAboutLabels(const CAPrintingView &view, bool fromList, QTextStream &err
     if (!view.personsRunningPastLabel().empty()) {
         CommandLine::printError(
             err, QStringLiteral("warning: the address runs past its label for %1; --fit fits it in")
-                     .arg(contactsText(view.personsRunningPastLabel(), fromList)));
+                     .arg(contactsText(view, view.personsRunningPastLabel(), fromList)));
+    }
+    if (!view.personsWithBarsPastLabel().empty()) {
+        CommandLine::printError(
+            err, QStringLiteral("warning: the postal barcode runs past its label for %1 and will "
+                                "not scan")
+                     .arg(contactsText(view, view.personsWithBarsPastLabel(), fromList)));
+    }
+    for (const auto &[part, persons] : view.personsWithPartsWithoutPlace()) {
+        const QString name = part == textCategoryStreet ? QStringLiteral("street")
+                             : part == textCategoryCity ? QStringLiteral("city")
+                             : part == textCategoryState ? QStringLiteral("state or region")
+                                                         : QStringLiteral("postcode");
+        CommandLine::printError(
+            err, QStringLiteral("warning: the address format of the country has no place for the "
+                                "%1 of %2: the label prints without it")
+                     .arg(name, contactsText(view, persons, fromList)));
     }
     if (!view.personsWithoutPostalBars().empty()) {
         CommandLine::printError(
             err, QStringLiteral("warning: no Canada Post barcode for %1: the postcode or the civic "
                                 "number (at most three digits) cannot be encoded")
-                     .arg(contactsText(view.personsWithoutPostalBars(), fromList)));
+                     .arg(contactsText(view, view.personsWithoutPostalBars(), fromList)));
     }
 }
 

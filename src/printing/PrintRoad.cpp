@@ -13,6 +13,7 @@
 #include "NotificationCenter.h"
 #include "PrintInfoSetup.h"
 #include "Strings.h"
+#include "TextCategory.h"
 #include "TemporaryPrintList.h"
 #include "UserDefaults.h"
 #include "ZebraPrinterCommands.h"
@@ -20,6 +21,95 @@
 namespace lw {
 
 namespace {
+
+// What the window asks before printing labels that would cross their edges.
+struct CutLabelsQuestion {
+    QString message;
+    QString details;
+    QStringList buttons;
+    int fitButton = -1;
+    int printButton = 0;
+};
+
+// "Ann Lee, Bo Chan and 3 others"
+QString namesOf(const CAPrintingView &view, const std::set<int> &indexes)
+{
+    constexpr int kNamed = 5;
+    QStringList names;
+    for (const int index : indexes) {
+        if (names.size() == kNamed) {
+            break;
+        }
+        names.append(view.personName(index));
+    }
+    const qsizetype others = qsizetype(indexes.size()) - names.size();
+    if (others > 0) {
+        return Strings::vm(QStringLiteral("%1 and %2 more")).arg(names.join(QStringLiteral(", "))).arg(others);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+CutLabelsQuestion cutLabelsQuestion(const CAPrintingView &view,
+                                    const CAPrintingView::EdgeCrossings &crossings)
+{
+    std::set<int> all = crossings.lines;
+    all.insert(crossings.bars.begin(), crossings.bars.end());
+    std::set<int> lacking;
+    for (const auto &entry : crossings.partsWithoutPlace) {
+        lacking.insert(entry.second.begin(), entry.second.end());
+    }
+    CutLabelsQuestion question;
+    QStringList messages;
+    if (!all.empty()) {
+        messages.append(
+            all.size() == 1 ? Strings::vm(QStringLiteral("1 label would print past its edge."))
+                            : Strings::vm(QStringLiteral("%1 labels would print past their edges."))
+                                  .arg(all.size()));
+    }
+    if (!lacking.empty()) {
+        messages.append(
+            lacking.size() == 1
+                ? Strings::vm(QStringLiteral("1 label would print without part of its address."))
+                : Strings::vm(QStringLiteral("%1 labels would print without part of their "
+                                             "address."))
+                      .arg(lacking.size()));
+    }
+    question.message = messages.join(QLatin1Char(' '));
+    QStringList details;
+    if (!crossings.lines.empty()) {
+        details.append(Strings::vm(QStringLiteral("The address runs past the label for: %1."))
+                           .arg(namesOf(view, crossings.lines)));
+    }
+    if (!crossings.bars.empty()) {
+        details.append(
+            Strings::vm(QStringLiteral("The postal barcode runs past the label, and will not "
+                                       "scan, for: %1."))
+                .arg(namesOf(view, crossings.bars)));
+    }
+    for (const auto &[part, persons] : crossings.partsWithoutPlace) {
+        const QString name = part == textCategoryStreet ? Strings::vm(QStringLiteral("street"))
+                             : part == textCategoryCity ? Strings::vm(QStringLiteral("city"))
+                             : part == textCategoryState
+                                 ? Strings::vm(QStringLiteral("state or region"))
+                                 : Strings::vm(QStringLiteral("postcode"));
+        details.append(Strings::vm(QStringLiteral("The address format of the country has no "
+                                                  "place for the %1 of: %2."))
+                           .arg(name, namesOf(view, persons)));
+    }
+    const bool fitting = view.currentDocumentFilter().value(CAPrintingView::kFitAddressPanel).toBool();
+    if (!fitting && !all.empty()) {
+        details.append(Strings::vm(QStringLiteral(
+            "Fit Address Blocks sets those addresses in a smaller type so that they fit.")));
+        question.buttons.append(Strings::vm(QStringLiteral("Fit Address Blocks")));
+        question.fitButton = 0;
+    }
+    question.printButton = int(question.buttons.size());
+    question.buttons.append(Strings::vm(QStringLiteral("Print Anyway")));
+    question.buttons.append(Strings::vm(QStringLiteral("Cancel")));
+    question.details = details.join(QLatin1Char('\n'));
+    return question;
+}
+
 
 const QString kPersonListPrintRoad = QStringLiteral("PersonList");
 const QString kCustomPersonListPrintRoad = QStringLiteral("CustomPersonList");
@@ -181,6 +271,39 @@ void PrintRoad::sheetDidEnd(int returnCode)
         return;
     }
 
+    // Labels that would print cut are named before anything prints, with the choice of
+    // fitting them.
+    const CAPrintingView::EdgeCrossings crossings =
+        m_services.askAboutCutLabels ? view->labelsCrossingEdges()
+                                     : CAPrintingView::EdgeCrossings{};
+    if (crossings.empty()) {
+        runAfterSheet();
+        return;
+    }
+    const CutLabelsQuestion question = cutLabelsQuestion(*view, crossings);
+    m_services.askAboutCutLabels(
+        question.message, question.details, question.buttons, [this, question](int answer) {
+            CAPrintingView *printView = m_controller ? m_controller->printView() : nullptr;
+            if (!printView) {
+                return;
+            }
+            if (answer == question.fitButton) {
+                printView->setFitAddressPanel(true);
+            } else if (answer != question.printButton) {
+                m_retired = std::move(m_controller);
+                dropTemporaryPrintList();
+                return;
+            }
+            runAfterSheet();
+        });
+}
+
+void PrintRoad::runAfterSheet()
+{
+    if (!m_controller) {
+        return;
+    }
+    QVariantMap context = m_controller->context();
     // The piece count is lent to the last used preset for the run.
     const QString preset = CADocument::currentPresetName();
     if (!preset.isEmpty() && preset != QLatin1String("Standard")) {
@@ -199,14 +322,26 @@ void PrintRoad::sheetDidEnd(int returnCode)
                 return;
             }
             bool ok = false;
-            if (destination) {
+            std::optional<PrintDestination> target = destination;
+            if (target) {
                 CAPrintingView &printView = *m_controller->printView();
                 printView.setPrintViewMode(CAPrintingView::kModePrinting);
+                // The dialog's copies are more labels of the one run: they go on where the
+                // labels before end, the start label leaving only the first sheet's first
+                // labels empty, each person's labels side by side; the system prints one copy.
+                const int copies = target->printer ? target->printer->copyCount() : target->copies;
+                if (copies > 1) {
+                    printView.setCopies(printView.copies() * copies);
+                    target->copies = 1;
+                    if (target->printer) {
+                        target->printer->setCopyCount(1);
+                    }
+                }
                 // A printer's paper is turned over between the sides; a file takes both.
-                const bool twoPasses = printView.isPrintSideBoth() && !destination->isPdf();
-                ok = print(printView, *destination, twoPasses ? kFrontPass : kBothPasses);
+                const bool twoPasses = printView.isPrintSideBoth() && !target->isPdf();
+                ok = print(printView, *target, twoPasses ? kFrontPass : kBothPasses);
             }
-            documentDidRunPrint(ok, destination);
+            documentDidRunPrint(ok, target);
         });
 }
 
@@ -221,7 +356,12 @@ bool PrintRoad::print(CAPrintingView &view, const PrintDestination &destination,
     QString error;
     bool ok = false;
     bool cancelled = false;
-    const CAPrintOperation::Progress progress = [this, &cancelled](int done, int total) {
+    int pagesDone = 0;
+    int pagesInAll = 0;
+    const CAPrintOperation::Progress progress = [this, &cancelled, &pagesDone,
+                                                 &pagesInAll](int done, int total) {
+        pagesDone = done;
+        pagesInAll = total;
         if (m_services.progress && !m_services.progress(done, total)) {
             cancelled = true;
         }
@@ -252,9 +392,17 @@ bool PrintRoad::print(CAPrintingView &view, const PrintDestination &destination,
                  : CAPrintOperation::printToPrinter(view, destination.printerName, &error,
                                                     progress, pass);
     }
-    // A cancelled run is what the user asked for: no error to tell.
+    // A cancelled run is what the user asked for: no error to tell, but what became of it.
     if (!ok && !cancelled) {
         report(error);
+    } else if (cancelled && m_services.tellCancelled) {
+        m_services.tellCancelled(
+            destination.isPdf()
+                ? Strings::vm(QStringLiteral("Printing was cancelled. No PDF file was written."))
+                : Strings::vm(QStringLiteral("Printing was cancelled after %1 of %2 pages. The "
+                                             "pages made before may still print."))
+                      .arg(pagesDone)
+                      .arg(pagesInAll));
     }
     return ok;
 }

@@ -40,7 +40,9 @@ class ZebraPrinterDirectory;
 struct PrintDestination {
     QString printerName; // the system printer; empty for a PDF file
     QString pdfPath;
-    int copies = 1; // of a PDF file: whole sets; a printer takes its own from `printer`
+    // The print dialog's copies of a PDF file (a printer's are `printer`'s): more labels of the
+    // one run, never sets of their own.
+    int copies = 1;
     // The print dialog's printer with the user's copies and two-sided settings; null: the named
     // printer as set up. Belongs to the dialog's owner and outlives the run.
     QPrinter *printer = nullptr;
@@ -85,10 +87,18 @@ public:
         // on a printer sends the Zebra width command first either way.
         std::function<bool(CAPrintingView &, const PrintDestination &, int passes, QString *)>
             printJob;
+        // Tells what became of a run the user cancelled.
+        std::function<void(const QString &)> tellCancelled;
         // Told after each printed page (pages done, pages in all); answering false cancels the
         // run, which then prints nothing and reports nothing. None: the run cannot be
         // cancelled.
         std::function<bool(int done, int total)> progress;
+        // Before anything prints: labels whose address lines or postal bars would cross their
+        // edge, told in `message` and `details`; `buttons` are the choices, whose index the
+        // answer gives (the last one, Cancel, also for Escape). None: the run goes on.
+        std::function<void(const QString &message, const QString &details,
+                           const QStringList &buttons, std::function<void(int)> answer)>
+            askAboutCutLabels;
         // The sheet's alert before two-sided printing (PrintSheetServices).
         std::function<bool(int printSide)> printingAlertWanted;
         std::function<void(const QString &text, const QString &helpPage)> showPrintingAlert;
@@ -138,6 +148,8 @@ private:
     UserDefaults &defaults() const;
     void runPrint(CAPrintingView &view, const PrintDestination &destination, int passes);
     void documentDidRunPrint(bool success, const std::optional<PrintDestination> &destination);
+    // The part of the sheet's end that prints, once the labels' edges are seen to.
+    void runAfterSheet();
     void endRun();
     bool print(CAPrintingView &view, const PrintDestination &destination, int passes);
     void report(const QString &error) const;

@@ -73,6 +73,8 @@ TEST(AddressPlacement, NewBlocksGoToTheLayoutsAddressAreas)
     const Case cases[] = {
         {"small label, the middle", label, QSizeF(160, 58), QRectF(14.5, 7, 160, 58)},
         {"small label, too tall", label, QSizeF(160, 90), QRectF(14.5, 4.32, 160, 90)},
+        {"small label, the label's height", label, QSizeF(160, 70), QRectF(14.5, 1, 160, 70)},
+        {"small label, the label's width", label, QSizeF(186, 40), QRectF(1.5, 16, 186, 40)},
         {"small label, too wide", label, QSizeF(250, 40), QRectF(4.32, 16, 189 - 8.64, 40)},
         {"shown part of the label", scrolled, QSizeF(60, 20), QRectF(124.5, 26, 60, 20)},
         {"beside a neighbour", neighbour, QSizeF(60, 20), QRectF(20, 18, 60, 20)},

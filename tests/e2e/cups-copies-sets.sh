@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Copies printed through CUPS are whole sets: a private CUPS server (run by this user in the
+# Copies printed through CUPS are more labels of the one run: a private CUPS server (run by this user in the
 # work folder, on its own socket, with a PDF printer whose device is a file) is the only
 # printer. A copy of the Avery 5163 labels, Ctrl+P; the print sheet asks for 12 labels (a sheet
 # of ten and one of two), Return; the print dialog opens on the CUPS printer, two copies,
-# Return. The job's output has four pages, the sets one after the other: 10, 2, 10, 2 labels
-# (pdfinfo, pdftotext per page), and the labels are where a PDF file has them. Printed again to
+# Return. The job's output has three pages, the 24 labels going on from one sheet to the next:
+# 10, 10, 4 labels (pdfinfo, pdftotext per page), and the labels are where a PDF file has them. Printed again to
 # "PDF File" chosen in the sheet, the print dialog keeps the file: a PDF file of two pages and
 # no second job. The command line's --printer prints to the CUPS printer too, an envelope on
 # the printer's upright envelope paper.
@@ -160,7 +160,7 @@ for page in $(seq 1 "$pages"); do
     counts+=("$(pdftotext -f "$page" -l "$page" "$job" - | grep -o "$name" | wc -l)")
 done
 echo "e2e: labels of $name by page: ${counts[*]}"
-[ "${counts[*]}" = "10 2 10 2" ] || { echo "e2e: two whole sets of 10 and 2 labels, not ${counts[*]}"; exit 1; }
+[ "${counts[*]}" = "10 10 4" ] || { echo "e2e: 24 labels going on from sheet to sheet, 10, 10 and 4, not ${counts[*]}"; exit 1; }
 # The labels sit where a PDF file has them: the printer's margins move nothing.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_RUNTIME_DIR="$work/home/runtime" LABELWRIGHT_RESOURCES="$source_dir/resources"

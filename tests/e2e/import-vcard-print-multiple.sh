@@ -4,8 +4,9 @@
 # window on a new "Print List 1"; its source pop-up turns to "vCard File", Ctrl+A and Add put
 # the four people on the list, OK. The print sheet comes back on the list: start at label 7,
 # cut lines on; Next, and in the print dialog two copies into the PDF file it offers. pdfinfo
-# counts the pages (four people from label 7 of a sheet of ten fill one sheet; two copies) and
-# pdftotext finds the four names on each page, the first low on the page (label 7).
+# counts the pages (two labels of each of the four people from label 7 of a sheet of ten: four
+# on the first sheet, four on the next) and pdftotext finds each person's two labels side by
+# side, the first low on the first page (label 7).
 # Usage: import-vcard-print-multiple.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
 # Screenshots are kept in OUTPUT_DIR (e2e-multiple-*.png).
 set -euo pipefail
@@ -114,7 +115,7 @@ pdf="$work/address-labels-5163.pdf"
 e2e_printed "$pdf"
 pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
 echo "e2e: $pages pages"
-[ "$pages" = 2 ] || { echo "e2e: two sets of one page each, not $pages pages"; exit 1; }
+[ "$pages" = 2 ] || { echo "e2e: eight labels from label 7 are two pages, not $pages"; exit 1; }
 for page in 1 2; do
     pdftotext -layout -f "$page" -l "$page" "$pdf" "$work/page$page.txt"
 done
@@ -125,8 +126,9 @@ work = sys.argv[1]
 pages = [open("%s/page%d.txt" % (work, n), encoding="utf-8").read() for n in (1, 2)]
 names = [re.findall(r"Vcf(\d)x", p) for p in pages]
 print("e2e: names by page:", names)
-# Labels 7 to 10 of the sheet take the four people; the second copy repeats the first.
-assert names[0] == ["1", "2", "3", "4"] and names[1] == names[0], names
+# Two copies are two labels of each person in the one run: labels 7 to 10 of the first sheet
+# take the first two people, the next sheet the other two.
+assert names == [["1", "1", "2", "2"], ["3", "3", "4", "4"]], names
 box = open("%s/page1.html" % work, encoding="utf-8").read()
 page_height = float(re.search(r'<page width="[0-9.]+" height="([0-9.]+)"', box).group(1))
 top = float(re.search(r'yMin="([0-9.]+)"[^>]*>Vcf1x<', box).group(1))

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -157,7 +158,8 @@ TEST_F(AddressFiltersCommand, DefaultsKeepCommasAndCountryAndWarnAboutTheLongAdd
     });
     ASSERT_NE(street, longLabel.end());
     EXPECT_TRUE(warnings.contains(
-        QStringLiteral("warning: the address runs past its label for 1 contact (1)")))
+        QStringLiteral("warning: the address runs past its label for 1 contact (1 Maximiliane "
+                       "Hohenzollern-Sigmaringen)")))
         << warnings.toStdString();
     double right = 0.0;
     for (const Word &word : words) {
@@ -170,7 +172,7 @@ TEST_F(AddressFiltersCommand, DefaultsKeepCommasAndCountryAndWarnAboutTheLongAdd
     EXPECT_TRUE(shows(labelWords(words, 1), QStringLiteral("Peoria,")));
     EXPECT_TRUE(shows(labelWords(words, 1), QStringLiteral("USA")));
     // The Canadian civic number has no bars, and the run says so.
-    EXPECT_TRUE(warnings.contains(QStringLiteral("no Canada Post barcode for 1 contact (3)")))
+    EXPECT_TRUE(warnings.contains(QStringLiteral("no Canada Post barcode for 1 contact (3 Ann Usher)")))
         << warnings.toStdString();
 }
 
@@ -206,4 +208,69 @@ TEST_F(AddressFiltersCommand, FitSuppressCountryAndHideCommasFromTheCommandLine)
     };
     EXPECT_LT(heightOf(longLabel, QStringLiteral("Chicago")),
               heightOf(shortLabel, QStringLiteral("Peoria")));
+}
+
+
+// The same address, "1 Main St, Cityville, Regionia 12345", in countries whose address layouts
+// lack a part: Colombia, Peru and the Cayman Islands print the postcode on a line of its own;
+// the parts no layout has a place for (Ireland's postcode, Peru's region, the Cayman Islands'
+// city) are named with the contact, and every other label prints whole.
+TEST(AddressFormatsCommand, EveryPartAContactHoldsIsPrintedOrNamed)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdftotext"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    lw::registerAddressClasses();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString contacts = dir.filePath(QStringLiteral("countries.csv"));
+    QFile file(contacts);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("First Name,Last Name,Street,City,State,ZIP,Country\n"
+               "Aoife,Ryan,1 Main St,Cityville,Regionia,12345,Ireland\n"
+               "Camilo,Diaz,1 Main St,Cityville,Regionia,12345,Colombia\n"
+               "Rosa,Quispe,1 Main St,Cityville,Regionia,12345,Peru\n"
+               "Kay,Ebanks,1 Main St,Cityville,Regionia,12345,Cayman Islands\n"
+               "Bo,Short,1 Main St,Cityville,IL,12345,USA\n");
+    file.close();
+    const QString pdf = dir.filePath(QStringLiteral("countries.pdf"));
+    const CommandRunAddressFiltersCommand run =
+        runPrint({QStringLiteral(LW_TEST_DATA_DIR "/../../examples/address-labels-5163.lwdoc"),
+                  QStringLiteral("--contacts"), contacts, QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
+    const struct {
+        const char *part;
+        const char *contact;
+    } named[] = {{"postcode", "1 Aoife Ryan"}, {"state or region", "3 Rosa Quispe"},
+                 {"city", "4 Kay Ebanks"}};
+    for (const auto &n : named) {
+        EXPECT_TRUE(run.err.contains(
+            QStringLiteral("labelwright: warning: the address format of the country has no place "
+                           "for the %1 of 1 contact (%2): the label prints without it")
+                .arg(QLatin1String(n.part), QLatin1String(n.contact))))
+            << run.err.toStdString();
+    }
+    EXPECT_EQ(run.err.count(QStringLiteral("has no place")), 3) << run.err.toStdString();
+    // Per label (two columns, five rows of 2 in): the words printed.
+    QMap<int, QStringList> labels;
+    for (const Word &word : pdfWords(pdf)) {
+        labels[int((word.box.top() - 36.0) / 144.0) * 2 + (word.box.left() > 306.0 ? 1 : 0)]
+            << word.text;
+    }
+    const struct {
+        int label;
+        bool city;
+        bool region;
+        bool postcode;
+    } shown[] = {{0, true, true, false}, {1, true, true, true}, {2, true, false, true},
+                 {3, false, true, true}, {4, true, true, true}};
+    for (const auto &s : shown) {
+        const QString text = labels.value(s.label).join(QLatin1Char(' '));
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.contains(QStringLiteral("1 Main St")));
+        EXPECT_EQ(text.contains(QStringLiteral("Cityville")), s.city);
+        EXPECT_EQ(text.contains(QStringLiteral("Regionia")) || text.contains(QStringLiteral("IL")),
+                  s.region);
+        EXPECT_EQ(text.contains(QStringLiteral("12345")), s.postcode);
+    }
 }

@@ -13,6 +13,9 @@
 #include "CFTAAddressPanel.h"
 #include "CFTABarcode.h"
 #include "CFTADocument.h"
+#include "CFTCoreDoc.h"
+#include "CFTSmartField.h"
+#include "TestSupport.h"
 #include "FTModelHooks.h"
 #include "PersonFieldAccess.h"
 
@@ -426,5 +429,43 @@ TEST_F(LiveMergeTest, MergeAfterARecipientPutBackInPassingKeepsEveryField)
                 }
             }
         }
+    }
+}
+
+// The date and time a document shows are read once when a run starts: every label of a run that
+// starts a second before midnight on New Year's Eve shows that moment, on every sheet, with the
+// label workers too, and none the next day's.
+TEST_F(LiveMergeTest, EveryLabelOfARunShowsTheDateAndTimeItStartedAt)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdftotext"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    auto document = makeDocument(m_geometry, false, true, false);
+    auto *date = new lw::CFTSmartField(10.0, 10.0, &document->ftDocument()->mDefComponentText, 129);
+    date->SetDataFormat(lw::CDDString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    document->ftDocument()->AddObject(date, 0, false, false);
+    QList<lw::Person> persons;
+    for (int i = 0; i < 2 * m_geometry.columns * m_geometry.rows + 3; ++i) {
+        persons.append(personNamed(QStringLiteral("Person%1").arg(i)));
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const int threads : {0, 3}) {
+        SCOPED_TRACE(threads);
+        auto view = std::make_unique<lw::CALabelPrintingView>(
+            QList<lw::CADocument *>{document.get()}, lw::CAPrintInfo(), makeLayout(m_geometry),
+            persons, true, 0);
+        view->setRunClock(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+        view->setPrintViewMode(lw::CAPrintingView::kModePrinting);
+        view->updateDocumentMapForPrinting();
+        const QString pdf = dir.filePath(QStringLiteral("dates%1.pdf").arg(threads));
+        qputenv("LABELWRIGHT_PRINT_THREADS", QByteArray::number(threads));
+        QString error;
+        EXPECT_TRUE(lw::CAPrintOperation::printToPdf(*view, pdf, &error)) << error.toStdString();
+        qunsetenv("LABELWRIGHT_PRINT_THREADS");
+        const QString text = QString::fromUtf8(
+            lwtest::run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out);
+        EXPECT_EQ(text.count(QStringLiteral("2026-12-31 23:59:59")), persons.size()) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("2027-")));
     }
 }

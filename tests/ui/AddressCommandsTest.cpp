@@ -9,7 +9,13 @@
 #include "CAEnvironment.h"
 #include "CFTAAddressPanel.h"
 #include "CFTAddressText.h"
+#include "CFTABarcode.h"
 #include "CFTText.h"
+#include "CATemplateFormat.h"
+#include "MultiValue.h"
+#include "NewBlockSize.h"
+#include "Person.h"
+#include "SizeGroups.h"
 #include "CommandsTestSupport.h"
 
 #include <QMenu>
@@ -441,3 +447,99 @@ TEST_F(AddressCommandsTest, DraggingAFieldAndUndoingLeavesTheDocumentAsItWas)
 }
 
 } // namespace
+
+// A new recipient block fits the label it is placed on, on every address-size layout of the
+// database (the size groups Mailing1 to Mailing10): every line it shows, and the lines and
+// postal bars of an address merged into it, with a company and a country, stay on the label;
+// the bars wherever the label is as wide as they are. Labels narrower than 1.3 in cannot hold
+// the city line's placeholders even in the smallest type: there the block takes that type.
+TEST_F(AddressCommandsTest, NewRecipientBlocksFitEveryAddressSizeLayout)
+{
+    Person person;
+    person.setValue(QStringLiteral("Jane"), kABFirstNameProperty);
+    person.setValue(QStringLiteral("Doe"), kABLastNameProperty);
+    person.setValue(QStringLiteral("Acme Inc"), kABOrganizationProperty);
+    MultiValue addresses;
+    addresses.addValue(QVariantMap{{kABAddressStreetKey, QStringLiteral("12 Oak St")},
+                                   {kABAddressCityKey, QStringLiteral("Springfield")},
+                                   {kABAddressStateKey, QStringLiteral("IL")},
+                                   {kABAddressZIPKey, QStringLiteral("62704-1234")},
+                                   {kABAddressCountryKey, QStringLiteral("USA")}},
+                       kABAddressWorkLabel);
+    person.setValue(QVariant::fromValue(addresses), kABAddressProperty);
+    const LayoutList *layouts = CATemplateFormat::predefLayouts(documentTypeLabel);
+    ASSERT_NE(layouts, nullptr);
+    int tried = 0;
+    int withBars = 0;
+    for (const std::shared_ptr<CATemplateFormat> &layout : *layouts) {
+        const int group = getSizeGroupType(layout->getWidth(), layout->getHeight(),
+                                           documentTypeLabel);
+        if (group < 11 || group > 20 || layout->isEllipse() || layout->continuous()) {
+            continue;
+        }
+        const QString name = layout->Manufacturer() + QLatin1Char(' ') + layout->ID();
+        SCOPED_TRACE(name.toStdString());
+        document->setLayout(layout.get());
+        document->setCurrentPerson(std::nullopt, true, true, true);
+        window->docView()->update();
+        const double width = view()->getDocumentSizeX();
+        const double height = view()->getDocumentSizeY();
+        const QRectF label(0.0, 0.0, width, height);
+        const auto onLabel = [&label](const QRectF &r) {
+            return label.adjusted(-0.01, -0.01, 0.01, 0.01).contains(r);
+        };
+        const auto text = [](const QRectF &r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+        };
+        choose(QStringLiteral("addressTo:"));
+        endStep();
+        ASSERT_EQ(list().size(), 1u);
+        auto *block = dynamic_cast<CFTAAddressPanel *>(list().front());
+        ASSERT_NE(block, nullptr);
+        block->updateFormat();
+        ++tried;
+        if (width < 94.0) {
+            bool mixed = false;
+            EXPECT_LE(block->GetFont(&mixed)->pointSizeF(), NewBlockSize::kSmallestSize + 0.5);
+            EXPECT_GE(block->GetOriginX(), 0.0);
+            EXPECT_GE(block->GetOriginY(), 0.0);
+            undoStep();
+            continue;
+        }
+        // The empty block, as the window shows it: every line's placeholder.
+        for (int i = 0; i < block->memberCount(); ++i) {
+            const CFTText *member = block->memberAt(i);
+            const QRectF r(member->GetOriginX(), member->GetOriginY(), member->GetSizeX(),
+                           member->GetSizeY());
+            EXPECT_TRUE(onLabel(r)) << "placeholder " << i << " at " << text(r) << " on "
+                                    << width << "x" << height;
+        }
+        // Merged: the lines and the bars.
+        document->setCurrentPerson(person, true, true, true);
+        block->updateFormat();
+        auto *postal = dynamic_cast<CFTABarcode *>(
+            block->getAddressComponentWithTextCategory(textCategoryBarcode));
+        ASSERT_NE(postal, nullptr);
+        for (int i = 0; i < block->memberCount(); ++i) {
+            const CFTText *member = block->memberAt(i);
+            if (member == postal || member->GetTextData().isEmpty()) {
+                continue;
+            }
+            const QRectF r(member->GetOriginX(), member->GetOriginY(), member->GetSizeX(),
+                           member->GetSizeY());
+            EXPECT_TRUE(onLabel(r)) << member->GetTextData().toStdString() << " at " << text(r)
+                                    << " on " << width << "x" << height;
+        }
+        const std::optional<QRectF> bars = postal->printedBarsRect();
+        ASSERT_TRUE(bars.has_value());
+        EXPECT_LE(bars->bottom(), height + 0.01) << text(*bars);
+        if (bars->width() + 10.0 <= width) {
+            ++withBars;
+            EXPECT_TRUE(onLabel(*bars)) << text(*bars) << " on " << width << "x" << height;
+        }
+        undoStep();
+        ASSERT_TRUE(list().empty());
+    }
+    EXPECT_GT(tried, 100) << "address-size layouts";
+    EXPECT_GT(withBars, 50) << "of them as wide as the bars";
+}

@@ -792,8 +792,11 @@ TEST_F(ApplicationDelegateTest, TypingIntoANewAddressBlockFillsItAndTheRecipient
     ASSERT_EQ(window->document()->currentPerson(true), nullptr) << "a fresh block, nobody yet";
 
     CADocView *canvas = window->docView();
+    const CFTText *firstField = block->getAddressComponentWithTextCategory(textCategoryFirstName);
+    ASSERT_NE(firstField, nullptr);
     const QPoint at = canvas->widgetPointForPagePoint(
-                                QPointF(block->GetOriginX() + 12.0, block->GetOriginY() + 6.0))
+                                QPointF(firstField->GetOriginX() + firstField->GetSizeX() / 2.0,
+                                        firstField->GetOriginY() + firstField->GetSizeY() / 2.0))
                           .toPoint();
     QTest::mouseDClick(canvas, Qt::LeftButton, {}, at);
     ASSERT_TRUE(block->isEditing()) << "the double click edits the field under it";

@@ -14,6 +14,8 @@
 #include "CAMainWindowController.h"
 #include "CAPrintListArray.h"
 #include "CAPrintViewController.h"
+#include "CFTAAddressPanel.h"
+#include "CFTCoreDoc.h"
 #include "CATextFileDialogController.h"
 #include "CCatalogTabView.h"
 #include "ContactSources.h"
@@ -53,6 +55,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,8 +70,11 @@ public:
     void presentAlert(QWidget *, const AlertRequest &request, AlertDone done) override
     {
         alerts << request.message + QLatin1Char('|') + request.informativeText;
+        alertButtons << request.buttons;
         if (done) {
-            done({});
+            AlertAnswer answer;
+            answer.button = alertAnswer;
+            done(answer);
         }
     }
     void presentSheet(QDialog *dialog, SheetDone done) override
@@ -99,6 +105,8 @@ public:
         return sheets.isEmpty() ? nullptr : qobject_cast<T *>(sheets.last());
     }
     QStringList alerts;
+    QList<QStringList> alertButtons;
+    int alertAnswer = 0; // the button every alert is answered with
     QList<QDialog *> sheets;
     QList<SheetDone> ends;
 };
@@ -397,10 +405,11 @@ TEST_F(MailMergeTest, ImportedFilesAreSourcesOfThePrintListsWindow)
     auto *sheet = presenter.last<PrintSheetWindow>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->personTable()->count(), 3);
-    // Two copies of a PDF file are two sets.
+    // Two copies of a PDF file are two labels of each person in the one run: six labels, side
+    // by side on one sheet of ten, not two sheets of three.
     const QString pdf = dir.filePath(QStringLiteral("lists.pdf"));
     printSheetToPdf(pdf, 2);
-    EXPECT_EQ(pdfPages(pdf), 2);
+    EXPECT_EQ(pdfPages(pdf), 1);
     const QString printed = pdfText(pdf);
     for (const char *name : {"Vcardone", "Vcardtwo", "Textone"}) {
         EXPECT_EQ(printed.count(QLatin1String(name)), 2) << name;
@@ -586,7 +595,8 @@ TEST_F(MailMergeTest, ImportedContactsOutliveTheCacheFolder)
 }
 
 // A long run shows its progress sheet (here at once) and the window goes on; Cancel there stops
-// the run: no file is left, nothing is reported as failed, and printing works again after.
+// the run: no file is left, the run says so (nothing is reported as failed), and printing works
+// again after.
 TEST_F(MailMergeTest, ALongRunShowsItsProgressAndCancelLeavesNoFile)
 {
     PrintCommands::setProgressDelay(0);
@@ -621,13 +631,193 @@ TEST_F(MailMergeTest, ALongRunShowsItsProgressAndCancelLeavesNoFile)
         PrintCommands *commands = window->commandSet<PrintCommands>();
         EXPECT_EQ(commands->progressSheet(), nullptr);
         EXPECT_FALSE(commands->road().isRunning());
-        EXPECT_TRUE(presenter.alerts.isEmpty()) << presenter.alerts.join(u'\n').toStdString();
         if (cancel) {
+            // The run says what became of it; no error.
+            EXPECT_EQ(presenter.alerts,
+                      QStringList{QStringLiteral(
+                          "Printing was cancelled. No PDF file was written.|")});
             EXPECT_FALSE(QFileInfo::exists(pdf)) << "no partial file";
             EXPECT_FALSE(commands->road().lastRunSucceeded());
         } else {
+            EXPECT_TRUE(presenter.alerts.isEmpty()) << presenter.alerts.join(u'\n').toStdString();
             EXPECT_EQ(pdfPages(pdf), 3);
         }
+        presenter.alerts.clear();
     }
     PrintCommands::setProgressDelay(500);
+}
+
+// The rows (points from the page's top, 72 dpi) of page 1 of the PDF that poppler renders with
+// dark pixels between x0 and x1, from `from` down to `to`.
+QList<int> darkRows(const QString &pdf, int x0, int x1, int from, int to)
+{
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
+                                               QStringLiteral("-f"), QStringLiteral("1"),
+                                               QStringLiteral("-l"), QStringLiteral("1"),
+                                               QStringLiteral("-gray"), pdf});
+    EXPECT_TRUE(render.waitForFinished(60000));
+    QImage page;
+    page.loadFromData(render.readAllStandardOutput());
+    EXPECT_FALSE(page.isNull());
+    QList<int> rows;
+    for (int y = from; y < to && y < page.height(); ++y) {
+        for (int x = x0; x < x1 && x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 128) {
+                rows.append(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// A block moved down its 4 by 2 in label, as a drag leaves it: the postal bars of every address
+// with a company line would cross the label's bottom edge. Next names those contacts, and only
+// those, before the print dialog; Fit Address Blocks prints them fitted, Print Anyway as they
+// are (each label is cut at its edge: poppler's picture of the first label shows its bars'
+// lower part missing), Cancel prints nothing.
+TEST_F(MailMergeTest, LabelsThatWouldPrintCutAreNamedBeforePrinting)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdftoppm"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    importTextFile(write(QStringLiteral("companies.csv"),
+                         "First Name,Last Name,Company,Street,City,State,ZIP\n"
+                         "Ann,Lee,Acme Inc,1 Elm St,Peoria,IL,61602-1234\n"
+                         "Bo,Chan,,2 Oak St,Peoria,IL,61602-1234\n"
+                         "Cy,Diaz,,3 Ash St,Peoria,IL,61602-1234\n"
+                         "Di,Roe,Birch Co,4 Fir St,Peoria,IL,61602-1234\n"));
+    CFTAAddressPanel *block = nullptr;
+    for (CFTComponent *object : document->ftDocument()->GetComponents(0, false, false)) {
+        block = block ? block : dynamic_cast<CFTAAddressPanel *>(object);
+    }
+    ASSERT_NE(block, nullptr);
+    // The document's own recipient has a company: four lines. 12 points lower than the label
+    // holds them.
+    block->updateFormat();
+    const double labelHeight = document->ftDocument()->GetLabelSizeY();
+    block->SetOrigin(block->GetOriginX(), labelHeight - block->GetSizeY() + 12.0);
+    CACatalogContactsView *pane = contactsPane();
+    ASSERT_NE(pane, nullptr);
+    chooseSource(*pane, ContactsTextFileSource);
+    pane->tableView()->setFocus();
+    QTest::keyClick(pane->tableView(), Qt::Key_A, Qt::ControlModifier);
+
+    // The first label's bottom edge on the page (the sheet's top margin is half an inch).
+    const int edge = 36 + int(labelHeight);
+    struct Case {
+        const char *name;
+        int answer;
+        bool printed;
+        bool cut;
+    };
+    for (const Case &c : {Case{"Fit Address Blocks", 0, true, false},
+                          Case{"Print Anyway", 1, true, true}, Case{"Cancel", 2, false, false}}) {
+        SCOPED_TRACE(c.name);
+        presenter.alerts.clear();
+        presenter.alertButtons.clear();
+        presenter.alertAnswer = c.answer;
+        choose(QStringLiteral("printDocument:"), 0);
+        auto *sheet = presenter.last<PrintSheetWindow>();
+        ASSERT_NE(sheet, nullptr);
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        QTest::mouseClick(sheet->printButton(), Qt::LeftButton);
+        presenter.finishLast(sheet->result());
+        ASSERT_EQ(presenter.alerts.size(), 1) << "asked before the print dialog";
+        const QString alert = presenter.alerts.first();
+        EXPECT_TRUE(alert.startsWith(QStringLiteral("2 labels would print past their edges.")))
+            << alert.toStdString();
+        EXPECT_TRUE(alert.contains(QStringLiteral("The postal barcode runs past the label, and "
+                                                  "will not scan, for: Ann Lee, Di Roe.")))
+            << alert.toStdString();
+        EXPECT_FALSE(alert.contains(QStringLiteral("Chan")) || alert.contains(QStringLiteral("Diaz")));
+        EXPECT_EQ(presenter.alertButtons.first(),
+                  (QStringList{QStringLiteral("Fit Address Blocks"), QStringLiteral("Print Anyway"),
+                               QStringLiteral("Cancel")}));
+        auto *dialog = presenter.last<QPrintDialog>();
+        if (!c.printed) {
+            EXPECT_EQ(dialog, nullptr) << "Cancel ends the run";
+            continue;
+        }
+        ASSERT_NE(dialog, nullptr);
+        const QString pdf = dir.filePath(QStringLiteral("answer%1.pdf").arg(c.answer));
+        dialog->printer()->setOutputFileName(pdf);
+        presenter.finishLast(QDialog::Accepted);
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+        // The bars of the first label: the last dark rows above its edge. Whole bars are
+        // 11.88 points tall.
+        const QList<int> rows = darkRows(pdf, 20, 230, edge - 20, edge + 4);
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_LE(rows.last(), edge - 1) << "nothing past the label's edge";
+        if (c.cut) {
+            EXPECT_EQ(rows.last(), edge - 1) << "the bars reach the edge";
+            EXPECT_LT(rows.size(), 11) << "and are cut there";
+        } else {
+            EXPECT_LT(rows.last(), edge - 1) << "the bars end above the edge";
+            EXPECT_GE(rows.size(), 11) << "whole";
+        }
+    }
+}
+
+// Every person of a long selection is counted in the print sheet's "Number of labels", also
+// past the field's usual 9999 and at exactly 9999 (the field's end, whose step fills a sheet).
+TEST_F(MailMergeTest, TheNumberOfLabelsIsEveryPersonOfALongSelection)
+{
+    for (const int people : {9999, 10000}) {
+        SCOPED_TRACE(people);
+        importTextFile(write(QStringLiteral("many%1.csv").arg(people), csvOf(lastNames(people))));
+        CACatalogContactsView *pane = contactsPane();
+        ASSERT_NE(pane, nullptr);
+        chooseSource(*pane, ContactsTextFileSource);
+        ASSERT_EQ(pane->tableView()->model()->rowCount(), people);
+        pane->tableView()->setFocus();
+        QTest::keyClick(pane->tableView(), Qt::Key_A, Qt::ControlModifier);
+        choose(QStringLiteral("printDocument:"), 0);
+        auto *sheet = presenter.last<PrintSheetWindow>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->copiesField()->value(), people);
+        EXPECT_EQ(sheet->copiesField()->text(), QString::number(people));
+        // Ten labels a sheet.
+        EXPECT_EQ(sheet->pageCountLabel()->text(), QString::number((people + 9) / 10));
+        QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+        presenter.finishLast(sheet->result());
+    }
+}
+
+// People whose country's address format has no place for a part they hold (Ireland's
+// postcode, Peru's region) are named before the print dialog; Print Anyway goes on.
+TEST_F(MailMergeTest, PartsACountrysFormatCannotPrintAreNamedBeforePrinting)
+{
+    importTextFile(write(QStringLiteral("countries.csv"),
+                         "First Name,Last Name,Street,City,State,ZIP,Country\n"
+                         "Aoife,Ryan,1 Main St,Cityville,Regionia,12345,Ireland\n"
+                         "Bo,Short,1 Main St,Cityville,IL,12345,USA\n"
+                         "Rosa,Quispe,1 Main St,Cityville,Regionia,12345,Peru\n"));
+    CACatalogContactsView *pane = contactsPane();
+    ASSERT_NE(pane, nullptr);
+    chooseSource(*pane, ContactsTextFileSource);
+    pane->tableView()->setFocus();
+    QTest::keyClick(pane->tableView(), Qt::Key_A, Qt::ControlModifier);
+    presenter.alertAnswer = 0;
+    choose(QStringLiteral("printDocument:"), 0);
+    auto *sheet = presenter.last<PrintSheetWindow>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    QTest::mouseClick(sheet->printButton(), Qt::LeftButton);
+    presenter.finishLast(sheet->result());
+    ASSERT_EQ(presenter.alerts.size(), 1);
+    EXPECT_EQ(presenter.alerts.first(),
+              QStringLiteral("2 labels would print without part of their address.|"
+                             "The address format of the country has no place for the state or "
+                             "region of: Rosa Quispe.\n"
+                             "The address format of the country has no place for the postcode "
+                             "of: Aoife Ryan."));
+    EXPECT_EQ(presenter.alertButtons.first(),
+              (QStringList{QStringLiteral("Print Anyway"), QStringLiteral("Cancel")}));
+    auto *dialog = presenter.last<QPrintDialog>();
+    ASSERT_NE(dialog, nullptr) << "Print Anyway goes on to the print dialog";
+    presenter.finishLast(QDialog::Rejected);
 }

@@ -811,3 +811,48 @@ TEST_F(PrintWindowsTest, MergePrintingWithoutListsMakesOne)
         presenter.finishLast(QDialog::Rejected);
     }
 }
+
+// Two copies in the print dialog are two labels of each of the ten people in one run that
+// starts at label 7: labels 7 to 10 of the first sheet, then two whole sheets, each person's
+// two labels side by side; no second set starting at label 7 on a sheet of its own.
+TEST_F(PrintWindowsTest, CopiesGoOnFromTheStartLabelInOneRun)
+{
+    PrintSheetWindow *sheet = openSheet(1);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->copiesField()->value(), 10);
+    sheet->startField()->setValue(7);
+    QTest::mouseClick(sheet->printButton(), Qt::LeftButton);
+    presenter.finishLast(sheet->result());
+    auto *dialog = presenter.sheets.isEmpty()
+                       ? nullptr
+                       : qobject_cast<QPrintDialog *>(presenter.sheets.last());
+    ASSERT_NE(dialog, nullptr);
+    dialog->printer()->setCopyCount(2);
+    const QString pdf = dir.filePath(QStringLiteral("copies.pdf"));
+    printToPdf(pdf);
+    EXPECT_TRUE(commands()->road().lastRunSucceeded()) << presenter.alerts.join(u'\n').toStdString();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))));
+    const QStringList names = tenNames();
+    QStringList firstPage;
+    for (int page = 1; page <= 3; ++page) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page),
+                                                 QStringLiteral("-l"), QString::number(page),
+                                                 pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        int labels = 0;
+        for (const QString &name : names) {
+            labels += int(words.count(name));
+        }
+        EXPECT_EQ(labels, page == 1 ? 4 : page == 2 ? 10 : 6) << "page " << page;
+        if (page == 1) {
+            EXPECT_EQ(words.count(names.at(0)), 2) << "the first person's two labels first";
+            EXPECT_EQ(words.count(names.at(1)), 2);
+        }
+    }
+}

@@ -21,6 +21,7 @@
 #include "MainMenu.h"
 #include "MenuBuilders.h"
 #include "ModalPresenter.h"
+#include "NewBlockSize.h"
 #include "NotificationCenter.h"
 #include "ObjectCommands.h"
 #include "Strings.h"
@@ -303,6 +304,9 @@ CFTAAddressPanel *AddressCommands::addressPanel(bool toFrom)
     }
     block->setNeedAutoExpand(true);
     block->updateFormat();
+    // Every line shown and the barcode's widest bars within the label (the block's own margins
+    // keep them off its edges): every address merged into the block later fits too.
+    NewBlockSize::fit(*block, QRectF(0.0, 0.0, view->getDocumentSizeX(), view->getDocumentSizeY()));
     // Where addresses belong, inside the label: a block that reached over the edge would lose
     // its first lines on every merged label.
     AddressPlacement::Setting setting;

@@ -89,6 +89,18 @@ PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(
             this->window().window(), request,
             [done](const AlertAnswer &answer) { done(answer.button == 0); });
     };
+    services.askAboutCutLabels = [this](const QString &message, const QString &details,
+                                        const QStringList &buttons,
+                                        std::function<void(int)> answer) {
+        AlertRequest request;
+        request.style = AlertRequest::Style::Warning;
+        request.message = message;
+        request.informativeText = details;
+        request.buttons = buttons;
+        ModalPresenter::current().presentAlert(
+            this->window().window(), request,
+            [answer](const AlertAnswer &reply) { answer(reply.button); });
+    };
     services.openPrintMultiple = [this] {
         CADocument *document = this->window().document();
         if (!document) {
@@ -126,6 +138,12 @@ PrintCommands::PrintCommands(CCMainWindowController &window) : WindowCommandSet(
         AlertRequest request;
         request.style = AlertRequest::Style::Warning;
         request.message = warning;
+        ModalPresenter::current().presentAlert(this->window().window(), request, {});
+    };
+    services.tellCancelled = [this](const QString &what) {
+        AlertRequest request;
+        request.style = AlertRequest::Style::Informational;
+        request.message = what;
         ModalPresenter::current().presentAlert(this->window().window(), request, {});
     };
     services.progress = [this](int done, int total) { return runProgress(done, total); };
