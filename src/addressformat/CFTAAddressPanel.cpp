@@ -58,9 +58,11 @@ CFTAAddressPanel::CFTAAddressPanel(bool toFrom, const CAddressFormat *format,
 
 CFTAAddressPanel::~CFTAAddressPanel()
 {
-    for (auto &member : m_members) {
-        if (CFTABarcode *barcode = barcodeOf(member.get()))
-            barcode->setHost(nullptr);
+    for (const auto *list : {&m_members, &m_replaced}) {
+        for (const auto &member : *list) {
+            if (CFTABarcode *barcode = barcodeOf(member.get()))
+                barcode->setHost(nullptr);
+        }
     }
 }
 
@@ -109,8 +111,19 @@ CFTText *CFTAAddressPanel::memberAt(int index) const
     return m_members[size_t(index)].get();
 }
 
+void CFTAAddressPanel::takeBackReplaced(CFTText *member)
+{
+    const auto found = std::find_if(m_replaced.begin(), m_replaced.end(),
+                                     [member](const auto &m) { return m.get() == member; });
+    if (found != m_replaced.end()) {
+        found->release();
+        m_replaced.erase(found);
+    }
+}
+
 CFTText *CFTAAddressPanel::adopt(CFTText *member)
 {
+    takeBackReplaced(member);
     if (CFTABarcode *barcode = barcodeOf(member))
         barcode->setHost(this);
     m_members.emplace_back(member);
@@ -240,6 +253,10 @@ void CFTAAddressPanel::replaceAddressComponent(textCategory category, CFTText *m
             m_currentMember = member;
         if (CFTABarcode *barcode = barcodeOf(slot.get()))
             barcode->setHost(nullptr);
+        // The field it replaces may still be named by undo steps (as a free field once split
+        // off): it lives on with the block instead of being destroyed here.
+        takeBackReplaced(member);
+        m_replaced.push_back(std::move(slot));
         slot.reset(member);
         membersChanged();
         if (CFTABarcode *barcode = barcodeOf(member))

@@ -266,6 +266,8 @@ private:
     const MemberRows &leafMembers() const;
     // Drops what is kept of the fields' places: call on every change to m_members.
     void membersChanged() { m_leafMembers.reset(); }
+    // A field kept from an earlier replacement coming back: it is owned as a member again.
+    void takeBackReplaced(CFTText *member);
     // The fields taking part in clicks, Tab and cursor rectangles, in leaf order.
     std::vector<CFTText *> eligibleFields();
     void beginEditingMember(CFTText *member, void *editor, bool selectAll);
@@ -275,6 +277,8 @@ private:
     void rotateAboutCentre(double &x, double &y, double angle) const;
 
     std::vector<std::unique_ptr<CFTText>> m_members;
+    // Fields taken out by replaceAddressComponent, kept alive for the undo steps naming them.
+    std::vector<std::unique_ptr<CFTText>> m_replaced;
     CFTText *m_currentMember = nullptr;
     double m_characterSpacing = 0.0;
     double m_lineSpacing = 0.0;

@@ -318,11 +318,14 @@ bool FormatCommands::performFieldCommand(const QString &selector, int tag)
 bool FormatCommands::writeTextStyle(const TextStyleWrite &write)
 {
     if (CCFieldEditor *editor = editedTextEditor()) {
+        // The command is a step of its own, between the typing before and after it.
+        editor->endTypingStep();
         AttributedString::Attributes typing = editor->typingAttributes();
         const AttributedString::Range selected = editor->selectedRange();
         if (!TextStyleCommand::applyToRange(*editor->textStorage(), selected, typing, write)) {
             return false;
         }
+        editor->endTypingStep(stepName(write.key));
         // Typing over the changed selection goes on in its new style.
         if (selected.length > 0 && selected.location < editor->textStorage()->length()) {
             typing = editor->textStorage()->attributesAt(selected.location);
@@ -408,7 +411,9 @@ void FormatCommands::changeColor(const QColor &colour)
     }
     if (CCFieldEditor *editor = editedTextEditor()) {
         // The rich text view colours a highlighted field alone.
+        editor->endTypingStep();
         if (editor->changeColor(colour)) {
+            editor->endTypingStep(Strings::cc(QStringLiteral("Text Color")));
             editor->setNeedsDisplay();
             window().docView()->setNeedsDisplay();
         }
