@@ -530,6 +530,9 @@ void CFTAAddressPanel::updateLocY(int alignment, double oldWidth, double oldHeig
 
 void CFTAAddressPanel::updateFormat()
 {
+    if (!m_editMode && !m_editingMember) {
+        m_restLayoutPending = false;
+    }
     const double oldX = m_originX;
     const double oldY = m_originY;
     const double oldWidth = m_width;
@@ -856,6 +859,24 @@ int CFTAAddressPanel::GetMenuAllowMask() const
 // Archive --------------------------------------------------------------------------------------------
 
 bool CFTAAddressPanel::Serialize(const CDDArchive &archive, ComponentList *list)
+{
+    // Edit mode (the empty lines shown for typing into) is a state of the screen, not of the
+    // document: the record, and so a saved file, a copy or a duplicate, holds the block laid
+    // out at rest, as its drawing unselected shows it.
+    if (archive.isStoring() && m_editMode && !m_editingMember) {
+        setIsEditMode(false);
+        const bool written = serializeLaidOut(archive, list);
+        setIsEditMode(true);
+        return written;
+    }
+    // Editing ended but the block has not been drawn since: it is laid out at rest first.
+    if (archive.isStoring() && m_restLayoutPending && !m_editingMember) {
+        updateFormat();
+    }
+    return serializeLaidOut(archive, list);
+}
+
+bool CFTAAddressPanel::serializeLaidOut(const CDDArchive &archive, ComponentList *list)
 {
     CFTComponent::Serialize(archive, list);
     if (archive.isStoring()) {

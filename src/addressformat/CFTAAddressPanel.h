@@ -266,6 +266,8 @@ private:
     const MemberRows &leafMembers() const;
     // Drops what is kept of the fields' places: call on every change to m_members.
     void membersChanged() { m_leafMembers.reset(); }
+    // The record of the block as it is laid out now.
+    bool serializeLaidOut(const CDDArchive &archive, ComponentList *list);
     // A field kept from an earlier replacement coming back: it is owned as a member again.
     void takeBackReplaced(CFTText *member);
     // The fields taking part in clicks, Tab and cursor rectangles, in leaf order.
@@ -300,6 +302,7 @@ private:
     CFTDefComponentText m_defaultText;
     bool m_needAutoExpand = false;
     bool m_editingMember = false;
+    bool m_restLayoutPending = false; // editing ended, the layout at rest not yet made
     double m_cornerRadius = 5.0;
     bool m_barcodeHidden = true;
     int m_locationOfBarcode = 1;

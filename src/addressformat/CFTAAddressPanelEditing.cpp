@@ -188,6 +188,8 @@ CFTComponent *CFTAAddressPanel::endEditText()
     m_currentMember->setNeedAutoExpand(true);
     ExpandByText();
     m_editingMember = false;
+    // Laid out for editing (every field shown): the layout at rest is still to come.
+    m_restLayoutPending = true;
     return answer;
 }
 

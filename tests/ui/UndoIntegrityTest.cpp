@@ -42,6 +42,7 @@
 #include <QTest>
 
 #include <memory>
+#include <ostream>
 #include <random>
 
 using namespace lw;
@@ -73,6 +74,11 @@ struct IntegrityCase {
     unsigned seed;
     int edits;
 };
+
+void PrintTo(const IntegrityCase &c, std::ostream *os)
+{
+    *os << c.example << " seed " << c.seed;
+}
 
 std::string caseName(const testing::TestParamInfo<IntegrityCase> &info)
 {
@@ -323,12 +329,11 @@ protected:
             }
             return objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(random)];
         };
-        int kind = std::uniform_int_distribution<int>(0, 19)(random);
-        // Text styles on everything selected and Save As with a block selected still give
-        // back a different document (the address blocks' styles, the block's height): they
-        // join the run once that is mended.
+        int kind = std::uniform_int_distribution<int>(0, 20)(random);
+        // Text styles on everything selected still give back a different document (the
+        // address blocks' styles): they join the run once that is mended.
         if (kind == 18) {
-            kind = 20;
+            kind = 21;
         }
         switch (kind) {
         case 0:
@@ -547,6 +552,28 @@ TEST_F(UndoIntegrityClickTest, AClickIntoAnAddressBlockWithoutTypingChangesNothi
         EXPECT_FALSE(block->isEditMode());
         EXPECT_EQ(block->GetNSBoundRect(), opened);
         EXPECT_TRUE(document->dataOfDocument() == before);
+    }
+    EXPECT_EQ(blocks, 2);
+}
+
+TEST_F(UndoIntegrityClickTest, SaveAsRightAfterAClickOnABlockWritesTheBlockAtRest)
+{
+    // One click on a block shows its empty lines for typing into; Save As at once must not
+    // write the block at the height it has for that.
+    open(QStringLiteral("envelope-10.lwdoc"));
+    ASSERT_FALSE(HasFatalFailure());
+    canvas()->grab();
+    settle();
+    int blocks = 0;
+    for (CFTComponent *object : objectsHere()) {
+        if (auto *block = dynamic_cast<CFTAAddressPanel *>(object)) {
+            ++blocks;
+            SCOPED_TRACE(blocks);
+            const QRectF atRest = block->GetNSBoundRect();
+            saveWithBlockSelected(block);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(block->GetNSBoundRect(), atRest);
+        }
     }
     EXPECT_EQ(blocks, 2);
 }
