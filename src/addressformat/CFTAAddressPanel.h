@@ -230,6 +230,9 @@ public:
     void SetToFrom(bool toFrom) override;
 
     const CFTDefComponentText &defaultText() const { return m_defaultText; }
+    // The block's text style alone (the one new fields take), its fields left as they are:
+    // for putting back a style whose fields are put back one by one.
+    void setTextStyleOnly(const QVariantMap &attributes);
 
 private:
     struct RowMeasure {

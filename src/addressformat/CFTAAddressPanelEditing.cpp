@@ -657,6 +657,14 @@ void CFTAAddressPanel::SetFontAttr(const QVariantMap &attributes)
     markLayout();
 }
 
+void CFTAAddressPanel::setTextStyleOnly(const QVariantMap &attributes)
+{
+    if (attributes.isEmpty())
+        return;
+    m_defaultText.SetFontAttr(attributes);
+    markLayout();
+}
+
 void CFTAAddressPanel::setBaseline(float baseline)
 {
     applyStyle([&](CFTComponent &c) { c.setBaseline(baseline); }, true);

@@ -23,6 +23,7 @@
 #include "CFTCoreView.h"
 #include "CFTTextExt.h"
 #include "DocumentFiles.h"
+#include "TestSupport.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
 #include "MainMenu.h"
@@ -208,6 +209,22 @@ protected:
         return storage ? storage->string() : QString();
     }
 
+    // A text style from the Format menu on what is selected.
+    void applyStyle(const QString &style)
+    {
+        if (style == QLatin1String("Bold")) {
+            chooseMenu(QStringLiteral("addFontTrait:"), 2);
+        } else if (style == QLatin1String("Rise")) {
+            chooseMenu(QStringLiteral("raiseBaseline:"));
+        } else if (style == QLatin1String("Lower")) {
+            chooseMenu(QStringLiteral("lowerBaseline:"));
+        } else if (style == QLatin1String("Loosen")) {
+            chooseMenu(QStringLiteral("loosenKerning:"));
+        } else {
+            chooseBound(style);
+        }
+    }
+
     // Typing, a move of the caret (an arrow or a click into the text), more typing: each typing
     // is its own step, so one Undo takes back only the second and Redo gives it back.
     void typeAtTwoPlaces(CFTComponent *object, std::mt19937 &random)
@@ -330,8 +347,9 @@ protected:
             return objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(random)];
         };
         int kind = std::uniform_int_distribution<int>(0, 20)(random);
-        // Text styles on everything selected still give back a different document (the
-        // address blocks' styles): they join the run once that is mended.
+        // Text styles on everything selected (edit 18) still leave differences once fields
+        // were split off, grouped or duplicated; until that is mended the run leaves them
+        // out and TextStylesOnEverything checks them on the documents as opened.
         if (kind == 18) {
             kind = 21;
         }
@@ -415,26 +433,25 @@ protected:
             }
             return "other layer";
         case 18: {
-            // Ctrl+A, then a text style on everything: Bold, Rise, Lower, Loosen or Bigger.
+            // Ctrl+A, a text style on everything (Bold, Rise, Lower, Loosen or Bigger), Ctrl+Z:
+            // the document as before the style. Taken back at once, so that styles piling up
+            // (ever bigger letters) do not make the rest of the run slow.
+            static const char *styles[] = {"Bold", "Rise", "Lower", "Loosen", "Bigger"};
+            const char *style = styles[random() % 5];
             chooseMenu(QStringLiteral("selectAll:"));
             pass();
-            switch (random() % 5) {
-            case 0:
-                chooseMenu(QStringLiteral("addFontTrait:"), 2);
-                return "bold all";
-            case 1:
-                chooseMenu(QStringLiteral("raiseBaseline:"));
-                return "rise all";
-            case 2:
-                chooseMenu(QStringLiteral("lowerBaseline:"));
-                return "lower all";
-            case 3:
-                chooseMenu(QStringLiteral("loosenKerning:"));
-                return "loosen all";
-            default:
-                chooseBound(QStringLiteral("Bigger"));
-                return "bigger all";
-            }
+            canvas()->grab();
+            settle();
+            const QByteArray before = document->dataOfDocument();
+            applyStyle(QString::fromLatin1(style));
+            pass();
+            canvas()->grab();
+            chooseMenu(QStringLiteral("undo:"));
+            pass();
+            canvas()->grab();
+            EXPECT_TRUE(document->dataOfDocument() == before)
+                << style << " on everything selected, then Undo, gives back the document";
+            return std::string(style) + " all, undone";
         }
         case 19:
             if (CFTComponent *object = pick()) {
@@ -555,6 +572,42 @@ TEST_F(UndoIntegrityClickTest, AClickIntoAnAddressBlockWithoutTypingChangesNothi
     }
     EXPECT_EQ(blocks, 2);
 }
+
+class TextStylesOnEverything : public UndoIntegrityTest
+{
+};
+
+// Ctrl+A and a text style, then Ctrl+Z: the document as opened, address blocks included (each
+// field keeps its own style, the postal barcode its label).
+TEST_P(TextStylesOnEverything, OneUndoGivesBackTheDocumentAsOpened)
+{
+    open(QString::fromLatin1(GetParam().example));
+    ASSERT_FALSE(HasFatalFailure());
+    canvas()->grab();
+    settle();
+    const QByteArray before = document->dataOfDocument();
+    for (const char *name : {"Bold", "Rise", "Lower", "Loosen", "Bigger"}) {
+        SCOPED_TRACE(name);
+        chooseMenu(QStringLiteral("selectAll:"));
+        pass();
+        applyStyle(QString::fromLatin1(name));
+        pass();
+        canvas()->grab();
+        EXPECT_EQ(undo().undoCount(), 1) << "the style is one step";
+        chooseMenu(QStringLiteral("undo:"));
+        pass();
+        view()->deselectAll();
+        canvas()->grab();
+        const QByteArray undone = document->dataOfDocument();
+        EXPECT_TRUE(undone == before) << "one Undo gives back the document as opened";
+        undo().removeAllActions();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AddressDocuments, TextStylesOnEverything,
+                         testing::Values(IntegrityCase{"envelope-10.lwdoc", 0, 0},
+                                         IntegrityCase{"address-labels-5163.lwdoc", 0, 0}),
+                         caseName);
 
 TEST_F(UndoIntegrityClickTest, SaveAsRightAfterAClickOnABlockWritesTheBlockAtRest)
 {
