@@ -609,6 +609,47 @@ INSTANTIATE_TEST_SUITE_P(AddressDocuments, TextStylesOnEverything,
                                          IntegrityCase{"address-labels-5163.lwdoc", 0, 0}),
                          caseName);
 
+TEST_F(UndoIntegrityClickTest, ASizeChosenWhileTypingIsAStepOfItsOwn)
+{
+    // Typing into a field, then a bigger size from the Format menu for the typed letters:
+    // one Undo takes back the size only, the next the typing.
+    open(QStringLiteral("envelope-10.lwdoc"));
+    ASSERT_FALSE(HasFatalFailure());
+    canvas()->grab();
+    settle();
+    CFTAAddressPanel *block = nullptr;
+    for (CFTComponent *object : objectsHere()) {
+        block = block ? block : dynamic_cast<CFTAAddressPanel *>(object);
+    }
+    ASSERT_NE(block, nullptr);
+    QTest::mouseDClick(canvas(), Qt::LeftButton, {}, pointOf(block));
+    pass();
+    CCFieldEditorWidget *widget = editorWidget();
+    ASSERT_TRUE(widget && widget->isVisible());
+    const QString opened = editedText();
+    QTest::keyClicks(widget, QStringLiteral("Mo"));
+    pass();
+    const QString typed = editedText();
+    ASSERT_NE(typed, opened);
+    // The typed letters selected (Shift+Left twice), then Format > Font > Bigger.
+    QTest::keyClick(widget, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(widget, Qt::Key_Left, Qt::ShiftModifier);
+    pass();
+    const AttributedString before = CCTextView::activeEditor()->textStorage()->attributedString();
+    chooseBound(QStringLiteral("Bigger"));
+    pass();
+    ASSERT_NE(CCTextView::activeEditor()->textStorage()->attributedString(), before)
+        << "Bigger changed the selected letters";
+    chooseMenu(QStringLiteral("undo:"));
+    pass();
+    EXPECT_EQ(editedText().toStdString(), typed.toStdString()) << "the typing stays";
+    EXPECT_EQ(CCTextView::activeEditor()->textStorage()->attributedString(), before)
+        << "the size is taken back";
+    chooseMenu(QStringLiteral("undo:"));
+    pass();
+    EXPECT_EQ(editedText().toStdString(), opened.toStdString()) << "then the typing";
+}
+
 TEST_F(UndoIntegrityClickTest, SaveAsRightAfterAClickOnABlockWritesTheBlockAtRest)
 {
     // One click on a block shows its empty lines for typing into; Save As at once must not
