@@ -58,9 +58,11 @@ CFTAAddressPanel::CFTAAddressPanel(bool toFrom, const CAddressFormat *format,
 
 CFTAAddressPanel::~CFTAAddressPanel()
 {
-    for (auto &member : m_members) {
-        if (CFTABarcode *barcode = barcodeOf(member.get()))
-            barcode->setHost(nullptr);
+    for (const auto *list : {&m_members, &m_replaced}) {
+        for (const auto &member : *list) {
+            if (CFTABarcode *barcode = barcodeOf(member.get()))
+                barcode->setHost(nullptr);
+        }
     }
 }
 
@@ -109,8 +111,19 @@ CFTText *CFTAAddressPanel::memberAt(int index) const
     return m_members[size_t(index)].get();
 }
 
+void CFTAAddressPanel::takeBackReplaced(CFTText *member)
+{
+    const auto found = std::find_if(m_replaced.begin(), m_replaced.end(),
+                                     [member](const auto &m) { return m.get() == member; });
+    if (found != m_replaced.end()) {
+        found->release();
+        m_replaced.erase(found);
+    }
+}
+
 CFTText *CFTAAddressPanel::adopt(CFTText *member)
 {
+    takeBackReplaced(member);
     if (CFTABarcode *barcode = barcodeOf(member))
         barcode->setHost(this);
     m_members.emplace_back(member);
@@ -240,6 +253,10 @@ void CFTAAddressPanel::replaceAddressComponent(textCategory category, CFTText *m
             m_currentMember = member;
         if (CFTABarcode *barcode = barcodeOf(slot.get()))
             barcode->setHost(nullptr);
+        // The field it replaces may still be named by undo steps (as a free field once split
+        // off): it lives on with the block instead of being destroyed here.
+        takeBackReplaced(member);
+        m_replaced.push_back(std::move(slot));
         slot.reset(member);
         membersChanged();
         if (CFTABarcode *barcode = barcodeOf(member))
@@ -513,6 +530,9 @@ void CFTAAddressPanel::updateLocY(int alignment, double oldWidth, double oldHeig
 
 void CFTAAddressPanel::updateFormat()
 {
+    if (!m_editMode && !m_editingMember) {
+        m_restLayoutPending = false;
+    }
     const double oldX = m_originX;
     const double oldY = m_originY;
     const double oldWidth = m_width;
@@ -839,6 +859,24 @@ int CFTAAddressPanel::GetMenuAllowMask() const
 // Archive --------------------------------------------------------------------------------------------
 
 bool CFTAAddressPanel::Serialize(const CDDArchive &archive, ComponentList *list)
+{
+    // Edit mode (the empty lines shown for typing into) is a state of the screen, not of the
+    // document: the record, and so a saved file, a copy or a duplicate, holds the block laid
+    // out at rest, as its drawing unselected shows it.
+    if (archive.isStoring() && m_editMode && !m_editingMember) {
+        setIsEditMode(false);
+        const bool written = serializeLaidOut(archive, list);
+        setIsEditMode(true);
+        return written;
+    }
+    // Editing ended but the block has not been drawn since: it is laid out at rest first.
+    if (archive.isStoring() && m_restLayoutPending && !m_editingMember) {
+        updateFormat();
+    }
+    return serializeLaidOut(archive, list);
+}
+
+bool CFTAAddressPanel::serializeLaidOut(const CDDArchive &archive, ComponentList *list)
 {
     CFTComponent::Serialize(archive, list);
     if (archive.isStoring()) {

@@ -233,6 +233,9 @@ public:
     void SetToFrom(bool toFrom) override;
 
     const CFTDefComponentText &defaultText() const { return m_defaultText; }
+    // The block's text style alone (the one new fields take), its fields left as they are:
+    // for putting back a style whose fields are put back one by one.
+    void setTextStyleOnly(const QVariantMap &attributes);
 
 private:
     struct RowMeasure {
@@ -269,6 +272,10 @@ private:
     const MemberRows &leafMembers() const;
     // Drops what is kept of the fields' places: call on every change to m_members.
     void membersChanged() { m_leafMembers.reset(); }
+    // The record of the block as it is laid out now.
+    bool serializeLaidOut(const CDDArchive &archive, ComponentList *list);
+    // A field kept from an earlier replacement coming back: it is owned as a member again.
+    void takeBackReplaced(CFTText *member);
     // The fields taking part in clicks, Tab and cursor rectangles, in leaf order.
     std::vector<CFTText *> eligibleFields();
     void beginEditingMember(CFTText *member, void *editor, bool selectAll);
@@ -278,6 +285,8 @@ private:
     void rotateAboutCentre(double &x, double &y, double angle) const;
 
     std::vector<std::unique_ptr<CFTText>> m_members;
+    // Fields taken out by replaceAddressComponent, kept alive for the undo steps naming them.
+    std::vector<std::unique_ptr<CFTText>> m_replaced;
     CFTText *m_currentMember = nullptr;
     double m_characterSpacing = 0.0;
     double m_lineSpacing = 0.0;
@@ -299,6 +308,7 @@ private:
     CFTDefComponentText m_defaultText;
     bool m_needAutoExpand = false;
     bool m_editingMember = false;
+    bool m_restLayoutPending = false; // editing ended, the layout at rest not yet made
     double m_cornerRadius = 5.0;
     bool m_barcodeHidden = true;
     int m_locationOfBarcode = 1;

@@ -188,6 +188,8 @@ CFTComponent *CFTAAddressPanel::endEditText()
     m_currentMember->setNeedAutoExpand(true);
     ExpandByText();
     m_editingMember = false;
+    // Laid out for editing (every field shown): the layout at rest is still to come.
+    m_restLayoutPending = true;
     return answer;
 }
 
@@ -661,6 +663,14 @@ void CFTAAddressPanel::SetFontAttr(const QVariantMap &attributes)
     m_defaultText.SetFontAttr(style);
     for (auto &member : m_members)
         member->SetFontAttr(attributes);
+    markLayout();
+}
+
+void CFTAAddressPanel::setTextStyleOnly(const QVariantMap &attributes)
+{
+    if (attributes.isEmpty())
+        return;
+    m_defaultText.SetFontAttr(attributes);
     markLayout();
 }
 

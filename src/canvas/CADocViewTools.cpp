@@ -154,7 +154,8 @@ bool CADocView::pressWithTool(const QPointF &page, Qt::KeyboardModifiers)
         if (insertObject(frame)) {
             m_frameMade = frame;
             if (source) {
-                frame->linkTo(source, tool == 7);
+                // In the step that made the frame: undo takes both, redo gives both back.
+                frame->linkTo(source, tool == 7, undo);
             }
         }
         setRejectSetNeedDisplay(false);

@@ -822,6 +822,12 @@ QVariantMap CFTText::GetFontAttr(bool *mixed) const
     return m_text.GetFontAttr(mixed);
 }
 
+void CFTText::restoreLabel(const AttributedString &label)
+{
+    m_label.setAttributedString(label);
+    textChanged(true);
+}
+
 void CFTText::SetFontAttr(const QVariantMap &attributes)
 {
     m_label.SetFontAttr(attributes, false);

@@ -158,6 +158,8 @@ public:
     // The label's characters, in the label's style.
     void setLabel(const CDDString &label) override;
     const CDDText *getLabel() const override;
+    // Puts back the label's characters and style as they were (an undone style change).
+    void restoreLabel(const AttributedString &label);
     void startEditText(void *argument) override;
     CFTComponent *endEditText() override;
 

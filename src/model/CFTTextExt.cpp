@@ -189,6 +189,11 @@ void CFTTextExt::removeTextContainerAtIndex(int index,
 
 void CFTTextExt::linkTo(CFTTextExt *source, bool after)
 {
+    linkTo(source, after, undoManager());
+}
+
+void CFTTextExt::linkTo(CFTTextExt *source, bool after, UndoManager *undo)
+{
     if (!source || source == this) {
         return;
     }
@@ -197,7 +202,6 @@ void CFTTextExt::linkTo(CFTTextExt *source, bool after)
         return;
     }
     copyInheritedAttributes(source);
-    UndoManager *undo = undoManager();
     if (const std::shared_ptr<CDDTextBlockStorage> own = m_block.chain()) {
         removeTextContainerAtIndex(textExtIndex(), own, undo);
     }

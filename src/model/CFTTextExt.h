@@ -81,6 +81,9 @@ public:
                                            UndoManager *undo);
     // Links this new frame after (or before) `source`, taking its look first.
     void linkTo(CFTTextExt *source, bool after);
+    // The same, registered with `undo` (the step that made this frame, so that undo and redo
+    // take and give back the frame with its link); null: not undoable.
+    void linkTo(CFTTextExt *source, bool after, UndoManager *undo);
 
     static void setUndoManagerProvider(UndoManagerProvider provider);
     static void setEditorProvider(EditorProvider provider);

@@ -218,6 +218,13 @@ void UndoManager::closeOpenGroups()
     d->closeStep();
 }
 
+void UndoManager::closeEventStep()
+{
+    if (d->hasOpenStep() && d->eventGroupOpen && d->level == 1) {
+        d->closeStep();
+    }
+}
+
 // ---- registration
 
 void UndoManager::registerUndo(const void *target, Action inverse)

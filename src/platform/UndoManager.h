@@ -36,6 +36,9 @@ public:
     // Ends the open step now, as the end of the event pass would; for callers without an
     // event loop and for tests.
     void closeOpenGroups();
+    // Ends the step of this event pass now when no explicit group is open (and nothing is
+    // being undone or redone), so that what follows in the same pass makes a step of its own.
+    void closeEventStep();
 
     // Counted: every disable needs its enable.
     void disableUndoRegistration();

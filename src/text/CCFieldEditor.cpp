@@ -77,15 +77,20 @@ qsizetype stepForward(const QString &text, qsizetype pos)
 }
 
 // Puts the contents back and registers the way back again (the redo, or the undo after it).
-void registerRestore(UndoManager *undo, const CDDText *text, const AttributedString &contents)
+void registerRestore(UndoManager *undo, const CDDText *text, const AttributedString &contents,
+                     const QString &name = QStringLiteral("Typing"))
 {
-    undo->registerUndo(text, [undo, text, contents] {
+    undo->registerUndo(text, [undo, text, contents, name] {
         TextStorage *storage = text->textStorage();
-        registerRestore(undo, text, storage->attributedString());
+        registerRestore(undo, text, storage->attributedString(), name);
         storage->setAttributedString(contents);
+        // Undone while the text is still edited: its typing goes on from here.
+        CDDText::sharedEditor()->textRestoredByUndo(text);
     });
-    undo->setActionName(QStringLiteral("Typing"));
+    undo->setActionName(name);
 }
+
+
 
 } // namespace
 
@@ -147,6 +152,7 @@ void CCFieldEditor::beginSession(const CDDText *text)
     m_editedText = text;
     m_sessionStart = text ? text->getAttributedString() : AttributedString();
     m_sessionRedo.reset();
+    m_redoInManager = false;
 }
 
 bool CCFieldEditor::canUndoTyping() const
@@ -159,14 +165,33 @@ bool CCFieldEditor::canUndoTyping() const
 bool CCFieldEditor::canRedoTyping() const
 {
     const TextStorage *storage = textStorage();
-    return m_editedText && storage && storage == m_editedText->textStorage() && m_sessionRedo &&
-           storage->attributedString() == m_sessionStart;
+    if (!m_editedText || !storage || storage != m_editedText->textStorage()) {
+        return false;
+    }
+    // The typing this editor's Undo gave to the document's steps comes back through them.
+    if (m_redoInManager) {
+        const UndoManager *undo = hooks().undoManager ? hooks().undoManager() : nullptr;
+        return undo && undo->canRedo();
+    }
+    return m_sessionRedo && storage->attributedString() == m_sessionStart;
 }
 
 bool CCFieldEditor::undoTyping()
 {
     if (!canUndoTyping()) {
         return false;
+    }
+    // With the document's undo manager the typing becomes its step and is undone there, so
+    // that Redo, and the Undo after it, go on through the document's steps.
+    if (UndoManager *undo = hooks().undoManager ? hooks().undoManager() : nullptr;
+        undo && !undo->isUndoing() && !undo->isRedoing()) {
+        setMarkedText(QString()); // text still being composed is dropped, not typed
+        endTypingStep();
+        if (!canUndoTyping()) {
+            undo->undo();
+            m_redoInManager = undo->canRedo();
+            return true;
+        }
     }
     TextStorage *storage = textStorage();
     m_markedText.clear();
@@ -181,6 +206,11 @@ bool CCFieldEditor::redoTyping()
 {
     if (!canRedoTyping()) {
         return false;
+    }
+    if (m_redoInManager) {
+        m_redoInManager = false;
+        hooks().undoManager()->redo();
+        return true;
     }
     TextStorage *storage = textStorage();
     storage->setAttributedString(*m_sessionRedo);
@@ -208,6 +238,46 @@ void CCFieldEditor::endSession()
         m_undoManagers.append(undo);
     }
     m_sessionStart = AttributedString();
+}
+
+void CCFieldEditor::endTypingStep(const QString &name)
+{
+    const CDDText *text = m_editedText;
+    const TextStorage *storage = textStorage();
+    if (!text || !storage || storage != text->textStorage() || hasMarkedText()) {
+        return;
+    }
+    if (text->getAttributedString() == m_sessionStart) {
+        return;
+    }
+    UndoManager *undo = hooks().undoManager ? hooks().undoManager() : nullptr;
+    if (!undo) {
+        return;
+    }
+    // A step of its own: what this event pass registered before stays in its step, and what
+    // follows (the command that ended the typing) makes the next.
+    undo->closeEventStep();
+    registerRestore(undo, text, m_sessionStart, name);
+    undo->closeEventStep();
+    m_redoInManager = false;
+    if (!m_undoManagers.contains(undo)) {
+        m_undoManagers.append(undo);
+    }
+    m_sessionStart = text->getAttributedString();
+    m_sessionRedo.reset();
+}
+
+void CCFieldEditor::textRestoredByUndo(const CDDText *text)
+{
+    if (!text || m_editedText != text) {
+        return;
+    }
+    m_sessionStart = text->getAttributedString();
+    m_sessionRedo.reset();
+    m_markedText.clear();
+    const TextStorage *storage = textStorage();
+    setSelectedRange({storage ? storage->length() : 0, 0});
+    textDidChange();
 }
 
 void CCFieldEditor::textWillBeDestroyed(const CDDText *text)
@@ -248,6 +318,7 @@ void CCFieldEditor::setNeedsDisplay()
 
 void CCFieldEditor::selectAll()
 {
+    endTypingStep();
     const TextStorage *storage = textStorage();
     setSelectedRange({0, storage ? storage->length() : 0});
 }
@@ -313,6 +384,7 @@ qsizetype CCFieldEditor::movingEnd() const
 
 void CCFieldEditor::moveTo(qsizetype index, bool extend)
 {
+    endTypingStep();
     if (!extend) {
         setSelectedRange({index, 0});
         return;
@@ -1223,6 +1295,7 @@ CCFieldEditor::Range CCFieldEditor::wordRangeAt(qsizetype index) const
 
 void CCFieldEditor::selectWordAtPoint(QPointF point)
 {
+    endTypingStep();
     unmarkText();
     // The character under the point: the nearest caret lies after it on its right half.
     qsizetype index = characterIndexForInsertionAtPoint(point);

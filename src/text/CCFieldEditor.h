@@ -139,6 +139,13 @@ public:
     // The undo and redo keys while editing: the text goes back to what it was when the session
     // started, and forward again to what was typed. False when there is nothing to take back
     // (or forward) in this session, and the key is left to the document.
+    // Ends the typing step: what was typed since it began becomes one step of the document's
+    // undo manager (named `name`), and typing after it is the next step. Called when the caret
+    // is moved by a key or a click, when the selection changes, and around any command other
+    // than typing that changes the edited text. Nothing when nothing changed.
+    virtual void endTypingStep(const QString &name = QStringLiteral("Typing"));
+    // The edited text was put back by an undo or redo step: typing goes on from it.
+    void textRestoredByUndo(const CDDText *text);
     virtual bool undoTyping();
     virtual bool redoTyping();
     virtual bool canUndoTyping() const;
@@ -313,6 +320,8 @@ private:
     qsizetype lineStart(int line);
     qsizetype lineEnd(int line);
 
+    // This editor's Undo handed the typing to the document's steps; Redo takes it from there.
+    bool m_redoInManager = false;
     bool m_isAddressFieldEditor = false;
     bool m_isTableCellFieldEditor = false;
     TextContainer *m_container = nullptr;

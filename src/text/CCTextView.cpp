@@ -256,6 +256,7 @@ void CCTextView::followSelection(Range before)
 
 void CCTextView::moveUp(bool extend)
 {
+    endTypingStep();
     CCLayoutManager *manager = layoutManager();
     const TextStorage *storage = textStorage();
     if (!manager || !storage || manager->textContainers().isEmpty()) {
@@ -302,6 +303,16 @@ bool CCTextView::undoTyping()
     if (!canUndoTyping()) {
         return false;
     }
+    // As the field editor's: the typing becomes a step of the document and is undone there.
+    if (UndoManager *undo = hooks().undoManager ? hooks().undoManager() : nullptr;
+        undo && m_chain && !undo->isUndoing() && !undo->isRedoing()) {
+        setMarkedText(QString()); // text still being composed is dropped, not typed
+        endTypingStep();
+        if (!canUndoTyping()) {
+            undo->undo();
+            return true;
+        }
+    }
     TextStorage *storage = textStorage();
     m_sessionRedo = storage->attributedString();
     storage->setAttributedString(m_sessionStart);
@@ -321,6 +332,24 @@ bool CCTextView::redoTyping()
     setSelectedRange({selectedRange().location, 0});
     textDidChange();
     return true;
+}
+
+void CCTextView::endTypingStep(const QString &name)
+{
+    const TextStorage *storage = textStorage();
+    if (!m_inSession || !storage || !m_chain || hasMarkedText() ||
+        storage->attributedString() == m_sessionStart) {
+        return;
+    }
+    UndoManager *undo = hooks().undoManager ? hooks().undoManager() : nullptr;
+    if (!undo) {
+        return;
+    }
+    undo->closeEventStep();
+    registerChainRestore(undo, m_chain, m_sessionStart, name);
+    undo->closeEventStep();
+    m_sessionStart = storage->attributedString();
+    m_sessionRedo.reset();
 }
 
 void CCTextView::commitTyping()

@@ -83,6 +83,7 @@ public:
     void followSelection(Range before);
 
     // The undo and redo keys while editing take back (and forward) this session's typing.
+    void endTypingStep(const QString &name = QStringLiteral("Typing")) override;
     bool undoTyping() override;
     bool redoTyping() override;
     bool canUndoTyping() const override;

@@ -170,6 +170,17 @@ TEST_F(CanvasToolsTest, ALinkHandleChoosesTheLinkedFrameToolForTheNextPress)
             EXPECT_NEAR(made->GetSizeY(), 50.0, 0.01);
         }
         EXPECT_EQ(view->tool(), 0);
+        // The new frame and its link are one step: undo takes both, redo brings both back.
+        EXPECT_EQ(undo().undoCount(), 1);
+        undo().undo();
+        EXPECT_EQ(objects().size(), 1u);
+        EXPECT_EQ(frame->textExtCount(), 1);
+        undo().redo();
+        ASSERT_EQ(objects().size(), 2u);
+        EXPECT_EQ(objects().back(), made);
+        EXPECT_EQ(frame->textExtCount(), 2) << "the frame came back linked";
+        EXPECT_EQ(made->textExtIndex(), c.newIndex);
+        EXPECT_EQ(made->prevTextExt() == frame || made->nextTextExt() == frame, true);
         undo().removeAllActions();
         for (lw::CFTComponent *o : std::vector<lw::CFTComponent *>(objects())) {
             view->componentWillBeRemoved(o);

@@ -294,6 +294,9 @@ TEST_F(FieldEditorWidgetTest, MergeFieldsKeepTheirIdentityThroughAnEdit)
     EXPECT_EQ(run, (Range{5, 4}));
     EXPECT_EQ(edited.attribute(lw::TextAttribute::TextTag, 9, &run).value<lw::TextTagValue>(), city);
     EXPECT_EQ(run, (Range{9, 3}));
+    // The typing and the deletion after the caret moved are two steps.
+    EXPECT_EQ(undo.undoCount(), 2);
+    undo.undo();
     undo.undo();
     EXPECT_EQ(text.getAttributedString(), contents) << "the same field objects come back";
 }
@@ -403,10 +406,11 @@ TEST_F(FieldEditorWidgetTest, UndoKeysTakeBackTheSessionWhileEditing)
     QTest::keySequence(m_widget.get(), redoKey);
     EXPECT_EQ(text.getString().getData(), QStringLiteral("Hello world"));
     EXPECT_EQ(editor()->selectedRange(), (Range{11, 0}));
-    QTest::keySequence(m_widget.get(), undoKey);
-    EXPECT_FALSE(editor()->canUndoTyping()) << "nothing more to take back in this session";
+    EXPECT_FALSE(editor()->canUndoTyping()) << "the typing is the document's step again";
+    // The typing is a step of the document now: the window's Undo takes it back.
     text.endEditing();
     undo.closeOpenGroups();
+    undo.undo();
     EXPECT_EQ(text.getString().getData(), QStringLiteral("Hello"));
     EXPECT_FALSE(undo.canUndo()) << "the session ended unchanged";
 }

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 
 using namespace lw;
@@ -334,6 +335,38 @@ TEST_F(InspectorTextSheetTest, SizeWhileEditingGoesToTheSelectedWordsAlone)
     EXPECT_DOUBLE_EQ(fontAt(8).pointSizeF(), 30.0) << "the selected word";
     EXPECT_DOUBLE_EQ(fontAt(1).pointSizeF(), 14.0) << "the rest keeps its size";
     EXPECT_LE(undo().undoCount(), before + 1) << "at most the editing session's own step";
+    CDDText::sharedEditor()->setView(nullptr);
+}
+
+TEST_F(InspectorTextSheetTest, SizeWithOnlyACaretGoesToWhatIsTypedNext)
+{
+    CDDText::sharedEditor()->setView(window->fieldEditorWidget());
+    QFont plain(QStringLiteral("DejaVu Sans"));
+    plain.setPointSizeF(14.0);
+    auto *t = new CFTAddressText(200.0, 24.0, 128, &doc()->mDefComponentText);
+    t->SetOrigin(10.0, 120.0);
+    t->SetAttributedString(
+        AttributedString(QStringLiteral("Hello"), {{TextAttribute::Font, plain}}));
+    doc()->AddObject(t, 0, false, false);
+    selectOnly({t});
+    t->startEditText(nullptr);
+    CDDText::sharedEditor()->setSelectedRange({5, 0});
+
+    QLineEdit *size = o().size.field;
+    size->setFocus();
+    size->setText(QStringLiteral("30"));
+    size->setModified(true);
+    emit size->editingFinished();
+    settle();
+    EXPECT_EQ(size->text().section(QLatin1Char(' '), 0, 0).toDouble(), 30.0)
+        << "the panel shows the size typing goes on in: " << size->text().toStdString();
+    QTest::keyClicks(window->fieldEditorWidget(), QStringLiteral("!"));
+    settle();
+    t->endEditText();
+    endStep();
+    const QFont typed =
+        t->GetAttributedString()->attributesAt(5).value(TextAttribute::Font).value<QFont>();
+    EXPECT_DOUBLE_EQ(typed.pointSizeF(), 30.0) << "what is typed next takes the size";
     CDDText::sharedEditor()->setView(nullptr);
 }
 

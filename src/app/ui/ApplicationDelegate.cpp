@@ -341,6 +341,12 @@ void ApplicationDelegate::installTextEditing()
         }
         return nullptr;
     };
+    // Linking, unlinking (a deleted frame) and the frame's own text edits are steps of the
+    // document that holds the frame.
+    CFTTextExt::setUndoManagerProvider([windowOf](const CFTTextExt *frame) -> UndoManager * {
+        CCMainWindowController *window = windowOf(frame);
+        return window ? &window->undoManager() : nullptr;
+    });
     CFTTextExt::setPlacementHooks(
         [windowOf](const CFTTextExt *frame) -> std::optional<CFTTextExt::Placement> {
             CCMainWindowController *window = windowOf(frame);
@@ -432,6 +438,7 @@ void ApplicationDelegate::installTextEditing()
 void ApplicationDelegate::removeTextEditing()
 {
     CFTTextExt::setEditorProvider({});
+    CFTTextExt::setUndoManagerProvider({});
     CFTTextExt::setPlacementHooks({}, {});
     CCFieldEditor::Hooks &hooks = CCFieldEditor::hooks();
     hooks.undoManager = {};

@@ -10,6 +10,7 @@
 #include "TextFormats.h"
 #include "CDDColor.h"
 #include "CDDText.h"
+#include "CFTAAddressPanel.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
 #include "CFTGroup.h"
@@ -48,6 +49,10 @@ struct StyleSnapshot {
     double y = 0.0;
     double width = 0.0;
     double height = 0.0;
+    // An address block's fields, each with its own style and text (the postal barcode's
+    // label included): the block's style alone would give every field the same one.
+    std::vector<StyleSnapshot> members;
+    std::optional<AttributedString> label; // a field's grey label, in its own style
 };
 
 StyleSnapshot snapshotOf(CFTComponent *object)
@@ -60,11 +65,35 @@ StyleSnapshot snapshotOf(CFTComponent *object)
     s.y = object->GetOriginY();
     s.width = object->GetSizeX();
     s.height = object->GetSizeY();
+    if (const auto *block = dynamic_cast<const CFTAAddressPanel *>(object)) {
+        for (int i = 0; i < block->memberCount(); ++i) {
+            CFTText *member = block->memberAt(i);
+            s.members.push_back(snapshotOf(member));
+            if (const CDDText *label = member->getLabel()) {
+                s.members.back().label = label->getAttributedString();
+            }
+        }
+    }
     return s;
 }
 
 void restore(const StyleSnapshot &s)
 {
+    if (auto *block = dynamic_cast<CFTAAddressPanel *>(s.object)) {
+        block->SetSize(s.width, s.height);
+        block->SetOrigin(s.x, s.y);
+        block->setTextStyleOnly(s.attributes);
+        for (int i = 0; i < int(s.members.size()); ++i) {
+            const StyleSnapshot &field = s.members[size_t(i)];
+            if (CFTText *member = block->memberAt(i); member == field.object) {
+                restore(field);
+                if (field.label) {
+                    member->restoreLabel(*field.label);
+                }
+            }
+        }
+        return;
+    }
     if (!s.attributes.isEmpty()) {
         s.object->SetFontAttr(s.attributes);
     }
@@ -319,11 +348,14 @@ bool FormatCommands::performFieldCommand(const QString &selector, int tag)
 bool FormatCommands::writeTextStyle(const TextStyleWrite &write)
 {
     if (CCFieldEditor *editor = editedTextEditor()) {
+        // The command is a step of its own, between the typing before and after it.
+        editor->endTypingStep();
         AttributedString::Attributes typing = editor->typingAttributes();
         const AttributedString::Range selected = editor->selectedRange();
         if (!TextStyleCommand::applyToRange(*editor->textStorage(), selected, typing, write)) {
             return false;
         }
+        editor->endTypingStep(stepName(write.key));
         // Typing over the changed selection goes on in its new style.
         if (selected.length > 0 && selected.location < editor->textStorage()->length()) {
             typing = editor->textStorage()->attributesAt(selected.location);
@@ -412,7 +444,9 @@ void FormatCommands::changeColor(const QColor &colour)
     }
     if (CCFieldEditor *editor = editedTextEditor()) {
         // The rich text view colours a highlighted field alone.
+        editor->endTypingStep();
         if (editor->changeColor(colour)) {
+            editor->endTypingStep(Strings::cc(QStringLiteral("Text Color")));
             editor->setNeedsDisplay();
             window().docView()->setNeedsDisplay();
         }
