@@ -65,13 +65,11 @@ now=\$(xdotool search --onlyvisible --class "." | sort)
 find "$work" -newer "$work/before-save" -type f ! -name '*.png' ! -name '*.log' ! -name 'files-*' ! -name xdotool-error ! -path '*/runtime/*' | sort > "$work/files-after"
 cmp -s "$work/files-before" "$work/files-after" || {
     echo "e2e: files were written after Escape:"; diff "$work/files-before" "$work/files-after"; exit 1; }
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 python3 "$probe" record "$saved" "$work/record.plist"
 python3 - "$work/record.plist" <<'PY' || exit 1

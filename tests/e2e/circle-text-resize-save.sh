@@ -129,13 +129,11 @@ saved_after() {
 saved_after
 sleep 0.5
 shot 6-saved
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 [ -f "$doc" ] || { echo "e2e: the document was not saved"; cat "$work/app.log"; exit 1; }
 python3 "$probe" record "$doc" "$out/e2e-circle-saved.thread"
 

@@ -14,9 +14,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdfinfo pdftotext; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdfinfo pdftotext
 e2e_example address-labels-5163
 cp "$source_dir/tests/data/contacts/exports/google-new.csv" "$work/contacts.csv"
 cp "$source_dir/tests/data/contacts/exports/apple.vcf" "$work/contacts.vcf"

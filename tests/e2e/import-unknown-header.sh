@@ -13,9 +13,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdfinfo pdftotext; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdfinfo pdftotext
 e2e_example address-labels-5163
 printf 'First Name,Last Name,Street,City,State,ZIP\nPat,Keptone,1 Elm St,Springfield,IL,62701\nLee,Kepttwo,2 Elm St,Springfield,IL,62701\n' > "$work/people.csv"
 cp "$source_dir/tests/data/contacts/exports/german.csv" "$work/kontakte.csv"
@@ -46,7 +44,7 @@ SESSION
 e2e_run_session
 
 [ -s "$work/dialog-stayed" ] || { echo "e2e: the dialog did not stay"; exit 1; }
-[ -s "$pdf" ] || { echo "e2e: no PDF was printed; application log:"; cat "$work/app.log"; exit 1; }
+e2e_printed "$pdf"
 pdftotext -layout "$pdf" "$work/labels.txt"
 python3 - "$work/labels.txt" <<'CHECK'
 import sys

@@ -109,8 +109,7 @@ sleep 0.5
 shot 9-saved
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 python3 "$probe" record "$work/first.lwdoc" "$work/first.plist"
 python3 "$probe" record "$label" "$work/second.plist"

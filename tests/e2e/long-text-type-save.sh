@@ -58,13 +58,11 @@ saved_after
 sleep 0.5
 shot 5-saved
 python3 "\$probe" record "$saved" "$work/saved.thread"
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 python3 - "$probe" "$out" "$work/saved.thread" "$work/page.txt" <<'CHECK'
 import importlib.util, sys

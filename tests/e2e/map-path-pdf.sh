@@ -202,13 +202,11 @@ for _ in \$(seq 1 150); do
 done
 sleep 1
 shot 8-exported
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 echo "e2e: paths asked for:"; cat "$work/paths.txt"
 [ -f "$target" ] || { echo "e2e: the export wrote no PDF"; cat "$work/app.log"; exit 1; }

@@ -17,9 +17,7 @@ app=$1
 source_dir=$2
 out=$3
 . "$source_dir/tests/e2e/e2e-common.sh"
-for tool in pdfinfo pdftotext pdftoppm; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
+e2e_need pdfinfo pdftotext pdftoppm
 doc="$work/none.lwdoc"
 saved="$doc"
 
@@ -119,16 +117,14 @@ for _ in \$(seq 1 300); do
 done
 sleep 2
 shot 9-printed
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 pdf=$(find "$work/home" -name '*.pdf' | head -1)
-[ -n "$pdf" ] && [ -s "$pdf" ] || { echo "e2e: no PDF was printed; application log:"; cat "$work/app.log"; exit 1; }
+[ -n "$pdf" ] && e2e_printed "$pdf"
 echo "e2e: printed $pdf"
 [ ! -f "$work/asked" ] || echo "e2e: the print sheet asked about labels that would print cut (e2e-block5160-7-question.png)"
 pdftotext -bbox "$pdf" "$work/words.html"

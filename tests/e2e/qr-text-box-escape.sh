@@ -78,12 +78,10 @@ xdotool key --clearmodifiers ctrl+s
 sleep 2
 save_as_dialog "$doc"
 shot 6-saved
-kill \$pid
-wait \$pid 2>/dev/null || true
+end_session
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 [ -f "$doc" ] || { echo "e2e: the document was not saved"; cat "$work/app.log"; exit 1; }
 python3 "$probe" record "$doc" "$out/e2e-qrtext-saved.thread"
 

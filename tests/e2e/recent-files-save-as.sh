@@ -35,8 +35,7 @@ if kill -0 \$pid 2>/dev/null; then echo "e2e: Ctrl+Q did not end the program"; e
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 [ -f "$copy" ] || { echo "e2e: the document was not saved under its new name"; exit 1; }
 list="$work/home/.local/share/recently-used.xbel"

@@ -78,8 +78,7 @@ if kill -0 \$timed 2>/dev/null; then echo "e2e: Ctrl+Q did not end the program";
 SESSION
 } > "$work/session.sh"
 
-xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/session.sh" || {
-    echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+e2e_run_session
 
 # The alert's sentence is in the screenshot (e2e-zipbomb-3-refused.png); the command line
 # below gives the same words.
