@@ -441,3 +441,100 @@ save_record() {
 HEAD
 }
 
+# e2e_linked_frames_start SHOTS: the start of a session script (print it into the script) that
+# makes two linked frames from the window alone: with a fresh home the assistant's first blank
+# label makes the document `$doc`; Insert > Text Box makes a frame and `$first` is typed past its
+# end; the frame is dragged to the left, a click on its out port and a drag on the paper make a
+# second frame of the chain, which must show the text that ran on. Screenshots
+# "$out/e2e-SHOTS-1-labels.png" to "-5-second-frame.png"; `dark X0 Y0 X1 Y1` counts the dark
+# pixels of the screenshot `shotfile` in a label rectangle, `shown` those of the new frame.
+e2e_linked_frames_start() {
+    cat <<SESSION
+set -euo pipefail
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
+mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
+export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb
+"$app" > "$work/app.log" 2>&1 &
+pid=\$!
+trap 'kill \$pid 2>/dev/null || true' EXIT
+shot() { import -window root "$out/e2e-$1-\$1.png"; }
+$(e2e_session_tools)
+# px X Y: the screen pixel of a label point.
+px() { python3 -c "print(round(\$left + \$1 * \$scale), round(\$top + \$2 * \$scale))"; }
+mdrag() {
+    xdotool mousemove --sync \$1 \$2
+    sleep 0.2
+    xdotool mousedown 1
+    for step in 1 2 3 4 5 6; do
+        xdotool mousemove --sync \$((\$1 + (\$3 - \$1) * step / 6)) \$((\$2 + (\$4 - \$2) * step / 6))
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    sleep 0.6
+}
+# insert N: the Nth enabled item of the Insert menu (F10, the third menu of the bar).
+insert() {
+    xdotool key --clearmodifiers F10
+    sleep 0.5
+    xdotool key --clearmodifiers Right Right
+    sleep 0.5
+    for _ in \$(seq 2 \$1); do xdotool key --clearmodifiers Down; done
+    xdotool key --clearmodifiers Return
+    sleep 1
+}
+# dark X0 Y0 X1 Y1: how many dark pixels of the last screenshot lie in that label rectangle.
+dark() {
+    read a b < <(px \$1 \$2)
+    read c d < <(px \$3 \$4)
+    python3 - "\$shotfile" \$a \$b \$c \$d <<'COUNT'
+import subprocess, sys
+png, x0, y0, x1, y1 = sys.argv[1], *map(int, sys.argv[2:6])
+data = subprocess.run(["convert", png, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+parts = data.split(maxsplit=4)
+w, px = int(parts[1]), parts[4]
+print(sum(1 for y in range(y0, y1) for x in range(x0, x1) if max(px[(y * w + x) * 3:(y * w + x) * 3 + 3]) < 90))
+COUNT
+}
+
+assistant=\$(timeout 120 xdotool search --sync --onlyvisible --name "^Assistant\\\$" | head -1)
+sleep 2
+dismiss_welcome
+eval "\$(xdotool getwindowgeometry --shell \$assistant)"
+# The Labels page (the second button above the list), its first layout chosen by a double click.
+xdotool mousemove --sync \$((X + 375)) \$((Y + 22)) click 1
+sleep 1.5
+shot 1-labels
+xdotool mousemove --sync \$((X + 306)) \$((Y + 123)) click --repeat 2 --delay 80 1
+window=\$(timeout 60 xdotool search --sync --onlyvisible --name "Untitled" | head -1)
+sleep 2
+hide_panel
+# Without a window manager the window keeps its first size; a user would make it larger.
+xdotool windowsize --sync \$window 1200 900 || true
+sleep 1.5
+shot 2-document
+read left top width height < <(python3 "$probe" page-rect "$out/e2e-$1-2-document.png")
+scale=\$(python3 -c "print(\$width / 189)")
+# The rounded corners: fewer rows are all white than the label is high.
+top=\$(python3 -c "print(round(\$top + \$height / 2 - 36 * \$scale))")
+
+# Insert > Text Box (its ninth item): a 100 by 50 frame in the middle, edited at once.
+insert 9
+xdotool type --delay 30 "$first"
+sleep 0.5
+shot 3-typed
+# A click on the paper beside the label ends the editing; the frame is dragged to the left.
+read cx cy < <(px 94 -12); xdotool mousemove --sync \$cx \$cy click 1; sleep 0.5
+read x0 y0 < <(px 94 20); read x1 y1 < <(px 52 20)
+mdrag \$x0 \$y0 \$x1 \$y1
+shot 4-moved
+# Its out port (the right edge, five sixths down), then a frame drawn on the free right half.
+read cx cy < <(px 102.5 52.7); xdotool mousemove --sync \$cx \$cy click 1; sleep 0.5
+read x0 y0 < <(px 107 6); read x1 y1 < <(px 185 66)
+mdrag \$x0 \$y0 \$x1 \$y1
+shotfile="$out/e2e-$1-5-second-frame.png"; shot 5-second-frame
+shown=\$(dark 108 8 184 64)
+echo "e2e: dark pixels in the new frame while edited: \$shown"
+[ "\$shown" -gt 400 ] || { echo "e2e: the new frame shows no text while edited"; exit 1; }
+SESSION
+}
