@@ -538,3 +538,80 @@ echo "e2e: dark pixels in the new frame while edited: \$shown"
 [ "\$shown" -gt 400 ] || { echo "e2e: the new frame shows no text while edited"; exit 1; }
 SESSION
 }
+
+# The map journeys, with the map service (started by the journey, its process in `service`)
+# on the loopback address. e2e_map_start: waits for the service's port, writes "MapServiceHost"
+# into Defaults.plist as the README tells a user to, and makes count.py (PNG R G B: the pixels
+# of that colour). e2e_map_session SHOTS prints the session's start: the program on `doc`, the
+# envelope's recipient clicked, Insert > Google Maps… and a wait for the sender's map (blue
+# tiles); `focus_named` and `wait_colour NAME R G B` stay for the rest of the session.
+e2e_map_start() {
+trap 'kill $service 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+port=$(cat "$work/port")
+
+# The map service on the loopback address: "MapServiceHost" is a setting no window offers; it is
+# written into Defaults.plist as the README tells a user to.
+python3 -c 'import plistlib, sys
+plistlib.dump({"MapServiceHost": "http://127.0.0.1:" + sys.argv[2]}, open(sys.argv[1], "wb"))' \
+    "$work/home/.config/Labelwright/Defaults.plist" "$port"
+
+# count.py PNG R G B: the number of pixels of that colour (within 3 of each value).
+cat > "$work/count.py" <<'PY'
+import subprocess, sys
+raw = subprocess.check_output(["convert", sys.argv[1], "-depth", "8", "rgb:-"])
+r, g, b = (int(v) for v in sys.argv[2:5])
+print(sum(1 for i in range(0, len(raw), 3)
+          if abs(raw[i] - r) < 4 and abs(raw[i + 1] - g) < 4 and abs(raw[i + 2] - b) < 4))
+PY
+
+# The web view runs without its sandbox only because the tests run as root.
+sandbox=""
+[ "$(id -u)" -eq 0 ] && sandbox="QTWEBENGINE_DISABLE_SANDBOX=1"
+}
+e2e_map_session() {
+    e2e_session_head $sandbox QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+    cat <<SESSION
+
+shot() { import -window root "$out/e2e-$1-\$1.png"; }
+# Without a window manager nothing gives a new window the focus: give it.
+focus_named() {
+    local w
+    w=\$(timeout 60 xdotool search --sync --onlyvisible --name "\$1" | tail -1)
+    xdotool windowfocus --sync \$w
+    sleep 0.5
+}
+# wait_colour NAME R G B: screenshots until one shows that colour (at most 60 s).
+wait_colour() {
+    for _ in \$(seq 1 60); do
+        shot "\$1"
+        [ "\$(python3 "$work/count.py" "$out/e2e-$1-\$1.png" \$2 \$3 \$4)" -gt 2000 ] && return 0
+        sleep 1
+    done
+    echo "e2e: the screen never showed \$1"; exit 1
+}
+
+shot 1-opened
+read left top width height < <(python3 "$probe" page-rect "$out/e2e-$1-1-opened.png")
+# The recipient block sits in the middle of the envelope.
+xdotool mousemove --sync \$((left + width * 46 / 100)) \$((top + height * 53 / 100)) click 1
+sleep 1
+shot 1-recipient
+eval "\$(xdotool getwindowgeometry --shell \$window)"
+# The menu bar's first title, "File", then two titles to the right: Insert.
+xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
+sleep 1
+xdotool key --clearmodifiers Right Right
+sleep 1
+shot 2-insert-menu
+rows=\$(python3 "$probe" menu-rows "$out/e2e-$1-1-recipient.png" "$out/e2e-$1-2-insert-menu.png")
+# Image, Smart Shape, Google Maps…, Date & Time… end the menu.
+read mx my < <(echo "\$rows" | tail -2 | head -1)
+xdotool mousemove --sync \$((mx + 30)) \$((my + 3))
+sleep 0.3
+xdotool mousemove --sync \$mx \$my click 1
+focus_named '^Google Maps'
+# The map shows the sender's address: blue tiles.
+wait_colour 3-sender-map 90 140 230
+SESSION
+}
