@@ -1304,10 +1304,11 @@ bool CFTTable::Serialize(const CDDArchive &archive, ComponentList *list)
     for (const auto &[key, guideList] :
          {std::pair{key_TableVertGuides, &m_verticalGuides},
           std::pair{key_TableHorizGuides, &m_horizontalGuides}}) {
-        readElements(archive, key, kClassIDTableDirectGuide, [&](const CDDArchive &element) {
+        GuideList *list = guideList;
+        readElements(archive, key, kClassIDTableDirectGuide, [list](const CDDArchive &element) {
             auto *guide = new CFTTableDirectGuide();
             guide->Serialize(element, nullptr);
-            guideList->push_back(guide);
+            list->push_back(guide);
         });
     }
     readElements(archive, key_TableCells, kClassIDTableCell, [&](const CDDArchive &element) {
