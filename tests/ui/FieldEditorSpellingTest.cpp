@@ -234,7 +234,9 @@ TEST(FieldEditorSpellingTest, TypingAsksTheCheckerNothingUntilItPausesThenChecks
     EXPECT_TRUE(checked.isEmpty()) << "no check on the keys' way";
 
     // Once typing pauses, the edited paragraph alone is checked and its slip marked.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !redMarksInRows(widget, top2, bottom2).isEmpty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&, top = top2, bottom = bottom2] {
+        return !redMarksInRows(widget, top, bottom).isEmpty();
+    }));
     EXPECT_EQ(checked, QStringList{QStringLiteral("Teh The cat sat")});
     const QRectF slip = redMarksInRows(widget, top2, bottom2);
     const QList<QRectF> word = editor->rangeRects({11, 3}); // "Teh"
@@ -251,7 +253,9 @@ TEST(FieldEditorSpellingTest, TypingAsksTheCheckerNothingUntilItPausesThenChecks
     QTest::keyClick(&widget, Qt::Key_Z);
     ASSERT_EQ(text.getString().getData(), QStringLiteral("Helo there\nTeh The cat sat\nA wrldz apart"));
     EXPECT_TRUE(redMarksInRows(widget, top3, bottom3).isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !redMarksInRows(widget, top3, bottom3).isEmpty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&, top = top3, bottom = bottom3] {
+        return !redMarksInRows(widget, top, bottom).isEmpty();
+    }));
     const QList<QRectF> longer =
         editor->rangeRects({text.getString().getData().indexOf(QStringLiteral("wrldz")), 5});
     ASSERT_EQ(longer.size(), 1);
