@@ -51,8 +51,10 @@ void keepPlaceholderReadable(QLineEdit *field)
         return;
     }
     fit(field);
-    if (!field->findChild<PlaceholderFit *>(QString(), Qt::FindDirectChildrenOnly)) {
-        new PlaceholderFit(field);
+    // The filter has no meta-object of its own, so it is found by its name, not its type.
+    const QString name = QStringLiteral("lwPlaceholderFit");
+    if (!field->findChild<QObject *>(name, Qt::FindDirectChildrenOnly)) {
+        (new PlaceholderFit(field))->setObjectName(name);
     }
 }
 
