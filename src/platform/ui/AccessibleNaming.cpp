@@ -99,13 +99,17 @@ public:
     }
 };
 
-QAccessibleInterface *namedComboBoxFactory(const QString &, QObject *object)
+QAccessibleInterface *namedComboBoxFactory(const QString &className, QObject *object)
 {
-    if (auto *box = qobject_cast<QComboBox *>(object)) {
-        return new NamedComboBoxAccessible(box);
+    // Decided by the class names Qt walks up from the object's own, so that an object that is
+    // no widget (the web view's items, met even while they are being destroyed) is never
+    // touched here.
+    if (className == QLatin1String("QComboBox")) {
+        return new NamedComboBoxAccessible(static_cast<QComboBox *>(object));
     }
     // A plain widget made a window (the properties panel) is a window, not a filler.
-    if (object && object->isWidgetType() && object->metaObject() == &QWidget::staticMetaObject &&
+    if (className == QLatin1String("QWidget") && object &&
+        object->metaObject() == &QWidget::staticMetaObject &&
         static_cast<QWidget *>(object)->isWindow()) {
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     }
