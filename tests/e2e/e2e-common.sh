@@ -590,6 +590,35 @@ wait_colour() {
     done
     echo "e2e: the screen never showed \$1"; exit 1
 }
+# export_pdf FILE: File > Export… (the eleventh row), P chooses PDF, Return asks for the file,
+# FILE is typed; waits until it is written.
+export_pdf() {
+    xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
+    sleep 1
+    shot 6-file-menu
+    rows=\$(python3 "$probe" menu-rows "$out/e2e-$1-1-opened.png" "$out/e2e-$1-6-file-menu.png")
+    read ex ey < <(echo "\$rows" | sed -n 11p)
+    xdotool mousemove --sync \$ex \$ey
+    sleep 0.3
+    xdotool click 1
+    sleep 1.5
+    focus_named '^Export\$'
+    xdotool key --clearmodifiers p
+    sleep 0.3
+    shot 7-export-dialog
+    xdotool key --clearmodifiers Return
+    sleep 2
+    focus_named '^Export\$'
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 30 "\$1"
+    xdotool key --clearmodifiers Return
+    for _ in \$(seq 1 150); do
+        [ -f "\$1" ] && break
+        sleep 0.2
+    done
+    sleep 1
+    shot 8-exported
+}
 
 shot 1-opened
 read left top width height < <(python3 "$probe" page-rect "$out/e2e-$1-1-opened.png")

@@ -76,32 +76,7 @@ xdotool key --clearmodifiers Tab Tab Tab Tab space
 xdotool windowfocus --sync \$window
 wait_colour 5-placed 30 160 60
 
-# File > Export…: the eleventh row; P chooses PDF, Return asks for the file.
-xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
-sleep 1
-shot 6-file-menu
-rows=\$(python3 "$probe" menu-rows "$out/e2e-map-1-opened.png" "$out/e2e-map-6-file-menu.png")
-read ex ey < <(echo "\$rows" | sed -n 11p)
-xdotool mousemove --sync \$ex \$ey
-sleep 0.3
-xdotool click 1
-sleep 1.5
-focus_named '^Export\$'
-xdotool key --clearmodifiers p
-sleep 0.3
-shot 7-export-dialog
-xdotool key --clearmodifiers Return
-sleep 2
-focus_named '^Export\$'
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 30 "$target"
-xdotool key --clearmodifiers Return
-for _ in \$(seq 1 150); do
-    [ -f "$target" ] && break
-    sleep 0.2
-done
-sleep 1
-shot 8-exported
+export_pdf "$target"
 end_session
 SESSION
 } > "$work/session.sh"
