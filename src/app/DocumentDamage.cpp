@@ -40,6 +40,18 @@ DocumentDamage::DocumentDamage(const CFTCoreDoc &document)
     }
 }
 
+QString DocumentDamage::refusalText() const
+{
+    QStringList lines{sentence(m_refusal)};
+    if (!m_parts.isEmpty()) {
+        lines.append(QString());
+    }
+    for (const QString &part : m_parts) {
+        lines.append(sentence(part));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString DocumentDamage::sentence(const QString &clause)
 {
     QString text = clause.trimmed();

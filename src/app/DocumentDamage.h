@@ -28,6 +28,10 @@ public:
     // read: it holds no list of objects").
     const QStringList &partsLeftOut() const { return m_parts; }
 
+    // The refusal as a window tells it: its sentence, then a blank line and a sentence per part
+    // that could not be read.
+    QString refusalText() const;
+
     // A clause as a sentence of its own: capital first letter, full stop.
     static QString sentence(const QString &clause);
 

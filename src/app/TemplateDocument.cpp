@@ -65,8 +65,7 @@ std::unique_ptr<CADocument> TemplateDocument::create(const QString &templatePath
     // A damaged template would make a document of blank pages.
     if (const DocumentDamage damage(*document->ftDocument()); damage.isRefused()) {
         if (error) {
-            *error = QStringLiteral("The template \"%1\" cannot be used: %2")
-                         .arg(QFileInfo(templatePath).fileName(), damage.refusal());
+            *error = damage.refusalText();
         }
         return nullptr;
     }

@@ -64,20 +64,6 @@ bool readDocument(CADocument &document, const QString &path, QString *error)
     return document.readFromPath(path, error) && document.ftDocument();
 }
 
-// Why a damaged document is not shown, in the words print and export use, then what could not
-// be read.
-QString refusalReason(const DocumentDamage &damage)
-{
-    QStringList lines{DocumentDamage::sentence(damage.refusal())};
-    if (!damage.partsLeftOut().isEmpty()) {
-        lines.append(QString());
-    }
-    for (const QString &part : damage.partsLeftOut()) {
-        lines.append(DocumentDamage::sentence(part));
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 // A document shown with parts it could not read, or with pictures that show as nothing, says
 // so once: a user must not take its blanks for the document.
 void tellWhatIsLeftOut(CAMainWindowController *window, const QString &name,
@@ -197,7 +183,7 @@ int ApplicationDelegate::recoverAutosavedDocuments()
             qWarning("Skipping the unreadable autosaved document %s: %s", qPrintable(copy),
                      qPrintable(error));
         } else if (const DocumentDamage damage(*document->ftDocument()); damage.isRefused()) {
-            error = refusalReason(damage);
+            error = damage.refusalText();
         } else {
             // A recovered document holds changes that were never saved; it is the document it
             // was, with its own file, or untitled as it was.
@@ -241,7 +227,7 @@ CAMainWindowController *ApplicationDelegate::openDocument(const QString &path)
             error = QStringLiteral("It is not a document.");
         }
     } else if (const DocumentDamage damage(*document->ftDocument()); damage.isRefused()) {
-        error = refusalReason(damage);
+        error = damage.refusalText();
     } else {
         CADocument *kept = m_controller.addDocument(std::move(document));
         startClean(*kept);
