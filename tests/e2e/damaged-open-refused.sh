@@ -31,19 +31,16 @@ trap 'kill \$pid 2>/dev/null || true' EXIT
 shot() { import -window root "$out/e2e-damaged-\$1.png"; }
 HEAD
     e2e_session_tools
+    e2e_first_design_tools
     cat <<'HEAD'
 assistant=$(timeout 120 xdotool search --sync --onlyvisible --name "^Assistant$" | head -1)
 sleep 3
-# blank_document SHOT: the welcome window closed, the assistant's first design double-clicked
-# (found in the screenshot SHOT); the new document's window in `window`.
+# blank_document SHOT: the welcome window closed, a document made from the assistant's first
+# design (found in the screenshot SHOT).
 blank_document() {
     dismiss_welcome
     shot "$1"
-    read cx cy < <(python3 "$probe" color-center "$out/e2e-damaged-$1.png" 69 105 237 960)
-    xdotool mousemove --sync $cx $cy click --repeat 2 --delay 80 1
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "Untitled" | head -1)
-    sleep 3
-    hide_panel
+    first_design_document "$out/e2e-damaged-$1.png"
 }
 HEAD
     echo "out=\"$out\""
