@@ -68,12 +68,16 @@ QString DocumentDamage::sentence(const QString &clause)
 
 DocumentDamage::RestatedWarningsHidden::RestatedWarningsHidden()
 {
-    s_previous = qInstallMessageHandler(&RestatedWarningsHidden::handle);
+    if (s_depth++ == 0) {
+        s_previous = qInstallMessageHandler(&RestatedWarningsHidden::handle);
+    }
 }
 
 DocumentDamage::RestatedWarningsHidden::~RestatedWarningsHidden()
 {
-    qInstallMessageHandler(s_previous);
+    if (--s_depth == 0) {
+        qInstallMessageHandler(s_previous);
+    }
 }
 
 void DocumentDamage::RestatedWarningsHidden::handle(QtMsgType type,

@@ -49,6 +49,7 @@ public:
         static void handle(QtMsgType type, const QMessageLogContext &context,
                            const QString &message);
         static inline QtMessageHandler s_previous = nullptr;
+        static inline int s_depth = 0; // readings inside a reading keep the outer handler
     };
 
 private:
