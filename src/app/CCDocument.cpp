@@ -4,6 +4,7 @@
 #include "CDDArchive.h"
 #include "CDDArchiveKeys.h"
 #include "CFTCoreDoc.h"
+#include "DocumentDamage.h"
 #include "FTModelNotifications.h"
 #include "Paths.h"
 #include "PlatformException.h"
@@ -663,6 +664,19 @@ bool CCDocument::revertToSaved(QString *error)
     if (m_filePath.isEmpty()) {
         setError(error, QStringLiteral("The document has never been saved."));
         return false;
+    }
+    // A file damaged since it was opened must not replace the document on show with blank
+    // pages: it is read aside first and refused as opening it would be.
+    {
+        CCDocument probe;
+        const DocumentDamage::RestatedWarningsHidden hidden;
+        if (!probe.readFromPath(m_filePath, error)) {
+            return false;
+        }
+        if (const DocumentDamage damage(*probe.ftDocument()); damage.isRefused()) {
+            setError(error, damage.refusalText());
+            return false;
+        }
     }
     if (!readFromPath(m_filePath, error)) {
         return false;

@@ -4,6 +4,7 @@
 #include "CAEnvironment.h"
 #include "CATemplateFormat.h"
 #include "CFTCoreDoc.h"
+#include "DocumentDamage.h"
 #include "TemplateCatalog.h"
 #include "UndoManager.h"
 
@@ -58,6 +59,13 @@ std::unique_ptr<CADocument> TemplateDocument::create(const QString &templatePath
             *error = reason.isEmpty()
                          ? QStringLiteral("The template \"%1\" could not be read.").arg(templatePath)
                          : reason;
+        }
+        return nullptr;
+    }
+    // A damaged template would make a document of blank pages.
+    if (const DocumentDamage damage(*document->ftDocument()); damage.isRefused()) {
+        if (error) {
+            *error = damage.refusalText();
         }
         return nullptr;
     }

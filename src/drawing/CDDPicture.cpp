@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace lw {
 
 const QString CDDPicture::kPrefixFile = QStringLiteral("PREFIX_FILE");
@@ -279,13 +281,67 @@ bool CDDPicture::copyToTempPath(const QString &sourcePath)
     const QString target = joined(temp, source.fileName());
     if (target.isEmpty() || !source.isFile() || QFileInfo::exists(target))
         return false;
-    if (!QDir().mkpath(temp) || !QFile::copy(sourcePath, target))
+    if (!QDir().mkpath(temp) || !placeInTempPath(sourcePath, target))
         return false;
-    // Same times as the source, so the copy is recognised as valid later.
-    QFile copy(target);
-    if (copy.open(QIODevice::ReadWrite))
-        copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+    // Same times as the source, so the copy is recognised as valid later (a link has them).
+    if (QFileInfo(target).lastModified() != source.lastModified()) {
+        QFile copy(target);
+        if (copy.open(QIODevice::ReadWrite))
+            copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+    }
     return true;
+}
+
+bool CDDPicture::placeInTempPath(const QString &sourcePath, const QString &target)
+{
+    const QString runFolder = Paths::temporaryDir();
+    const QString source = QFileInfo(sourcePath).absoluteFilePath();
+    if (!runFolder.isEmpty() && source.startsWith(runFolder + QLatin1Char('/')) &&
+        ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    return QFile::copy(sourcePath, target);
+}
+
+namespace {
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) ||
+        !second.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kChunk = 1 << 16;
+    while (!first.atEnd()) {
+        const QByteArray chunk = first.read(kChunk);
+        if (chunk.isEmpty() || chunk != second.read(kChunk))
+            return false;
+    }
+    return second.atEnd();
+}
+
+} // namespace
+
+QString CDDPicture::sameFileInTempPath(const QString &sourcePath)
+{
+    const QString temp = tempPath();
+    const QFileInfo info(QFileInfo(sourcePath).fileName());
+    if (temp.isEmpty() || info.fileName().isEmpty())
+        return {};
+    const QString stem = info.completeBaseName();
+    const QString ext = info.suffix();
+    // The names nextTempFileGUID hands out, in its order, while they exist.
+    for (int i = 0;; ++i) {
+        const QString name =
+            i == 0 ? info.fileName()
+                   : (ext.isEmpty() ? QStringLiteral("%1-%2").arg(stem).arg(i)
+                                    : QStringLiteral("%1-%2.%3").arg(stem).arg(i).arg(ext));
+        const QString candidate = Paths::safeChildPath(temp, name);
+        if (candidate.isEmpty() || !QFileInfo::exists(candidate))
+            return {};
+        if (sameBytes(candidate, sourcePath))
+            return candidate;
+    }
 }
 
 bool CDDPicture::prefetchData(const CDDString *)

@@ -149,6 +149,13 @@ public:
     static QString nextTempFileGUID(const QString &name, const QString &folder);
     static bool isValidateTempFileGUID(const QString &sourcePath);
     static bool copyToTempPath(const QString &sourcePath);
+    // Puts `sourcePath` at `target` in the temporary folder: a file of the program's own run
+    // folder (a picture unpacked from a document, never written again) is linked, not copied,
+    // so its bytes are on the disk once; anything else is copied.
+    static bool placeInTempPath(const QString &sourcePath, const QString &target);
+    // The file of the temporary folder named like `sourcePath` (or with a "-N" the folder
+    // added) that holds the same bytes; empty when none does.
+    static QString sameFileInTempPath(const QString &sourcePath);
 
     // "Fit" and "Fill" rectangles of an image size in an area (single precision).
     // One tile in points for a picture of `pictureSize` tiled at `tileScale` (a tile's area in

@@ -948,9 +948,14 @@ void CFTPicture::prefetchFromPackage(CDDPicture &picture, const QString &package
         return;
     if (!QFileInfo(packagePath).isFile())
         return;
+    // The document opened again in this run: its picture's bytes are there already.
+    if (const QString same = CDDPicture::sameFileInTempPath(packagePath); !same.isEmpty()) {
+        picture.setDataRef(same);
+        return;
+    }
     const QString temp = CDDPicture::tempPath();
     const QString copy = CDDPicture::nextTempFileGUID(QFileInfo(packagePath).fileName(), temp);
-    if (copy.isEmpty() || !QDir().mkpath(temp) || !QFile::copy(packagePath, copy))
+    if (copy.isEmpty() || !QDir().mkpath(temp) || !CDDPicture::placeInTempPath(packagePath, copy))
         return;
     picture.setDataRef(copy);
 }

@@ -6,63 +6,14 @@
 #include "MissingPictures.h"
 #include "PrintCommand.h"
 
-#include "CFTCoreDoc.h"
+#include "DocumentDamage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <cstdio>
-
 namespace lw {
-
-namespace {
-
-// Whether any page or master page holds an object.
-bool holdsAnObject(const CFTCoreDoc &document)
-{
-    for (const bool master : {false, true}) {
-        const int count = int(document.getSidesCount(master));
-        for (int i = 0; i < count; ++i) {
-            for (const bool background : {false, true}) {
-                if (!document.GetComponents(i, background, master).empty()) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
-// While a document is read for a command, the reader's log lines that the damage list below
-// restates in the command's own words are left out; everything else goes on as before.
-class RestatedWarningsHidden
-{
-public:
-    RestatedWarningsHidden() { s_previous = qInstallMessageHandler(&RestatedWarningsHidden::handle); }
-    ~RestatedWarningsHidden() { qInstallMessageHandler(s_previous); }
-    RestatedWarningsHidden(const RestatedWarningsHidden &) = delete;
-    RestatedWarningsHidden &operator=(const RestatedWarningsHidden &) = delete;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (type == QtWarningMsg &&
-            (message.startsWith(QLatin1String("Unknown nClassID (=")) ||
-             message.startsWith(QLatin1String("Archived key value for ClassID not specified")))) {
-            return;
-        }
-        if (s_previous) {
-            s_previous(type, context, message);
-        } else {
-            std::fprintf(stderr, "%s\n", qUtf8Printable(message));
-        }
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
-} // namespace
 
 bool CommandLine::isCommand(const QStringList &arguments)
 {
@@ -106,7 +57,7 @@ std::unique_ptr<CADocument> CommandLine::loadDocument(const QString &path, QText
     QString error;
     bool read = false;
     {
-        const RestatedWarningsHidden hidden;
+        const DocumentDamage::RestatedWarningsHidden hidden;
         read = document->readFromPath(info.absoluteFilePath(), &error);
     }
     if (!read || !document->ftDocument()) {
@@ -116,21 +67,16 @@ std::unique_ptr<CADocument> CommandLine::loadDocument(const QString &path, QText
     }
     // Damaged page and object lists: each part left out is named; a document of which nothing
     // could be read is no document to print.
-    const CFTCoreDoc &core = *document->ftDocument();
-    if (!core.mUnreadParts.isEmpty() && (!holdsAnObject(core) || core.mLabelSizeUnread)) {
-        for (const QString &part : core.mUnreadParts) {
+    const DocumentDamage damage(*document->ftDocument());
+    if (damage.isRefused()) {
+        for (const QString &part : damage.partsLeftOut()) {
             printError(err, part);
         }
-        printError(err, core.mLabelSizeUnread
-                            ? QStringLiteral("cannot read document \"%1\": the size of its "
-                                             "labels cannot be read")
-                                  .arg(path)
-                            : QStringLiteral("cannot read document \"%1\": its pages hold "
-                                             "nothing that can be read")
-                                  .arg(path));
+        printError(err,
+                   QStringLiteral("cannot read document \"%1\": %2").arg(path, damage.refusal()));
         return nullptr;
     }
-    for (const QString &part : core.mUnreadParts) {
+    for (const QString &part : damage.partsLeftOut()) {
         printError(err, QStringLiteral("warning: ") + part + QStringLiteral("; left out"));
     }
     return document;

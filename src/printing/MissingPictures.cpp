@@ -88,21 +88,21 @@ CFTPicture *pictureOf(CFTComponent *object)
 }
 
 void check(const CFTCoreDoc::ComponentList &list, const QString &place, int &number,
-           QStringList &lines)
+           MissingPictures::Barcodes barcodes, QStringList &lines)
 {
     for (CFTComponent *object : list) {
         ++number;
         if (auto *group = dynamic_cast<CFTGroup *>(object)) {
             int member = 0;
             check(group->getComponents(), QStringLiteral("%1, object %2").arg(place).arg(number),
-                  member, lines);
+                  member, barcodes, lines);
             continue;
         }
         if (auto *code = dynamic_cast<CFTBarCode *>(object)) {
             // A value too short for its symbology draws a red cross on screen and nothing on
             // paper.
             const Barcode *b = code->barcode();
-            if (b && b->inputType() == Barcode::InputValue &&
+            if (barcodes == MissingPictures::Barcodes::Told && b && b->inputType() == Barcode::InputValue &&
                 !b->dataIsReadyForDisplay(b->dataValue())) {
                 lines.append(QStringLiteral("barcode (%1, object %2): the value \"%3\" is not "
                                             "complete")
@@ -131,20 +131,22 @@ void check(const CFTCoreDoc::ComponentList &list, const QString &place, int &num
     }
 }
 
-void checkSide(const CFTCoreDoc &document, int index, bool master, QStringList &lines)
+void checkSide(const CFTCoreDoc &document, int index, bool master,
+               MissingPictures::Barcodes barcodes, QStringList &lines)
 {
     const QString place = QStringLiteral("%1 %2")
                               .arg(master ? QStringLiteral("master page") : QStringLiteral("page"))
                               .arg(index + 1);
     int number = 0; // counted over the background list, then the foreground list
     for (bool background : {true, false}) {
-        check(document.GetComponents(index, background, master), place, number, lines);
+        check(document.GetComponents(index, background, master), place, number, barcodes, lines);
     }
 }
 
 } // namespace
 
-QStringList MissingPictures::find(CFTCoreDoc &document, const QList<int> &pages)
+QStringList MissingPictures::find(CFTCoreDoc &document, const QList<int> &pages,
+                                  Barcodes barcodes)
 {
     QStringList lines;
     std::set<int> masters;
@@ -159,11 +161,11 @@ QStringList MissingPictures::find(CFTCoreDoc &document, const QList<int> &pages)
         }
     }
     for (const int master : masters) {
-        checkSide(document, master, true, lines);
+        checkSide(document, master, true, barcodes, lines);
     }
     for (int page = 0; page < count; ++page) {
         if (pages.isEmpty() || pages.contains(page)) {
-            checkSide(document, page, false, lines);
+            checkSide(document, page, false, barcodes, lines);
         }
     }
     return lines;

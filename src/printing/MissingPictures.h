@@ -19,9 +19,13 @@ class CFTCoreDoc;
 class MissingPictures
 {
 public:
+    // Whether incomplete barcodes are told too: printing refuses them, while on screen they are
+    // work in progress and draw as such.
+    enum class Barcodes { Told, LeftAlone };
     // The problems of the given pages (0-based; every page when empty) and of their master
     // pages, one line each, in page and list order.
-    static QStringList find(CFTCoreDoc &document, const QList<int> &pages = {});
+    static QStringList find(CFTCoreDoc &document, const QList<int> &pages = {},
+                            Barcodes barcodes = Barcodes::Told);
 };
 
 } // namespace lw

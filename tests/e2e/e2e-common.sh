@@ -644,3 +644,21 @@ focus_named '^Google Maps'
 wait_colour 3-sender-map 90 140 230
 SESSION
 }
+
+# ---- Opening documents (damaged ones included)
+# e2e_first_design_tools: a session-script function, printed into the script after
+# e2e_session_tools: `first_design_document SHOT` double-clicks the assistant's first design
+# (its blue frame, found in the screenshot file SHOT), which makes an untitled document; its
+# window goes into `window` and the properties panel is closed (hide_panel).
+e2e_first_design_tools() {
+    cat <<'TOOLS'
+first_design_document() {
+    local cx cy
+    read cx cy < <(python3 "$probe" color-center "$1" 69 105 237 960)
+    xdotool mousemove --sync $cx $cy click --repeat 2 --delay 80 1
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "Untitled" | head -1)
+    sleep 3
+    hide_panel
+}
+TOOLS
+}

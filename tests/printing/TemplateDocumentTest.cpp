@@ -4,7 +4,9 @@
 #include "CADocument.h"
 #include "CATemplateFormat.h"
 #include "CommandLine.h"
+#include "DocumentFiles.h"
 #include "PersonFieldAccess.h"
+#include "PropertyList.h"
 #include "PrintingTestSupport.h"
 #include "TemplateDocument.h"
 
@@ -14,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <optional>
 
 namespace {
 
@@ -107,12 +111,31 @@ TEST(TemplateDocument, UnreadableTemplatesGiveNoDocumentAndAReason)
     ASSERT_TRUE(record.open(QIODevice::WriteOnly));
     record.write("not a property list");
     record.close();
-    const QString paths[] = {QString(), dir.filePath(QStringLiteral("missing.vmtp")), garbage};
+    // A shipped template whose pages lost their lists of objects would make blank pages.
+    const QString damaged = dir.filePath(QStringLiteral("Damaged.vmtp"));
+    ASSERT_TRUE(QFile::copy(shippedTemplate(QStringLiteral("Classic Return Address")), damaged));
+    QFile::setPermissions(damaged, QFile::ReadOwner | QFile::WriteOwner);
+    std::optional<lw::PropertyList> stored =
+        lw::PropertyList::fromXml(lwtest::documentRecord(damaged));
+    ASSERT_TRUE(stored);
+    QList<lw::PropertyList> pages = stored->value(QStringLiteral("Document Contents")).items();
+    ASSERT_FALSE(pages.isEmpty());
+    for (lw::PropertyList &page : pages) {
+        page.remove(QStringLiteral("Components"));
+    }
+    stored->insert(QStringLiteral("Document Contents"), lw::PropertyList::array(pages));
+    ASSERT_TRUE(lwtest::replaceDocumentRecord(damaged, stored->toXml()));
+    const QString paths[] = {QString(), dir.filePath(QStringLiteral("missing.vmtp")), garbage,
+                             damaged};
     for (const QString &path : paths) {
         QString error;
         EXPECT_FALSE(lw::TemplateDocument::create(path, sender(), &error)) << path.toStdString();
         EXPECT_FALSE(error.isEmpty()) << path.toStdString();
     }
+    QString error;
+    lw::TemplateDocument::create(damaged, sender(), &error);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Its pages hold nothing that can be read.")))
+        << error.toStdString();
 }
 
 TEST(TemplateDocument, SavedTemplatesTakeTheTemplateExtension)

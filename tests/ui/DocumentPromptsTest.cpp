@@ -33,6 +33,7 @@ TEST(DocumentPromptsTest, TheQuestionIsTheTextAndTheDetailBelowIt)
          "you opened or saved it.",
          "Saving now replaces the other version.", "Don't Save"},
         {Box::Error, "Invoice", "The disk is full.", "OK"},
+        {Box::Notice, "Invoice", "The disk is full.", "OK"},
         {Box::OpenAutosaved, "Open AutoSave files?",
          "The application seems to have been terminated abnormally during the last session. "
          "Would you like to open the automatically saved copies of the documents you were "

@@ -12,13 +12,16 @@
 #include "TextStorageOwner.h"
 #include "CDDText.h"
 #include "CFTComponent.h"
+#include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
 #include "CFTTextExt.h"
 #include "CADocView.h"
 #include "CCDocScrollView.h"
 #include "DesktopRecentFiles.h"
+#include "DocumentDamage.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
+#include "MissingPictures.h"
 #include "PageCommands.h"
 #include "RecentDocuments.h"
 #include "UndoManager.h"
@@ -51,6 +54,33 @@ void noteRecentDocument(const QString &absolute)
                                  QStringLiteral("'%1 %u'").arg(command), &error)) {
         qWarning("The desktop's recent files are not updated: %s", qUtf8Printable(error));
     }
+}
+
+// Reads a document for a window, without the reader's log lines that the damage told below
+// restates.
+bool readDocument(CADocument &document, const QString &path, QString *error)
+{
+    const DocumentDamage::RestatedWarningsHidden hidden;
+    return document.readFromPath(path, error) && document.ftDocument();
+}
+
+// A document shown with parts it could not read, or with pictures that show as nothing, says
+// so once: a user must not take its blanks for the document.
+void tellWhatIsLeftOut(CAMainWindowController *window, const QString &name,
+                       const DocumentDamage &damage, CFTCoreDoc &document)
+{
+    QStringList lines = damage.partsLeftOut();
+    lines += MissingPictures::find(document, {}, MissingPictures::Barcodes::LeftAlone);
+    if (lines.isEmpty()) {
+        return;
+    }
+    for (QString &line : lines) {
+        line = DocumentDamage::sentence(line);
+    }
+    DocumentPrompts::shared().showNotice(
+        window ? window->window() : nullptr,
+        QStringLiteral("The document \"%1\" is shown without what could not be read.").arg(name),
+        lines.join(QLatin1Char('\n')));
 }
 
 // A document that was just made or read starts without changes and without undo steps.
@@ -143,25 +173,36 @@ int ApplicationDelegate::recoverAutosavedDocuments()
     for (const QString &copy : copies) {
         auto document =
             std::make_unique<CADocument>(documentType(0), CADocument::ForReading{});
+        const AutosaveStore::Origin origin = AutosaveStore::origin(copy);
+        const QString name = origin.documentPath.isEmpty()
+                                 ? QStringLiteral("Untitled")
+                                 : QFileInfo(origin.documentPath).fileName();
         QString error;
-        if (!document->readFromPath(copy, &error)) {
+        if (!readDocument(*document, copy, &error)) {
             // Kept for a later look; an unreadable copy must not block the launch.
             qWarning("Skipping the unreadable autosaved document %s: %s", qPrintable(copy),
                      qPrintable(error));
+        } else if (const DocumentDamage damage(*document->ftDocument()); damage.isRefused()) {
+            error = damage.refusalText();
+        } else {
+            // A recovered document holds changes that were never saved; it is the document it
+            // was, with its own file, or untitled as it was.
+            document->restoreFile(origin.documentPath, origin.fileStamp);
+            document->setLoadingFilePath(QString());
+            CADocument *kept = m_controller.addDocument(std::move(document));
+            startClean(*kept);
+            kept->updateChangeCountDone();
+            CAMainWindowController *window = makeWindow(kept);
+            window->setAutosaveCopyPath(copy);
+            window->synchronizeWindowTitleWithDocumentName();
+            tellWhatIsLeftOut(window, name, damage, *kept->ftDocument());
+            ++shown;
             continue;
         }
-        // A recovered document holds changes that were never saved; it is the document it was,
-        // with its own file, or untitled as it was.
-        const AutosaveStore::Origin origin = AutosaveStore::origin(copy);
-        document->restoreFile(origin.documentPath, origin.fileStamp);
-        document->setLoadingFilePath(QString());
-        CADocument *kept = m_controller.addDocument(std::move(document));
-        startClean(*kept);
-        kept->updateChangeCountDone();
-        CAMainWindowController *window = makeWindow(kept);
-        window->setAutosaveCopyPath(copy);
-        window->synchronizeWindowTitleWithDocumentName();
-        ++shown;
+        // The user asked for it back: saying nothing would pass its loss for a launch.
+        DocumentPrompts::shared().showError(
+            nullptr, QStringLiteral("The document \"%1\" could not be recovered.").arg(name),
+            error.isEmpty() ? QStringLiteral("It is not a document.") : error);
     }
     return shown;
 }
@@ -181,15 +222,18 @@ CAMainWindowController *ApplicationDelegate::openDocument(const QString &path)
     QString error;
     if (!info.exists() && !info.isSymLink()) {
         error = QStringLiteral("The file \"%1\" does not exist.").arg(path);
-    } else if (!document->readFromPath(absolute, &error) || !document->ftDocument()) {
+    } else if (!readDocument(*document, absolute, &error)) {
         if (error.isEmpty()) {
             error = QStringLiteral("It is not a document.");
         }
+    } else if (const DocumentDamage damage(*document->ftDocument()); damage.isRefused()) {
+        error = damage.refusalText();
     } else {
         CADocument *kept = m_controller.addDocument(std::move(document));
         startClean(*kept);
         CAMainWindowController *window = makeWindow(kept);
         noteRecentDocument(absolute);
+        tellWhatIsLeftOut(window, info.fileName(), damage, *kept->ftDocument());
         return window;
     }
     DocumentPrompts::shared().showError(

@@ -76,6 +76,13 @@ std::unique_ptr<QMessageBox> DocumentPrompts::makeBox(Box kind, QWidget *window,
         box->setStandardButtons(QMessageBox::Ok);
         box->setDefaultButton(QMessageBox::Ok);
         break;
+    case Box::Notice:
+        box->setIcon(QMessageBox::Information);
+        box->setText(name);
+        box->setInformativeText(reason);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
+        break;
     case Box::OpenAutosaved:
         box->setIcon(QMessageBox::Question);
         box->setText(Strings::cc(QStringLiteral("Open AutoSave files?")));
@@ -251,12 +258,7 @@ bool DocumentPrompts::askReplaceProtected(QWidget *window, const QString &docume
 
 void DocumentPrompts::showNotice(QWidget *window, const QString &message, const QString &detail)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Labelwright"), QString(),
-                    QMessageBox::Ok, window);
-    box.setText(message);
-    box.setInformativeText(detail);
-    box.setWindowModality(Qt::WindowModal);
-    box.exec();
+    makeBox(Box::Notice, window, message, detail)->exec();
 }
 
 } // namespace lw

@@ -53,7 +53,7 @@ public:
 
     // The message boxes the default prompts run: the question is the box's text and the detail
     // its informative text (a window title is cut short or not shown at all).
-    enum class Box { SaveChanges, Revert, OverwriteChangedFile, Error, OpenAutosaved };
+    enum class Box { SaveChanges, Revert, OverwriteChangedFile, Error, OpenAutosaved, Notice };
     static std::unique_ptr<QMessageBox> makeBox(Box box, QWidget *window, const QString &name,
                                                 const QString &reason = {});
     // The recovery question with the documents it brings back, a line each.
