@@ -13,6 +13,7 @@
 #include "CFTAddressText.h"
 #include "FTHelpers.h"
 #include "PersonFieldAccess.h"
+#include "PersonName.h"
 #include "Strings.h"
 #include "TextCategory.h"
 
@@ -349,8 +350,8 @@ QString CAPrintingView::personName(int personIndex) const
 {
     const std::optional<Person> person = personFor(personIndex);
     if (person) {
-        const QString name = (person->stringValue(kABFirstNameProperty) + QLatin1Char(' ') +
-                              person->stringValue(kABLastNameProperty))
+        const QString name = composedPersonName(person->stringValue(kABFirstNameProperty),
+                                                person->stringValue(kABLastNameProperty))
                                  .simplified();
         if (!name.isEmpty()) {
             return name;
