@@ -280,6 +280,9 @@ void CAPrintingView::noteSide(int personIndex, const SideNotes &notes)
     if (notes.withoutPostalBars) {
         m_withoutPostalBars.insert(personIndex);
     }
+    if (notes.withoutZipForBars) {
+        m_withoutZipForBars.insert(personIndex);
+    }
     if (notes.barsPastLabel) {
         m_barsPastLabel.insert(personIndex);
     }
@@ -332,6 +335,12 @@ CAPrintingView::SideNotes CAPrintingView::sideNotes(const CADocument &document, 
                 if (barsRunPastLabel(*object, *postal, width, height)) {
                     (block ? notes.barsPastLabel : notes.looseBarsPastLabel) = true;
                 }
+            }
+            if (postal && postal->isEnabled() && !(block && block->isBarcodeHidden()) &&
+                postal->getBarcodeType() != BarcodeTypeNone && postal->zipText().isEmpty() &&
+                document.currentPerson(true)) {
+                // Left out rather than printed as bars that carry no address.
+                notes.withoutZipForBars = true;
             }
             if (postal && postal->getBarcodeType() == BarcodeTypeCPC && postal->isEnabled() &&
                 !postal->zipText().isEmpty()) {
