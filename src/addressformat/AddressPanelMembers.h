@@ -5,6 +5,7 @@
 
 #include "CFTABarcode.h"
 #include "CFTAddressText.h"
+#include "CDDText.h"
 
 #include <QString>
 
@@ -79,6 +80,18 @@ inline double paddingRight(const CFTText *member)
         return barcode->GetPaddedRightSizeX();
     const CFTAddressText *field = fieldOf(member);
     return field ? field->GetPaddedRightSizeX() : 0.0;
+}
+
+// The room between two fields whose texts make one word: the first field's right inset and the
+// point of room its measured width ends with (CDDText::getContSize) overlap the second's left
+// inset, so that the second text's first glyph follows the first text's last one directly.
+inline double joinedGap(const CFTText *member, const CFTText *next)
+{
+    constexpr double kMeasuredRoom = 1.0;
+    const CDDText *a = member->GetText();
+    const CDDText *b = next->GetText();
+    return -((a ? a->getContOffsetX() + kMeasuredRoom : 0.0) +
+             (b ? b->getContOffsetX() : 0.0));
 }
 
 inline double paddingTop(const CFTText *member)

@@ -8,6 +8,7 @@
 #include "CAddressFormatController.h"
 #include "CDDArchive.h"
 #include "FTHelpers.h"
+#include "PersonName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,19 @@ QString localizedFormatName(const QString &id)
         // Without the resources the block simply shows no format name.
         return id;
     }
+}
+
+// Whether the fields at `i` and `i + 1` of a laid-out row are a last name followed by a first
+// name both written family-first: one name with nothing between its parts ("李硕").
+bool joinedName(const std::vector<CFTText *> &row, size_t i)
+{
+    if (i + 1 >= row.size())
+        return false;
+    const CFTText *family = row[i];
+    const CFTText *given = row[i + 1];
+    return family->GetTextCategory() == textCategoryLastName &&
+           given->GetTextCategory() == textCategoryFirstName &&
+           isFamilyFirstName(given->GetTextData(), family->GetTextData());
 }
 
 } // namespace
@@ -415,6 +429,15 @@ std::vector<CFTText *> CFTAAddressPanel::getRow(const std::vector<CAddressFormat
         }
         row.push_back(member);
     }
+    // A first name directly followed by its last name, both in a script whose names stand
+    // family name first, is laid out that way (a sheet of Chinese, Japanese or Korean names
+    // then reads as the names are written, whether a card gave them split or whole).
+    for (size_t i = 0; i + 1 < row.size(); ++i) {
+        if (row[i]->GetTextCategory() == textCategoryFirstName &&
+            row[i + 1]->GetTextCategory() == textCategoryLastName &&
+            isFamilyFirstName(row[i]->GetTextData(), row[i + 1]->GetTextData()))
+            std::swap(row[i], row[i + 1]);
+    }
     return row;
 }
 
@@ -425,8 +448,10 @@ CFTAAddressPanel::RowMeasure CFTAAddressPanel::getRowBound(const std::vector<CFT
         fitToText(row[i]);
         measure.width += row[i]->GetSizeX();
         if (i > 0)
-            measure.width += paddingLeft(row[i]) + m_characterSpacing;
-        if (i + 1 < row.size())
+            measure.width += (joinedName(row, i - 1) ? joinedGap(row[i - 1], row[i])
+                                                     : paddingLeft(row[i])) +
+                             m_characterSpacing;
+        if (i + 1 < row.size() && !joinedName(row, i))
             measure.width += paddingRight(row[i]);
         measure.height = std::max(measure.height, row[i]->GetSizeY());
     }
@@ -485,10 +510,12 @@ void CFTAAddressPanel::setRow(const std::vector<CFTText *> &row, double x, doubl
     double runningX = x;
     for (size_t i = 0; i < row.size(); ++i) {
         CFTText *member = row[i];
-        if (i > 0)
+        if (i > 0 && !joinedName(row, i - 1))
             runningX += paddingLeft(member);
         member->SetOrigin(runningX, top + baseline - member->baseLineOffsetAt(top));
-        runningX += member->GetSizeX() + paddingRight(member) + m_characterSpacing;
+        runningX += member->GetSizeX() +
+                    (joinedName(row, i) ? joinedGap(member, row[i + 1]) : paddingRight(member)) +
+                    m_characterSpacing;
     }
 }
 

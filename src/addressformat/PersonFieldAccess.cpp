@@ -1,6 +1,7 @@
 #include "PersonFieldAccess.h"
 
 #include "FTStringHelpers.h"
+#include "PersonName.h"
 #include "Strings.h"
 
 #include <QDate>
@@ -426,6 +427,11 @@ QString getABPropertyKeyForCustomIndex(unsigned int index)
 
 QString composeNameConsideringCountry(const QString &firstName, const QString &lastName)
 {
+    // A name in Han, kana or Hangul is written family name first without a space, whatever
+    // the language the program runs in.
+    if (isFamilyFirstName(firstName, lastName)) {
+        return composedPersonName(firstName, lastName);
+    }
     QStringList parts =
         isJapanese() ? QStringList{lastName, firstName} : QStringList{firstName, lastName};
     parts.removeIf([](const QString &s) { return s.isEmpty(); });

@@ -262,7 +262,9 @@ void PostalBarcodeData::Cache_CPC_CodeBars()
 PostalBarcodeData::Extent PostalBarcodeData::extent()
 {
     const bool intelligentMail = m_type == BarcodeTypeUSA && m_isIntelligentMail;
-    if (m_type == BarcodeTypeNone || (m_zipText.isEmpty() && !intelligentMail)) {
+    // No ZIP or postcode, no bars: Intelligent Mail bars of the tracking code alone would
+    // route a piece that has no address.
+    if (m_type == BarcodeTypeNone || m_zipText.isEmpty()) {
         return {true, {}};
     }
     switch (m_type) {
@@ -351,7 +353,7 @@ PostalBarcodeData::Appearance PostalBarcodeData::appearance(bool forOutput)
     const bool hasZip = !m_zipText.isEmpty();
     const bool known =
         m_type == BarcodeTypeUSA || m_type == BarcodeTypeRM4SCC || m_type == BarcodeTypeCPC;
-    if (!((known && hasZip) || m_isIntelligentMail)) {
+    if (!known || !hasZip) {
         return label;
     }
     switch (m_type) {

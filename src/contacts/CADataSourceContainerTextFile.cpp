@@ -6,6 +6,7 @@
 #include "CADelimitedText.h"
 #include "ContactFileReader.h"
 #include "PersonFieldAccess.h"
+#include "PersonName.h"
 #include "UserDefaults.h"
 
 #include <QDir>
@@ -323,13 +324,13 @@ Person CADataSourceContainer::parsePerson(const QStringList &record,
         person.stringValue(kABLastNameProperty).isEmpty() &&
         person.stringValue(kABMiddleNameProperty).isEmpty() &&
         fullName != person.stringValue(kABOrganizationProperty)) {
-        // As a card with a formatted name only is read: the last word is the last name.
-        QStringList words = fullName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.size() == 1) {
-            person.setValue(words.first(), kABFirstNameProperty);
-        } else {
-            person.setValue(words.takeLast(), kABLastNameProperty);
-            person.setValue(words.join(QLatin1Char(' ')), kABFirstNameProperty);
+        // As a card with a formatted name only is read.
+        const SplitName name = splitWholeName(fullName);
+        if (!name.last.isEmpty()) {
+            person.setValue(name.last, kABLastNameProperty);
+        }
+        if (!name.first.isEmpty()) {
+            person.setValue(name.first, kABFirstNameProperty);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "Pasteboard.h"
 #include "PersonFieldAccess.h"
+#include "PersonName.h"
 #include "PropertyList.h"
 #include "Strings.h"
 #include "UserDefaults.h"
@@ -277,7 +278,7 @@ QString ContactTableModel::titleForPersonWithFirstName(const QString &first, con
     if (last.isEmpty()) {
         return first;
     }
-    return first + QLatin1Char(' ') + last;
+    return composedPersonName(first, last);
 }
 
 QString ContactTableModel::titleForCompany(const QString &company)

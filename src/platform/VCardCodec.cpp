@@ -3,6 +3,7 @@
 #include "VCardCodec.h"
 
 #include "MultiValuePrivate.h"
+#include "PersonName.h"
 #include "PersonPrivate.h"
 #include "TextEncoding.h"
 
@@ -1409,20 +1410,19 @@ std::optional<Person> CardBuilder::build(QString *uid)
     *uid = !m_abUid.isEmpty() ? m_abUid : firstText(m_uidLines);
     Person person(*uid);
 
-    // A card with a formatted name only (allowed in 4.0): its last word becomes the last
-    // name, the rest the first name; a formatted name that is the organization is no name.
+    // A card with a formatted name only (allowed in 4.0): split as a whole name is (a
+    // family-first name's first word is the last name); a formatted name that is the
+    // organization is no name.
     const bool hasName = m_single.contains(kABFirstNameProperty) ||
                          m_single.contains(kABLastNameProperty) ||
                          m_single.contains(kABMiddleNameProperty);
     const QString fn = hasName ? QString() : firstText(m_fnLines);
     if (!fn.isEmpty() && fn != m_single.value(kABOrganizationProperty)) {
-        QStringList words = fn.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.size() == 1) {
-            m_single.insert(kABFirstNameProperty, words.first());
-        } else {
-            m_single.insert(kABLastNameProperty, words.takeLast());
-            m_single.insert(kABFirstNameProperty, words.join(QLatin1Char(' ')));
+        const SplitName name = splitWholeName(fn);
+        if (!name.last.isEmpty()) {
+            m_single.insert(kABLastNameProperty, name.last);
         }
+        m_single.insert(kABFirstNameProperty, name.first);
     }
     // Every value here already has its property's type: stored as made, in name order.
     PersonData &data = PersonAccess::data(person);

@@ -1,6 +1,8 @@
 // Writing half of VCardCodec: vCard 3.0 as the system address book writes it.
 #include "VCardCodec.h"
 
+#include "PersonName.h"
+
 #include <QSet>
 
 namespace lw {
@@ -98,6 +100,19 @@ QByteArray imageType(const QByteArray &data)
 QString composedName(const Person &p)
 {
     QStringList parts;
+    const QString first = p.stringValue(kABFirstNameProperty).trimmed();
+    const QString last = p.stringValue(kABLastNameProperty).trimmed();
+    if (isFamilyFirstName(first, last) && p.stringValue(kABMiddleNameProperty).trimmed().isEmpty()) {
+        // Written as the name is written: family name first, no space.
+        for (const QString &part : {p.stringValue(kABTitleProperty).trimmed(),
+                                    composedPersonName(first, last),
+                                    p.stringValue(kABSuffixProperty).trimmed()}) {
+            if (!part.isEmpty()) {
+                parts.append(part);
+            }
+        }
+        return parts.join(QLatin1Char(' '));
+    }
     for (const QString &key : {kABTitleProperty, kABFirstNameProperty, kABMiddleNameProperty,
                                kABLastNameProperty, kABSuffixProperty}) {
         const QString v = p.stringValue(key).trimmed();

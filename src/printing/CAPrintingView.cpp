@@ -173,6 +173,7 @@ void CAPrintingView::updateDocumentMap()
     m_renderedImages = 0;
     m_runningPastLabel.clear();
     m_withoutPostalBars.clear();
+    m_withoutZipForBars.clear();
     m_barsPastLabel.clear();
     m_partsWithoutPlace.clear();
     m_oneCodeSidesPerPerson = 0;

@@ -206,6 +206,8 @@ public:
     // number the bars cannot carry) and was left out. updateDocumentMap() starts them afresh.
     const std::set<int> &personsRunningPastLabel() const { return m_runningPastLabel; }
     const std::set<int> &personsWithoutPostalBars() const { return m_withoutPostalBars; }
+    // Persons printed without their postal barcode because they have no ZIP or postcode.
+    const std::set<int> &personsWithoutZipForBars() const { return m_withoutZipForBars; }
     // Persons whose address block's postal bars ran past the label's edge: fitting does not
     // help bars wider than the label. (Stand-alone barcodes stand where the document has them
     // for every person: BarcodeEdgeCheck tells of them before a run.)
@@ -349,6 +351,7 @@ private:
     struct SideNotes {
         bool runsPastLabel = false;
         bool withoutPostalBars = false;
+        bool withoutZipForBars = false;
         bool barsPastLabel = false;      // an address block's
         bool looseBarsPastLabel = false; // a stand-alone postal barcode's
         // The address parts (text categories) the person holds that the recipient block's
@@ -438,6 +441,7 @@ private:
     int m_renderedImages = 0;
     std::set<int> m_runningPastLabel;
     std::set<int> m_withoutPostalBars;
+    std::set<int> m_withoutZipForBars;
     std::set<int> m_barsPastLabel;
     std::map<int, std::set<int>> m_partsWithoutPlace; // text category -> persons
     std::optional<QDateTime> m_givenClock;

@@ -13,6 +13,7 @@
 #include "CFTAddressText.h"
 #include "FTHelpers.h"
 #include "PersonFieldAccess.h"
+#include "PersonName.h"
 #include "Strings.h"
 #include "TextCategory.h"
 
@@ -279,6 +280,9 @@ void CAPrintingView::noteSide(int personIndex, const SideNotes &notes)
     if (notes.withoutPostalBars) {
         m_withoutPostalBars.insert(personIndex);
     }
+    if (notes.withoutZipForBars) {
+        m_withoutZipForBars.insert(personIndex);
+    }
     if (notes.barsPastLabel) {
         m_barsPastLabel.insert(personIndex);
     }
@@ -332,6 +336,12 @@ CAPrintingView::SideNotes CAPrintingView::sideNotes(const CADocument &document, 
                     (block ? notes.barsPastLabel : notes.looseBarsPastLabel) = true;
                 }
             }
+            if (postal && postal->isEnabled() && !(block && block->isBarcodeHidden()) &&
+                postal->getBarcodeType() != BarcodeTypeNone && postal->zipText().isEmpty() &&
+                document.currentPerson(true)) {
+                // Left out rather than printed as bars that carry no address.
+                notes.withoutZipForBars = true;
+            }
             if (postal && postal->getBarcodeType() == BarcodeTypeCPC && postal->isEnabled() &&
                 !postal->zipText().isEmpty()) {
                 // Drawing cached the bars; none means the encoder refused the address.
@@ -349,8 +359,8 @@ QString CAPrintingView::personName(int personIndex) const
 {
     const std::optional<Person> person = personFor(personIndex);
     if (person) {
-        const QString name = (person->stringValue(kABFirstNameProperty) + QLatin1Char(' ') +
-                              person->stringValue(kABLastNameProperty))
+        const QString name = composedPersonName(person->stringValue(kABFirstNameProperty),
+                                                person->stringValue(kABLastNameProperty))
                                  .simplified();
         if (!name.isEmpty()) {
             return name;

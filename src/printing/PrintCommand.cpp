@@ -173,6 +173,11 @@ void warnAboutLabels(const CAPrintingView &view, bool fromList, QTextStream &err
                                 "%1 of %2: the label prints without it")
                      .arg(name, contactsText(view, persons, fromList)));
     }
+    if (!view.personsWithoutZipForBars().empty()) {
+        CommandLine::printError(
+            err, QStringLiteral("warning: no postal barcode for %1: no ZIP or postcode")
+                     .arg(contactsText(view, view.personsWithoutZipForBars(), fromList)));
+    }
     if (!view.personsWithoutPostalBars().empty()) {
         CommandLine::printError(
             err, QStringLiteral("warning: no Canada Post barcode for %1: the postcode or the civic "

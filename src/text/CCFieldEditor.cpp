@@ -2,6 +2,7 @@
 
 #include "CCLayoutManager.h"
 #include "CDDText.h"
+#include "PersonName.h"
 #include "RtfCodec.h"
 #include "TextFormats.h"
 #include "Person.h"
@@ -640,9 +641,8 @@ QString vCardNames(const QMimeData &data)
         }
         QStringList names;
         for (const Person &person : VCardCodec::read(data.data(type))) {
-            const QString name = (person.stringValue(kABFirstNameProperty) + QLatin1Char(' ') +
-                                  person.stringValue(kABLastNameProperty))
-                                     .trimmed();
+            const QString name = composedPersonName(person.stringValue(kABFirstNameProperty),
+                                                    person.stringValue(kABLastNameProperty));
             names << (name.isEmpty() ? person.stringValue(kABOrganizationProperty) : name);
         }
         names.removeAll(QString());

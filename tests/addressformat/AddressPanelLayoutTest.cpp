@@ -6,6 +6,7 @@
 #include "AddressBlockHooks.h"
 #include "CAddressFormat.h"
 #include "CDDDrawer.h"
+#include "CDDText.h"
 #include "CFTAAddressPanel.h"
 #include "FTComponentWrapper.h"
 #include "FTGeometry.h"
@@ -148,6 +149,50 @@ TEST(AddressPanelLayoutTest, AContactWithoutCountryDropsARowAndTheBlockShrinks)
                              member(*noCountry, kZip)->GetSizeX()) -
                     50 + 5,
                 1e-6);
+}
+
+// A name in Han, kana or Hangul stands family name first with nothing between its parts, in
+// the block's first-name, last-name row; any other name keeps the format's order and space.
+TEST(AddressPanelLayoutTest, FamilyFirstNamesStandFamilyFirstWithoutASpace)
+{
+    struct Case {
+        const char *first;
+        const char *last;
+        bool familyFirst;
+    };
+    const Case cases[] = {
+        {"硕", "李", true},
+        {"花子", "山田", true},
+        {"はなこ", "ヤマダ", true},
+        {"민수", "김", true},
+        {"John", "Appleseed", false},
+        {"小明", "Wang", false},
+        {"Ming", "王", false},
+        // A foreign name in katakana, its parts joined by a middle dot, is written given first.
+        {"ジョン・ポール", "スミス", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first);
+        Texts texts = fullAddress();
+        texts[kFirst] = QString::fromUtf8(c.first);
+        texts[kLast] = QString::fromUtf8(c.last);
+        auto block = laidOutBlock(texts);
+        const CFTText *first = member(*block, kFirst);
+        const CFTText *last = member(*block, kLast);
+        const CFTText *left = c.familyFirst ? last : first;
+        const CFTText *right = c.familyFirst ? first : last;
+        EXPECT_DOUBLE_EQ(left->GetOriginX(), 50 + 5);
+        // The room between the two texts, inside the fields' insets (and the point of room
+        // a measured text ends with).
+        const double gap = right->GetOriginX() + right->GetText()->getContOffsetX() -
+                           (left->GetOriginX() + left->GetSizeX() -
+                            left->GetText()->getContOffsetX() - 1.0);
+        if (c.familyFirst) {
+            EXPECT_NEAR(gap, 0.0, 1e-9);
+        } else {
+            EXPECT_GT(gap, 1.0);
+        }
+    }
 }
 
 TEST(AddressPanelLayoutTest, BlocksWithoutValuesOrWithOnlyPlainTextAreEmpty)

@@ -238,18 +238,23 @@ TEST_F(PostalMemberTest, DrawnBarsAgreeWithZint)
     m_settings.serviceTypeIdentifier = 234;
     m_settings.mailerIdentifier = QStringLiteral("567094");
     m_settings.serialNumber = QStringLiteral("987654321");
-    for (const char *zip : {"", "01234", "01234-5678", "01234-5678-91"}) {
+    for (const char *zip : {"01234", "01234-5678", "01234-5678-91"}) {
         SCOPED_TRACE(zip);
         CFTABarcode member(0, 0);
         member.setUSAOneCodeBarcodeType(true);
         merge(member, "us", zip);
-        const QString routing = digitsOf(zip);
         const QString tracking = QStringLiteral("01234567094987654321");
         const std::string expected = postaltest::zintFourState(
-            kZintIntelligentMail, routing.isEmpty() ? tracking : tracking + u'-' + routing);
+            kZintIntelligentMail, tracking + u'-' + digitsOf(zip));
         ASSERT_EQ(expected.size(), 65u);
         EXPECT_EQ(fourStateOf(render(member, true)), expected);
     }
+    // A contact without a ZIP gets no bars in print: the tracking code alone carries no
+    // address.
+    CFTABarcode member(0, 0);
+    member.setUSAOneCodeBarcodeType(true);
+    merge(member, "us", "");
+    EXPECT_EQ(inkedPixels(render(member, true)), 0);
 }
 
 TEST_F(PostalMemberTest, ThreeLabelPrintJobAdvancesTheSerialAndStoresTheNextOne)

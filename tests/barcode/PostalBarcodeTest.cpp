@@ -488,15 +488,23 @@ TEST(PostalBarcodeMember, BoxSizesOfEachKind)
         EXPECT_DOUBLE_EQ(drawn.barsSize.height(), c.height);
     }
 
+    // Intelligent Mail: its box whatever the ZIP; without a ZIP no bars at all (the tracking
+    // code alone would be bars for a piece with no address), the label on screen, nothing
+    // printed.
     PostalBarcodeData imb;
     imb.setDefaultCountry(QStringLiteral("us"));
     imb.setUSAOneCodeBarcodeType(true);
     imb.setMergedValue(PostalBarcodeData::kCategoryCountry, QString());
+    EXPECT_TRUE(imb.extent().useLabel);
+    EXPECT_EQ(imb.appearance(false), PostalBarcodeData::Appearance::Label);
+    EXPECT_EQ(imb.appearance(true), PostalBarcodeData::Appearance::Nothing);
+    EXPECT_EQ(imb.codeBarCount(), 0);
+    imb.setMergedValue(PostalBarcodeData::kCategoryZip, QStringLiteral("12345"));
     const PostalBarcodeData::Extent extent = imb.extent();
     EXPECT_FALSE(extent.useLabel);
     EXPECT_NEAR(extent.size.width(), 214.4, 1e-9);
     EXPECT_EQ(imb.appearance(true), PostalBarcodeData::Appearance::Bars);
-    EXPECT_EQ(imb.codeBarCount(), 65); // no ZIP: the tracking code alone
+    EXPECT_EQ(imb.codeBarCount(), 65);
 }
 
 TEST(PostalBarcodeMember, EmptyZipAndLabelRules)

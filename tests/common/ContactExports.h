@@ -5,12 +5,17 @@
 // (the work address, another when the person has none). Shared by the readers' tests on the
 // command line's reading and by the window's import tests, which must give the same.
 
+#include "CAddressFormat.h"
+#include "CDDText.h"
+#include "CFTAAddressPanel.h"
 #include "ContactFileReader.h"
 #include "PersonFieldAccess.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace lwtest {
@@ -93,11 +98,54 @@ inline const std::vector<ContactExport> &contactExports()
          {}},
         {"android.vcf",
          false,
-         {QString::fromUtf8("花子 山田||千代田1-1|千代田区|東京都|100-0001|日本")},
+         {QString::fromUtf8("山田花子||千代田1-1|千代田区|東京都|100-0001|日本")},
          {"card 2 (line 8): only a phone number, e-mail address or web address, nothing a label "
           "prints (no name, company or address)"}},
     };
     return exports;
+}
+
+// The name line a recipient block whose first row is first name, last name lays out: the
+// fields' texts from left to right, a space where the block leaves room between them.
+inline QString nameLineOf(const QString &first, const QString &last)
+{
+    using namespace lw;
+    std::unique_ptr<CAddressFormat> format(
+        CAddressFormat::createRoot(textCategoryFormatRoot, CDDString(QStringLiteral("name"))));
+    for (const textCategory category : {textCategoryFirstName, textCategoryLastName}) {
+        format->addKey(category, 0, category == textCategoryFirstName ? 0 : 1, CDDString(),
+                       CDDString(), CDDString(), CDDString(), fieldModeWhenFilled,
+                       textCategoryNone, textCategoryNone);
+    }
+    CFTAAddressPanel block(true, format.get(), nullptr);
+    block.SetString2(true, textCategoryFirstName, addressTypeWork, CDDString(first),
+                     textCategoryNone, false);
+    block.SetString2(true, textCategoryLastName, addressTypeWork, CDDString(last),
+                     textCategoryNone, false);
+    block.updateFormat();
+    std::vector<const CFTText *> shown;
+    for (const textCategory category : {textCategoryFirstName, textCategoryLastName}) {
+        const CFTText *field = block.getAddressComponentWithTextCategory(category);
+        if (field && !field->GetTextData().isEmpty()) {
+            shown.push_back(field);
+        }
+    }
+    std::sort(shown.begin(), shown.end(), [](const CFTText *a, const CFTText *b) {
+        return a->GetOriginX() < b->GetOriginX();
+    });
+    QString line;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        // The room between the texts, inside the fields' insets and the point of room a
+        // measured text ends with.
+        if (i > 0 && shown[i]->GetOriginX() + shown[i]->GetText()->getContOffsetX() -
+                             (shown[i - 1]->GetOriginX() + shown[i - 1]->GetSizeX() -
+                              shown[i - 1]->GetText()->getContOffsetX() - 1.0) >
+                         0.5) {
+            line += QLatin1Char(' ');
+        }
+        line += shown[i]->GetTextData();
+    }
+    return line;
 }
 
 // What the default recipient block shows of a person, in the form of ContactExport::labels.
@@ -107,8 +155,7 @@ inline QString labelOf(const lw::Person &person, lw::addressType kind = lw::addr
     const auto field = [&](textCategory category) {
         return stringForPersonCategory(&person, kind, category, true);
     };
-    const QString name =
-        (field(textCategoryFirstName) + QLatin1Char(' ') + field(textCategoryLastName)).trimmed();
+    const QString name = nameLineOf(field(textCategoryFirstName), field(textCategoryLastName));
     return QStringList{name,
                        field(textCategoryCompany),
                        field(textCategoryStreet),

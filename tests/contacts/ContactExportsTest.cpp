@@ -86,6 +86,61 @@ TEST(ContactExports, PreferredAddressesAndCourtesyTitlesAreKept)
     EXPECT_EQ(liskov.stringValue(kABJobTitleProperty), "Fellow");
 }
 
+// Chinese, Japanese and Korean names stand family name first with nothing between the parts,
+// whether a card splits them or gives only the whole name; other names keep "first last".
+TEST(ContactExports, FamilyFirstNamesPrintFamilyFirstFromEveryKindOfFile)
+{
+    struct Case {
+        const char *what;
+        const char *file;
+        const char *name;
+    };
+    const Case cases[] = {
+        {"vCard 3.0, split", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:李;硕;;;\r\nFN:李硕\r\n"
+                             "ADR;TYPE=WORK:;;1 Main St;Beijing;;100000;China\r\nEND:VCARD\r\n",
+         "李硕"},
+        {"vCard 4.0, whole name", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:李硕\r\n"
+                                  "ADR;TYPE=work:;;1 Main St;Beijing;;100000;China\r\n"
+                                  "END:VCARD\r\n",
+         "李硕"},
+        {"vCard 4.0, whole name with a space", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:山田 花子\r\n"
+                                               "ADR:;;1-1 Chiyoda;Tokyo;;100-0001;Japan\r\n"
+                                               "END:VCARD\r\n",
+         "山田花子"},
+        {"vCard 4.0, Hangul with an ideographic space",
+         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:김\u3000민수\r\nADR:;;1 Sejong-daero;Seoul;;04524;"
+         "Korea\r\nEND:VCARD\r\n",
+         "김민수"},
+        {"vCard 3.0, kana", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:やまだ;はなこ;;;\r\n"
+                            "ADR:;;1-1 Chiyoda;Tokyo;;100-0001;Japan\r\nEND:VCARD\r\n",
+         "やまだはなこ"},
+        {"vCard 3.0, Latin", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lovelace;Ada;;;\r\n"
+                             "ADR:;;12 St James's Square;London;;SW1Y 4JH;\r\nEND:VCARD\r\n",
+         "Ada Lovelace"},
+        {"vCard 4.0, Latin whole name", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ada Lovelace\r\n"
+                                        "ADR:;;12 St James's Square;London;;SW1Y 4JH;\r\n"
+                                        "END:VCARD\r\n",
+         "Ada Lovelace"},
+        // One part in another script: not a name written family first.
+        {"vCard 3.0, mixed scripts", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Wang;小明;;;\r\n"
+                                     "ADR:;;1 Main St;Beijing;;100000;China\r\nEND:VCARD\r\n",
+         "小明 Wang"},
+        {"CSV, split", "First Name,Last Name,Street,City,Postal Code\n硕,李,1 Main St,Beijing,100000\n",
+         "李硕"},
+        {"CSV, whole name", "Display Name,Work Address,Work City,Work ZipCode\n"
+                            "山田 花子,1-1 Chiyoda,Tokyo,100-0001\n",
+         "山田花子"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ContactFileReader::Result read =
+            ContactFileReader::readData(QByteArray(c.file));
+        ASSERT_EQ(read.persons.size(), 1) << read.error.toStdString();
+        EXPECT_EQ(lwtest::labelOf(read.persons.first()).section(QLatin1Char('|'), 0, 0),
+                  QString::fromUtf8(c.name));
+    }
+}
+
 // A header column that names an address part no rule reads is said, not dropped in silence.
 TEST(ContactExports, AnAddressColumnNotUnderstoodIsSaid)
 {

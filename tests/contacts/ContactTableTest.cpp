@@ -155,6 +155,10 @@ TEST_F(ContactTableTest, RowTitlesFromNamesOrCompany)
         {QStringLiteral("Ann"), {}, QStringLiteral("Acme"), true, QStringLiteral("Acme")},
         {QStringLiteral("Ann"), {}, {}, true, QStringLiteral("Ann")},
         {{}, {}, {}, true, noName},
+        // Names written family first stand so, without a space.
+        {QString::fromUtf8("硕"), QString::fromUtf8("李"), {}, false, QString::fromUtf8("李硕")},
+        {QString::fromUtf8("小明"), QStringLiteral("Wang"), {}, false,
+         QString::fromUtf8("小明 Wang")},
     };
     for (const auto &c : cases) {
         Person p = person(c.first, c.last, c.company);

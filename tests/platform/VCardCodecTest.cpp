@@ -242,6 +242,28 @@ TEST(VCardCodecTest, WritesTheSystemAddressBookForm)
     }
 }
 
+// The formatted name a saved card carries reads as the name is written: family name first
+// without a space for a name in Han, kana or Hangul, "first last" otherwise.
+TEST(VCardCodecTest, TheFormattedNameFollowsTheNamesScript)
+{
+    const struct {
+        const char *title, *first, *last, *fn;
+    } cases[] = {
+        {"", "硕", "李", "FN:李硕\r\n"},
+        {"Dr.", "花子", "山田", "FN:Dr. 山田花子\r\n"},
+        {"", "John", "Appleseed", "FN:John Appleseed\r\n"},
+        {"", "小明", "Wang", "FN:小明 Wang\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fn);
+        Person p;
+        p.setValue(QString::fromUtf8(c.title), lw::kABTitleProperty);
+        p.setValue(QString::fromUtf8(c.first), lw::kABFirstNameProperty);
+        p.setValue(QString::fromUtf8(c.last), lw::kABLastNameProperty);
+        EXPECT_TRUE(VCardCodec::write(p).contains(c.fn)) << VCardCodec::write(p).constData();
+    }
+}
+
 TEST(VCardCodecTest, VobjectReadsWhatWeWrite)
 {
     const QString python = pythonWithVobject();

@@ -453,6 +453,92 @@ TEST_F(CommandLineTest, PrintWarnsOfBarcodesCutByTheLabelsEdge)
     }
 }
 
+// The address labels example printed for the Google Contacts export: the people without a ZIP
+// (one with only a name, one whose whole address stands in its street) get no postal barcode,
+// and the run names them; the others keep theirs. The Android export's Japanese name prints
+// family name first, as one word.
+TEST_F(CommandLineTest, ContactsWithoutAZipPrintNoPostalBarcodeAndAreNamed)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdftoppm"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    const QString document =
+        QStringLiteral(LW_TEST_DATA_DIR "/../../examples/address-labels-5163.lwdoc");
+    const QString pdf = path(QStringLiteral("google.pdf"));
+    CommandRun run = runCommand({QStringLiteral("print"), document, QStringLiteral("--contacts"),
+                                 lwtest::dataPath(QStringLiteral("contacts/exports/google-new.csv")),
+                                 QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("warning: no postal barcode for 2 contacts "
+                                                "(3 Alan Turing, 4 Mary Jackson): no ZIP or "
+                                                "postcode")))
+        << run.err.toStdString();
+    const QList<printingtest::Word> words = printingtest::pdfWords(pdf);
+    const QImage page = printingtest::pdfPage(pdf, 1, 72);
+    ASSERT_FALSE(page.isNull());
+    // Ink between the name line's foot and the label's lower edge (the labels are two inches
+    // high), over the width of a barcode.
+    const auto inkUnder = [&](const QString &firstName) {
+        const auto word = std::find_if(words.begin(), words.end(), [&](const auto &w) {
+            return w.page == 1 && w.text == firstName;
+        });
+        if (word == words.end()) {
+            return -1;
+        }
+        int inked = 0;
+        for (int y = int(word->box.bottom()) + 2; y < int(word->box.top()) + 130; ++y) {
+            for (int x = int(word->box.left()) - 4; x < int(word->box.left()) + 250; ++x) {
+                if (page.rect().contains(x, y) && qGray(page.pixel(x, y)) < 128) {
+                    ++inked;
+                }
+            }
+        }
+        return inked;
+    };
+    EXPECT_EQ(inkUnder(QStringLiteral("Alan")), 0) << "no bars for a name without an address";
+    EXPECT_GT(inkUnder(QStringLiteral("Grace")), 0);
+    // Mary Jackson's lines are all in her street: ink, but no barcode below them.
+    const auto bottomOfInk = [&](const QString &firstName) {
+        const auto word = std::find_if(words.begin(), words.end(), [&](const auto &w) {
+            return w.page == 1 && w.text == firstName;
+        });
+        int bottom = -1;
+        for (int y = int(word->box.top()); y < int(word->box.top()) + 130; ++y) {
+            for (int x = int(word->box.left()) - 4; x < int(word->box.left()) + 250; ++x) {
+                if (page.rect().contains(x, y) && qGray(page.pixel(x, y)) < 128) {
+                    bottom = y;
+                }
+            }
+        }
+        return bottom - int(word->box.top());
+    };
+    // Three lines of text, about 36 points; with bars below them it would be more than 50.
+    EXPECT_LT(bottomOfInk(QStringLiteral("Mary")), 40);
+    EXPECT_GT(bottomOfInk(QStringLiteral("Grace")), 50);
+
+    const QString japanese = path(QStringLiteral("android.pdf"));
+    run = runCommand({QStringLiteral("print"), document, QStringLiteral("--contacts"),
+                      lwtest::dataPath(QStringLiteral("contacts/exports/android.vcf")),
+                      QStringLiteral("--pdf"), japanese});
+    ASSERT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
+    // pdftotext's boxes end at each run of text: the family name's box, then the given name's
+    // right after it on the same line, with no room between.
+    const QList<printingtest::Word> name = printingtest::pdfWords(japanese);
+    const auto box = [&](const char *text) {
+        for (const printingtest::Word &word : name) {
+            if (word.text == QString::fromUtf8(text)) {
+                return word.box;
+            }
+        }
+        return QRectF();
+    };
+    const QRectF family = box("山田");
+    const QRectF given = box("花子");
+    ASSERT_FALSE(family.isNull());
+    ASSERT_FALSE(given.isNull());
+    EXPECT_NEAR(given.left(), family.right(), 0.5);
+    EXPECT_NEAR(given.top(), family.top(), 0.5);
+}
 
 namespace {
 

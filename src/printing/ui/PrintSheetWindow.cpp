@@ -4,6 +4,7 @@
 #include "CAScrollView.h"
 #include "CCHelpButton.h"
 #include "Person.h"
+#include "PersonName.h"
 #include "Strings.h"
 
 #include <QCheckBox>
@@ -64,9 +65,8 @@ void showNumber(QSpinBox *box, const PrintSheetField &field, const PrintSheetSte
 
 QString personTitle(const Person &person)
 {
-    const QString name = (person.stringValue(kABFirstNameProperty) + QLatin1Char(' ') +
-                          person.stringValue(kABLastNameProperty))
-                             .trimmed();
+    const QString name = composedPersonName(person.stringValue(kABFirstNameProperty),
+                                            person.stringValue(kABLastNameProperty));
     return name.isEmpty() ? person.stringValue(kABOrganizationProperty) : name;
 }
 
