@@ -134,13 +134,14 @@ bool namedByCharacterMap(const QTextItemInt &item, const Cluster &c)
     return item.fontEngine->glyphIndex(ch.unicode()) == item.glyphs.glyphs[c.firstGlyph];
 }
 
-// The clusters of an item, or none when its clusters cannot be told apart.
-std::vector<Cluster> clustersOf(const QTextItemInt &item)
+// Calls `visit(cluster)` for each cluster of the item in order, until it answers false; false
+// when the item's clusters cannot be told apart (or a visit stopped).
+template <typename Visit>
+bool forEachCluster(const QTextItemInt &item, Visit &&visit)
 {
-    std::vector<Cluster> clusters;
     const int glyphCount = item.glyphs.numGlyphs;
     if (!item.chars || !item.logClusters || item.num_chars <= 0 || glyphCount <= 0) {
-        return clusters;
+        return false;
     }
     // An item split off a longer one keeps the cluster numbers of the whole.
     const int base = item.logClusters[0];
@@ -153,15 +154,38 @@ std::vector<Cluster> clustersOf(const QTextItemInt &item)
         }
         const int endGlyph = end < item.num_chars ? int(item.logClusters[end]) - base : glyphCount;
         if (glyph < 0 || endGlyph <= glyph || endGlyph > glyphCount) {
-            return {};
+            return false;
         }
-        clusters.push_back({first, end, glyph, endGlyph, false});
+        if (!visit(Cluster{first, end, glyph, endGlyph, false})) {
+            return false;
+        }
         first = end;
     }
-    if (clusters.front().firstGlyph != 0) {
-        return {};
-    }
-    return clusters;
+    return true;
+}
+
+// Whether some cluster needs its characters told; most text of a print run has none, and is
+// judged without keeping anything.
+bool anyMarked(const QTextItemInt &item)
+{
+    bool marked = false;
+    forEachCluster(item, [&](const Cluster &c) {
+        marked = !namedByCharacterMap(item, c);
+        return !marked;
+    });
+    return marked;
+}
+
+// The clusters of an item, or none when they cannot be told apart.
+std::vector<Cluster> clustersOf(const QTextItemInt &item)
+{
+    std::vector<Cluster> clusters;
+    const bool whole = forEachCluster(item, [&](Cluster c) {
+        c.marked = !namedByCharacterMap(item, c);
+        clusters.push_back(c);
+        return true;
+    });
+    return whole ? clusters : std::vector<Cluster>();
 }
 
 QFixed advanceOf(const QGlyphLayout &glyphs, int from, int to)
@@ -268,13 +292,12 @@ void SearchablePdfText::drawTextItem(QPainter &painter, const QPointF &at, const
         painter.drawTextItem(at, textItem);
         return;
     }
-    std::vector<Cluster> clusters = clustersOf(item);
-    bool anyMarked = false;
-    for (Cluster &c : clusters) {
-        c.marked = !namedByCharacterMap(item, c);
-        anyMarked = anyMarked || c.marked;
+    if (!anyMarked(item) || !flushState(painter, engine)) {
+        painter.drawTextItem(at, textItem);
+        return;
     }
-    if (!anyMarked || !flushState(painter, engine)) {
+    const std::vector<Cluster> clusters = clustersOf(item);
+    if (clusters.empty()) {
         painter.drawTextItem(at, textItem);
         return;
     }
