@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <QtGui/private/qfontengine_p.h>
+#include <QtGui/private/qpainter_p.h>
 #include <QtGui/private/qpdf_p.h>
 #include <QtGui/private/qtextengine_p.h>
 
@@ -25,7 +26,7 @@ struct EngineAccess : QPaintEngine {
     {
         return (engine->*(&EngineAccess::d_ptr)).data();
     }
-    static const QPaintEngineState *stateOf(const QPaintEngine *engine)
+    static QPaintEngineState *stateOf(const QPaintEngine *engine)
     {
         return engine->*(&EngineAccess::state);
     }
@@ -234,7 +235,7 @@ void drawColourPicture(QPainter &painter, const QPointF &at, const QTextItemInt 
 // painter's help (no emulated brushes or composition).
 bool flushState(QPainter &painter, QPaintEngine *engine)
 {
-    const QPaintEngineState *state = EngineAccess::stateOf(engine);
+    QPaintEngineState *state = EngineAccess::stateOf(engine);
     if (!state || !state->state()) {
         return true;
     }
@@ -244,6 +245,11 @@ bool flushState(QPainter &painter, QPaintEngine *engine)
         return false;
     }
     engine->syncState();
+    // As the painter does when it hands its state on: a later restore must know what changed.
+    if (painter.isActive() && state == static_cast<QPaintEngineState *>(
+                                            QPainterPrivate::get(&painter)->state.get())) {
+        static_cast<QPainterState *>(state)->changeFlags |= state->state();
+    }
     engine->clearDirty(QPaintEngine::AllDirty);
     return true;
 }
