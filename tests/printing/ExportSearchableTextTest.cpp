@@ -1,6 +1,7 @@
 // Text of an exported or printed PDF can be found again: pdftotext (poppler) reads each word of
 // Arabic, Hebrew, Latin text that the font draws with ligatures ("fi", "ffi") and emoji back as
-// the characters that were typed, in their logical order, whatever glyphs drew them.
+// the characters that were typed, in their logical order, whatever glyphs drew them; and the
+// glyphs stand where they stood without the characters being told (pdftoppm).
 #include "CALabelPrintingView.h"
 #include "CAPrintOperation.h"
 #include "CDDString.h"
@@ -8,6 +9,7 @@
 #include "CFTText.h"
 #include "CFTTextExt.h"
 #include "DocumentExporter.h"
+#include "GoldenImage.h"
 #include "PrintingTestSupport.h"
 #include "TestSupport.h"
 
@@ -56,8 +58,9 @@ QFont searchableFont(double size)
     return font;
 }
 
-// A page with one text object per line and the same lines in one linked-frame text.
-std::unique_ptr<lw::CFTCoreDoc> makeSearchableDocument()
+// A page with one text object per line and the same lines in one linked-frame text; without
+// `emoji`, the emoji line is left out and an Arabic text turned by 30 degrees takes its place.
+std::unique_ptr<lw::CFTCoreDoc> makeSearchableDocument(bool emoji = true)
 {
     auto document = std::make_unique<lw::CFTCoreDoc>();
     document->SetLabelSizeX(kPageWidthSearchable);
@@ -68,11 +71,17 @@ std::unique_ptr<lw::CFTCoreDoc> makeSearchableDocument()
     double y = 10.0;
     QStringList all;
     for (const SearchableLine &line : kSearchableLines) {
+        const bool turned = !emoji && QByteArray(line.name) == "emoji";
         auto *text = new lw::CFTText(10, y, 180, 30, style, false);
         text->SetFont(searchableFont(16));
-        text->SetString(CDDString(QString::fromUtf8(line.text)));
+        text->SetString(CDDString(QString::fromUtf8(turned ? kSearchableLines[0].text : line.text)));
+        if (turned) {
+            text->SetAngle(30.0);
+        }
         document->AddObject(text, 0, false, false);
-        all.append(QString::fromUtf8(line.text));
+        if (emoji || QByteArray(line.name) != "emoji") {
+            all.append(QString::fromUtf8(line.text));
+        }
         y += 40.0;
     }
     auto *frame = new lw::CFTTextExt(210, 10, 180, 240);
@@ -103,6 +112,16 @@ void expectEveryTypedWord(const QString &text, int times)
                 << word << " in:\n" << text.toStdString();
         }
     }
+}
+
+// The page rendered with anti-aliasing (poppler fills outlines and glyphs alike then).
+QImage searchableRaster(const QString &pdf)
+{
+    const QString stem = pdf + QStringLiteral("-page");
+    lwtest::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"),
+                                             QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                             pdf, stem});
+    return QImage(stem + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -164,4 +183,28 @@ TEST(ExportSearchableTextTest, MergedNamesAreFoundInThePrintedPdf)
             }
         }
     }
+}
+
+// The glyphs written inside spans stand where Qt draws them: the page looks as the same page
+// exported with text as outlines (which draws no text at all), turned text included.
+TEST(ExportSearchableTextTest, GlyphsInSpansStandWhereTheOutlinesDo)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdftoppm"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    const auto document = makeSearchableDocument(false);
+    QTemporaryDir dir;
+    QImage pages[2];
+    for (const bool curves : {false, true}) {
+        DocumentExporter::Options options;
+        options.convertTextToCurves = curves;
+        const QString path = dir.filePath(curves ? QStringLiteral("curves.pdf") : QStringLiteral("text.pdf"));
+        QString error;
+        ASSERT_TRUE(DocumentExporter::exportToFile(*document, DocumentExporter::Format::PDF,
+                                                   options, 0, false, {}, path, &error))
+            << error.toStdString();
+        pages[curves ? 1 : 0] = searchableRaster(path);
+        ASSERT_FALSE(pages[curves ? 1 : 0].isNull());
+    }
+    EXPECT_EQ(lwtest::differingBlocks(pages[0], pages[1], 8), 0);
 }
