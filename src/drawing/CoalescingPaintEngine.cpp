@@ -1,5 +1,7 @@
 #include "CoalescingPaintEngine.h"
 
+#include "SearchablePdfText.h"
+
 #include <QPaintDevice>
 
 // The text item a painter hands its engine; its decorations are cleared before the item goes on.
@@ -316,13 +318,13 @@ void CoalescingPaintEngine::drawTextItem(const QPointF &at, const QTextItem &ite
     constexpr QTextItem::RenderFlags decorations(QTextItem::Underline | QTextItem::Overline |
                                                  QTextItem::StrikeOut);
     if (text.underlineStyle == QTextCharFormat::NoUnderline && !(text.flags & decorations)) {
-        m_painter.drawTextItem(at, item);
+        SearchablePdfText::drawTextItem(m_painter, at, item);
         return;
     }
     QTextItemInt plain(text);
     plain.flags &= ~decorations;
     plain.underlineStyle = QTextCharFormat::NoUnderline;
-    m_painter.drawTextItem(at, plain);
+    SearchablePdfText::drawTextItem(m_painter, at, plain);
 }
 
 } // namespace lw

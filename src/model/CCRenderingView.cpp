@@ -1,6 +1,7 @@
 #include "CCRenderingView.h"
 
 #include "CDDDrawer.h"
+#include "CoalescingPaintDevice.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -142,8 +143,10 @@ QByteArray CCRenderingView::dataWithPDFInsideRect(const QRectF &rect) const
             !writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point)) {
             return {};
         }
+        // Text reaches the PDF through the device in front, which writes it searchable.
+        CoalescingPaintDevice front(&writer);
         QPainter painter;
-        if (!painter.begin(&writer)) {
+        if (!painter.begin(&front)) {
             return {};
         }
         painter.setRenderHint(QPainter::Antialiasing, true);

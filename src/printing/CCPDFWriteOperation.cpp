@@ -1,6 +1,7 @@
 #include "CCPDFWriteOperation.h"
 
 #include "CCPageRenderingView.h"
+#include "CoalescingPaintDevice.h"
 #include "PdfDocumentInfo.h"
 #include "WriteFailure.h"
 
@@ -101,6 +102,8 @@ bool CCPDFWriteOperation::runOperation(const Progress &progress)
         QPdfWriter writer(&buffer);
         writer.setResolution(kPdfResolutionCCPDFWriteOperation);
         const double k = kPdfResolutionCCPDFWriteOperation / 72.0;
+        // Text reaches the PDF through the device in front, which writes it searchable.
+        CoalescingPaintDevice front(&writer);
         QPainter painter;
         for (int page = range.first; page < range.first + range.count; ++page) {
             m_current.store(page);
@@ -115,7 +118,7 @@ bool CCPDFWriteOperation::runOperation(const Progress &progress)
                 break;
             }
             if (!painter.isActive()) {
-                if (!painter.begin(&writer)) {
+                if (!painter.begin(&front)) {
                     drawn = false;
                     break;
                 }

@@ -4,6 +4,7 @@
 #include "CCPageRenderingView.h"
 #include "CDDDrawer.h"
 #include "CFTCoreDoc.h"
+#include "CoalescingPaintDevice.h"
 #include "MissingGlyphReport.h"
 #include "WriteFailure.h"
 
@@ -68,8 +69,10 @@ QByteArray singlePagePdf(const CCPageRenderingView &view, const QSizeF &size, QS
             setError(error, QStringLiteral("The page size cannot be set up."));
             return {};
         }
+        // Text reaches the PDF through the device in front, which writes it searchable.
+        CoalescingPaintDevice front(&writer);
         QPainter painter;
-        if (!painter.begin(&writer)) {
+        if (!painter.begin(&front)) {
             setError(error, QStringLiteral("The PDF cannot be started."));
             return {};
         }

@@ -574,13 +574,7 @@ e2e_map_session() {
     cat <<SESSION
 
 shot() { import -window root "$out/e2e-$1-\$1.png"; }
-# Without a window manager nothing gives a new window the focus: give it.
-focus_named() {
-    local w
-    w=\$(timeout 60 xdotool search --sync --onlyvisible --name "\$1" | tail -1)
-    xdotool windowfocus --sync \$w
-    sleep 0.5
-}
+$(e2e_export_steps "$1")
 # wait_colour NAME R G B: screenshots until one shows that colour (at most 60 s).
 wait_colour() {
     for _ in \$(seq 1 60); do
@@ -589,6 +583,44 @@ wait_colour() {
         sleep 1
     done
     echo "e2e: the screen never showed \$1"; exit 1
+}
+
+shot 1-opened
+read left top width height < <(python3 "$probe" page-rect "$out/e2e-$1-1-opened.png")
+# The recipient block sits in the middle of the envelope.
+xdotool mousemove --sync \$((left + width * 46 / 100)) \$((top + height * 53 / 100)) click 1
+sleep 1
+shot 1-recipient
+eval "\$(xdotool getwindowgeometry --shell \$window)"
+# The menu bar's first title, "File", then two titles to the right: Insert.
+xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
+sleep 1
+xdotool key --clearmodifiers Right Right
+sleep 1
+shot 2-insert-menu
+rows=\$(python3 "$probe" menu-rows "$out/e2e-$1-1-recipient.png" "$out/e2e-$1-2-insert-menu.png")
+# Image, Smart Shape, Google Maps…, Date & Time… end the menu.
+read mx my < <(echo "\$rows" | tail -2 | head -1)
+xdotool mousemove --sync \$((mx + 30)) \$((my + 3))
+sleep 0.3
+xdotool mousemove --sync \$mx \$my click 1
+focus_named '^Google Maps'
+# The map shows the sender's address: blue tiles.
+wait_colour 3-sender-map 90 140 230
+SESSION
+}
+
+# Export to PDF through the window. e2e_export_steps SHOTS prints into a session script
+# `focus_named` (without a window manager nothing gives a new window the focus: it gives it) and
+# `export_pdf FILE`, which needs the document window in `window`, its geometry in X and Y and
+# the screenshot "$out/e2e-SHOTS-1-opened.png" of the window before a menu opened.
+e2e_export_steps() {
+    cat <<SESSION
+focus_named() {
+    local w
+    w=\$(timeout 60 xdotool search --sync --onlyvisible --name "\$1" | tail -1)
+    xdotool windowfocus --sync \$w
+    sleep 0.5
 }
 # export_pdf FILE: File > Export… (the eleventh row), P chooses PDF, Return asks for the file,
 # FILE is typed; waits until it is written.
@@ -619,29 +651,6 @@ export_pdf() {
     sleep 1
     shot 8-exported
 }
-
-shot 1-opened
-read left top width height < <(python3 "$probe" page-rect "$out/e2e-$1-1-opened.png")
-# The recipient block sits in the middle of the envelope.
-xdotool mousemove --sync \$((left + width * 46 / 100)) \$((top + height * 53 / 100)) click 1
-sleep 1
-shot 1-recipient
-eval "\$(xdotool getwindowgeometry --shell \$window)"
-# The menu bar's first title, "File", then two titles to the right: Insert.
-xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
-sleep 1
-xdotool key --clearmodifiers Right Right
-sleep 1
-shot 2-insert-menu
-rows=\$(python3 "$probe" menu-rows "$out/e2e-$1-1-recipient.png" "$out/e2e-$1-2-insert-menu.png")
-# Image, Smart Shape, Google Maps…, Date & Time… end the menu.
-read mx my < <(echo "\$rows" | tail -2 | head -1)
-xdotool mousemove --sync \$((mx + 30)) \$((my + 3))
-sleep 0.3
-xdotool mousemove --sync \$mx \$my click 1
-focus_named '^Google Maps'
-# The map shows the sender's address: blue tiles.
-wait_colour 3-sender-map 90 140 230
 SESSION
 }
 
