@@ -13,6 +13,11 @@ e2e_need() {
     done
 }
 
+# Journeys run several at a time. `xvfb-run -a` takes the first display number whose lock file
+# is missing, so two journeys starting together could both take it and one X server would fail
+# to start: each journey begins its search at a number of its own.
+xvfb-run() { command xvfb-run -n $((100 + RANDOM % 800)) "$@"; }
+
 # e2e_run_session [SCRIPT]: the session script (by default $work/session.sh) run under a virtual
 # X server; when it fails, the program's log is shown and the journey fails.
 e2e_run_session() {
