@@ -183,7 +183,8 @@ void CADocView::leftPress(const QPointF &widgetPoint, Qt::KeyboardModifiers modi
         operated->startEditText2(nullptr, p.x(), p.y());
         // The press goes on to the line it started editing, so that its drag selects there.
         if (CCFieldEditor *editor = CDDText::sharedEditor();
-            operated->isEditing() && editor->textContainer() && editor->view()) {
+            operated->isEditing() && editor->textContainer() && editor->view() &&
+            editor->frame().contains(p)) {
             const QMouseEvent press(QEvent::MouseButtonPress, widgetPoint,
                                     mapToGlobal(widgetPoint), Qt::LeftButton, Qt::LeftButton,
                                     modifiers);

@@ -1259,6 +1259,54 @@ TEST_F(WindowControllerTest, ADragOnAnotherLineOfAnEditedAddressBlockSelectsInTh
     block->endEditText();
 }
 
+TEST_F(WindowControllerTest, AClickBackIntoALineEditedBeforeEditsItAgainAndTakesTheKeys)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    CDDText::sharedEditor()->setView(window->fieldEditorWidget());
+    struct Reset {
+        ~Reset() { CDDText::sharedEditor()->setView(nullptr); }
+    } reset;
+    auto *block = dynamic_cast<CFTAAddressPanel *>(recipientBlock(*document));
+    ASSERT_NE(block, nullptr);
+    CADocView *canvas = window->docView();
+    const auto field = [&](const QString &start) -> CFTText * {
+        for (int i = 0; i < block->memberCount(); ++i) {
+            CFTText *member = block->memberAt(i);
+            if (member && member->GetTextData().contains(start)) {
+                return member;
+            }
+        }
+        return nullptr;
+    };
+    CFTText *street = field(QStringLiteral("1200"));
+    CFTText *first = field(QStringLiteral("Emily"));
+    ASSERT_TRUE(street && first);
+    const auto click = [&](CFTText *line) {
+        const QRectF r = line->GetNSBoundRect();
+        QTest::mouseClick(canvas, Qt::LeftButton, {},
+                          canvas->widgetPointForPagePoint(QPointF(r.left() + 1, r.center().y()))
+                              .toPoint());
+        QCoreApplication::processEvents();
+        // Apart in time, so that no two clicks make a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    };
+    const auto type = [&](const QString &text) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QCoreApplication::processEvents();
+    };
+    // The street, then the first name, then the street again: each click edits its line.
+    click(street);
+    type(QStringLiteral("A"));
+    click(first);
+    type(QStringLiteral("B"));
+    click(street);
+    type(QStringLiteral("C"));
+    block->endEditText();
+    EXPECT_EQ(street->GetTextData(), QStringLiteral("CA1200 Maple Avenue"));
+    EXPECT_EQ(first->GetTextData(), QStringLiteral("BEmily"));
+}
+
 TEST_F(WindowControllerTest, WindowMenuItemsActAndTheFullScreenItemTellsTheState)
 {
     document = std::make_unique<CADocument>(documentType(0));
