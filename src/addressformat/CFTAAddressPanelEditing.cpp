@@ -111,6 +111,13 @@ std::vector<CFTText *> CFTAAddressPanel::eligibleFields()
 
 void CFTAAddressPanel::beginEditingMember(CFTText *member, void *editor, bool selectAll)
 {
+    // The field edited so far ends its editing first: left editing, it could not be clicked
+    // into again, and keys typed after such a click went nowhere.
+    if (m_currentMember && m_currentMember != member && m_currentMember->isEditing()) {
+        m_currentMember->endEditText();
+        m_currentMember->setNeedAutoExpand(true);
+        fitToText(m_currentMember);
+    }
     m_currentMember = member;
     m_editMode = true;
     updateFormat();

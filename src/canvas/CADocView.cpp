@@ -3,8 +3,10 @@
 #include "CAEnvironment.h"
 #include "CCCursorTable.h"
 #include "CCDocument.h"
+#include "CCFieldEditor.h"
 #include "CCTextExtContainer.h"
 #include "CCTextView.h"
+#include "CDDText.h"
 #include "CFTCoreDoc.h"
 #include "CFTAAddressPanel.h"
 #include "CFTCoreView.h"
@@ -117,6 +119,7 @@ void CADocView::mousePressEvent(QMouseEvent *event)
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    m_editorDrag = nullptr;
     if (pressIntoEditedChain(*event)) {
         event->accept();
         return;
@@ -178,6 +181,16 @@ void CADocView::leftPress(const QPointF &widgetPoint, Qt::KeyboardModifiers modi
         invalidateTouched();
         selectionChanged();
         operated->startEditText2(nullptr, p.x(), p.y());
+        // The press goes on to the line it started editing, so that its drag selects there.
+        if (CCFieldEditor *editor = CDDText::sharedEditor();
+            operated->isEditing() && editor->textContainer() && editor->view() &&
+            editor->frame().contains(p)) {
+            const QMouseEvent press(QEvent::MouseButtonPress, widgetPoint,
+                                    mapToGlobal(widgetPoint), Qt::LeftButton, Qt::LeftButton,
+                                    modifiers);
+            editor->passStartingEvent(press);
+            m_editorDrag = editor;
+        }
         postDocViewBoundsMayBeChanged(this, NotificationQueue::PostingStyle::ASAP);
         invalidateObject(operated);
         selectionChanged();
@@ -195,6 +208,15 @@ void CADocView::leftPress(const QPointF &widgetPoint, Qt::KeyboardModifiers modi
 
 void CADocView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_editorDrag) {
+        if ((event->buttons() & Qt::LeftButton) && m_editorDrag->textContainer() &&
+            m_editorDrag->view()) {
+            m_editorDrag->mouseDragged(m_editorDrag->view()->editorPointForEvent(*event));
+            event->accept();
+            return;
+        }
+        m_editorDrag = nullptr;
+    }
     if (m_toolGesture >= 0 && m_coreView) {
         CCDocView::mouseMoveEvent(event);
         dragWithTool(documentPoint(event->position()), event->modifiers());
@@ -254,6 +276,11 @@ void CADocView::leftDrag(const QPointF &widgetPoint, Qt::KeyboardModifiers modif
 
 void CADocView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && m_editorDrag) {
+        m_editorDrag = nullptr;
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && m_swallowRelease) {
         m_swallowRelease = false;
         return;

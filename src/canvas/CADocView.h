@@ -35,6 +35,7 @@ namespace lw {
 
 class ActionRouter;
 class CADocument;
+class CCFieldEditor;
 class CFTComponent;
 class CFTLayoutGuideline;
 class CFTTextExt;
@@ -194,6 +195,9 @@ private:
     // to be still on the page before use).
     CFTTextExt *m_linkSource = nullptr;
     bool m_swallowRelease = false;
+    // A press that started editing a line of an address block: its drag selects in that
+    // line, as a drag in the line being edited does.
+    CCFieldEditor *m_editorDrag = nullptr;
 
     // The nudge burst: the selection it moves and the undo count after its step.
     CFTCoreView::ComponentList m_nudged;

@@ -526,6 +526,38 @@ void CCFieldEditor::moveDown(bool extend)
     moveTo(characterIndexForInsertionAtPoint({caretRect(from).x(), rect.center().y()}), extend);
 }
 
+void CCFieldEditor::pageUp(bool extend)
+{
+    movePage(false, extend);
+}
+
+void CCFieldEditor::pageDown(bool extend)
+{
+    movePage(true, extend);
+}
+
+void CCFieldEditor::movePage(bool down, bool extend)
+{
+    if (!textStorage() || !layoutManager()) {
+        return;
+    }
+    // As many lines as the view shows (one at least), each through the line moves, so that
+    // a page passes from frame to frame of a chain as the arrows do.
+    const double page = m_view ? m_view->editorPageHeight() : 0.0;
+    const double line = caretRect(movingEnd()).height();
+    const int lines = page > 0.0 && line > 0.0 ? std::max(1, int(page / line) - 1) : 1;
+    for (int i = 0; i < lines; ++i) {
+        const qsizetype before = movingEnd();
+        down ? moveDown(extend) : moveUp(extend);
+        if (movingEnd() == before) {
+            break;
+        }
+    }
+    if (m_view) {
+        m_view->editorShowCaret();
+    }
+}
+
 void CCFieldEditor::moveToBeginningOfLine(bool extend)
 {
     if (!textStorage()) {
@@ -1224,6 +1256,12 @@ bool CCFieldEditor::keyDown(const QKeyEvent &event)
         return true;
     case Qt::Key_Down:
         moveDown(shift);
+        return true;
+    case Qt::Key_PageUp:
+        pageUp(shift);
+        return true;
+    case Qt::Key_PageDown:
+        pageDown(shift);
         return true;
     case Qt::Key_Home:
         control ? moveToBeginningOfDocument(shift) : moveToBeginningOfLine(shift);

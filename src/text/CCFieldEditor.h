@@ -93,6 +93,11 @@ public:
         virtual void editorDidEndEditing() = 0;
         // Where a mouse event handed to the editor lies, in editor coordinates.
         virtual QPointF editorPointForEvent(const QInputEvent &event) const = 0;
+        // How much of the text the user sees at once, in editor units (Page Up and Page
+        // Down move the caret by it); 0 when the view cannot tell.
+        virtual double editorPageHeight() const { return 0.0; }
+        // The caret moved by a page: the view brings it into sight.
+        virtual void editorShowCaret() {}
     };
 
     CCFieldEditor();
@@ -184,6 +189,9 @@ public:
     void moveWordRight(bool extend);
     virtual void moveUp(bool extend);
     void moveDown(bool extend);
+    // By a screenful of lines (Page Up and Page Down), as a text editor does.
+    void pageUp(bool extend);
+    void pageDown(bool extend);
     void moveToBeginningOfLine(bool extend);
     void moveToEndOfLine(bool extend);
     void moveToBeginningOfDocument(bool extend);
@@ -319,6 +327,7 @@ private:
     int lineOfCaret(qsizetype index);
     qsizetype lineStart(int line);
     qsizetype lineEnd(int line);
+    void movePage(bool down, bool extend);
 
     // This editor's Undo handed the typing to the document's steps; Redo takes it from there.
     bool m_redoInManager = false;

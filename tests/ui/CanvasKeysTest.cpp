@@ -1,7 +1,12 @@
 // Keys of a document window as a user presses them: Page Up and Page Down scroll the canvas by
-// the view's height, and View > Hide Toolbar with both its keys hides and shows the toolbar.
-// Driven by a click on the canvas and the keys sent to the widget that has the focus.
+// the view's height (and move the caret by a screenful while a text is edited), and View > Hide
+// Toolbar with both its keys hides and shows the toolbar. Driven by a click on the canvas, the
+// Insert menu and the keys sent to the widget that has the focus.
 #include "CCDocScrollView.h"
+#include "CCFieldEditor.h"
+#include "CCFieldEditorWidget.h"
+#include "CDDText.h"
+#include "TextStorage.h"
 #include "CommandsTestSupport.h"
 #include "MainToolbar.h"
 #include "MenuMnemonics.h"
@@ -101,4 +106,122 @@ TEST_F(CanvasKeysTest, HideToolbarAndItsKeysHideAndShowTheToolbar)
     press(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_TRUE(toolbar->isVisible());
     EXPECT_NE(viewItem(Strings::cc(QStringLiteral("Hide Toolbar"))), nullptr);
+}
+
+namespace {
+
+// The window's own text editors, as the application sets them up.
+class CanvasEditingKeysTest : public CanvasKeysTest
+{
+protected:
+    void SetUp() override
+    {
+        CanvasKeysTest::SetUp();
+        CDDText::sharedEditor()->setView(window->fieldEditorWidget());
+    }
+    void TearDown() override
+    {
+        CDDText::sharedEditor()->setView(nullptr);
+        CanvasKeysTest::TearDown();
+    }
+    QAction *insertItem(const QString &title) const
+    {
+        for (QAction *top : window->window()->menuBar()->actions()) {
+            if (top->menu() &&
+                withoutMnemonic(top->text()) == Strings::cc(QStringLiteral("Insert"))) {
+                for (QAction *a : top->menu()->actions()) {
+                    if (withoutMnemonic(a->text()) == title) {
+                        return a;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+    // The line of the caret in the edited text.
+    static int caretLine(const CCFieldEditor &editor, const QString &text)
+    {
+        return int(text.left(editor.selectedRange().location).count(QLatin1Char('\n')));
+    }
+};
+
+} // namespace
+
+TEST_F(CanvasEditingKeysTest, PageDownAndPageUpMoveTheCaretByAScreenfulWhileATextIsEdited)
+{
+    CCDocScrollView *scroll = window->scrollView();
+    QAction *text = insertItem(Strings::cc(QStringLiteral("Text")));
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(window->router()->validate(text));
+    text->trigger();
+    QApplication::processEvents();
+    QWidget *editorWidget = window->fieldEditorWidget();
+    ASSERT_TRUE(editorWidget->isVisible());
+    QString typed;
+    for (int i = 1; i <= 30; ++i) {
+        typed += QStringLiteral("line %1").arg(i);
+        QTest::keyClicks(editorWidget, QStringLiteral("line %1").arg(i));
+        if (i < 30) {
+            typed += QLatin1Char('\n');
+            QTest::keyClick(editorWidget, Qt::Key_Return);
+        }
+        // A user types line by line: the text grows with its lines between the keys.
+        QApplication::processEvents();
+    }
+    // Escape ends the editing and the text takes the size of its lines; a double click on its
+    // first line edits it again.
+    QTest::keyClick(editorWidget, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(view()->selection().size(), 1u);
+    CFTComponent *object = view()->selection().front();
+    QTest::mouseDClick(window->docView(), Qt::LeftButton, {},
+                       window->docView()
+                           ->widgetPointForPagePoint(QPointF(object->GetOriginX() + 8,
+                                                             object->GetOriginY() + 5))
+                           .toPoint());
+    QApplication::processEvents();
+    ASSERT_TRUE(editorWidget->isVisible());
+    QTest::keyClick(editorWidget, Qt::Key_Home, Qt::ControlModifier);
+    QApplication::processEvents();
+    CCFieldEditor *editor = CDDText::sharedEditor();
+    ASSERT_EQ(editor->selectedRange().location, 0);
+    // The view shows a few of the thirty lines.
+    scroll->setZoomByValue(400);
+    QApplication::processEvents();
+    const double scale =
+        static_cast<CCFieldEditorWidget *>(editorWidget)->documentTransform().m11();
+    const int shownLines =
+        int(scroll->viewport()->height() / (scale * editor->caretRect(0).height()));
+    ASSERT_GT(shownLines, 3);
+    ASSERT_LT(shownLines, 20);
+
+    auto caretShown = [&] {
+        const QRectF caret = editor->caretRect(editor->selectedRange().location);
+        auto *widget = static_cast<CCFieldEditorWidget *>(editorWidget);
+        const QPoint centre = widget->mapTo(scroll->viewport(),
+                                            widget->widgetPoint(caret.center()).toPoint());
+        return scroll->viewport()->rect().contains(centre);
+    };
+    QTest::keyClick(editorWidget, Qt::Key_PageDown);
+    QApplication::processEvents();
+    const int afterOne = caretLine(*editor, typed);
+    EXPECT_GE(afterOne, shownLines - 2);
+    EXPECT_LE(afterOne, shownLines);
+    EXPECT_TRUE(caretShown());
+    QTest::keyClick(editorWidget, Qt::Key_PageDown);
+    QApplication::processEvents();
+    EXPECT_EQ(caretLine(*editor, typed), 2 * afterOne);
+    EXPECT_TRUE(caretShown());
+    // Shift extends the selection by the page, and Page Up comes back.
+    QTest::keyClick(editorWidget, Qt::Key_PageUp, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(caretLine(*editor, typed), afterOne);
+    EXPECT_GT(editor->selectedRange().length, 0);
+    QTest::keyClick(editorWidget, Qt::Key_PageUp);
+    QTest::keyClick(editorWidget, Qt::Key_PageUp);
+    QApplication::processEvents();
+    EXPECT_EQ(caretLine(*editor, typed), 0);
+    EXPECT_TRUE(caretShown());
+    // The text is as typed: no page key typed anything.
+    EXPECT_EQ(editor->textStorage()->string(), typed);
 }

@@ -17,6 +17,8 @@
 #include "CCTextExtContainer.h"
 #include "CCTextView.h"
 #include "CDDText.h"
+#include "CFTAAddressPanel.h"
+#include "CFTText.h"
 #include "CFTAView.h"
 #include "CFTComponent.h"
 #include "CFTCoreDoc.h"
@@ -1198,6 +1200,111 @@ TEST_F(WindowControllerTest, ASelectedAddressBlockIsDraggedByOneOfItsLines)
     EXPECT_EQ(document->undoManager().undoCount(), steps + 1);
     choose(QStringLiteral("undo:"));
     EXPECT_EQ(block->GetNSBoundRect().topLeft(), before.topLeft());
+}
+
+TEST_F(WindowControllerTest, ADragOnAnotherLineOfAnEditedAddressBlockSelectsInThatLine)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    CDDText::sharedEditor()->setView(window->fieldEditorWidget());
+    struct Reset {
+        ~Reset() { CDDText::sharedEditor()->setView(nullptr); }
+    } reset;
+    auto *block = dynamic_cast<CFTAAddressPanel *>(recipientBlock(*document));
+    ASSERT_NE(block, nullptr);
+    CADocView *canvas = window->docView();
+    // The street line, read from the block's own fields.
+    CFTComponent *street = nullptr;
+    for (int i = 0; i < block->memberCount(); ++i) {
+        CFTText *member = block->memberAt(i);
+        if (member && member->GetTextData().startsWith(QStringLiteral("1200"))) {
+            street = member;
+        }
+    }
+    ASSERT_NE(street, nullptr);
+    const QRectF line = street->GetNSBoundRect();
+    const QRectF before = block->GetNSBoundRect();
+    // A click on the first line's text selects the block and edits that line.
+    QTest::mouseClick(canvas, Qt::LeftButton, {},
+                      canvas->widgetPointForPagePoint(before.topLeft() + QPointF(12, 5)).toPoint());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(block->isEditMode());
+    CCFieldEditor *editor = CDDText::sharedEditor();
+    ASSERT_NE(editor->textStorage(), nullptr);
+    ASSERT_FALSE(editor->textStorage()->string().startsWith(QStringLiteral("1200")));
+
+    // A press on the street line and a drag along it, from "1200" to "Maple".
+    const QPoint from =
+        canvas->widgetPointForPagePoint(QPointF(line.left() + 2, line.center().y())).toPoint();
+    const QPoint to = canvas->widgetPointForPagePoint(
+                                QPointF(line.left() + line.width() * 0.55, line.center().y()))
+                          .toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 8; ++step) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + (to - from) * step / 8),
+                         canvas->mapToGlobal(QPointF(from + (to - from) * step / 8)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+    // The street line is edited, the dragged-over part of it selected, and the block stayed.
+    EXPECT_EQ(block->GetNSBoundRect().topLeft(), before.topLeft());
+    ASSERT_NE(editor->textStorage(), nullptr);
+    const QString edited = editor->textStorage()->string();
+    EXPECT_TRUE(edited.startsWith(QStringLiteral("1200"))) << edited.toStdString();
+    const auto selected = editor->selectedRange();
+    EXPECT_LE(selected.location, 1);
+    EXPECT_GE(selected.length, 6) << "the drag selects from the press to the pointer";
+    EXPECT_LT(selected.location + selected.length, edited.size());
+    block->endEditText();
+}
+
+TEST_F(WindowControllerTest, AClickBackIntoALineEditedBeforeEditsItAgainAndTakesTheKeys)
+{
+    openExample(QStringLiteral("envelope-10.lwdoc"));
+    CDDText::sharedEditor()->setView(window->fieldEditorWidget());
+    struct Reset {
+        ~Reset() { CDDText::sharedEditor()->setView(nullptr); }
+    } reset;
+    auto *block = dynamic_cast<CFTAAddressPanel *>(recipientBlock(*document));
+    ASSERT_NE(block, nullptr);
+    CADocView *canvas = window->docView();
+    const auto field = [&](const QString &start) -> CFTText * {
+        for (int i = 0; i < block->memberCount(); ++i) {
+            CFTText *member = block->memberAt(i);
+            if (member && member->GetTextData().contains(start)) {
+                return member;
+            }
+        }
+        return nullptr;
+    };
+    CFTText *street = field(QStringLiteral("1200"));
+    CFTText *first = field(QStringLiteral("Emily"));
+    ASSERT_TRUE(street && first);
+    const auto click = [&](CFTText *line) {
+        const QRectF r = line->GetNSBoundRect();
+        QTest::mouseClick(canvas, Qt::LeftButton, {},
+                          canvas->widgetPointForPagePoint(QPointF(r.left() + 1, r.center().y()))
+                              .toPoint());
+        QCoreApplication::processEvents();
+        // Apart in time, so that no two clicks make a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    };
+    const auto type = [&](const QString &text) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QCoreApplication::processEvents();
+    };
+    // The street, then the first name, then the street again: each click edits its line.
+    click(street);
+    type(QStringLiteral("A"));
+    click(first);
+    type(QStringLiteral("B"));
+    click(street);
+    type(QStringLiteral("C"));
+    block->endEditText();
+    EXPECT_EQ(street->GetTextData(), QStringLiteral("CA1200 Maple Avenue"));
+    EXPECT_EQ(first->GetTextData(), QStringLiteral("BEmily"));
 }
 
 TEST_F(WindowControllerTest, WindowMenuItemsActAndTheFullScreenItemTellsTheState)

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -58,6 +59,8 @@ bool isEditingKey(const QKeyEvent &event, const CCFieldEditor &editor)
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_Backspace:
@@ -221,6 +224,35 @@ QPointF CCFieldEditorWidget::editorPointForEvent(const QInputEvent &event) const
     // The event came to the document view: its position is in the view's pixels.
     const QPointF inView = static_cast<const QSinglePointEvent &>(event).position();
     return m_transform.inverted().map(inView) - m_editor->frame().topLeft();
+}
+
+double CCFieldEditorWidget::editorPageHeight() const
+{
+    // The height its scroll view shows of the document view.
+    for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<const QScrollArea *>(w)) {
+            return scroll->viewport()->height() / scale();
+        }
+    }
+    return parentWidget() ? parentWidget()->height() / scale() : 0.0;
+}
+
+void CCFieldEditorWidget::editorShowCaret()
+{
+    const QRectF caret = m_editor->caretRect(m_editor->selectedRange().location);
+    if (caret.isNull()) {
+        return;
+    }
+    const QRect inWidget =
+        QRectF(widgetPoint(caret.topLeft()), widgetPoint(caret.bottomRight())).toAlignedRect();
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+            const QPoint centre = mapTo(scroll->widget(), inWidget.center());
+            scroll->ensureVisible(centre.x(), centre.y(), inWidget.width() / 2 + 10,
+                                  inWidget.height() / 2 + 10);
+            return;
+        }
+    }
 }
 
 // Events -------------------------------------------------------------------------------------------

@@ -50,6 +50,8 @@ public:
     void editorDidStartEditing() override;
     void editorDidEndEditing() override;
     QPointF editorPointForEvent(const QInputEvent &event) const override;
+    double editorPageHeight() const override;
+    void editorShowCaret() override;
 
     // Runs a drag of selected text and answers what the target did (QDrag::exec unless
     // replaced: tests deliver the drop themselves).
