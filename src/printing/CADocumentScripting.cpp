@@ -19,14 +19,25 @@ CADocumentScripting::Outcome store(CADocument &document, const PersonList &read,
 {
     // As the command line's reading: a record with nothing a label prints (a header row no rule
     // knew, a row of unknown columns, a card with only a phone number) is no person to merge.
-    PersonList persons;
+    qsizetype kept = 0;
     for (const Person &person : read) {
         if (ContactFileReader::hasContactField(person)) {
-            persons.append(person);
+            ++kept;
         }
     }
-    if (persons.isEmpty()) {
+    if (kept == 0) {
         return CADocumentScripting::Outcome::NoPersons;
+    }
+    // Packing a person again costs as much as reading it: a list of nothing but persons to
+    // merge is kept as read.
+    PersonList persons = read;
+    if (kept < read.size()) {
+        persons = PersonList();
+        for (const Person &person : read) {
+            if (ContactFileReader::hasContactField(person)) {
+                persons.append(person);
+            }
+        }
     }
     document.setPersonList(add ? document.personList() + persons : persons);
     return CADocumentScripting::Outcome::Imported;
