@@ -22,6 +22,12 @@ function(lw_unity target)
             $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
     endif()
 endfunction()
+# Calls into shared libraries (Qt above all) go straight through the GOT instead of a PLT stub:
+# one jump less and one cache line less per call. A merge print calls Qt hundreds of times per
+# label, and its time goes more to instruction fetches than to instructions.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_compile_options(-fno-plt)
+endif()
 # GCC 12 folds a pair of double -> float -> double roundings into nothing when it vectorizes
 # straight-line code; layouts and bounds rely on that rounding.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -9,24 +9,37 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 namespace lw {
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcScripting, "lw.printing.scripting")
 
-CADocumentScripting::Outcome store(CADocument &document, const PersonList &read, bool add)
+// `checked`: every person of `read` is known to hold a contact field (ContactFileReader's
+// persons do), so none needs unpacking to be asked.
+CADocumentScripting::Outcome store(CADocument &document, const PersonList &read, bool add,
+                                   bool checked = false)
 {
     // As the command line's reading: a record with nothing a label prints (a header row no rule
     // knew, a row of unknown columns, a card with only a phone number) is no person to merge.
-    PersonList persons;
-    for (const Person &person : read) {
-        if (ContactFileReader::hasContactField(person)) {
-            persons.append(person);
-        }
-    }
-    if (persons.isEmpty()) {
+    const qsizetype kept = checked ? read.size()
+                                   : qsizetype(std::count_if(read.begin(), read.end(),
+                                                             ContactFileReader::hasContactField));
+    if (kept == 0) {
         return CADocumentScripting::Outcome::NoPersons;
+    }
+    // Packing a person again costs as much as reading it: a list of nothing but persons to
+    // merge is kept as read.
+    PersonList persons = read;
+    if (kept < read.size()) {
+        persons = PersonList();
+        for (const Person &person : read) {
+            if (ContactFileReader::hasContactField(person)) {
+                persons.append(person);
+            }
+        }
     }
     document.setPersonList(add ? document.personList() + persons : persons);
     return CADocumentScripting::Outcome::Imported;
@@ -55,9 +68,11 @@ CADocumentScripting::importContactsFromFile(CADocument &document, const QString 
     // Told apart by content: "people.VCF", a SpreadsheetML file or a README named ".csv" must
     // not turn into pages of blank labels.
     ContactFileReader::Result result = ContactFileReader::readFile(path);
+    // The reader gives only persons with a contact field.
     const Outcome outcome = !result.opened             ? Outcome::Unreadable
                             : result.persons.isEmpty() ? Outcome::NoPersons
-                                                       : store(document, result.persons, false);
+                                                       : store(document, result.persons, false,
+                                                               true);
     if (report) {
         *report = std::move(result);
     }

@@ -251,6 +251,15 @@ TEST_F(CommandLineTest, ContactImportsAddOrReplaceThePersonList)
     EXPECT_EQ(lw::CADocumentScripting::importContactsFromVCFFileScriptCommand(document, phoneOnly),
               Outcome::NoPersons);
     EXPECT_EQ(document.personList().size(), 4);
+    // Beside a person such a card is left out, and the person is added.
+    const QString mixed = path(QStringLiteral("mixed.vcf"));
+    writeFile(mixed, "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:+1 555 0100\r\nEND:VCARD\r\n" +
+                         vcard(QStringLiteral("Dorn")));
+    EXPECT_EQ(lw::CADocumentScripting::importContactsFromVCFFileScriptCommand(document, mixed),
+              Outcome::Imported);
+    ASSERT_EQ(document.personList().size(), 5);
+    EXPECT_EQ(document.personList().last().stringValue(lw::kABLastNameProperty),
+              QStringLiteral("Dorn"));
 
     // The file's content decides, not its name; the persons replace the list.
     const QString upper = path(QStringLiteral("people.VCF"));
