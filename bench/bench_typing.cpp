@@ -9,24 +9,36 @@
 //                  measured for the frame and drawn.
 // `/start` types at the start of the text (every line after the key moves), `/middle` in the
 // middle of its middle paragraph. Pasting the whole text into an empty box is `Paste`.
-// Also a typed key in a 5,000-word single paragraph (`OneParagraph`).
+// Also a typed key in a 5,000-word single paragraph (`OneParagraph`), and the canvas's own
+// drawing after a key in three linked frames on an envelope (`CanvasAfterKey`): the whole
+// canvas (`frames:0`, as every key used to draw it) or the frames of the chain only
+// (`frames:1`, what the window asks for now).
 
+#include "ApplicationServices.h"
+#include "CADocView.h"
+#include "CADocument.h"
 #include "CDDDrawer.h"
 #include "CDDString.h"
 #include "CDDText.h"
 #include "CFTText.h"
+#include "CFTAView.h"
+#include "CFTCoreDoc.h"
 #include "CFTTextExt.h"
+#include "CCZoomGeometry.h"
 #include "TextStorage.h"
+#include "TextStorageOwner.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
+#include <QApplication>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QRegion>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -198,6 +210,70 @@ void Paste(benchmark::State &state)
     }
 }
 
+// A key in the first of three linked frames (100 by 50 points, where tools/bench-typing makes
+// them) on the envelope example at 100 %, then the canvas drawn as its paint event does: over
+// the whole canvas, or clipped to the frames' areas (with the ports' margin) the key asks for.
+void CanvasAfterKey(benchmark::State &state)
+{
+    lw::CADocument document(lw::documentTypeEnvelope, lw::CADocument::ForReading{});
+    if (!document.readFromPath(QStringLiteral(LW_EXAMPLES_DIR "/envelope-10.lwdoc"))) {
+        state.SkipWithError("the envelope example cannot be read");
+        return;
+    }
+    lw::CFTCoreDoc *core = document.ftDocument();
+    std::vector<lw::CFTTextExt *> chain;
+    for (const QPointF at : {QPointF(292, 124), QPointF(560, 60), QPointF(520, 200)}) {
+        chain.push_back(new lw::CFTTextExt(at.x(), at.y(), 100.0, 50.0));
+        core->AddObject(chain.back(), 0, false, false);
+        if (chain.size() > 1) {
+            chain.back()->linkTo(chain[chain.size() - 2], true);
+        }
+    }
+    const QString text = prose(int(state.range(0)), true);
+    chain.front()->SetAttributedString(lw::AttributedString(text, textAttributes()));
+    lw::TextStorage &storage = *chain.front()->textStorage();
+
+    lw::CADocView view;
+    lw::CFTAView coreView(&view);
+    view.setCoreView(&coreView, &document);
+    coreView.setScale(1.0);
+    const QSizeF page(coreView.getDocumentSizeX(), coreView.getDocumentSizeY());
+    const auto g = lw::CCZoomGeometry::compute(-1, QSizeF(100, 100), page, QRectF(), 1.0);
+    view.setGeometryInfo(g);
+    QImage canvas(g.canvasSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    const auto draw = [&](const QRegion &region) {
+        QPainter painter(&canvas);
+        painter.setClipRegion(region);
+        view.renderCanvas(painter, QRectF(region.boundingRect()));
+    };
+    const QRegion whole(QRect(QPoint(), canvas.size()));
+    draw(whole);
+    bool letter = true;
+    for (auto _ : state) {
+        typeKey(storage, 0, letter);
+        letter = !letter;
+        QRegion region = whole;
+        if (state.range(1) != 0) {
+            const std::optional<QList<QRectF>> areas =
+                lw::textStorageDrawnAreas(coreView.GetCurrentComponents(), storage);
+            if (!areas) {
+                state.SkipWithError("the frames are not found on the canvas");
+                break;
+            }
+            region = QRegion();
+            for (const QRectF &area : *areas) {
+                region += QRectF(view.widgetPointForPagePoint(area.topLeft()),
+                                 view.widgetPointForPagePoint(area.bottomRight()))
+                              .toAlignedRect()
+                              .adjusted(-7, -7, 7, 7);
+            }
+        }
+        draw(region);
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+    view.setCoreView(nullptr, nullptr);
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->ArgNames({"words", "middle"});
@@ -214,13 +290,17 @@ BENCHMARK(GrowingText)->Apply(sizes);
 BENCHMARK(OneParagraph)->ArgNames({"words", "middle"})->Args({5000, 0})->Args({5000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Paste)->ArgName("words")->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasAfterKey)->ArgNames({"words", "frames"})->Args({5000, 0})->Args({5000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    // The canvas is a widget.
+    QApplication application(argc, argv);
+    lw::ApplicationServices::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

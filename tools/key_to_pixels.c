@@ -1,21 +1,30 @@
 /* key_to_pixels: times keystrokes from the key to the window's changed pixels, as a user sees
  * them. For each key it reads a rectangle of the screen, sends the key through the XTest
  * extension (as a keyboard would), and reads the rectangle again until enough of its pixels
- * differ; the milliseconds from the key to that read are printed, one line per key. Before the
- * next key the screen must stay still for a while, so that one key's drawing is not taken for
- * the next one's.
+ * differ; the milliseconds from the key to the end of that read are printed, one line per key.
+ * Before the next key the screen must stay still for a while, so that one key's drawing is not
+ * taken for the next one's.
+ *
+ * The rectangle is read through shared memory (MIT-SHM) where the server offers it: a read of
+ * the whole window then takes about a millisecond instead of several, and the time to compare
+ * the pixels is not counted, so the figures are the program's and the server's, not the
+ * timer's.
  *
  *   key_to_pixels X Y WIDTH HEIGHT KEY...
  *
  * KEY is a keysym name (a, BackSpace, Return) or ctrl+NAME / shift+NAME. Runs on $DISPLAY. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -26,18 +35,124 @@ static double now_ms(void)
     return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
 }
 
-static XImage *grab(Display *display, Window root, int x, int y, int w, int h)
+/* The rectangle read: one shared-memory image refilled by each read, or (without MIT-SHM) a
+ * new image per read. `pixels` holds a copy of the last read, row by row. */
+struct Reader {
+    Display *display;
+    Window root;
+    int x, y, w, h;
+    XImage *shared;
+    XShmSegmentInfo segment;
+};
+
+struct Shot {
+    unsigned char *data;
+    int bytes_per_line;
+    int bits_per_pixel;
+};
+
+static void open_reader(struct Reader *r)
 {
-    return XGetImage(display, root, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+    r->shared = NULL;
+    if (!XShmQueryExtension(r->display)) {
+        return;
+    }
+    const int screen = DefaultScreen(r->display);
+    XImage *image = XShmCreateImage(r->display, DefaultVisual(r->display, screen),
+                                    (unsigned)DefaultDepth(r->display, screen), ZPixmap, NULL,
+                                    &r->segment, (unsigned)r->w, (unsigned)r->h);
+    if (!image) {
+        return;
+    }
+    r->segment.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * (size_t)image->height,
+                              IPC_CREAT | 0600);
+    if (r->segment.shmid < 0) {
+        XDestroyImage(image);
+        return;
+    }
+    r->segment.shmaddr = image->data = shmat(r->segment.shmid, NULL, 0);
+    r->segment.readOnly = False;
+    const int attached = image->data != (char *)-1 && XShmAttach(r->display, &r->segment);
+    XSync(r->display, False);
+    /* Gone with the last detach, also if this program dies. */
+    shmctl(r->segment.shmid, IPC_RMID, NULL);
+    if (!attached) {
+        if (image->data != (char *)-1) {
+            shmdt(image->data);
+        }
+        image->data = NULL;
+        XDestroyImage(image);
+        return;
+    }
+    r->shared = image;
 }
 
-/* How many pixels of the two images differ. */
-static long changed_pixels(XImage *a, XImage *b, int w, int h)
+static void close_reader(struct Reader *r)
 {
+    if (r->shared) {
+        XShmDetach(r->display, &r->segment);
+        XSync(r->display, False);
+        shmdt(r->segment.shmaddr);
+        r->shared->data = NULL;
+        XDestroyImage(r->shared);
+        r->shared = NULL;
+    }
+}
+
+/* Reads the rectangle into `shot` (allocated on the first read); answers 0 when it failed. */
+static int grab(struct Reader *r, struct Shot *shot)
+{
+    XImage *image = r->shared;
+    if (image) {
+        if (!XShmGetImage(r->display, r->root, image, r->x, r->y, AllPlanes)) {
+            return 0;
+        }
+    } else {
+        image = XGetImage(r->display, r->root, r->x, r->y, (unsigned)r->w, (unsigned)r->h,
+                          AllPlanes, ZPixmap);
+        if (!image) {
+            return 0;
+        }
+    }
+    const size_t size = (size_t)image->bytes_per_line * (size_t)image->height;
+    if (!shot->data) {
+        shot->data = malloc(size);
+        if (!shot->data) {
+            if (image != r->shared) {
+                XDestroyImage(image);
+            }
+            return 0;
+        }
+    }
+    memcpy(shot->data, image->data, size);
+    shot->bytes_per_line = image->bytes_per_line;
+    shot->bits_per_pixel = image->bits_per_pixel;
+    if (image != r->shared) {
+        XDestroyImage(image);
+    }
+    return 1;
+}
+
+static int same(const struct Shot *a, const struct Shot *b, int h)
+{
+    return memcmp(a->data, b->data, (size_t)a->bytes_per_line * (size_t)h) == 0;
+}
+
+/* How many pixels of the two reads differ (rows that are alike are skipped whole). */
+static long changed_pixels(const struct Shot *a, const struct Shot *b, int w, int h)
+{
+    const int bytes = (a->bits_per_pixel + 7) / 8;
+    const size_t row = (size_t)w * (size_t)bytes;
     long n = 0;
     for (int y = 0; y < h; ++y) {
+        const unsigned char *p = a->data + (size_t)y * (size_t)a->bytes_per_line;
+        const unsigned char *q = b->data + (size_t)y * (size_t)b->bytes_per_line;
+        if (memcmp(p, q, row) == 0) {
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
-            if (XGetPixel(a, x, y) != XGetPixel(b, x, y)) {
+            if (memcmp(p + (size_t)x * (size_t)bytes, q + (size_t)x * (size_t)bytes,
+                       (size_t)bytes) != 0) {
                 ++n;
             }
         }
@@ -45,30 +160,29 @@ static long changed_pixels(XImage *a, XImage *b, int w, int h)
     return n;
 }
 
-static int same(XImage *a, XImage *b)
+/* Waits until the rectangle has not changed for `quiet` ms (at most `limit` ms); leaves the
+ * last read in `last`. */
+static int settle(struct Reader *r, struct Shot *last, struct Shot *next, double quiet,
+                  double limit)
 {
-    return a->bytes_per_line == b->bytes_per_line && a->height == b->height &&
-           memcmp(a->data, b->data, (size_t)a->bytes_per_line * (size_t)a->height) == 0;
-}
-
-/* Waits until the rectangle has not changed for `quiet` ms (at most `limit` ms); answers the
- * last image. */
-static XImage *settle(Display *display, Window root, int x, int y, int w, int h, double quiet,
-                      double limit)
-{
-    XImage *last = grab(display, root, x, y, w, h);
+    if (!grab(r, last)) {
+        return 0;
+    }
     double still = now_ms();
     const double end = still + limit;
     while (now_ms() - still < quiet && now_ms() < end) {
         usleep(2000);
-        XImage *next = grab(display, root, x, y, w, h);
-        if (!same(last, next)) {
-            still = now_ms();
+        if (!grab(r, next)) {
+            return 0;
         }
-        XDestroyImage(last);
-        last = next;
+        if (!same(last, next, r->h)) {
+            still = now_ms();
+            struct Shot swap = *last;
+            *last = *next;
+            *next = swap;
+        }
     }
-    return last;
+    return 1;
 }
 
 static int send_key(Display *display, const char *spec)
@@ -139,29 +253,36 @@ int main(int argc, char **argv)
         fprintf(stderr, "key_to_pixels: the rectangle must lie on the screen\n");
         return 2;
     }
+    struct Reader reader = {display, root, x, y, w, h, NULL, {0}};
+    open_reader(&reader);
+    struct Shot before = {NULL, 0, 0}, after = {NULL, 0, 0};
     /* A caret or a stray pixel is not the key's drawing: the text must move. */
     const long enough = 40;
     int status = 0;
     for (int k = 5; k < argc; ++k) {
-        XImage *before = settle(display, root, x, y, w, h, 400.0, 20000.0);
+        if (!settle(&reader, &before, &after, 400.0, 20000.0)) {
+            fprintf(stderr, "key_to_pixels: the screen cannot be read\n");
+            status = 1;
+            break;
+        }
         const double start = now_ms();
         if (!send_key(display, argv[k])) {
-            XDestroyImage(before);
             status = 1;
             continue;
         }
         double shown = -1.0;
         while (now_ms() - start < 20000.0) {
-            XImage *after = grab(display, root, x, y, w, h);
-            const int moved = !same(before, after) && changed_pixels(before, after, w, h) >= enough;
-            XDestroyImage(after);
-            if (moved) {
-                shown = now_ms() - start;
+            if (!grab(&reader, &after)) {
+                break;
+            }
+            /* The pixels were there when this read ended, whatever the comparing takes. */
+            const double read = now_ms() - start;
+            if (!same(&before, &after, h) && changed_pixels(&before, &after, w, h) >= enough) {
+                shown = read;
                 break;
             }
             usleep(200);
         }
-        XDestroyImage(before);
         if (shown < 0.0) {
             printf("%s none\n", argv[k]);
             status = 1;
@@ -170,6 +291,9 @@ int main(int argc, char **argv)
         }
         fflush(stdout);
     }
+    free(before.data);
+    free(after.data);
+    close_reader(&reader);
     XCloseDisplay(display);
     return status;
 }

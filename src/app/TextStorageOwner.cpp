@@ -2,6 +2,7 @@
 
 #include "CFTAAddressPanel.h"
 #include "CFTText.h"
+#include "CFTTextExt.h"
 
 namespace lw {
 
@@ -29,6 +30,27 @@ TextStorageOwner markTextStorageOwnerForRefit(const std::vector<CFTComponent *> 
         }
     }
     return {};
+}
+
+std::optional<QList<QRectF>> textStorageDrawnAreas(const std::vector<CFTComponent *> &objects,
+                                                   const TextStorage &storage)
+{
+    const void *key = &storage;
+    QList<QRectF> areas;
+    for (const CFTComponent *object : objects) {
+        if (!object || !object->isTextEqual(key)) {
+            continue;
+        }
+        // Linked frames keep their size whatever is typed, and lay their lines out inside it.
+        if (!dynamic_cast<const CFTTextExt *>(object) || object->HasShadow()) {
+            return std::nullopt;
+        }
+        areas.append(object->GetNSDrawRect(false, 0.0));
+    }
+    if (areas.isEmpty()) {
+        return std::nullopt;
+    }
+    return areas;
 }
 
 } // namespace lw

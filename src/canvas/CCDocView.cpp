@@ -175,12 +175,13 @@ void CCDocView::invalidateObject(CFTComponent *)
     setNeedsDisplay();
 }
 
-void CCDocView::setNeedsDisplayInRect(const QRectF &pageRect)
+void CCDocView::setNeedsDisplayInRect(const QRectF &pageRect, int margin)
 {
     if (m_rejectSetNeedDisplay || !m_geometry.valid) {
         return;
     }
-    update(m_geometry.toCanvas(pageRect).toAlignedRect().adjusted(-1, -1, 1, 1));
+    update(m_geometry.toCanvas(pageRect).toAlignedRect().adjusted(-margin, -margin, margin,
+                                                                  margin));
 }
 
 void CCDocView::setNeedsDisplayYESWithUndo()

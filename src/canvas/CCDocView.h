@@ -61,8 +61,9 @@ public:
     // dimming around the paper may lie anywhere).
     void invalidateObject(CFTComponent *component) override;
 
-    // Redraws the part of the canvas over a rectangle in page points.
-    void setNeedsDisplayInRect(const QRectF &pageRect);
+    // Redraws the part of the canvas over a rectangle in page points, widened by `margin`
+    // pixels on each side.
+    void setNeedsDisplayInRect(const QRectF &pageRect, int margin = 1);
     // While set, redisplay requests are ignored.
     void setRejectSetNeedDisplay(bool reject) { m_rejectSetNeedDisplay = reject; }
     bool rejectSetNeedDisplay() const { return m_rejectSetNeedDisplay; }

@@ -217,6 +217,10 @@ void CCRulerView::setRulerLines(const QList<double> &pageLocations)
 
 void CCRulerView::setMarkers(const QList<Marker> &markers)
 {
+    // The text view hands its markers over on every key; most keys leave them as they were.
+    if (markers == m_markers) {
+        return;
+    }
     m_markers = markers;
     update();
 }

@@ -22,6 +22,7 @@
 #include "CFTCoreView.h"
 #include "CFTText.h"
 #include "CFTTextExt.h"
+#include "CCTextExtContainer.h"
 #include "CCTextView.h"
 #include "CADocumentController.h"
 #include "CAEnvironment.h"
@@ -31,6 +32,10 @@
 #include "InspectorController.h"
 #include "InspectorLink.h"
 #include "MainMenu.h"
+#include "MainToolbar.h"
+#include "CCModeControl.h"
+#include "CCDocScrollView.h"
+#include "CCRulerView.h"
 #include "PanelControls.h"
 #include "CFTComponent.h"
 #include "CDDColor.h"
@@ -58,6 +63,9 @@
 #include <QMap>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -435,6 +443,145 @@ TEST_F(ApplicationDelegateTest, ANewTextGrowsWithWhatIsTypedIntoIt)
 
     text->endEditText();
     EXPECT_EQ(text->GetTextData(), QStringLiteral("Helo wrld"));
+}
+
+namespace {
+
+// The area a widget was drawn in since the last reset, from its paint events.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion drawn;
+    int paints = 0;
+    void reset()
+    {
+        drawn = QRegion();
+        paints = 0;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            drawn += static_cast<QPaintEvent *>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(ApplicationDelegateTest, AKeyInLinkedFramesRedrawsTheirFramesOnly)
+{
+    CAMainWindowController *window = delegate->newDocument(0);
+    ASSERT_NE(window, nullptr);
+    window->window()->resize(900, 600);
+    window->showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    CADocView *canvas = window->docView();
+    const auto pixel = [&](QPointF page) { return canvas->widgetPointForPagePoint(page).toPoint(); };
+
+    // Insert > Text Box, typing past its end, its out port and a click on the paper below it:
+    // a second frame linked on.
+    QAction *insert = window->mainMenu()->action(QStringLiteral("insertTextExtBox:"));
+    ASSERT_NE(insert, nullptr);
+    window->router()->validate(insert);
+    insert->trigger();
+    const CFTCoreView::ComponentList selection = window->ftView()->selection();
+    auto *first = selection.size() == 1 ? dynamic_cast<CFTTextExt *>(selection.front()) : nullptr;
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->isEditing());
+    CCFieldEditorWidget *widget = window->textViewWidget();
+    QTest::keyClicks(widget, QStringLiteral("Winter hills roll under snow and the old road winds "
+                                            "past farms toward the town where the mill stands "));
+    const QRectF bounds = first->GetNSBoundRect();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(bounds.topLeft() - QPointF(30, 30)));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(bounds.center() + QPointF(0, bounds.height() * 0.4)));
+    QTest::mouseClick(canvas, Qt::LeftButton, {},
+                      pixel(QPointF(bounds.right(), bounds.top() + bounds.height() * 5.0 / 6.0)));
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(QPointF(bounds.left(), bounds.bottom() + 20)));
+    CFTTextExt *second = first->nextTextExt();
+    ASSERT_NE(second, nullptr);
+    // Back to the start of the first frame: what is typed there pushes words into the second.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel(bounds.topLeft() + QPointF(1.5, 6)));
+    ASSERT_EQ(CCTextView::shared()->textContainer(), first->textBlock().textContainer());
+    QTest::qWait(50);
+
+    PaintRecorder canvasPaints(canvas);
+    PaintRecorder rulerPaints(window->scrollView()->horizontalRuler());
+    auto *toolbar = window->window()->findChild<MainToolbar *>();
+    ASSERT_NE(toolbar, nullptr);
+    PaintRecorder toolPaints(toolbar->toolModeControl());
+    PaintRecorder panePaints(toolbar->mediaModeControl());
+    // What the screen shows (the window's pixels, drawn or left as they were).
+    QWidget *top = window->window();
+    const auto screenShows = [top, canvas] {
+        return top->screen()->grabWindow(top->winId()).toImage().copy(
+            QRect(canvas->mapTo(top, QPoint(0, 0)), canvas->size()));
+    };
+    const QImage before = screenShows();
+    const auto secondPart = [&] {
+        const AttributedString::Range part = second->layoutManager()->characterRangeForTextContainer(
+            second->textBlock().textContainer());
+        return first->textStorage()->string().mid(part.location, part.length);
+    };
+    const QString secondBefore = secondPart();
+    canvasPaints.reset();
+    rulerPaints.reset();
+    QTest::keyClicks(widget, QStringLiteral("Wide "));
+    QTest::qWait(30);
+    const QImage after = screenShows();
+    ASSERT_NE(secondPart().toStdString(), secondBefore.toStdString());
+
+    // Both frames are drawn again, with the ports at their edges; the rest of the canvas is not.
+    ASSERT_GT(canvasPaints.paints, 0);
+    const auto shown = [&](const CFTTextExt *frame) {
+        return QRect(pixel(frame->GetNSBoundRect().topLeft()),
+                     pixel(frame->GetNSBoundRect().bottomRight()));
+    };
+    for (const CFTTextExt *frame : {first, second}) {
+        EXPECT_TRUE(canvasPaints.drawn.contains(shown(frame).adjusted(-3, -3, 3, 3)))
+            << "a frame at " << shown(frame).x() << "," << shown(frame).y() << " is not drawn";
+    }
+    const QRegion frames = QRegion(shown(first).adjusted(-10, -10, 10, 10)) +
+                           QRegion(shown(second).adjusted(-10, -10, 10, 10));
+    const QRect beyond = canvasPaints.drawn.subtracted(frames).boundingRect();
+    EXPECT_TRUE(beyond.isEmpty()) << "the canvas was drawn over " << beyond.width() << "x"
+                                  << beyond.height() << " beyond the frames for a key";
+    // The screen changed in both frames (the typed word, the words pushed on), and only there.
+    int changedInFirst = 0;
+    int changedInSecond = 0;
+    int changedElsewhere = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (before.pixel(x, y) == after.pixel(x, y)) {
+                continue;
+            }
+            const QPoint p(x, y);
+            if (shown(first).adjusted(-8, -8, 8, 8).contains(p)) {
+                ++changedInFirst;
+            } else if (shown(second).adjusted(-8, -8, 8, 8).contains(p)) {
+                ++changedInSecond;
+            } else {
+                ++changedElsewhere;
+            }
+        }
+    }
+    EXPECT_GT(changedInFirst, 20);
+    EXPECT_GT(changedInSecond, 20) << "the words pushed on show in the second frame";
+    EXPECT_EQ(changedElsewhere, 0);
+    // The ruler's tab stops and indents stay as they were: it is not drawn again.
+    EXPECT_EQ(rulerPaints.paints, 0);
+
+    // The toolbar checks its items twice a second; cells that stay as they were are not drawn.
+    toolPaints.reset();
+    panePaints.reset();
+    QTest::qWait(1100);
+    EXPECT_EQ(toolPaints.paints, 0);
+    EXPECT_EQ(panePaints.paints, 0);
+    first->endEditText();
 }
 
 namespace {

@@ -34,6 +34,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace lw {
 
@@ -430,9 +431,40 @@ void ApplicationDelegate::installTextEditing()
         CCMainWindowController *window = textEditingWindow();
         return window && window->document() ? &window->undoManager() : nullptr;
     };
+    // A change of a linked frame's text redraws the frames of its chain on this page (with
+    // their ports, which turn to "more text" and back), not the whole canvas: on a key the
+    // canvas otherwise draws every object and the desk again. Either editor may have changed
+    // the text; both edited texts are redrawn.
     hooks.textDidChange = [this] {
-        if (CCMainWindowController *window = textEditingWindow()) {
+        CCMainWindowController *window = textEditingWindow();
+        if (!window) {
+            return;
+        }
+        const CFTCoreView *view = window->ftView();
+        const CFTCoreView::ComponentList objects =
+            view ? view->GetCurrentComponents() : CFTCoreView::ComponentList();
+        std::optional<QList<QRectF>> areas;
+        for (const CCFieldEditor *editor : {static_cast<const CCFieldEditor *>(CCTextView::shared()),
+                                            static_cast<const CCFieldEditor *>(CDDText::sharedEditor())}) {
+            const TextStorage *storage = editor->textContainer() ? editor->textStorage() : nullptr;
+            if (!storage) {
+                continue;
+            }
+            const std::optional<QList<QRectF>> drawn = textStorageDrawnAreas(objects, *storage);
+            if (!drawn) {
+                areas.reset();
+                break;
+            }
+            areas = areas ? *areas + *drawn : *drawn;
+        }
+        // The ports are eight pixels wide, centred on the frame's edge.
+        constexpr int kPortMargin = 6;
+        if (!areas) {
             window->docView()->setNeedsDisplay();
+            return;
+        }
+        for (const QRectF &area : *areas) {
+            window->docView()->setNeedsDisplayInRect(area, kPortMargin);
         }
     };
     // A text grows with what is typed into it: the owner of the changed storage fits its frame

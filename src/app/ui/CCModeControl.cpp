@@ -187,6 +187,10 @@ void CCModeControl::selectCell(int index)
 {
     const int before = m_selected;
     m_selected = index >= 0 && index < count() ? index : -1;
+    // The toolbar's validation chooses the same cell twice a second: no drawing for that.
+    if (m_selected == before) {
+        return;
+    }
     update();
     if (before != m_selected && QAccessible::isActive()) {
         for (int cell : {before, m_selected}) {
@@ -216,7 +220,7 @@ void CCModeControl::selectCellWithRepresentedObject(int value)
 
 void CCModeControl::setBound(int index, bool bound)
 {
-    if (index >= 0 && index < count()) {
+    if (index >= 0 && index < count() && m_cells[index].bound != bound) {
         m_cells[index].bound = bound;
         update();
     }
@@ -224,16 +228,22 @@ void CCModeControl::setBound(int index, bool bound)
 
 void CCModeControl::clearBound()
 {
+    bool changed = false;
     for (Cell &c : m_cells) {
+        changed = changed || c.bound;
         c.bound = false;
     }
-    update();
+    if (changed) {
+        update();
+    }
 }
 
 void CCModeControl::setStateAlwaysOff(bool off)
 {
-    m_alwaysOff = off;
-    update();
+    if (m_alwaysOff != off) {
+        m_alwaysOff = off;
+        update();
+    }
 }
 
 void CCModeControl::paintEvent(QPaintEvent *)

@@ -342,7 +342,6 @@ void MainToolbar::validateToolModeControl()
         m_toolMode->clearBound();
         m_toolMode->selectCellWithRepresentedObject(view->tool());
     }
-    m_toolMode->update();
 }
 
 void MainToolbar::markSelectedToolBound()
@@ -361,11 +360,9 @@ void MainToolbar::setCatalogPaneProvider(std::function<QString()> provider)
 
 void MainToolbar::updateMediaMatrix()
 {
-    m_mediaMode->selectCell(-1);
-    if (m_window.isLeftPanelCollapsed() || !m_paneProvider) {
-        return;
-    }
-    m_mediaMode->selectCell(int(kPaneIdentifiers.indexOf(m_paneProvider())));
+    // Chosen once: an unchanged cell is neither drawn nor announced again.
+    const bool shown = !m_window.isLeftPanelCollapsed() && m_paneProvider;
+    m_mediaMode->selectCell(shown ? int(kPaneIdentifiers.indexOf(m_paneProvider())) : -1);
 }
 
 void MainToolbar::validateItems()

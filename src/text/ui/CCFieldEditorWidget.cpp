@@ -505,10 +505,31 @@ void CCFieldEditorWidget::paintEvent(QPaintEvent *event)
         painter.fillRect(rect, highlight);
     }
 
-    // Only this container's part; an editor whose text the canvas draws shows none.
+    // The part of the editor this paint event draws, in the editor's points: a long text
+    // reaches far past the view.
+    const QRectF exposed(editorPoint(event->rect().topLeft()),
+                         editorPoint(event->rect().bottomRight() + QPoint(1, 1)));
+
+    // Only this container's part; an editor whose text the canvas draws shows none. Of that,
+    // only the lines that meet the exposed part (a line's glyphs may reach a line's height
+    // past its fragment): each line drawn is shaped and blitted even where it is clipped.
     if (const CCFieldEditor::Range part = m_editor->containerCharacterRange();
         m_editor->drawsText() && part.length > 0) {
-        manager->drawGlyphsForGlyphRange(part, QPointF(0.0, 0.0), &painter);
+        qsizetype first = -1;
+        qsizetype end = -1;
+        for (const CCLayoutManager::LineFragment &f : m_editor->containerLineFragments()) {
+            const double reach = f.rect.height();
+            if (!f.rect.united(f.usedRect).adjusted(-reach, -reach, reach, reach).intersects(exposed)) {
+                continue;
+            }
+            first = first < 0 ? f.glyphRange.location : std::min(first, f.glyphRange.location);
+            end = std::max(end, f.glyphRange.location + f.glyphRange.length);
+        }
+        first = std::max(first, part.location);
+        end = std::min(end, part.location + part.length);
+        if (end > first) {
+            manager->drawGlyphsForGlyphRange({first, end - first}, QPointF(0.0, 0.0), &painter);
+        }
     }
 
     if (m_continuousSpellChecking) {
@@ -521,9 +542,7 @@ void CCFieldEditorWidget::paintEvent(QPaintEvent *event)
         refreshSpellingMarks();
         const QList<CCFieldEditor::Range> words =
             m_spellingMarks.marks(m_editor->containerCharacterRange());
-        // Only the words where the widget is drawn: a long text reaches far past the view.
-        const QRectF exposed(editorPoint(event->rect().topLeft()),
-                             editorPoint(event->rect().bottomRight() + QPoint(1, 1)));
+        // Only the words where the widget is drawn.
         for (const QRectF &rect : m_editor->wordRects(words, exposed)) {
             const double y = rect.bottom() - 1.0 / scale();
             painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
