@@ -21,6 +21,7 @@
 #include "CFTComponent.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
+#include "CFTGroup.h"
 #include "CFTTextExt.h"
 #include "DocumentFiles.h"
 #include "TestSupport.h"
@@ -42,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -336,6 +338,17 @@ protected:
             << "the saved record is the one of the document with nothing selected";
     }
 
+    // The objects with the members of groups counted instead of the groups.
+    static std::size_t leafCount(const std::vector<CFTComponent *> &objects)
+    {
+        std::size_t count = 0;
+        for (CFTComponent *object : objects) {
+            const auto *group = dynamic_cast<const CFTGroup *>(object);
+            count += group ? leafCount(group->getComponents()) : 1;
+        }
+        return count;
+    }
+
     // One edit picked by the generator; returns a short name for the trace.
     std::string edit(std::mt19937 &random)
     {
@@ -346,13 +359,7 @@ protected:
             }
             return objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(random)];
         };
-        int kind = std::uniform_int_distribution<int>(0, 20)(random);
-        // Text styles on everything selected (edit 18) still leave differences once fields
-        // were split off, grouped or duplicated; until that is mended the run leaves them
-        // out and TextStylesOnEverything checks them on the documents as opened.
-        if (kind == 18) {
-            kind = 21;
-        }
+        const int kind = std::uniform_int_distribution<int>(0, 20)(random);
         switch (kind) {
         case 0:
         case 1:
@@ -435,7 +442,12 @@ protected:
         case 18: {
             // Ctrl+A, a text style on everything (Bold, Rise, Lower, Loosen or Bigger), Ctrl+Z:
             // the document as before the style. Taken back at once, so that styles piling up
-            // (ever bigger letters) do not make the rest of the run slow.
+            // (ever bigger letters) do not make the rest of the run slow; and only while the
+            // groups hold no more than 150 objects, since every object styled announces the
+            // selection again, which takes as long as there are objects.
+            if (leafCount(objects) > 150) {
+                return "style on everything left out";
+            }
             static const char *styles[] = {"Bold", "Rise", "Lower", "Loosen", "Bigger"};
             const char *style = styles[random() % 5];
             chooseMenu(QStringLiteral("selectAll:"));
@@ -443,11 +455,16 @@ protected:
             canvas()->grab();
             settle();
             const QByteArray before = document->dataOfDocument();
+            const int steps = undo().undoCount();
             applyStyle(QString::fromLatin1(style));
             pass();
             canvas()->grab();
-            chooseMenu(QStringLiteral("undo:"));
-            pass();
+            // A style that nothing selected takes leaves no step: Undo would take back the
+            // edit before it.
+            if (undo().undoCount() > steps) {
+                chooseMenu(QStringLiteral("undo:"));
+                pass();
+            }
             canvas()->grab();
             EXPECT_TRUE(document->dataOfDocument() == before)
                 << style << " on everything selected, then Undo, gives back the document";
@@ -514,6 +531,10 @@ TEST_P(UndoIntegrityTest, EveryEditUndoneGivesBackTheDocumentAsOpened)
         }
     }
     EXPECT_GT(steps, c.edits / 10);
+    const auto styled = std::count_if(done.begin(), done.end(), [](const std::string &name) {
+        return name.find(" all, undone") != std::string::npos;
+    });
+    EXPECT_GT(styled, 3) << "text styles on everything were among the edits";
     while (undo().canUndo()) {
         undo().undo();
     }
