@@ -92,6 +92,11 @@ std::string caseName(const testing::TestParamInfo<IntegrityCase> &info)
     return name;
 }
 
+std::string seededCaseName(const testing::TestParamInfo<IntegrityCase> &info)
+{
+    return caseName(info) + "_seed" + std::to_string(info.param.seed);
+}
+
 class UndoIntegrityTest : public ::testing::TestWithParam<IntegrityCase>
 {
 protected:
@@ -440,17 +445,22 @@ protected:
             }
             return "other layer";
         case 18: {
-            // Ctrl+A, a text style on everything (Bold, Rise, Lower, Loosen or Bigger), Ctrl+Z:
-            // the document as before the style. Taken back at once, so that styles piling up
-            // (ever bigger letters) do not make the rest of the run slow; and only while the
-            // groups hold no more than 150 objects, since every object styled announces the
-            // selection again, which takes as long as there are objects.
-            if (leafCount(objects) > 150) {
-                return "style on everything left out";
-            }
+            // A text style (Bold, Rise, Lower, Loosen or Bigger) on a multiple selection, then
+            // Ctrl+Z: the document as before the style. Taken back at once, so that styles
+            // piling up (ever bigger letters) do not make the rest of the run slow. The
+            // selection is everything (Ctrl+A) while the groups hold a few dozen objects, else
+            // a click and shift-clicks on a few: every object styled announces the selection
+            // again, which takes as long as there are objects.
             static const char *styles[] = {"Bold", "Rise", "Lower", "Loosen", "Bigger"};
             const char *style = styles[random() % 5];
-            chooseMenu(QStringLiteral("selectAll:"));
+            if (leafCount(objects) <= 40) {
+                chooseMenu(QStringLiteral("selectAll:"));
+            } else {
+                for (int i = 0; i < 3; ++i) {
+                    QTest::mouseClick(canvas(), Qt::LeftButton,
+                                      i ? Qt::ShiftModifier : Qt::NoModifier, pointOf(pick()));
+                }
+            }
             pass();
             canvas()->grab();
             settle();
@@ -468,7 +478,7 @@ protected:
             canvas()->grab();
             EXPECT_TRUE(document->dataOfDocument() == before)
                 << style << " on everything selected, then Undo, gives back the document";
-            return std::string(style) + " all, undone";
+            return std::string(style) + " on many, undone";
         }
         case 19:
             if (CFTComponent *object = pick()) {
@@ -532,9 +542,9 @@ TEST_P(UndoIntegrityTest, EveryEditUndoneGivesBackTheDocumentAsOpened)
     }
     EXPECT_GT(steps, c.edits / 10);
     const auto styled = std::count_if(done.begin(), done.end(), [](const std::string &name) {
-        return name.find(" all, undone") != std::string::npos;
+        return name.find(" on many, undone") != std::string::npos;
     });
-    EXPECT_GT(styled, 3) << "text styles on everything were among the edits";
+    EXPECT_GT(styled, 2) << "text styles on a multiple selection were among the edits";
     while (undo().canUndo()) {
         undo().undo();
     }
@@ -544,12 +554,18 @@ TEST_P(UndoIntegrityTest, EveryEditUndoneGivesBackTheDocumentAsOpened)
     EXPECT_TRUE(document->dataOfDocument() == before);
 }
 
+// Two runs of 150 edits per document rather than one of 300, so that each case stays short
+// under the sanitizers.
 INSTANTIATE_TEST_SUITE_P(ExampleDocuments, UndoIntegrityTest,
-                         testing::Values(IntegrityCase{"envelope-10.lwdoc", 1, 300},
-                                         IntegrityCase{"address-labels-5163.lwdoc", 2, 300},
-                                         IntegrityCase{"postcard.lwdoc", 3, 300},
-                                         IntegrityCase{"barcode-sheet.lwdoc", 4, 300}),
-                         caseName);
+                         testing::Values(IntegrityCase{"envelope-10.lwdoc", 1, 150},
+                                         IntegrityCase{"envelope-10.lwdoc", 11, 150},
+                                         IntegrityCase{"address-labels-5163.lwdoc", 2, 150},
+                                         IntegrityCase{"address-labels-5163.lwdoc", 12, 150},
+                                         IntegrityCase{"postcard.lwdoc", 3, 150},
+                                         IntegrityCase{"postcard.lwdoc", 13, 150},
+                                         IntegrityCase{"barcode-sheet.lwdoc", 4, 150},
+                                         IntegrityCase{"barcode-sheet.lwdoc", 14, 150}),
+                         seededCaseName);
 
 class UndoIntegrityClickTest : public UndoIntegrityTest
 {
