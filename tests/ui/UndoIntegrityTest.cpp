@@ -1,11 +1,11 @@
-// Undo as a user leans on it: each example document opened in a window of the program, a seeded
-// run of a few hundred edits through the window's mouse, keys and menu items, then every step
-// undone; the document's record must be the one it was opened with. Among the edits: text
-// styles on everything selected, typing at two places of a text (one Ctrl+Z takes back only the
-// second), a frame linked from another's out port undone and redone (it comes back linked), and
-// a Save As while an address block is selected (the saved record is the one of the document at
-// rest). A click into an address block without typing leaves no step and, once something else
-// is chosen, the block as it was.
+// Undo as a user leans on it: each example document opened in a window of the program, seeded
+// runs of 150 edits through the window's mouse, keys and menu items, then every step undone;
+// the document's record must be the one it was opened with. Among the edits: text styles on a
+// multiple selection (each undone at once), typing at two places of a text (one Ctrl+Z takes
+// back only the second), a frame linked from another's out port undone and redone (it comes
+// back linked), and a Save As while an address block is selected (the saved record is the one
+// of the document at rest). A click into an address block without typing leaves no step and,
+// once something else is chosen, the block as it was.
 
 #include "AComponent.h"
 #include "ActionRouter.h"
