@@ -7,6 +7,7 @@
 #include "AttributedString.h"
 #include "CComponentHost.h"
 #include "CComponentValues.h"
+#include "CFTBarCode.h"
 #include "CFTCoreDoc.h"
 #include "CFTTextExt.h"
 #include "FTModelTypes.h"
@@ -226,9 +227,26 @@ void CComponent::changeFontSize(double delta)
         core->mDefComponentText.ChangeFontSize(double(int(delta)));
     }
     if (UndoManager *um = undoManager()) {
-        um->registerUndo(this, [guard = QPointer<CComponent>(this), delta] {
-            if (guard) {
-                guard->changeFontSize(-delta);
+        // The opposite change alone is not always the text as it was: letters without a font
+        // of their own get one, sizes stop at 1 pt, a fractional size comes back off by a
+        // rounding, and the frames of a chain share one text whose letters move between them
+        // as they grow. The text (or a barcode's font size) as it was is put back too.
+        const std::optional<QFont> font = m_comp->GetFont(nullptr);
+        um->registerUndo(this, [guard = QPointer<CComponent>(this), delta,
+                                before = m_comp->GetAttributedString(),
+                                size = font ? font->pointSizeF() : 0.0] {
+            if (!guard) {
+                return;
+            }
+            guard->changeFontSize(-delta);
+            CFTComponent *object = guard->ftComponent();
+            if (object && before && object->GetAttributedString() != before) {
+                object->SetAttributedString(*before);
+                guard->redraw();
+            } else if (dynamic_cast<CFTBarCode *>(object) && size > 0.0 &&
+                       object->GetFont(nullptr)->pointSizeF() != size) {
+                object->SetFontSize(size);
+                guard->redraw();
             }
         });
     }

@@ -165,7 +165,7 @@ public:
     void setNeedsDisplay() override;
     void selectAll();
 
-    AttributedString::Attributes typingAttributes() const { return m_typingAttributes; }
+    AttributedString::Attributes typingAttributes() const override { return m_typingAttributes; }
     void setTypingAttributes(const AttributedString::Attributes &attributes);
 
     // Replaces the selection by the text (typed text gets the typing attributes) and puts the

@@ -350,6 +350,13 @@ QFont CDDTextBlock::GetFont(bool *mixed) const
         return TextFormats::defaultFont();
     }
     if (const TextView *editor = getEditor()) {
+        // With only a caret the font is the one typing goes on in, as the font panel shows it.
+        if (editor->selectedRange().length == 0) {
+            const AttributedString::Attributes typing = editor->typingAttributes();
+            if (typing.contains(A::Font)) {
+                return TextFormats::fontOf(typing);
+            }
+        }
         const qsizetype n = storage->length();
         if (n == 0) {
             return TextFormats::defaultFont();

@@ -27,6 +27,9 @@ public:
     virtual ~TextView() = default;
     virtual AttributedString::Range selectedRange() const = 0;
     virtual void setSelectedRange(AttributedString::Range range) = 0;
+    // The style the next typed letters take (with only a caret, what a size or font chosen
+    // meanwhile left there, not the letter before).
+    virtual AttributedString::Attributes typingAttributes() const { return {}; }
     // The view's look is out of date.
     virtual void setNeedsDisplay() = 0;
     // Whether the view draws the text of the containers it shows itself; when not, their

@@ -15,6 +15,7 @@
 #include "CFTText.h"
 #include "CFTTextExt.h"
 #include "CCTextView.h"
+#include "TextFormats.h"
 #include "TextStorage.h"
 #include "InspectorController.h"
 #include "PanelControls.h"
@@ -26,6 +27,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QPushButton>
+
+#include <algorithm>
+#include <functional>
 
 using namespace lw;
 using commandstest::CommandsFixture;
@@ -528,5 +532,92 @@ TEST_F(InspectorTextSheetTest, TheTextColorWellShowsTheTextsColourBeforeAndAfter
         QTest::mouseClick(o().size.slider, Qt::LeftButton);
         settle();
         EXPECT_EQ(o().color->color(), QColor(Qt::black)) << o().color->color().name().toStdString();
+    }
+}
+
+// A size chosen while typing into a new text box with only a caret: the sheet shows it, and
+// the letters typed next take it (the ones before keep theirs), whichever control chose it.
+TEST_F(InspectorTextSheetTest, SizeChosenWithOnlyACaretInATextBoxIsShownAndTypedIn)
+{
+    const WindowTextView editing(window->textViewWidget());
+    const struct {
+        const char *how;
+        std::function<void()> choose;
+        double size;
+    } ways[] = {
+        {"typed, Return",
+         [&] {
+             QLineEdit *field = o().size.field;
+             field->setFocus();
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("30"));
+             QTest::keyClick(field, Qt::Key_Return);
+         },
+         30.0},
+        {"typed, Tab",
+         [&] {
+             // The keyboard in the panel, as a click into its field gives it.
+             panel->window()->show();
+             panel->window()->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(panel->window()));
+             QLineEdit *field = o().size.field;
+             field->setFocus();
+             ASSERT_TRUE(field->hasFocus());
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("20"));
+             QTest::keyClick(field, Qt::Key_Tab);
+         },
+         20.0},
+        {"slider to its end",
+         [&] {
+             o().size.slider->setFocus();
+             QTest::keyClick(o().size.slider, Qt::Key_End);
+         },
+         72.0},
+        {"A+", [&] { QTest::mouseClick(o().incSize, Qt::LeftButton); }, 13.0},
+        {"A-", [&] { QTest::mouseClick(o().decSize, Qt::LeftButton); }, 11.0},
+        {"Format > Font > Bigger", [&] { boundItem(QStringLiteral("Bigger"))->trigger(); },
+         13.0},
+        {"Format > Font > Smaller", [&] { boundItem(QStringLiteral("Smaller"))->trigger(); },
+         11.0},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        view()->deselectAll();
+        choose(QStringLiteral("insertTextExtBox:"));
+        settle();
+        ASSERT_EQ(view()->selection().size(), 1u);
+        auto *box = dynamic_cast<CFTTextExt *>(view()->selection().front());
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isEditing()) << "Insert > Text Box starts the typing";
+        QWidget *typing = window->textViewWidget();
+        QTest::keyClicks(typing, QStringLiteral("Hi "));
+        settle();
+        const double before = box->textStorage()->attributesAt(0)
+                                  .value(TextAttribute::Font)
+                                  .value<QFont>()
+                                  .pointSizeF();
+        ASSERT_DOUBLE_EQ(before, 12.0);
+
+        way.choose();
+        settle();
+        EXPECT_TRUE(box->isEditing());
+        EXPECT_EQ(o().size.field->text().section(QLatin1Char(' '), 0, 0).toDouble(), way.size)
+            << "the sheet shows the size typing goes on in: "
+            << o().size.field->text().toStdString();
+        EXPECT_NEAR(o().size.slider->doubleValue(), std::min(way.size, 72.0), 0.1);
+
+        QTest::keyClicks(typing, QStringLiteral("Mo"));
+        settle();
+        const AttributedString text = box->textStorage()->attributedString();
+        box->endEditText();
+        endStep();
+        ASSERT_EQ(text.text(), QStringLiteral("Hi Mo"));
+        const auto sizeAt = [&](qsizetype at) {
+            return TextFormats::fontOf(text.attributesAt(at)).pointSizeF();
+        };
+        EXPECT_DOUBLE_EQ(sizeAt(3), way.size) << "the letters typed next";
+        EXPECT_DOUBLE_EQ(sizeAt(4), way.size);
+        EXPECT_DOUBLE_EQ(sizeAt(0), 12.0) << "the letters before keep their size";
     }
 }

@@ -1,11 +1,11 @@
-// Undo as a user leans on it: each example document opened in a window of the program, a seeded
-// run of a few hundred edits through the window's mouse, keys and menu items, then every step
-// undone; the document's record must be the one it was opened with. Among the edits: text
-// styles on everything selected, typing at two places of a text (one Ctrl+Z takes back only the
-// second), a frame linked from another's out port undone and redone (it comes back linked), and
-// a Save As while an address block is selected (the saved record is the one of the document at
-// rest). A click into an address block without typing leaves no step and, once something else
-// is chosen, the block as it was.
+// Undo as a user leans on it: each example document opened in a window of the program, seeded
+// runs of 150 edits through the window's mouse, keys and menu items, then every step undone;
+// the document's record must be the one it was opened with. Among the edits: text styles on a
+// multiple selection (each undone at once), typing at two places of a text (one Ctrl+Z takes
+// back only the second), a frame linked from another's out port undone and redone (it comes
+// back linked), and a Save As while an address block is selected (the saved record is the one
+// of the document at rest). A click into an address block without typing leaves no step and,
+// once something else is chosen, the block as it was.
 
 #include "AComponent.h"
 #include "ActionRouter.h"
@@ -21,6 +21,7 @@
 #include "CFTComponent.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
+#include "CFTGroup.h"
 #include "CFTTextExt.h"
 #include "DocumentFiles.h"
 #include "TestSupport.h"
@@ -42,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -88,6 +90,11 @@ std::string caseName(const testing::TestParamInfo<IntegrityCase> &info)
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     }
     return name;
+}
+
+std::string seededCaseName(const testing::TestParamInfo<IntegrityCase> &info)
+{
+    return caseName(info) + "_seed" + std::to_string(info.param.seed);
 }
 
 class UndoIntegrityTest : public ::testing::TestWithParam<IntegrityCase>
@@ -336,6 +343,17 @@ protected:
             << "the saved record is the one of the document with nothing selected";
     }
 
+    // The objects with the members of groups counted instead of the groups.
+    static std::size_t leafCount(const std::vector<CFTComponent *> &objects)
+    {
+        std::size_t count = 0;
+        for (CFTComponent *object : objects) {
+            const auto *group = dynamic_cast<const CFTGroup *>(object);
+            count += group ? leafCount(group->getComponents()) : 1;
+        }
+        return count;
+    }
+
     // One edit picked by the generator; returns a short name for the trace.
     std::string edit(std::mt19937 &random)
     {
@@ -346,13 +364,7 @@ protected:
             }
             return objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(random)];
         };
-        int kind = std::uniform_int_distribution<int>(0, 20)(random);
-        // Text styles on everything selected (edit 18) still leave differences once fields
-        // were split off, grouped or duplicated; until that is mended the run leaves them
-        // out and TextStylesOnEverything checks them on the documents as opened.
-        if (kind == 18) {
-            kind = 21;
-        }
+        const int kind = std::uniform_int_distribution<int>(0, 20)(random);
         switch (kind) {
         case 0:
         case 1:
@@ -433,25 +445,40 @@ protected:
             }
             return "other layer";
         case 18: {
-            // Ctrl+A, a text style on everything (Bold, Rise, Lower, Loosen or Bigger), Ctrl+Z:
-            // the document as before the style. Taken back at once, so that styles piling up
-            // (ever bigger letters) do not make the rest of the run slow.
+            // A text style (Bold, Rise, Lower, Loosen or Bigger) on a multiple selection, then
+            // Ctrl+Z: the document as before the style. Taken back at once, so that styles
+            // piling up (ever bigger letters) do not make the rest of the run slow. The
+            // selection is everything (Ctrl+A) while the groups hold a few dozen objects, else
+            // a click and shift-clicks on a few: every object styled announces the selection
+            // again, which takes as long as there are objects.
             static const char *styles[] = {"Bold", "Rise", "Lower", "Loosen", "Bigger"};
             const char *style = styles[random() % 5];
-            chooseMenu(QStringLiteral("selectAll:"));
+            if (leafCount(objects) <= 40) {
+                chooseMenu(QStringLiteral("selectAll:"));
+            } else {
+                for (int i = 0; i < 3; ++i) {
+                    QTest::mouseClick(canvas(), Qt::LeftButton,
+                                      i ? Qt::ShiftModifier : Qt::NoModifier, pointOf(pick()));
+                }
+            }
             pass();
             canvas()->grab();
             settle();
             const QByteArray before = document->dataOfDocument();
+            const int steps = undo().undoCount();
             applyStyle(QString::fromLatin1(style));
             pass();
             canvas()->grab();
-            chooseMenu(QStringLiteral("undo:"));
-            pass();
+            // A style that nothing selected takes leaves no step: Undo would take back the
+            // edit before it.
+            if (undo().undoCount() > steps) {
+                chooseMenu(QStringLiteral("undo:"));
+                pass();
+            }
             canvas()->grab();
             EXPECT_TRUE(document->dataOfDocument() == before)
                 << style << " on everything selected, then Undo, gives back the document";
-            return std::string(style) + " all, undone";
+            return std::string(style) + " on many, undone";
         }
         case 19:
             if (CFTComponent *object = pick()) {
@@ -514,6 +541,10 @@ TEST_P(UndoIntegrityTest, EveryEditUndoneGivesBackTheDocumentAsOpened)
         }
     }
     EXPECT_GT(steps, c.edits / 10);
+    const auto styled = std::count_if(done.begin(), done.end(), [](const std::string &name) {
+        return name.find(" on many, undone") != std::string::npos;
+    });
+    EXPECT_GT(styled, 2) << "text styles on a multiple selection were among the edits";
     while (undo().canUndo()) {
         undo().undo();
     }
@@ -523,12 +554,18 @@ TEST_P(UndoIntegrityTest, EveryEditUndoneGivesBackTheDocumentAsOpened)
     EXPECT_TRUE(document->dataOfDocument() == before);
 }
 
+// Two runs of 150 edits per document rather than one of 300, so that each case stays short
+// under the sanitizers.
 INSTANTIATE_TEST_SUITE_P(ExampleDocuments, UndoIntegrityTest,
-                         testing::Values(IntegrityCase{"envelope-10.lwdoc", 1, 300},
-                                         IntegrityCase{"address-labels-5163.lwdoc", 2, 300},
-                                         IntegrityCase{"postcard.lwdoc", 3, 300},
-                                         IntegrityCase{"barcode-sheet.lwdoc", 4, 300}),
-                         caseName);
+                         testing::Values(IntegrityCase{"envelope-10.lwdoc", 1, 150},
+                                         IntegrityCase{"envelope-10.lwdoc", 11, 150},
+                                         IntegrityCase{"address-labels-5163.lwdoc", 2, 150},
+                                         IntegrityCase{"address-labels-5163.lwdoc", 12, 150},
+                                         IntegrityCase{"postcard.lwdoc", 3, 150},
+                                         IntegrityCase{"postcard.lwdoc", 13, 150},
+                                         IntegrityCase{"barcode-sheet.lwdoc", 4, 150},
+                                         IntegrityCase{"barcode-sheet.lwdoc", 14, 150}),
+                         seededCaseName);
 
 class UndoIntegrityClickTest : public UndoIntegrityTest
 {

@@ -14,6 +14,7 @@
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
 #include "CFTGroup.h"
+#include "CFTText.h"
 #include "DocumentWindow.h"
 #include "FTModelNotifications.h"
 #include "FormatPanels.h"
@@ -52,7 +53,11 @@ struct StyleSnapshot {
     // An address block's fields, each with its own style and text (the postal barcode's
     // label included): the block's style alone would give every field the same one.
     std::vector<StyleSnapshot> members;
-    std::optional<AttributedString> label; // a field's grey label, in its own style
+    // A field's grey label, in its own style: in a block or split off from one, the style
+    // reaches the label too.
+    std::optional<AttributedString> label;
+    // The font of an object that keeps it outside any text (a barcode's digits).
+    std::optional<QFont> font;
 };
 
 StyleSnapshot snapshotOf(CFTComponent *object)
@@ -65,16 +70,27 @@ StyleSnapshot snapshotOf(CFTComponent *object)
     s.y = object->GetOriginY();
     s.width = object->GetSizeX();
     s.height = object->GetSizeY();
+    if (!s.text) {
+        s.font = object->GetFont(nullptr);
+    }
+    if (dynamic_cast<const CFTText *>(object)) {
+        if (const CDDText *label = object->getLabel()) {
+            s.label = label->getAttributedString();
+        }
+    }
     if (const auto *block = dynamic_cast<const CFTAAddressPanel *>(object)) {
         for (int i = 0; i < block->memberCount(); ++i) {
-            CFTText *member = block->memberAt(i);
-            s.members.push_back(snapshotOf(member));
-            if (const CDDText *label = member->getLabel()) {
-                s.members.back().label = label->getAttributedString();
-            }
+            s.members.push_back(snapshotOf(block->memberAt(i)));
         }
     }
     return s;
+}
+
+void restoreLabel(const StyleSnapshot &s)
+{
+    if (auto *text = dynamic_cast<CFTText *>(s.object); text && s.label) {
+        text->restoreLabel(*s.label);
+    }
 }
 
 void restore(const StyleSnapshot &s)
@@ -85,11 +101,8 @@ void restore(const StyleSnapshot &s)
         block->setTextStyleOnly(s.attributes);
         for (int i = 0; i < int(s.members.size()); ++i) {
             const StyleSnapshot &field = s.members[size_t(i)];
-            if (CFTText *member = block->memberAt(i); member == field.object) {
+            if (block->memberAt(i) == field.object) {
                 restore(field);
-                if (field.label) {
-                    member->restoreLabel(*field.label);
-                }
             }
         }
         return;
@@ -100,8 +113,13 @@ void restore(const StyleSnapshot &s)
     if (s.text && !s.text->isEmpty()) {
         s.object->SetAttributedString(*s.text);
     }
+    restoreLabel(s);
     s.object->SetSize(s.width, s.height);
     s.object->SetOrigin(s.x, s.y);
+    // After the size, which scales a barcode's digits with it.
+    if (s.font && s.object->GetFont(nullptr) != s.font) {
+        s.object->SetFont(*s.font);
+    }
 }
 
 void registerRestoreFormatCommands(CCMainWindowController &window, const void *target,
