@@ -400,6 +400,25 @@ print_pane() {
 TOOLS
 }
 
+# e2e_bare_session_head PREFIX: the start of a session script that starts the program with no
+# document (the welcome window and the assistant come first): the private home, the program's
+# pid in `pid`, the session tools, and `shot NAME`, which keeps $out/e2e-PREFIX-NAME.png.
+e2e_bare_session_head() {
+    cat <<HEAD
+set -euo pipefail
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
+mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
+[ -n "\${LW_TEST_OWN_SESSION_BUS:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
+export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb
+"$app" > "$work/app.log" 2>&1 &
+pid=\$!
+trap 'kill \$pid 2>/dev/null || true' EXIT
+shot() { import -window root "$out/e2e-$1-\$1.png"; }
+HEAD
+    e2e_session_tools
+}
+
 # e2e_session_head [VAR=VALUE...]: the start of a session script run under xvfb-run: the private
 # home, the program on `doc` (with the extra environment given), its window's id in `window`,
 # the properties panel closed from the menu (hide_panel), and saved_after, which waits until a
@@ -455,16 +474,7 @@ HEAD
 # pixels of the screenshot `shotfile` in a label rectangle, `shown` those of the new frame.
 e2e_linked_frames_start() {
     cat <<SESSION
-set -euo pipefail
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
-mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
-export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb
-"$app" > "$work/app.log" 2>&1 &
-pid=\$!
-trap 'kill \$pid 2>/dev/null || true' EXIT
-shot() { import -window root "$out/e2e-$1-\$1.png"; }
-$(e2e_session_tools)
+$(e2e_bare_session_head "$1")
 # px X Y: the screen pixel of a label point.
 px() { python3 -c "print(round(\$left + \$1 * \$scale), round(\$top + \$2 * \$scale))"; }
 mdrag() {

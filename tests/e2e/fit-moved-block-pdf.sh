@@ -19,16 +19,7 @@ doc="$work/Small Labels.lwdoc"
 saved="$doc"
 
 cat > "$work/session.sh" <<SESSION
-set -euo pipefail
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
-mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
-export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb
-"$app" > "$work/app.log" 2>&1 &
-pid=\$!
-trap 'kill \$pid 2>/dev/null || true' EXIT
-$(e2e_session_tools)
-shot() { import -window root "$out/e2e-fit-\$1.png"; }
+$(e2e_bare_session_head fit)
 
 # Generous: two cores shared with the rest of the tests.
 assistant=\$(timeout 120 xdotool search --sync --onlyvisible --name "^Assistant\$" | head -1)

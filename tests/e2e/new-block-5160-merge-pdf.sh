@@ -34,16 +34,7 @@ open(sys.argv[1], "w").write("\n".join(rows) + "\n")
 PEOPLE
 
 { cat <<SESSION
-set -euo pipefail
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
-mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS
-export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb
-"$app" > "$work/app.log" 2>&1 &
-pid=\$!
-trap 'kill \$pid 2>/dev/null || true' EXIT
-shot() { import -window root "$out/e2e-block5160-\$1.png"; }
+$(e2e_bare_session_head block5160)
 SESSION
 e2e_session_tools; cat <<SESSION
 at() { xdotool mousemove --sync \$((AX + \$1)) \$((AY + \$2)); }

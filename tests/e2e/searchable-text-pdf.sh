@@ -19,16 +19,7 @@ target="$work/typed.pdf"
 typed='مرحبا بالعالم שלום office 🎉'
 
 cat > "$work/session.sh" <<SESSION
-set -euo pipefail
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/runtime"
-mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
-export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=xcb
-"$app" > "$work/app.log" 2>&1 &
-pid=\$!
-trap 'kill \$pid 2>/dev/null || true' EXIT
-shot() { import -window root "$out/e2e-searchable-\$1.png"; }
-$(e2e_session_tools)
+$(e2e_bare_session_head searchable)
 $(e2e_export_steps searchable)
 
 assistant=\$(timeout 120 xdotool search --sync --onlyvisible --name "^Assistant\\\$" | head -1)
