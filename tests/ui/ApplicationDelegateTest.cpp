@@ -45,6 +45,7 @@
 #include "UndoManager.h"
 #include "UserDefaults.h"
 
+#include "DelegateTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -127,29 +128,9 @@ void settleApplicationDelegate()
     }
 }
 
-class ApplicationDelegateTest : public testing::Test
+class ApplicationDelegateTest : public DelegateTestBase<QuietPrompts>
 {
 protected:
-    void SetUp() override
-    {
-        ApplicationServices::install();
-        DocumentPrompts::setShared(&prompts);
-        CCMainWindowController::resetUntitledNumbering();
-        CAEnvironment::setStartingDocument(0);
-        CAEnvironment::sharedEnvironment().setLoadAutoSavedFiles(true);
-        RecentDocuments::shared().clear();
-        for (const QString &copy : AutosaveStore::pendingCopies()) {
-            AutosaveStore::discard(copy);
-        }
-        delegate = std::make_unique<ApplicationDelegate>(controller);
-    }
-    void TearDown() override
-    {
-        delegate.reset();
-        controller.removeAllDocuments();
-        DocumentPrompts::setShared(nullptr);
-        UserDefaults::shared().remove(QStringLiteral("FTStartingDocument"));
-    }
 
     QString copyOfExample(const QString &name)
     {
@@ -166,10 +147,6 @@ protected:
         return to;
     }
 
-    QuietPrompts prompts;
-    QTemporaryDir dir;
-    CADocumentController controller;
-    std::unique_ptr<ApplicationDelegate> delegate;
 };
 
 } // namespace
