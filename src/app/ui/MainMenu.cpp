@@ -359,10 +359,11 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
         b.cmd(cc("Underline"), QStringLiteral("underline:"), "Ctrl+U");
         b.cmd(cc("Outline"), QStringLiteral("outline:"), "Ctrl+Shift+O");
         b.sep();
-        // Ctrl++ belongs to Zoom In.
-        b.bound(cc("Bigger"), S(".textIncreseFontSize"), "Ctrl+Shift+>");
-        // Ctrl+- belongs to Zoom Out.
-        b.bound(cc("Smaller"), S(".textDecreseFontSize"));
+        // Ctrl++ and Ctrl+- belong to Zoom In and Out. A symbol typed with Shift is named
+        // without it ("Ctrl+>", pressed as Ctrl+Shift+. on most keyboards): under X11 the key
+        // already carries its Shift, and "Ctrl+Shift+>" never matches.
+        b.bound(cc("Bigger"), S(".textIncreseFontSize"), "Ctrl+>");
+        b.bound(cc("Smaller"), S(".textDecreseFontSize"), "Ctrl+<");
         b.sep();
         b.in(b.sub(cc("Kern")), [&] {
             b.cmd(cc("Use Default"), QStringLiteral("useStandardKerning:"));
