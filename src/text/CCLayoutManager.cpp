@@ -29,6 +29,12 @@ std::function<void()> &canvasRedrawHook()
     return hook;
 }
 
+std::function<void(CCLayoutManager *)> &layoutDoneHook()
+{
+    static std::function<void(CCLayoutManager *)> hook;
+    return hook;
+}
+
 bool meets(RangeLayoutManager a, RangeLayoutManager b)
 {
     if (a.length == 0) {
@@ -415,6 +421,11 @@ void CCLayoutManager::setCanvasRedrawHook(std::function<void()> hook)
     canvasRedrawHook() = std::move(hook);
 }
 
+void CCLayoutManager::setLayoutDoneHook(std::function<void(CCLayoutManager *)> hook)
+{
+    layoutDoneHook() = std::move(hook);
+}
+
 // Highlighting -----------------------------------------------------------------------------------
 
 void CCLayoutManager::setHighlightedDataField(int tag)
@@ -595,6 +606,9 @@ void CCLayoutManager::layout()
     }
     m_inLayout = false;
     didCompleteLayoutForTextContainer(last, true);
+    if (const std::function<void(CCLayoutManager *)> &hook = layoutDoneHook()) {
+        hook(this);
+    }
 }
 
 bool CCLayoutManager::keepUnchangedParagraphs(const QList<TextStorage::Paragraph> &paragraphs,

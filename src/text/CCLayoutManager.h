@@ -180,6 +180,9 @@ public:
 
     // How the canvas of the main window is marked for redrawing; set by the user interface.
     static void setCanvasRedrawHook(std::function<void()> hook);
+    // Called with the manager at the end of every layout pass; set by the rich text view, whose
+    // caret follows its character into the frame that shows it after the lines move.
+    static void setLayoutDoneHook(std::function<void(CCLayoutManager *)> hook);
 
 private:
     struct ParagraphLayout;

@@ -12,6 +12,7 @@
 #include "UndoManager.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,12 @@ QString actionName(const char *key)
 CCTextView *CCTextView::shared()
 {
     static CCTextView view;
+    static const bool following = [] {
+        CCLayoutManager::setLayoutDoneHook(
+            [](CCLayoutManager *manager) { CCTextView::shared()->layoutDone(manager); });
+        return true;
+    }();
+    (void)following;
     return &view;
 }
 
@@ -252,6 +259,37 @@ void CCTextView::followSelection(Range before)
         ext->owner()->startEditingTextExt();
     }
     makeCurrentContainer(container);
+}
+
+namespace {
+
+// Whether the caret stands in the characters the current frame shows (its end included: a
+// caret after a frame's last character is drawn there).
+bool caretShownIn(CCLayoutManager &manager, TextContainer *container, qsizetype caret)
+{
+    const CCLayoutManager::Range shown = manager.characterRangeForTextContainer(container);
+    return caret >= shown.location && caret <= shown.end();
+}
+
+} // namespace
+
+void CCTextView::layoutDone(CCLayoutManager *manager)
+{
+    if (!m_inSession || m_followPending || !manager || manager != layoutManager() ||
+        !textContainer() || caretShownIn(*manager, textContainer(), selectedRange().location)) {
+        return;
+    }
+    // Not inside the layout pass, which may run while the canvas paints.
+    m_followPending = true;
+    QTimer::singleShot(0, [] {
+        CCTextView *view = CCTextView::shared();
+        view->m_followPending = false;
+        CCLayoutManager *current = view->layoutManager();
+        if (view->m_inSession && current && view->textContainer() &&
+            !caretShownIn(*current, view->textContainer(), view->selectedRange().location)) {
+            view->followSelection(view->selectedRange());
+        }
+    });
 }
 
 void CCTextView::moveUp(bool extend)

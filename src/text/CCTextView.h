@@ -81,6 +81,10 @@ public:
     void moveUp(bool extend) override;
     // The current container follows the caret (or the end of an extended selection).
     void followSelection(Range before);
+    // After a layout pass of this view's text that left the caret's character outside the
+    // current frame (hyphenation, alignment or a size moved the lines), the frame showing it
+    // becomes current, once the event that changed the layout is over.
+    void layoutDone(CCLayoutManager *manager);
 
     // The undo and redo keys while editing take back (and forward) this session's typing.
     void endTypingStep(const QString &name = QStringLiteral("Typing")) override;
@@ -184,6 +188,7 @@ private:
     AttributedString m_sessionStart;
     std::optional<AttributedString> m_sessionRedo;
     bool m_inSession = false;
+    bool m_followPending = false;
     TextStorageDelegate *m_savedDelegate = nullptr;
 };
 

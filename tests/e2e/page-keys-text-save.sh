@@ -5,7 +5,8 @@
 # " end" is typed there. A click beside the text and Ctrl+S save; Python's plistlib reads the
 # text back: "Top " on its first line, " end" at the end of its last, nothing typed elsewhere.
 # Then a click on empty paper and four zoom-ins from the toolbar make the paper taller than the
-# view, and Page Down scrolls it (the screenshots before and after differ).
+# view, and Page Down scrolls it (the screenshots before and after differ); after a click on
+# the page navigator's first thumbnail Page Up scrolls it back.
 # Usage: page-keys-text-save.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
 # Screenshots are kept in OUTPUT_DIR (e2e-pagekeys-*.png).
 set -euo pipefail
@@ -68,6 +69,15 @@ shot 5-zoomed
 xdotool key --clearmodifiers Next
 sleep 1
 shot 6-page-down
+# The page chosen in the page navigator (its first thumbnail, at the window's right edge):
+# the keys stay with the canvas, and Page Up scrolls it back.
+eval "\$(xdotool getwindowgeometry --shell \$window)"
+xdotool mousemove --sync \$((X + WIDTH - 70)) \$((Y + 128)) click 1
+sleep 1
+shot 7-navigator-clicked
+xdotool key --clearmodifiers Prior
+sleep 1
+shot 8-page-up
 end_session
 SESSION
 } > "$work/session.sh"
@@ -96,5 +106,10 @@ diff = subprocess.run(["compare", "-metric", "AE", shot("5-zoomed"), shot("6-pag
 changed = float((diff.stderr or "0").split()[0])
 print("e2e: pixels changed by Page Down in the zoomed view:", changed)
 assert changed > 10000, "Page Down did not scroll the zoomed view"
+diff = subprocess.run(["compare", "-metric", "AE", shot("7-navigator-clicked"), shot("8-page-up"),
+                       "null:"], capture_output=True, text=True)
+changed = float((diff.stderr or "0").split()[0])
+print("e2e: pixels changed by Page Up after a click in the page navigator:", changed)
+assert changed > 10000, "Page Up did not scroll the view after a click in the page navigator"
 CHECK
 echo "e2e: passed; screenshots in $out"

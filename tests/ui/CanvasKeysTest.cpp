@@ -2,6 +2,10 @@
 // the view's height (and move the caret by a screenful while a text is edited), and View > Hide
 // Toolbar with both its keys hides and shows the toolbar. Driven by a click on the canvas, the
 // Insert menu and the keys sent to the widget that has the focus.
+#include "CCDocMasterPagePreviewView.h"
+#include "CCDocPagesPreviewCatalog.h"
+#include "CCDocPagesPreviewController.h"
+#include "CCDocPagesPreviewView.h"
 #include "CCDocScrollView.h"
 #include "CCFieldEditor.h"
 #include "CCFieldEditorWidget.h"
@@ -10,11 +14,15 @@
 #include "CommandsTestSupport.h"
 #include "MainToolbar.h"
 #include "MenuMnemonics.h"
+#include "NotificationQueue.h"
+#include "PageCommands.h"
+#include "PageNavigatorCommands.h"
 #include "ToolCommands.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -81,6 +89,65 @@ TEST_F(CanvasKeysTest, PageUpAndPageDownScrollTheCanvasByTheViewsHeight)
     EXPECT_EQ(bar->value(), 2 * bar->pageStep());
     press(Qt::Key_PageUp);
     EXPECT_EQ(bar->value(), bar->pageStep());
+}
+
+// Choosing a page in the navigator, or leaving the master pages by its button, is done with the
+// mouse: the keys stay with the canvas, so Page Down scrolls the page just chosen.
+TEST_F(CanvasKeysTest, PageKeysStayWithTheCanvasAfterClicksInThePageNavigator)
+{
+    auto *pages = window->commandSet<PageCommands>();
+    CCDocPagesPreviewController *previews =
+        window->commandSet<PageNavigatorCommands>()->previewController();
+    ASSERT_NE(previews, nullptr);
+    pages->addPage();
+    NotificationQueue::shared().flush();
+    CCDocScrollView *scroll = window->scrollView();
+    scroll->setZoomByValue(1600);
+    QApplication::processEvents();
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2 * bar->pageStep());
+    const QPoint paper =
+        window->docView()->mapFrom(scroll->viewport(), QPoint(scroll->viewport()->width() / 2, 20));
+    QTest::mouseClick(window->docView(), Qt::LeftButton, {}, paper);
+    QApplication::processEvents();
+
+    const auto pageDownScrolls = [&](const char *after) {
+        bar->setValue(0);
+        press(Qt::Key_PageDown);
+        EXPECT_EQ(bar->value(), bar->pageStep()) << after;
+    };
+    // The second page's thumbnail clicked.
+    CCDocPagesPreviewCatalog *list = previews->documentPreviewView()->pagesPreview();
+    const QPoint second = list->viewportRect(1).center().toPoint();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QApplication::processEvents();
+    ASSERT_EQ(pages->currentSide(), 1);
+    pageDownScrolls("a click on a page's thumbnail");
+
+    // In the master pages, a click on the master page's thumbnail, then "Return to Pages".
+    pages->switchToMasterPagePreview();
+    NotificationQueue::shared().flush();
+    QApplication::processEvents();
+    CCDocMasterPagePreviewView *masters = previews->masterPagePreviewView();
+    QTest::mouseClick(masters->masterPagesPreview()->viewport(), Qt::LeftButton, {},
+                      masters->masterPagesPreview()->viewportRect(0).center().toPoint());
+    QApplication::processEvents();
+    scroll->setZoomByValue(1600);
+    QApplication::processEvents();
+    pageDownScrolls("a click on a master page's thumbnail");
+    QPushButton *back = masters->returnToPagesButton();
+    ASSERT_TRUE(back->isVisible());
+    QTest::mouseClick(back, Qt::LeftButton);
+    NotificationQueue::shared().flush();
+    QApplication::processEvents();
+    ASSERT_FALSE(back->isVisible());
+    scroll->setZoomByValue(1600);
+    QApplication::processEvents();
+    pageDownScrolls("a click on Return to Pages");
+    // The keyboard still reaches every one of them by Tab.
+    for (QWidget *w : std::initializer_list<QWidget *>{list, masters->masterPagesPreview(), back}) {
+        EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << w->objectName().toStdString();
+    }
 }
 
 TEST_F(CanvasKeysTest, HideToolbarAndItsKeysHideAndShowTheToolbar)

@@ -22,6 +22,7 @@
 #include "SpellingSetup.h"
 #include "TextStorage.h"
 
+#include <QMenu>
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
@@ -369,6 +370,54 @@ TEST_F(LinkedFrameCommandsTest, FormatCommandsChangeTheSelectionInTheSecondFrame
               QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(attributesAt(0).value(TextAttribute::Font).value<QFont>().family(),
               QStringLiteral("DejaVu Sans"));
+}
+
+// Format > Text > Hyphenation while the caret stands in a word that the change moves into the
+// next frame: the caret goes with it (the frame showing it becomes the one edited), and the
+// next key types there.
+TEST_F(LinkedFrameCommandsTest, HyphenationThatMovesTheCaretsWordTakesTheCaretToItsFrame)
+{
+    const QString words = QStringLiteral("Internationalization characteristically");
+    frames[0]->SetAttributedString(AttributedString(words, {{TextAttribute::Font, plainFont()}}));
+    frames[0]->SetHyphenation(true);
+    const auto shown = [&](int frame) {
+        return frames[frame]->layoutManager()->characterRangeForTextContainer(
+            frames[frame]->textBlock().textContainer());
+    };
+    const qsizetype caret = words.indexOf(QStringLiteral("characteristically")) + 2;
+    ASSERT_GT(shown(0).end(), caret) << "hyphenated, the word starts in the first frame";
+    selectOnly({frames[0]});
+    frames[0]->startEditText(nullptr);
+    textView()->setSelectedRange({caret, 0});
+    ASSERT_EQ(textView()->textContainer(), frames[0]->textBlock().textContainer());
+
+    QAction *hyphenation = boundItem(lw::Strings::cc(QStringLiteral("Hyphenation")));
+    ASSERT_NE(hyphenation, nullptr);
+    // Format > Text opened (its items follow the selection), then Hyphenation chosen.
+    window->docView()->selectionChanged();
+    for (int i = 0; i < 3; ++i) {
+        lw::NotificationQueue::shared().flush();
+        QApplication::processEvents();
+    }
+    for (QObject *holder : hyphenation->associatedObjects()) {
+        if (auto *menu = qobject_cast<QMenu *>(holder)) {
+            emit menu->aboutToShow();
+        }
+    }
+    ASSERT_TRUE(hyphenation->isEnabled());
+    ASSERT_TRUE(hyphenation->isChecked());
+    hyphenation->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(frames[0]->IsHyphenation());
+    ASSERT_LE(shown(0).end(), caret) << "whole, the word went to the second frame";
+    QApplication::processEvents();
+    EXPECT_EQ(textView()->selectedRange().location, caret);
+    EXPECT_EQ(textView()->textContainer(), frames[1]->textBlock().textContainer())
+        << "the caret stayed drawn in the first frame";
+    // The keys go where the caret shows.
+    QTest::keyClicks(window->textViewWidget(), QStringLiteral("X"));
+    EXPECT_EQ(frames[0]->textStorage()->string().mid(caret - 2, 4), QStringLiteral("chXa"));
+    EXPECT_EQ(textView()->textContainer(), frames[1]->textBlock().textContainer());
 }
 
 TEST_F(LinkedFrameCommandsTest, AHighlightedFieldTakesTheFieldWiseCommandsAlone)

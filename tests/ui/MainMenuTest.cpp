@@ -211,8 +211,8 @@ TEST_F(MainMenuTest, TheTreeHasTheTitlesShortcutsSelectorsAndTags)
         {"View/Fit Page", "Ctrl+Alt+P; Ctrl+Meta+P", "", 0},
         {"View/Hide Toolbar", "Ctrl+Alt+T; Ctrl+Alt+Shift+T", "", 0},
         {"View/Exit Full Screen", "F11; Ctrl+Meta+F", "", 0},
-        {"Format/Font/Bigger", "Ctrl+Shift+>", "", 0},
-        {"Format/Font/Smaller", "", "", 0},
+        {"Format/Font/Bigger", "Ctrl+>", "", 0},
+        {"Format/Font/Smaller", "Ctrl+<", "", 0},
         {"Format/Group", "Ctrl+Alt+G", "", 0},
         {"Format/Ungroup", "Ctrl+Shift+Alt+G", "", 0},
         {"Window/Hide Inspector", "Ctrl+Shift+I", "", 0},
@@ -271,6 +271,29 @@ TEST_F(MainMenuTest, NoTwoItemsShareAShortcut)
                 << shown(a).toStdString();
         }
     }
+}
+
+// Under X11 the key of Shift+. arrives as ">" with Shift held, and Qt matches it against the
+// key the layout gives without the Shift it used: "Ctrl+>" matches, "Ctrl+Shift+>" never does.
+// So Shift goes only with letters, digits and named keys; a symbol says its own Shift.
+TEST_F(MainMenuTest, ShiftIsNeverAskedForWithASymbolThatAlreadyNeedsIt)
+{
+    const QList<QAction *> all = menu->allActions() + window->actions();
+    int symbols = 0;
+    for (QAction *a : all) {
+        for (const QKeySequence &key : a->shortcuts()) {
+            const QKeyCombination combination = key[0];
+            const int k = combination.key();
+            const bool symbol = k > Qt::Key_Space && k < Qt::Key_Escape &&
+                                !(k >= Qt::Key_A && k <= Qt::Key_Z) &&
+                                !(k >= Qt::Key_0 && k <= Qt::Key_9);
+            symbols += symbol;
+            EXPECT_FALSE(symbol && (combination.keyboardModifiers() & Qt::ShiftModifier))
+                << shown(a).toStdString() << ": "
+                << key.toString(QKeySequence::PortableText).toStdString();
+        }
+    }
+    EXPECT_GT(symbols, 5);
 }
 
 namespace {

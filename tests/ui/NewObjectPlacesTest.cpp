@@ -200,22 +200,27 @@ TEST_F(NewObjectPlacesTest, ATextBoxInsertedOverAQRCodeShowsWhatIsTypedOverIt)
 
 TEST_F(NewObjectPlacesTest, ASecondNewObjectDoesNotLandExactlyOnTheFirst)
 {
+    const auto cc = [](const char *key) { return Strings::cc(QString::fromLatin1(key)); };
+    const auto vm = [](const char *key) { return Strings::vm(QString::fromLatin1(key)); };
     const struct {
-        const char *title;
-        const char *submenu;
-    } kinds[] = {{"Text Box", nullptr},
-                 {"Circular Text", nullptr},
-                 {"QR Code", "Barcode"},
-                 {"Counter", nullptr}};
+        QString title;
+        QString submenu;
+    } kinds[] = {{cc("Text Box"), {}},
+                 {cc("Circular Text"), {}},
+                 {QStringLiteral("QR Code"), cc("Barcode")},
+                 {cc("Counter"), {}},
+                 {vm("Text"), {}},
+                 {vm("First Name"), vm("Personal Data Field")},
+                 {QStringLiteral("Rectangle"), cc("Smart Shape")}};
     for (const auto &kind : kinds) {
-        SCOPED_TRACE(kind.title);
-        const QString title = QString::fromLatin1(kind.title);
-        const QString sub =
-            kind.submenu ? Strings::cc(QString::fromLatin1(kind.submenu)) : QString();
-        CFTComponent *first = insert(kind.submenu ? title : Strings::cc(title), sub);
+        SCOPED_TRACE(kind.title.toStdString());
+        CFTComponent *first = insert(kind.title, kind.submenu);
         ASSERT_NE(first, nullptr);
         first->endEditText();
-        CFTComponent *second = insert(kind.submenu ? title : Strings::cc(title), sub);
+        // A shape chosen with a shape selected reshapes it: a click on empty paper first.
+        QTest::mouseClick(window->docView(), Qt::LeftButton, {}, pixelOf(QPointF(3.0, 3.0)));
+        QApplication::processEvents();
+        CFTComponent *second = insert(kind.title, kind.submenu);
         ASSERT_NE(second, nullptr);
         second->endEditText();
         EXPECT_NE(QPointF(first->GetOriginX(), first->GetOriginY()),

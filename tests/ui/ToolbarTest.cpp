@@ -1,7 +1,8 @@
 // The document window's toolbar and canvas menus as a user meets them: a rectangle drawn with
 // the tool chosen in the tool control (one undo step, the control following the tool), a bound
-// tool, the guideline tools' cells, text frames that start editing, and the context menus of a
-// text, a picture and a guide.
+// tool, the guideline tools' cells, text frames that start editing, the context menus of a
+// text, a picture and a guide, and the choice submenus of the Format menu and the context menu.
+#include "AComponent.h"
 #include "ActionRouter.h"
 #include "ApplicationServices.h"
 #include "CADocView.h"
@@ -12,6 +13,7 @@
 #include "CCModeControl.h"
 #include "CCRulerView.h"
 #include "CCatalogTabView.h"
+#include "AttributedString.h"
 #include "CDDText.h"
 #include "CFTCoreDoc.h"
 #include "CFTCoreView.h"
@@ -25,14 +27,19 @@
 #include "FTDocumentTypes.h"
 #include "MainMenu.h"
 #include "MainToolbar.h"
+#include "MenuMnemonics.h"
+#include "NotificationQueue.h"
 #include "ToolCommands.h"
+#include "Strings.h"
 #include "ToolbarItems.h"
 #include "UndoManager.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -350,6 +357,135 @@ TEST_F(ToolbarTest, ContextMenusOfATextAPictureAndAGuide)
     EXPECT_TRUE(guideMenu[0] == QStringLiteral("Lock Guide") ||
                 guideMenu[0] == QStringLiteral("Unlock Guide"));
     EXPECT_EQ(guideMenu[1], QStringLiteral("Delete Guide"));
+}
+
+namespace {
+
+// The item reached through the shown titles ("Format/Text/Alignment"), each menu opened on the
+// way as a user opens it.
+QAction *menuPath(QMenuBar *bar, const QString &path)
+{
+    QList<QAction *> level = bar->actions();
+    QAction *found = nullptr;
+    for (const QString &part : path.split(QLatin1Char('/'))) {
+        found = nullptr;
+        for (QAction *a : level) {
+            if (!a->isSeparator() && withoutMnemonic(a->text()) == part) {
+                found = a;
+                break;
+            }
+        }
+        if (!found) {
+            return nullptr;
+        }
+        if (found->menu()) {
+            emit found->menu()->aboutToShow();
+        }
+        level = found->menu() ? found->menu()->actions() : QList<QAction *>{};
+    }
+    return found;
+}
+
+// The window's queued notices (the selection's) delivered, as the event loop would.
+void deliverNotices()
+{
+    for (int i = 0; i < 3; ++i) {
+        NotificationQueue::shared().flush();
+        QApplication::processEvents();
+    }
+}
+
+QStringList shownTitles(const QMenu *menu)
+{
+    QStringList titles;
+    for (const QAction *a : menu->actions()) {
+        titles << withoutMnemonic(a->text());
+    }
+    return titles;
+}
+
+QStringList entryTitles(const QVariantList &entries)
+{
+    QStringList titles;
+    for (const QVariant &e : entries) {
+        titles << e.toMap().value(QStringLiteral("lname")).toString();
+    }
+    return titles;
+}
+
+QAction *entry(QMenu *menu, const QString &title)
+{
+    for (QAction *a : menu->actions()) {
+        if (withoutMnemonic(a->text()) == title) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Format > Text > Alignment, Format > Preferred Address and Refers To, and the same two in an
+// address block's context menu, each list their choices, and a choice changes the selection.
+TEST_F(ToolbarTest, TheChoiceSubmenusOfferTheirChoicesAndChangeTheSelection)
+{
+    AComponent::install(); // the wrappers of the running program
+    // The menus act on the main window's selection.
+    QApplication::setActiveWindow(window->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+    QMenuBar *bar = window->window()->menuBar();
+    QAction *recipient = menuPath(bar, Strings::cc(QStringLiteral("Insert")) + QLatin1Char('/') +
+                                           Strings::vm(QStringLiteral("Address Panel")) +
+                                           QLatin1Char('/') + Strings::vm(QStringLiteral("Recipient")));
+    ASSERT_NE(recipient, nullptr);
+    recipient->trigger();
+    deliverNotices();
+    ASSERT_EQ(objects().size(), 1u);
+    CFTComponent *block = objects().back();
+    const QString format = Strings::cc(QStringLiteral("Format")) + QLatin1Char('/');
+
+    QAction *preferred = menuPath(bar, format + Strings::vm(QStringLiteral("Preferred Address")));
+    ASSERT_TRUE(preferred && preferred->menu());
+    EXPECT_EQ(shownTitles(preferred->menu()), entryTitles(AComponent::preferredAddresses()));
+    ASSERT_NE(entry(preferred->menu(), Strings::vm(QStringLiteral("Home"))), nullptr);
+    entry(preferred->menu(), Strings::vm(QStringLiteral("Home")))->trigger();
+    EXPECT_EQ(block->GetAddressType(), 2);
+    QAction *refers = menuPath(bar, format + Strings::vm(QStringLiteral("Refers To")));
+    ASSERT_TRUE(refers && refers->menu());
+    EXPECT_EQ(shownTitles(refers->menu()), entryTitles(AComponent::addressRefersTos()));
+
+    // The block's own context menu.
+    contextMenuAt(block->GetNSBoundRect().center());
+    QMenu *context = canvas()->lastContextMenu();
+    ASSERT_NE(context, nullptr);
+    QAction *contextRefers = entry(context, Strings::vm(QStringLiteral("Refers To")));
+    ASSERT_TRUE(contextRefers && contextRefers->menu());
+    EXPECT_EQ(shownTitles(contextRefers->menu()), entryTitles(AComponent::addressRefersTos()));
+    QAction *contextPreferred = entry(context, Strings::vm(QStringLiteral("Preferred Address")));
+    ASSERT_TRUE(contextPreferred && contextPreferred->menu());
+    EXPECT_EQ(shownTitles(contextPreferred->menu()),
+              entryTitles(AComponent::preferredAddresses()));
+    ASSERT_NE(entry(contextRefers->menu(), Strings::vm(QStringLiteral("Sender"))), nullptr);
+    entry(contextRefers->menu(), Strings::vm(QStringLiteral("Sender")))->trigger();
+    EXPECT_FALSE(block->GetToFrom());
+
+    // A text box of the document, clicked: Format > Text > Alignment > Center.
+    auto *box = new CFTTextExt(300.0, 200.0, 200.0, 80.0);
+    box->SetAttributedString(AttributedString(QStringLiteral("Centred words"), {}));
+    document->ftDocument()->AddObject(box, 0, false, false);
+    canvas()->update();
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, pixelOf(box->GetNSBoundRect().center()));
+    deliverNotices();
+    ASSERT_EQ(view()->selection(), CFTCoreView::ComponentList{box});
+    QAction *alignment =
+        menuPath(bar, format + Strings::cc(QStringLiteral("Text")) + QLatin1Char('/') +
+                          Strings::cc(QStringLiteral("Alignment")));
+    ASSERT_TRUE(alignment && alignment->menu());
+    EXPECT_EQ(shownTitles(alignment->menu()), entryTitles(AComponent::textAlignments()));
+    QAction *center = entry(alignment->menu(), entryTitles(AComponent::textAlignments()).at(1));
+    ASSERT_NE(center, nullptr);
+    center->trigger();
+    EXPECT_EQ(int(box->GetAlignment()) & 0x07, 1);
 }
 
 } // namespace

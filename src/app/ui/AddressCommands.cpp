@@ -351,9 +351,10 @@ CFTComponent *AddressCommands::insertAddressField(int category)
     if (visible.isEmpty()) {
         visible = QRectF(0.0, 0.0, view->getDocumentSizeX(), view->getDocumentSizeY());
     }
-    const QRectF frame =
-        makeRectByCenterAndSize(centerRect(visible), QSizeF(field->GetSizeX(), field->GetSizeY()));
-    // On the label, whatever part of the page the window shows.
+    // Not exactly over an earlier object, and on the label, whatever part of the page the
+    // window shows.
+    const QRectF frame = objects->clearOfEarlierOrigins(makeRectByCenterAndSize(
+        centerRect(visible), QSizeF(field->GetSizeX(), field->GetSizeY())));
     const QRectF page(0.0, 0.0, view->getDocumentSizeX(), view->getDocumentSizeY());
     const QRectF kept = AddressPlacement::keptInside(frame, page);
     field->SetOrigin(kept.x(), kept.y());

@@ -33,6 +33,9 @@ CCDocMasterPagePreviewView::CCDocMasterPagePreviewView(QWidget *parent)
     m_returnToPagesButton = new QPushButton(cc("Return to Pages"), this);
     m_returnToPagesButton->setObjectName(QStringLiteral("returnToPagesButton"));
     m_returnToPagesButton->setToolTip(cc("Apply changes to Master Pages and return to document."));
+    // Clicked, they leave the keyboard with the canvas; Tab still reaches them.
+    m_marginsButton->setFocusPolicy(Qt::TabFocus);
+    m_returnToPagesButton->setFocusPolicy(Qt::TabFocus);
     connect(m_returnToPagesButton, &QPushButton::clicked, this,
             [this] { perform(QStringLiteral("switchToDocumentPreview:")); });
 

@@ -91,6 +91,9 @@ CCDocPagesPreviewCatalog::CCDocPagesPreviewCatalog(QWidget *parent)
     setDelegate(this);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A click turns pages but leaves the keyboard with the canvas (Page Up and Down scroll the
+    // page just chosen); Tab still reaches the list.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &CatalogGridView::clicked, this,
             [this](int row, Qt::KeyboardModifiers modifiers, const QPointF &) {
                 clicked(row, modifiers);

@@ -1,5 +1,6 @@
 #include "CanvasContextMenu.h"
 
+#include "AComponent.h"
 #include "ActionRouter.h"
 #include "AddressCommands.h"
 #include "AddressFormatCommands.h"
@@ -137,9 +138,11 @@ void CanvasContextMenu::makeSections()
     const auto addressItems = [this] {
         return QList<QAction *>{
             radioMenuItem(vmCanvasContextMenu("Preferred Address"), &m_window,
-                          kSelected + QStringLiteral("preferredAddress"), QVariantList{}, m_menu),
-            radioMenuItem(vmCanvasContextMenu("Refers To"), &m_window, kSelected + QStringLiteral("addressRefersTo"),
-                          QVariantList{}, m_menu),
+                          kSelected + QStringLiteral("preferredAddress"),
+                          AComponent::preferredAddresses(), m_menu),
+            radioMenuItem(vmCanvasContextMenu("Refers To"), &m_window,
+                          kSelected + QStringLiteral("addressRefersTo"),
+                          AComponent::addressRefersTos(), m_menu),
             separator(),
             action(vmCanvasContextMenu("Combine Address Panel"), QStringLiteral("combineToAddressPanel:")),
             action(vmCanvasContextMenu("Split Address Panel"), QStringLiteral("splitToAddressFields:")),

@@ -1,5 +1,6 @@
 #include "MainMenu.h"
 
+#include "AComponent.h"
 #include "ActionRouter.h"
 #include "AddressCommands.h"
 #include "ActionTarget.h"
@@ -131,11 +132,13 @@ public:
         return a;
     }
 
-    RadioMenuItem *choice(const QString &title, const QString &key)
+    RadioMenuItem *choice(const QString &title, const QString &key, const QVariantList &entries)
     {
         RadioMenuItem *item =
-            radioMenuItem(menuText(title), m.m_root, selectionKey(key), QVariantList{}, current);
+            radioMenuItem(menuText(title), m.m_root, selectionKey(key), entries, current);
         current->addAction(item);
+        // Its choices get their keyboard letters when they open, as every menu does.
+        m.m_menus.append(item->choices());
         m.m_choices.insert(key, item);
         return item;
     }
@@ -359,10 +362,11 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
         b.cmd(cc("Underline"), QStringLiteral("underline:"), "Ctrl+U");
         b.cmd(cc("Outline"), QStringLiteral("outline:"), "Ctrl+Shift+O");
         b.sep();
-        // Ctrl++ belongs to Zoom In.
-        b.bound(cc("Bigger"), S(".textIncreseFontSize"), "Ctrl+Shift+>");
-        // Ctrl+- belongs to Zoom Out.
-        b.bound(cc("Smaller"), S(".textDecreseFontSize"));
+        // Ctrl++ and Ctrl+- belong to Zoom In and Out. A symbol typed with Shift is named
+        // without it ("Ctrl+>", pressed as Ctrl+Shift+. on most keyboards): under X11 the key
+        // already carries its Shift, and "Ctrl+Shift+>" never matches.
+        b.bound(cc("Bigger"), S(".textIncreseFontSize"), "Ctrl+>");
+        b.bound(cc("Smaller"), S(".textDecreseFontSize"), "Ctrl+<");
         b.sep();
         b.in(b.sub(cc("Kern")), [&] {
             b.cmd(cc("Use Default"), QStringLiteral("useStandardKerning:"));
@@ -386,7 +390,7 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
         });
     });
     b.in(b.sub(cc("Text")), [&] {
-        b.choice(cc("Alignment"), QStringLiteral(".textAlignment"));
+        b.choice(cc("Alignment"), QStringLiteral(".textAlignment"), AComponent::textAlignments());
         b.cmd(cc("Toggle Writing Direction"), QStringLiteral("toggleBaseWritingDirection:"));
         b.sep();
         b.bound(cc("Hyphenation"), S(".textHyphenation"), nullptr, true);
@@ -438,8 +442,9 @@ MainMenu::MainMenu(QMainWindow *window, ActionRouter *router, QObject *parent)
     }
     // Some two hundred countries: one column that scrolls, not columns past the screen's edge.
     b.sub(vm("Country"))->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
-    b.choice(vm("Preferred Address"), QStringLiteral(".preferredAddress"));
-    b.choice(vm("Refers To"), QStringLiteral(".addressRefersTo"));
+    b.choice(vm("Preferred Address"), QStringLiteral(".preferredAddress"),
+             AComponent::preferredAddresses());
+    b.choice(vm("Refers To"), QStringLiteral(".addressRefersTo"), AComponent::addressRefersTos());
     b.cmd(vmE("Customize Address Panel"), QStringLiteral("customAddressFormatEditor:"));
     b.sep();
     b.cmd(vm("Combine Address Panel"), QStringLiteral("combineToAddressPanel:"));

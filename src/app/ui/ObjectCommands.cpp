@@ -374,6 +374,25 @@ QRectF ObjectCommands::visiblePageRect() const
         .normalized();
 }
 
+QRectF ObjectCommands::clearOfEarlierOrigins(QRectF frame) const
+{
+    const CFTCoreView *view = window().ftView();
+    if (!view) {
+        return frame;
+    }
+    const CFTCoreView::ComponentList present = view->GetCurrentComponents();
+    const auto taken = [&present](const QRectF &r) {
+        return std::any_of(present.begin(), present.end(), [&r](const CFTComponent *c) {
+            return c && std::abs(c->GetOriginX() - r.x()) < kSameSpot &&
+                   std::abs(c->GetOriginY() - r.y()) < kSameSpot;
+        });
+    };
+    for (int step = 0; step < kMaxCascade && taken(frame); ++step) {
+        frame.translate(kCascadeStep, kCascadeStep);
+    }
+    return frame;
+}
+
 CFTComponent *ObjectCommands::insertCentred(CFTComponent *object)
 {
     const CFTCoreView *view = window().ftView();
@@ -383,23 +402,9 @@ CFTComponent *ObjectCommands::insertCentred(CFTComponent *object)
     }
     // The centre in single precision, as the canvas's coordinates are.
     const QPointF centre = centerRect(visible);
-    QRectF frame =
+    const QRectF frame = clearOfEarlierOrigins(
         makeRectByCenterAndSize(QPointF(double(float(centre.x())), double(float(centre.y()))),
-                                QSizeF(object->GetSizeX(), object->GetSizeY()));
-    // A new object exactly over an earlier one would hide it and look like one object: it
-    // steps down and to the right until it stands on its own.
-    if (view) {
-        const CFTCoreView::ComponentList present = view->GetCurrentComponents();
-        const auto covers = [&present](const QRectF &r) {
-            return std::any_of(present.begin(), present.end(), [&r](const CFTComponent *c) {
-                return c && std::abs(c->GetOriginX() - r.x()) < kSameSpot &&
-                       std::abs(c->GetOriginY() - r.y()) < kSameSpot;
-            });
-        };
-        for (int step = 0; step < kMaxCascade && covers(frame); ++step) {
-            frame.translate(kCascadeStep, kCascadeStep);
-        }
-    }
+                                QSizeF(object->GetSizeX(), object->GetSizeY())));
     object->SetOrigin(frame.x(), frame.y());
     if (!insertObject(object)) {
         delete object;
@@ -508,9 +513,11 @@ void ObjectCommands::replaceBasicShapeWithName(const QString &name)
         return;
     }
     const QSizeF size = prepareShapeSize(type);
-    auto *shape = new CFTFilledBasicShape(view->getDocumentSizeX() / 2.0 - size.width() / 2.0,
-                                          view->getDocumentSizeY() / 2.0 - size.height() / 2.0,
-                                          size.width(), size.height(), &doc->mDefComponentBox);
+    const QRectF frame = clearOfEarlierOrigins(
+        QRectF(view->getDocumentSizeX() / 2.0 - size.width() / 2.0,
+               view->getDocumentSizeY() / 2.0 - size.height() / 2.0, size.width(), size.height()));
+    auto *shape = new CFTFilledBasicShape(frame.x(), frame.y(), size.width(), size.height(),
+                                          &doc->mDefComponentBox);
     shape->setType(type);
     if (!insertObject(shape)) {
         delete shape;

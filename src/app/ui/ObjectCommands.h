@@ -96,6 +96,10 @@ public:
 
     // The visible part of the canvas in page points; empty before the canvas has a geometry.
     QRectF visiblePageRect() const;
+    // `frame` of a new object, moved down and to the right in steps until no object of the
+    // current list has its origin there: a new object exactly over an earlier one would hide
+    // it and look like one object.
+    QRectF clearOfEarlierOrigins(QRectF frame) const;
     // Lays the text boxes of the current list out again (text flowing around moved objects).
     void relayoutTextWrapping();
 
