@@ -11,7 +11,9 @@
 #include "TextFormats.h"
 #include "UndoManager.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -54,8 +56,12 @@ CCTextView *CCTextView::shared()
 {
     static CCTextView view;
     static const bool following = [] {
-        CCLayoutManager::setLayoutDoneHook(
-            [](CCLayoutManager *manager) { CCTextView::shared()->layoutDone(manager); });
+        // Print runs lay texts out on worker threads too; the caret is the window thread's.
+        CCLayoutManager::setLayoutDoneHook([](CCLayoutManager *manager) {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+                CCTextView::shared()->layoutDone(manager);
+            }
+        });
         return true;
     }();
     (void)following;
