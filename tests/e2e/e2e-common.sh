@@ -22,12 +22,12 @@ xvfb-run() { command xvfb-run -n $((100 + RANDOM % 800)) "$@"; }
 # X server; when it fails, the program's log is shown and the journey fails.
 e2e_run_session() {
     xvfb-run -a -s "-screen 0 1280x960x24" bash "${1:-$work/session.sh}" || {
-        echo "e2e: the session failed; application log:"; cat "$work/app.log" 2>/dev/null; exit 1; }
+        echo "e2e: the session failed"; e2e_show_logs; exit 1; }
 }
 
 # e2e_printed PDF: the PDF a session printed is there and not empty.
 e2e_printed() {
-    [ -s "$1" ] || { echo "e2e: no PDF was printed; application log:"; cat "$work/app.log"; exit 1; }
+    [ -s "$1" ] || { echo "e2e: no PDF was printed"; e2e_show_logs; exit 1; }
 }
 
 work=$(mktemp -d /tmp/lw-e2e-XXXXXX)
@@ -242,10 +242,25 @@ open_text_import() {
     sleep 1
     import -window root "$2-5-import-dialog.png"
 }
-# `back_to_window SHOT`: the document window focused again after an import, its screenshot
-# SHOT taken.
+# `back_to_window SHOT`: once the import is over, the document window focused again and its
+# screenshot SHOT taken. The import is over when its windows (the open panel, the import dialog
+# and the "Importing" sheet of a long import, which blocks the window's keys) have gone: under
+# load a large file takes far longer than any fixed wait. A search can miss a window that is
+# still there, so they count as gone when four searches in a row find none.
 back_to_window() {
-    sleep 3
+    local missed=0
+    for _ in $(seq 1 480); do
+        sleep 0.25
+        if xdotool search --onlyvisible --name '^(Open.*|Import|Importing)$' >/dev/null 2>&1; then
+            missed=0
+        else
+            missed=$((missed + 1))
+            [ $missed -lt 4 ] && continue
+            break
+        fi
+    done
+    [ $missed -ge 4 ] || { echo "e2e: the import did not end" >&2; return 1; }
+    sleep 1
     xdotool windowfocus --sync "$window" || true
     sleep 0.5
     import -window root "$1"
@@ -686,3 +701,20 @@ first_design_document() {
 }
 TOOLS
 }
+
+# ---- Failing journeys
+# e2e_show_logs: the program's log and xdotool's last error, shown once. A journey that fails
+# after its session (a judge of the output or the screenshots) shows them as it ends, before
+# its work folder goes; a journey that sets an exit trap of its own keeps that trap.
+e2e_show_logs() {
+    [ -z "${e2e_logs_shown:-}" ] || return 0
+    e2e_logs_shown=1
+    echo "e2e: application log:"; cat "$work/app.log" 2>/dev/null || true
+    echo "e2e: xdotool's last error:"; cat "$work/xdotool-error" 2>/dev/null || true
+}
+e2e_exit() {
+    local rc=$?
+    [ $rc -eq 0 ] || e2e_show_logs
+    rm -rf "$work"
+}
+trap e2e_exit EXIT

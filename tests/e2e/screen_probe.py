@@ -411,6 +411,21 @@ def menu_rows(before_png, after_png, gap=0):
     return [((left + right) // 2, (y0 + y1) // 2) for y0, y1 in rows if y1 - y0 >= 4]
 
 
+def changed_share(before_png, after_png, left, top, width, height):
+    """The share (in per cent) of a rectangle's points, every third in each direction, that
+    differ between two screenshots: a window painted over what was there before changes most
+    of them; one mapped but not yet painted shows what lay under it."""
+    w, h, a = read_ppm(before_png)
+    _, _, b = read_ppm(after_png)
+    points = [(x, y) for y in range(max(top, 0), min(top + height, h), 3)
+              for x in range(max(left, 0), min(left + width, w), 3)]
+    if not points:
+        return 0
+    changed = sum(1 for x, y in points
+                  if a[(y * w + x) * 3:(y * w + x) * 3 + 3] != b[(y * w + x) * 3:(y * w + x) * 3 + 3])
+    return 100 * changed // len(points)
+
+
 def main():
     command = sys.argv[1]
     if command == "page-rect":
@@ -426,6 +441,8 @@ def main():
         gap = int(sys.argv[4]) if len(sys.argv) > 4 else 0
         for x, y in menu_rows(sys.argv[2], sys.argv[3], gap):
             print(x, y)
+    elif command == "changed-share":
+        print(changed_share(sys.argv[2], sys.argv[3], *map(int, sys.argv[4:8])))
     elif command == "widest-white-box":
         print(*widest_white_box(sys.argv[2], *map(int, sys.argv[3:7])))
     elif command == "objects":
