@@ -13,12 +13,20 @@
 // drawn with the replaying thread's own font engine for the same font face (engines belong to
 // the thread that made them); a face that cannot be matched there is laid out again from the
 // characters. A recording is immutable once taken and may be replayed any number of times.
+//
+// Replayed onto another recorder, a recording is not copied: the other recording keeps it (with
+// the transform it was replayed in) and replays it in its turn. A print run's pages hold their
+// labels' recordings so. Several threads may replay one recording at once when each passes
+// fonts of its own (ReplayFonts).
 
 #include <QPaintDevice>
 #include <QPaintEngine>
 
+#include <QFont>
+
 #include <array>
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -56,7 +64,25 @@ private:
     std::unique_ptr<DrawingRecorderEngine> m_engine;
 };
 
-class DrawingRecording
+// The fonts one thread replays recorded text with: a copy of each recorded font, whose engines
+// that thread alone resolves and caches. Without it a replay resolves the recorded fonts
+// themselves, which only one thread may do. Belongs to one thread.
+class ReplayFonts
+{
+public:
+    ReplayFonts();
+    ~ReplayFonts();
+    ReplayFonts(const ReplayFonts &) = delete;
+    ReplayFonts &operator=(const ReplayFonts &) = delete;
+
+    QFont fontFor(const QFont &recorded);
+
+private:
+    struct Entry;
+    std::vector<Entry> m_fonts;
+};
+
+class DrawingRecording : public std::enable_shared_from_this<DrawingRecording>
 {
 public:
     DrawingRecording();
@@ -66,8 +92,8 @@ public:
 
     bool isEmpty() const;
     // Draws the recording on `painter` (see above). The painter's thread must be the one that
-    // owns its device.
-    void replay(QPainter *painter) const;
+    // owns its device; `fonts`, when given, belongs to that thread too.
+    void replay(QPainter *painter, ReplayFonts *fonts = nullptr) const;
 
 private:
     friend class DrawingRecorder;

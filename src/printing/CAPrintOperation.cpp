@@ -115,19 +115,16 @@ private:
 class SplitPdfOutput final : public PageOutput
 {
 public:
-    // A recorder per writer: a recorder's own font copies are shared by all its recordings,
-    // and each copy must be resolved by one thread only.
-    SplitPdfOutput(const QPaintDevice &device, PdfPageWriters &writers) : m_writers(writers)
+    // The labels' recordings are not copied into the page's: the page holds them, and the
+    // writers replay them with fonts of their own.
+    SplitPdfOutput(const QPaintDevice &device, PdfPageWriters &writers)
+        : m_writers(writers), m_recorder(PaintDeviceProfile::of(device))
     {
-        const PaintDeviceProfile profile = PaintDeviceProfile::of(device);
-        for (int i = 0; i < writers.count(); ++i) {
-            m_recorders.push_back(std::make_unique<DrawingRecorder>(profile));
-        }
     }
 
     QPainter *beginPage() override
     {
-        if (!m_painter.begin(recorder())) {
+        if (!m_painter.begin(&m_recorder)) {
             return nullptr;
         }
         m_painter.setRenderHint(QPainter::Antialiasing, true);
@@ -136,20 +133,13 @@ public:
     void endPage() override
     {
         m_painter.end();
-        m_writers.addPage(recorder()->take()); // goes to writer m_page mod count
-        ++m_page;
+        m_writers.addPage(m_recorder.take());
     }
 
 private:
-    DrawingRecorder *recorder() const
-    {
-        return m_recorders[size_t(m_page % long(m_recorders.size()))].get();
-    }
-
     PdfPageWriters &m_writers;
-    std::vector<std::unique_ptr<DrawingRecorder>> m_recorders;
+    DrawingRecorder m_recorder;
     QPainter m_painter;
-    long m_page = 0;
 };
 
 // The run's copy back to the document's own recipient; like the labels, nothing a window shows.

@@ -103,6 +103,9 @@ void CAPrintingView::LabelPreparer::work(const std::stop_token &stop, int worker
     bool merged = false;
     DrawingRecorder recorder(m_profile);
     std::vector<std::shared_ptr<const DrawingRecording>> spent;
+    // Recordings the print thread is done with that a page still holds: freed here once the
+    // page is written.
+    std::vector<std::shared_ptr<const DrawingRecording>> held;
     while (!stop.stop_requested()) {
         Key key;
         {
@@ -114,6 +117,12 @@ void CAPrintingView::LabelPreparer::work(const std::stop_token &stop, int worker
             key = m_queue.front();
             m_queue.pop_front();
             spent.swap(m_spent[size_t(worker)]);
+        }
+        std::erase_if(held, [](const auto &recording) { return recording.use_count() == 1; });
+        for (auto &recording : spent) {
+            if (recording.use_count() > 1) {
+                held.push_back(std::move(recording));
+            }
         }
         spent.clear();
         PreparedSide prepared;

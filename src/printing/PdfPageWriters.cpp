@@ -100,6 +100,8 @@ struct PdfPageWriters::Writer {
                                          QPageLayout::Point));
         // As on the single writer: only the state something is drawn with reaches the output.
         CoalescingPaintDevice front(&writer);
+        // The pages hold the label workers' recordings, which other writers replay too.
+        ReplayFonts fonts;
         QPainter painter;
         bool failed = false;
         for (;;) {
@@ -127,7 +129,7 @@ struct PdfPageWriters::Writer {
                 failed = true;
                 continue;
             }
-            page->replay(&painter);
+            page->replay(&painter, &fonts);
             ++pages;
         }
         if (painter.isActive()) {

@@ -38,7 +38,8 @@ public:
 
     int count() const;
     // The next page (page n goes to writer n mod count); waits while its writer is well
-    // behind. Fonts a recording shares with others must go to the same writer.
+    // behind. Each writer replays recorded text with fonts of its own, so the pages may share
+    // recordings (the labels a page holds).
     void addPage(std::shared_ptr<const DrawingRecording> page);
     // Ends the writers and writes the joined PDF into `out`. False with the reason in `error`
     // when a writer's file could not be written or the join failed.
