@@ -78,9 +78,9 @@ CAPrintingView::PreparedSide CAPrintingView::LabelPreparer::take(int person, int
     } else if (scheduled == 1) {
         m_wake.notify_one();
     }
-    m_waiting = true;
+    m_awaited = key;
     m_done.wait(lock, [&] { return m_ready.count(key) > 0; });
-    m_waiting = false;
+    m_awaited.reset();
     PreparedSide prepared = std::move(m_ready[key]);
     m_ready.erase(key);
     m_given = prepared.recording;
@@ -154,7 +154,9 @@ void CAPrintingView::LabelPreparer::work(const std::stop_token &stop, int worker
             std::lock_guard lock(m_mutex);
             m_pending.erase(key);
             m_ready[key] = std::move(prepared);
-            wake = m_waiting;
+            // Only the side it waits for wakes the print thread: the others are taken later
+            // without waiting.
+            wake = m_awaited == key;
         }
         if (wake) {
             m_done.notify_one();

@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -71,7 +72,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     bool m_stopping = false;
-    bool m_waiting = false; // the print thread waits for a side
+    std::optional<Key> m_awaited; // the side the print thread waits for
     std::deque<Key> m_queue;
     std::set<Key> m_pending; // queued or being prepared
     std::map<Key, PreparedSide> m_ready;

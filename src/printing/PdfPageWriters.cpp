@@ -238,7 +238,15 @@ bool PdfPageWriters::finish(QIODevice &out, QString *error)
         try {
             auto part = std::make_unique<QPDF>();
             part->setSuppressWarnings(true);
-            part->processFile(QFile::encodeName(m_writers[i]->file.fileName()).constData());
+            // Parsed from memory: qpdf reads a file by many seeks and small reads.
+            QTemporaryFile &file = m_writers[i]->file;
+            const QByteArray name = QFile::encodeName(file.fileName());
+            if (const uchar *data = file.map(0, file.size())) {
+                part->processMemoryFile(name.constData(), reinterpret_cast<const char *>(data),
+                                        size_t(file.size()));
+            } else {
+                part->processFile(name.constData());
+            }
             pages[i] = part->getAllPages();
             const long expected = (m_pages - long(i) + long(count) - 1) / long(count);
             if (part->anyWarnings() || long(pages[i].size()) != expected) {
