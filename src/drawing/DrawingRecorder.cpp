@@ -93,9 +93,17 @@ struct Nested {
     std::shared_ptr<const DrawingRecording> recording;
     QTransform transform;
 };
+// Drawing left to the replaying thread, with the painter's state at that point that the
+// engine is not handed until something is drawn.
+struct Deferred {
+    std::shared_ptr<const DeferredDrawing> drawing;
+    QTransform transform;
+    qreal opacity = 1.0;
+    QPainter::CompositionMode compositionMode = QPainter::CompositionMode_SourceOver;
+};
 
 using Command = std::variant<Snapshot, Rects, Lines, Ellipse, Path, Points, Polygon, Pixmap,
-                             TiledPixmap, Image, TextRun, Nested>;
+                             TiledPixmap, Image, TextRun, Nested, Deferred>;
 
 // Recorded fonts kept per recorder and per replaying thread.
 constexpr size_t kKeptFonts = 32;
@@ -278,6 +286,7 @@ public:
         // The clip reaches an engine as soon as it is set: the snapshot in front holds it.
         add(Nested{std::move(recording), transform});
     }
+    void addDeferred(Deferred &&deferred) { add(std::move(deferred)); }
 
     std::unique_ptr<DrawingRecording::Data> take()
     {
@@ -372,7 +381,7 @@ namespace {
 // Draws recorded commands on a painter whose transform and clip at the start are the base.
 struct Replayer {
     QPainter *painter;
-    ReplayFonts *fonts;
+    ReplayContext *context;
     QTransform base;
     bool baseClip;
     QPainterPath baseClipPath;
@@ -472,12 +481,24 @@ struct Replayer {
     {
         const QTransform outer = painter->worldTransform();
         painter->setWorldTransform(nested.transform * base);
-        nested.recording->replay(painter, fonts);
+        nested.recording->replay(painter, context);
         painter->setWorldTransform(outer);
+    }
+    void operator()(const Deferred &deferred)
+    {
+        if (!context) {
+            return;
+        }
+        painter->save();
+        painter->setWorldTransform(deferred.transform * base);
+        painter->setOpacity(deferred.opacity);
+        painter->setCompositionMode(deferred.compositionMode);
+        deferred.drawing->draw(painter, *context);
+        painter->restore();
     }
     void operator()(const TextRun &run)
     {
-        QFont font = fonts ? fonts->fontFor(run.font) : run.font;
+        QFont font = context ? context->fontFor(run.font) : run.font;
         QFontEngine *engine = replayEngine(run, font);
         if (!engine) {
             // Laid out again from the characters: the same text, possibly spaced differently.
@@ -519,7 +540,7 @@ bool DrawingRecording::isEmpty() const
     return d->commands.empty();
 }
 
-void DrawingRecording::replay(QPainter *painter, ReplayFonts *fonts) const
+void DrawingRecording::replay(QPainter *painter, ReplayContext *context) const
 {
     if (!painter || !painter->isActive() || d->commands.empty()) {
         return;
@@ -533,7 +554,7 @@ void DrawingRecording::replay(QPainter *painter, ReplayFonts *fonts) const
     }
     painter->save();
     const bool clipped = painter->hasClipping();
-    Replayer replayer{painter, fonts, painter->worldTransform(), clipped,
+    Replayer replayer{painter, context, painter->worldTransform(), clipped,
                       clipped ? painter->clipPath() : QPainterPath(), {}};
     for (const Command &command : d->commands) {
         std::visit(replayer, command);
@@ -541,16 +562,19 @@ void DrawingRecording::replay(QPainter *painter, ReplayFonts *fonts) const
     painter->restore();
 }
 
-struct ReplayFonts::Entry {
+struct ReplayContext::Entry {
     QFont recorded; // kept, so that no other font takes its private's address
     QFont own;
 };
 
-ReplayFonts::ReplayFonts() = default;
+ReplayContext::ReplayContext() = default;
 
-ReplayFonts::~ReplayFonts() = default;
+ReplayContext::~ReplayContext()
+{
+    deferred.reset(); // before the fonts its drawings may have used
+}
 
-QFont ReplayFonts::fontFor(const QFont &recorded)
+QFont ReplayContext::fontFor(const QFont &recorded)
 {
     const QFontPrivate *key = QFontPrivate::get(recorded);
     for (const Entry &entry : m_fonts) {
@@ -582,6 +606,19 @@ std::shared_ptr<const DrawingRecording> DrawingRecorder::take()
     auto recording = std::make_shared<DrawingRecording>();
     recording->d = m_engine->take();
     return recording;
+}
+
+bool DrawingRecorder::defer(QPainter *painter, std::shared_ptr<const DeferredDrawing> drawing)
+{
+    auto *recorder =
+        painter && painter->isActive() ? dynamic_cast<DrawingRecorderEngine *>(painter->paintEngine())
+                                       : nullptr;
+    if (!recorder || !drawing) {
+        return false;
+    }
+    recorder->addDeferred(Deferred{std::move(drawing), painter->worldTransform(), painter->opacity(),
+                                   painter->compositionMode()});
+    return true;
 }
 
 int DrawingRecorder::metric(PaintDeviceMetric metric) const

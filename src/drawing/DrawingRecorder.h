@@ -16,8 +16,9 @@
 //
 // Replayed onto another recorder, a recording is not copied: the other recording keeps it (with
 // the transform it was replayed in) and replays it in its turn. A print run's pages hold their
-// labels' recordings so. Several threads may replay one recording at once when each passes
-// fonts of its own (ReplayFonts).
+// labels' recordings so. Several threads may replay one recording at once when each passes a
+// context of its own (ReplayContext). A recording may also hold drawing left to the thread that
+// replays it (DeferredDrawing), made there straight on that thread's painter.
 
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -34,6 +35,7 @@ namespace lw {
 
 class DrawingRecording;
 class DrawingRecorderEngine;
+class DeferredDrawing;
 
 // The metrics and paint-engine features of a device, read once on its own thread.
 struct PaintDeviceProfile {
@@ -55,6 +57,9 @@ public:
     // What was painted since the last take (the painter must have ended); the recorder is
     // empty again.
     std::shared_ptr<const DrawingRecording> take();
+    // Places `drawing` where `painter` stands now, when it paints on a recorder; false (nothing
+    // done) otherwise.
+    static bool defer(QPainter *painter, std::shared_ptr<const DeferredDrawing> drawing);
 
 protected:
     int metric(PaintDeviceMetric metric) const override;
@@ -64,22 +69,40 @@ private:
     std::unique_ptr<DrawingRecorderEngine> m_engine;
 };
 
-// The fonts one thread replays recorded text with: a copy of each recorded font, whose engines
-// that thread alone resolves and caches. Without it a replay resolves the recorded fonts
-// themselves, which only one thread may do. Belongs to one thread.
-class ReplayFonts
+// What one thread keeps across its replays: the fonts it replays recorded text with (a copy of
+// each recorded font, whose engines that thread alone resolves and caches; without a context a
+// replay resolves the recorded fonts themselves, which only one thread may do) and the state
+// that deferred drawings keep there. Belongs to one thread and is destroyed on it.
+class ReplayContext
 {
 public:
-    ReplayFonts();
-    ~ReplayFonts();
-    ReplayFonts(const ReplayFonts &) = delete;
-    ReplayFonts &operator=(const ReplayFonts &) = delete;
+    struct State {
+        virtual ~State() = default;
+    };
+
+    ReplayContext();
+    ~ReplayContext();
+    ReplayContext(const ReplayContext &) = delete;
+    ReplayContext &operator=(const ReplayContext &) = delete;
 
     QFont fontFor(const QFont &recorded);
+
+    // Whatever the deferred drawings replayed here keep between replays.
+    std::unique_ptr<State> deferred;
 
 private:
     struct Entry;
     std::vector<Entry> m_fonts;
+};
+
+// Drawing a recording leaves to the thread that replays it (see DrawingRecorder::defer).
+class DeferredDrawing
+{
+public:
+    virtual ~DeferredDrawing() = default;
+    // Draws on `painter`, which is in the transform, clip, opacity and composition mode the
+    // drawing was placed in; the painter's state is put back afterwards.
+    virtual void draw(QPainter *painter, ReplayContext &context) const = 0;
 };
 
 class DrawingRecording : public std::enable_shared_from_this<DrawingRecording>
@@ -92,8 +115,9 @@ public:
 
     bool isEmpty() const;
     // Draws the recording on `painter` (see above). The painter's thread must be the one that
-    // owns its device; `fonts`, when given, belongs to that thread too.
-    void replay(QPainter *painter, ReplayFonts *fonts = nullptr) const;
+    // owns its device; `context`, when given, belongs to that thread too. Deferred drawings
+    // are replayed only with a context.
+    void replay(QPainter *painter, ReplayContext *context = nullptr) const;
 
 private:
     friend class DrawingRecorder;

@@ -100,8 +100,9 @@ struct PdfPageWriters::Writer {
                                          QPageLayout::Point));
         // As on the single writer: only the state something is drawn with reaches the output.
         CoalescingPaintDevice front(&writer);
-        // The pages hold the label workers' recordings, which other writers replay too.
-        ReplayFonts fonts;
+        // The pages hold the label workers' recordings, which other writers replay too, and labels
+        // left to the writer to draw.
+        ReplayContext context;
         QPainter painter;
         bool failed = false;
         for (;;) {
@@ -129,7 +130,7 @@ struct PdfPageWriters::Writer {
                 failed = true;
                 continue;
             }
-            page->replay(&painter, &fonts);
+            page->replay(&painter, &context);
             ++pages;
         }
         if (painter.isActive()) {

@@ -129,8 +129,8 @@ Output render(const Scene &scene, bool coalesce, Mode mode = Mode::Direct)
             target->drawLine(QPointF(0, 0), QPointF(5, 5)); // the painter's own state is back
             if (mode == Mode::Nested) {
                 page.end();
-                lw::ReplayFonts fonts;
-                pageRecorder.take()->replay(&painter, &fonts);
+                lw::ReplayContext context;
+                pageRecorder.take()->replay(&painter, &context);
             }
         } else if (mode == Mode::Coalesced) {
             painter.setClipRect(QRectF(0, 0, writer.width(), writer.height()));
