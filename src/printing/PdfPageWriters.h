@@ -1,11 +1,12 @@
 #pragma once
 // PdfPageWriters: writes the pages of one PDF through several QPdfWriters, each on a thread of
-// its own, and joins their files into one with qpdf. Page content is compressed inside the
-// writer, so with one writer the thread that draws the pages spends about half its time in
-// zlib; here it only records each page and hands the recording on. Page n goes to writer
-// n mod count, so every writer gets a share and the join takes the pages back in turn. Each
-// writer embeds its own subset of the fonts; the joined file keeps the first writer's
-// document information.
+// its own, and joins their files into one. Page content is compressed inside the writer, so
+// with one writer the thread that lays the pages out spends about half its time in zlib; here
+// it only records each page (its labels left to the writer to draw) and hands the recording
+// on. Page n goes to writer n mod count, so every writer gets a share and the join takes the
+// pages back in turn: the writers' objects renumbered under one page tree, or through qpdf
+// when a file does not read as QPdfWriter's. Each writer embeds its own subset of the fonts;
+// the joined file keeps the first writer's document information.
 
 #include <QSizeF>
 #include <QString>
