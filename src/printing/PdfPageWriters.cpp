@@ -14,6 +14,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -497,12 +498,13 @@ private:
     std::vector<qsizetype> m_offsets;
 };
 
-// Joins the parts, page n from part n mod count, into `out`. False, with nothing written, when
-// a part does not read as expected; a failed write throws.
-bool stitchParts(const std::vector<std::pair<const char *, qsizetype>> &files, long pages,
-                 DevicePipeline &pipe)
+// Joins the parts into `out`, page n from part pagePart[n] (each part's pages in their order).
+// False, with nothing written, when a part does not read as expected; a failed write throws.
+bool stitchParts(const std::vector<std::pair<const char *, qsizetype>> &files,
+                 const std::vector<int> &pagePart, DevicePipeline &pipe)
 {
     const size_t count = files.size();
+    const long pages = long(pagePart.size());
     std::vector<Part> parts;
     parts.reserve(count);
     // Per part: the new number of each object (0: left out) and the objects to write.
@@ -521,7 +523,7 @@ bool stitchParts(const std::vector<std::pair<const char *, qsizetype>> &files, l
             parts.emplace_back(files[k].first, files[k].second);
             Part &part = parts.back();
             part.read();
-            const long expected = (pages - long(k) + long(count) - 1) / long(count);
+            const long expected = long(std::count(pagePart.begin(), pagePart.end(), int(k)));
             if (long(part.pageObjects.size()) != expected) {
                 return false;
             }
@@ -582,9 +584,10 @@ bool stitchParts(const std::vector<std::pair<const char *, qsizetype>> &files, l
     }
     offsets[1] = written;
     QByteArray tree = QByteArrayLiteral("1 0 obj\n<<\n/Type /Pages\n/Kids [");
+    std::vector<size_t> taken(count, 0);
     for (long n = 0; n < pages; ++n) {
-        const size_t k = size_t(n % long(count));
-        const long page = parts[k].pageObjects[size_t(n / long(count))];
+        const size_t k = size_t(pagePart[size_t(n)]);
+        const long page = parts[k].pageObjects[taken[k]++];
         tree += QByteArray::number(qlonglong(renumbered[k][size_t(page)])) + " 0 R ";
         if (tree.size() > (1 << 16)) {
             putText(tree);
@@ -732,8 +735,26 @@ int PdfPageWriters::count() const
 
 void PdfPageWriters::addPage(std::shared_ptr<const DrawingRecording> page)
 {
-    Writer &w = *m_writers[size_t(m_pages % long(m_writers.size()))];
+    // The writer with the fewest pages waiting (in turn among equals), so that none falls
+    // behind: the last pages of a run then end together.
+    const size_t count = m_writers.size();
+    size_t chosen = size_t(m_pages % long(count));
+    size_t fewest = kQueuedPerWriter + 1;
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = (size_t(m_pages) + k) % count;
+        Writer &candidate = *m_writers[i];
+        if (!candidate.thread.joinable()) {
+            continue;
+        }
+        std::lock_guard lock(candidate.mutex);
+        if (candidate.queue.size() < fewest) {
+            fewest = candidate.queue.size();
+            chosen = i;
+        }
+    }
+    Writer &w = *m_writers[chosen];
     ++m_pages;
+    m_order.push_back(int(chosen));
     if (!w.thread.joinable()) {
         return; // its file could not be opened; finish() says so
     }
@@ -773,10 +794,28 @@ bool PdfPageWriters::finish(QIODevice &out, QString *error)
     if (m_pages == 0) {
         return fail(QStringLiteral("no pages"));
     }
-    const size_t count = m_writers.size();
+    // The parts: the writers that were given pages, in their order.
+    std::vector<size_t> partWriter;
+    std::vector<int> partOf(m_writers.size(), -1);
+    for (const int writer : m_order) {
+        if (partOf[size_t(writer)] < 0) {
+            partOf[size_t(writer)] = 0;
+        }
+    }
+    for (size_t i = 0; i < m_writers.size(); ++i) {
+        if (partOf[i] >= 0) {
+            partOf[i] = int(partWriter.size());
+            partWriter.push_back(i);
+        }
+    }
+    std::vector<int> pagePart(m_order.size());
+    for (size_t n = 0; n < m_order.size(); ++n) {
+        pagePart[n] = partOf[size_t(m_order[n])];
+    }
+    const size_t count = partWriter.size();
     {
         std::vector<std::pair<const char *, qsizetype>> files;
-        for (size_t i = 0; i < std::min(count, size_t(m_pages)); ++i) {
+        for (const size_t i : partWriter) {
             QTemporaryFile &file = m_writers[i]->file;
             const uchar *data = file.size() > 0 ? file.map(0, file.size()) : nullptr;
             if (!data) {
@@ -784,10 +823,10 @@ bool PdfPageWriters::finish(QIODevice &out, QString *error)
             }
             files.emplace_back(reinterpret_cast<const char *>(data), qsizetype(file.size()));
         }
-        if (files.size() == std::min(count, size_t(m_pages))) {
+        if (files.size() == count) {
             try {
                 DevicePipeline pipe(out);
-                if (stitch::stitchParts(files, m_pages, pipe)) {
+                if (stitch::stitchParts(files, pagePart, pipe)) {
                     return true;
                 }
             } catch (const std::exception &e) {
@@ -796,7 +835,7 @@ bool PdfPageWriters::finish(QIODevice &out, QString *error)
         }
     }
     // The parts are read on threads of their own, each into its own QPDF.
-    const size_t used = std::min(count, size_t(m_pages));
+    const size_t used = count;
     std::vector<std::unique_ptr<QPDF>> parts(used);
     std::vector<std::vector<QPDFObjectHandle>> pages(used);
     std::vector<QString> failures(used);
@@ -805,7 +844,7 @@ bool PdfPageWriters::finish(QIODevice &out, QString *error)
             auto part = std::make_unique<QPDF>();
             part->setSuppressWarnings(true);
             // Parsed from memory: qpdf reads a file by many seeks and small reads.
-            QTemporaryFile &file = m_writers[i]->file;
+            QTemporaryFile &file = m_writers[partWriter[i]]->file;
             const QByteArray name = QFile::encodeName(file.fileName());
             if (const uchar *data = file.map(0, file.size())) {
                 part->processMemoryFile(name.constData(), reinterpret_cast<const char *>(data),
@@ -814,7 +853,7 @@ bool PdfPageWriters::finish(QIODevice &out, QString *error)
                 part->processFile(name.constData());
             }
             pages[i] = part->getAllPages();
-            const long expected = (m_pages - long(i) + long(count) - 1) / long(count);
+            const long expected = long(std::count(pagePart.begin(), pagePart.end(), int(i)));
             if (part->anyWarnings() || long(pages[i].size()) != expected) {
                 failures[i] = QStringLiteral("a part is damaged");
             }
@@ -848,8 +887,10 @@ bool PdfPageWriters::finish(QIODevice &out, QString *error)
         for (const QPDFObjectHandle &page : pages.front()) {
             whole.removePage(page);
         }
+        std::vector<size_t> taken(count, 0);
         for (long n = 0; n < m_pages; ++n) {
-            whole.addPage(pages[size_t(n % long(count))][size_t(n / long(count))], false);
+            const size_t k = size_t(pagePart[size_t(n)]);
+            whole.addPage(pages[k][taken[k]++], false);
         }
         DevicePipeline pipe(out);
         QPDFWriter writer(whole);
