@@ -88,9 +88,37 @@ struct Image {
     QRectF source;
     Qt::ImageConversionFlags flags;
 };
+// Another recording replayed here, in the painter's world transform at that point.
+struct Nested {
+    std::shared_ptr<const DrawingRecording> recording;
+    QTransform transform;
+};
+// Drawing left to the replaying thread, with the painter's state at that point that the
+// engine is not handed until something is drawn.
+struct Deferred {
+    std::shared_ptr<const DeferredDrawing> drawing;
+    QTransform transform;
+    qreal opacity = 1.0;
+    QPainter::CompositionMode compositionMode = QPainter::CompositionMode_SourceOver;
+};
 
 using Command = std::variant<Snapshot, Rects, Lines, Ellipse, Path, Points, Polygon, Pixmap,
-                             TiledPixmap, Image, TextRun>;
+                             TiledPixmap, Image, TextRun, Nested, Deferred>;
+
+// Recorded fonts kept per recorder and per replaying thread.
+constexpr size_t kKeptFonts = 32;
+
+// A copy of `font` with a private of its own: engines resolved in it stay out of the original.
+QFont privateCopy(const QFont &font)
+{
+    // Changing a property detaches the private (engines are not copied); the second call puts
+    // the value back.
+    QFont copy(font);
+    const bool kerning = font.kerning();
+    copy.setKerning(!kerning);
+    copy.setKerning(kerning);
+    return copy;
+}
 
 // Finds where `engine` sits among the engines `font` gives for a script: the script and the
 // index in its fallback list.
@@ -136,13 +164,14 @@ bool locateEngine(const QFont &font, const QFontEngine *engine, const QString &c
     return false;
 }
 
-// The replaying thread's engine for a recorded run; null when the face cannot be matched.
-QFontEngine *replayEngine(const TextRun &run)
+// The replaying thread's engine for a recorded run drawn in `font` (the run's, or a copy of
+// it); null when the face cannot be matched.
+QFontEngine *replayEngine(const TextRun &run, const QFont &font)
 {
     if (run.which < 0) {
         return nullptr;
     }
-    QFontEngine *engine = QFontPrivate::get(run.font)->engineForScript(run.script);
+    QFontEngine *engine = QFontPrivate::get(font)->engineForScript(run.script);
     if (engine && engine->type() == QFontEngine::Multi) {
         auto *multi = static_cast<QFontEngineMulti *>(engine);
         if (run.which > multi->fallbackFamilyCount()) {
@@ -252,6 +281,12 @@ public:
         add(Image{rect, image, source, flags});
     }
     void drawTextItem(const QPointF &at, const QTextItem &item) override;
+    void addNested(std::shared_ptr<const DrawingRecording> recording, const QTransform &transform)
+    {
+        // The clip reaches an engine as soon as it is set: the snapshot in front holds it.
+        add(Nested{std::move(recording), transform});
+    }
+    void addDeferred(Deferred &&deferred) { add(std::move(deferred)); }
 
     std::unique_ptr<DrawingRecording::Data> take()
     {
@@ -293,13 +328,7 @@ QFont DrawingRecorderEngine::ownCopy(const QFont &font)
             return copy;
         }
     }
-    // Changing a property detaches the private (engines are not copied); the second call puts
-    // the value back.
-    QFont copy(font);
-    const bool kerning = font.kerning();
-    copy.setKerning(!kerning);
-    copy.setKerning(kerning);
-    constexpr size_t kKeptFonts = 32;
+    QFont copy = privateCopy(font);
     if (m_fonts.size() >= kKeptFonts) {
         m_fonts.erase(m_fonts.begin());
     }
@@ -352,6 +381,7 @@ namespace {
 // Draws recorded commands on a painter whose transform and clip at the start are the base.
 struct Replayer {
     QPainter *painter;
+    ReplayContext *context;
     QTransform base;
     bool baseClip;
     QPainterPath baseClipPath;
@@ -447,12 +477,32 @@ struct Replayer {
     void operator()(const Pixmap &c) { painter->drawPixmap(c.rect, c.pixmap, c.source); }
     void operator()(const TiledPixmap &c) { painter->drawTiledPixmap(c.rect, c.pixmap, c.offset); }
     void operator()(const Image &c) { painter->drawImage(c.rect, c.image, c.source, c.flags); }
+    void operator()(const Nested &nested)
+    {
+        const QTransform outer = painter->worldTransform();
+        painter->setWorldTransform(nested.transform * base);
+        nested.recording->replay(painter, context);
+        painter->setWorldTransform(outer);
+    }
+    void operator()(const Deferred &deferred)
+    {
+        if (!context) {
+            return;
+        }
+        painter->save();
+        painter->setWorldTransform(deferred.transform * base);
+        painter->setOpacity(deferred.opacity);
+        painter->setCompositionMode(deferred.compositionMode);
+        deferred.drawing->draw(painter, *context);
+        painter->restore();
+    }
     void operator()(const TextRun &run)
     {
-        QFontEngine *engine = replayEngine(run);
+        QFont font = context ? context->fontFor(run.font) : run.font;
+        QFontEngine *engine = replayEngine(run, font);
         if (!engine) {
             // Laid out again from the characters: the same text, possibly spaced differently.
-            painter->setFont(run.font);
+            painter->setFont(font);
             painter->drawText(run.at, run.chars);
             return;
         }
@@ -460,7 +510,6 @@ struct Replayer {
         const QGlyphLayout glyphs = run.glyphCount > 0
                                         ? QGlyphLayout(run.glyphData.get(), run.glyphCount)
                                         : QGlyphLayout();
-        QFont font = run.font;
         // The character format is left out: it matters to text documents' links, which labels
         // do not draw.
         QTextItemInt item;
@@ -491,19 +540,53 @@ bool DrawingRecording::isEmpty() const
     return d->commands.empty();
 }
 
-void DrawingRecording::replay(QPainter *painter) const
+void DrawingRecording::replay(QPainter *painter, ReplayContext *context) const
 {
     if (!painter || !painter->isActive() || d->commands.empty()) {
         return;
     }
+    // Onto a recorder: kept there whole instead of copied call by call.
+    if (auto *recorder = dynamic_cast<DrawingRecorderEngine *>(painter->paintEngine())) {
+        if (std::shared_ptr<const DrawingRecording> self = weak_from_this().lock()) {
+            recorder->addNested(std::move(self), painter->worldTransform());
+            return;
+        }
+    }
     painter->save();
     const bool clipped = painter->hasClipping();
-    Replayer replayer{painter, painter->worldTransform(), clipped,
+    Replayer replayer{painter, context, painter->worldTransform(), clipped,
                       clipped ? painter->clipPath() : QPainterPath(), {}};
     for (const Command &command : d->commands) {
         std::visit(replayer, command);
     }
     painter->restore();
+}
+
+struct ReplayContext::Entry {
+    QFont recorded; // kept, so that no other font takes its private's address
+    QFont own;
+};
+
+ReplayContext::ReplayContext() = default;
+
+ReplayContext::~ReplayContext()
+{
+    deferred.reset(); // before the fonts its drawings may have used
+}
+
+QFont ReplayContext::fontFor(const QFont &recorded)
+{
+    const QFontPrivate *key = QFontPrivate::get(recorded);
+    for (const Entry &entry : m_fonts) {
+        if (QFontPrivate::get(entry.recorded) == key) {
+            return entry.own;
+        }
+    }
+    if (m_fonts.size() >= kKeptFonts) {
+        m_fonts.erase(m_fonts.begin());
+    }
+    m_fonts.push_back({recorded, privateCopy(recorded)});
+    return m_fonts.back().own;
 }
 
 DrawingRecorder::DrawingRecorder(const PaintDeviceProfile &profile)
@@ -523,6 +606,19 @@ std::shared_ptr<const DrawingRecording> DrawingRecorder::take()
     auto recording = std::make_shared<DrawingRecording>();
     recording->d = m_engine->take();
     return recording;
+}
+
+bool DrawingRecorder::defer(QPainter *painter, std::shared_ptr<const DeferredDrawing> drawing)
+{
+    auto *recorder =
+        painter && painter->isActive() ? dynamic_cast<DrawingRecorderEngine *>(painter->paintEngine())
+                                       : nullptr;
+    if (!recorder || !drawing) {
+        return false;
+    }
+    recorder->addDeferred(Deferred{std::move(drawing), painter->worldTransform(), painter->opacity(),
+                                   painter->compositionMode()});
+    return true;
 }
 
 int DrawingRecorder::metric(PaintDeviceMetric metric) const

@@ -13,12 +13,21 @@
 // drawn with the replaying thread's own font engine for the same font face (engines belong to
 // the thread that made them); a face that cannot be matched there is laid out again from the
 // characters. A recording is immutable once taken and may be replayed any number of times.
+//
+// Replayed onto another recorder, a recording is not copied: the other recording keeps it (with
+// the transform it was replayed in) and replays it in its turn. A print run's pages hold their
+// labels' recordings so. Several threads may replay one recording at once when each passes a
+// context of its own (ReplayContext). A recording may also hold drawing left to the thread that
+// replays it (DeferredDrawing), made there straight on that thread's painter.
 
 #include <QPaintDevice>
 #include <QPaintEngine>
 
+#include <QFont>
+
 #include <array>
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -26,6 +35,7 @@ namespace lw {
 
 class DrawingRecording;
 class DrawingRecorderEngine;
+class DeferredDrawing;
 
 // The metrics and paint-engine features of a device, read once on its own thread.
 struct PaintDeviceProfile {
@@ -47,6 +57,9 @@ public:
     // What was painted since the last take (the painter must have ended); the recorder is
     // empty again.
     std::shared_ptr<const DrawingRecording> take();
+    // Places `drawing` where `painter` stands now, when it paints on a recorder; false (nothing
+    // done) otherwise.
+    static bool defer(QPainter *painter, std::shared_ptr<const DeferredDrawing> drawing);
 
 protected:
     int metric(PaintDeviceMetric metric) const override;
@@ -56,7 +69,43 @@ private:
     std::unique_ptr<DrawingRecorderEngine> m_engine;
 };
 
-class DrawingRecording
+// What one thread keeps across its replays: the fonts it replays recorded text with (a copy of
+// each recorded font, whose engines that thread alone resolves and caches; without a context a
+// replay resolves the recorded fonts themselves, which only one thread may do) and the state
+// that deferred drawings keep there. Belongs to one thread and is destroyed on it.
+class ReplayContext
+{
+public:
+    struct State {
+        virtual ~State() = default;
+    };
+
+    ReplayContext();
+    ~ReplayContext();
+    ReplayContext(const ReplayContext &) = delete;
+    ReplayContext &operator=(const ReplayContext &) = delete;
+
+    QFont fontFor(const QFont &recorded);
+
+    // Whatever the deferred drawings replayed here keep between replays.
+    std::unique_ptr<State> deferred;
+
+private:
+    struct Entry;
+    std::vector<Entry> m_fonts;
+};
+
+// Drawing a recording leaves to the thread that replays it (see DrawingRecorder::defer).
+class DeferredDrawing
+{
+public:
+    virtual ~DeferredDrawing() = default;
+    // Draws on `painter`, which is in the transform, clip, opacity and composition mode the
+    // drawing was placed in; the painter's state is put back afterwards.
+    virtual void draw(QPainter *painter, ReplayContext &context) const = 0;
+};
+
+class DrawingRecording : public std::enable_shared_from_this<DrawingRecording>
 {
 public:
     DrawingRecording();
@@ -66,8 +115,9 @@ public:
 
     bool isEmpty() const;
     // Draws the recording on `painter` (see above). The painter's thread must be the one that
-    // owns its device.
-    void replay(QPainter *painter) const;
+    // owns its device; `context`, when given, belongs to that thread too. Deferred drawings
+    // are replayed only with a context.
+    void replay(QPainter *painter, ReplayContext *context = nullptr) const;
 
 private:
     friend class DrawingRecorder;

@@ -115,19 +115,17 @@ private:
 class SplitPdfOutput final : public PageOutput
 {
 public:
-    // A recorder per writer: a recorder's own font copies are shared by all its recordings,
-    // and each copy must be resolved by one thread only.
-    SplitPdfOutput(const QPaintDevice &device, PdfPageWriters &writers) : m_writers(writers)
+    // The page's recording holds its labels as the view leaves them: drawings the page's writer
+    // makes (drawLabelsOnPageWriters) or workers' recordings, replayed there with fonts of its
+    // own.
+    SplitPdfOutput(const QPaintDevice &device, PdfPageWriters &writers)
+        : m_writers(writers), m_recorder(PaintDeviceProfile::of(device))
     {
-        const PaintDeviceProfile profile = PaintDeviceProfile::of(device);
-        for (int i = 0; i < writers.count(); ++i) {
-            m_recorders.push_back(std::make_unique<DrawingRecorder>(profile));
-        }
     }
 
     QPainter *beginPage() override
     {
-        if (!m_painter.begin(recorder())) {
+        if (!m_painter.begin(&m_recorder)) {
             return nullptr;
         }
         m_painter.setRenderHint(QPainter::Antialiasing, true);
@@ -136,20 +134,13 @@ public:
     void endPage() override
     {
         m_painter.end();
-        m_writers.addPage(recorder()->take()); // goes to writer m_page mod count
-        ++m_page;
+        m_writers.addPage(m_recorder.take());
     }
 
 private:
-    DrawingRecorder *recorder() const
-    {
-        return m_recorders[size_t(m_page % long(m_recorders.size()))].get();
-    }
-
     PdfPageWriters &m_writers;
-    std::vector<std::unique_ptr<DrawingRecorder>> m_recorders;
+    DrawingRecorder m_recorder;
     QPainter m_painter;
-    long m_page = 0;
 };
 
 // The run's copy back to the document's own recipient; like the labels, nothing a window shows.
@@ -234,18 +225,21 @@ bool printView(CAPrintingView &view, QPagedPaintDevice &device, QString *error,
     // The views save, restore and clip per object; the device in front passes on to the output
     // only the state changes that something is drawn with.
     CoalescingPaintDevice front(&device);
-    view.prepareLabelsOnThreads(front);
     const bool both = twoPasses && passes == Passes::Both;
     const int total = (both ? 2 * pages : pages) * copies;
-    // With the labels made on workers, the one thread writing the PDF is the bound; writers
-    // of their own take the PDF engine and its compression off it.
+    // Into a file, PDF writers of their own take the PDF engine and its compression off the
+    // print thread, and draw the labels of their pages themselves; elsewhere workers prepare
+    // the labels, which the print thread replays onto the device.
+    const int labelWriters = split && total > 1 ? view.drawLabelsOnPageWriters() : 0;
+    if (labelWriters == 0) {
+        view.prepareLabelsOnThreads(front);
+    }
     std::unique_ptr<PdfPageWriters> writers;
     std::unique_ptr<PageOutput> output;
     QPainter painter;
-    if (split && view.labelThreads() > 0 && total > 1) {
+    if (labelWriters > 0) {
         splitSetup.paper = view.printRect().size();
-        writers = std::make_unique<PdfPageWriters>(std::min(view.labelThreads(), total),
-                                                   splitSetup);
+        writers = std::make_unique<PdfPageWriters>(std::min(labelWriters, total), splitSetup);
         output = std::make_unique<SplitPdfOutput>(front, *writers);
     } else {
         if (!painter.begin(&front)) {
@@ -276,6 +270,11 @@ bool printView(CAPrintingView &view, QPagedPaintDevice &device, QString *error,
     releaseCopy(view);
     if (ok && writers) {
         ok = writers->finish(*split, error);
+    }
+    writers.reset(); // the writers are done with the labels
+    if (!view.endLabelsOnPageWriters() && ok) {
+        setErrorPrintOperation(error, view.errorString());
+        ok = false;
     }
     if (ok) {
         view.storeOneCodeSerialNumber();

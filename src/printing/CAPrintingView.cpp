@@ -390,6 +390,9 @@ const CAPrintingView::DocumentMapEntry *CAPrintingView::getDocumentDictionary(in
     if (!m_copy) {
         return found != m_documentMap.end() ? &found->second : nullptr;
     }
+    if (m_writerLabels && drawsLive()) {
+        return deferredSide(personIndex, side);
+    }
     if (m_preparer && drawsLive()) {
         if (const DocumentMapEntry *prepared = takePreparedSide(personIndex, side)) {
             return prepared;

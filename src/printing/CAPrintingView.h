@@ -149,7 +149,16 @@ public:
     // runs that draw per-label counters, or with fewer than two persons. Call once the map is
     // ready; the run's end (releaseAppliedPerson) stops the workers.
     void prepareLabelsOnThreads(const QPaintDevice &device, int threads = -1);
-    // Worker threads preparing labels now.
+    // Lets the labels of a vector print run into PDF page writers of their own (PdfPageWriters)
+    // be drawn by those writers instead: each label asked for is left in the page's recording
+    // (DrawingRecorder::defer) for the writer of the page, which merges the person into a
+    // print copy of its own and draws the side straight into its PDF. Same conditions and
+    // `threads` as prepareLabelsOnThreads; answers the number of writers to make (0: the run
+    // is not split). endLabelsOnPageWriters(), once the writers are done, takes in what they
+    // noted of the labels; false (errorString() set) when a writer could not draw one.
+    int drawLabelsOnPageWriters(int threads = -1);
+    bool endLabelsOnPageWriters();
+    // Threads preparing or drawing labels now.
     int labelThreads() const;
 
     // Renders one side of the document: vector (a recorded drawing) or a bitmap at the
@@ -331,6 +340,8 @@ protected:
 
 private:
     class LabelPreparer;
+    class PageWriterLabels;
+    class DeferredLabel;
     // What a print copy holds from its last merge (each copy has its own).
     struct MergeState {
         // The countries of the address formats the copy holds from its last merge; unknown at
@@ -404,6 +415,9 @@ private:
     // The side prepared on a worker, made this view's live entry; null when the workers could
     // not prepare it.
     const DocumentMapEntry *takePreparedSide(int personIndex, int side);
+    // The side as a label the page writer draws (drawLabelsOnPageWriters), made this view's
+    // live entry; null when the side cannot be rendered.
+    const DocumentMapEntry *deferredSide(int personIndex, int side);
     void evictMapEntries(int keep);
 
     QList<CADocument *> m_documentList;
@@ -420,6 +434,7 @@ private:
     int m_copyType = 0;
     std::optional<Person> m_senderPerson;
     std::unique_ptr<LabelPreparer> m_preparer;
+    std::unique_ptr<PageWriterLabels> m_writerLabels;
     QList<int> m_mapOrder; // least recently rendered first
     std::unordered_map<DocMapPreviewType, CAImageEx, DocMapPreviewType::Hasher> m_docMapPreview;
     bool m_mapReady = false;

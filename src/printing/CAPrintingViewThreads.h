@@ -2,7 +2,8 @@
 // The workers that prepare the labels of a vector print run (see
 // CAPrintingView::prepareLabelsOnThreads): each holds a print copy of its own, merges the persons
 // it is given, lays the side out and records its drawing; the print thread takes the sides in
-// the order it prints them, waiting when one is not ready.
+// the order it prints them, waiting when one is not ready. Or, into PDF page writers, the
+// writers draw the labels themselves (drawLabelsOnPageWriters).
 
 #include "CAPrintingView.h"
 
@@ -12,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -71,7 +73,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     bool m_stopping = false;
-    bool m_waiting = false; // the print thread waits for a side
+    std::optional<Key> m_awaited; // the side the print thread waits for
     std::deque<Key> m_queue;
     std::set<Key> m_pending; // queued or being prepared
     std::map<Key, PreparedSide> m_ready;
@@ -81,6 +83,31 @@ private:
     std::shared_ptr<const DrawingRecording> m_given;
     int m_givenBy = -1;
     std::vector<std::jthread> m_threads; // last: joined before the rest goes
+};
+
+// The labels of a run drawn by its PDF page writers (see drawLabelsOnPageWriters): what the
+// writers noted of the labels they drew, handed in as each writer ends.
+class CAPrintingView::PageWriterLabels
+{
+public:
+    struct Drawn {
+        int person = -1;
+        bool ok = false;
+        int serials = 0;
+        SideNotes notes;
+        QStringList missingGlyphTexts;
+    };
+
+    explicit PageWriterLabels(int writers) : m_writers(writers) {}
+
+    int writers() const { return m_writers; }
+    void handIn(std::vector<Drawn> &&drawn);
+    std::vector<Drawn> takeDrawn();
+
+private:
+    const int m_writers;
+    std::mutex m_mutex;
+    std::vector<Drawn> m_drawn;
 };
 
 } // namespace lw

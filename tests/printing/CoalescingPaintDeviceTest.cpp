@@ -80,7 +80,7 @@ void measureStreams(Output &out)
     }
 }
 
-enum class Mode { Direct, Coalesced, Recorded };
+enum class Mode { Direct, Coalesced, Recorded, Nested };
 
 Output render(const Scene &scene, bool coalesce, Mode mode = Mode::Direct)
 {
@@ -97,7 +97,7 @@ Output render(const Scene &scene, bool coalesce, Mode mode = Mode::Direct)
         QPainter painter;
         EXPECT_TRUE(coalesce ? painter.begin(&front) : painter.begin(&writer));
         painter.setRenderHint(QPainter::Antialiasing, true);
-        if (mode == Mode::Recorded) {
+        if (mode == Mode::Recorded || mode == Mode::Nested) {
             // Recorded on another thread, replayed under a transform and a clip of its own (the
             // page: a clip the scene replaces still keeps to the clip it is replayed in).
             const lw::PaintDeviceProfile profile = lw::PaintDeviceProfile::of(front);
@@ -112,11 +112,26 @@ Output render(const Scene &scene, bool coalesce, Mode mode = Mode::Direct)
                 recording = recorder.take();
             });
             worker.join();
-            painter.setClipRect(QRectF(0, 0, writer.width(), writer.height()));
-            painter.translate(7, 5);
-            painter.setPen(QPen(Qt::red, 5));
-            recording->replay(&painter);
-            painter.drawLine(QPointF(0, 0), QPointF(5, 5)); // the painter's own state is back
+            // Nested: the label goes into a page recorded on this thread (as a print run's
+            // pages hold their labels), and the page is replayed with fonts of its own.
+            lw::DrawingRecorder pageRecorder(profile);
+            QPainter page;
+            QPainter *target = &painter;
+            if (mode == Mode::Nested) {
+                EXPECT_TRUE(page.begin(&pageRecorder));
+                page.setRenderHint(QPainter::Antialiasing, true);
+                target = &page;
+            }
+            target->setClipRect(QRectF(0, 0, writer.width(), writer.height()));
+            target->translate(7, 5);
+            target->setPen(QPen(Qt::red, 5));
+            recording->replay(target);
+            target->drawLine(QPointF(0, 0), QPointF(5, 5)); // the painter's own state is back
+            if (mode == Mode::Nested) {
+                page.end();
+                lw::ReplayContext context;
+                pageRecorder.take()->replay(&painter, &context);
+            }
         } else if (mode == Mode::Coalesced) {
             painter.setClipRect(QRectF(0, 0, writer.width(), writer.height()));
             painter.translate(7, 5);
@@ -618,6 +633,25 @@ TEST_P(CoalescingPaintDeviceTest, RecordedOnAnotherThreadDrawsTheSame)
     }
     // Text stays text, with the same fonts.
     EXPECT_EQ(replayed.pdf.count("/FontFile2"), drawn.pdf.count("/FontFile2"));
+}
+
+TEST_P(CoalescingPaintDeviceTest, HeldByARecordedPageDrawsTheSame)
+{
+    const Case &c = GetParam();
+    if (std::string(c.name) == "afterNewPage") {
+        GTEST_SKIP() << "a recording holds no page breaks";
+    }
+    const Output replayed = render(c.scene, true, Mode::Recorded);
+    const Output nested = render(c.scene, true, Mode::Nested);
+    const QList<QImage> want = raster(replayed.pdf, m_dir.path(), QStringLiteral("replayed"));
+    const QList<QImage> got = raster(nested.pdf, m_dir.path(), QStringLiteral("nested"));
+    ASSERT_FALSE(want.isEmpty());
+    ASSERT_EQ(got.size(), want.size());
+    for (int page = 0; page < want.size(); ++page) {
+        EXPECT_EQ(differingPixels(want[page], got[page], 0), 0) << "page " << page + 1;
+    }
+    EXPECT_EQ(nested.pdf.count("/FontFile2"), replayed.pdf.count("/FontFile2"));
+    EXPECT_LE(nested.contentBytes, replayed.contentBytes);
 }
 
 // A printer run: pages break on the printer while the painter in front stays active.

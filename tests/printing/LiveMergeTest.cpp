@@ -307,6 +307,49 @@ TEST_F(LiveMergeTest, WorkerThreadsPrintTheSamePages)
     }
 }
 
+// The parts of a threaded run are joined into one file with their references renumbered; the
+// file's title is its name, whatever PDF syntax the name holds.
+TEST_F(LiveMergeTest, JoinedFileKeepsItsTitle)
+{
+    for (const char *program : {"pdfinfo", "qpdf"}) {
+        if (!lwtest::hasProgram(QString::fromLatin1(program))) {
+            GTEST_SKIP() << program << " missing";
+        }
+    }
+    auto document = blockDocument(m_geometry);
+    ASSERT_NE(document, nullptr);
+    QList<lw::Person> persons;
+    for (int i = 0; i < 2 * m_geometry.columns * m_geometry.rows + 1; ++i) {
+        persons.append(personNamed(QStringLiteral("Person%1").arg(i)));
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList titles = {QStringLiteral("labels"), QStringLiteral("a (3 0 R) b"),
+                                QStringLiteral("back\\slash ) ( 1 0 obj"),
+                                QStringLiteral("Gr\u00fc\u00dfe \u2028 \u0128\u0129")};
+    for (const QString &title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        const QString pdf = dir.filePath(title + QStringLiteral(".pdf"));
+        auto view = printView(*document, persons, false);
+        qputenv("LABELWRIGHT_PRINT_THREADS", "3");
+        QString error;
+        int threads = 0;
+        EXPECT_TRUE(lw::CAPrintOperation::printToPdf(*view, pdf, &error, [&](int, int) {
+            threads = std::max(threads, view->labelThreads());
+            return true;
+        })) << error.toStdString();
+        qunsetenv("LABELWRIGHT_PRINT_THREADS");
+        EXPECT_EQ(threads, 3);
+        const lwtest::ProcessResult check =
+            lwtest::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+        const QString info = QString::fromUtf8(lwtest::run(QStringLiteral("pdfinfo"), {pdf}).out);
+        EXPECT_TRUE(info.contains(QStringLiteral("Title:           ") + title + QLatin1Char('\n')))
+            << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("Pages:           3\n"))) << info.toStdString();
+    }
+}
+
 // The window's objects have wrappers that the panels observe; the run's own copy is on no
 // screen. A run on the print thread (no workers, as on one core) asks for no wrapper of what it
 // merges, label after label, and the window's document still gets its wrappers afterwards.
