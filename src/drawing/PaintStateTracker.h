@@ -9,9 +9,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 #include <QRectF>
 #include <QTransform>
 
+#include <memory>
 #include <vector>
 
 namespace lw {
@@ -24,6 +26,15 @@ struct PaintClip {
 
     static PaintClip make(const QPainterPath &path, const QTransform &transform);
     bool sameAs(const PaintClip &other) const;
+    // Whether the device rectangle lies wholly inside the clip, so that the clip cuts nothing
+    // from what is drawn there. Answers false when that cannot be told cheaply: a clip of several
+    // pieces, a concave one, one under a perspective transform.
+    bool encloses(const QRectF &deviceRect) const;
+
+private:
+    // The clip on the device as a convex polygon whose corners lie on its outline (so inside the
+    // clip), worked out on the first question; empty when the clip is not one convex piece.
+    mutable std::shared_ptr<const QPolygonF> m_convexOutline;
 };
 using PaintClipList = std::vector<PaintClip>;
 

@@ -240,6 +240,34 @@ void labelSheet(QPainter &p, QPagedPaintDevice &)
     }
 }
 
+// Labels whose lines and bars run past their rounded shape (a long name, bars wider than the
+// label, a turned line, an outlined box across the corner): there the shape must still cut.
+void labelsPastTheirEdge(QPainter &p, QPagedPaintDevice &)
+{
+    for (int column = 0; column < 2; ++column) {
+        p.save();
+        p.translate(10 + column * 190, 10);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0, 0, 180, 70), 12, 12);
+        p.setClipPath(shape, Qt::IntersectClip);
+        p.setPen(QPen(Qt::black, 0));
+        p.setFont(testFont());
+        p.drawText(QPointF(8, 20), QStringLiteral("Inside"));
+        p.drawText(QPointF(8, 40), QStringLiteral("A name far too long for the label"));
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (int bar = 0; bar < 30; ++bar) {
+            p.drawRect(QRectF(100 + 4 * bar, 50, 2, bar % 2 ? 10 : 16));
+        }
+        p.restore();
+        p.drawText(QPointF(-4, 66), QStringLiteral("Corner"));
+        p.setPen(QPen(Qt::darkRed, 3));
+        p.drawRect(QRectF(150, -5, 40, 20));
+        p.restore();
+    }
+}
+
 void nestedTransforms(QPainter &p, QPagedPaintDevice &)
 {
     p.setBrush(QColor(30, 90, 200));
@@ -534,10 +562,13 @@ struct Case {
     Scene scene;
     bool mustShrink; // saves and restores that draw nothing
     bool fewerTransforms = false; // texts under a hairline pen
+    bool noClips = false;         // labels whose shape encloses all they draw
+    bool keepsClips = false;      // labels whose lines run past their shape
 };
 
 const Case kCases[] = {
-    {"labelSheet", labelSheet, true},
+    {"labelSheet", labelSheet, true, false, true},
+    {"labelsPastTheirEdge", labelsPastTheirEdge, false, false, false, true},
     {"nestedTransforms", nestedTransforms, true},
     {"clips", clips, true},
     {"rotatedClip", rotatedClip, false},
@@ -592,6 +623,13 @@ TEST_P(CoalescingPaintDeviceTest, DrawsTheSameWithLessContent)
     EXPECT_LE(coalesced.transforms, direct.transforms);
     if (c.fewerTransforms) {
         EXPECT_LT(coalesced.transforms, direct.transforms);
+    }
+    if (c.noClips) {
+        // Nothing drawn reaches past a clip: none is written.
+        EXPECT_EQ(coalesced.clipOperators, 0);
+    }
+    if (c.keepsClips) {
+        EXPECT_GT(coalesced.clipOperators, 0);
     }
 }
 
