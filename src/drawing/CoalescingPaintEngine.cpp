@@ -10,6 +10,7 @@
 #include <QtGui/private/qtextengine_p.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -329,7 +330,56 @@ std::optional<QRectF> CoalescingPaintEngine::pointsInk(const QPointF *points, in
     return shapeInk(QRectF(QPointF(left, top), QPointF(right, bottom)));
 }
 
-std::optional<QRectF> CoalescingPaintEngine::textInk(const QPointF &at, const QTextItem &item) const
+// Keyed by glyph number within one font engine, which is held meanwhile: freed, another engine
+// could be made at its address.
+struct CoalescingPaintEngine::GlyphBoxes {
+    struct Slot {
+        bool known = false;
+        glyph_t glyph = 0;
+        QRectF box;
+    };
+    QFontEngine *engine = nullptr;
+    std::array<Slot, 256> entries;
+
+    ~GlyphBoxes() { release(); }
+
+    void release()
+    {
+        // As Qt's own holders of font engines let them go.
+        if (engine && !engine->ref.deref()) {
+            delete engine;
+        }
+        engine = nullptr;
+    }
+
+    void use(QFontEngine *fontEngine)
+    {
+        if (fontEngine == engine) {
+            return;
+        }
+        release();
+        engine = fontEngine;
+        engine->ref.ref();
+        for (Slot &slot : entries) {
+            slot.known = false;
+        }
+    }
+
+    QRectF box(QFontEngine *fontEngine, glyph_t glyph)
+    {
+        Slot &slot = entries[glyph & 0xff];
+        if (!slot.known || slot.glyph != glyph) {
+            const glyph_metrics_t metrics = fontEngine->boundingBox(glyph);
+            slot.known = true;
+            slot.glyph = glyph;
+            slot.box = QRectF(metrics.x.toReal(), metrics.y.toReal(), metrics.width.toReal(),
+                              metrics.height.toReal());
+        }
+        return slot.box;
+    }
+};
+
+std::optional<QRectF> CoalescingPaintEngine::textInk(const QPointF &at, const QTextItem &item)
 {
     const auto &text = static_cast<const QTextItemInt &>(item);
     QFontEngine *engine = text.fontEngine;
@@ -339,6 +389,10 @@ std::optional<QRectF> CoalescingPaintEngine::textInk(const QPointF &at, const QT
         engine->glyphFormat == QFontEngine::Format_ARGB || (text.flags & QTextItem::RightToLeft)) {
         return std::nullopt;
     }
+    if (!m_glyphBoxes) {
+        m_glyphBoxes = std::make_unique<GlyphBoxes>();
+    }
+    m_glyphBoxes->use(engine);
     const QGlyphLayout &glyphs = text.glyphs;
     constexpr qreal kFar = std::numeric_limits<qreal>::max();
     qreal left = kFar;
@@ -351,14 +405,14 @@ std::optional<QRectF> CoalescingPaintEngine::textInk(const QPointF &at, const QT
             continue;
         }
         // The glyph's inked box, rounded outwards to whole pixels of the font engine.
-        const glyph_metrics_t box = engine->boundingBox(glyphs.glyphs[i]);
-        if (box.width > 0 && box.height > 0) {
-            const qreal gx = x + glyphs.offsets[i].x.toReal() + box.x.toReal();
-            const qreal gy = glyphs.offsets[i].y.toReal() + box.y.toReal();
+        const QRectF box = m_glyphBoxes->box(engine, glyphs.glyphs[i]);
+        if (box.width() > 0 && box.height() > 0) {
+            const qreal gx = x + glyphs.offsets[i].x.toReal() + box.x();
+            const qreal gy = glyphs.offsets[i].y.toReal() + box.y();
             left = std::min(left, gx);
-            right = std::max(right, gx + box.width.toReal());
+            right = std::max(right, gx + box.width());
             top = std::min(top, gy);
-            bottom = std::max(bottom, gy + box.height.toReal());
+            bottom = std::max(bottom, gy + box.height());
         }
         x += glyphs.effectiveAdvance(i).toReal();
     }

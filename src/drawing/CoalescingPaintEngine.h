@@ -24,6 +24,9 @@
 #include <QPen>
 #include <QTransform>
 
+class QFontEngine;
+
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -79,7 +82,7 @@ private:
     // (brush only when `filled` and there is no pen).
     std::optional<QRectF> shapeInk(const QRectF &bounds) const;
     std::optional<QRectF> pointsInk(const QPointF *points, int count) const;
-    std::optional<QRectF> textInk(const QPointF &at, const QTextItem &item) const;
+    std::optional<QRectF> textInk(const QPointF &at, const QTextItem &item);
     std::optional<QRectF> deviceInk(const QRectF &bounds) const;
 
     QPaintDevice *m_target;
@@ -94,6 +97,10 @@ private:
     PaintState m_targetState;
     bool m_targetClipEnabled = false;
     PaintClipList m_targetClips;
+
+    // The inked boxes of glyphs lately measured, of the font engine lately drawn with.
+    struct GlyphBoxes;
+    std::unique_ptr<GlyphBoxes> m_glyphBoxes;
 
     PaintClipList m_effective; // the clips that cut something away, for any drawing
     PaintClipList m_needed;    // scratch: those that cut something from the next drawing

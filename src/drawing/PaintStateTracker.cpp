@@ -102,11 +102,11 @@ double cross(const QPointF &o, const QPointF &a, const QPointF &b)
     return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
 }
 
-// The points on the path's outline (segment ends, not curve control points), on the device, in
-// the order that turns one way: when the path is one convex piece. A Bezier curve whose control
+// The points on the path's outline (segment ends and points of its curves, not their control
+// points), in the path's own space, in the order that turns one way: when the path is one convex piece. A Bezier curve whose control
 // polygon is convex is convex too, so a path whose whole control polygon is convex is a convex
 // outline, and the polygon of its segment ends lies inside it. Empty otherwise.
-QPolygonF convexOutlineOf(const QPainterPath &path, const QTransform &transform)
+QPolygonF convexOutlineOf(const QPainterPath &path)
 {
     const int count = path.elementCount();
     QPolygonF control;
@@ -118,7 +118,7 @@ QPolygonF convexOutlineOf(const QPainterPath &path, const QTransform &transform)
         if (e.isMoveTo() && i > 0) {
             return {}; // several pieces
         }
-        const QPointF point = transform.map(QPointF(e.x, e.y));
+        const QPointF point(e.x, e.y);
         if (!std::isfinite(point.x()) || !std::isfinite(point.y())) {
             return {};
         }
@@ -132,7 +132,7 @@ QPolygonF convexOutlineOf(const QPainterPath &path, const QTransform &transform)
         if (end && e.type == QPainterPath::CurveToDataElement && i >= 3) {
             const auto at = [&](int k) {
                 const QPainterPath::Element c = path.elementAt(k);
-                return transform.map(QPointF(c.x, c.y));
+                return QPointF(c.x, c.y);
             };
             const QPointF p0 = at(i - 3);
             const QPointF c1 = at(i - 2);
@@ -158,8 +158,15 @@ QPolygonF convexOutlineOf(const QPainterPath &path, const QTransform &transform)
     }
     int sign = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const double turn = cross(control[i], control[(i + 1) % n], control[(i + 2) % n]);
-        const int s = turn > 0 ? 1 : (turn < 0 ? -1 : 0);
+        const QPointF &p0 = control[i];
+        const QPointF &p1 = control[(i + 1) % n];
+        const QPointF &p2 = control[(i + 2) % n];
+        const double turn = cross(p0, p1, p2);
+        // A control point in line with its neighbours (a curve leaving a straight edge along it)
+        // turns by nothing but rounding.
+        const double scale = std::hypot(p1.x() - p0.x(), p1.y() - p0.y()) *
+                             std::hypot(p2.x() - p1.x(), p2.y() - p1.y());
+        const int s = std::abs(turn) <= 1e-9 * scale ? 0 : (turn > 0 ? 1 : -1);
         if (s == 0) {
             continue;
         }
@@ -207,15 +214,37 @@ bool PaintClip::encloses(const QRectF &rect) const
         return true;
     }
     if (!m_convexOutline) {
-        m_convexOutline = std::make_shared<const QPolygonF>(convexOutlineOf(path, transform));
+        // Labels clip to the same shape, each moved to its place: the outline of the last shape
+        // asked about serves the next.
+        thread_local QPainterPath lastPath;
+        thread_local std::shared_ptr<const QPolygonF> lastOutline;
+        if (!lastOutline || !samePath(path, lastPath)) {
+            lastPath = path;
+            lastOutline = std::make_shared<const QPolygonF>(convexOutlineOf(path));
+        }
+        m_convexOutline = lastOutline;
     }
     const QPolygonF &outline = *m_convexOutline;
     const qsizetype n = outline.size();
     if (n < 3) {
         return false;
     }
-    const QPointF corners[4] = {rect.topLeft(), rect.topRight(), rect.bottomRight(),
-                                rect.bottomLeft()};
+    if (m_toPathState == 0) {
+        bool invertible = false;
+        m_toPath = transform.inverted(&invertible);
+        m_toPathState = invertible ? 1 : -1;
+    }
+    if (m_toPathState < 0) {
+        return false;
+    }
+    const QTransform &t = m_toPath; // affine: the perspective kind was refused above
+    const auto map = [&t](qreal x, qreal y) {
+        return QPointF(t.m11() * x + t.m21() * y + t.dx(), t.m12() * x + t.m22() * y + t.dy());
+    };
+    // The rectangle in the path's space is a parallelogram: inside the convex outline when its
+    // four corners are.
+    const QPointF corners[4] = {map(rect.left(), rect.top()), map(rect.right(), rect.top()),
+                                map(rect.right(), rect.bottom()), map(rect.left(), rect.bottom())};
     for (qsizetype i = 0; i < n; ++i) {
         const QPointF &a = outline[i];
         const QPointF &b = outline[(i + 1) % n];

@@ -32,9 +32,13 @@ struct PaintClip {
     bool encloses(const QRectF &deviceRect) const;
 
 private:
-    // The clip on the device as a convex polygon whose corners lie on its outline (so inside the
-    // clip), worked out on the first question; empty when the clip is not one convex piece.
+    // The path as a convex polygon whose corners lie on its outline (so inside the clip), in the
+    // path's own space, worked out on the first question; empty when the path is not one convex
+    // piece.
     mutable std::shared_ptr<const QPolygonF> m_convexOutline;
+    // The way back from the device into the path's space: 0 not yet asked, 1 known, -1 none.
+    mutable QTransform m_toPath;
+    mutable signed char m_toPathState = 0;
 };
 using PaintClipList = std::vector<PaintClip>;
 
