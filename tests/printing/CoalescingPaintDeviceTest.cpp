@@ -2,6 +2,7 @@
 // into a QPdfWriter, must rasterise the same under poppler, and its page content must not grow
 // (and shrink where the scene saves and restores without drawing).
 
+#include "CATemplateFormat.h"
 #include "CDDPictureImage.h"
 #include "CoalescingPaintDevice.h"
 #include "DrawingRecorder.h"
@@ -235,6 +236,32 @@ void labelSheet(QPainter &p, QPagedPaintDevice &)
                 p.drawRect(QRectF(100 + 6 * bar, 50, 2, bar % 2 ? 10 : 16));
             }
             p.restore();
+            p.restore();
+        }
+    }
+}
+
+// The same labels with the label outline the layouts make, drawn in points on a device of 96
+// dots per inch, as a print run draws them.
+void labelSheetInPoints(QPainter &p, QPagedPaintDevice &)
+{
+    p.scale(96.0 / 72.0, 96.0 / 72.0);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            p.save();
+            p.translate(7.5 + column * 142.5, 7.5 + row * 60);
+            const QPainterPath shape =
+                lw::CATemplateFormat::documentSurfacePathForRect(QRectF(0, 0, 135, 52.5), 4.5f,
+                                                                 0.0f, 0.0f, true, false)
+                    .qpath();
+            p.setClipPath(shape, Qt::IntersectClip);
+            p.setPen(Qt::black);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPointSizeF(8);
+            p.setFont(font);
+            for (int line = 0; line < 3; ++line) {
+                p.drawText(QPointF(9, 12 + 10 * line), QStringLiteral("Springfield, IL %1").arg(line));
+            }
             p.restore();
         }
     }
@@ -656,6 +683,27 @@ TEST_P(CoalescingPaintDeviceTest, RecordedOnAnotherThreadDrawsTheSame)
     }
     // Text stays text, with the same fonts.
     EXPECT_EQ(replayed.pdf.count("/FontFile2"), drawn.pdf.count("/FontFile2"));
+}
+
+// The layouts' label outline, drawn in points as a print run draws it: the lines inside leave
+// no clip in the output, and it looks the same.
+TEST(CoalescingPaintDevice, LabelOutlinesAroundTheirLinesLeaveNoClip)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdftoppm"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Output direct = render(labelSheetInPoints, false);
+    const Output coalesced = render(labelSheetInPoints, true);
+    const QList<QImage> want = raster(direct.pdf, dir.path(), QStringLiteral("direct"));
+    const QList<QImage> got = raster(coalesced.pdf, dir.path(), QStringLiteral("coalesced"));
+    ASSERT_EQ(want.size(), 1);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_GT(inkedPixels(want[0]), 100);
+    EXPECT_EQ(differingPixels(want[0], got[0], 0), 0);
+    EXPECT_GT(direct.clipOperators, 0);
+    EXPECT_EQ(coalesced.clipOperators, 0);
 }
 
 // A printer run: pages break on the printer while the painter in front stays active.
