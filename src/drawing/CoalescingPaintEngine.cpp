@@ -52,6 +52,9 @@ bool CoalescingPaintEngine::begin(QPaintDevice *)
 
 bool CoalescingPaintEngine::end()
 {
+    // The font engine held for its glyphs' boxes goes back on the thread that drew with it,
+    // while that thread's font cache still stands.
+    m_glyphBoxes.reset();
     return m_painter.isActive() ? m_painter.end() : true;
 }
 
