@@ -4,8 +4,15 @@
 
 #include <QPaintDevice>
 
-// The text item a painter hands its engine; its decorations are cleared before the item goes on.
+// The text item a painter hands its engine; its decorations are cleared before the item goes on,
+// and its glyphs' metrics bound what it paints.
+#include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qtextengine_p.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
 
 namespace lw {
 
@@ -33,11 +40,21 @@ bool CoalescingPaintEngine::begin(QPaintDevice *)
     m_drawable = true;
     m_targetClipEnabled = false;
     m_targetClips.clear();
+    m_effective.clear();
+    m_targetHasEffective = false;
+    m_clipsNeededLately = false;
+    // A point: far more than a renderer's flattening error or a glyph's rounding, far less than
+    // the room a label's lines leave to its edge.
+    const int dpi = m_target->logicalDpiX();
+    m_inkMargin = dpi > 0 ? dpi / 72.0 : 1.0;
     return true;
 }
 
 bool CoalescingPaintEngine::end()
 {
+    // The font engine held for its glyphs' boxes goes back on the thread that drew with it,
+    // while that thread's font cache still stands.
+    m_glyphBoxes.reset();
     return m_painter.isActive() ? m_painter.end() : true;
 }
 
@@ -100,9 +117,8 @@ void CoalescingPaintEngine::setTargetTransform(const QTransform &transform)
     }
 }
 
-void CoalescingPaintEngine::applyClips()
+void CoalescingPaintEngine::applyClips(const PaintClipList &clips)
 {
-    const PaintClipList &clips = m_effective;
     if (clips.empty()) {
         if (m_targetClipEnabled) {
             m_painter.setClipping(false);
@@ -151,11 +167,59 @@ bool CoalescingPaintEngine::inksTextAlike(const QPen &a, const QPen &b)
     return (a.style() == Qt::NoPen) == (b.style() == Qt::NoPen) && a.brush() == b.brush();
 }
 
-bool CoalescingPaintEngine::sync(bool text)
+template <typename Ink>
+bool CoalescingPaintEngine::sync(bool text, Ink ink)
 {
-    if (!m_dirty) {
-        return m_drawable;
+    if (m_dirty) {
+        syncState(text);
     }
+    if (!m_drawable) {
+        return false;
+    }
+    if (m_effective.empty()) {
+        applyClips(m_effective);
+        m_clipsNeededLately = false;
+    } else if (!m_targetHasEffective) {
+        // A clip around all that the next call paints cuts nothing from it: the target is
+        // spared writing it (for a PDF, the clip path and the whole graphics state again).
+        const std::optional<QRectF> bounds = ink();
+        m_needed.clear();
+        if (bounds) {
+            const qreal m = m_inkMargin;
+            const QRectF reach = bounds->adjusted(-m, -m, m, m);
+            for (const PaintClip &clip : m_effective) {
+                if (!clip.encloses(reach)) {
+                    m_needed.push_back(clip);
+                }
+            }
+        } else {
+            m_needed = m_effective;
+        }
+        const bool needed = !m_needed.empty();
+        // Clips the target has and may still draw under stay. When they are an earlier
+        // object's, and that object needed them, the painter's own take their place: the next
+        // drawing under this clip likely needs it too (each label's bars running past its edge
+        // after its lines, label after label).
+        const bool current = m_targetClipEnabled && m_targetClips.size() == m_effective.size() &&
+                             sameClips(m_targetClips, m_effective, m_effective.size());
+        if (m_needed.size() == m_effective.size() ||
+            (!needed && m_targetClipEnabled && (current || m_clipsNeededLately))) {
+            applyClips(m_effective);
+            m_targetHasEffective = true;
+        } else {
+            applyClips(m_needed);
+        }
+        m_clipsNeededLately = needed;
+    } else {
+        // Drawn under the clips without asking whether it needs them: they count as needed.
+        m_clipsNeededLately = true;
+    }
+    setTargetTransform(m_front.state.transform);
+    return true;
+}
+
+void CoalescingPaintEngine::syncState(bool text)
+{
     const DirtyFlags dirty = m_dirty;
     m_dirty = {};
     PaintState &target = m_targetState;
@@ -216,54 +280,212 @@ bool CoalescingPaintEngine::sync(bool text)
     }
     if (dirty & (DirtyClipPath | DirtyClipRegion | DirtyClipEnabled)) {
         m_drawable = effectiveClips();
-        if (m_drawable) {
-            applyClips();
+        m_targetHasEffective = false;
+    }
+}
+
+std::optional<QRectF> CoalescingPaintEngine::deviceInk(const QRectF &bounds) const
+{
+    const QTransform &transform = m_front.state.transform;
+    if (transform.type() == QTransform::TxProject || !std::isfinite(bounds.x()) ||
+        !std::isfinite(bounds.y()) || !std::isfinite(bounds.width()) ||
+        !std::isfinite(bounds.height())) {
+        return std::nullopt;
+    }
+    return transform.mapRect(bounds.normalized());
+}
+
+std::optional<QRectF> CoalescingPaintEngine::shapeInk(const QRectF &bounds) const
+{
+    const QPen &pen = m_front.state.pen;
+    if (pen.style() == Qt::NoPen) {
+        return deviceInk(bounds);
+    }
+    const qreal width = pen.widthF();
+    if (pen.isCosmetic()) {
+        const std::optional<QRectF> ink = deviceInk(bounds);
+        const qreal reach = std::max<qreal>(width, 1.0);
+        return ink ? std::optional<QRectF>(ink->adjusted(-reach, -reach, reach, reach)) : ink;
+    }
+    // Half the width out from the outline; miter joins and square caps reach further.
+    qreal reach = width / 2.0 * 1.5;
+    if (pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin) {
+        reach *= std::max<qreal>(1.0, pen.miterLimit());
+    }
+    return deviceInk(bounds.adjusted(-reach, -reach, reach, reach));
+}
+
+std::optional<QRectF> CoalescingPaintEngine::pointsInk(const QPointF *points, int count) const
+{
+    if (!points || count <= 0) {
+        return std::nullopt;
+    }
+    qreal left = points[0].x();
+    qreal right = left;
+    qreal top = points[0].y();
+    qreal bottom = top;
+    for (int i = 1; i < count; ++i) {
+        left = std::min(left, points[i].x());
+        right = std::max(right, points[i].x());
+        top = std::min(top, points[i].y());
+        bottom = std::max(bottom, points[i].y());
+    }
+    return shapeInk(QRectF(QPointF(left, top), QPointF(right, bottom)));
+}
+
+// Keyed by glyph number within one font engine, which is held meanwhile: freed, another engine
+// could be made at its address.
+struct CoalescingPaintEngine::GlyphBoxes {
+    struct Slot {
+        bool known = false;
+        glyph_t glyph = 0;
+        QRectF box;
+    };
+    QFontEngine *engine = nullptr;
+    std::array<Slot, 256> entries;
+
+    ~GlyphBoxes() { release(); }
+
+    void release()
+    {
+        // As Qt's own holders of font engines let them go.
+        if (engine && !engine->ref.deref()) {
+            delete engine;
+        }
+        engine = nullptr;
+    }
+
+    void use(QFontEngine *fontEngine)
+    {
+        if (fontEngine == engine) {
+            return;
+        }
+        release();
+        engine = fontEngine;
+        engine->ref.ref();
+        for (Slot &slot : entries) {
+            slot.known = false;
         }
     }
-    if (m_drawable) {
-        setTargetTransform(m_front.state.transform);
+
+    QRectF box(QFontEngine *fontEngine, glyph_t glyph)
+    {
+        Slot &slot = entries[glyph & 0xff];
+        if (!slot.known || slot.glyph != glyph) {
+            const glyph_metrics_t metrics = fontEngine->boundingBox(glyph);
+            slot.known = true;
+            slot.glyph = glyph;
+            slot.box = QRectF(metrics.x.toReal(), metrics.y.toReal(), metrics.width.toReal(),
+                              metrics.height.toReal());
+        }
+        return slot.box;
     }
-    return m_drawable;
+};
+
+std::optional<QRectF> CoalescingPaintEngine::textInk(const QPointF &at, const QTextItem &item)
+{
+    const auto &text = static_cast<const QTextItemInt &>(item);
+    QFontEngine *engine = text.fontEngine;
+    // Glyphs whose outlines the PDF draws otherwise than their metrics say (synthesized bold or
+    // oblique, colour bitmaps), or placed right to left, are not measured: their clips stay.
+    if (!engine || engine->type() == QFontEngine::Multi || engine->synthesized() != 0 ||
+        engine->glyphFormat == QFontEngine::Format_ARGB || (text.flags & QTextItem::RightToLeft)) {
+        return std::nullopt;
+    }
+    if (!m_glyphBoxes) {
+        m_glyphBoxes = std::make_unique<GlyphBoxes>();
+    }
+    m_glyphBoxes->use(engine);
+    const QGlyphLayout &glyphs = text.glyphs;
+    constexpr qreal kFar = std::numeric_limits<qreal>::max();
+    qreal left = kFar;
+    qreal top = kFar;
+    qreal right = -kFar;
+    qreal bottom = -kFar;
+    qreal x = 0.0;
+    for (int i = 0; i < glyphs.numGlyphs; ++i) {
+        if (glyphs.attributes[i].dontPrint) {
+            continue;
+        }
+        // The glyph's inked box, rounded outwards to whole pixels of the font engine.
+        const QRectF box = m_glyphBoxes->box(engine, glyphs.glyphs[i]);
+        if (box.width() > 0 && box.height() > 0) {
+            const qreal gx = x + glyphs.offsets[i].x.toReal() + box.x();
+            const qreal gy = glyphs.offsets[i].y.toReal() + box.y();
+            left = std::min(left, gx);
+            right = std::max(right, gx + box.width());
+            top = std::min(top, gy);
+            bottom = std::max(bottom, gy + box.height());
+        }
+        x += glyphs.effectiveAdvance(i).toReal();
+    }
+    if (left > right) {
+        return deviceInk(QRectF(at, QSizeF(0, 0)));
+    }
+    // A pixel of the font engine more on every side: the outline the PDF embeds is not the
+    // hinted one the metrics were taken from.
+    return deviceInk(QRectF(QPointF(at.x() + left - 1.0, at.y() + top - 1.0),
+                            QPointF(at.x() + right + 1.0, at.y() + bottom + 1.0)));
 }
 
 void CoalescingPaintEngine::drawRects(const QRectF *rects, int count)
 {
-    if (sync()) {
+    const auto ink = [&]() -> std::optional<QRectF> {
+        if (!rects || count <= 0) {
+            return std::nullopt;
+        }
+        QRectF bounds = rects[0].normalized();
+        for (int i = 1; i < count; ++i) {
+            bounds |= rects[i].normalized();
+        }
+        return shapeInk(bounds);
+    };
+    if (sync(false, ink)) {
         m_painter.drawRects(rects, count);
     }
 }
 
 void CoalescingPaintEngine::drawLines(const QLineF *lines, int count)
 {
-    if (sync()) {
+    const auto ink = [&]() -> std::optional<QRectF> {
+        if (!lines || count <= 0) {
+            return std::nullopt;
+        }
+        QRectF bounds = QRectF(lines[0].p1(), lines[0].p2()).normalized();
+        for (int i = 1; i < count; ++i) {
+            bounds |= QRectF(lines[i].p1(), lines[i].p2()).normalized();
+        }
+        return shapeInk(bounds);
+    };
+    if (sync(false, ink)) {
         m_painter.drawLines(lines, count);
     }
 }
 
 void CoalescingPaintEngine::drawEllipse(const QRectF &rect)
 {
-    if (sync()) {
+    if (sync(false, [&] { return shapeInk(rect); })) {
         m_painter.drawEllipse(rect);
     }
 }
 
 void CoalescingPaintEngine::drawPath(const QPainterPath &path)
 {
-    if (sync()) {
+    if (sync(false, [&] { return shapeInk(path.controlPointRect()); })) {
         m_painter.drawPath(path);
     }
 }
 
 void CoalescingPaintEngine::drawPoints(const QPointF *points, int count)
 {
-    if (sync()) {
+    if (sync(false, [&] { return pointsInk(points, count); })) {
         m_painter.drawPoints(points, count);
     }
 }
 
 void CoalescingPaintEngine::drawPolygon(const QPointF *points, int count, PolygonDrawMode mode)
 {
-    if (!sync()) {
+    if (!sync(false, [&] { return pointsInk(points, count); })) {
         return;
     }
     switch (mode) {
@@ -285,7 +507,7 @@ void CoalescingPaintEngine::drawPolygon(const QPointF *points, int count, Polygo
 void CoalescingPaintEngine::drawPixmap(const QRectF &rect, const QPixmap &pixmap,
                                        const QRectF &source)
 {
-    if (sync()) {
+    if (sync(false, [&] { return deviceInk(rect); })) {
         m_painter.drawPixmap(rect, pixmap, source);
     }
 }
@@ -293,7 +515,7 @@ void CoalescingPaintEngine::drawPixmap(const QRectF &rect, const QPixmap &pixmap
 void CoalescingPaintEngine::drawTiledPixmap(const QRectF &rect, const QPixmap &pixmap,
                                             const QPointF &offset)
 {
-    if (sync()) {
+    if (sync(false, [&] { return deviceInk(rect); })) {
         m_painter.drawTiledPixmap(rect, pixmap, offset);
     }
 }
@@ -301,14 +523,14 @@ void CoalescingPaintEngine::drawTiledPixmap(const QRectF &rect, const QPixmap &p
 void CoalescingPaintEngine::drawImage(const QRectF &rect, const QImage &image,
                                       const QRectF &source, Qt::ImageConversionFlags flags)
 {
-    if (sync()) {
+    if (sync(false, [&] { return deviceInk(rect); })) {
         m_painter.drawImage(rect, image, source, flags);
     }
 }
 
 void CoalescingPaintEngine::drawTextItem(const QPointF &at, const QTextItem &item)
 {
-    if (!sync(true)) {
+    if (!sync(true, [&] { return textInk(at, item); })) {
         return;
     }
     // A painter hands its engine nothing but its own text items (Qt's engines make the same

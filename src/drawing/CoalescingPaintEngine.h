@@ -4,8 +4,10 @@
 // that painter only what differs from what it already has. Clips are kept as the target's
 // engine keeps them (each path with the transform it was set under, intersected in turn), so a
 // restore that replays the same clips changes nothing on the target; a rectangle clip that
-// contains another clip of the list is left out, as it cuts nothing away. Text takes from the
-// pen only its ink: a pen that differs in nothing else is set when something is stroked.
+// contains another clip of the list is left out, as it cuts nothing away, and so is a clip that
+// wholly encloses what is drawn next (a label's shape around a label's lines): the target gets
+// a clip only for what reaches past it. Text takes from the pen only its ink: a pen that differs
+// in nothing else is set when something is stroked.
 //
 // It offers the target engine's features, so the painter emulates exactly what it would emulate
 // for the target. Text items reach the target's painter without their decorations, and the
@@ -22,6 +24,10 @@
 #include <QPen>
 #include <QTransform>
 
+class QFontEngine;
+
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace lw {
@@ -61,13 +67,23 @@ private:
     // Fills m_effective with the clips that cut something away; false when nothing can be
     // drawn at all.
     bool effectiveClips();
-    void applyClips();
+    void applyClips(const PaintClipList &clips);
     void setTargetTransform(const QTransform &transform);
     // Whether glyphs drawn with either pen come out the same.
     static bool inksTextAlike(const QPen &a, const QPen &b);
     // Brings the target painter to this engine's state; false when everything is clipped away.
-    // For `text`, a pen that inks glyphs as the target's already does is left pending.
-    bool sync(bool text = false);
+    // For `text`, a pen that inks glyphs as the target's already does is left pending. `ink`,
+    // when known, bounds on the device what the next call paints: clips that enclose it are
+    // left off the target.
+    template <typename Ink>
+    bool sync(bool text, Ink ink);
+    void syncState(bool text);
+    // Device bounds of what a shape with these user-space bounds paints with the current pen
+    // (brush only when `filled` and there is no pen).
+    std::optional<QRectF> shapeInk(const QRectF &bounds) const;
+    std::optional<QRectF> pointsInk(const QPointF *points, int count) const;
+    std::optional<QRectF> textInk(const QPointF &at, const QTextItem &item);
+    std::optional<QRectF> deviceInk(const QRectF &bounds) const;
 
     QPaintDevice *m_target;
     QPainter m_painter;
@@ -82,7 +98,17 @@ private:
     bool m_targetClipEnabled = false;
     PaintClipList m_targetClips;
 
-    PaintClipList m_effective; // scratch
+    // The inked boxes of glyphs lately measured, of the font engine lately drawn with.
+    struct GlyphBoxes;
+    std::unique_ptr<GlyphBoxes> m_glyphBoxes;
+
+    PaintClipList m_effective; // the clips that cut something away, for any drawing
+    PaintClipList m_needed;    // scratch: those that cut something from the next drawing
+    bool m_clipsNeededLately = false; // the last drawing needed a clip
+    bool m_targetHasEffective = false; // the target clips with all of m_effective
+    // How far inside its clips a drawing must stay, on the device, for them to be left off: what
+    // a renderer's flattening of curved clips and the rounding of glyph metrics may take.
+    qreal m_inkMargin = 1.0;
     std::vector<char> m_kept; // scratch
 };
 

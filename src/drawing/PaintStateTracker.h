@@ -9,9 +9,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 #include <QRectF>
 #include <QTransform>
 
+#include <memory>
 #include <vector>
 
 namespace lw {
@@ -24,6 +26,19 @@ struct PaintClip {
 
     static PaintClip make(const QPainterPath &path, const QTransform &transform);
     bool sameAs(const PaintClip &other) const;
+    // Whether the device rectangle lies wholly inside the clip, so that the clip cuts nothing
+    // from what is drawn there. Answers false when that cannot be told cheaply: a clip of several
+    // pieces, a concave one, one under a perspective transform.
+    bool encloses(const QRectF &deviceRect) const;
+
+private:
+    // The path as a convex polygon whose corners lie on its outline (so inside the clip), in the
+    // path's own space, worked out on the first question; empty when the path is not one convex
+    // piece.
+    mutable std::shared_ptr<const QPolygonF> m_convexOutline;
+    // The way back from the device into the path's space: 0 not yet asked, 1 known, -1 none.
+    mutable QTransform m_toPath;
+    mutable signed char m_toPathState = 0;
 };
 using PaintClipList = std::vector<PaintClip>;
 

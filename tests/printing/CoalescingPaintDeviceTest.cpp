@@ -2,6 +2,7 @@
 // into a QPdfWriter, must rasterise the same under poppler, and its page content must not grow
 // (and shrink where the scene saves and restores without drawing).
 
+#include "CATemplateFormat.h"
 #include "CDDPictureImage.h"
 #include "CoalescingPaintDevice.h"
 #include "DrawingRecorder.h"
@@ -252,6 +253,60 @@ void labelSheet(QPainter &p, QPagedPaintDevice &)
             p.restore();
             p.restore();
         }
+    }
+}
+
+// The same labels with the label outline the layouts make, drawn in points on a device of 96
+// dots per inch, as a print run draws them.
+void labelSheetInPoints(QPainter &p, QPagedPaintDevice &)
+{
+    p.scale(96.0 / 72.0, 96.0 / 72.0);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            p.save();
+            p.translate(7.5 + column * 142.5, 7.5 + row * 60);
+            const QPainterPath shape =
+                lw::CATemplateFormat::documentSurfacePathForRect(QRectF(0, 0, 135, 52.5), 4.5f,
+                                                                 0.0f, 0.0f, true, false)
+                    .qpath();
+            p.setClipPath(shape, Qt::IntersectClip);
+            p.setPen(Qt::black);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPointSizeF(8);
+            p.setFont(font);
+            for (int line = 0; line < 3; ++line) {
+                p.drawText(QPointF(9, 12 + 10 * line), QStringLiteral("Springfield, IL %1").arg(line));
+            }
+            p.restore();
+        }
+    }
+}
+
+// Labels whose lines and bars run past their rounded shape (a long name, bars wider than the
+// label, a turned line, an outlined box across the corner): there the shape must still cut.
+void labelsPastTheirEdge(QPainter &p, QPagedPaintDevice &)
+{
+    for (int column = 0; column < 2; ++column) {
+        p.save();
+        p.translate(10 + column * 190, 10);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(0, 0, 180, 70), 12, 12);
+        p.setClipPath(shape, Qt::IntersectClip);
+        p.setPen(QPen(Qt::black, 0));
+        p.setFont(testFont());
+        p.drawText(QPointF(8, 20), QStringLiteral("Inside"));
+        p.drawText(QPointF(8, 40), QStringLiteral("A name far too long for the label"));
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (int bar = 0; bar < 30; ++bar) {
+            p.drawRect(QRectF(100 + 4 * bar, 50, 2, bar % 2 ? 10 : 16));
+        }
+        p.restore();
+        p.drawText(QPointF(-4, 66), QStringLiteral("Corner"));
+        p.setPen(QPen(Qt::darkRed, 3));
+        p.drawRect(QRectF(150, -5, 40, 20));
+        p.restore();
     }
 }
 
@@ -549,10 +604,13 @@ struct Case {
     Scene scene;
     bool mustShrink; // saves and restores that draw nothing
     bool fewerTransforms = false; // texts under a hairline pen
+    bool noClips = false;         // labels whose shape encloses all they draw
+    bool keepsClips = false;      // labels whose lines run past their shape
 };
 
 const Case kCases[] = {
-    {"labelSheet", labelSheet, true},
+    {"labelSheet", labelSheet, true, false, true},
+    {"labelsPastTheirEdge", labelsPastTheirEdge, false, false, false, true},
     {"nestedTransforms", nestedTransforms, true},
     {"clips", clips, true},
     {"rotatedClip", rotatedClip, false},
@@ -608,6 +666,13 @@ TEST_P(CoalescingPaintDeviceTest, DrawsTheSameWithLessContent)
     if (c.fewerTransforms) {
         EXPECT_LT(coalesced.transforms, direct.transforms);
     }
+    if (c.noClips) {
+        // Nothing drawn reaches past a clip: none is written.
+        EXPECT_EQ(coalesced.clipOperators, 0);
+    }
+    if (c.keepsClips) {
+        EXPECT_GT(coalesced.clipOperators, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, CoalescingPaintDeviceTest, ::testing::ValuesIn(kCases),
@@ -652,6 +717,27 @@ TEST_P(CoalescingPaintDeviceTest, HeldByARecordedPageDrawsTheSame)
     }
     EXPECT_EQ(nested.pdf.count("/FontFile2"), replayed.pdf.count("/FontFile2"));
     EXPECT_LE(nested.contentBytes, replayed.contentBytes);
+}
+
+// The layouts' label outline, drawn in points as a print run draws it: the lines inside leave
+// no clip in the output, and it looks the same.
+TEST(CoalescingPaintDevice, LabelOutlinesAroundTheirLinesLeaveNoClip)
+{
+    if (!lwtest::hasProgram(QStringLiteral("pdftoppm"))) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Output direct = render(labelSheetInPoints, false);
+    const Output coalesced = render(labelSheetInPoints, true);
+    const QList<QImage> want = raster(direct.pdf, dir.path(), QStringLiteral("direct"));
+    const QList<QImage> got = raster(coalesced.pdf, dir.path(), QStringLiteral("coalesced"));
+    ASSERT_EQ(want.size(), 1);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_GT(inkedPixels(want[0]), 100);
+    EXPECT_EQ(differingPixels(want[0], got[0], 0), 0);
+    EXPECT_GT(direct.clipOperators, 0);
+    EXPECT_EQ(coalesced.clipOperators, 0);
 }
 
 // A printer run: pages break on the printer while the painter in front stays active.
