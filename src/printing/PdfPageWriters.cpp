@@ -319,6 +319,13 @@ public:
     void read()
     {
         const QByteArrayView all(m_data, m_size);
+        // The header names the version the part's objects were written for; the joined file
+        // takes it, so all parts must have the same.
+        const qsizetype headerEnd = all.indexOf('\n');
+        if (headerEnd < 8 || !all.startsWith(QByteArrayView("%PDF-1."))) {
+            throw Unreadable{};
+        }
+        header = QByteArray(m_data, headerEnd);
         const qsizetype start = all.lastIndexOf(QByteArrayView("startxref"));
         if (start < 0) {
             throw Unreadable{};
@@ -486,6 +493,7 @@ public:
 
     const char *data() const { return m_data; }
 
+    QByteArray header;
     long catalog = -1;
     long information = -1;
     long pagesRoot = -1;
@@ -524,7 +532,7 @@ bool stitchParts(const std::vector<std::pair<const char *, qsizetype>> &files,
             Part &part = parts.back();
             part.read();
             const long expected = long(std::count(pagePart.begin(), pagePart.end(), int(k)));
-            if (long(part.pageObjects.size()) != expected) {
+            if (long(part.pageObjects.size()) != expected || part.header != parts[0].header) {
                 return false;
             }
             std::vector<long> &numbers = renumbered[k];
@@ -566,7 +574,7 @@ bool stitchParts(const std::vector<std::pair<const char *, qsizetype>> &files,
         written += length;
     };
     const auto putText = [&](const QByteArray &text) { put(text.constData(), text.size()); };
-    putText(QByteArrayLiteral("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"));
+    putText(parts[0].header + QByteArrayLiteral("\n%\xe2\xe3\xcf\xd3\n"));
     for (size_t k = 0; k < count; ++k) {
         const char *data = parts[k].data();
         for (const Kept &object : kept[k]) {
