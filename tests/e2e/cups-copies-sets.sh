@@ -89,22 +89,10 @@ print=\$(timeout 60 xdotool search --sync --onlyvisible --name "^Print\$" | head
 xdotool windowfocus --sync "\$print" || true
 sleep 1
 shot 3-print-dialog
-# Options >> shows the copies.
-xdotool key --clearmodifiers alt+o
-sleep 1
-shot 4-print-options
+# Options >> shows the copies: two.
+print_dialog_copies 2 "$out/e2e-cups-4-print-options.png"
 SESSION
 } > "$work/session.sh"
-cat >> "$work/session.sh" <<'SESSION'
-# The Copies field of the Copies tab, in the dialog's top right part.
-eval "$(xdotool getwindowgeometry --shell $print)"
-xdotool mousemove --sync $((X + WIDTH - 72)) $((Y + 223)) click 1
-sleep 0.3
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 50 2
-xdotool key --clearmodifiers Tab
-sleep 0.5
-SESSION
 cat >> "$work/session.sh" <<SESSION
 shot 5-copies
 xdotool key --clearmodifiers Return

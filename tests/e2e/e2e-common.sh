@@ -388,6 +388,22 @@ print_dialog() {
     sleep 2
     [ -z "${1:-}" ] || import -window root "$1"
 }
+# `print_dialog_copies N [PNG]`: in the print dialog `print`, Options >> and N typed into the
+# Copies field of the Copies tab (in the dialog's top right part), Tab to leave it; the
+# screenshot of the options kept as PNG when given.
+print_dialog_copies() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    xdotool key --clearmodifiers alt+o
+    sleep 1
+    [ -z "${2:-}" ] || import -window root "$2"
+    eval "$(xdotool getwindowgeometry --shell "$print")"
+    xdotool mousemove --sync $((X + WIDTH - 72)) $((Y + 223)) click 1
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 50 "$1"
+    xdotool key --clearmodifiers Tab
+    sleep 0.5
+}
 # `print_to_pdf PDF PNG`: Print (Return) in the print dialog, which offers the PDF file PDF;
 # waits until the file is whole and keeps the screenshot PNG.
 print_to_pdf() {

@@ -80,23 +80,11 @@ xdotool key --clearmodifiers Return
 print=\$(timeout 60 xdotool search --sync --onlyvisible --name "^Print\$" | head -1)
 xdotool windowfocus --sync "\$print" || true
 sleep 1
-# Options >> shows the copies.
-xdotool key --clearmodifiers alt+o
-sleep 1
-shot 8-print-options
-SESSION
-} > "$work/session.sh"
-cat >> "$work/session.sh" <<'SESSION'
-# The Copies field of the Copies tab, in the dialog's top right part.
-eval "$(xdotool getwindowgeometry --shell $print)"
-xdotool mousemove --sync $((X + WIDTH - 72)) $((Y + 223)) click 1
-sleep 0.3
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 50 2
-xdotool key --clearmodifiers Tab
-sleep 0.5
+# Options >> shows the copies: two.
+print_dialog_copies 2 "$out/e2e-multiple-8-print-options.png"
 shot 9-copies
 SESSION
+} > "$work/session.sh"
 cat >> "$work/session.sh" <<SESSION
 xdotool key --clearmodifiers Return
 pdf="$work/address-labels-5163.pdf"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A long merge from the window, from a fresh home: 50,000 people imported from a CSV file
 # (File > Import Contacts > From Text File…), all selected in the contacts pane, Ctrl+P, Next,
-# Print into the PDF file the print dialog offers. The progress sheet appears while the run
-# goes on (the window keeps painting), Escape on it cancels the run, the window says so and no
-# file is left; once the alert is closed the File menu opens again.
+# ten copies in the print dialog (500,000 labels: on a machine of many cores 50,000 are printed
+# in about a second, before a screenshot could show the run), Print into the PDF file it
+# offers. The progress sheet appears while the run goes on (the window keeps painting), Escape
+# on it cancels the run, the window says so and no file is left; once the alert is closed the
+# File menu opens again.
 # Usage: long-merge-cancel.sh LABELWRIGHT SOURCE_DIR OUTPUT_DIR
 # Screenshots are kept in OUTPUT_DIR (e2e-long-*.png).
 set -euo pipefail
@@ -34,6 +36,8 @@ open_print_sheet
 sleep 1
 shot 8-sheet
 print_dialog "$out/e2e-long-9-print-dialog.png"
+print_dialog_copies 10
+shot 9-copies
 xdotool key --clearmodifiers Return
 # The progress sheet, titled like the document, comes while the run goes on.
 progress=\$(new_window "address-labels-5163" "\$window" "\$sheet" "\$print")
