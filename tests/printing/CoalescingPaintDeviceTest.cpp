@@ -680,6 +680,23 @@ INSTANTIATE_TEST_SUITE_P(Scenes, CoalescingPaintDeviceTest, ::testing::ValuesIn(
                              return std::string(info.param.name);
                          });
 
+// Every page of `got` matches `want`'s pixel for pixel (and `want`'s are inked, when asked), with
+// the same embedded fonts: text stays text.
+void expectSamePages(const Output &want, const Output &got, const QString &dir, bool inked)
+{
+    const QList<QImage> wanted = raster(want.pdf, dir, QStringLiteral("want"));
+    const QList<QImage> pages = raster(got.pdf, dir, QStringLiteral("got"));
+    ASSERT_FALSE(wanted.isEmpty());
+    ASSERT_EQ(pages.size(), wanted.size());
+    for (int page = 0; page < wanted.size(); ++page) {
+        if (inked) {
+            EXPECT_GT(inkedPixels(wanted[page]), 100) << "page " << page + 1 << " is blank";
+        }
+        EXPECT_EQ(differingPixels(wanted[page], pages[page], 0), 0) << "page " << page + 1;
+    }
+    EXPECT_EQ(got.pdf.count("/FontFile2"), want.pdf.count("/FontFile2"));
+}
+
 TEST_P(CoalescingPaintDeviceTest, RecordedOnAnotherThreadDrawsTheSame)
 {
     const Case &c = GetParam();
@@ -688,16 +705,7 @@ TEST_P(CoalescingPaintDeviceTest, RecordedOnAnotherThreadDrawsTheSame)
     }
     const Output drawn = render(c.scene, true, Mode::Coalesced);
     const Output replayed = render(c.scene, true, Mode::Recorded);
-    const QList<QImage> want = raster(drawn.pdf, m_dir.path(), QStringLiteral("drawn"));
-    const QList<QImage> got = raster(replayed.pdf, m_dir.path(), QStringLiteral("replayed"));
-    ASSERT_FALSE(want.isEmpty());
-    ASSERT_EQ(got.size(), want.size());
-    for (int page = 0; page < want.size(); ++page) {
-        EXPECT_GT(inkedPixels(want[page]), 100) << "page " << page + 1 << " is blank";
-        EXPECT_EQ(differingPixels(want[page], got[page], 0), 0) << "page " << page + 1;
-    }
-    // Text stays text, with the same fonts.
-    EXPECT_EQ(replayed.pdf.count("/FontFile2"), drawn.pdf.count("/FontFile2"));
+    expectSamePages(drawn, replayed, m_dir.path(), true);
 }
 
 TEST_P(CoalescingPaintDeviceTest, HeldByARecordedPageDrawsTheSame)
@@ -708,14 +716,7 @@ TEST_P(CoalescingPaintDeviceTest, HeldByARecordedPageDrawsTheSame)
     }
     const Output replayed = render(c.scene, true, Mode::Recorded);
     const Output nested = render(c.scene, true, Mode::Nested);
-    const QList<QImage> want = raster(replayed.pdf, m_dir.path(), QStringLiteral("replayed"));
-    const QList<QImage> got = raster(nested.pdf, m_dir.path(), QStringLiteral("nested"));
-    ASSERT_FALSE(want.isEmpty());
-    ASSERT_EQ(got.size(), want.size());
-    for (int page = 0; page < want.size(); ++page) {
-        EXPECT_EQ(differingPixels(want[page], got[page], 0), 0) << "page " << page + 1;
-    }
-    EXPECT_EQ(nested.pdf.count("/FontFile2"), replayed.pdf.count("/FontFile2"));
+    expectSamePages(replayed, nested, m_dir.path(), false);
     EXPECT_LE(nested.contentBytes, replayed.contentBytes);
 }
 
