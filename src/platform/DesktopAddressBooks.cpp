@@ -1,302 +1,178 @@
-// GLib's headers name struct members "signals", which Qt defines as a macro: they come first.
-#if LW_HAVE_EBOOK
-#pragma push_macro("signals")
-#undef signals
-#include <libebook/libebook.h>
-#pragma pop_macro("signals")
-#endif
-
 #include "DesktopAddressBooks.h"
+#include "DesktopAddressBooksPrivate.h"
 
-#include <QHash>
 #include <QLoggingCategory>
 
-#include <thread>
+#if LW_HAVE_EBOOK
+#include "desktopbooks/DesktopBooksModule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <mutex>
+#include <optional>
+
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
 
 namespace lw {
 
-namespace {
-Q_LOGGING_CATEGORY(lcDesktopBooks, "lw.addressbook.desktop")
-} // namespace
-
 #if LW_HAVE_EBOOK
 
 namespace {
 
-constexpr const char *kRegistryName = "org.gnome.evolution.dataserver.Sources5";
-// Every contact of a book.
-constexpr const char *kAllContacts = "(contains \"x-evolution-any-field\" \"\")";
-// No waiting for a remote book to come online: it answers from its cache meanwhile.
-constexpr guint32 kConnectWaitSeconds = guint32(-1);
+Q_LOGGING_CATEGORY(lcDesktopBooks, "lw.addressbook.desktop")
 
-QString takeError(GError *&error)
+// The module is loaded once and never unloaded: its threads and GLib's types outlive any
+// single caller, and a leak report names its functions only while it is mapped.
+struct BooksModule {
+    std::mutex mutex;
+    bool tried = false;
+    QString pathForTesting;
+    std::optional<LwDesktopBooksTable> table;
+};
+
+BooksModule &booksModule()
 {
-    const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
-    g_clear_error(&error);
-    return text;
+    static BooksModule m;
+    return m;
 }
 
-ESourceRegistry *newRegistry()
+QString programFolder()
 {
-    GError *error = nullptr;
-    ESourceRegistry *registry = e_source_registry_new_sync(nullptr, &error);
-    if (!registry) {
-        qCWarning(lcDesktopBooks).noquote() << "no address-book registry:" << takeError(error);
+    if (QCoreApplication::instance()) {
+        return QDir::cleanPath(QCoreApplication::applicationDirPath());
     }
-    return registry;
+    char target[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", target, sizeof target - 1);
+    if (length <= 0) {
+        return {};
+    }
+    return QFileInfo(QFile::decodeName(QByteArray(target, length))).absolutePath();
 }
 
-EBookClient *connectBook(ESource *source)
+// Only the program's own folder decides: never the library path or the current folder.
+QString booksModulePath()
 {
-    GError *error = nullptr;
-    EClient *client = e_book_client_connect_sync(source, kConnectWaitSeconds, nullptr, &error);
-    if (!client) {
+    const QString binary = programFolder();
+    if (binary.isEmpty()) {
+        return {};
+    }
+    const QString buildRoot = QDir::cleanPath(QStringLiteral(LW_BUILD_ROOT));
+    if (binary.startsWith(buildRoot + QLatin1Char('/'))) {
+        return QStringLiteral(LW_DESKTOP_BOOKS_BUILD_MODULE);
+    }
+    return QDir::cleanPath(binary + QStringLiteral("/../lib/labelwright/desktop-books.so"));
+}
+
+std::optional<LwDesktopBooksTable> loadBooksModule(const QString &path)
+{
+    if (!QDir::isAbsolutePath(path)) {
+        qCWarning(lcDesktopBooks) << "no desktop address books: the program's folder is unknown";
+        return std::nullopt;
+    }
+    void *handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        qCWarning(lcDesktopBooks).noquote() << "no desktop address books:" << ::dlerror();
+        return std::nullopt;
+    }
+    const auto entry = reinterpret_cast<LwDesktopBooksEntry>(::dlsym(handle, LW_DESKTOP_BOOKS_ENTRY));
+    if (!entry) {
+        qCWarning(lcDesktopBooks).noquote() << "no desktop address books:" << ::dlerror();
+        return std::nullopt;
+    }
+    LwDesktopBooksTable table{};
+    const int version = entry(&table, sizeof table);
+    if (version != LW_DESKTOP_BOOKS_MODULE_VERSION || !table.available || !table.read ||
+        !table.save || !table.watch || !table.unwatch) {
         qCWarning(lcDesktopBooks).noquote()
-            << "cannot open the address book" << e_source_get_display_name(source) << ":"
-            << takeError(error);
-        return nullptr;
+            << "no desktop address books:" << path << "is of version" << version << "instead of"
+            << LW_DESKTOP_BOOKS_MODULE_VERSION;
+        return std::nullopt;
     }
-    return E_BOOK_CLIENT(client);
+    return table;
+}
+
+std::optional<LwDesktopBooksTable> booksModuleTable()
+{
+    BooksModule &m = booksModule();
+    const std::lock_guard lock(m.mutex);
+    if (!m.tried) {
+        m.tried = true;
+        m.table = loadBooksModule(m.pathForTesting.isEmpty() ? booksModulePath() : m.pathForTesting);
+    }
+    return m.table;
 }
 
 } // namespace
 
+void setDesktopBooksModuleForTesting(const QString &path)
+{
+    BooksModule &m = booksModule();
+    const std::lock_guard lock(m.mutex);
+    m.pathForTesting = path;
+    m.tried = false;
+    m.table.reset();
+}
+
 bool DesktopAddressBooks::available()
 {
-    // Without a session bus GLib would start one of its own.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        return false;
-    }
-    GError *error = nullptr;
-    GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!bus) {
-        g_clear_error(&error);
-        return false;
-    }
-    GVariant *reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "NameHasOwner", g_variant_new("(s)", kRegistryName), G_VARIANT_TYPE("(b)"),
-        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-    g_object_unref(bus);
-    if (!reply) {
-        g_clear_error(&error);
-        return false;
-    }
-    gboolean owned = FALSE;
-    g_variant_get(reply, "(b)", &owned);
-    g_variant_unref(reply);
-    return owned;
+    const auto table = booksModuleTable();
+    return table && table->available();
 }
 
 QList<DesktopAddressBooks::Book> DesktopAddressBooks::read(const std::stop_token &stop)
 {
-    QList<Book> books;
-    if (!available()) {
-        return books;
+    struct Reading {
+        const std::stop_token &stop;
+        QList<Book> books;
+    } reading{stop, {}};
+    if (const auto table = booksModuleTable()) {
+        table->read(
+            &reading,
+            [](void *r) { return static_cast<Reading *>(r)->stop.stop_requested(); },
+            [](void *r, const QString &uid, const QString &name, const QByteArray &cards) {
+                static_cast<Reading *>(r)->books.append(Book{uid, name, cards});
+            });
     }
-    ESourceRegistry *registry = newRegistry();
-    if (!registry) {
-        return books;
-    }
-    GList *sources = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_ADDRESS_BOOK);
-    for (GList *l = sources; l && !stop.stop_requested(); l = l->next) {
-        ESource *source = E_SOURCE(l->data);
-        EBookClient *client = connectBook(source);
-        if (!client) {
-            continue;
-        }
-        GSList *contacts = nullptr;
-        GError *error = nullptr;
-        if (!e_book_client_get_contacts_sync(client, kAllContacts, &contacts, nullptr, &error)) {
-            qCWarning(lcDesktopBooks).noquote()
-                << "cannot read the address book" << e_source_get_display_name(source) << ":"
-                << takeError(error);
-        } else {
-            Book book{QString::fromUtf8(e_source_get_uid(source)),
-                      QString::fromUtf8(e_source_get_display_name(source)),
-                      {}};
-            for (GSList *c = contacts; c; c = c->next) {
-                gchar *text = e_vcard_to_string(E_VCARD(c->data), EVC_FORMAT_VCARD_30);
-                book.cards += text;
-                book.cards += "\r\n";
-                g_free(text);
-            }
-            g_slist_free_full(contacts, g_object_unref);
-            books.append(std::move(book));
-        }
-        g_object_unref(client);
-    }
-    g_list_free_full(sources, g_object_unref);
-    g_object_unref(registry);
-    return books;
+    return std::move(reading.books);
 }
 
 bool DesktopAddressBooks::save(const QString &bookUid, const QString &contactUid,
                                const QByteArray &card, QString *errorMessage)
 {
-    QString error;
-    if (ESourceRegistry *registry = available() ? newRegistry() : nullptr) {
-        if (ESource *source = e_source_registry_ref_source(registry, bookUid.toUtf8().constData())) {
-            if (EBookClient *client = connectBook(source)) {
-                const QByteArray uid = contactUid.toUtf8();
-                EContact *contact = e_contact_new_from_vcard_with_uid(card.constData(), uid.constData());
-                e_contact_set(contact, E_CONTACT_UID, uid.constData());
-                GError *gerror = nullptr;
-                if (!e_book_client_modify_contact_sync(client, contact, E_BOOK_OPERATION_FLAG_NONE,
-                                                       nullptr, &gerror)) {
-                    error = QStringLiteral("cannot save the contact in %1: %2")
-                                .arg(QString::fromUtf8(e_source_get_display_name(source)),
-                                     takeError(gerror));
-                }
-                g_object_unref(contact);
-                g_object_unref(client);
-            } else {
-                error = QStringLiteral("cannot open the address book %1")
-                            .arg(QString::fromUtf8(e_source_get_display_name(source)));
-            }
-            g_object_unref(source);
-        } else {
-            error = QStringLiteral("the address book is gone");
-        }
-        g_object_unref(registry);
-    } else {
-        error = QStringLiteral("the desktop's address books are not running");
+    if (const auto table = booksModuleTable()) {
+        return table->save(bookUid, contactUid, card, errorMessage);
     }
-    if (!error.isEmpty() && errorMessage) {
-        *errorMessage = error;
+    if (errorMessage) {
+        *errorMessage = QStringLiteral("the desktop's address books are not installed with the program");
     }
-    return error.isEmpty();
+    return false;
 }
 
 struct DesktopAddressBooks::Watcher::Private {
     std::function<void()> changed;
-    GMainContext *context = g_main_context_new();
-    GMainLoop *loop = g_main_loop_new(context, FALSE);
-    ESourceRegistry *registry = nullptr;
-    struct Watched {
-        EBookClient *client = nullptr;
-        EBookClientView *view = nullptr;
-    };
-    QHash<QString, Watched> books; // by the book's uid
-    std::thread thread;
-
-    void run();
-    void watchBooks();
-    static void unwatch(Watched &w);
-    static void onContacts(EBookClientView *, gpointer, gpointer self)
-    {
-        static_cast<Private *>(self)->changed();
-    }
-    static void onSources(ESourceRegistry *, ESource *, gpointer self)
-    {
-        auto *d = static_cast<Private *>(self);
-        d->watchBooks();
-        d->changed();
-    }
+    void *watcher = nullptr;
+    void (*unwatch)(void *) = nullptr;
 };
-
-void DesktopAddressBooks::Watcher::Private::unwatch(Watched &w)
-{
-    if (w.view) {
-        g_signal_handlers_disconnect_matched(w.view, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                             reinterpret_cast<gpointer>(&onContacts), nullptr);
-        e_book_client_view_stop(w.view, nullptr);
-        g_object_unref(w.view);
-    }
-    if (w.client) {
-        g_object_unref(w.client);
-    }
-    w = {};
-}
-
-// A view on every enabled book not yet watched; books gone or disabled are let go.
-void DesktopAddressBooks::Watcher::Private::watchBooks()
-{
-    GList *sources = e_source_registry_list_enabled(registry, E_SOURCE_EXTENSION_ADDRESS_BOOK);
-    QHash<QString, Watched> kept;
-    for (GList *l = sources; l; l = l->next) {
-        ESource *source = E_SOURCE(l->data);
-        const QString uid = QString::fromUtf8(e_source_get_uid(source));
-        if (const auto it = books.find(uid); it != books.end()) {
-            kept.insert(uid, *it);
-            books.erase(it);
-            continue;
-        }
-        Watched w;
-        w.client = connectBook(source);
-        GError *error = nullptr;
-        if (w.client && e_book_client_get_view_sync(w.client, kAllContacts, &w.view, nullptr, &error)) {
-            // What the book holds now is read anyway: only later changes matter.
-            e_book_client_view_set_flags(w.view, E_BOOK_CLIENT_VIEW_FLAGS_NONE, nullptr);
-            for (const char *signal : {"objects-added", "objects-modified", "objects-removed"}) {
-                g_signal_connect(w.view, signal, G_CALLBACK(&onContacts), this);
-            }
-            e_book_client_view_start(w.view, &error);
-        }
-        if (error) {
-            qCWarning(lcDesktopBooks).noquote() << "cannot follow the address book"
-                                                << e_source_get_display_name(source) << ":"
-                                                << takeError(error);
-        }
-        kept.insert(uid, w);
-    }
-    g_list_free_full(sources, g_object_unref);
-    for (Watched &gone : books) {
-        unwatch(gone);
-    }
-    books = std::move(kept);
-}
-
-void DesktopAddressBooks::Watcher::Private::run()
-{
-    // The registry and the views signal on the context that is the thread's default when they
-    // are made: ours.
-    g_main_context_push_thread_default(context);
-    registry = newRegistry();
-    if (registry) {
-        for (const char *signal : {"source-added", "source-removed", "source-enabled",
-                                   "source-disabled", "source-changed"}) {
-            g_signal_connect(registry, signal, G_CALLBACK(&onSources), this);
-        }
-        watchBooks();
-        // What changed between the book's first reading and the views' start is told by none.
-        changed();
-        g_main_loop_run(loop);
-        g_signal_handlers_disconnect_matched(registry, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
-                                             this);
-        for (Watched &w : books) {
-            unwatch(w);
-        }
-        books.clear();
-        g_object_unref(registry);
-        registry = nullptr;
-    }
-    g_main_context_pop_thread_default(context);
-}
 
 DesktopAddressBooks::Watcher::Watcher(std::function<void()> changed) : d(new Private)
 {
     d->changed = std::move(changed);
-    if (available()) {
-        d->thread = std::thread([d = d.get()] { d->run(); });
+    if (const auto table = booksModuleTable()) {
+        d->unwatch = table->unwatch;
+        d->watcher = table->watch([](void *p) { static_cast<Private *>(p)->changed(); }, d.get());
     }
 }
 
 DesktopAddressBooks::Watcher::~Watcher()
 {
-    if (d->thread.joinable()) {
-        // Queued on the loop's context, so that it also ends a loop not yet running.
-        g_main_context_invoke(
-            d->context,
-            [](gpointer loop) {
-                g_main_loop_quit(static_cast<GMainLoop *>(loop));
-                return G_SOURCE_REMOVE;
-            },
-            d->loop);
-        d->thread.join();
+    if (d->watcher) {
+        d->unwatch(d->watcher);
     }
-    g_main_loop_unref(d->loop);
-    g_main_context_unref(d->context);
 }
 
 #else // built without libebook: no desktop books
@@ -319,6 +195,8 @@ bool DesktopAddressBooks::save(const QString &, const QString &, const QByteArra
     }
     return false;
 }
+
+void setDesktopBooksModuleForTesting(const QString &) {}
 
 struct DesktopAddressBooks::Watcher::Private {};
 

@@ -9,11 +9,13 @@
 
 #include "AddressBook.h"
 #include "DesktopAddressBooks.h"
+#include "DesktopAddressBooksPrivate.h"
 #include "TestSupport.h"
 #include "UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,29 @@ const AddressBook::Group *groupNamed(const QList<AddressBook::Group> &groups, co
     return nullptr;
 }
 
+// What the desktop books log while it lives.
+class DesktopBooksLog
+{
+public:
+    DesktopBooksLog() { m_previous = qInstallMessageHandler(&DesktopBooksLog::handle); }
+    ~DesktopBooksLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines.clear();
+    }
+    const QStringList &lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        if (context.category && QByteArray(context.category) == "lw.addressbook.desktop") {
+            s_lines.append(message);
+        }
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
 class DesktopAddressBooksTest : public ::testing::Test
 {
 protected:
@@ -217,6 +242,50 @@ TEST_F(DesktopAddressBooksTest, WithoutTheServerOnlyTheFolderCounts)
         EXPECT_TRUE(book.groups().isEmpty());
     }
     setenv("DBUS_SESSION_BUS_ADDRESS", bus.constData(), 1);
+    other.remove(smith);
+}
+
+TEST_F(DesktopAddressBooksTest, WithoutItsModuleTheProgramHasNoDesktopBooks)
+{
+    ASSERT_TRUE(lw::DesktopAddressBooks::available()) << "run inside eds-session.sh";
+    OtherProgram other;
+    ASSERT_TRUE(other.ready());
+    const QString smith = other.add("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John;;;\r\nEND:VCARD");
+    // The server runs, but the program's module of the desktop books was deleted, or is one
+    // that another build of the program left.
+    const struct {
+        const char *what;
+        QString module;
+        const char *logged;
+    } cases[] = {
+        {"deleted", m_dir.path() + QStringLiteral("/desktop-books.so"), "No such file"},
+        {"of another build", QStringLiteral(LW_TEST_OTHER_VERSION_MODULE), "is of version"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        lw::setDesktopBooksModuleForTesting(c.module);
+        DesktopBooksLog log;
+        EXPECT_FALSE(lw::DesktopAddressBooks::available());
+        EXPECT_TRUE(lw::DesktopAddressBooks::read().isEmpty());
+        {
+            AddressBook book(folder(), m_defaults, AddressBook::Sources::FolderAndDesktop);
+            book.waitForLoaded();
+            EXPECT_EQ(lastNames(book.people()), QStringList{QStringLiteral("Adams")});
+            EXPECT_TRUE(book.groups().isEmpty());
+        }
+        QString error;
+        EXPECT_FALSE(lw::DesktopAddressBooks::save(QStringLiteral("system-address-book"), smith,
+                                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Jo;;;\r\nEND:VCARD",
+                                                   &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(other.field(smith, E_CONTACT_GIVEN_NAME), QStringLiteral("John"));
+        // One line for the whole run, however often the books are asked for.
+        ASSERT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(log.lines().first().contains(QLatin1String(c.logged)))
+            << log.lines().first().toStdString();
+    }
+    lw::setDesktopBooksModuleForTesting({});
+    EXPECT_TRUE(lw::DesktopAddressBooks::available());
     other.remove(smith);
 }
 
