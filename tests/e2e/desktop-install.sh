@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and lets the desktop's own tools judge what lands
-# there: the menu entry (desktop-file-validate), the document type (update-mime-database
+# there: the program's modules in lib/labelwright, the menu entry (desktop-file-validate), the document type (update-mime-database
 # compiles it and lists the *.lwdoc glob and the type's icon; GIO, reading shared-mime-info
 # from the private data folders, names the type of a saved document by its name and by its
 # content alone), the icons (well-formed SVGs, PNGs of the theme's sizes as ImageMagick
@@ -19,6 +19,11 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/labelwright"
 test -f "$prefix/share/labelwright/strings/en/cc.strings"
+# The modules beside the program, where the installed program looks for them.
+for module in "$build"/lib/labelwright/*.so; do
+    [ -f "$prefix/lib/labelwright/$(basename "$module")" ] ||
+        { echo "desktop integration: $(basename "$module") is not installed in lib/labelwright"; exit 1; }
+done
 desktop-file-validate "$prefix/share/applications/org.labelwright.Labelwright.desktop"
 grep -q '^Exec=labelwright %F$' "$prefix/share/applications/org.labelwright.Labelwright.desktop"
 grep -q '^MimeType=application/x-labelwright-document;$' "$prefix/share/applications/org.labelwright.Labelwright.desktop"
