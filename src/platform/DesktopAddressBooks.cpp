@@ -86,11 +86,15 @@ std::optional<LwDesktopBooksTable> loadBooksModule(const QString &path)
     }
     LwDesktopBooksTable table{};
     const int version = entry(&table, sizeof table);
-    if (version != LW_DESKTOP_BOOKS_MODULE_VERSION || !table.available || !table.read ||
-        !table.save || !table.watch || !table.unwatch) {
+    if (version != LW_DESKTOP_BOOKS_MODULE_VERSION) {
         qCWarning(lcDesktopBooks).noquote()
             << "no desktop address books:" << path << "is of version" << version << "instead of"
             << LW_DESKTOP_BOOKS_MODULE_VERSION;
+        return std::nullopt;
+    }
+    if (!table.available || !table.read || !table.save || !table.watch || !table.unwatch) {
+        qCWarning(lcDesktopBooks).noquote() << "no desktop address books:" << path
+                                            << "lacks some of its functions";
         return std::nullopt;
     }
     return table;
