@@ -4,18 +4,11 @@
 #include <QLoggingCategory>
 
 #if LW_HAVE_EBOOK
+#include "OwnModules.h"
 #include "desktopbooks/DesktopBooksModule.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <mutex>
 #include <optional>
-
-#include <dlfcn.h>
-#include <unistd.h>
 #endif
 
 namespace lw {
@@ -26,8 +19,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDesktopBooks, "lw.addressbook.desktop")
 
-// The module is loaded once and never unloaded: its threads and GLib's types outlive any
-// single caller, and a leak report names its functions only while it is mapped.
+// The module is loaded once (OwnModules: never unloaded, its threads and GLib's types outlive
+// any single caller).
 struct BooksModule {
     std::mutex mutex;
     bool tried = false;
@@ -41,47 +34,13 @@ BooksModule &booksModule()
     return m;
 }
 
-QString programFolder()
-{
-    if (QCoreApplication::instance()) {
-        return QDir::cleanPath(QCoreApplication::applicationDirPath());
-    }
-    char target[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", target, sizeof target - 1);
-    if (length <= 0) {
-        return {};
-    }
-    return QFileInfo(QFile::decodeName(QByteArray(target, length))).absolutePath();
-}
-
-// Only the program's own folder decides: never the library path or the current folder.
-QString booksModulePath()
-{
-    const QString binary = programFolder();
-    if (binary.isEmpty()) {
-        return {};
-    }
-    const QString buildRoot = QDir::cleanPath(QStringLiteral(LW_BUILD_ROOT));
-    if (binary.startsWith(buildRoot + QLatin1Char('/'))) {
-        return QStringLiteral(LW_DESKTOP_BOOKS_BUILD_MODULE);
-    }
-    return QDir::cleanPath(binary + QStringLiteral("/../lib/labelwright/desktop-books.so"));
-}
-
 std::optional<LwDesktopBooksTable> loadBooksModule(const QString &path)
 {
-    if (!QDir::isAbsolutePath(path)) {
-        qCWarning(lcDesktopBooks) << "no desktop address books: the program's folder is unknown";
-        return std::nullopt;
-    }
-    void *handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        qCWarning(lcDesktopBooks).noquote() << "no desktop address books:" << ::dlerror();
-        return std::nullopt;
-    }
-    const auto entry = reinterpret_cast<LwDesktopBooksEntry>(::dlsym(handle, LW_DESKTOP_BOOKS_ENTRY));
+    QString reason;
+    const auto entry = reinterpret_cast<LwDesktopBooksEntry>(
+        OwnModules::entryAt(path, LW_DESKTOP_BOOKS_ENTRY, &reason));
     if (!entry) {
-        qCWarning(lcDesktopBooks).noquote() << "no desktop address books:" << ::dlerror();
+        qCWarning(lcDesktopBooks).noquote() << "no desktop address books:" << reason;
         return std::nullopt;
     }
     LwDesktopBooksTable table{};
@@ -106,7 +65,9 @@ std::optional<LwDesktopBooksTable> booksModuleTable()
     const std::lock_guard lock(m.mutex);
     if (!m.tried) {
         m.tried = true;
-        m.table = loadBooksModule(m.pathForTesting.isEmpty() ? booksModulePath() : m.pathForTesting);
+        m.table = loadBooksModule(m.pathForTesting.isEmpty()
+                                      ? OwnModules::path(QStringLiteral("desktop-books.so"))
+                                      : m.pathForTesting);
     }
     return m.table;
 }

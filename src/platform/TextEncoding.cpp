@@ -312,42 +312,42 @@ QByteArray encodeMacCjk(const MacCjk &cjk, const QString &text, bool *failed)
 
 // --- the encoding table ------------------------------------------------------------------------
 
-enum class Kind { MacRoman, Icu, MacJapanese, MacChineseTrad };
+enum class EncodingKind { MacRoman, Icu, MacJapanese, MacChineseTrad };
 
 struct EncodingInfo {
     quint32 number;
-    Kind kind;
+    EncodingKind kind;
     const char *icuName;
     const char *name;
 };
 
 // Ascending by number (supportedEncodings() answers this order).
 constexpr std::array<EncodingInfo, 25> kEncodings = {{
-    {TextEncoding::ASCII, Kind::Icu, "US-ASCII", "Western (ASCII)"},
-    {TextEncoding::JapaneseEUC, Kind::Icu, "EUC-JP", "Japanese (EUC)"},
-    {TextEncoding::UTF8, Kind::Icu, "UTF-8", "Unicode (UTF-8)"},
-    {TextEncoding::ISOLatin1, Kind::Icu, "ISO-8859-1", "Western (ISO Latin 1)"},
-    {TextEncoding::ShiftJIS, Kind::Icu, "ibm-943_P15A-2003", "Japanese (Windows, DOS)"},
-    {TextEncoding::ISOLatin2, Kind::Icu, "ISO-8859-2", "Central European (ISO Latin 2)"},
-    {TextEncoding::Unicode, Kind::Icu, "UTF-16", "Unicode (UTF-16)"},
-    {TextEncoding::WindowsCP1251, Kind::Icu, "windows-1251", "Cyrillic (Windows)"},
-    {TextEncoding::WindowsCP1252, Kind::Icu, "windows-1252", "Western (Windows Latin 1)"},
-    {TextEncoding::WindowsCP1253, Kind::Icu, "windows-1253", "Greek (Windows)"},
-    {TextEncoding::WindowsCP1254, Kind::Icu, "windows-1254", "Turkish (Windows Latin 5)"},
-    {TextEncoding::WindowsCP1250, Kind::Icu, "windows-1250", "Central European (Windows Latin 2)"},
-    {TextEncoding::ISO2022JP, Kind::Icu, "ISO-2022-JP", "Japanese (ISO 2022-JP)"},
-    {TextEncoding::MacOSRoman, Kind::MacRoman, nullptr, "Western (Mac OS Roman)"},
-    {TextEncoding::MacJapanese, Kind::MacJapanese, nullptr, "Japanese (Mac OS)"},
-    {TextEncoding::MacChineseTrad, Kind::MacChineseTrad, nullptr, "Traditional Chinese (Mac OS)"},
-    {TextEncoding::MacCyrillic, Kind::Icu, "x-mac-cyrillic", "Cyrillic (Mac OS)"},
-    {TextEncoding::ISOLatin3, Kind::Icu, "ISO-8859-3", "Western (ISO Latin 3)"},
-    {TextEncoding::ISOLatin9, Kind::Icu, "ISO-8859-15", "Western (ISO Latin 9)"},
-    {TextEncoding::KOI8R, Kind::Icu, "KOI8-R", "Cyrillic (KOI8-R)"},
-    {TextEncoding::UTF32, Kind::Icu, "UTF-32", "Unicode (UTF-32)"},
-    {TextEncoding::UTF16BigEndian, Kind::Icu, "UTF-16BE", "Unicode (UTF-16BE)"},
-    {TextEncoding::UTF16LittleEndian, Kind::Icu, "UTF-16LE", "Unicode (UTF-16LE)"},
-    {TextEncoding::UTF32BigEndian, Kind::Icu, "UTF-32BE", "Unicode (UTF-32BE)"},
-    {TextEncoding::UTF32LittleEndian, Kind::Icu, "UTF-32LE", "Unicode (UTF-32LE)"},
+    {TextEncoding::ASCII, EncodingKind::Icu, "US-ASCII", "Western (ASCII)"},
+    {TextEncoding::JapaneseEUC, EncodingKind::Icu, "EUC-JP", "Japanese (EUC)"},
+    {TextEncoding::UTF8, EncodingKind::Icu, "UTF-8", "Unicode (UTF-8)"},
+    {TextEncoding::ISOLatin1, EncodingKind::Icu, "ISO-8859-1", "Western (ISO Latin 1)"},
+    {TextEncoding::ShiftJIS, EncodingKind::Icu, "ibm-943_P15A-2003", "Japanese (Windows, DOS)"},
+    {TextEncoding::ISOLatin2, EncodingKind::Icu, "ISO-8859-2", "Central European (ISO Latin 2)"},
+    {TextEncoding::Unicode, EncodingKind::Icu, "UTF-16", "Unicode (UTF-16)"},
+    {TextEncoding::WindowsCP1251, EncodingKind::Icu, "windows-1251", "Cyrillic (Windows)"},
+    {TextEncoding::WindowsCP1252, EncodingKind::Icu, "windows-1252", "Western (Windows Latin 1)"},
+    {TextEncoding::WindowsCP1253, EncodingKind::Icu, "windows-1253", "Greek (Windows)"},
+    {TextEncoding::WindowsCP1254, EncodingKind::Icu, "windows-1254", "Turkish (Windows Latin 5)"},
+    {TextEncoding::WindowsCP1250, EncodingKind::Icu, "windows-1250", "Central European (Windows Latin 2)"},
+    {TextEncoding::ISO2022JP, EncodingKind::Icu, "ISO-2022-JP", "Japanese (ISO 2022-JP)"},
+    {TextEncoding::MacOSRoman, EncodingKind::MacRoman, nullptr, "Western (Mac OS Roman)"},
+    {TextEncoding::MacJapanese, EncodingKind::MacJapanese, nullptr, "Japanese (Mac OS)"},
+    {TextEncoding::MacChineseTrad, EncodingKind::MacChineseTrad, nullptr, "Traditional Chinese (Mac OS)"},
+    {TextEncoding::MacCyrillic, EncodingKind::Icu, "x-mac-cyrillic", "Cyrillic (Mac OS)"},
+    {TextEncoding::ISOLatin3, EncodingKind::Icu, "ISO-8859-3", "Western (ISO Latin 3)"},
+    {TextEncoding::ISOLatin9, EncodingKind::Icu, "ISO-8859-15", "Western (ISO Latin 9)"},
+    {TextEncoding::KOI8R, EncodingKind::Icu, "KOI8-R", "Cyrillic (KOI8-R)"},
+    {TextEncoding::UTF32, EncodingKind::Icu, "UTF-32", "Unicode (UTF-32)"},
+    {TextEncoding::UTF16BigEndian, EncodingKind::Icu, "UTF-16BE", "Unicode (UTF-16BE)"},
+    {TextEncoding::UTF16LittleEndian, EncodingKind::Icu, "UTF-16LE", "Unicode (UTF-16LE)"},
+    {TextEncoding::UTF32BigEndian, EncodingKind::Icu, "UTF-32BE", "Unicode (UTF-32BE)"},
+    {TextEncoding::UTF32LittleEndian, EncodingKind::Icu, "UTF-32LE", "Unicode (UTF-32LE)"},
 }};
 
 const EncodingInfo *findEncoding(quint32 number)
@@ -459,16 +459,16 @@ QString TextEncoding::decode(const QByteArray &data, quint32 encoding, bool *ok)
     QString text;
     if (info) {
         switch (info->kind) {
-        case Kind::MacRoman:
+        case EncodingKind::MacRoman:
             text = decodeMacRoman(data);
             break;
-        case Kind::MacJapanese:
+        case EncodingKind::MacJapanese:
             text = decodeMacCjk(kMacJapanese, data, &failed);
             break;
-        case Kind::MacChineseTrad:
+        case EncodingKind::MacChineseTrad:
             text = decodeMacCjk(kMacChineseTrad, data, &failed);
             break;
-        case Kind::Icu:
+        case EncodingKind::Icu:
             text = icuDecode(info->icuName, data.constData(), data.size(), &failed);
             // ICU keeps a UTF-8 signature as U+FEFF; the UTF-16 and UTF-32 converters drop
             // their marks themselves.
@@ -491,19 +491,19 @@ QByteArray TextEncoding::encode(const QString &text, quint32 encoding, bool *ok)
     QByteArray bytes;
     if (info && !text.isEmpty()) {
         switch (info->kind) {
-        case Kind::MacRoman: {
+        case EncodingKind::MacRoman: {
             bool mapped = true;
             bytes = encodeMacRoman(text, &mapped);
             failed = !mapped;
             break;
         }
-        case Kind::MacJapanese:
+        case EncodingKind::MacJapanese:
             bytes = encodeMacCjk(kMacJapanese, text, &failed);
             break;
-        case Kind::MacChineseTrad:
+        case EncodingKind::MacChineseTrad:
             bytes = encodeMacCjk(kMacChineseTrad, text, &failed);
             break;
-        case Kind::Icu:
+        case EncodingKind::Icu:
             if (encoding == Unicode) {
                 bytes = withByteOrderMark("\xFF\xFE", 2, "UTF-16LE", text, &failed);
             } else if (encoding == UTF32) {

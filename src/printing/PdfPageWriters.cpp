@@ -1,29 +1,31 @@
 #include "PdfPageWriters.h"
+#include "PdfPageWritersPrivate.h"
 
 #include "CoalescingPaintDevice.h"
 #include "DrawingRecorder.h"
+#include "OwnModules.h"
 #include "Paths.h"
+#include "pdfjoin/PdfJoinModule.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryFile>
 
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace lw {
@@ -33,28 +35,27 @@ namespace {
 // Pages waiting per writer: enough to ride over a slow page, few enough to keep memory flat.
 constexpr size_t kQueuedPerWriter = 4;
 
-// qpdf's output into a Qt device. qpdf writes a few bytes at a time: they are gathered into
-// large writes. A failed write ends the join.
-class DevicePipeline final : public Pipeline
+std::atomic<bool> g_quickJoin{true};
+
+// The joined file into a Qt device: its many small pieces gathered into large writes. A failed
+// write ends the join.
+class DeviceWriter
 {
 public:
-    explicit DevicePipeline(QIODevice &out) : Pipeline("output", nullptr), m_out(out)
-    {
-        m_buffer.reserve(kBuffer);
-    }
+    explicit DeviceWriter(QIODevice &out) : m_out(out) { m_buffer.reserve(kBuffer); }
 
-    void write(unsigned char const *data, size_t len) override
+    void write(const char *data, size_t len)
     {
         if (m_buffer.size() + len > kBuffer) {
             flush();
         }
         if (len >= kBuffer) {
-            put(reinterpret_cast<const char *>(data), len);
+            put(data, len);
         } else {
-            m_buffer.append(reinterpret_cast<const char *>(data), len);
+            m_buffer.append(data, len);
         }
     }
-    void finish() override { flush(); }
+    void finish() { flush(); }
 
 private:
     static constexpr size_t kBuffer = 1 << 20;
@@ -84,7 +85,7 @@ private:
 // The writers' files are QPdfWriter's own: numbered objects, one classic cross-reference table,
 // one flat page tree. They are joined by renumbering each part's objects, with every reference
 // rewritten and each stream's data copied as it is, under one new page tree. A part that does
-// not read so is joined by qpdf instead.
+// not read so is joined by qpdf instead (the pdf-join module).
 
 namespace stitch {
 
@@ -509,7 +510,7 @@ private:
 // Joins the parts into `out`, page n from part pagePart[n] (each part's pages in their order).
 // False, with nothing written, when a part does not read as expected; a failed write throws.
 bool stitchParts(const std::vector<std::pair<const char *, qsizetype>> &files,
-                 const std::vector<int> &pagePart, DevicePipeline &pipe)
+                 const std::vector<int> &pagePart, DeviceWriter &pipe)
 {
     const size_t count = files.size();
     const long pages = long(pagePart.size());
@@ -570,7 +571,7 @@ bool stitchParts(const std::vector<std::pair<const char *, qsizetype>> &files,
     std::vector<qint64> offsets(size_t(next), 0);
     qint64 written = 0;
     const auto put = [&](const char *data, qsizetype length) {
-        pipe.write(reinterpret_cast<const unsigned char *>(data), size_t(length));
+        pipe.write(data, size_t(length));
         written += length;
     };
     const auto putText = [&](const QByteArray &text) { put(text.constData(), text.size()); };
@@ -633,6 +634,11 @@ bool stitchParts(const std::vector<std::pair<const char *, qsizetype>> &files,
 } // namespace stitch
 
 } // namespace
+
+void setQuickPdfJoinForTesting(bool enabled)
+{
+    g_quickJoin = enabled;
+}
 
 struct PdfPageWriters::Writer {
     std::mutex mutex;
@@ -831,9 +837,9 @@ bool PdfPageWriters::finish(QIODevice &out, QString *error)
             }
             files.emplace_back(reinterpret_cast<const char *>(data), qsizetype(file.size()));
         }
-        if (files.size() == count) {
+        if (files.size() == count && g_quickJoin) {
             try {
-                DevicePipeline pipe(out);
+                DeviceWriter pipe(out);
                 if (stitch::stitchParts(files, pagePart, pipe)) {
                     return true;
                 }
@@ -842,71 +848,42 @@ bool PdfPageWriters::finish(QIODevice &out, QString *error)
             }
         }
     }
-    // The parts are read on threads of their own, each into its own QPDF.
-    const size_t used = count;
-    std::vector<std::unique_ptr<QPDF>> parts(used);
-    std::vector<std::vector<QPDFObjectHandle>> pages(used);
-    std::vector<QString> failures(used);
-    const auto read = [&](size_t i) {
-        try {
-            auto part = std::make_unique<QPDF>();
-            part->setSuppressWarnings(true);
-            // Parsed from memory: qpdf reads a file by many seeks and small reads.
-            QTemporaryFile &file = m_writers[partWriter[i]]->file;
-            const QByteArray name = QFile::encodeName(file.fileName());
-            if (const uchar *data = file.map(0, file.size())) {
-                part->processMemoryFile(name.constData(), reinterpret_cast<const char *>(data),
-                                        size_t(file.size()));
-            } else {
-                part->processFile(name.constData());
-            }
-            pages[i] = part->getAllPages();
-            const long expected = long(std::count(pagePart.begin(), pagePart.end(), int(i)));
-            if (part->anyWarnings() || long(pages[i].size()) != expected) {
-                failures[i] = QStringLiteral("a part is damaged");
-            }
-            parts[i] = std::move(part);
-        } catch (const std::exception &e) {
-            failures[i] = QString::fromLocal8Bit(e.what());
+    // qpdf, loaded the first time a part does not read as QPdfWriter's.
+    static const std::optional<LwPdfJoinTable> qpdf = []() -> std::optional<LwPdfJoinTable> {
+        QString reason;
+        const auto entry = reinterpret_cast<LwPdfJoinEntry>(
+            OwnModules::entry(QStringLiteral("pdf-join.so"), LW_PDF_JOIN_ENTRY, &reason));
+        if (!entry) {
+            qWarning("PdfPageWriters: no join through qpdf: %s", qUtf8Printable(reason));
+            return std::nullopt;
         }
-    };
-    {
-        std::vector<std::thread> readers;
-        for (size_t i = 1; i < used; ++i) {
-            try {
-                readers.emplace_back(read, i);
-            } catch (const std::system_error &) {
-                read(i); // no thread to be had
-            }
+        LwPdfJoinTable table{};
+        const int version = entry(&table, sizeof table);
+        if (version != LW_PDF_JOIN_MODULE_VERSION || !table.join) {
+            qWarning("PdfPageWriters: no join through qpdf: pdf-join.so is of version %d "
+                     "instead of %d",
+                     version, LW_PDF_JOIN_MODULE_VERSION);
+            return std::nullopt;
         }
-        read(0);
-        for (std::thread &reader : readers) {
-            reader.join();
-        }
+        return table;
+    }();
+    if (!qpdf) {
+        return fail(QStringLiteral("a part is not as expected, and qpdf is missing"));
     }
-    for (const QString &failure : failures) {
-        if (!failure.isEmpty()) {
-            return fail(failure);
-        }
+    std::vector<QByteArray> names;
+    std::vector<LwPdfJoinPart> parts;
+    for (const size_t i : partWriter) {
+        QTemporaryFile &file = m_writers[i]->file;
+        names.push_back(QFile::encodeName(file.fileName()));
+        const uchar *data = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+        parts.push_back({reinterpret_cast<const char *>(data), size_t(file.size()), nullptr});
     }
-    try {
-        // The first part becomes the whole: its pages out, then every page in print order.
-        QPDF &whole = *parts.front();
-        for (const QPDFObjectHandle &page : pages.front()) {
-            whole.removePage(page);
-        }
-        std::vector<size_t> taken(count, 0);
-        for (long n = 0; n < m_pages; ++n) {
-            const size_t k = size_t(pagePart[size_t(n)]);
-            whole.addPage(pages[k][taken[k]++], false);
-        }
-        DevicePipeline pipe(out);
-        QPDFWriter writer(whole);
-        writer.setOutputPipeline(&pipe);
-        writer.write();
-        pipe.finish();
-    } catch (const std::exception &e) {
-        return fail(QString::fromLocal8Bit(e.what()));
+    for (size_t k = 0; k < parts.size(); ++k) {
+        parts[k].path = names[k].constData();
+    }
+    QString reason;
+    if (!qpdf->join(parts.data(), parts.size(), pagePart.data(), pagePart.size(), &out, &reason)) {
+        return fail(reason);
     }
     return true;
 }

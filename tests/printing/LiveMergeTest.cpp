@@ -5,8 +5,8 @@
 #include "PrintingTestSupport.h"
 
 #include "AddressClasses.h"
-#include "CALabelPrintingView.h"
 #include "CAEnvironment.h"
+#include "CALabelPrintingView.h"
 #include "CAPrintOperation.h"
 #include "CAddressFormat.h"
 #include "CAddressFormatController.h"
@@ -15,9 +15,10 @@
 #include "CFTADocument.h"
 #include "CFTCoreDoc.h"
 #include "CFTSmartField.h"
-#include "TestSupport.h"
 #include "FTModelHooks.h"
+#include "PdfPageWritersPrivate.h"
 #include "PersonFieldAccess.h"
+#include "TestSupport.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -307,8 +308,9 @@ TEST_F(LiveMergeTest, WorkerThreadsPrintTheSamePages)
     }
 }
 
-// The parts of a threaded run are joined into one file with their references renumbered; the
-// file's title is its name, whatever PDF syntax the name holds.
+// The parts of a threaded run are joined into one file with their references renumbered, or by
+// qpdf (the pdf-join module) when a part does not read as expected; either way the file's
+// title is its name, whatever PDF syntax the name holds, and its pages are the same.
 TEST_F(LiveMergeTest, JoinedFileKeepsItsTitle)
 {
     for (const char *program : {"pdfinfo", "qpdf"}) {
@@ -328,25 +330,46 @@ TEST_F(LiveMergeTest, JoinedFileKeepsItsTitle)
                                 QStringLiteral("back\\slash ) ( 1 0 obj"),
                                 QStringLiteral("Gr\u00fc\u00dfe \u2028 \u0128\u0129")};
     for (const QString &title : titles) {
-        SCOPED_TRACE(title.toStdString());
-        const QString pdf = dir.filePath(title + QStringLiteral(".pdf"));
-        auto view = printView(*document, persons, false);
-        qputenv("LABELWRIGHT_PRINT_THREADS", "3");
-        QString error;
-        int threads = 0;
-        EXPECT_TRUE(lw::CAPrintOperation::printToPdf(*view, pdf, &error, [&](int, int) {
-            threads = std::max(threads, view->labelThreads());
-            return true;
-        })) << error.toStdString();
-        qunsetenv("LABELWRIGHT_PRINT_THREADS");
-        EXPECT_EQ(threads, 3);
-        const lwtest::ProcessResult check =
-            lwtest::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
-        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
-        const QString info = QString::fromUtf8(lwtest::run(QStringLiteral("pdfinfo"), {pdf}).out);
-        EXPECT_TRUE(info.contains(QStringLiteral("Title:           ") + title + QLatin1Char('\n')))
-            << info.toStdString();
-        EXPECT_TRUE(info.contains(QStringLiteral("Pages:           3\n"))) << info.toStdString();
+        QList<QImage> quickPages;
+        for (const bool quick : {true, false}) {
+            SCOPED_TRACE(title.toStdString() + (quick ? " (quick join)" : " (qpdf)"));
+            const QString folder = quick ? QStringLiteral("quick") : QStringLiteral("qpdf");
+            ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+            const QString pdf =
+                dir.filePath(folder + QLatin1Char('/') + title + QStringLiteral(".pdf"));
+            auto view = printView(*document, persons, false);
+            qputenv("LABELWRIGHT_PRINT_THREADS", "3");
+            lw::setQuickPdfJoinForTesting(quick);
+            QString error;
+            int threads = 0;
+            EXPECT_TRUE(lw::CAPrintOperation::printToPdf(*view, pdf, &error, [&](int, int) {
+                threads = std::max(threads, view->labelThreads());
+                return true;
+            })) << error.toStdString();
+            lw::setQuickPdfJoinForTesting(true);
+            qunsetenv("LABELWRIGHT_PRINT_THREADS");
+            EXPECT_EQ(threads, 3);
+            const lwtest::ProcessResult check =
+                lwtest::run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+            EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+            const QString info =
+                QString::fromUtf8(lwtest::run(QStringLiteral("pdfinfo"), {pdf}).out);
+            EXPECT_TRUE(
+                info.contains(QStringLiteral("Title:           ") + title + QLatin1Char('\n')))
+                << info.toStdString();
+            EXPECT_TRUE(info.contains(QStringLiteral("Pages:           3\n")))
+                << info.toStdString();
+            // The same pages, whichever join made the file.
+            for (int page = 1; page <= 3; ++page) {
+                const QImage image = pdfPage(pdf, page, 100);
+                EXPECT_FALSE(image.isNull()) << "page " << page;
+                if (quick) {
+                    quickPages.append(image);
+                } else {
+                    EXPECT_EQ(image, quickPages.value(page - 1)) << "page " << page;
+                }
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "LabelBuilder.h"
 #include "MapBrowser.h"
 #include "ModalPresenter.h"
+#include "OwnModules.h"
 #include "Paths.h"
 #include "PictureCommands.h"
 #include "Strings.h"
@@ -220,18 +221,9 @@ QStringList CGoogleMapsBrowserController::moduleFolders()
     if (testModuleFolders()) {
         return *testModuleFolders();
     }
-    // Only the program's own folders: where it is installed and, for a program that runs from
-    // its build tree, that tree's module folder.
-    const QString binary = QDir::cleanPath(QCoreApplication::applicationDirPath());
-    QStringList folders{QDir::cleanPath(binary + QStringLiteral("/../lib/labelwright"))};
-#ifdef LW_BUILD_MODULE_DIR
-    const QString buildRoot = QDir::cleanPath(QStringLiteral(LW_BUILD_ROOT));
-    if (binary.startsWith(buildRoot + QLatin1Char('/'))) {
-        folders << QStringLiteral(LW_BUILD_MODULE_DIR);
-    }
-#endif
-    folders.removeDuplicates();
-    return folders;
+    // Only the program's own module folder (OwnModules).
+    const QString path = OwnModules::path(QStringLiteral("mapview.so"));
+    return path.isEmpty() ? QStringList{} : QStringList{QFileInfo(path).absolutePath()};
 }
 
 void CGoogleMapsBrowserController::setModuleFoldersForTesting(const QStringList &folders)
