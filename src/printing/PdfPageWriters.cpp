@@ -115,7 +115,10 @@ struct Value {
     qsizetype begin = 0;
     qsizetype end = 0;
     long number = 0; // an integer's value, a reference's object
-    std::vector<std::pair<std::string, Value>> entries; // a dictionary's
+    // A dictionary's keys and their values, side by side (a vector of pairs of this type is
+    // refused by clang with libstdc++ 12 under C++20).
+    std::vector<std::string> keys;
+    std::vector<Value> values;
     std::vector<Value> items;                           // an array's
 };
 
@@ -204,7 +207,8 @@ public:
                     throw Unreadable{};
                 }
                 std::string name(m_data + key.begin, size_t(key.end - key.begin));
-                v.entries.emplace_back(std::move(name), value(depth + 1));
+                v.keys.push_back(std::move(name));
+                v.values.push_back(value(depth + 1));
             }
         } else if (c == '[') {
             v.kind = Value::Array;
@@ -293,9 +297,9 @@ private:
 
 const Value *entry(const Value &dictionary, const char *key)
 {
-    for (const auto &[name, value] : dictionary.entries) {
-        if (name == key) {
-            return &value;
+    for (size_t i = 0; i < dictionary.keys.size(); ++i) {
+        if (dictionary.keys[i] == key) {
+            return &dictionary.values[i];
         }
     }
     return nullptr;
@@ -408,7 +412,9 @@ public:
             pageObjects.push_back(kid.number);
         }
         // What the tree gives its pages besides them, kept for the new tree.
-        for (const auto &[name, value] : rootObject.value.entries) {
+        for (size_t i = 0; i < rootObject.value.keys.size(); ++i) {
+            const std::string &name = rootObject.value.keys[i];
+            const Value &value = rootObject.value.values[i];
             if (name != "/Type" && name != "/Kids" && name != "/Count") {
                 for (const Ref &ref : rootObject.refs) {
                     if (ref.begin >= value.begin && ref.end <= value.end) {
