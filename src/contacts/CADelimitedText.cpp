@@ -124,6 +124,47 @@ void cutBytesOutsideQuotes(QByteArrayView text, Take take)
     take(text.sliced(start));
 }
 
+// Cuts one line of 8-bit or UTF-8 bytes at the delimiter byte outside quotes (with `wholeLine`
+// not at all) and hands each field to take(field, unwrap, holdsLineEnd). Answers the number of
+// line ends inside the line, CR LF counted once: only quoted fields hold them.
+template <typename Take>
+qsizetype cutFieldBytes(QByteArrayView line, char delimiter, bool wholeLine, Take take)
+{
+    const qsizetype n = line.size();
+    bool inQuotes = false;
+    bool breaks = false;
+    qsizetype lineEnds = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == '\n' || c == '\r') {
+            breaks = true;
+            lineEnds += c == '\r' || i == 0 || line[i - 1] != '\r';
+        } else if (c == delimiter && !inQuotes && !wholeLine) {
+            take(line.sliced(start, i - start), true, breaks);
+            breaks = false;
+            start = i + 1;
+        }
+    }
+    take(line.sliced(start), !wholeLine, breaks);
+    return lineEnds;
+}
+
+// A field cut from the bytes as stored: unwrapped when asked, decoded, cut to the longest kept.
+QString fieldOfBytes(QByteArrayView field, bool unwrap, bool latin1, qsizetype *cut)
+{
+    if (unwrap && field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+        field = field.sliced(1, field.size() - 2);
+    }
+    QString text = latin1 ? QString::fromLatin1(field) : QString::fromUtf8(field);
+    if (text.size() > CADelimitedText::kMaxFieldLength) {
+        text = limited(text, cut);
+    }
+    return text;
+}
+
 // The candidate whose first character comes first outside quotes; list order breaks ties.
 std::optional<QString> firstCandidate(QStringView text, const QStringList &candidates)
 {
@@ -409,7 +450,7 @@ CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
     if (data.size() > kMaxDataSize) {
         return read;
     }
-    // UTF-8 and ISO Latin 1 are split as bytes and decoded line by line; other encodings are
+    // UTF-8 and ISO Latin 1 are split as bytes and decoded field by field; other encodings are
     // made UTF-8 first.
     QByteArrayView bytes = data;
     QByteArray converted;
@@ -436,6 +477,7 @@ CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
     QList<QString> head; // the first lines, until the header is known
     QList<qsizetype> headLines; // their line numbers in the file
     QString delimiter;
+    char delimiterByte = '\0';
     qsizetype header = -2; // -2: not looked for yet; -1: none
     QStringList fields;
     qsizetype lineNumber = 0; // of the line being cut, from 1
@@ -443,6 +485,7 @@ CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
     const auto settle = [&] {
         QList<QStringView> views(head.cbegin(), head.cend());
         delimiter = detectDelimiter(views);
+        delimiterByte = delimiter.isEmpty() ? '\0' : char(delimiter.front().unicode());
         QList<QStringList> records;
         QList<qsizetype> recordLines;
         for (qsizetype h = 0; h < head.size(); ++h) {
@@ -467,27 +510,36 @@ CADelimitedText::Records CADelimitedText::readRecords(const QByteArray &data,
         }
     };
     cutBytesOutsideQuotes(bytes, [&](QByteArrayView raw) {
-        // A quoted field may hold line ends: the next line's number counts them.
+        // Without a header no record is handed over: the rest is not read.
+        if (header == -1) {
+            return false;
+        }
         lineNumber = nextLine;
-        nextLine += 1 + raw.count('\n') + raw.count('\r') - raw.count("\r\n");
-        if (raw.isEmpty() || header == -1) {
-            return;
-        }
-        const QString line = latin1 ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
         if (header == -2) {
-            head.append(line);
-            headLines.append(lineNumber);
-            if (head.size() > kMaxTitleLines) {
-                settle();
+            // A quoted field may hold line ends: the next line's number counts them.
+            nextLine += 1 + raw.count('\n') + raw.count('\r') - raw.count("\r\n");
+            if (!raw.isEmpty()) {
+                head.append(latin1 ? QString::fromLatin1(raw) : QString::fromUtf8(raw));
+                headLines.append(lineNumber);
+                if (head.size() > kMaxTitleLines) {
+                    settle();
+                }
             }
-            return;
+            return true;
         }
+        // Below the head the fields are cut from the bytes and decoded one by one: no decoded
+        // copy of the line. The detected delimiters are ASCII, never part of a UTF-8 sequence.
         fields.clear();
-        splitFields(line, delimiter, fields, &read.cutFields);
+        nextLine += 1 + cutFieldBytes(raw, delimiterByte, delimiter.isEmpty(),
+                                      [&](QByteArrayView field, bool unwrap, bool) {
+                                          fields.append(fieldOfBytes(field, unwrap, latin1,
+                                                                     &read.cutFields));
+                                      });
         if (hasText(fields)) {
             ++read.count;
             take(fields, lineNumber, std::as_const(read.registry));
         }
+        return true;
     });
     if (header == -2) {
         settle();
@@ -596,19 +648,6 @@ std::optional<bool> CADelimitedText::readBytes()
     const char d = wholeLine ? '\0' : char(m_delimiter->front().unicode());
 
     QStringList fields;
-    const auto take = [&](QByteArrayView field, bool unwrap, bool breaks) {
-        if (unwrap && field.size() >= 2 && field.front() == '"' && field.back() == '"') {
-            field = field.sliced(1, field.size() - 2);
-        }
-        QString text = decoded(field);
-        if (text.size() > kMaxFieldLength) {
-            text = limited(text, &m_cutFields);
-        }
-        if (breaks) {
-            raiseParagraphs(text);
-        }
-        fields.append(std::move(text));
-    };
     qsizetype width = 8;
     cutBytesOutsideQuotes(bytes, [&](QByteArrayView line) {
         if (line.isEmpty()) {
@@ -616,23 +655,12 @@ std::optional<bool> CADelimitedText::readBytes()
         }
         fields = QStringList();
         fields.reserve(width);
-        const qsizetype n = line.size();
-        bool inQuotes = false;
-        bool breaks = false;
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char c = line[i];
-            if (c == '"') {
-                inQuotes = !inQuotes;
-            } else if (c == '\n' || c == '\r') {
-                breaks = true;
-            } else if (c == d && !inQuotes && !wholeLine) {
-                take(line.sliced(start, i - start), true, breaks);
-                breaks = false;
-                start = i + 1;
+        cutFieldBytes(line, d, wholeLine, [&](QByteArrayView field, bool unwrap, bool breaks) {
+            fields.append(fieldOfBytes(field, unwrap, latin1, &m_cutFields));
+            if (breaks) {
+                raiseParagraphs(fields.last());
             }
-        }
-        take(line.sliced(start), !wholeLine, breaks);
+        });
         if (!hasText(fields)) {
             return;
         }

@@ -135,7 +135,8 @@ public:
         qsizetype cutFields = 0;
     };
     // `take` gets each record below the header, the number of the line it starts on in the
-    // file (from 1; blank lines and line ends inside quotes counted) and the header's registry. Lines are decoded one by one, so beside the data only a line is held.
+    // file (from 1; blank lines and line ends inside quotes counted) and the header's registry.
+    // Fields are decoded one by one, so beside the data only a record is held.
     using RecordTake = std::function<void(QStringList &record, qsizetype number,
                                           const QMap<QString, int> &registry)>;
     static Records readRecords(const QByteArray &data, const RecordTake &take);
