@@ -153,6 +153,23 @@ public:
                                                          QObject *window);
     // One record mapped through the registry (field key → column).
     static Person parsePerson(const QStringList &record, const QMap<QString, int> &registry);
+    // A registry resolved once, for mapping the many records of one table: parse() answers
+    // what parsePerson() answers with that registry. A value type; safe from any thread.
+    class RecordMapping
+    {
+    public:
+        explicit RecordMapping(const QMap<QString, int> &registry);
+        Person parse(const QStringList &record) const;
+
+    private:
+        struct Column {
+            int column = 0;
+            int mapping = -1;  // in the field mappings; -1: a part of one of Google's groups
+            QString group;     // that group, "address2"
+            QString part;      // the part, "street"
+        };
+        QList<Column> m_columns; // in the registry's order of keys
+    };
     // Every registry key parsePerson() gives meaning, in the order a column menu offers them.
     static QStringList textFileFieldKeys();
 

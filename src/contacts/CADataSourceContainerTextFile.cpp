@@ -236,6 +236,30 @@ QStringList CADataSourceContainer::textFileFieldKeys()
 Person CADataSourceContainer::parsePerson(const QStringList &record,
                                           const QMap<QString, int> &registry)
 {
+    return RecordMapping(registry).parse(record);
+}
+
+CADataSourceContainer::RecordMapping::RecordMapping(const QMap<QString, int> &registry)
+{
+    // Keys are looked up once per table, not once per field of every record.
+    m_columns.reserve(registry.size());
+    for (auto it = registry.begin(); it != registry.end(); ++it) {
+        Column column;
+        column.column = it.value();
+        if (const FieldMapping *mapping = mappingFor(it.key())) {
+            column.mapping = int(mapping - fieldMappings().constData());
+        } else if (const std::optional<NumberedKey> numbered = numberedKey(it.key())) {
+            column.group = numbered->group + QString::number(numbered->number);
+            column.part = numbered->part;
+        } else {
+            continue;
+        }
+        m_columns.append(std::move(column));
+    }
+}
+
+Person CADataSourceContainer::RecordMapping::parse(const QStringList &record) const
+{
     Person person;
     MultiValue phones;
     MultiValue emails;
@@ -253,21 +277,17 @@ Person CADataSourceContainer::parsePerson(const QStringList &record,
         return kind == addressTypeHome ? 0 : kind == addressTypeWork ? 1 : 2;
     };
 
-    for (auto it = registry.begin(); it != registry.end(); ++it) {
-        const int column = it.value();
-        const QString text = column >= 0 && column < record.size() ? record[column] : QString();
-        if (text.isEmpty()) {
+    const QList<FieldMapping> &mappings = fieldMappings();
+    for (const Column &c : m_columns) {
+        if (c.column < 0 || c.column >= record.size() || record[c.column].isEmpty()) {
             continue;
         }
-        const FieldMapping *mapping = mappingFor(it.key());
-        if (!mapping) {
-            if (const std::optional<NumberedKey> numbered = numberedKey(it.key())) {
-                QMap<QString, QString> &group =
-                    numberedGroups[numbered->group + QString::number(numbered->number)];
-                group.insert(numbered->part, text);
-            }
+        const QString &text = record[c.column];
+        if (c.mapping < 0) {
+            numberedGroups[c.group].insert(c.part, text);
             continue;
         }
+        const FieldMapping *mapping = &mappings[c.mapping];
         switch (mapping->target) {
         case Target::Property:
             person.setValue(text, mapping->property);
@@ -408,10 +428,15 @@ Person CADataSourceContainer::parsePerson(const QStringList &record,
             }
         }
     }
-    person.setValue(QVariant::fromValue(addresses), kABAddressProperty);
-    person.setValue(QVariant::fromValue(phones), kABPhoneProperty);
-    person.setValue(QVariant::fromValue(emails), kABEmailProperty);
-    person.setValue(QVariant::fromValue(urls), kABURLsProperty);
+    // An empty multi-value would only remove what a new person does not hold.
+    for (const auto &[values, property] : {std::pair{&addresses, &kABAddressProperty},
+                                           std::pair{&phones, &kABPhoneProperty},
+                                           std::pair{&emails, &kABEmailProperty},
+                                           std::pair{&urls, &kABURLsProperty}}) {
+        if (!values->isEmpty()) {
+            person.setValue(QVariant::fromValue(*values), *property);
+        }
+    }
     return person;
 }
 
@@ -426,7 +451,7 @@ CADataSourceContainer::peopleFromDelimitedText(CADelimitedText &table, bool show
             0) {
         return std::nullopt;
     }
-    const QMap<QString, int> registry = table.registry();
+    const RecordMapping mapping(table.registry());
     QList<Person> persons;
     const QList<QStringList> records = table.personData();
     persons.reserve(records.size());
@@ -434,7 +459,7 @@ CADataSourceContainer::peopleFromDelimitedText(CADelimitedText &table, bool show
         for (QString &field : fields) {
             field.replace(kPilcrow, QLatin1Char('\n'));
         }
-        persons.append(parsePerson(fields, registry));
+        persons.append(mapping.parse(fields));
     }
     return persons;
 }

@@ -62,7 +62,7 @@ bool hasText(const QVariant &value)
 bool isBlankRecord(const QStringList &record)
 {
     for (const QString &field : record) {
-        if (!field.trimmed().isEmpty()) {
+        if (!QStringView(field).trimmed().isEmpty()) {
             return false;
         }
     }
@@ -102,15 +102,21 @@ namespace {
 // Record by record: the table is never kept whole, only the persons made of it.
 void readTable(const QByteArray &text, ContactFileReader::Result &result)
 {
+    // Every record comes with the same registry: it is resolved once.
+    std::optional<CADataSourceContainer::RecordMapping> mapping;
     const CADelimitedText::Records read = CADelimitedText::readRecords(
-        text, [&result](QStringList &record, qsizetype row, const QMap<QString, int> &registry) {
+        text, [&result, &mapping](QStringList &record, qsizetype row,
+                                  const QMap<QString, int> &registry) {
             if (isBlankRecord(record)) {
                 return;
             }
             for (QString &field : record) {
                 field.replace(kPilcrowContactFileReader, QLatin1Char('\n'));
             }
-            const Person person = CADataSourceContainer::parsePerson(record, registry);
+            if (!mapping) {
+                mapping.emplace(registry);
+            }
+            const Person person = mapping->parse(record);
             if (const QString reason = ContactFileReader::missingField(
                     person, QStringLiteral("no value in a column the program knows"));
                 reason.isEmpty()) {

@@ -139,12 +139,12 @@ QString noLabelNotice()
 
 bool givesLabels(const QList<QStringList> &records, const QMap<QString, int> &registry)
 {
+    const CADataSourceContainer::RecordMapping mapping(registry);
     for (QStringList fields : records) {
         for (QString &field : fields) {
             field.replace(QChar(0x00B6), QLatin1Char('\n'));
         }
-        if (ContactFileReader::hasContactField(
-                CADataSourceContainer::parsePerson(fields, registry))) {
+        if (ContactFileReader::hasContactField(mapping.parse(fields))) {
             return true;
         }
     }
@@ -161,6 +161,7 @@ std::optional<QList<Person>> mapRecords(const QList<QStringList> &records,
         runner->setProgressCount(quint32(records.size()));
     }
     quint32 index = 0;
+    const CADataSourceContainer::RecordMapping mapping(registry);
     for (QStringList fields : records) {
         if (runner && runner->shouldStop()) {
             return std::nullopt;
@@ -170,7 +171,7 @@ std::optional<QList<Person>> mapRecords(const QList<QStringList> &records,
         }
         // As the command line reads a table: a row that gives nothing a label prints is no
         // contact (a blank label).
-        Person person = CADataSourceContainer::parsePerson(fields, registry);
+        Person person = mapping.parse(fields);
         if (ContactFileReader::hasContactField(person)) {
             persons.append(std::move(person));
         }
