@@ -325,8 +325,12 @@ CADataSourceContainer::VCardContents CADataSourceContainer::readVCardData(const 
     QByteArray bytes = data.startsWith("\xEF\xBB\xBF") ? data.sliced(3) : data;
     QList<qsizetype> starts = cardStarts(bytes);
     if (starts.isEmpty()) {
-        bytes = VCardCodec::normalized(data);
-        starts = cardStarts(bytes);
+        // Only bytes the normalizing changed (UTF-16, UTF-32) are looked through again.
+        QByteArray normalized = VCardCodec::normalized(data);
+        if (normalized != bytes) {
+            bytes = std::move(normalized);
+            starts = cardStarts(bytes);
+        }
     }
     // UTF-16 without a byte-order mark or the zero bytes the codec looks for at the start; the
     // marker's ASCII letters would leave zero bytes somewhere.

@@ -325,6 +325,98 @@ TEST(DelimitedText, ByteSplittingAgreesWithTheDecodedText)
     }
 }
 
+TEST(DelimitedText, RecordsOneByOneAtTheEdgesOfQuotesLineEndsAndEncodings)
+{
+    // The command line reads a table record by record: the first lines are decoded whole to
+    // find the delimiter and the header, the rows below them are cut from the bytes. The
+    // window's import reads the table whole. Each case gives the records below the header with
+    // the line each starts on, read once right below the header and once below six more rows,
+    // and the whole table must hold the same records.
+    const QString longField(CADelimitedText::kMaxFieldLength + 5, u'x');
+    const QString beforePair(CADelimitedText::kMaxFieldLength - 1, u'y');
+    const QByteArray comma = "First Name,Last Name";
+    struct Case {
+        const char *name;
+        QByteArray header; // with its line end
+        QByteArray rows;
+        const char *expected; // "line: [field]…", records joined by " | "
+        qsizetype cut = 0;
+        bool utf16 = false;
+    };
+    const Case cases[] = {
+        {"quote at the first byte", comma + "\n", "\"Ann\",Lee\n", "2: [Ann] [Lee]"},
+        {"quote at the last byte", comma + "\n", "Ann,\"Lee\"\n", "2: [Ann] [Lee]"},
+        {"CR LF", comma + "\r\n", "Ann,Lee\r\nBob,Roe\r\n", "2: [Ann] [Lee] | 3: [Bob] [Roe]"},
+        {"CR alone, the last row without a line end", comma + "\r", "Ann,Lee\rBob,Roe",
+         "2: [Ann] [Lee] | 3: [Bob] [Roe]"},
+        {"fields of quotes only", comma + "\n", "\"\",Lee\n\"\"\"\",\" \"\n",
+         "2: [] [Lee] | 3: [\"\"] [ ]"},
+        {"quotes inside a field", comma + "\n", "A\"n\"n,Lee\n", "2: [A\"n\"n] [Lee]"},
+        {"the last row without a line end", comma + "\n", "Ann,Lee", "2: [Ann] [Lee]"},
+        {"a byte-order mark", "\xEF\xBB\xBF" + comma + "\n", "Ann,Lee\n", "2: [Ann] [Lee]"},
+        {"ISO Latin 1 in a row without quotes", comma + "\n", "J\xFCrgen,Roe\n",
+         "2: [J\xC3\xBCrgen] [Roe]"},
+        {"a line feed inside quotes", comma + "\n", "\"Ann\nMarie\",Lee\nBob,Roe\n",
+         "2: [Ann\\nMarie] [Lee] | 4: [Bob] [Roe]"},
+        {"CR LF inside quotes counts once", comma + "\r\n",
+         "\"Ann\r\nMarie\",Lee\r\nBob,\"R\ro\ne\"\r\nCy,Do\r\n",
+         "2: [Ann\\r\\nMarie] [Lee] | 4: [Bob] [R\\ro\\ne] | 7: [Cy] [Do]"},
+        {"blank lines and a row of delimiters", comma + "\n", "\n\nAnn,Lee\n,\n\nBob,Roe\n\n",
+         "4: [Ann] [Lee] | 7: [Bob] [Roe]"},
+        {"tabs, a comma inside quotes", "First Name\tLast Name\n", "Ann\t\"Lee, Jr.\"\n",
+         "2: [Ann] [Lee, Jr.]"},
+        {"a quote left open", comma + "\n", "Ann,\"Lee\nBob,Roe\n",
+         "2: [Ann] [\"Lee\\nBob,Roe\\n]"},
+        {"the end-of-file mark", comma + "\n", "Ann,Lee\n\x1a\x1a", "2: [Ann] [Lee]"},
+        {"UTF-16 with a mark", comma + "\r\n", "Zo\xC3\xAB,Lee\r\nBob,Roe",
+         "2: [Zo\xC3\xAB] [Lee] | 3: [Bob] [Roe]", 0, true},
+        {"a field above the longest kept", comma + "\n", longField.toUtf8() + ",Lee\n",
+         "2: [<longest>] [Lee]", 1},
+        {"no cut between the halves of a pair", comma + "\n",
+         beforePair.toUtf8() + "\xF0\x9F\x98\x80" + ",Lee\n", "2: [<pair cut>] [Lee]", 1},
+    };
+    const QStringList filler{QStringLiteral("Pat"), QStringLiteral("Doe")};
+    for (const Case &c : cases) {
+        for (const qsizetype fillers : {0, 6}) {
+            SCOPED_TRACE(std::string(c.name) + (fillers ? " (below the first lines)" : ""));
+            const QByteArray lineEnd = c.header.endsWith("\r\n") ? "\r\n"
+                                       : c.header.endsWith('\r') ? "\r"
+                                                                 : "\n";
+            const QByteArray row = c.header.contains('\t') ? "Pat\tDoe" : "Pat,Doe";
+            QByteArray data = c.header;
+            for (qsizetype i = 0; i < fillers; ++i) {
+                data += row + lineEnd;
+            }
+            data += c.rows;
+            if (c.utf16) {
+                data = "\xFF\xFE" + TextEncoding::encode(QString::fromUtf8(data),
+                                                         TextEncoding::UTF16LittleEndian);
+            }
+            QStringList got;
+            Records records;
+            const CADelimitedText::Records read = CADelimitedText::readRecords(
+                data, [&](QStringList &record, qsizetype line, const Registry &registry) {
+                    EXPECT_EQ(registry.value(QStringLiteral("lastname"), -1), 1);
+                    records.append(record);
+                    if (record == filler) {
+                        return;
+                    }
+                    QString shown = QString::fromStdString(show({record}));
+                    shown.replace(longField.left(CADelimitedText::kMaxFieldLength),
+                                  QStringLiteral("<longest>"));
+                    shown.replace(beforePair, QStringLiteral("<pair cut>"));
+                    got.append(QStringLiteral("%1: %2").arg(line - fillers).arg(shown));
+                });
+            EXPECT_EQ(got.join(QStringLiteral(" | ")).toStdString(), c.expected);
+            EXPECT_EQ(read.cutFields, c.cut);
+            EXPECT_EQ(read.header.size(), 2);
+            const CADelimitedText table(data);
+            EXPECT_EQ(show(table.personData()), show(records));
+            EXPECT_EQ(table.cutFields(), c.cut);
+        }
+    }
+}
+
 TEST(DelimitedText, BadInputNeverBreaksTheTable)
 {
     // Random mixes of the characters that matter, and random bytes.
