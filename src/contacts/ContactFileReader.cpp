@@ -8,7 +8,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRunnable>
+#include <QThreadPool>
 #include <QVariantMap>
+
+#include <deque>
+#include <future>
+#include <memory>
+#include <optional>
 
 namespace lw {
 
@@ -99,38 +106,154 @@ QString ContactFileReader::unreadColumnWarning(const QString &column)
 
 namespace {
 
+// Rows of a table, as they come, to be made persons together.
+struct RowBatch {
+    QList<QStringList> records;
+    QList<qsizetype> rows; // the line (or sheet row) each starts on
+};
+
+// What a batch of rows gives: its persons and the rows left out, in the rows' order.
+struct MappedRows {
+    PersonList persons;
+    QStringList skipped;
+};
+
+MappedRows mapRows(RowBatch &batch, const CADataSourceContainer::RecordMapping &mapping,
+                   ContactFileReader::Kind kind)
+{
+    MappedRows mapped;
+    for (qsizetype i = 0; i < batch.records.size(); ++i) {
+        QStringList &record = batch.records[i];
+        for (QString &field : record) {
+            field.replace(kPilcrowContactFileReader, QLatin1Char('\n'));
+        }
+        const Person person = mapping.parse(record);
+        if (const QString reason = ContactFileReader::missingField(
+                person, QStringLiteral("no value in a column the program knows"));
+            reason.isEmpty()) {
+            mapped.persons.append(person);
+        } else {
+            // A sheet's rows are its lines as converted (empty rows kept as lines).
+            mapped.skipped.append((kind == ContactFileReader::Kind::SpreadsheetML
+                                       ? QStringLiteral("row %1: %2")
+                                       : QStringLiteral("line %1: %2"))
+                                      .arg(batch.rows[i])
+                                      .arg(reason));
+        }
+    }
+    return mapped;
+}
+
+// Making persons costs several times the cutting of the text: full batches of rows are made
+// persons on the thread pool while the text is cut further, and taken back in their order, so
+// that persons and skipped rows keep the file's. A batch still queued when its turn comes is
+// taken back from the pool and made here (a reader running on the pool never waits for a
+// pool it fills itself); a few batches at most are in flight, so memory stays bounded by them.
+class RowMapper
+{
+public:
+    static constexpr qsizetype kBatchRows = 1024;
+
+    RowMapper(ContactFileReader::Result &result) : m_result(result) {}
+    ~RowMapper() { finish(); }
+
+    void add(QStringList &record, qsizetype row, const QMap<QString, int> &registry)
+    {
+        if (!m_mapping) {
+            m_mapping.emplace(registry); // every record comes with the same registry
+        }
+        m_batch.records.append(std::move(record));
+        m_batch.rows.append(row);
+        if (m_batch.records.size() < kBatchRows) {
+            return;
+        }
+        // With one core a second thread would only take turns with this one.
+        if (QThreadPool::globalInstance()->maxThreadCount() < 2) {
+            take(mapRows(m_batch, *m_mapping, m_result.kind));
+            m_batch = RowBatch();
+            return;
+        }
+        while (m_pending.size() >= maxPending()) {
+            takeFirst();
+        }
+        auto job = std::make_unique<Job>(std::move(m_batch), *m_mapping, m_result.kind);
+        m_batch = RowBatch();
+        QThreadPool::globalInstance()->start(job.get());
+        m_pending.push_back(std::move(job));
+    }
+
+    // Takes every batch back, the last one made here.
+    void finish()
+    {
+        while (!m_pending.empty()) {
+            takeFirst();
+        }
+        if (!m_batch.records.isEmpty()) {
+            take(mapRows(m_batch, *m_mapping, m_result.kind));
+            m_batch = RowBatch();
+        }
+    }
+
+private:
+    class Job : public QRunnable
+    {
+    public:
+        Job(RowBatch &&batch, const CADataSourceContainer::RecordMapping &mapping,
+            ContactFileReader::Kind kind)
+            : m_batch(std::move(batch)), m_mapping(mapping), m_kind(kind)
+        {
+            setAutoDelete(false);
+            m_done = m_promise.get_future();
+        }
+        void run() override { m_promise.set_value(mapRows(m_batch, m_mapping, m_kind)); }
+        MappedRows result() { return m_done.get(); }
+
+    private:
+        RowBatch m_batch;
+        const CADataSourceContainer::RecordMapping m_mapping;
+        const ContactFileReader::Kind m_kind;
+        std::promise<MappedRows> m_promise;
+        std::future<MappedRows> m_done;
+    };
+
+    static std::size_t maxPending()
+    {
+        return std::size_t(QThreadPool::globalInstance()->maxThreadCount()) + 1;
+    }
+
+    void takeFirst()
+    {
+        std::unique_ptr<Job> job = std::move(m_pending.front());
+        m_pending.pop_front();
+        if (QThreadPool::globalInstance()->tryTake(job.get())) {
+            job->run();
+        }
+        take(job->result());
+    }
+
+    void take(MappedRows &&mapped)
+    {
+        m_result.persons.append(mapped.persons);
+        m_result.skipped.append(mapped.skipped);
+    }
+
+    ContactFileReader::Result &m_result;
+    std::optional<CADataSourceContainer::RecordMapping> m_mapping;
+    RowBatch m_batch;
+    std::deque<std::unique_ptr<Job>> m_pending;
+};
+
 // Record by record: the table is never kept whole, only the persons made of it.
 void readTable(const QByteArray &text, ContactFileReader::Result &result)
 {
-    // Every record comes with the same registry: it is resolved once.
-    std::optional<CADataSourceContainer::RecordMapping> mapping;
+    RowMapper mapper(result);
     const CADelimitedText::Records read = CADelimitedText::readRecords(
-        text, [&result, &mapping](QStringList &record, qsizetype row,
-                                  const QMap<QString, int> &registry) {
-            if (isBlankRecord(record)) {
-                return;
-            }
-            for (QString &field : record) {
-                field.replace(kPilcrowContactFileReader, QLatin1Char('\n'));
-            }
-            if (!mapping) {
-                mapping.emplace(registry);
-            }
-            const Person person = mapping->parse(record);
-            if (const QString reason = ContactFileReader::missingField(
-                    person, QStringLiteral("no value in a column the program knows"));
-                reason.isEmpty()) {
-                result.persons.append(person);
-            } else {
-                // A sheet's rows are its lines as converted (empty rows kept as lines).
-                result.skipped.append(
-                    (result.kind == ContactFileReader::Kind::SpreadsheetML
-                         ? QStringLiteral("row %1: %2")
-                         : QStringLiteral("line %1: %2"))
-                        .arg(row)
-                        .arg(reason));
+        text, [&mapper](QStringList &record, qsizetype row, const QMap<QString, int> &registry) {
+            if (!isBlankRecord(record)) {
+                mapper.add(record, row, registry);
             }
         });
+    mapper.finish();
     if (read.cutFields > 0) {
         result.warnings.append(cutWarning(read.cutFields));
     }

@@ -16,7 +16,9 @@
 // than 64 KiB (kMaxFieldBytes of a vCard as written, kMaxFieldLength characters of a table) is
 // cut to that size with a warning.
 //
-// Stateless; safe from any thread.
+// Stateless; safe from any thread. A table's rows are made persons on the global thread pool,
+// batch by batch, while the text is cut further (a batch still queued when its turn comes is
+// made by the reading thread, so a reader on the pool never waits for it).
 
 #include "Person.h"
 #include "PersonList.h"

@@ -570,7 +570,10 @@ bool PersonListData::appendPacked(const PersonListData &other)
     const qint64 firstWhole = whole.size();
     blocks.append(other.blocks);
     if (!other.bytes.isEmpty()) {
-        blocks.append(other.bytes);
+        // The other list's block being filled holds room to grow that is of no use here.
+        QByteArray last = other.bytes;
+        last.squeeze();
+        blocks.append(std::move(last));
     }
     whole.append(other.whole);
     offsets.reserve(offsets.size() + other.offsets.size());

@@ -2,6 +2,7 @@
 // delimited text with a header row; files that give no person with a contact field are
 // errors that say why, and every record left out is reported.
 #include "ContactFileReader.h"
+#include "MultiValue.h"
 #include "TextEncoding.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 namespace {
 
@@ -246,6 +248,69 @@ TEST(ContactFileReader, ValuesAbove64KiBAreCutWithAWarning)
     EXPECT_EQ(ContactFileReader::readData(cards).persons.at(1).stringValue(
                   kABOrganizationProperty),
               QStringLiteral("Bletchley"));
+}
+
+TEST(ContactFileReader, LongTablesKeepTheOrderOfTheirRowsOnAnyNumberOfThreads)
+{
+    // Thousands of rows, read as the command line reads a file: persons and skipped rows come
+    // out in the file's order with the lines they start on, whether the rows are made persons
+    // on one thread or several. Rows of other shapes (only a company, a street of two lines,
+    // only a phone number, blank ones) are spread over the whole table.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray data = "First Name,Last Name,Company,Street,City,Phone\r\n";
+    QStringList names;
+    QStringList skipped;
+    qsizetype line = 2;
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        if (i % 997 == 0) {
+            data += ",,Firm " + n + ",,,\r\n";
+            names.append(QString());
+            line += 1;
+        } else if (i % 13 == 0) {
+            data += ",,,,,555-" + n + "\r\n";
+            skipped.append(QStringLiteral("line %1: only a phone number, e-mail address or web "
+                                          "address, nothing a label prints (no name, company or "
+                                          "address)")
+                               .arg(line));
+            line += 1;
+        } else if (i % 7 == 0) {
+            data += "Ann,Lee" + n + ",,\"" + n + " Main Street\r\nSuite 4\",Town,\r\n";
+            names.append(QStringLiteral("Lee") + QString::number(i));
+            line += 2;
+        } else if (i % 101 == 0) {
+            data += ",,,,,\r\n\r\n";
+            line += 2;
+        } else {
+            data += "Ann,Lee" + n + ",,1 Elm Street,Town,\r\n";
+            names.append(QStringLiteral("Lee") + QString::number(i));
+            line += 1;
+        }
+    }
+    QFile file(dir.filePath(QStringLiteral("long.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    for (const int count : {1, 2, 4}) {
+        SCOPED_TRACE(count);
+        pool->setMaxThreadCount(count);
+        const ContactFileReader::Result read = ContactFileReader::readFile(file.fileName());
+        EXPECT_EQ(lastNamesContactFileReader(read.persons), names);
+        EXPECT_EQ(read.skipped, skipped);
+        EXPECT_TRUE(read.error.isEmpty());
+        ASSERT_EQ(read.persons.size(), names.size());
+        EXPECT_EQ(read.persons.at(0).stringValue(kABOrganizationProperty),
+                  QStringLiteral("Firm 0"));
+        const MultiValue addresses = read.persons.at(names.indexOf(QStringLiteral("Lee7"))).multiValue(kABAddressProperty);
+        ASSERT_EQ(addresses.count(), 1);
+        EXPECT_EQ(addresses.valueAtIndex(0).toMap().value(kABAddressStreetKey).toString(),
+                  QStringLiteral("7 Main Street\r\nSuite 4"));
+    }
+    pool->setMaxThreadCount(threads);
 }
 
 TEST(ContactFileReader, FilesAreReadByContentNotByName)
