@@ -130,6 +130,17 @@ void cutBytesOutsideQuotes(QByteArrayView text, Take take)
 template <typename Take>
 qsizetype cutFieldBytes(QByteArrayView line, char delimiter, bool wholeLine, Take take)
 {
+    // A row without quotes, as most are, holds no line end either (lines are cut at every one
+    // outside quotes): its fields lie between the delimiters.
+    if (!line.contains('"')) {
+        qsizetype start = 0;
+        for (qsizetype at = 0; !wholeLine && (at = line.indexOf(delimiter, start)) >= 0;
+             start = at + 1) {
+            take(line.sliced(start, at - start), true, false);
+        }
+        take(line.sliced(start), !wholeLine, false);
+        return 0;
+    }
     const qsizetype n = line.size();
     bool inQuotes = false;
     bool breaks = false;
@@ -656,10 +667,11 @@ std::optional<bool> CADelimitedText::readBytes()
         fields = QStringList();
         fields.reserve(width);
         cutFieldBytes(line, d, wholeLine, [&](QByteArrayView field, bool unwrap, bool breaks) {
-            fields.append(fieldOfBytes(field, unwrap, latin1, &m_cutFields));
+            QString text = fieldOfBytes(field, unwrap, latin1, &m_cutFields);
             if (breaks) {
-                raiseParagraphs(fields.last());
+                raiseParagraphs(text);
             }
+            fields.append(std::move(text));
         });
         if (!hasText(fields)) {
             return;

@@ -352,6 +352,8 @@ TEST(DelimitedText, RecordsOneByOneAtTheEdgesOfQuotesLineEndsAndEncodings)
         {"fields of quotes only", comma + "\n", "\"\",Lee\n\"\"\"\",\" \"\n",
          "2: [] [Lee] | 3: [\"\"] [ ]"},
         {"quotes inside a field", comma + "\n", "A\"n\"n,Lee\n", "2: [A\"n\"n] [Lee]"},
+        {"delimiters at the first and last byte, rows with and without quotes", comma + "\n",
+         ",Lee,\nAnn,\n\"Bo\",\n;,\"\"\n", "2: [] [Lee] [] | 3: [Ann] [] | 4: [Bo] [] | 5: [;] []"},
         {"the last row without a line end", comma + "\n", "Ann,Lee", "2: [Ann] [Lee]"},
         {"a byte-order mark", "\xEF\xBB\xBF" + comma + "\n", "Ann,Lee\n", "2: [Ann] [Lee]"},
         {"ISO Latin 1 in a row without quotes", comma + "\n", "J\xFCrgen,Roe\n",
