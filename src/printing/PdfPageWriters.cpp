@@ -5,6 +5,7 @@
 #include "DrawingRecorder.h"
 #include "OwnModules.h"
 #include "Paths.h"
+#include "pdfjoin/BufferedDeviceWriter.h"
 #include "pdfjoin/PdfJoinModule.h"
 
 #include <QFile>
@@ -37,49 +38,7 @@ constexpr size_t kQueuedPerWriter = 4;
 
 std::atomic<bool> g_quickJoin{true};
 
-// The joined file into a Qt device: its many small pieces gathered into large writes. A failed
-// write ends the join.
-class DeviceWriter
-{
-public:
-    explicit DeviceWriter(QIODevice &out) : m_out(out) { m_buffer.reserve(kBuffer); }
-
-    void write(const char *data, size_t len)
-    {
-        if (m_buffer.size() + len > kBuffer) {
-            flush();
-        }
-        if (len >= kBuffer) {
-            put(data, len);
-        } else {
-            m_buffer.append(data, len);
-        }
-    }
-    void finish() { flush(); }
-
-private:
-    static constexpr size_t kBuffer = 1 << 20;
-
-    void flush()
-    {
-        put(m_buffer.data(), m_buffer.size());
-        m_buffer.clear();
-    }
-    void put(const char *data, size_t len)
-    {
-        while (len > 0) {
-            const qint64 written = m_out.write(data, qint64(len));
-            if (written <= 0) {
-                throw std::runtime_error(m_out.errorString().toStdString());
-            }
-            data += written;
-            len -= size_t(written);
-        }
-    }
-
-    QIODevice &m_out;
-    std::string m_buffer;
-};
+using DeviceWriter = BufferedDeviceWriter;
 
 // ---- The parts joined without a full parse ----------------------------------------------------
 // The writers' files are QPdfWriter's own: numbered objects, one classic cross-reference table,

@@ -1,5 +1,7 @@
 #include "PdfJoinModule.h"
 
+#include "BufferedDeviceWriter.h"
+
 #include <QIODevice>
 
 #include <qpdf/Pipeline.hh>
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -22,46 +23,16 @@ namespace {
 class DevicePipeline final : public Pipeline
 {
 public:
-    explicit DevicePipeline(QIODevice &out) : Pipeline("output", nullptr), m_out(out)
-    {
-        m_buffer.reserve(kBuffer);
-    }
+    explicit DevicePipeline(QIODevice &out) : Pipeline("output", nullptr), m_writer(out) {}
 
     void write(unsigned char const *data, size_t len) override
     {
-        if (m_buffer.size() + len > kBuffer) {
-            flush();
-        }
-        if (len >= kBuffer) {
-            put(reinterpret_cast<const char *>(data), len);
-        } else {
-            m_buffer.append(reinterpret_cast<const char *>(data), len);
-        }
+        m_writer.write(reinterpret_cast<const char *>(data), len);
     }
-    void finish() override { flush(); }
+    void finish() override { m_writer.finish(); }
 
 private:
-    static constexpr size_t kBuffer = 1 << 20;
-
-    void flush()
-    {
-        put(m_buffer.data(), m_buffer.size());
-        m_buffer.clear();
-    }
-    void put(const char *data, size_t len)
-    {
-        while (len > 0) {
-            const qint64 written = m_out.write(data, qint64(len));
-            if (written <= 0) {
-                throw std::runtime_error(m_out.errorString().toStdString());
-            }
-            data += written;
-            len -= size_t(written);
-        }
-    }
-
-    QIODevice &m_out;
-    std::string m_buffer;
+    lw::BufferedDeviceWriter m_writer;
 };
 
 bool join(const LwPdfJoinPart *given, std::size_t count, const int *pagePart, std::size_t pages,
