@@ -49,7 +49,9 @@ for _ in \$(seq 1 8); do xdotool key --clearmodifiers Down; done
 sleep 0.3
 xdotool key --clearmodifiers Return
 sleep 1
-xdotool type --delay 60 '$typed'
+# Letters outside the keyboard's map are typed through a key that xdotool maps anew for each:
+# slowly, so that a loaded machine has taken one mapping in before the next replaces it.
+xdotool type --delay 200 '$typed'
 sleep 1
 shot 2-typed
 xdotool key --clearmodifiers Escape
