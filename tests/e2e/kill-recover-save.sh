@@ -2,8 +2,8 @@
 # A saved document edited when the program is killed, and the next start: a copy of the
 # postcard is opened, Preferences (Ctrl+,) set "Autosave modified documents" to every 30
 # seconds (Home and Down in its pop-up), words are typed at the end of the greeting on the
-# card's back (page navigator, double click, End), and once the autosave has written
-# its copy the program is killed with SIGKILL. The next start asks to open the autosaved
+# card's back (page navigator, double click, End), and once the autosave has written a
+# copy that holds them the program is killed with SIGKILL. The next start asks to open the autosaved
 # copies and names the document with the copy's time (screenshot); Return opens it under its
 # own name; Ctrl+S saves it to its own file without a save panel (the typed text is in the
 # file, `screen_probe.py strings`), and the killed run's temporary folder is gone.
@@ -59,11 +59,20 @@ sleep 0.5
 xdotool mousemove --sync \$((left + width * 3 / 10)) \$((top + height / 2)) click 1
 sleep 1
 shot 4-typed
+# A copy made before the typed words were taken in would not hold them: the wait is for one
+# that does (a loaded machine may autosave in the middle of the typing).
+holds_typed() {
+    for copy in "$copies"/*.lwdoc; do
+        [ -e "\$copy" ] && python3 "\$probe" strings "\$copy" > "$work/copy-strings" 2>/dev/null &&
+            grep -q "$typed" "$work/copy-strings" && return 0
+    done
+    return 1
+}
 for _ in \$(seq 1 90); do
-    ls "$copies"/*.lwdoc >/dev/null 2>&1 && break
+    holds_typed && break
     sleep 1
 done
-ls "$copies"/*.lwdoc >/dev/null 2>&1 || { echo "e2e: no autosaved copy was written"; find "$work/home" -path '*Labelwright*'; exit 1; }
+holds_typed || { echo "e2e: no autosaved copy with the typed words was written"; find "$work/home" -path '*Labelwright*'; exit 1; }
 sleep 2
 ls -d "$temp"/labelwright-* > "$work/killed-run"
 kill -KILL \$pid
