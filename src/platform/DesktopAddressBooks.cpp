@@ -59,6 +59,13 @@ std::optional<LwDesktopBooksTable> loadBooksModule(const QString &path)
     return table;
 }
 
+// Every book is behind the session bus: without one (a headless run, a command-line merge)
+// there is nothing the module could read or follow, and its libraries are not loaded for it.
+bool hasSessionBus()
+{
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
 std::optional<LwDesktopBooksTable> booksModuleTable()
 {
     BooksModule &m = booksModule();
@@ -85,6 +92,9 @@ void setDesktopBooksModuleForTesting(const QString &path)
 
 bool DesktopAddressBooks::available()
 {
+    if (!hasSessionBus()) {
+        return false;
+    }
     const auto table = booksModuleTable();
     return table && table->available();
 }
@@ -95,6 +105,9 @@ QList<DesktopAddressBooks::Book> DesktopAddressBooks::read(const std::stop_token
         const std::stop_token &stop;
         QList<Book> books;
     } reading{stop, {}};
+    if (!hasSessionBus()) {
+        return {};
+    }
     if (const auto table = booksModuleTable()) {
         table->read(
             &reading,
@@ -127,6 +140,9 @@ struct DesktopAddressBooks::Watcher::Private {
 DesktopAddressBooks::Watcher::Watcher(std::function<void()> changed) : d(new Private)
 {
     d->changed = std::move(changed);
+    if (!hasSessionBus()) {
+        return;
+    }
     if (const auto table = booksModuleTable()) {
         d->unwatch = table->unwatch;
         d->watcher = table->watch([](void *p) { static_cast<Private *>(p)->changed(); }, d.get());
