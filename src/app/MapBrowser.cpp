@@ -2,13 +2,13 @@
 
 #include "CCEnvironment.h"
 #include "CDDPicture.h"
+#include "HttpFetch.h"
 #include "Paths.h"
 #include "PersonFieldAccess.h"
 #include "TextCategory.h"
 #include "UserDefaults.h"
 
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QUrlQuery>
 
 namespace lw {
@@ -98,12 +98,8 @@ std::optional<MapBrowser::Service> MapBrowser::service()
     const QUrl url = text.contains(QStringLiteral("://"))
                          ? QUrl(text, QUrl::StrictMode)
                          : QUrl(QStringLiteral("https://") + text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    const QHostAddress host(url.host());
     // Plain http only to this machine (local services): nothing leaves it unencrypted.
-    const bool allowed = scheme == QLatin1String("https") ||
-                         (scheme == QLatin1String("http") && !host.isNull() && host.isLoopback());
-    if (!url.isValid() || url.host().isEmpty() || !allowed || !url.userInfo().isEmpty() ||
+    if (!HttpFetch::isHttpsOrLoopbackHttp(url) || !url.userInfo().isEmpty() ||
         url.hasQuery() || url.hasFragment()) {
         qWarning("MapBrowser: unusable map service %s", qUtf8Printable(text));
         return std::nullopt;

@@ -2,7 +2,6 @@
 
 #include "UserDefaults.h"
 
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,16 +89,8 @@ QUrl CCGoogleSearch::searchHost()
 
 bool CCGoogleSearch::isAllowedAddress(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty() || !HttpFetch::isFetchable(url)) {
-        return false;
-    }
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https")) {
-        return true;
-    }
     // Plain http only to this machine (local test servers): nothing leaves it unencrypted.
-    const QHostAddress address(url.host());
-    return scheme == QLatin1String("http") && !address.isNull() && address.isLoopback();
+    return HttpFetch::isHttpsOrLoopbackHttp(url);
 }
 
 QUrl CCGoogleSearch::pageUrl(const QUrl &host, const QString &words, int start)

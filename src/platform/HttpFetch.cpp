@@ -1,166 +1,190 @@
 #include "HttpFetch.h"
+#include "HttpFetchPrivate.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "OwnModules.h"
+#include "httpfetch/HttpFetchModule.h"
+
+#include <QLoggingCategory>
 #include <QTimer>
+
+#include <list>
+#include <mutex>
 
 namespace lw {
 
+namespace {
+
+Q_LOGGING_CATEGORY(lcHttpFetch, "lw.http")
+
+const QString kFetchModuleFile = QStringLiteral("http-fetch.so");
+
+// The module is loaded once (OwnModules: never unloaded). Every table loaded stays, so that a
+// fetch always goes back to the functions that made its transfer.
+struct FetchModule {
+    std::mutex mutex;
+    bool tried = false;
+    QString pathForTesting;
+    std::list<LwHttpFetchTable> tables;
+    const LwHttpFetchTable *table = nullptr;
+};
+
+FetchModule &fetchModule()
+{
+    static FetchModule m;
+    return m;
+}
+
+bool loadFetchModule(const QString &path, LwHttpFetchTable *table)
+{
+    QString reason;
+    const auto entry =
+        reinterpret_cast<LwHttpFetchEntry>(OwnModules::entryAt(path, LW_HTTP_FETCH_ENTRY, &reason));
+    if (!entry) {
+        qCWarning(lcHttpFetch).noquote() << "no downloads:" << reason;
+        return false;
+    }
+    const int version = entry(table, sizeof *table);
+    if (version != LW_HTTP_FETCH_MODULE_VERSION) {
+        qCWarning(lcHttpFetch).noquote() << "no downloads:" << path << "is of version" << version
+                                         << "instead of" << LW_HTTP_FETCH_MODULE_VERSION;
+        return false;
+    }
+    if (!table->create || !table->destroy || !table->start || !table->cancel ||
+        !table->isLoopbackHost) {
+        qCWarning(lcHttpFetch).noquote()
+            << "no downloads:" << path << "lacks some of its functions";
+        return false;
+    }
+    return true;
+}
+
+const LwHttpFetchTable *fetchModuleTable()
+{
+    FetchModule &m = fetchModule();
+    const std::lock_guard lock(m.mutex);
+    if (!m.tried) {
+        m.tried = true;
+        LwHttpFetchTable table{};
+        if (loadFetchModule(m.pathForTesting.isEmpty() ? OwnModules::path(kFetchModuleFile)
+                                                       : m.pathForTesting,
+                            &table)) {
+            m.table = &m.tables.emplace_back(table);
+        }
+    }
+    return m.table;
+}
+
+} // namespace
+
+void setHttpFetchModuleForTesting(const QString &path)
+{
+    FetchModule &m = fetchModule();
+    const std::lock_guard lock(m.mutex);
+    m.pathForTesting = path;
+    m.tried = false;
+    m.table = nullptr;
+}
+
 HttpFetch::HttpFetch(QObject *parent) : QObject(parent)
 {
-    m_timer = new QTimer(this);
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this,
-            [this] { fail(QStringLiteral("The server did not answer in time.")); });
+    m_failure = new QTimer(this);
+    m_failure->setSingleShot(true);
+    connect(m_failure, &QTimer::timeout, this, [this] {
+        m_running = false;
+        Result result;
+        result.error = QStringLiteral("Nothing can be downloaded: the program's network module "
+                                      "(%1) is missing or belongs to another version.")
+                           .arg(kFetchModuleFile);
+        result.url = m_url;
+        complete(std::move(result));
+    });
 }
 
 HttpFetch::~HttpFetch()
 {
     m_callback = nullptr;
-    dropReply();
+    if (m_transfer) {
+        m_module->destroy(m_transfer);
+    }
 }
 
 bool HttpFetch::isFetchable(const QUrl &url)
 {
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty()) {
+    return lwIsFetchableUrl(url);
+}
+
+bool HttpFetch::isHttpsOrLoopbackHttp(const QUrl &url)
+{
+    if (!isFetchable(url)) {
         return false;
     }
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (url.scheme().toLower() == QLatin1String("https")) {
+        return true;
+    }
+    // Only an http address asks the module: without one nothing goes out unencrypted.
+    const LwHttpFetchTable *module = fetchModuleTable();
+    return module && module->isLoopbackHost(url.host());
 }
 
 bool HttpFetch::start(const QUrl &url, Callback callback, const Options &options)
 {
-    if (m_reply || !isFetchable(url)) {
+    if (m_running || !isFetchable(url)) {
         return false;
     }
-    m_options = options;
-    m_callback = std::move(callback);
-    m_data.clear();
-    m_redirects = 0;
-
-    auto *manager = findChild<QNetworkAccessManager *>();
-    if (!manager) {
-        manager = new QNetworkAccessManager(this);
+    m_url = url;
+    const LwHttpFetchTable *module = fetchModuleTable();
+    if (!module) {
+        // Failed as a transfer fails, never inside start(): callers set their state after it.
+        m_callback = std::move(callback);
+        m_running = true;
+        m_failure->start(0);
+        return true;
     }
-    QNetworkRequest request(url);
-    // Qt follows redirects within http and https (never from https down to http); every hop is
-    // checked again in onRedirected.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(std::max(0, options.maxRedirects));
-    m_reply = manager->get(request);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpFetch::onMetaData);
-    connect(m_reply, &QNetworkReply::readyRead, this, &HttpFetch::onReadyRead);
-    connect(m_reply, &QNetworkReply::redirected, this, &HttpFetch::onRedirected);
-    connect(m_reply, &QNetworkReply::finished, this, &HttpFetch::onFinished);
-    m_timer->start(std::max(1, options.timeoutMs));
+    if (m_transfer && m_module != module) {
+        m_module->destroy(m_transfer);
+        m_transfer = nullptr;
+    }
+    if (!m_transfer) {
+        m_module = module;
+        m_transfer = module->create(this);
+    }
+    const LwHttpFetchOptions transferOptions{options.maxBytes, options.timeoutMs,
+                                             options.maxRedirects};
+    m_callback = std::move(callback);
+    if (!module->start(m_transfer, url, &transferOptions, &HttpFetch::transferDone, this)) {
+        m_callback = nullptr;
+        return false;
+    }
+    m_running = true;
     return true;
 }
 
 void HttpFetch::cancel()
 {
     m_callback = nullptr;
-    dropReply();
+    m_failure->stop();
+    if (m_transfer) {
+        m_module->cancel(m_transfer);
+    }
+    m_running = false;
 }
 
-void HttpFetch::dropReply()
+void HttpFetch::transferDone(void *context, const LwHttpFetchResult *result)
 {
-    m_timer->stop();
-    if (!m_reply) {
-        return;
-    }
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
-}
-
-void HttpFetch::onMetaData()
-{
-    if (!m_reply) {
-        return;
-    }
-    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > m_options.maxBytes) {
-        fail(QStringLiteral("The download is larger than %1 bytes.").arg(m_options.maxBytes));
-    }
-}
-
-void HttpFetch::onReadyRead()
-{
-    if (!m_reply) {
-        return;
-    }
-    m_data += m_reply->readAll();
-    if (m_data.size() > m_options.maxBytes) {
-        fail(QStringLiteral("The download is larger than %1 bytes.").arg(m_options.maxBytes));
-    }
-}
-
-void HttpFetch::onRedirected(const QUrl &url)
-{
-    if (!m_reply) {
-        return;
-    }
-    ++m_redirects;
-    if (!isFetchable(url)) {
-        fail(QStringLiteral("Redirected to an address that is not http or https."));
-        return;
-    }
-    if (m_redirects > m_options.maxRedirects) {
-        fail(QStringLiteral("Too many redirects."));
-        return;
-    }
-    m_data.clear();
-}
-
-void HttpFetch::onFinished()
-{
-    if (!m_reply) {
-        return;
-    }
-    if (m_reply->error() != QNetworkReply::NoError) {
-        fail(m_reply->errorString());
-        return;
-    }
-    m_data += m_reply->readAll();
-    if (m_data.size() > m_options.maxBytes) {
-        fail(QStringLiteral("The download is larger than %1 bytes.").arg(m_options.maxBytes));
-        return;
-    }
-    Result result;
-    result.httpStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.contentType = m_reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    result.url = m_reply->url();
-    if (result.httpStatus < 200 || result.httpStatus > 299) {
-        result.error = QStringLiteral("The server answered %1.").arg(result.httpStatus);
-        complete(std::move(result));
-        return;
-    }
-    result.ok = true;
-    result.data = std::move(m_data);
-    m_data.clear();
-    complete(std::move(result));
-}
-
-void HttpFetch::fail(const QString &error)
-{
-    Result result;
-    result.error = error;
-    if (m_reply) {
-        result.httpStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        result.url = m_reply->url();
-    }
-    complete(std::move(result));
+    auto *self = static_cast<HttpFetch *>(context);
+    self->m_running = false;
+    Result r;
+    r.ok = result->ok;
+    r.data = result->data;
+    r.error = result->error;
+    r.httpStatus = result->httpStatus;
+    r.contentType = result->contentType;
+    r.url = result->url;
+    self->complete(std::move(r));
 }
 
 void HttpFetch::complete(Result result)
 {
-    dropReply();
-    m_data.clear();
     const Callback callback = std::move(m_callback);
     m_callback = nullptr;
     // Last statement: the callback may destroy this fetch.

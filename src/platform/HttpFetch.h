@@ -4,9 +4,13 @@
 // after redirects; the body is capped in size, the whole transfer is bounded in time and the
 // number of redirects is bounded. A status other than 2xx is a failure.
 //
-// Ownership: the fetch owns its reply. Destroying the fetch or calling cancel() aborts a
+// Ownership: the fetch owns its transfer. Destroying the fetch or calling cancel() aborts a
 // running transfer without calling back. The callback is the last thing a fetch does, so the
 // callback may destroy the fetch.
+//
+// Qt Network is not linked into the program: the transfers run in our module http-fetch.so
+// (httpfetch/), loaded at the first start() of the run. Without a usable module every started
+// fetch fails, from the event loop as a network failure does, with a message saying so.
 
 #include <QByteArray>
 #include <QObject>
@@ -15,8 +19,9 @@
 
 #include <functional>
 
-class QNetworkReply;
 class QTimer;
+struct LwHttpFetchResult;
+struct LwHttpFetchTable;
 
 namespace lw {
 
@@ -48,26 +53,24 @@ public:
     bool start(const QUrl &url, Callback callback, const Options &options);
     bool start(const QUrl &url, Callback callback) { return start(url, std::move(callback), {}); }
     void cancel();
-    bool isRunning() const { return m_reply != nullptr; }
+    bool isRunning() const { return m_running; }
 
     // An absolute http or https address with a host.
     static bool isFetchable(const QUrl &url);
+    // A fetchable address whose transfer is encrypted (https) or stays on this machine (http
+    // to a loopback address literal such as 127.0.0.1 or [::1]; a name like localhost is not).
+    static bool isHttpsOrLoopbackHttp(const QUrl &url);
 
 private:
-    void onMetaData();
-    void onReadyRead();
-    void onRedirected(const QUrl &url);
-    void onFinished();
-    void fail(const QString &error);
+    static void transferDone(void *context, const LwHttpFetchResult *result);
     void complete(Result result);
-    void dropReply();
 
-    Options m_options;
     Callback m_callback;
-    QNetworkReply *m_reply = nullptr;
-    QTimer *m_timer = nullptr;
-    QByteArray m_data;
-    int m_redirects = 0;
+    const LwHttpFetchTable *m_module = nullptr; // the table m_transfer came from
+    void *m_transfer = nullptr;
+    QTimer *m_failure = nullptr; // without a module: the failure, from the event loop
+    QUrl m_url;
+    bool m_running = false;
 };
 
 } // namespace lw

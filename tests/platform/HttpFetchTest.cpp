@@ -1,10 +1,12 @@
 // HttpFetch against a local HTTP server: bodies, statuses, redirects (bounded, http and https
-// only), the size cap, the time-out and cancelling.
+// only), the size cap, the time-out and cancelling; without its network module, failures.
 #include "HttpFetch.h"
+#include "HttpFetchPrivate.h"
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,29 @@ protected:
     }
 
     static QUrl at(const char *path) { return s_server->url(QString::fromLatin1(path)); }
+};
+
+// The lines HttpFetch logs while it lives.
+class HttpFetchLog
+{
+public:
+    HttpFetchLog() { m_previous = qInstallMessageHandler(&HttpFetchLog::handle); }
+    ~HttpFetchLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines.clear();
+    }
+    const QStringList &lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        if (context.category && QByteArray(context.category) == "lw.http") {
+            s_lines.append(message);
+        }
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
 };
 
 } // namespace
@@ -163,4 +188,57 @@ TEST_F(HttpFetchTest, TimeOutAndCancelEndTheTransfer)
     EXPECT_FALSE(owned);
     lwtest::runOnePass();
     EXPECT_FALSE(called);
+}
+
+TEST_F(HttpFetchTest, WithoutItsModuleEveryDownloadFails)
+{
+    const QUrl local(QStringLiteral("http://127.0.0.1/"));
+    ASSERT_TRUE(HttpFetch::isHttpsOrLoopbackHttp(local));
+    ASSERT_TRUE(fetch(at("/hello.txt")).ok);
+    // The program's network module was deleted, or is one that another build left.
+    QTemporaryDir empty;
+    const struct {
+        const char *what;
+        QString module;
+        const char *logged;
+    } cases[] = {
+        {"deleted", empty.filePath(QStringLiteral("http-fetch.so")), "No such file"},
+        {"of another build", QStringLiteral(LW_TEST_OTHER_VERSION_HTTP_MODULE), "is of version"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setHttpFetchModuleForTesting(c.module);
+        HttpFetchLog log;
+        for (int i = 0; i < 2; ++i) {
+            const HttpFetch::Result failed = fetch(at("/hello.txt"));
+            EXPECT_FALSE(failed.ok);
+            EXPECT_TRUE(failed.data.isEmpty());
+            EXPECT_TRUE(failed.error.contains(QLatin1String("network module")))
+                << failed.error.toStdString();
+            EXPECT_EQ(failed.url, at("/hello.txt"));
+        }
+        // The failure comes from the event loop, as a refused connection's does, and a
+        // cancelled fetch says nothing.
+        HttpFetch fetcher;
+        bool called = false;
+        ASSERT_TRUE(fetcher.start(at("/hello.txt"),
+                                  [&called](const HttpFetch::Result &) { called = true; }));
+        EXPECT_FALSE(called);
+        EXPECT_TRUE(fetcher.isRunning());
+        fetcher.cancel();
+        EXPECT_FALSE(fetcher.isRunning());
+        lwtest::runOnePass();
+        EXPECT_FALSE(called);
+        // Plain http is refused even to this machine; https is still an address to try.
+        EXPECT_FALSE(HttpFetch::isHttpsOrLoopbackHttp(local));
+        EXPECT_TRUE(HttpFetch::isHttpsOrLoopbackHttp(QUrl(QStringLiteral("https://example.com/"))));
+        // One line for the whole run, however often a download is tried.
+        ASSERT_EQ(log.lines().size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(log.lines().first().contains(QLatin1String(c.logged)))
+            << log.lines().first().toStdString();
+    }
+    setHttpFetchModuleForTesting({});
+    const HttpFetch::Result again = fetch(at("/hello.txt"));
+    EXPECT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_TRUE(HttpFetch::isHttpsOrLoopbackHttp(local));
 }
