@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace lw;
 
@@ -99,6 +100,50 @@ TEST_F(HttpFetchTest, OnlyHttpAndHttpsAreFetched)
             EXPECT_FALSE(fetcher.isRunning());
             EXPECT_FALSE(called);
         }
+    }
+}
+
+// Plain http only to a loopback address literal, however it is written; never to a name, nor
+// to another machine of the local network.
+TEST(HttpFetchAddress, HttpsOrPlainHttpToALoopbackLiteral)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"https://images.example.org/a", true},
+        {"https://10.0.0.1/", true},
+        {"http://127.0.0.1/", true},
+        {"http://127.1.2.3:8080/", true},
+        {"http://127.1/", true},
+        {"http://0177.0.0.1/", true},
+        {"http://0x7f.1/", true},
+        {"http://2130706433/", true},
+        {"http://[::1]:8080/", true},
+        {"http://[0:0:0:0:0:0:0:1]/", true},
+        {"http://[::1%25lo]/", true},
+        {"http://[::ffff:127.0.0.1]/", true},
+        {"http://[::ffff:7f00:1]/", true},
+        {"http://[::127.0.0.1]/", false},
+        {"http://[::ffff:10.0.0.1]/", false},
+        {"http://127.0.0.1./", false},
+        {"http://localhost/", false},
+        {"http://LOCALHOST/", false},
+        {"http://localhost.example.org/", false},
+        {"http://images.example.org/", false},
+        {"http://10.0.0.1/", false},
+        {"http://192.168.1.2/", false},
+        {"http://169.254.1.1/", false},
+        {"http://0.0.0.0/", false},
+        {"http://[::]/", false},
+        {"http://[fe80::1]/", false},
+        {"http://[fe80::1%25lo]/", false},
+        {"ftp://127.0.0.1/", false},
+        {"file:///tmp/a", false},
+        {"http:///nohost", false},
+    };
+    for (const auto &[text, allowed] : cases) {
+        EXPECT_EQ(
+            HttpFetch::isHttpsOrLoopbackHttp(QUrl(QString::fromLatin1(text), QUrl::StrictMode)),
+            allowed)
+            << text;
     }
 }
 
