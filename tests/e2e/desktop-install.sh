@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and lets the desktop's own tools judge what lands
-# there: the program's modules in lib/labelwright, the menu entry (desktop-file-validate), the document type (update-mime-database
+# there: the program's modules in lib/labelwright (and the libraries they hold not among the
+# program's own, readelf and ldd), the menu entry (desktop-file-validate), the document type (update-mime-database
 # compiles it and lists the *.lwdoc glob and the type's icon; GIO, reading shared-mime-info
 # from the private data folders, names the type of a saved document by its name and by its
 # content alone), the icons (well-formed SVGs, PNGs of the theme's sizes as ImageMagick
@@ -24,6 +25,14 @@ for module in "$build"/lib/labelwright/*.so; do
     [ -f "$prefix/lib/labelwright/$(basename "$module")" ] ||
         { echo "desktop integration: $(basename "$module") is not installed in lib/labelwright"; exit 1; }
 done
+# What the modules keep out of every start stays out of the program itself: Qt Network (and
+# with it libproxy and the Kerberos stack), qpdf, libebook.
+if readelf -d "$prefix/bin/labelwright" | grep NEEDED | grep -E 'Qt6Network|qpdf|ebook'; then
+    echo "desktop integration: the program links a library that belongs in its modules"; exit 1
+fi
+if ldd "$prefix/bin/labelwright" | grep -E 'Qt6Network|libproxy|krb5|gssapi|qpdf|ebook'; then
+    echo "desktop integration: the program loads a library that belongs in its modules"; exit 1
+fi
 desktop-file-validate "$prefix/share/applications/org.labelwright.Labelwright.desktop"
 grep -q '^Exec=labelwright %F$' "$prefix/share/applications/org.labelwright.Labelwright.desktop"
 grep -q '^MimeType=application/x-labelwright-document;$' "$prefix/share/applications/org.labelwright.Labelwright.desktop"
