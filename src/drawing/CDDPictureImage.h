@@ -2,8 +2,8 @@
 // CDDPictureImage: the image a picture shows, as the platform's image class would hold it: a
 // bitmap (QImage), or a PDF page kept as its PDF bytes so that it stays vector graphics in
 // print and PDF output (drawn through poppler's QPainter backend, in our module: PdfPages). EPS
-// data is converted to
-// PDF with Ghostscript when it is loaded, so an EPS picture is a PDF picture from then on.
+// data is converted to PDF with Ghostscript when it is loaded, so an EPS picture is a PDF
+// picture from then on.
 //
 // Units: size() is in points (a bitmap's pixels at its own resolution, 72 dpi when it has
 // none); pixelSize() is the bitmap's pixels (a PDF page's points rounded up).
