@@ -107,6 +107,9 @@ std::shared_ptr<CDDPictureImage> CDDPictureImage::fromData(const QByteArray &dat
 {
     if (data.isEmpty() || data.size() > kMaxFileBytes)
         return {};
+    // The time-out flag tells of this read alone: a PDF or bitmap that does not decode after
+    // an EPS that ran out of time is no time-out.
+    epsTimedOut = false;
     QByteArray pdf;
     if (looksLikePdf(data))
         pdf = data;

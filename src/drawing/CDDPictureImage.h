@@ -83,7 +83,8 @@ public:
 
     // EPS → PDF through Ghostscript (-dSAFER -dEPSCrop, no shell, time limit); empty on failure.
     static QByteArray convertEpsToPdf(const QByteArray &eps);
-    // Whether the last conversion on this thread was stopped at the time limit.
+    // Whether the last picture data read on this thread (fromData, fromFile, convertEpsToPdf)
+    // was EPS whose conversion was stopped at the time limit.
     static bool lastEpsConversionTimedOut();
     // The time limit of a conversion in milliseconds (30 s); tests shorten it.
     static int epsTimeLimitMs();
