@@ -2,8 +2,8 @@
 
 #include "ImageRegistry.h"
 #include "Paths.h"
+#include "PdfPages.h"
 
-#include <poppler-qt6.h>
 #include <tiffio.h>
 
 #include <QBuffer>
@@ -107,19 +107,19 @@ std::shared_ptr<CDDPictureImage> CDDPictureImage::fromData(const QByteArray &dat
 {
     if (data.isEmpty() || data.size() > kMaxFileBytes)
         return {};
+    // The time-out flag tells of this read alone: a PDF or bitmap that does not decode after
+    // an EPS that ran out of time is no time-out.
+    epsTimedOut = false;
     QByteArray pdf;
     if (looksLikePdf(data))
         pdf = data;
     else if (looksLikeEps(data))
         pdf = convertEpsToPdf(data);
     if (!pdf.isEmpty()) {
-        std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
-        if (!doc || doc->isLocked() || doc->numPages() < 1)
+        std::unique_ptr<PdfPages::Document> doc = PdfPages::Document::open(pdf);
+        QSizeF size;
+        if (!doc || !doc->firstPageSize(&size))
             return {};
-        std::unique_ptr<Poppler::Page> page = doc->page(0);
-        if (!page)
-            return {};
-        const QSizeF size = page->pageSizeF();
         if (!(size.width() > 0 && size.height() > 0) || size.width() > kMaxSide ||
             size.height() > kMaxSide)
             return {};
@@ -127,8 +127,6 @@ std::shared_ptr<CDDPictureImage> CDDPictureImage::fromData(const QByteArray &dat
         result->m_kind = Kind::Pdf;
         result->m_pdf = pdf;
         result->m_size = size;
-        doc->setRenderBackend(Poppler::Document::QPainterBackend);
-        doc->setRenderHint(Poppler::Document::Antialiasing, true);
         result->m_document = std::move(doc);
         return result;
     }
@@ -216,15 +214,10 @@ void CDDPictureImage::setName(const QString &name)
     registry().insert(name, weak_from_this());
 }
 
-Poppler::Document *CDDPictureImage::document() const
+const PdfPages::Document *CDDPictureImage::document() const
 {
-    if (!m_document && !m_pdf.isEmpty()) {
-        m_document = Poppler::Document::loadFromData(m_pdf);
-        if (m_document) {
-            m_document->setRenderBackend(Poppler::Document::QPainterBackend);
-            m_document->setRenderHint(Poppler::Document::Antialiasing, true);
-        }
-    }
+    if (!m_document && !m_pdf.isEmpty())
+        m_document = PdfPages::Document::open(m_pdf);
     return m_document.get();
 }
 
@@ -273,12 +266,10 @@ const QPicture &CDDPictureImage::pdfPicture() const
     // once into a QPicture (still vector commands) and played back in our coordinates.
     if (!m_pdfRecorded) {
         m_pdfRecorded = true;
-        Poppler::Document *doc = document();
-        std::unique_ptr<Poppler::Page> page = doc ? doc->page(0) : nullptr;
-        if (page) {
+        if (const PdfPages::Document *doc = document()) {
             QPainter recorder(&m_pdfPicture);
             // At 72 dpi one PDF point is one unit of our user space.
-            page->renderToPainter(&recorder, kPointsPerInch, kPointsPerInch);
+            doc->drawFirstPage(&recorder, kPointsPerInch, kPointsPerInch);
         }
     }
     return m_pdfPicture;

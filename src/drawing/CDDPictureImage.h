@@ -1,8 +1,9 @@
 #pragma once
 // CDDPictureImage: the image a picture shows, as the platform's image class would hold it: a
 // bitmap (QImage), or a PDF page kept as its PDF bytes so that it stays vector graphics in
-// print and PDF output (drawn through poppler's QPainter backend). EPS data is converted to
-// PDF with Ghostscript when it is loaded, so an EPS picture is a PDF picture from then on.
+// print and PDF output (drawn through poppler's QPainter backend, in our module: PdfPages). EPS
+// data is converted to PDF with Ghostscript when it is loaded, so an EPS picture is a PDF
+// picture from then on.
 //
 // Units: size() is in points (a bitmap's pixels at its own resolution, 72 dpi when it has
 // none); pixelSize() is the bitmap's pixels (a PDF page's points rounded up).
@@ -26,11 +27,11 @@
 
 class QPainter;
 
-namespace Poppler {
+namespace lw {
+
+namespace PdfPages {
 class Document;
 }
-
-namespace lw {
 
 class CDDPictureImage : public std::enable_shared_from_this<CDDPictureImage>
 {
@@ -82,7 +83,8 @@ public:
 
     // EPS → PDF through Ghostscript (-dSAFER -dEPSCrop, no shell, time limit); empty on failure.
     static QByteArray convertEpsToPdf(const QByteArray &eps);
-    // Whether the last conversion on this thread was stopped at the time limit.
+    // Whether the last picture data read on this thread (fromData, fromFile, convertEpsToPdf)
+    // was EPS whose conversion was stopped at the time limit.
     static bool lastEpsConversionTimedOut();
     // The time limit of a conversion in milliseconds (30 s); tests shorten it.
     static int epsTimeLimitMs();
@@ -101,7 +103,7 @@ public:
 
 private:
     CDDPictureImage() = default;
-    Poppler::Document *document() const;
+    const PdfPages::Document *document() const;
     const QPicture &pdfPicture() const;
 
     Kind m_kind = Kind::Bitmap;
@@ -109,7 +111,7 @@ private:
     QByteArray m_pdf;
     QSizeF m_size;
     QString m_name;
-    mutable std::unique_ptr<Poppler::Document> m_document;
+    mutable std::unique_ptr<PdfPages::Document> m_document;
     mutable QImage m_pdfBitmap;
     mutable QPicture m_pdfPicture;
     mutable bool m_pdfRecorded = false;

@@ -6,9 +6,8 @@
 #include "CFTCoreDoc.h"
 #include "CoalescingPaintDevice.h"
 #include "MissingGlyphReport.h"
+#include "PdfPages.h"
 #include "WriteFailure.h"
-
-#include <poppler-qt6.h>
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -243,20 +242,16 @@ QByteArray DocumentExporter::epsData(const CFTCoreDoc &document, int side, doubl
         return {};
     }
 
-    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::loadFromData(pdfData);
-    if (!pdf || pdf->isLocked() || pdf->numPages() < 1) {
-        setError(error, QStringLiteral("The page could not be converted to EPS."));
+    if (!PdfPages::available()) {
+        setError(error, QStringLiteral("The page could not be converted to EPS: the program's "
+                                       "PDF module (pdf-pages.so) could not be loaded."));
         return {};
     }
-    std::unique_ptr<Poppler::PSConverter> converter = pdf->psConverter();
     QBuffer eps;
     eps.open(QIODevice::WriteOnly);
-    converter->setOutputDevice(&eps);
-    converter->setPageList({1});
-    converter->setPaperWidth(int(std::ceil(size.width())));
-    converter->setPaperHeight(int(std::ceil(size.height())));
-    converter->setPSOptions(Poppler::PSConverter::PrintToEPS);
-    if (!converter->convert() || eps.data().isEmpty()) {
+    if (!PdfPages::firstPageToEps(pdfData, int(std::ceil(size.width())),
+                                  int(std::ceil(size.height())), &eps) ||
+        eps.data().isEmpty()) {
         setError(error, QStringLiteral("The page could not be converted to EPS."));
         return {};
     }

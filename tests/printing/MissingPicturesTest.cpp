@@ -174,6 +174,8 @@ TEST_F(MissingPicturesTest, EachIsNamedAndTheRunStopsUnlessToldToGoOn)
         {"removed from the package", Removed, "is missing from the package"},
         {"not a picture", Garbage, "cannot be read as a picture"},
         {"PostScript that never ends", EndlessPostScript, "did not finish within 1 s"},
+        // The time-out of the run before is not this picture's.
+        {"not a picture, after one that ran out of time", Garbage, "cannot be read as a picture"},
     };
     const QString contacts = m_dir.filePath(QStringLiteral("people.vcf"));
     {
