@@ -26,11 +26,11 @@ for module in "$build"/lib/labelwright/*.so; do
         { echo "desktop integration: $(basename "$module") is not installed in lib/labelwright"; exit 1; }
 done
 # What the modules keep out of every start stays out of the program itself: Qt Network (and
-# with it libproxy and the Kerberos stack), qpdf, libebook.
-if readelf -d "$prefix/bin/labelwright" | grep NEEDED | grep -E 'Qt6Network|qpdf|ebook'; then
+# with it libproxy and the Kerberos stack), qpdf, libebook, poppler (with nss and lcms2).
+if readelf -d "$prefix/bin/labelwright" | grep NEEDED | grep -E 'Qt6Network|qpdf|ebook|poppler'; then
     echo "desktop integration: the program links a library that belongs in its modules"; exit 1
 fi
-if ldd "$prefix/bin/labelwright" | grep -E 'Qt6Network|libproxy|krb5|gssapi|qpdf|ebook'; then
+if ldd "$prefix/bin/labelwright" | grep -E 'Qt6Network|libproxy|krb5|gssapi|qpdf|ebook|poppler|libnss3|lcms2'; then
     echo "desktop integration: the program loads a library that belongs in its modules"; exit 1
 fi
 desktop-file-validate "$prefix/share/applications/org.labelwright.Labelwright.desktop"
