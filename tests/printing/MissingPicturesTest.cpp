@@ -73,23 +73,6 @@ bool rewriteReference(const QString &package, const QString &from, const QString
     return true;
 }
 
-struct CommandRunMissingPictures {
-    int code = -1;
-    QString err;
-};
-
-CommandRunMissingPictures runCommandMissingPictures(QStringList arguments)
-{
-    CommandRunMissingPictures result;
-    QString out;
-    QTextStream outStream(&out);
-    QTextStream errStream(&result.err);
-    arguments.prepend(QStringLiteral("labelwright"));
-    result.code = CommandLine::run(arguments, outStream, errStream);
-    errStream.flush();
-    return result;
-}
-
 class MissingPicturesTest : public ::testing::Test
 {
 protected:
@@ -211,7 +194,7 @@ TEST_F(MissingPicturesTest, EachIsNamedAndTheRunStopsUnlessToldToGoOn)
                                      m_dir.filePath(QStringLiteral("page.pdf"))};
         for (const QStringList &command : {print, exportPage}) {
             SCOPED_TRACE(command.first().toStdString());
-            const CommandRunMissingPictures stopped = runCommandMissingPictures(command);
+            const printingtest::CommandLineRun stopped = printingtest::runCommandLine(command);
             if (c.damage == None) {
                 EXPECT_EQ(stopped.code, CommandLine::Success) << stopped.err.toStdString();
                 EXPECT_FALSE(stopped.err.contains(QStringLiteral("picture"))) << stopped.err.toStdString();
@@ -226,8 +209,8 @@ TEST_F(MissingPicturesTest, EachIsNamedAndTheRunStopsUnlessToldToGoOn)
                 << stopped.err.toStdString();
             EXPECT_TRUE(stopped.err.contains(QStringLiteral("--ignore-missing-pictures")));
 
-            const CommandRunMissingPictures goneOn =
-                runCommandMissingPictures(command + QStringList{QStringLiteral("--ignore-missing-pictures")});
+            const printingtest::CommandLineRun goneOn =
+                printingtest::runCommandLine(command + QStringList{QStringLiteral("--ignore-missing-pictures")});
             EXPECT_EQ(goneOn.code, CommandLine::Success) << goneOn.err.toStdString();
             EXPECT_TRUE(goneOn.err.contains(QStringLiteral("labelwright: warning: picture (page 1")))
                 << goneOn.err.toStdString();
@@ -304,7 +287,7 @@ TEST_F(MissingPicturesTest, RefusedReferencesAndOtherKindsOfFileAreNamedToo)
         const QStringList exportPage{QStringLiteral("export"), m_package, QStringLiteral("--format"),
                                      QStringLiteral("pdf"), QStringLiteral("--out"),
                                      m_dir.filePath(QStringLiteral("page.pdf"))};
-        const CommandRunMissingPictures stopped = runCommandMissingPictures(exportPage);
+        const printingtest::CommandLineRun stopped = printingtest::runCommandLine(exportPage);
         EXPECT_EQ(stopped.code, CommandLine::DocumentError) << stopped.err.toStdString();
         const QString line = mask ? QStringLiteral("labelwright: picture mask (page 1, object 1): ")
                                   : QStringLiteral("labelwright: picture (page 1, object 1): ");
@@ -313,7 +296,7 @@ TEST_F(MissingPicturesTest, RefusedReferencesAndOtherKindsOfFileAreNamedToo)
         EXPECT_TRUE(stopped.err.contains(c.reference.isEmpty() ? fileName : c.reference))
             << stopped.err.toStdString();
 
-        const CommandRunMissingPictures goneOn = runCommandMissingPictures(
+        const printingtest::CommandLineRun goneOn = printingtest::runCommandLine(
             exportPage + QStringList{QStringLiteral("--ignore-missing-pictures")});
         EXPECT_EQ(goneOn.code, CommandLine::Success) << goneOn.err.toStdString();
         EXPECT_TRUE(goneOn.err.contains(QStringLiteral("labelwright: warning: picture")))
@@ -348,7 +331,7 @@ TEST_F(MissingPicturesTest, AnIncompleteBarcodeValueStopsTheRun)
                                 m_dir.filePath(QStringLiteral("out.pdf"))};
         for (const QStringList &command : {exportPage, print}) {
             SCOPED_TRACE(command.first().toStdString());
-            const CommandRunMissingPictures run = runCommandMissingPictures(command);
+            const printingtest::CommandLineRun run = printingtest::runCommandLine(command);
             if (c.complete) {
                 EXPECT_EQ(run.code, CommandLine::Success) << run.err.toStdString();
                 continue;
@@ -359,7 +342,7 @@ TEST_F(MissingPicturesTest, AnIncompleteBarcodeValueStopsTheRun)
                 << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(QStringLiteral("stopped: a barcode would be left out")))
                 << run.err.toStdString();
-            const CommandRunMissingPictures goneOn = runCommandMissingPictures(
+            const printingtest::CommandLineRun goneOn = printingtest::runCommandLine(
                 command + QStringList{QStringLiteral("--ignore-missing-pictures")});
             EXPECT_EQ(goneOn.code, CommandLine::Success) << goneOn.err.toStdString();
             EXPECT_TRUE(goneOn.err.contains(QStringLiteral("labelwright: warning: barcode")))

@@ -44,29 +44,11 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-struct PdfPagesRun {
-    int code = -1;
-    QString err;
-};
-
-PdfPagesRun runPdfPagesCommand(QStringList arguments)
-{
-    PdfPagesRun result;
-    QString out;
-    QTextStream outStream(&out);
-    QTextStream errStream(&result.err);
-    arguments.prepend(QStringLiteral("labelwright"));
-    result.code = CommandLine::run(arguments, outStream, errStream);
-    errStream.flush();
-    return result;
-}
-
 // A label document holding one picture, saved at `path`.
 void savePictureDocument(const std::shared_ptr<lw::CDDPictureImage> &image, const QString &path)
 {
     ASSERT_TRUE(image);
-    auto document =
-        printingtest::makeDocument(printingtest::SheetGeometry{}, false, false, false);
+    auto document = printingtest::makeDocument(printingtest::SheetGeometry{}, false, false, false);
     auto *picture = new lw::CFTPicture(lw::CDDPicture(image));
     picture->SetNSBoundRect(QRectF(10, 10, 40, 40));
     ASSERT_TRUE(document->appDocument()->AddObject(picture, 0, false, false));
@@ -77,8 +59,9 @@ void savePictureDocument(const std::shared_ptr<lw::CDDPictureImage> &image, cons
 
 QStringList exportCommand(const QString &document, const char *format, const QString &out)
 {
-    return {QStringLiteral("export"), document, QStringLiteral("--format"),
-            QString::fromLatin1(format), QStringLiteral("--out"), out};
+    return {QStringLiteral("export"),   document,
+            QStringLiteral("--format"), QString::fromLatin1(format),
+            QStringLiteral("--out"),    out};
 }
 
 } // namespace
@@ -94,8 +77,8 @@ TEST(PdfPagesModuleTest, WithoutItsModulePdfPicturesDoNotReadAndEpsExportFails)
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
     savePictureDocument(lw::CDDPictureImage::fromImage(red), path("bitmap.lwdoc"));
-    const PdfPagesRun made =
-        runPdfPagesCommand(exportCommand(path("bitmap.lwdoc"), "pdf", path("picture.pdf")));
+    const printingtest::CommandLineRun made = printingtest::runCommandLine(
+        exportCommand(path("bitmap.lwdoc"), "pdf", path("picture.pdf")));
     ASSERT_EQ(made.code, CommandLine::Success) << made.err.toStdString();
     const auto pdfPicture = lw::CDDPictureImage::fromFile(path("picture.pdf"));
     ASSERT_TRUE(pdfPicture && pdfPicture->isPdf());
@@ -116,16 +99,16 @@ TEST(PdfPagesModuleTest, WithoutItsModulePdfPicturesDoNotReadAndEpsExportFails)
 
         // Imported, the PDF is no picture; in a document it is one that cannot be read.
         EXPECT_FALSE(lw::CDDPictureImage::fromFile(path("picture.pdf")));
-        const PdfPagesRun pdf =
-            runPdfPagesCommand(exportCommand(path("pdf.lwdoc"), "pdf", path("out.pdf")));
+        const printingtest::CommandLineRun pdf =
+            printingtest::runCommandLine(exportCommand(path("pdf.lwdoc"), "pdf", path("out.pdf")));
         EXPECT_EQ(pdf.code, CommandLine::DocumentError) << pdf.err.toStdString();
         EXPECT_TRUE(pdf.err.contains(QStringLiteral("cannot be read as a picture")))
             << pdf.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("out.pdf")));
 
         // EPS of a page without PDF pictures fails with its reason, and writes nothing.
-        const PdfPagesRun eps =
-            runPdfPagesCommand(exportCommand(path("bitmap.lwdoc"), "eps", path("out.eps")));
+        const printingtest::CommandLineRun eps = printingtest::runCommandLine(
+            exportCommand(path("bitmap.lwdoc"), "eps", path("out.eps")));
         EXPECT_NE(eps.code, CommandLine::Success);
         EXPECT_TRUE(eps.err.contains(QStringLiteral("could not be converted to EPS")) &&
                     eps.err.contains(QStringLiteral("pdf-pages.so")))
@@ -141,10 +124,11 @@ TEST(PdfPagesModuleTest, WithoutItsModulePdfPicturesDoNotReadAndEpsExportFails)
     // The program's own module again: the same files read and convert.
     lw::setPdfPagesModuleForTesting({});
     EXPECT_TRUE(lw::CDDPictureImage::fromFile(path("picture.pdf")));
-    const PdfPagesRun eps =
-        runPdfPagesCommand(exportCommand(path("pdf.lwdoc"), "eps", path("out.eps")));
+    const printingtest::CommandLineRun eps =
+        printingtest::runCommandLine(exportCommand(path("pdf.lwdoc"), "eps", path("out.eps")));
     EXPECT_EQ(eps.code, CommandLine::Success) << eps.err.toStdString();
     QFile written(path("out.eps"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(written.read(64).startsWith("%!PS-Adobe-3.0 EPSF")) << path("out.eps").toStdString();
+    EXPECT_TRUE(written.read(64).startsWith("%!PS-Adobe-3.0 EPSF"))
+        << path("out.eps").toStdString();
 }

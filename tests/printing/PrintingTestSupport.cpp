@@ -6,13 +6,27 @@
 #include "CFTADocument.h"
 #include "CFTAddressText.h"
 #include "CFTCounterField.h"
+#include "CommandLine.h"
 #include "TestSupport.h"
 #include "TextCategory.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 namespace printingtest {
+
+CommandLineRun runCommandLine(QStringList arguments)
+{
+    CommandLineRun result;
+    QString out;
+    QTextStream outStream(&out);
+    QTextStream errStream(&result.err);
+    arguments.prepend(QStringLiteral("labelwright"));
+    result.code = lw::CommandLine::run(arguments, outStream, errStream);
+    errStream.flush();
+    return result;
+}
 
 std::shared_ptr<lw::CATemplateFormat> makeLayout(const SheetGeometry &g)
 {
@@ -92,8 +106,8 @@ lw::Person personAt(const QString &lastName, const QVariantMap &address)
 QList<Word> pdfWords(const QString &pdf)
 {
     QList<Word> words;
-    const lwtest::ProcessResult result =
-        lwtest::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const lwtest::ProcessResult result = lwtest::run(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     const QString text = QString::fromUtf8(result.out);
     static const QRegularExpression pageRe(QStringLiteral("<page "));
     static const QRegularExpression wordRe(

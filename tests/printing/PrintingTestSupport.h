@@ -17,6 +17,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -26,6 +27,14 @@ class CFTAAddressPanel;
 }
 
 namespace printingtest {
+
+// A command line run through the program's own entry (`labelwright` put in front of the
+// arguments): its exit code and what it wrote to the error stream.
+struct CommandLineRun {
+    int code = -1;
+    QString err;
+};
+CommandLineRun runCommandLine(QStringList arguments);
 
 // A sheet layout of columns x rows labels.
 struct SheetGeometry {
