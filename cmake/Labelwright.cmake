@@ -28,6 +28,14 @@ endfunction()
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     add_compile_options(-fno-plt)
 endif()
+# lld links a program several times faster than BFD ld (a test program with its line tables:
+# 0.9 s against 4.7 s), and a build links some fifty programs and modules: about 100 s of CPU
+# of the two-core CI build.
+option(LW_USE_LLD "Link with lld when it is installed" ON)
+find_program(LW_LLD_PROGRAM ld.lld)
+if(LW_USE_LLD AND LW_LLD_PROGRAM AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_link_options(-fuse-ld=lld)
+endif()
 # GCC 12 folds a pair of double -> float -> double roundings into nothing when it vectorizes
 # straight-line code; layouts and bounds rely on that rounding.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
