@@ -178,6 +178,26 @@ folder_dialog() {
     done
     echo "e2e: the folder dialog \"$1\" did not close" >&2; return 1
 }
+# `panel_path TITLE PATH`: in Qt's file panel titled like TITLE, whose name field has the
+# focus, the field's text replaced by PATH pasted from the clipboard (typed letter by letter,
+# some were lost under load as the field's completer opened) and taken with Return; pasted and
+# taken again while the panel stays open.
+panel_path() {
+    local attempt
+    printf '%s' "$2" | xclip -selection clipboard -i
+    for attempt in 1 2 3; do
+        xdotool key --clearmodifiers ctrl+a
+        xdotool key --clearmodifiers ctrl+v
+        sleep 0.5
+        xdotool key --clearmodifiers Return
+        for _ in $(seq 1 20); do
+            xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || { sleep 0.5; return 0; }
+            sleep 0.25
+        done
+        echo "e2e: the panel \"$1\" is still open after pasting $2 (try $attempt)" >&2
+    done
+    return 1
+}
 # `menu_letters TOP LETTER...` chooses a menu item of `$window` by the keyboard: Alt+TOP opens
 # the menu, then one underlined letter per level (the letters the menus give themselves), e.g.
 # `menu_letters w l c` for Window > Clipart > Clipart Collection.

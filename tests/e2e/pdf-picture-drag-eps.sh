@@ -44,8 +44,7 @@ panel=\$(new_window "^Choose folder" \$window)
 sleep 1.5
 eval \$(xdotool getwindowgeometry --shell \$panel)
 xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + HEIGHT - 78)) click 1
-xdotool type --delay 40 "$pictures"
-xdotool key Return
+panel_path "^Choose folder" "$pictures"
 sleep 2
 shot 0-folder
 read gl gt < <(python3 "$probe" grid-origin "$out/e2e-pdf-picture-0-folder.png")

@@ -38,8 +38,7 @@ xdotool mousemove --sync \$((X + 17)) \$((Y + HEIGHT - 20)) click 1
 sleep 0.5
 shot 0-subfolders
 xdotool mousemove --sync \$((X + WIDTH / 2)) \$((Y + HEIGHT - 78)) click 1
-xdotool type --delay 40 "$pictures"
-xdotool key Return
+panel_path "^Choose folder" "$pictures"
 sleep 2
 shot 1-opened
 read gl gt < <(python3 "$probe" grid-origin "$out/e2e-picture-folder-1-opened.png")
