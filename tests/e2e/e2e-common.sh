@@ -688,8 +688,28 @@ focus_named() {
     xdotool windowfocus --sync \$w
     sleep 0.5
 }
-# export_pdf FILE: File > Export… (the eleventh row), P chooses PDF, Return asks for the file,
-# FILE is typed; waits until it is written.
+# export_in_dialog KEY FILE SHOT_DIALOG SHOT_PANEL SHOT_DONE: in the Export dialog just opened,
+# KEY chooses the format, Return asks for the file, FILE is typed; waits until it is written.
+export_in_dialog() {
+    focus_named '^Export\$'
+    xdotool key --clearmodifiers \$1
+    sleep 0.3
+    shot \$3
+    xdotool key --clearmodifiers Return
+    sleep 2
+    focus_named '^Export\$'
+    [ -z "\$4" ] || shot \$4
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 30 "\$2"
+    xdotool key --clearmodifiers Return
+    for _ in \$(seq 1 150); do
+        [ -f "\$2" ] && break
+        sleep 0.2
+    done
+    sleep 1
+    shot \$5
+}
+# export_pdf FILE: File > Export… (the eleventh row), then the dialog's PDF.
 export_pdf() {
     xdotool mousemove --sync \$((X + 20)) \$((Y + 11)) click 1
     sleep 1
@@ -700,22 +720,7 @@ export_pdf() {
     sleep 0.3
     xdotool click 1
     sleep 1.5
-    focus_named '^Export\$'
-    xdotool key --clearmodifiers p
-    sleep 0.3
-    shot 7-export-dialog
-    xdotool key --clearmodifiers Return
-    sleep 2
-    focus_named '^Export\$'
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 30 "\$1"
-    xdotool key --clearmodifiers Return
-    for _ in \$(seq 1 150); do
-        [ -f "\$1" ] && break
-        sleep 0.2
-    done
-    sleep 1
-    shot 8-exported
+    export_in_dialog p "\$1" 7-export-dialog "" 8-exported
 }
 SESSION
 }

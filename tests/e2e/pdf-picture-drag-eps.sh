@@ -54,28 +54,11 @@ xdotool windowfocus --sync \$window
 sleep 0.5
 shot 1-dropped
 
-# export_eps FILE: File > Export… by its shortcut (Ctrl+Alt+E), E chooses EPS, Return asks for
-# the file, FILE is typed; waits until it is written.
+# export_eps FILE: File > Export… by its shortcut (Ctrl+Alt+E), then the dialog's EPS.
 export_eps() {
     xdotool key --clearmodifiers ctrl+alt+e
     sleep 1.5
-    focus_named '^Export\$'
-    xdotool key --clearmodifiers e
-    sleep 0.3
-    shot 2-export-dialog
-    xdotool key --clearmodifiers Return
-    sleep 2
-    focus_named '^Export\$'
-    shot 3-file-panel
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 30 "\$1"
-    xdotool key --clearmodifiers Return
-    for _ in \$(seq 1 150); do
-        [ -f "\$1" ] && break
-        sleep 0.2
-    done
-    sleep 1
-    shot 4-exported
+    export_in_dialog e "\$1" 2-export-dialog 3-file-panel 4-exported
 }
 export_eps "$target"
 end_session
