@@ -185,5 +185,7 @@ done
 size=$(pdfinfo "$job" 2>/dev/null | sed -n 's/^Page size: *//p')
 echo "e2e: the envelope printed on $size"
 case "$size" in "297 x 684 pts"*) ;; *) echo "e2e: the envelope is not on #10 envelope paper"; exit 1 ;; esac
-pdftotext "$job" - | grep -q Morgan || { echo "e2e: the envelope's sender is missing"; exit 1; }
+# Into a file first, as grep -q closes a pipe at the first match (pdftotext would then fail).
+pdftotext "$job" "$work/job.txt"
+grep -q Morgan "$work/job.txt" || { echo "e2e: the envelope's sender is missing"; exit 1; }
 echo "e2e: passed; screenshots in $out"

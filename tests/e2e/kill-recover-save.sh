@@ -126,7 +126,10 @@ xvfb-run -a -s "-screen 0 1280x960x24" bash "$work/second.sh" || {
     echo "e2e: the second session failed; application log:"; cat "$work/app-second.log" 2>/dev/null; exit 1; }
 
 ! cmp -s "$doc" "$work/before-save" || { echo "e2e: Ctrl+S did not save the document's own file"; exit 1; }
-python3 "$probe" strings "$doc" | grep -q "$typed" || { echo "e2e: the typed text did not reach the document's file"; exit 1; }
+# Into a file first: grep -q would close the pipe at the first match, and the probe's failure to
+# write the rest would fail the pipeline.
+python3 "$probe" strings "$doc" > "$work/saved-strings"
+grep -q "$typed" "$work/saved-strings" || { echo "e2e: the typed text did not reach the document's file"; exit 1; }
 [ -z "$(ls -A "$copies" 2>/dev/null)" ] || { echo "e2e: the recovery copy stayed"; ls -A "$copies"; exit 1; }
 [ -z "$(ls "$work"/*.lwdoc | grep -v '/postcard.lwdoc$')" ] || { echo "e2e: another document was saved"; ls "$work"; exit 1; }
 left=$(find "$temp" -mindepth 1 -maxdepth 1 -name 'labelwright-*' | wc -l)
