@@ -50,8 +50,9 @@ sleep 0.3
 xdotool key --clearmodifiers Return
 sleep 1
 # Letters outside the keyboard's map are typed through a key that xdotool maps anew for each:
-# slowly, so that a loaded machine has taken one mapping in before the next replaces it.
-xdotool type --delay 200 '$typed'
+# slowly, so that a loaded machine has taken one mapping in before the next replaces it. xdotool
+# reads its text in the locale's encoding: UTF-8 whatever locale the tests were started in.
+LC_ALL=C.UTF-8 xdotool type --delay 200 '$typed'
 sleep 1
 shot 2-typed
 xdotool key --clearmodifiers Escape
