@@ -37,8 +37,8 @@ public:
     bool drawFirstPage(QPainter *painter, double dpiX, double dpiY) const;
 
 private:
-    Document(std::shared_ptr<const LwPdfPagesTable> table, LwPdfPagesDocument *handle);
-    std::shared_ptr<const LwPdfPagesTable> m_table; // the module that opened it
+    Document(const LwPdfPagesTable *table, LwPdfPagesDocument *handle);
+    const LwPdfPagesTable *m_table; // the module that opened it (tables stay loaded)
     LwPdfPagesDocument *m_handle;
 };
 

@@ -7,8 +7,6 @@
 #include "OwnModules.h"
 #include "desktopbooks/DesktopBooksModule.h"
 
-#include <mutex>
-#include <optional>
 #endif
 
 namespace lw {
@@ -21,42 +19,14 @@ Q_LOGGING_CATEGORY(lcDesktopBooks, "lw.addressbook.desktop")
 
 // The module is loaded once (OwnModules: never unloaded, its threads and GLib's types outlive
 // any single caller).
-struct BooksModule {
-    std::mutex mutex;
-    bool tried = false;
-    QString pathForTesting;
-    std::optional<LwDesktopBooksTable> table;
-};
-
-BooksModule &booksModule()
+OwnModules::Module<LwDesktopBooksTable> &booksModule()
 {
-    static BooksModule m;
-    return m;
-}
-
-std::optional<LwDesktopBooksTable> loadBooksModule(const QString &path)
-{
-    QString reason;
-    const auto entry = reinterpret_cast<LwDesktopBooksEntry>(
-        OwnModules::entryAt(path, LW_DESKTOP_BOOKS_ENTRY, &reason));
-    if (!entry) {
-        qCWarning(lcDesktopBooks).noquote() << "no desktop address books:" << reason;
-        return std::nullopt;
-    }
-    LwDesktopBooksTable table{};
-    const int version = entry(&table, sizeof table);
-    if (version != LW_DESKTOP_BOOKS_MODULE_VERSION) {
-        qCWarning(lcDesktopBooks).noquote()
-            << "no desktop address books:" << path << "is of version" << version << "instead of"
-            << LW_DESKTOP_BOOKS_MODULE_VERSION;
-        return std::nullopt;
-    }
-    if (!table.available || !table.read || !table.save || !table.watch || !table.unwatch) {
-        qCWarning(lcDesktopBooks).noquote() << "no desktop address books:" << path
-                                            << "lacks some of its functions";
-        return std::nullopt;
-    }
-    return table;
+    static OwnModules::Module<LwDesktopBooksTable> module(
+        "desktop-books.so", LW_DESKTOP_BOOKS_ENTRY, LW_DESKTOP_BOOKS_MODULE_VERSION,
+        [](const QString &reason) {
+            qCWarning(lcDesktopBooks).noquote() << "no desktop address books:" << reason;
+        });
+    return module;
 }
 
 // Every book is behind the session bus: without one (a headless run, a command-line merge)
@@ -66,28 +36,16 @@ bool hasSessionBus()
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
 }
 
-std::optional<LwDesktopBooksTable> booksModuleTable()
+const LwDesktopBooksTable *booksModuleTable()
 {
-    BooksModule &m = booksModule();
-    const std::lock_guard lock(m.mutex);
-    if (!m.tried) {
-        m.tried = true;
-        m.table = loadBooksModule(m.pathForTesting.isEmpty()
-                                      ? OwnModules::path(QStringLiteral("desktop-books.so"))
-                                      : m.pathForTesting);
-    }
-    return m.table;
+    return booksModule().table();
 }
 
 } // namespace
 
 void setDesktopBooksModuleForTesting(const QString &path)
 {
-    BooksModule &m = booksModule();
-    const std::lock_guard lock(m.mutex);
-    m.pathForTesting = path;
-    m.tried = false;
-    m.table.reset();
+    booksModule().setPathForTesting(path);
 }
 
 bool DesktopAddressBooks::available()

@@ -7,82 +7,32 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
-#include <list>
-#include <mutex>
-
 namespace lw {
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcHttpFetch, "lw.http")
 
-const QString kFetchModuleFile = QStringLiteral("http-fetch.so");
-
-// The module is loaded once (OwnModules: never unloaded). Every table loaded stays, so that a
-// fetch always goes back to the functions that made its transfer.
-struct FetchModule {
-    std::mutex mutex;
-    bool tried = false;
-    QString pathForTesting;
-    std::list<LwHttpFetchTable> tables;
-    const LwHttpFetchTable *table = nullptr;
-};
-
-FetchModule &fetchModule()
+OwnModules::Module<LwHttpFetchTable> &fetchModule()
 {
-    static FetchModule m;
-    return m;
+    static OwnModules::Module<LwHttpFetchTable> module(
+        "http-fetch.so", LW_HTTP_FETCH_ENTRY, LW_HTTP_FETCH_MODULE_VERSION,
+        [](const QString &reason) { qCWarning(lcHttpFetch).noquote() << "no downloads:" << reason; });
+    return module;
 }
 
-bool loadFetchModule(const QString &path, LwHttpFetchTable *table)
-{
-    QString reason;
-    const auto entry =
-        reinterpret_cast<LwHttpFetchEntry>(OwnModules::entryAt(path, LW_HTTP_FETCH_ENTRY, &reason));
-    if (!entry) {
-        qCWarning(lcHttpFetch).noquote() << "no downloads:" << reason;
-        return false;
-    }
-    const int version = entry(table, sizeof *table);
-    if (version != LW_HTTP_FETCH_MODULE_VERSION) {
-        qCWarning(lcHttpFetch).noquote() << "no downloads:" << path << "is of version" << version
-                                         << "instead of" << LW_HTTP_FETCH_MODULE_VERSION;
-        return false;
-    }
-    if (!table->create || !table->destroy || !table->start || !table->cancel ||
-        !table->isLoopbackHost) {
-        qCWarning(lcHttpFetch).noquote()
-            << "no downloads:" << path << "lacks some of its functions";
-        return false;
-    }
-    return true;
-}
-
+// Every table loaded stays (OwnModules::Module), so that a fetch always goes back to the
+// functions that made its transfer.
 const LwHttpFetchTable *fetchModuleTable()
 {
-    FetchModule &m = fetchModule();
-    const std::lock_guard lock(m.mutex);
-    if (!m.tried) {
-        m.tried = true;
-        LwHttpFetchTable table{};
-        if (loadFetchModule(m.pathForTesting.isEmpty() ? OwnModules::path(kFetchModuleFile)
-                                                       : m.pathForTesting,
-                            &table)) {
-            m.table = &m.tables.emplace_back(table);
-        }
-    }
-    return m.table;
+    return fetchModule().table();
 }
 
 } // namespace
 
 void setHttpFetchModuleForTesting(const QString &path)
 {
-    FetchModule &m = fetchModule();
-    const std::lock_guard lock(m.mutex);
-    m.pathForTesting = path;
-    m.tried = false;
-    m.table = nullptr;
+    fetchModule().setPathForTesting(path);
 }
 
 HttpFetch::HttpFetch(QObject *parent) : QObject(parent)
@@ -94,7 +44,7 @@ HttpFetch::HttpFetch(QObject *parent) : QObject(parent)
         Result result;
         result.error = QStringLiteral("Nothing can be downloaded: the program's network module "
                                       "(%1) is missing or belongs to another version.")
-                           .arg(kFetchModuleFile);
+                           .arg(fetchModule().fileName());
         result.url = m_url;
         complete(std::move(result));
     });

@@ -8,6 +8,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace lw::OwnModules {
 
 namespace {
@@ -65,6 +67,29 @@ void *entryAt(const QString &path, const char *entryName, QString *error)
 void *entry(const QString &fileName, const char *entryName, QString *error)
 {
     return entryAt(path(fileName), entryName, error);
+}
+
+bool checkTable(const QString &path, int given, int version, const void *table,
+                std::size_t size, QString *error)
+{
+    if (given != version) {
+        if (error) {
+            *error = QStringLiteral("%1 is of version %2 instead of %3").arg(path).arg(given).arg(version);
+        }
+        return false;
+    }
+    const auto *bytes = static_cast<const unsigned char *>(table);
+    for (std::size_t at = 0; at + sizeof(void (*)()) <= size; at += sizeof(void (*)())) {
+        void (*function)() = nullptr;
+        std::memcpy(&function, bytes + at, sizeof function);
+        if (!function) {
+            if (error) {
+                *error = QStringLiteral("%1 lacks some of its functions").arg(path);
+            }
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace lw::OwnModules

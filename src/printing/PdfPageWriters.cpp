@@ -23,7 +23,6 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -814,24 +813,11 @@ bool PdfPageWriters::finish(QIODevice &out, QString *error)
         }
     }
     // qpdf, loaded the first time a part does not read as QPdfWriter's.
-    static const std::optional<LwPdfJoinTable> qpdf = []() -> std::optional<LwPdfJoinTable> {
-        QString reason;
-        const auto entry = reinterpret_cast<LwPdfJoinEntry>(
-            OwnModules::entry(QStringLiteral("pdf-join.so"), LW_PDF_JOIN_ENTRY, &reason));
-        if (!entry) {
+    static OwnModules::Module<LwPdfJoinTable> joinModule(
+        "pdf-join.so", LW_PDF_JOIN_ENTRY, LW_PDF_JOIN_MODULE_VERSION, [](const QString &reason) {
             qWarning("PdfPageWriters: no join through qpdf: %s", qUtf8Printable(reason));
-            return std::nullopt;
-        }
-        LwPdfJoinTable table{};
-        const int version = entry(&table, sizeof table);
-        if (version != LW_PDF_JOIN_MODULE_VERSION || !table.join) {
-            qWarning("PdfPageWriters: no join through qpdf: pdf-join.so is of version %d "
-                     "instead of %d",
-                     version, LW_PDF_JOIN_MODULE_VERSION);
-            return std::nullopt;
-        }
-        return table;
-    }();
+        });
+    const LwPdfJoinTable *qpdf = joinModule.table();
     if (!qpdf) {
         return fail(QStringLiteral("a part is not as expected, and qpdf is missing"));
     }

@@ -240,7 +240,8 @@ TEST_F(HttpFetchTest, WithoutItsModuleEveryDownloadFails)
     const QUrl local(QStringLiteral("http://127.0.0.1/"));
     ASSERT_TRUE(HttpFetch::isHttpsOrLoopbackHttp(local));
     ASSERT_TRUE(fetch(at("/hello.txt")).ok);
-    // The program's network module was deleted, or is one that another build left.
+    // The program's network module was deleted, is one that another build left, or lacks a
+    // function.
     QTemporaryDir empty;
     const struct {
         const char *what;
@@ -249,6 +250,8 @@ TEST_F(HttpFetchTest, WithoutItsModuleEveryDownloadFails)
     } cases[] = {
         {"deleted", empty.filePath(QStringLiteral("http-fetch.so")), "No such file"},
         {"of another build", QStringLiteral(LW_TEST_OTHER_VERSION_HTTP_MODULE), "is of version"},
+        {"short of a function", QStringLiteral(LW_TEST_SHORT_HTTP_MODULE),
+         "lacks some of its functions"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,7 @@
 // A network module as a build of another version would leave it: its table looks whole and
-// every download seems to succeed, but the loader must go by the version and refuse it.
+// every download seems to succeed, but the loader must go by the version and refuse it. Built
+// with LW_TEST_SHORT_TABLE, it is of this version but leaves a function out, as a module built
+// from older sources would: the loader must refuse it too, before anything calls the gap.
 #include "HttpFetchModule.h"
 
 #include <QObject>
@@ -39,8 +41,15 @@ bool isLoopbackHost(const QString &)
 extern "C" __attribute__((visibility("default"))) int lw_http_fetch_module(
     LwHttpFetchTable *table, std::size_t size)
 {
+#ifdef LW_TEST_SHORT_TABLE
+    if (table && size == sizeof(LwHttpFetchTable)) {
+        *table = LwHttpFetchTable{&create, &destroy, &start, nullptr, &isLoopbackHost};
+    }
+    return LW_HTTP_FETCH_MODULE_VERSION;
+#else
     if (table && size == sizeof(LwHttpFetchTable)) {
         *table = LwHttpFetchTable{&create, &destroy, &start, &cancel, &isLoopbackHost};
     }
     return LW_HTTP_FETCH_MODULE_VERSION + 1;
+#endif
 }
