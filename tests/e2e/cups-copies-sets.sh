@@ -68,6 +68,15 @@ job="$cups/out/job.pdf"
 lpadmin -p Labels -E -v "file://$job" -P "$ppd" 2>/dev/null
 lpadmin -d Labels
 lpstat -d -v
+# A filter that lp cannot reach (a folder on the way closed to others, such as a system root of
+# mode 700) ends every job in "Filter failed" and an empty file: said here, with the modes.
+if [ "$(id -u)" = 0 ] && ! setpriv --reuid=lp --regid=lp --clear-groups -- /bin/sh -c \
+        'test -x "$1" && test -r "$2" && test -w "$3"' sh /usr/lib/cups/filter/pdftopdf \
+        "$cups/ppd/Labels.ppd" "$cups/tmp" 2>/dev/null; then
+    echo "e2e: CUPS runs its filters as the user lp, who cannot reach them or the server's files:"
+    namei -m /usr/lib/cups/filter/pdftopdf "$cups/ppd/Labels.ppd" "$cups/tmp"
+    exit 1
+fi
 
 { e2e_session_head CUPS_SERVER="$CUPS_SERVER"; cat <<SESSION
 

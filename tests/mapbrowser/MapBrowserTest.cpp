@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include <memory>
+
 #include <unistd.h>
 
 using namespace lw;
@@ -170,17 +172,22 @@ protected:
     // The centre of the static map the page would give now ("" before a place was found).
     static std::string shownCentre(CGoogleMapsBrowserController *sheet)
     {
-        QString answer;
-        bool answered = false;
-        sheet->mapView()->runJavaScript(
-            QStringLiteral("String(getStaticMapURL())"), [&](const QVariant &value) {
-                answer = value.toString();
-                answered = true;
-            });
-        if (!QTest::qWaitFor([&] { return answered; }, 5000)) {
+        // The answer may come after the wait has given up (a loaded machine): it is written
+        // into memory the callback holds, not into this function's frame.
+        struct Answer {
+            QString text;
+            bool answered = false;
+        };
+        const auto answer = std::make_shared<Answer>();
+        sheet->mapView()->runJavaScript(QStringLiteral("String(getStaticMapURL())"),
+                                        [answer](const QVariant &value) {
+                                            answer->text = value.toString();
+                                            answer->answered = true;
+                                        });
+        if (!QTest::qWaitFor([&] { return answer->answered; }, 5000)) {
             return {};
         }
-        return QUrlQuery(QUrl(answer)).queryItemValue(QStringLiteral("center")).toStdString();
+        return QUrlQuery(QUrl(answer->text)).queryItemValue(QStringLiteral("center")).toStdString();
     }
     std::vector<CFTPicture *> pictures() const
     {
