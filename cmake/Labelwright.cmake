@@ -80,8 +80,10 @@ function(lw_add_test name)
         LW_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     target_link_libraries(${name} PRIVATE lw_test_main ${ARG_LINKS} GTest::gtest GTest::gmock)
     lw_unity(${name})
+    # The cases find the checkout's resources as every program of the build tree does (a
+    # second variable here was cut off at the list's semicolon and never reached them).
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 120
-                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LABELWRIGHT_RESOURCES=${PROJECT_SOURCE_DIR}/resources")
+                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
