@@ -44,14 +44,18 @@ QPalette darkFusionPalette()
     return p;
 }
 
-// Pixels of the image that stand out from its top-left corner by more than 90 in lightness.
+// Pixels of the image that stand out from its top-left corner by more than 90 in one of their
+// channels: light ink, and coloured ink (the Colors item's hues are all about as light as the
+// dark ground, but plainly seen on it).
 int standingOut(const QImage &image)
 {
-    const int ground = image.pixelColor(1, 1).lightness();
+    const QColor ground = image.pixelColor(1, 1);
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            count += std::abs(image.pixelColor(x, y).lightness() - ground) > 90;
+            const QColor c = image.pixelColor(x, y);
+            count += std::max({std::abs(c.red() - ground.red()), std::abs(c.green() - ground.green()),
+                               std::abs(c.blue() - ground.blue())}) > 90;
         }
     }
     return count;
