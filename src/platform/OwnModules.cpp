@@ -64,11 +64,6 @@ void *entryAt(const QString &path, const char *entryName, QString *error)
     return entry;
 }
 
-void *entry(const QString &fileName, const char *entryName, QString *error)
-{
-    return entryAt(path(fileName), entryName, error);
-}
-
 bool checkTable(const QString &path, int given, int version, const void *table,
                 std::size_t size, QString *error)
 {

@@ -20,8 +20,6 @@ QString path(const QString &fileName);
 // The entry point `entryName` of the module at the absolute `path`, or null with the reason
 // in `*error`.
 void *entryAt(const QString &path, const char *entryName, QString *error);
-// entryAt(path(fileName), …).
-void *entry(const QString &fileName, const char *entryName, QString *error);
 
 // Whether the module at `path`, asked for its table, answered with `version` and filled `table`
 // (`size` bytes of function pointers and nothing else) with every one of its functions. False,
