@@ -63,6 +63,37 @@ void tuneAllocator()
     mallopt(M_TOP_PAD, 16 * kMiB);
 }
 
+constexpr const char *kUseTheCommandLine =
+    "Without a display, use the command line:\n"
+    "  labelwright print DOC --contacts FILE (--pdf OUT | --printer NAME) [options]\n"
+    "  labelwright export DOC --format pdf|eps|jpeg|tiff --out FILE [options]\n"
+    "See \"labelwright --help\".\n";
+
+QtMessageHandler g_qtHandler = nullptr;
+
+void stopWithoutDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (g_qtHandler) {
+            g_qtHandler(type, context, message);
+        } else {
+            QTextStream(stderr) << message << '\n';
+        }
+        return;
+    }
+    QStringList named;
+    for (const char *variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(variable)) {
+            named.append(QStringLiteral("%1=%2").arg(QLatin1String(variable),
+                                                     qEnvironmentVariable(variable)));
+        }
+    }
+    QTextStream(stderr) << "labelwright: the window cannot be opened on the display ("
+                        << named.join(QStringLiteral(", ")) << ").\n"
+                        << kUseTheCommandLine;
+    std::_Exit(EXIT_FAILURE);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,23 +104,25 @@ int main(int argc, char **argv)
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
     }
     const bool command = lw::CommandLine::isCommand(rawArguments);
-    if (!hasDisplay()) {
-        if (!command && !asksForInformationOnly(argc, argv)) {
-            QTextStream(stderr)
-                << "labelwright: there is no display to open the window on (neither DISPLAY nor "
-                   "WAYLAND_DISPLAY is set).\n"
-                   "Without a display, use the command line:\n"
-                   "  labelwright print DOC --contacts FILE (--pdf OUT | --printer NAME) "
-                   "[options]\n"
-                   "  labelwright export DOC --format pdf|eps|jpeg|tiff --out FILE [options]\n"
-                   "See \"labelwright --help\".\n";
-            return EXIT_FAILURE;
+    if (command || asksForInformationOnly(argc, argv)) {
+        // No window opens: the display the terminal names is not needed, and one that is gone
+        // (an ended session's, a closed X forwarding) would stop Qt before the command runs.
+        // A platform asked for by name is still used.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         }
-        // Commands and help still need a platform plugin for fonts and images.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!hasDisplay()) {
+        QTextStream(stderr) << "labelwright: there is no display to open the window on (neither "
+                               "DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                            << kUseTheCommandLine;
+        return EXIT_FAILURE;
     }
 
+    // A display that is named but does not answer ends Qt's start with abort(): told instead as
+    // a missing one is, without a core dump.
+    g_qtHandler = qInstallMessageHandler(stopWithoutDisplay);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_qtHandler);
     QApplication::setApplicationName(QStringLiteral("Labelwright"));
     QApplication::setOrganizationName(QStringLiteral("Labelwright"));
     QApplication::setApplicationVersion(QStringLiteral(LW_VERSION));

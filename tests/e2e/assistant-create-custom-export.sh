@@ -115,10 +115,10 @@ e2e_run_session
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache" LABELWRIGHT_RESOURCES="$source_dir/resources"
-QT_QPA_PLATFORM=offscreen "$app" export "$saved" --format pdf --out "$work/label.pdf" \
+from_terminal "$app" export "$saved" --format pdf --out "$work/label.pdf" \
     > "$work/export.log" 2>&1 || { echo "e2e: the export failed"; cat "$work/export.log"; exit 1; }
 [ -f "$again" ] || { echo "e2e: the document made from the recent layouts was not saved"; cat "$work/app2.log"; exit 1; }
-QT_QPA_PLATFORM=offscreen "$app" export "$again" --format pdf --out "$work/again.pdf" \
+from_terminal "$app" export "$again" --format pdf --out "$work/again.pdf" \
     > "$work/export.log" 2>&1 || { echo "e2e: the export of the second document failed"; cat "$work/export.log"; exit 1; }
 pdfinfo "$work/label.pdf" > "$work/pdfinfo.txt"
 pdfinfo "$work/again.pdf" > "$work/pdfinfo-again.txt"

@@ -102,9 +102,7 @@ assert qr.get("BarCodeOpenFileDataOptionsFileName") == sys.argv[2], qr.get("BarC
 assert qr.get("BarcodeDataArray") == ["LW-DATA-001", "LW-DATA-002", "LW-DATA-003"], qr.get("BarcodeDataArray")
 CHECK
 
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-    QT_QPA_PLATFORM=offscreen LABELWRIGHT_RESOURCES="$source_dir/resources" \
-    "$app" print "$doc" --contacts "$work/three.csv" --pdf "$out/e2e-datafile-labels.pdf"
+from_terminal "$app" print "$doc" --contacts "$work/three.csv" --pdf "$out/e2e-datafile-labels.pdf"
 pdfinfo "$out/e2e-datafile-labels.pdf" | grep -E "^Pages:"
 pdftoppm -r 150 -png "$out/e2e-datafile-labels.pdf" "$out/e2e-datafile-page"
 : > "$work/read.txt"

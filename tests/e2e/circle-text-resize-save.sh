@@ -131,7 +131,7 @@ python3 "$probe" record "$doc" "$out/e2e-circle-saved.thread"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache" LABELWRIGHT_RESOURCES="$source_dir/resources"
-QT_QPA_PLATFORM=offscreen "$app" export "$doc" --format pdf --out "$work/label.pdf" \
+from_terminal "$app" export "$doc" --format pdf --out "$work/label.pdf" \
     > "$work/export.log" 2>&1 || { echo "e2e: the export failed"; cat "$work/export.log"; exit 1; }
 pdftotext "$work/label.pdf" - | tr -s ' \n' ' ' > "$work/words.txt"
 echo "e2e: the PDF's text: $(cat "$work/words.txt")"

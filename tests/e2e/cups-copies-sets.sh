@@ -159,10 +159,7 @@ done
 echo "e2e: labels of $name by page: ${counts[*]}"
 [ "${counts[*]}" = "10 10 4" ] || { echo "e2e: 24 labels going on from sheet to sheet, 10, 10 and 4, not ${counts[*]}"; exit 1; }
 # The labels sit where a PDF file has them: the printer's margins move nothing.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/home/runtime" LABELWRIGHT_RESOURCES="$source_dir/resources"
-export QT_QPA_PLATFORM=offscreen
-"$app" print "$doc" --pdf "$work/file.pdf" > /dev/null
+from_terminal "$app" print "$doc" --pdf "$work/file.pdf" > /dev/null
 pdftotext -bbox -f 1 -l 1 "$job" "$work/job.html"
 pdftotext -bbox -f 1 -l 1 "$work/file.pdf" "$work/file.html"
 python3 - "$work/job.html" "$work/file.html" "$name" <<'CHECK'
@@ -177,7 +174,7 @@ assert abs(job[0] - file[0]) < 0.5 and abs(job[1] - file[1]) < 0.5, "the labels 
 CHECK
 # The command line prints to the same printer.
 rm -f "$job"
-"$app" print "$doc" --printer Labels > /dev/null
+from_terminal "$app" print "$doc" --printer Labels > /dev/null
 for _ in $(seq 1 100); do
     if [ -s "$job" ] && [ -z "$(lpstat -o 2>/dev/null)" ]; then break; fi
     sleep 0.2
@@ -186,7 +183,7 @@ done
     echo "e2e: labelwright print --printer Labels printed no page"; cat "$cups/log/error_log"; exit 1; }
 # An envelope goes on the printer's own upright #10 envelope paper, printed across.
 rm -f "$job"
-"$app" print "$source_dir/examples/envelope-10.lwdoc" --printer Labels > /dev/null
+from_terminal "$app" print "$source_dir/examples/envelope-10.lwdoc" --printer Labels > /dev/null
 for _ in $(seq 1 100); do
     if [ -s "$job" ] && [ -z "$(lpstat -o 2>/dev/null)" ]; then break; fi
     sleep 0.2

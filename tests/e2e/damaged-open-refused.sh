@@ -126,8 +126,7 @@ e2e_run_session "$work/second.sh"
 
 # The alert's words are in e2e-damaged-7-refused.png; the command line gives the same clause.
 set +e
-said=$(env HOME="$work/home" LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=offscreen \
-    "$app" export "$doc" --format pdf --out "$work/card.pdf" 2>&1)
+said=$(from_terminal "$app" export "$doc" --format pdf --out "$work/card.pdf" 2>&1)
 code=$?
 set -e
 echo "e2e: the command line said: $said (exit $code)"

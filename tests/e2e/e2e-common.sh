@@ -33,6 +33,19 @@ e2e_printed() {
 work=$(mktemp -d /tmp/lw-e2e-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/.config/Labelwright" "$out"
+# from_terminal [NAME=VALUE...] COMMAND...: the program's command line as a user runs it from a
+# terminal after the journey's session: the journey's home, no platform asked for, and a display
+# named that no X server answers any more (the ended session's). A command opens no window and
+# must not need one.
+from_terminal() {
+    local n=900
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    mkdir -p "$work/home/runtime" && chmod 700 "$work/home/runtime"
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+        XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
+        XDG_RUNTIME_DIR="$work/home/runtime" LABELWRIGHT_RESOURCES="$source_dir/resources" \
+        DISPLAY=":$n" "$@"
+}
 # e2e_example NAME: a private copy of examples/NAME.lwdoc in `doc` (also `saved`: the file a
 # save replaces; `python3 "$probe" record "$saved" OUT` writes its record to OUT).
 e2e_example() {

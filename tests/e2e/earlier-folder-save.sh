@@ -66,9 +66,7 @@ grep -q "one file" "$work/app.log" && { echo "e2e: the notice went to the log"; 
 
 # The same pages from the folder and from the one file (two turns of the page: as before).
 print() {
-    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-        QT_QPA_PLATFORM=offscreen LABELWRIGHT_RESOURCES="$source_dir/resources" \
-        "$app" print "$1" --contacts "$source_dir/examples/contacts.vcf" --side back --pdf "$2"
+    from_terminal "$app" print "$1" --contacts "$source_dir/examples/contacts.vcf" --side back --pdf "$2"
 }
 print "$work/old/postcard.lwdoc" "$out/e2e-folder-old.pdf"
 print "$saved" "$out/e2e-folder-new.pdf"

@@ -54,10 +54,8 @@ SESSION
 e2e_run_session
 [ -f "$saved" ] || { echo "e2e: the document was not saved"; cat "$work/app.log"; exit 1; }
 
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export LABELWRIGHT_RESOURCES="$source_dir/resources" QT_QPA_PLATFORM=offscreen
 for fit in --fit --no-fit; do
-    "$app" print "$doc" --contacts "$source_dir/examples/contacts.vcf" $fit --pdf "$work/labels$fit.pdf" \
+    from_terminal "$app" print "$doc" --contacts "$source_dir/examples/contacts.vcf" $fit --pdf "$work/labels$fit.pdf" \
         2> "$work/print$fit.log" || { echo "e2e: print $fit failed:"; cat "$work/print$fit.log"; exit 1; }
     pdftotext -bbox "$work/labels$fit.pdf" "$work/labels$fit.html"
 done

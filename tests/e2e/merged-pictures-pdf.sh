@@ -130,9 +130,7 @@ SAVED
 
 printf 'BEGIN:VCARD\nVERSION:3.0\nN:%s;Ann;;;\nFN:Ann %s\nEND:VCARD\n' One One Two Two Three Three \
     > "$work/three.vcf"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=offscreen \
-    LABELWRIGHT_RESOURCES="$source_dir/resources" \
-    "$app" print "$doc" --contacts "$work/three.vcf" --pdf "$out/e2e-photos-cards.pdf" 2>"$work/print.log" || {
+from_terminal "$app" print "$doc" --contacts "$work/three.vcf" --pdf "$out/e2e-photos-cards.pdf" 2>"$work/print.log" || {
     echo "e2e: printing failed"; cat "$work/print.log"; exit 1; }
 pdfimages -list "$out/e2e-photos-cards.pdf" | tee "$work/images.txt"
 mkdir -p "$work/images"

@@ -54,9 +54,7 @@ SESSION
 
 e2e_run_session
 
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=offscreen \
-    LABELWRIGHT_RESOURCES="$source_dir/resources" \
-    "$app" export "$doc" --format tiff --out "$out/e2e-barcode-label.tiff" --dpi 300 2>/dev/null
+from_terminal "$app" export "$doc" --format tiff --out "$out/e2e-barcode-label.tiff" --dpi 300 2>/dev/null
 tiffinfo "$out/e2e-barcode-label.tiff" 2>/dev/null | grep -q "Image Width" || {
     echo "e2e: the export wrote no TIFF"; exit 1; }
 zbarimg -q "$out/e2e-barcode-label.tiff" 2>/dev/null > "$work/read.txt" || true

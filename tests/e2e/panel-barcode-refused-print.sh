@@ -74,9 +74,7 @@ SESSION
 e2e_run_session
 
 code=0
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=offscreen \
-    LABELWRIGHT_RESOURCES="$source_dir/resources" \
-    "$app" export "$doc" --format tiff --out "$work/label.tiff" 2> "$work/export.err" || code=$?
+from_terminal "$app" export "$doc" --format tiff --out "$work/label.tiff" 2> "$work/export.err" || code=$?
 cat "$work/export.err"
 [ "$code" -ne 0 ] || { echo "e2e: the export of an incomplete barcode exited 0"; exit 1; }
 grep -q 'barcode (page 1, object [0-9]*): the value "123" is not complete' "$work/export.err" || {

@@ -90,8 +90,7 @@ left=$(find "$temp" -mindepth 1 -maxdepth 1 -name 'labelwright-*' | wc -l)
 
 # The command line: a non-zero exit, the sentence, no output file.
 set +e
-said=$(env HOME="$work/home" TMPDIR="$temp" LABELWRIGHT_RESOURCES="$source_dir/resources" \
-    QT_QPA_PLATFORM=offscreen "$app" export "$bomb" --format pdf --out "$work/card.pdf" 2>&1)
+said=$(from_terminal TMPDIR="$temp" "$app" export "$bomb" --format pdf --out "$work/card.pdf" 2>&1)
 code=$?
 set -e
 echo "e2e: the command line said: $said (exit $code)"
