@@ -18,12 +18,16 @@ int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 
-    char homeTemplate[] = "/tmp/lwtest-XXXXXX";
-    const char *home = mkdtemp(homeTemplate);
+    // A test program started by a test (a run that is then killed) makes its home inside its
+    // parent's, which the parent removes: killed, it could not remove its own.
+    const char *parent = std::getenv("LW_TEST_PARENT_HOME");
+    std::string homeTemplate = std::string(parent && *parent ? parent : "/tmp") + "/lwtest-XXXXXX";
+    const char *home = mkdtemp(homeTemplate.data());
     if (!home) {
         return 2;
     }
     const std::string h(home);
+    setenv("LW_TEST_PARENT_HOME", h.c_str(), 1);
     setenv("HOME", h.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (h + "/.config").c_str(), 1);
     setenv("XDG_DATA_HOME", (h + "/.local/share").c_str(), 1);

@@ -625,7 +625,7 @@ SESSION
 # envelope's recipient clicked, Insert > Google Maps… and a wait for the sender's map (blue
 # tiles); `focus_named` and `wait_colour NAME R G B` stay for the rest of the session.
 e2e_map_start() {
-trap 'kill $service 2>/dev/null || true' EXIT
+e2e_at_exit='kill $service 2>/dev/null || true'
 for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 
@@ -766,8 +766,10 @@ e2e_show_logs() {
     echo "e2e: application log:"; cat "$work/app.log" 2>/dev/null || true
     echo "e2e: xdotool's last error:"; cat "$work/xdotool-error" 2>/dev/null || true
 }
+# A journey that starts a process of its own names its ending in `e2e_at_exit` (run first).
 e2e_exit() {
     local rc=$?
+    eval "${e2e_at_exit:-}"
     [ $rc -eq 0 ] || e2e_show_logs
     rm -rf "$work"
 }

@@ -53,7 +53,7 @@ server.serve_forever()
 PY
 python3 "$work/service.py" "$work/port" &
 service=$!
-trap 'kill $service 2>/dev/null || true' EXIT
+e2e_at_exit='kill $service 2>/dev/null || true'
 for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 
