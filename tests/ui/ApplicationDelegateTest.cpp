@@ -18,6 +18,7 @@
 #include "CDDText.h"
 #include "CFTAAddressPanel.h"
 #include "AComponent.h"
+#include "MouseGestures.h"
 #include "Person.h"
 #include "CFTCoreView.h"
 #include "CFTText.h"
@@ -636,7 +637,7 @@ TEST_F(ApplicationDelegateTest, TypingInProgressIsAChangeThatCloseQuitSaveAndRev
         }
         ASSERT_NE(text, nullptr);
         const QRectF bounds = text->GetNSBoundRect();
-        QTest::mouseDClick(canvas, Qt::LeftButton, {},
+        lwtest::doubleClick(canvas, Qt::LeftButton, {},
                            canvas->widgetPointForPagePoint(bounds.topLeft() + QPointF(10, 8))
                                .toPoint());
         ASSERT_TRUE(text->isEditing());
@@ -922,7 +923,7 @@ TEST_F(ApplicationDelegateTest, TypingIntoANewAddressBlockFillsItAndTheRecipient
                                 QPointF(firstField->GetOriginX() + firstField->GetSizeX() / 2.0,
                                         firstField->GetOriginY() + firstField->GetSizeY() / 2.0))
                           .toPoint();
-    QTest::mouseDClick(canvas, Qt::LeftButton, {}, at);
+    lwtest::doubleClick(canvas, Qt::LeftButton, {}, at);
     ASSERT_TRUE(block->isEditing()) << "the double click edits the field under it";
     CCFieldEditorWidget *widget = window->fieldEditorWidget();
     QTest::keyClicks(widget, QStringLiteral("Ann"));

@@ -10,6 +10,7 @@
 #include "CCFieldEditor.h"
 #include "CCFieldEditorWidget.h"
 #include "CDDText.h"
+#include "MouseGestures.h"
 #include "TextStorage.h"
 #include "CommandsTestSupport.h"
 #include "MainToolbar.h"
@@ -241,7 +242,7 @@ TEST_F(CanvasEditingKeysTest, PageDownAndPageUpMoveTheCaretByAScreenfulWhileATex
     QApplication::processEvents();
     ASSERT_EQ(view()->selection().size(), 1u);
     CFTComponent *object = view()->selection().front();
-    QTest::mouseDClick(window->docView(), Qt::LeftButton, {},
+    lwtest::doubleClick(window->docView(), Qt::LeftButton, {},
                        window->docView()
                            ->widgetPointForPagePoint(QPointF(object->GetOriginX() + 8,
                                                              object->GetOriginY() + 5))

@@ -3,6 +3,7 @@
 // turns, double clicks and pinch zoom. Each edit is checked for its one undo step.
 
 #include "CanvasTestSupport.h"
+#include "MouseGestures.h"
 
 #include "CFTCoreView.h"
 #include "CFTLayoutGuideline.h"
@@ -380,12 +381,12 @@ TEST_F(CanvasToolsTest, DoubleClicksOpenTheEditorOfTheObject)
     document->ftDocument()->AddObject(picture, 0, false, false);
     QSignalSpy editors(canvas(), &lw::CADocView::editorRequested);
 
-    QTest::mouseDClick(canvas(), Qt::LeftButton, {}, pixelOf({140, 290}));
+    lwtest::doubleClick(canvas(), Qt::LeftButton, {}, pixelOf({140, 290}));
     EXPECT_EQ(view->selection(), lw::CFTCoreView::ComponentList{picture});
     ASSERT_EQ(editors.size(), 1);
     EXPECT_EQ(editors.front().front().toString(), QStringLiteral("openImageEditorDialog"));
 
-    QTest::mouseDClick(canvas(), Qt::LeftButton, {}, pixelOf(text->GetNSBoundRect().center()));
+    lwtest::doubleClick(canvas(), Qt::LeftButton, {}, pixelOf(text->GetNSBoundRect().center()));
     EXPECT_EQ(view->selection(), lw::CFTCoreView::ComponentList{text});
     EXPECT_TRUE(text->isEditing());
     EXPECT_EQ(editors.size(), 1);

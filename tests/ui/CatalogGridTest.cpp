@@ -3,6 +3,7 @@
 // band and a drag of cells out.
 #include "CatalogGridLayout.h"
 #include "CatalogGridView.h"
+#include "MouseGestures.h"
 
 #include <gtest/gtest.h>
 
@@ -322,8 +323,8 @@ TEST_F(CatalogGridViewTest, ClicksSelectByMode)
     EXPECT_EQ(menus.at(0).at(0).toInt(), 5);
     EXPECT_EQ(menus.at(1).at(0).toInt(), -1);
 
-    QTest::mouseDClick(view(), Qt::LeftButton, {}, centre(7));
-    QTest::mouseDClick(view(), Qt::LeftButton, {}, centre(8));
+    lwtest::doubleClick(view(), Qt::LeftButton, {}, centre(7));
+    lwtest::doubleClick(view(), Qt::LeftButton, {}, centre(8));
     ASSERT_EQ(activations.count(), 1);
     EXPECT_EQ(activations.first().at(0).toInt(), 7);
 }

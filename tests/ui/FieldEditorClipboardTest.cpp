@@ -1,6 +1,7 @@
 // The in-place editor's word selection by double click and its clipboard: text copied keeps its
 // look through RTF, plain text takes the typing style, damaged RTF falls back to the plain text.
 #include "CCFieldEditor.h"
+#include "MouseGestures.h"
 #include "ui/CCFieldEditorWidget.h"
 #include "CDDText.h"
 #include "RtfCodec.h"
@@ -83,7 +84,7 @@ TEST_F(FieldEditorClipboardTest, DoubleClickSelectsTheWordUnderThePointer)
     for (const Case &c : cases) {
         for (const double across : {0.25, 0.75}) {
             SCOPED_TRACE(testing::Message() << c.on << " at " << across);
-            QTest::mouseDClick(m_widget.get(), Qt::LeftButton, {}, pointOn(c.on, across));
+            lwtest::doubleClick(m_widget.get(), Qt::LeftButton, {}, pointOn(c.on, across));
             EXPECT_EQ(selectedText(), QString::fromLatin1(c.word));
         }
     }

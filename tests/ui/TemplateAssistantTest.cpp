@@ -2,6 +2,7 @@
 // width, its cells and side switch (pixels probed), the browser's categories and remembered
 // choices, Choose on both sides, Cancel and the close box, and Save as Template landing in
 // "My Templates". Documents go to hooks instead of windows; no modal loop runs.
+#include "MouseGestures.h"
 #include "ZipPackage.h"
 #include "ApplicationDelegate.h"
 #include "ApplicationServices.h"
@@ -274,7 +275,7 @@ TEST_F(AssistantTest, FirstShowingOffersReturnAddressDesignsAndChoosingOneFillsT
     ASSERT_EQ(matrix->numberOfTemplates(), 4);
 
     // A double click is Choose.
-    QTest::mouseDClick(matrix->viewport(), Qt::LeftButton, {},
+    lwtest::doubleClick(matrix->viewport(), Qt::LeftButton, {},
                        matrix->viewportRect(1).center().toPoint());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(assistant->isVisible());

@@ -5,6 +5,7 @@
 // by the test in place of the system's drag loop.
 #include "CCTextView.h"
 #include "CFTTextExt.h"
+#include "MouseGestures.h"
 #include "RtfCodec.h"
 #include "TextStorage.h"
 #include "UndoManager.h"
@@ -138,7 +139,7 @@ protected:
 
 TEST_F(TextDragAndDrop, SelectedTextMovesOrCopiesWithinTheText)
 {
-    QTest::mouseDClick(widget.get(), Qt::LeftButton, {}, pointOn(5));
+    lwtest::doubleClick(widget.get(), Qt::LeftButton, {}, pointOn(5));
     ASSERT_EQ(selected(), QStringLiteral("two"));
 
     // Dropped after "three": moved there with the usual smart spacing (the gap it leaves closes,
@@ -171,7 +172,7 @@ TEST_F(TextDragAndDrop, SelectedTextMovesOrCopiesWithinTheText)
         [&](QDrag &drag) { return deliver(widget.get(), drag.mimeData(), target); });
     dragFrom(0);
     EXPECT_EQ(text(), QStringLiteral("two one three two"));
-    QTest::mouseDClick(widget.get(), Qt::LeftButton, {}, pointOn(4));
+    lwtest::doubleClick(widget.get(), Qt::LeftButton, {}, pointOn(4));
     ASSERT_EQ(selected(), QStringLiteral("one"));
     mouse(QEvent::MouseButtonPress, pointOn(2, 0.9));
     mouse(QEvent::MouseButtonRelease, pointOn(2, 0.9));
@@ -183,7 +184,7 @@ TEST_F(TextDragAndDrop, TextMovedToAnotherWindowLeavesTheFrame)
 {
     DropTarget other;
     other.resize(100, 100);
-    QTest::mouseDClick(widget.get(), Qt::LeftButton, {}, pointOn(9));
+    lwtest::doubleClick(widget.get(), Qt::LeftButton, {}, pointOn(9));
     ASSERT_EQ(selected(), QStringLiteral("three"));
     CCFieldEditorWidget::setDragRunner(
         [&](QDrag &drag) { return deliver(&other, drag.mimeData(), {10, 10}); });
@@ -252,7 +253,7 @@ TEST_F(TextDragAndDrop, DropsFromElsewhereAreTakenAtTheDropPoint)
     }
 
     // A colour colours the selection where it is dropped.
-    QTest::mouseDClick(widget.get(), Qt::LeftButton, {}, pointOn(1));
+    lwtest::doubleClick(widget.get(), Qt::LeftButton, {}, pointOn(1));
     ASSERT_EQ(selected(), QStringLiteral("one"));
     QMimeData colour;
     colour.setColorData(QColor(Qt::red));

@@ -8,6 +8,7 @@
 #include "CFTTextExt.h"
 #include "CommandsTestSupport.h"
 #include "MenuMnemonics.h"
+#include "MouseGestures.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -96,7 +97,7 @@ TEST_F(TextGesturesTest, ATripleClickSelectsTheParagraph)
     const QPoint at = editor->mapFrom(window->docView(), onCanvas(second));
 
     // While editing: a double click selects a word, the third click the paragraph.
-    QTest::mouseDClick(editor, Qt::LeftButton, {}, at);
+    lwtest::doubleClick(editor, Qt::LeftButton, {}, at);
     EXPECT_FALSE(selectedText().contains(QLatin1Char(' ')));
     QTest::mousePress(editor, Qt::LeftButton, {}, at);
     QTest::mouseRelease(editor, Qt::LeftButton, {}, at);
@@ -109,7 +110,7 @@ TEST_F(TextGesturesTest, ATripleClickSelectsTheParagraph)
     // editor that now stands over the text selects the paragraph.
     QTest::keyClick(editor, Qt::Key_Escape);
     ASSERT_FALSE(frame->isEditing());
-    QTest::mouseDClick(window->docView(), Qt::LeftButton, {}, onCanvas(second));
+    lwtest::doubleClick(window->docView(), Qt::LeftButton, {}, onCanvas(second));
     ASSERT_TRUE(frame->isEditing());
     ASSERT_TRUE(editor->isVisible());
     const QPoint again = editor->mapFrom(window->docView(), onCanvas(second));

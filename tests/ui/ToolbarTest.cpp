@@ -28,6 +28,7 @@
 #include "MainMenu.h"
 #include "MainToolbar.h"
 #include "MenuMnemonics.h"
+#include "MouseGestures.h"
 #include "NotificationQueue.h"
 #include "ToolCommands.h"
 #include "Strings.h"
@@ -190,9 +191,9 @@ TEST_F(ToolbarTest, ARectangleDrawnWithTheToolIsOneStepAndTheControlFollows)
     EXPECT_EQ(objects().size(), 1u);
 
     // A double click binds the tool: it stays for the next drawing.
-    QTest::mouseDClick(tools, Qt::LeftButton, {}, tools->cellRect(2).center());
+    lwtest::doubleClick(tools, Qt::LeftButton, {}, tools->cellRect(2).center());
     QTest::mouseClick(tools, Qt::LeftButton, {}, tools->cellRect(2).center());
-    QTest::mouseDClick(tools, Qt::LeftButton, {}, tools->cellRect(2).center());
+    lwtest::doubleClick(tools, Qt::LeftButton, {}, tools->cellRect(2).center());
     ASSERT_EQ(view()->tool(), 2);
     EXPECT_TRUE(view()->isToolBound());
     EXPECT_TRUE(tools->cell(2).bound);

@@ -24,6 +24,7 @@
 #include "CFTGroup.h"
 #include "CFTTextExt.h"
 #include "DocumentFiles.h"
+#include "MouseGestures.h"
 #include "TestSupport.h"
 #include "DocumentPrompts.h"
 #include "DocumentWindow.h"
@@ -236,7 +237,7 @@ protected:
     // is its own step, so one Undo takes back only the second and Redo gives it back.
     void typeAtTwoPlaces(CFTComponent *object, std::mt19937 &random)
     {
-        QTest::mouseDClick(canvas(), Qt::LeftButton, {}, pointOf(object));
+        lwtest::doubleClick(canvas(), Qt::LeftButton, {}, pointOf(object));
         pass();
         if (!object->isEditing() && !CCTextView::activeEditor()) {
             return;
@@ -659,7 +660,7 @@ TEST_F(UndoIntegrityClickTest, ASizeChosenWhileTypingIsAStepOfItsOwn)
         block = block ? block : dynamic_cast<CFTAAddressPanel *>(object);
     }
     ASSERT_NE(block, nullptr);
-    QTest::mouseDClick(canvas(), Qt::LeftButton, {}, pointOf(block));
+    lwtest::doubleClick(canvas(), Qt::LeftButton, {}, pointOf(block));
     pass();
     CCFieldEditorWidget *widget = editorWidget();
     ASSERT_TRUE(widget && widget->isVisible());

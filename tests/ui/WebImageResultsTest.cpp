@@ -4,6 +4,7 @@
 // picture onto the label; refused addresses and failed downloads say so and change nothing.
 
 #include "ClipboardTestSupport.h"
+#include "MouseGestures.h"
 
 #include "CAEnvironment.h"
 #include "CCGoogleSearch.h"
@@ -220,7 +221,7 @@ TEST_F(WebResults, DoubleClickAndDropPlaceTheFullPicture)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QCoreApplication::processEvents();
     EXPECT_TRUE(objects().empty());
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    lwtest::doubleClick(grid->viewport(), Qt::LeftButton, {}, cell);
     ASSERT_EQ(waitForObjects(1), 1u);
     auto *picture = dynamic_cast<CFTPicture *>(objects().front());
     ASSERT_NE(picture, nullptr);

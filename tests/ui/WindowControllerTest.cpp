@@ -3,6 +3,7 @@
 // (untitled, failed, at close), reverting, the selected objects' properties written as one undo
 // step, and the saved record read back by Python's plistlib.
 // Questions go to fake prompts; no modal loop runs.
+#include "MouseGestures.h"
 #include "ZipPackage.h"
 #include "DocumentFiles.h"
 #include "ActionRouter.h"
@@ -682,7 +683,7 @@ TEST_F(WindowControllerTest, TypingFlowsThroughLinkedFramesShownOnTheCanvas)
     // A double click in the second frame edits the chain there, the caret at the click.
     const AttributedString::Range second = frames[1]->layoutManager()->glyphRangeForTextContainer(
         frames[1]->textBlock().textContainer());
-    QTest::mouseDClick(canvas, Qt::LeftButton, {},
+    lwtest::doubleClick(canvas, Qt::LeftButton, {},
                        canvas->widgetPointForPagePoint(QPointF(300.0, 224.0)).toPoint());
     ASSERT_TRUE(frames[1]->isEditing());
     EXPECT_EQ(textView->textContainer(), frames[1]->textBlock().textContainer());
@@ -1158,7 +1159,7 @@ TEST_F(WindowControllerTest, ADoubleClickOnATextPutsTheCaretWhereClicked)
 
     // A double click near the end of its line.
     const QRectF bounds = text->GetNSBoundRect();
-    QTest::mouseDClick(canvas, Qt::LeftButton, {},
+    lwtest::doubleClick(canvas, Qt::LeftButton, {},
                        pixel(QPointF(bounds.left() + bounds.width() * 0.85, bounds.center().y())));
     ASSERT_TRUE(text->isEditing());
     const qsizetype caret = CDDText::sharedEditor()->selectedRange().location;
