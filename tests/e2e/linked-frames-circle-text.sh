@@ -189,7 +189,7 @@ assert len(typed) == len(larger) and all(b[2] == a[2] + 2 and b[1] == a[1] for a
 CHECK
 
 # The front printed by the command line: the typed words in the PDF, in a bold and an italic face.
-"$app" print "$doc" --side front --copies 1 --pdf "$work/front.pdf" > "$work/print.log" 2>&1 || {
+from_terminal "$app" print "$doc" --side front --copies 1 --pdf "$work/front.pdf" > "$work/print.log" 2>&1 || {
     echo "e2e: printing failed:"; cat "$work/print.log"; exit 1; }
 pdftotext "$work/front.pdf" "$work/front.txt"
 pdffonts "$work/front.pdf" > "$work/fonts.txt"

@@ -63,7 +63,7 @@ SESSION
 
 e2e_run_session
 
-"$app" print "$doc" --side back --copies 1 --pdf "$work/back.pdf" > "$work/print.log" 2>&1 || {
+from_terminal "$app" print "$doc" --side back --copies 1 --pdf "$work/back.pdf" > "$work/print.log" 2>&1 || {
     echo "e2e: printing the back failed:"; cat "$work/print.log"; exit 1; }
 pdftoppm -r 72 -f 1 -l 1 -png "$work/back.pdf" "$work/back"
 cp "$work"/back*.png "$out/e2e-master-7-printed.png"
