@@ -103,8 +103,9 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i) {
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
     }
-    const bool command = lw::CommandLine::isCommand(rawArguments);
-    if (command || asksForInformationOnly(argc, argv)) {
+    const bool windowless = lw::CommandLine::isCommand(rawArguments) ||
+                            asksForInformationOnly(argc, argv);
+    if (windowless) {
         // No window opens: the display the terminal names is not needed, and one that is gone
         // (an ended session's, a closed X forwarding) would stop Qt before the command runs.
         // A platform asked for by name is still used.
@@ -118,11 +119,15 @@ int main(int argc, char **argv)
         return EXIT_FAILURE;
     }
 
-    // A display that is named but does not answer ends Qt's start with abort(): told instead as
-    // a missing one is, without a core dump.
-    g_qtHandler = qInstallMessageHandler(stopWithoutDisplay);
+    // For the window, a display that is named but does not answer ends Qt's start with abort():
+    // told instead as a missing one is, without a core dump.
+    if (!windowless) {
+        g_qtHandler = qInstallMessageHandler(stopWithoutDisplay);
+    }
     QApplication app(argc, argv);
-    qInstallMessageHandler(g_qtHandler);
+    if (!windowless) {
+        qInstallMessageHandler(g_qtHandler);
+    }
     QApplication::setApplicationName(QStringLiteral("Labelwright"));
     QApplication::setOrganizationName(QStringLiteral("Labelwright"));
     QApplication::setApplicationVersion(QStringLiteral(LW_VERSION));
